@@ -266,7 +266,7 @@ MatchLineupSlot MatchLineupSlot::fromJson(const Json& json)
 MatchLineupSlot MatchLineupSlot::present(const QString& label, const QString& playerId, int position)
 {
     MatchLineupSlot s;
-    s.id = QStringLiteral("slot-%1-%2").arg(position).arg(playerId);
+    s.id = QStringLiteral("slot-") + QString::number(position) + QLatin1Char('-') + playerId;
     s.position = position;
     s.label = label;
     s.playerId = playerId;
@@ -276,7 +276,7 @@ MatchLineupSlot MatchLineupSlot::present(const QString& label, const QString& pl
 MatchLineupSlot MatchLineupSlot::absent(int position, std::optional<int> absenteeScore)
 {
     MatchLineupSlot s;
-    s.id = QStringLiteral("absent-slot-%1").arg(position);
+    s.id = QStringLiteral("absent-slot-") + QString::number(position);
     s.position = position;
     s.label = QStringLiteral("Absent");
     s.isAbsent = true;
