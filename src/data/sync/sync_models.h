@@ -1,0 +1,35 @@
+#pragma once
+// The record of one change a device made to the club's state, as it travels
+// to other devices and waits in the outbox.
+#include <QString>
+#include <optional>
+
+#include "models/enums.h"
+#include "models/json.h"
+
+namespace velmora {
+
+struct SyncMutation {
+    QString id;
+    QString scope;
+    QString action;
+    std::optional<QString> entityId;
+    Json payload = Json::object(); // a private deep copy
+    QString createdAt;
+    QString updatedAt;
+    qint64 attemptCount = 0;
+    SyncMutationStatus status = SyncMutationStatus::pending;
+
+    // A new change: payload deep-copied, both times from one clock reading,
+    // no attempts, pending.
+    static SyncMutation pending(const QString& id, const QString& scope, const QString& action,
+                                const std::optional<QString>& entityId, const Json& payload);
+
+    bool operator==(const SyncMutation&) const = default;
+    // The payload is written as a fresh copy.
+    Json toJson() const;
+    // A "payload" that is present but not an object fails with JsonTypeError.
+    static SyncMutation fromJson(const Json& json);
+};
+
+} // namespace velmora
