@@ -216,7 +216,7 @@ QStringList readStringList(const Json& value)
     if (!value.is_array())
         return out;
     for (const Json& element : value)
-        out.append(jsonValueText(element));
+        out.append(element.is_null() ? QStringLiteral("null") : jsonValueText(element));
     return out;
 }
 
