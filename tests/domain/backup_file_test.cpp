@@ -1,0 +1,158 @@
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include "domain/backup_test_support.h"
+#include "models/date_time.h"
+#include "utils/export_utils.h"
+
+using namespace velmora;
+using velmora::testing::awaitFuture;
+using velmora::testing::ScriptedFilePicker;
+
+namespace {
+
+class BackupFile : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(folder.isValid());
+        setExportDirectoryForTesting(folder.path());
+        setClockForTesting([] { return DateTime::local(2026, 12, 13, 15, 42, 11, 250); });
+        picker = std::make_shared<ScriptedFilePicker>();
+        setFilePicker(picker);
+    }
+    void TearDown() override
+    {
+        setExportDirectoryForTesting({});
+        setClockForTesting({});
+        setFilePicker(nullptr);
+    }
+    static QString read(const QString& path)
+    {
+        QFile f(path);
+        EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << path.toStdString();
+        return QString::fromUtf8(f.readAll());
+    }
+    QTemporaryDir folder;
+    std::shared_ptr<ScriptedFilePicker> picker;
+};
+
+TEST(BackupNames, SlugsAndFileNames)
+{
+    const struct {
+        const char* label;
+        const char* slug;
+    } cases[] = {
+        {"Pre Restore!", "pre_restore"}, {"  \u00DCn\u00EFcode Club  ", "n_code_club"}, {"!!! ...", "backup"},
+        {"__a__b__", "a_b"},             {"", "backup"},                                {"move_admin", "move_admin"},
+        {"Backup 2", "backup_2"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(backupLabelSlug(QString::fromUtf8(c.label)), QString::fromUtf8(c.slug)) << c.label;
+    EXPECT_EQ(backupFileName("pre_restore", DateTime::local(2026, 12, 13, 15, 42, 11)),
+              QStringLiteral("velmora_pre_restore_20261213_154211.json"));
+    EXPECT_EQ(scorecardFileName(DateTime::local(2026, 1, 2, 3, 4, 5)), QStringLiteral("velmora_scorecard_20260102_030405.pdf"));
+}
+
+TEST(BackupNames, IndentedJson)
+{
+    EXPECT_EQ(buildBackupJson(Json::object()), QStringLiteral("{}"));
+    Json doc = Json::object();
+    doc["schemaVersion"] = 13;
+    doc["leagues"] = Json::array();
+    doc["club"] = Json{{"name", "Caf\u00e9 Lanes"}, {"hours", Json::object()}};
+    doc["ids"] = Json::array({1, 2});
+    EXPECT_EQ(buildBackupJson(doc), QStringLiteral("{\n"
+                                                   "  \"schemaVersion\": 13,\n"
+                                                   "  \"leagues\": [],\n"
+                                                   "  \"club\": {\n"
+                                                   "    \"name\": \"Caf\u00e9 Lanes\",\n"
+                                                   "    \"hours\": {}\n"
+                                                   "  },\n"
+                                                   "  \"ids\": [\n"
+                                                   "    1,\n"
+                                                   "    2\n"
+                                                   "  ]\n"
+                                                   "}"));
+}
+
+TEST_F(BackupFile, ExportThenPickGivesTheSameDocument)
+{
+    Json snapshot = Json::object();
+    snapshot["schemaVersion"] = 13;
+    snapshot["club"] = Json{{"id", "club-1"}, {"name", "Z\u00fcrich Pins \u2014 \U0001F3B3"}};
+    snapshot["players"] = Json::array({Json{{"id", "p1"}, {"firstName", "Ann"}}});
+
+    const QString path = awaitFuture(exportBackupFile(snapshot, "Pre Restore!"));
+    EXPECT_EQ(path, QDir::toNativeSeparators(folder.filePath("velmora_pre_restore_20261213_154211.json")));
+
+    picker->paths = {path};
+    const std::optional<PickedBackupFile> picked = awaitFuture(pickBackupFile());
+    ASSERT_TRUE(picked.has_value());
+    EXPECT_EQ(picker->askedExtensions, QStringList{"json"});
+    EXPECT_EQ(picked->name, QStringLiteral("velmora_pre_restore_20261213_154211.json"));
+    EXPECT_EQ(Json::parse(picked->content.toStdString()), snapshot);
+    EXPECT_EQ(picked->content, buildBackupJson(snapshot));
+}
+
+TEST_F(BackupFile, SameSecondExportsKeepEveryFile)
+{
+    Json first = Json{{"n", 1}};
+    Json second = Json{{"n", 2}};
+    Json third = Json{{"n", 3}};
+    // Started together, as a safety backup and the user's export might be.
+    QFuture<QString> a = exportBackupFile(first, "backup");
+    QFuture<QString> b = exportBackupFile(second, "backup");
+    const QString pathA = awaitFuture(a);
+    const QString pathB = awaitFuture(b);
+    const QString pathC = awaitFuture(exportBackupFile(third, "backup"));
+    const QSet<QString> paths{pathA, pathB, pathC};
+    EXPECT_EQ(paths.size(), 3);
+    EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files).size(), 3);
+    EXPECT_EQ(read(pathA), buildBackupJson(first));
+    EXPECT_EQ(read(pathB), buildBackupJson(second));
+    EXPECT_EQ(read(pathC), buildBackupJson(third));
+    EXPECT_TRUE(pathC.endsWith(QStringLiteral("velmora_backup_20261213_154211_3.json")));
+}
+
+TEST_F(BackupFile, PickerOutcomes)
+{
+    // Cancel: none, nothing raised.
+    picker->paths = {std::nullopt};
+    EXPECT_FALSE(awaitFuture(pickBackupFile()).has_value());
+
+    const QString bad = folder.filePath("bad.json");
+    QFile f(bad);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("{\"club\": \"\xC3\x28\"}");
+    f.close();
+    picker->paths = {bad};
+    EXPECT_THROW(awaitFuture(pickBackupFile()), FormatException);
+
+    picker->paths = {bad};
+    picker->giveNoBytes = true;
+    try {
+        awaitFuture(pickBackupFile());
+        FAIL() << "expected a format error";
+    } catch (const FormatException& e) {
+        EXPECT_EQ(e.message(), QStringLiteral("No backup file data was received."));
+    }
+}
+
+TEST_F(BackupFile, WriteFailuresReachTheCaller)
+{
+    EXPECT_THROW(awaitFuture(saveTextExport("../escape.json", "x")), ArgumentError);
+    EXPECT_THROW(awaitFuture(saveTextExport("a/b.json", "x")), ArgumentError);
+    // A documents folder that cannot be created (a file stands in its way).
+    const QString blocker = folder.filePath("file");
+    QFile f(blocker);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.close();
+    setExportDirectoryForTesting(blocker + "/docs");
+    EXPECT_THROW(awaitFuture(saveTextExport("x.json", "x")), FileSystemError);
+}
+
+} // namespace
