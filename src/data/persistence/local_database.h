@@ -1,0 +1,116 @@
+#pragma once
+// The one SQLite database of the application: the club snapshot as sealed
+// entity rows, paired scorer tablets, the idle outbox and the legacy snapshot
+// tables read once for migration.
+//
+// Every operation of the process runs through one serial queue, strictly one
+// at a time in the order queued; its SQLite calls run on one database worker
+// thread and callers co_await the result. An operation never queues another
+// operation and waits for it: inner steps take the handle they were given.
+#include <QByteArray>
+#include <QString>
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <qcoro/qcorotask.h>
+
+#include "data/persistence/snapshot_rows.h"
+#include "data/repositories/paired_device_record.h"
+#include "data/security/record_key_store.h"
+
+class QThreadPool;
+
+namespace velmora {
+
+struct AppSnapshot;
+class SqliteConnection;
+
+class LocalDatabase {
+public:
+    using Handle = std::shared_ptr<SqliteConnection>;
+    static constexpr int schemaVersion = 4;
+
+    // "velmora.db" in the application-support folder, or ":memory:" under
+    // the test-run flag; the record key in secure storage, or in memory under
+    // the flag. Opens nothing.
+    LocalDatabase();
+    // An explicit file (or ":memory:") and key store.
+    LocalDatabase(QString path, std::shared_ptr<RecordKeyStore> keyStore);
+    ~LocalDatabase();
+    LocalDatabase(const LocalDatabase&) = delete;
+    LocalDatabase& operator=(const LocalDatabase&) = delete;
+
+    // The open handle; opens the database when needed. A failed open is
+    // forgotten, so the next call tries again.
+    QCoro::Task<Handle> open();
+    // Waits for the operations queued so far, then closes. A later operation
+    // opens the database again.
+    QCoro::Task<> close();
+
+    // Outbox rows still to send ("pending" or "failed").
+    QCoro::Task<int> pendingSyncCount();
+    QCoro::Task<> clearSyncQueue();
+
+    // The snapshot as sealed rows; only changed rows are written.
+    QCoro::Task<> saveSnapshot(AppSnapshot snapshot);
+    // None: nothing stored, or the stored rows could not be opened on this
+    // device and were set aside (lastLoadSetAsideUnreadable tells).
+    QCoro::Task<std::optional<AppSnapshot>> loadSnapshot();
+    bool lastLoadSetAsideUnreadable() const { return m_lastLoadSetAsideUnreadable; }
+
+    QCoro::Task<> upsertPairedDevice(QString clubId, QString deviceId, QString pairedAt, QString secret);
+    QCoro::Task<std::optional<PairedDeviceRecord>> loadPairedDevice(QString deviceId);
+    QCoro::Task<> clearPairedDevices();
+
+    const QString& path() const { return m_path; }
+    RecordKeyStore& recordKeyStore() { return *m_recordKeyStore; }
+
+    static bool isTestEnvironment();
+    // The application-support folder joined with "velmora.db".
+    static QString resolveDatabasePath();
+    static QByteArray pairedSecretBinding(const QString& deviceId);
+
+    // Runs op with the open handle as one queued operation labelled `label`.
+    template <typename T>
+    QCoro::Task<T> withDatabase(QString label, std::function<QCoro::Task<T>(Handle)> op);
+    // Runs fn with the connection on the database thread.
+    template <typename F>
+    static auto onDatabaseThread(F fn);
+
+    // The lock warning waits this long (10 seconds) before it prints.
+    static void setLockWarningDelay(std::chrono::milliseconds delay);
+    // Where the lock warning goes (standard output by default).
+    static void setConsolePrinter(std::function<void(const QString&)> printer);
+    // "0:00:10.000000" for 10 seconds.
+    static QString formatDelay(std::chrono::microseconds delay);
+
+private:
+    template <typename T>
+    QCoro::Task<T> serialize(QString label, std::function<QCoro::Task<T>()> action);
+    QCoro::Task<Handle> openDatabase();
+    QCoro::Task<QByteArray> requireRecordKey(Handle handle);
+    static void configureLockWarningInfo();
+
+    QCoro::Task<std::optional<AppSnapshot>> loadSnapshotWith(Handle handle);
+    QCoro::Task<> saveRowsWith(Handle handle, std::shared_ptr<const SnapshotRows> rows);
+    QCoro::Task<> rewriteAllRows(Handle handle, std::shared_ptr<const SnapshotRows> rows, bool dropLegacyBlob);
+    QCoro::Task<> setAsideUnreadableRows(Handle handle);
+    QCoro::Task<> sealLegacyPairedSecrets(Handle handle);
+
+    QString m_path;
+    std::shared_ptr<RecordKeyStore> m_recordKeyStore;
+    std::optional<QByteArray> m_recordKey;
+    bool m_lastLoadSetAsideUnreadable = false;
+    Handle m_database;
+    std::shared_ptr<struct PendingOpen> m_openingDatabase;
+    std::optional<std::shared_ptr<const SnapshotRows>> m_rowCache;
+    std::shared_ptr<SnapshotRowEncoder> m_encoder;
+};
+
+// The single database worker thread of the process.
+QThreadPool* databaseThreadPool();
+
+} // namespace velmora
+
+#include "data/persistence/local_database_impl.h"

@@ -1,0 +1,88 @@
+#pragma once
+// The row format of the stored snapshot: one row per entity of the seven
+// entity lists plus one "_root" row for everything else, each the compact
+// JSON text of its item. Pure functions, usable on any thread.
+#include <QByteArray>
+#include <QString>
+#include <array>
+#include <memory>
+#include <mutex>
+#include <tsl/ordered_map.h>
+
+#include "models/json.h"
+
+namespace velmora {
+
+struct AppSnapshot;
+
+// Row id -> text, and kind -> rows; both keep insertion order. Texts are
+// UTF-8; an unchanged row shares its bytes with the row it was copied from,
+// which makes comparing it cheap.
+using RowTexts = tsl::ordered_map<QString, QByteArray>;
+using SnapshotRows = tsl::ordered_map<QString, RowTexts>;
+
+inline const std::array<QString, 7>& snapshotEntityKinds()
+{
+    static const std::array<QString, 7> kinds{QStringLiteral("devices"),     QStringLiteral("leagues"),
+                                              QStringLiteral("teams"),       QStringLiteral("players"),
+                                              QStringLiteral("memberships"), QStringLiteral("matchups"),
+                                              QStringLiteral("matches")};
+    return kinds;
+}
+inline const QString& rootKind()
+{
+    static const QString kind = QStringLiteral("_root");
+    return kind;
+}
+inline const QString& rootRowId()
+{
+    static const QString id = QStringLiteral("root");
+    return id;
+}
+
+// Text equality that answers at once for shared bytes.
+inline bool sameText(const QByteArray& a, const QByteArray& b)
+{
+    return (a.constData() == b.constData() && a.size() == b.size()) || a == b;
+}
+
+// kind + "|" + row id, the binding of a sealed row.
+QByteArray rowBinding(const QString& kind, const QString& rowId);
+// The "id" of an item as text: "" when missing or null.
+QString itemBaseId(const Json& item);
+// Row ids for items of one kind: the base id, then base id + "#2", "#3", ...
+// for repeats. Appends `text` under the next free id.
+void appendRow(RowTexts& rows, const QString& baseId, QByteArray text);
+
+// The snapshot JSON object split into rows.
+SnapshotRows encodeSnapshotJsonRows(Json snapshotJson);
+// Rows joined back into one snapshot JSON object (row ids ignored).
+Json decodeSnapshotRowsToJson(const SnapshotRows& rows);
+
+SnapshotRows encodeSnapshotRows(const AppSnapshot& snapshot);
+AppSnapshot decodeSnapshotRows(const SnapshotRows& rows);
+// Rows that are new or whose text differs from the previous rows.
+SnapshotRows changedSnapshotRows(const SnapshotRows& rows, const SnapshotRows& previous);
+// Number of rows over all kinds.
+qsizetype snapshotRowCount(const SnapshotRows& rows);
+
+// encodeSnapshotRows with a memory of the last snapshot it encoded: a record
+// equal to the one encoded last time under the same id reuses that text (and
+// shares its bytes), so encoding a club after a small change costs one
+// comparison per unchanged record. The rows are exactly those of
+// encodeSnapshotRows. Safe to call from any thread, one call at a time is
+// served.
+class SnapshotRowEncoder {
+public:
+    SnapshotRowEncoder();
+    ~SnapshotRowEncoder();
+    SnapshotRows encode(const AppSnapshot& snapshot);
+    void reset();
+
+private:
+    struct Memo;
+    std::mutex m_mutex;
+    std::unique_ptr<Memo> m_memo;
+};
+
+} // namespace velmora
