@@ -1,0 +1,135 @@
+#include "data/platform/device_info.h"
+
+#include <QSysInfo>
+#include <optional>
+
+#include "data/platform/network_info.h"
+#include "models/record_support.h"
+
+#ifdef _WIN32
+#include <QSettings>
+#include <windows.h>
+#endif
+
+namespace velmora {
+
+namespace {
+
+DeviceFactsReader& testReader()
+{
+    static DeviceFactsReader reader;
+    return reader;
+}
+
+std::optional<Json>& keptFacts()
+{
+    static std::optional<Json> facts;
+    return facts;
+}
+
+#ifdef _WIN32
+QString fullyQualifiedComputerName()
+{
+    DWORD size = 0;
+    GetComputerNameExW(ComputerNameDnsFullyQualified, nullptr, &size);
+    if (size == 0)
+        return {};
+    std::wstring buffer(size, L'\0');
+    if (!GetComputerNameExW(ComputerNameDnsFullyQualified, buffer.data(), &size))
+        return {};
+    buffer.resize(size);
+    return QString::fromStdWString(buffer);
+}
+
+Json platformFacts()
+{
+    const QSettings current(QStringLiteral("HKEY_LOCAL_MACHINE\\SOFTWARE\\Microsoft\\Windows NT\\CurrentVersion"),
+                            QSettings::NativeFormat);
+    const QSettings sqm(QStringLiteral("HKEY_LOCAL_MACHINE\\SOFTWARE\\Microsoft\\SQMClient"), QSettings::NativeFormat);
+    if (current.status() != QSettings::NoError || sqm.status() != QSettings::NoError)
+        throw std::runtime_error("Windows device information is unreadable");
+    Json facts = Json::object();
+    facts["computerName"] = fullyQualifiedComputerName();
+    facts["displayVersion"] = current.value(QStringLiteral("DisplayVersion")).toString();
+    facts["buildNumber"] = current.value(QStringLiteral("CurrentBuildNumber")).toString();
+    facts["deviceId"] = sqm.value(QStringLiteral("MachineId")).toString();
+    return facts;
+}
+#else
+// Outside Windows the same four facts come from the nearest equivalents.
+Json platformFacts()
+{
+    Json facts = Json::object();
+    facts["computerName"] = QSysInfo::machineHostName();
+    facts["displayVersion"] = QSysInfo::productVersion();
+    facts["buildNumber"] = QSysInfo::kernelVersion();
+    facts["deviceId"] = QString::fromLatin1(QSysInfo::machineUniqueId());
+    return facts;
+}
+#endif
+
+QString valueOf(const Json& record, const QStringList& keys, const QString& fallback = {})
+{
+    const Json* current = &record;
+    for (const QString& key : keys) {
+        if (!current->is_object())
+            return fallback;
+        const auto it = current->find(key.toStdString());
+        if (it == current->end())
+            return fallback;
+        current = &*it;
+    }
+    const QString text = current->is_null() ? QString() : jsonValueText(*current).trimmed();
+    return text.isEmpty() ? fallback : text;
+}
+
+QString joinNonEmpty(const QStringList& parts)
+{
+    QStringList kept;
+    for (const QString& part : parts) {
+        const QString trimmed = part.trimmed();
+        if (!trimmed.isEmpty())
+            kept.append(trimmed);
+    }
+    return kept.isEmpty() ? QStringLiteral("Unavailable") : kept.join(QLatin1Char(' '));
+}
+
+} // namespace
+
+RuntimeDeviceInfo runtimeDeviceInfoFrom(const Json& facts, const QStringList& ipAddresses)
+{
+    RuntimeDeviceInfo info;
+    info.platform = QStringLiteral("Windows");
+    info.deviceName = valueOf(facts, {QStringLiteral("computerName")}, QStringLiteral("Windows device"));
+    info.osVersion = joinNonEmpty({QStringLiteral("Windows"), valueOf(facts, {QStringLiteral("displayVersion")}),
+                                   valueOf(facts, {QStringLiteral("buildNumber")})});
+    info.hardwareId = valueOf(facts, {QStringLiteral("deviceId")}, QStringLiteral("Unavailable"));
+    info.ipAddresses = ipAddresses;
+    return info;
+}
+
+RuntimeDeviceInfo fallbackRuntimeDeviceInfo(const QStringList& ipAddresses)
+{
+    const QString unavailable = QStringLiteral("Unavailable");
+    return RuntimeDeviceInfo{QStringLiteral("windows"), unavailable, unavailable, unavailable, ipAddresses};
+}
+
+QCoro::Task<RuntimeDeviceInfo> loadRuntimeDeviceInfo()
+{
+    const QStringList addresses = co_await loadLocalIpAddresses();
+    try {
+        if (!keptFacts())
+            keptFacts() = testReader() ? testReader()() : platformFacts();
+        co_return runtimeDeviceInfoFrom(*keptFacts(), addresses);
+    } catch (const std::exception&) {
+        co_return fallbackRuntimeDeviceInfo(addresses);
+    }
+}
+
+void setDeviceFactsReaderForTesting(DeviceFactsReader reader)
+{
+    testReader() = std::move(reader);
+    keptFacts().reset();
+}
+
+} // namespace velmora

@@ -1,0 +1,61 @@
+#include "data/platform/network_info.h"
+
+#include <QNetworkInterface>
+#include <QSet>
+#include <algorithm>
+
+namespace velmora {
+
+namespace {
+NetworkInterfaceLister& testLister()
+{
+    static NetworkInterfaceLister lister;
+    return lister;
+}
+
+QList<QList<QHostAddress>> platformInterfaces()
+{
+    QList<QList<QHostAddress>> out;
+    const auto interfaces = QNetworkInterface::allInterfaces();
+    for (const QNetworkInterface& iface : interfaces) {
+        QList<QHostAddress> addresses;
+        for (const QNetworkAddressEntry& entry : iface.addressEntries())
+            addresses.append(entry.ip());
+        out.append(addresses);
+    }
+    return out;
+}
+} // namespace
+
+QStringList localIpAddressesFrom(const QList<QList<QHostAddress>>& interfaces)
+{
+    QStringList out;
+    QSet<QString> seen;
+    for (const auto& addresses : interfaces) {
+        for (QHostAddress address : addresses) {
+            if (address.isNull() || address.isLoopback() || address.isLinkLocal())
+                continue;
+            const auto protocol = address.protocol();
+            if (protocol != QAbstractSocket::IPv4Protocol && protocol != QAbstractSocket::IPv6Protocol)
+                continue;
+            address.setScopeId(QString());
+            const QString text = address.toString();
+            if (!seen.contains(text)) {
+                seen.insert(text);
+                out.append(text);
+            }
+        }
+    }
+    std::sort(out.begin(), out.end(), [](const QString& a, const QString& b) { return a.compare(b) < 0; });
+    return out;
+}
+
+QCoro::Task<QStringList> loadLocalIpAddresses()
+{
+    const auto interfaces = testLister() ? testLister()() : platformInterfaces();
+    co_return localIpAddressesFrom(interfaces);
+}
+
+void setNetworkInterfaceListerForTesting(NetworkInterfaceLister lister) { testLister() = std::move(lister); }
+
+} // namespace velmora

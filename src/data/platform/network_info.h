@@ -1,0 +1,27 @@
+#pragma once
+// This device's own network addresses. The interface list is injectable so
+// that tests never depend on (or reveal) the machine's real addresses.
+#include <QHostAddress>
+#include <QList>
+#include <QStringList>
+#include <functional>
+#include <qcoro/qcorotask.h>
+
+namespace velmora {
+
+// One entry per interface, in the platform's order, each with its addresses
+// in order. Throws when the platform cannot list the interfaces.
+using NetworkInterfaceLister = std::function<QList<QList<QHostAddress>>()>;
+
+// Sorted, duplicate-free text forms of the addresses, without loopback and
+// link-local ones.
+QStringList localIpAddressesFrom(const QList<QList<QHostAddress>>& interfaces);
+
+// The local address list of this device; fails when the interfaces cannot
+// be listed.
+QCoro::Task<QStringList> loadLocalIpAddresses();
+
+// An empty function restores the platform's list.
+void setNetworkInterfaceListerForTesting(NetworkInterfaceLister lister);
+
+} // namespace velmora

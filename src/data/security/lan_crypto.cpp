@@ -1,0 +1,198 @@
+#include "data/security/lan_crypto.h"
+
+#include <QStringDecoder>
+#include <openssl/evp.h>
+#include <openssl/hmac.h>
+#include <openssl/rand.h>
+
+#include <memory>
+
+#include "models/errors.h"
+
+namespace velmora {
+
+namespace {
+
+constexpr int tagLength = 16;
+constexpr int nonceLength = 12;
+// Fixed texts shared by every device: 14 and 3 ASCII characters.
+const QString keyDerivationLabel = QStringLiteral("velmora-lan-v1");
+const QString ackPrefix = QStringLiteral("ack");
+
+struct CtxDeleter {
+    void operator()(EVP_CIPHER_CTX* ctx) const { EVP_CIPHER_CTX_free(ctx); }
+};
+using CtxPtr = std::unique_ptr<EVP_CIPHER_CTX, CtxDeleter>;
+
+const unsigned char* bytes(const QByteArray& a) { return reinterpret_cast<const unsigned char*>(a.constData()); }
+
+QString strictUtf8(const QByteArray& data)
+{
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringConverter::Flag::Stateless);
+    QString text = decoder.decode(data);
+    if (decoder.hasError())
+        throw FormatException(QStringLiteral("Invalid UTF-8 in decrypted line"));
+    return text;
+}
+
+} // namespace
+
+QString base64UrlEncode(const QByteArray& data)
+{
+    return QString::fromLatin1(data.toBase64(QByteArray::Base64UrlEncoding));
+}
+
+bool base64UrlDecodeStrict(const QString& text, QByteArray& out)
+{
+    const qsizetype n = text.size();
+    if (n % 4 != 0)
+        return false;
+    qsizetype padding = 0;
+    for (qsizetype i = 0; i < n; ++i) {
+        const char16_t c = text.at(i).unicode();
+        const bool alphabet = (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z') || (c >= u'0' && c <= u'9')
+                              || c == u'-' || c == u'_';
+        if (c == u'=') {
+            ++padding;
+        } else if (!alphabet || padding > 0) {
+            return false;
+        }
+    }
+    if (padding > 2)
+        return false;
+    auto result = QByteArray::fromBase64Encoding(text.toLatin1(), QByteArray::Base64UrlEncoding
+                                                                        | QByteArray::AbortOnBase64DecodingErrors);
+    if (result.decodingStatus != QByteArray::Base64DecodingStatus::Ok)
+        return false;
+    out = result.decoded;
+    return true;
+}
+
+QByteArray lanHmac(const QString& key, const QString& message)
+{
+    const QByteArray k = key.toUtf8();
+    const QByteArray m = message.toUtf8();
+    unsigned char out[EVP_MAX_MD_SIZE];
+    unsigned int outLength = 0;
+    if (!HMAC(EVP_sha256(), k.constData(), int(k.size()), bytes(m), size_t(m.size()), out, &outLength))
+        throw std::runtime_error("HMAC-SHA-256 failed");
+    return QByteArray(reinterpret_cast<const char*>(out), int(outLength));
+}
+
+LanLineCipher::LanLineCipher(const QByteArray& key) : m_key(key)
+{
+    if (m_key.size() != 32)
+        throw ArgumentError(QStringLiteral("LAN line keys are 32 bytes"), QStringLiteral("key"));
+}
+
+QByteArray LanLineCipher::nextNonce()
+{
+    QByteArray nonce(nonceLength, '\0');
+    std::uint64_t value = m_counter;
+    for (int i = nonceLength - 1; i >= 4; --i) {
+        nonce[i] = char(value & 0xff);
+        value >>= 8;
+    }
+    ++m_counter;
+    return nonce;
+}
+
+QString LanLineCipher::seal(const QString& text) { return QString::fromLatin1(sealUtf8(text.toUtf8())); }
+
+QByteArray LanLineCipher::sealUtf8(const QByteArray& plain)
+{
+    const QByteArray nonce = nextNonce();
+    CtxPtr ctx(EVP_CIPHER_CTX_new());
+    QByteArray out(plain.size() + tagLength, '\0');
+    auto* o = reinterpret_cast<unsigned char*>(out.data());
+    int length = 0;
+    int total = 0;
+    bool ok = ctx && EVP_EncryptInit_ex(ctx.get(), EVP_aes_256_gcm(), nullptr, nullptr, nullptr) == 1
+              && EVP_CIPHER_CTX_ctrl(ctx.get(), EVP_CTRL_GCM_SET_IVLEN, nonceLength, nullptr) == 1
+              && EVP_EncryptInit_ex(ctx.get(), nullptr, nullptr, bytes(m_key), bytes(nonce)) == 1
+              && EVP_EncryptUpdate(ctx.get(), o, &length, bytes(plain), int(plain.size())) == 1;
+    total = length;
+    ok = ok && EVP_EncryptFinal_ex(ctx.get(), o + total, &length) == 1;
+    total += length;
+    ok = ok && EVP_CIPHER_CTX_ctrl(ctx.get(), EVP_CTRL_GCM_GET_TAG, tagLength, o + total) == 1;
+    if (!ok)
+        throw std::runtime_error("AES-GCM encryption failed");
+    return QByteArrayLiteral("E1.") + out.toBase64(QByteArray::Base64UrlEncoding);
+}
+
+QString LanLineCipher::open(const QString& line)
+{
+    if (!line.startsWith(QLatin1String("E1.")))
+        throw LanCryptoException(QStringLiteral("expected an encrypted line"));
+    QByteArray data;
+    if (!base64UrlDecodeStrict(line.mid(3), data))
+        throw LanCryptoException(QStringLiteral("malformed encrypted line"));
+    if (data.size() < tagLength)
+        throw LanCryptoException(QStringLiteral("encrypted line too short"));
+    const QByteArray nonce = nextNonce();
+    const int cipherLength = int(data.size()) - tagLength;
+    QByteArray tag = data.right(tagLength);
+    QByteArray plain(cipherLength, '\0');
+    auto* p = reinterpret_cast<unsigned char*>(plain.data());
+    CtxPtr ctx(EVP_CIPHER_CTX_new());
+    int length = 0;
+    bool ok = ctx && EVP_DecryptInit_ex(ctx.get(), EVP_aes_256_gcm(), nullptr, nullptr, nullptr) == 1
+              && EVP_CIPHER_CTX_ctrl(ctx.get(), EVP_CTRL_GCM_SET_IVLEN, nonceLength, nullptr) == 1
+              && EVP_DecryptInit_ex(ctx.get(), nullptr, nullptr, bytes(m_key), bytes(nonce)) == 1
+              && EVP_DecryptUpdate(ctx.get(), p, &length, bytes(data), cipherLength) == 1
+              && EVP_CIPHER_CTX_ctrl(ctx.get(), EVP_CTRL_GCM_SET_TAG, tagLength, tag.data()) == 1;
+    int finalLength = 0;
+    ok = ok && EVP_DecryptFinal_ex(ctx.get(), p + length, &finalLength) == 1;
+    if (!ok)
+        throw LanCryptoException(QStringLiteral("encrypted line failed authentication"));
+    plain.truncate(length + finalLength);
+    return strictUtf8(plain);
+}
+
+LanSessionKeys LanSessionKeys::derive(const QString& clientNonce, const QString& clubId, const QString& deviceId,
+                                      const QString& hostNonce, const QString& pairingSecret)
+{
+    auto key = [&](const QString& direction) {
+        return lanHmac(pairingSecret, QStringList{keyDerivationLabel, direction, clubId, deviceId, clientNonce, hostNonce}
+                                          .join(QLatin1Char('|')));
+    };
+    return LanSessionKeys{key(QStringLiteral("h2c")), key(QStringLiteral("c2h"))};
+}
+
+QString computeHelloMac(const QString& clubId, const QString& deviceId, const QString& nonce,
+                        const QString& pairingSecret, qint64 timestamp, int version, const QString& offeredEnc)
+{
+    const QString message = QStringList{clubId, deviceId, QString::number(timestamp), nonce,
+                                        QString::number(version), offeredEnc}
+                                .join(QLatin1Char('|'));
+    return base64UrlEncode(lanHmac(pairingSecret, message));
+}
+
+QString computeHostAckMac(const QString& chosenEnc, const QString& clientNonce, const QString& clubId,
+                          const QString& deviceId, const QString& hostNonce, const QString& offeredEnc,
+                          const QString& pairingSecret)
+{
+    const QString message =
+        QStringList{ackPrefix, clubId, deviceId, clientNonce, hostNonce, offeredEnc, chosenEnc}.join(QLatin1Char('|'));
+    return base64UrlEncode(lanHmac(pairingSecret, message));
+}
+
+QString randomToken(int length)
+{
+    QByteArray data(qMax(0, length), '\0');
+    if (length > 0 && RAND_bytes(reinterpret_cast<unsigned char*>(data.data()), length) != 1)
+        throw std::runtime_error("secure random source failed");
+    return base64UrlEncode(data);
+}
+
+bool constantTimeEquals(const QString& a, const QString& b)
+{
+    if (a.size() != b.size())
+        return false;
+    char16_t acc = 0;
+    for (qsizetype i = 0; i < a.size(); ++i)
+        acc |= char16_t(a.at(i).unicode() ^ b.at(i).unicode());
+    return acc == 0;
+}
+
+} // namespace velmora

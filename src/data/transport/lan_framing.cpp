@@ -1,0 +1,116 @@
+#include "data/transport/lan_framing.h"
+
+#include <QStringDecoder>
+
+#include "models/errors.h"
+#include "models/record_support.h"
+
+namespace velmora {
+
+namespace {
+// Real envelopes nest a handful of levels (snapshot, match, game, frame,
+// attempt); this only stops pathological input.
+constexpr int maxNestingDepth = 256;
+
+bool nestingWithinLimit(const QByteArray& text)
+{
+    int depth = 0;
+    bool inString = false;
+    bool escaped = false;
+    for (const char c : text) {
+        if (inString) {
+            if (escaped)
+                escaped = false;
+            else if (c == '\\')
+                escaped = true;
+            else if (c == '"')
+                inString = false;
+            continue;
+        }
+        if (c == '"') {
+            inString = true;
+        } else if (c == '{' || c == '[') {
+            if (++depth > maxNestingDepth)
+                return false;
+        } else if (c == '}' || c == ']') {
+            --depth;
+        }
+    }
+    return true;
+}
+} // namespace
+
+LanLineSplitter::LanLineSplitter(qint64 maxLineBytes) : m_maxLineBytes(maxLineBytes) {}
+
+QStringList LanLineSplitter::feed(const QByteArray& chunk)
+{
+    QStringList lines;
+    qsizetype start = 0;
+    const qsizetype n = chunk.size();
+    if (m_skipLineFeed && n > 0) {
+        m_skipLineFeed = false;
+        if (chunk.at(0) == '\n')
+            start = 1;
+    }
+    for (qsizetype i = start; i < n; ++i) {
+        const char c = chunk.at(i);
+        if (c != '\n' && c != '\r')
+            continue;
+        if (m_pending.size() + (i - start) > m_maxLineBytes)
+            throw FormatException(QStringLiteral("Line longer than %1 bytes").arg(m_maxLineBytes));
+        m_pending.append(chunk.constData() + start, i - start);
+        const auto line = decodeStrictUtf8(m_pending);
+        m_pending.clear();
+        if (!line)
+            throw FormatException(QStringLiteral("Invalid UTF-8 on the link"));
+        lines.append(*line);
+        if (c == '\r') {
+            if (i + 1 < n) {
+                if (chunk.at(i + 1) == '\n')
+                    ++i;
+            } else {
+                m_skipLineFeed = true;
+            }
+        }
+        start = i + 1;
+    }
+    if (start < n) {
+        if (m_pending.size() + (n - start) > m_maxLineBytes)
+            throw FormatException(QStringLiteral("Line longer than %1 bytes").arg(m_maxLineBytes));
+        m_pending.append(chunk.constData() + start, n - start);
+    }
+    return lines;
+}
+
+std::optional<QString> decodeStrictUtf8(const QByteArray& bytes)
+{
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringConverter::Flag::Stateless);
+    QString text = decoder.decode(bytes);
+    if (decoder.hasError())
+        return std::nullopt;
+    return text;
+}
+
+std::optional<Json> decodeEnvelope(const QByteArray& bytes)
+{
+    if (!decodeStrictUtf8(bytes) || !nestingWithinLimit(bytes))
+        return std::nullopt;
+    Json value = Json::parse(bytes.constData(), bytes.constData() + bytes.size(), nullptr, false);
+    if (value.is_discarded() || !value.is_object())
+        return std::nullopt;
+    return value;
+}
+
+std::optional<Json> decodeEnvelopeText(const QString& text) { return decodeEnvelope(text.toUtf8()); }
+
+QString envelopeText(const Json& envelope, const char* key) { return jsonValueText(field(envelope, key)); }
+
+const Json* envelopeObject(const Json& envelope, const char* key)
+{
+    const Json& value = field(envelope, key);
+    return value.is_object() ? &value : nullptr;
+}
+
+QString encodeEnvelope(const Json& envelope) { return QString::fromStdString(envelope.dump()); }
+
+} // namespace velmora

@@ -1,0 +1,48 @@
+#pragma once
+// Framing of the LAN link: one JSON envelope per line, lines split at "\n",
+// "\r\n" or "\r", the byte stream strict UTF-8 across reads; and the reading
+// rules every receiver applies to an envelope.
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+#include "models/json.h"
+
+namespace velmora {
+
+// Splits a byte stream into lines. Bytes are split before decoding (the
+// terminators are ASCII and never occur inside a UTF-8 sequence), so a
+// character cut across two reads is whole in its line. A line that is not
+// valid UTF-8, or that grows past the limit, fails the stream.
+class LanLineSplitter {
+public:
+    explicit LanLineSplitter(qint64 maxLineBytes);
+
+    // The lines completed by this chunk, in order. Throws FormatException.
+    QStringList feed(const QByteArray& chunk);
+    qint64 pendingBytes() const { return m_pending.size(); }
+
+private:
+    QByteArray m_pending;
+    qint64 m_maxLineBytes;
+    bool m_skipLineFeed = false;
+};
+
+// Strict UTF-8 decoding; none for invalid input.
+std::optional<QString> decodeStrictUtf8(const QByteArray& bytes);
+
+// A JSON object, or none for anything else (not JSON, another kind, invalid
+// UTF-8, nesting deeper than any envelope needs).
+std::optional<Json> decodeEnvelope(const QByteArray& bytes);
+std::optional<Json> decodeEnvelopeText(const QString& text);
+
+// An envelope's text member: the value's text form, "" when absent or null.
+QString envelopeText(const Json& envelope, const char* key);
+// An envelope's object member, or null when the member is not an object.
+const Json* envelopeObject(const Json& envelope, const char* key);
+
+// Compact JSON text of an envelope.
+QString encodeEnvelope(const Json& envelope);
+
+} // namespace velmora

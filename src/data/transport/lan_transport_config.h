@@ -1,0 +1,49 @@
+#pragma once
+// What the LAN transport is configured with, built once at start from the
+// build-time settings. The limits below bound everything a peer can make the
+// transport hold; tests shorten the durations.
+#include <QString>
+#include <chrono>
+#include <optional>
+
+namespace velmora {
+
+enum class LanTransportRole { host, client };
+// "LanTransportRole.host" / "LanTransportRole.client".
+QString lanTransportRoleText(LanTransportRole role);
+
+struct LanTransportConfig {
+    bool enabled = true;
+    std::optional<LanTransportRole> role;
+    int discoveryPort = 42831;
+    int syncPort = 9999;
+    std::optional<QString> hostAddress;
+    QString broadcastAddress = QStringLiteral("255.255.255.255");
+    std::chrono::milliseconds discoveryInterval{2000};
+    std::chrono::milliseconds reconnectDelay{3000};
+    std::chrono::milliseconds heartbeatInterval{20000};
+
+    // Timings of the handshake.
+    std::chrono::milliseconds helloDeadline{15000};
+    std::chrono::milliseconds hostAckTimeout{5000};
+    // Address the host listens on (TCP and UDP); all IPv4 interfaces.
+    QString listenAddress = QStringLiteral("0.0.0.0");
+
+    // Bounds on what the network can make us hold.
+    qint64 maxPreHelloBytes = 16384;
+    qint64 maxLineBytes = 64LL * 1024 * 1024;
+    int maxHeldEnvelopes = 10000;
+    int maxSeenHelloNonces = 10000;
+    int maxPendingConnectionsPerAddress = 16;
+
+    // Host silence limit: three heartbeat intervals.
+    std::chrono::milliseconds hostSilenceLimit() const { return heartbeatInterval * 3; }
+
+    static LanTransportConfig fromEnvironment();
+    // Parses build-time texts as fromEnvironment does (tests use it).
+    static LanTransportConfig fromSettings(const QString& transportMode, const QString& role,
+                                           const QString& discoveryPort, const QString& syncPort,
+                                           const QString& hostAddress, const QString& broadcastAddress);
+};
+
+} // namespace velmora

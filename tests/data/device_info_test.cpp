@@ -1,0 +1,95 @@
+// Local addresses, device facts and the inert platform services.
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <qcoro/qcorotask.h>
+
+#include "data/discovery/external_display_controller.h"
+#include "data/discovery/mdns_discovery_service.h"
+#include "data/lan_logger.h"
+#include "data/platform/device_info.h"
+#include "data/platform/network_info.h"
+#include "data/lan_test_support.h"
+
+using namespace velmora;
+
+namespace {
+QHostAddress a(const char* text) { return QHostAddress(QString::fromLatin1(text)); }
+
+struct InterfacesFixture : ::testing::Test {
+    void TearDown() override
+    {
+        setNetworkInterfaceListerForTesting({});
+        setDeviceFactsReaderForTesting({});
+    }
+};
+} // namespace
+
+TEST(LocalIpAddresses, DropsLoopbackAndLinkLocalDeduplicatesAndSortsAsText)
+{
+    const QStringList list = localIpAddressesFrom({
+        {a("127.0.0.1"), a("::1")},
+        {a("169.254.12.7"), a("192.168.1.20"), a("fe80::1")},
+        {a("192.168.1.9"), a("10.0.0.5"), a("192.168.1.10"), a("fd00::5")},
+        {a("192.168.1.20")},
+    });
+    EXPECT_EQ(list, (QStringList{"10.0.0.5", "192.168.1.10", "192.168.1.20", "192.168.1.9", "fd00::5"}));
+    EXPECT_TRUE(localIpAddressesFrom({{a("127.0.0.1")}}).isEmpty());
+}
+
+TEST_F(InterfacesFixture, DeviceInfoCombinesFactsAndAddresses)
+{
+    setNetworkInterfaceListerForTesting([] { return QList<QList<QHostAddress>>{{a("127.0.0.1")}}; });
+    setDeviceFactsReaderForTesting([] {
+        return Json{{"computerName", "   "}, {"buildNumber", 22631}, {"deviceId", "{ABC}"}};
+    });
+    const RuntimeDeviceInfo info = QCoro::waitFor(loadRuntimeDeviceInfo());
+    EXPECT_EQ(info, (RuntimeDeviceInfo{"Windows", "Windows device", "Windows 22631", "{ABC}", {}}));
+}
+
+TEST_F(InterfacesFixture, DeviceInfoFallsBackWhenFactsCannotBeRead)
+{
+    setNetworkInterfaceListerForTesting([] { return QList<QList<QHostAddress>>{{a("10.1.2.3")}}; });
+    int reads = 0;
+    setDeviceFactsReaderForTesting([&reads]() -> Json {
+        if (++reads == 1)
+            throw std::runtime_error("registry unreadable");
+        return Json{{"computerName", "pc.club.local"}, {"displayVersion", "23H2"}, {"buildNumber", "22631"}};
+    });
+    EXPECT_EQ(QCoro::waitFor(loadRuntimeDeviceInfo()),
+              (RuntimeDeviceInfo{"windows", "Unavailable", "Unavailable", "Unavailable", {"10.1.2.3"}}));
+    // A failed read is tried again; a good one is kept.
+    const auto info = QCoro::waitFor(loadRuntimeDeviceInfo());
+    EXPECT_EQ(info, (RuntimeDeviceInfo{"Windows", "pc.club.local", "Windows 23H2 22631", "Unavailable", {"10.1.2.3"}}));
+    QCoro::waitFor(loadRuntimeDeviceInfo());
+    EXPECT_EQ(reads, 2);
+    EXPECT_EQ(runtimeDeviceInfoFrom(Json::object(), {}).osVersion, "Windows");
+}
+
+TEST(MdnsDiscoveryService, LogsAndKeepsOneReResolveTimer)
+{
+    LanLogCapture log;
+    QString club = QStringLiteral("club-1");
+    MdnsDiscoveryService service([&club] { return club; }, [] { return QStringLiteral("dev-1"); }, 9999);
+    QCoro::waitFor(service.startHostBroadcast());
+    EXPECT_TRUE(log.contains("mDNS disabled for Apple-safe build; host broadcast skipped clubId=club-1 deviceId=dev-1 "
+                             "port=9999"));
+    service.setReResolveIntervalForTesting(std::chrono::milliseconds(5));
+    QCoro::waitFor(service.startClientDiscovery());
+    QCoro::waitFor(service.startClientDiscovery());
+    EXPECT_EQ(service.findChildren<QTimer*>().size(), 1);
+    club = QStringLiteral("club-2");
+    EXPECT_TRUE(lantest::waitUntil([&] { return log.contains("re-resolve tick skipped clubId=club-2"); }));
+    QCoro::waitFor(service.close());
+    EXPECT_FALSE(service.hasReResolveTimer());
+    EXPECT_TRUE(service.findChildren<QTimer*>().isEmpty());
+}
+
+TEST(PlatformControllers, DoNothingHere)
+{
+    QCoro::waitFor(ExternalDisplayController::instance().showTvDisplayUrl("http://127.0.0.1:9090/tv/lane_1"));
+    QCoro::waitFor(ExternalDisplayController::instance().clear());
+    EXPECT_FALSE(QCoro::waitFor(ScreenMirrorController::instance().openScreenCastSettings()));
+    EXPECT_EQ(ScreenMirrorController::instance().lastMessage(),
+              QStringLiteral("Screen mirroring helper is only available on Android."));
+}
