@@ -198,8 +198,9 @@ TEST(ScheduleRoundRobin, EveryTwoTeamsMeetOnce)
                 const QString a = slotText(p.first), b = slotText(p.second);
                 EXPECT_FALSE(inRound.contains(a) || inRound.contains(b)) << count;
                 inRound << a << b;
-                if (p.first && p.second)
+                if (p.first && p.second) {
                     EXPECT_LT(p.first->teamNumber, p.second->teamNumber);
+                }
                 const QString pairKey = a < b ? a + "|" + b : b + "|" + a;
                 EXPECT_FALSE(met.contains(pairKey)) << pairKey.toStdString();
                 met.insert(pairKey);
