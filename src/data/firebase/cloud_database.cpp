@@ -70,6 +70,10 @@ QString CloudReference::key() const
 
 CloudReference CloudReference::child(const QString& name) const
 {
+    // A blank name would address this node itself: a write meant for one
+    // child would replace all of them.
+    if (cloudPathSegments(name).isEmpty())
+        throw CloudDatabaseException(QStringLiteral("Invalid child name \"%1\" below \"%2\"").arg(name, m_path));
     return CloudReference(m_database, m_path + QLatin1Char('/') + name);
 }
 

@@ -125,6 +125,7 @@ public:
     QString key() const;
     bool isValid() const { return m_database != nullptr; }
 
+    // CloudDatabaseException for a name without any segment.
     CloudReference child(const QString& name) const;
     // A new child named by a generated push id.
     CloudReference push() const;

@@ -1,0 +1,432 @@
+#include "data/servers/provisioning_server.h"
+
+#include <QAbstractHttpServer>
+#include <QDebug>
+#include <QFuture>
+#include <QHttpServerRequest>
+#include <QHttpServerResponder>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTimer>
+#include <QUrl>
+#include <QtConcurrent/QtConcurrentRun>
+
+#include <QCoro/QCoroFuture>
+
+#include <openssl/evp.h>
+#include <openssl/rand.h>
+
+#include <memory>
+
+#include "data/platform/network_info.h"
+#include "data/security/lan_crypto.h"
+#include "models/errors.h"
+#include "models/json.h"
+#include "velmora/build_config.h"
+
+namespace velmora {
+
+namespace {
+
+constexpr int kKeyLength = 32;
+constexpr int kNonceLength = 12;
+constexpr int kTagLength = 16;
+constexpr int kSaltLength = 16;
+constexpr uint64_t kScryptN = 1u << 15;
+constexpr uint64_t kScryptR = 8;
+constexpr uint64_t kScryptP = 1;
+constexpr uint64_t kScryptMaxMemory = 64ull * 1024 * 1024;
+
+QByteArray secureRandomBytes(int count)
+{
+    QByteArray out(count, '\0');
+    if (count > 0 && RAND_bytes(reinterpret_cast<unsigned char*>(out.data()), count) != 1)
+        throw StateError(QStringLiteral("The secure random source failed."));
+    return out;
+}
+
+QString randomHexToken(int digits)
+{
+    static const char hex[] = "0123456789abcdef";
+    const QByteArray bytes = secureRandomBytes(digits);
+    QString out;
+    out.reserve(digits);
+    for (const char b : bytes)
+        out.append(QLatin1Char(hex[quint8(b) % 16]));
+    return out;
+}
+
+QString randomDigits(int count)
+{
+    QString out;
+    while (out.size() < count) {
+        for (const char b : secureRandomBytes(count)) {
+            // 250 is the largest multiple of 10 below 256: no digit is favoured.
+            if (quint8(b) < 250 && out.size() < count)
+                out.append(QLatin1Char(char('0' + quint8(b) % 10)));
+        }
+    }
+    return out;
+}
+
+QByteArray decodeKey(const QString& keyText)
+{
+    QByteArray key;
+    if (!base64UrlDecodeStrict(keyText, key) || key.size() != kKeyLength)
+        throw FormatException(QStringLiteral("The provisioning key is not valid."));
+    return key;
+}
+
+struct CipherContext {
+    EVP_CIPHER_CTX* ctx = EVP_CIPHER_CTX_new();
+    ~CipherContext() { EVP_CIPHER_CTX_free(ctx); }
+};
+
+const unsigned char* u(const QByteArray& b)
+{
+    return reinterpret_cast<const unsigned char*>(b.constData());
+}
+
+// Plain work on a worker thread; its failure travels back to the awaiting
+// coroutine.
+template <typename F>
+QCoro::Task<QString> onWorker(F fn)
+{
+    struct Outcome {
+        QString value;
+        std::exception_ptr error;
+    };
+    QFuture<Outcome> future = QtConcurrent::run([fn = std::move(fn)]() {
+        Outcome outcome;
+        try {
+            outcome.value = fn();
+        } catch (...) {
+            outcome.error = std::current_exception();
+        }
+        return outcome;
+    });
+    Outcome outcome = co_await future;
+    if (outcome.error)
+        std::rethrow_exception(outcome.error);
+    co_return outcome.value;
+}
+
+class HttpServer final : public QAbstractHttpServer {
+public:
+    using Handler = std::function<void(const QHttpServerRequest&, QTcpSocket*)>;
+    explicit HttpServer(Handler handler) : m_handler(std::move(handler)) {}
+
+    static QHttpServerResponder responderFor(const QHttpServerRequest& request, QTcpSocket* socket)
+    {
+        return makeResponder(request, socket);
+    }
+
+protected:
+    bool handleRequest(const QHttpServerRequest& request, QTcpSocket* socket) override
+    {
+        m_handler(request, socket);
+        return true;
+    }
+    void missingHandler(const QHttpServerRequest&, QTcpSocket*) override {}
+
+private:
+    Handler m_handler;
+};
+
+void writeStatus(QHttpServerResponder& responder, QHttpServerResponder::StatusCode status)
+{
+    responder.write(status);
+}
+
+enum class ClaimRoute { token, code };
+
+// Seals the package off the event loop and answers, unless the client went
+// away meanwhile. Everything it needs is passed by value: the server may be
+// gone by the time the sealing is done.
+QCoro::Task<> answerClaim(QHttpServerResponder responder, QPointer<QTcpSocket> socket, ClaimRoute route,
+                          QString packageText, QString packageKey, QString code, QByteArray salt)
+{
+    QByteArray body;
+    QByteArray contentType;
+    try {
+        if (route == ClaimRoute::token) {
+            const QString sealed = co_await sealProvisioningPackage(packageKey, packageText);
+            body = sealed.toUtf8();
+            contentType = "text/plain; charset=utf-8";
+        } else {
+            auto seal = [code, salt, packageText] {
+                return sealProvisioningPackageNow(deriveProvisioningCodeKey(code, salt), packageText);
+            };
+            const QString sealed = co_await onWorker(std::move(seal));
+            const Json answer{{"kdf", "scrypt"}, {"salt", base64UrlEncode(salt)}, {"package", sealed}};
+            body = QByteArray::fromStdString(answer.dump());
+            contentType = "application/json; charset=utf-8";
+        }
+    } catch (const std::exception& e) {
+        qWarning() << "Provisioning package could not be sealed:" << e.what();
+        if (socket) {
+            writeStatus(responder, QHttpServerResponder::StatusCode::InternalServerError);
+            socket->disconnectFromHost();
+        }
+        co_return;
+    }
+    if (!socket)
+        co_return;
+    responder.write(body, {{"Content-Type", contentType}, {"Cache-Control", "no-store"}},
+                    QHttpServerResponder::StatusCode::Ok);
+    // Flushes the answer, then closes the connection.
+    socket->disconnectFromHost();
+}
+
+// The connection of the winning request leaves the server, so that stopping
+// the server (the dialog closing at the claim, the expiry) drops every other
+// connection but still delivers this answer.
+void detachClaimConnection(QTcpSocket* socket)
+{
+    socket->setParent(nullptr);
+    QObject::connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+    QTimer::singleShot(std::chrono::seconds(30), socket, [socket] { socket->abort(); });
+}
+
+} // namespace
+
+ProvisioningServerOptions::ProvisioningServerOptions() : port(quint16(build::provisioningPort)) {}
+
+ProvisioningServer::ProvisioningServer(QString packageText, std::optional<QString> adminDeviceId,
+                                       ProvisioningServerOptions options, QObject* parent)
+    : QObject(parent),
+      m_packageText(std::move(packageText)),
+      m_adminDeviceId(std::move(adminDeviceId)),
+      m_options(std::move(options)),
+      m_claimedNotifier(new BoolNotifier(false, this))
+{
+}
+
+ProvisioningServer::~ProvisioningServer()
+{
+    stop();
+}
+
+std::optional<QString> ProvisioningServer::displayCode() const
+{
+    if (!m_code)
+        return std::nullopt;
+    return m_code->left(3) + QLatin1Char(' ') + m_code->mid(3);
+}
+
+QCoro::Task<QString> ProvisioningServer::start()
+{
+    QPointer<ProvisioningServer> self(this);
+    stop();
+    m_token = randomHexToken(32);
+    m_code = randomDigits(6);
+    m_packageKey = newProvisioningKey();
+    m_codeSalt = secureRandomBytes(kSaltLength);
+    m_wrongCodeAttempts = 0;
+
+    QStringList addresses;
+    if (m_options.loadAddresses)
+        addresses = co_await m_options.loadAddresses();
+    else
+        addresses = co_await loadLocalIpAddresses();
+    if (!self)
+        throw StateError(QStringLiteral("The provisioning server was closed while starting."));
+    m_hostAddress = choosePrivateIpv4Address(addresses);
+    if (!m_hostAddress)
+        throw StateError(QStringLiteral("No private IPv4 address found. Make sure this device is connected to Wi-Fi."));
+
+    auto* server = new HttpServer([guard = QPointer<ProvisioningServer>(this)](const QHttpServerRequest& request,
+                                                                               QTcpSocket* socket) {
+        if (guard)
+            guard->handleRequest(request, socket);
+    });
+    const quint16 bound = server->listen(m_options.bindAddress, m_options.port);
+    if (bound == 0) {
+        delete server;
+        throw StateError(QStringLiteral("Port %1 is already in use. Close any other provisioning dialogs and try again.")
+                             .arg(m_options.port));
+    }
+    m_server = server;
+    m_boundPort = bound;
+
+    m_expiryTimer = new QTimer(this);
+    m_expiryTimer->setSingleShot(true);
+    connect(m_expiryTimer, &QTimer::timeout, this, &ProvisioningServer::stop);
+    m_expiryTimer->start(m_options.lifetime);
+
+    Json payload{{"h", *m_hostAddress}, {"p", int(m_boundPort)}, {"t", *m_token}, {"k", *m_packageKey}};
+    if (m_adminDeviceId)
+        payload["d"] = *m_adminDeviceId;
+    co_return QString::fromStdString(payload.dump());
+}
+
+void ProvisioningServer::stop()
+{
+    if (m_expiryTimer) {
+        m_expiryTimer->stop();
+        m_expiryTimer->deleteLater();
+        m_expiryTimer = nullptr;
+    }
+    if (m_server) {
+        // Free the port now; the server and its connections go at the next
+        // turn, since this may run inside one of its own requests.
+        for (QTcpServer* listener : m_server->servers())
+            listener->close();
+        m_server->deleteLater();
+        m_server = nullptr;
+    }
+    m_boundPort = 0;
+}
+
+void ProvisioningServer::handleRequest(const QHttpServerRequest& request, QTcpSocket* socket)
+{
+    QHttpServerResponder responder = HttpServer::responderFor(request, socket);
+    if (!m_server || !m_token || !m_code || !m_packageKey) {
+        writeStatus(responder, QHttpServerResponder::StatusCode::NotFound);
+        return;
+    }
+    const QString path = request.url().path(QUrl::FullyEncoded);
+    const bool isGet = request.method() == QHttpServerRequest::Method::Get;
+    static const QString codePrefix = QStringLiteral("/code/");
+    static const QString tokenPrefix = QStringLiteral("/provision/");
+
+    ClaimRoute route;
+    if (isGet && path.startsWith(codePrefix)) {
+        if (m_wrongCodeAttempts >= maxWrongCodes) {
+            writeStatus(responder, QHttpServerResponder::StatusCode::TooManyRequests);
+            return;
+        }
+        if (!constantTimeEquals(path.mid(codePrefix.size()), *m_code)) {
+            ++m_wrongCodeAttempts;
+            writeStatus(responder, QHttpServerResponder::StatusCode::NotFound);
+            return;
+        }
+        route = ClaimRoute::code;
+    } else if (isGet && path.startsWith(tokenPrefix) && constantTimeEquals(path.mid(tokenPrefix.size()), *m_token)) {
+        route = ClaimRoute::token;
+    } else {
+        writeStatus(responder, QHttpServerResponder::StatusCode::NotFound);
+        return;
+    }
+
+    if (m_claimed) {
+        responder.write(QByteArrayLiteral("Package already claimed."), "text/plain; charset=utf-8",
+                        QHttpServerResponder::StatusCode::Gone);
+        return;
+    }
+    // Decided before anything is awaited, so only one request ever wins.
+    m_claimed = true;
+    const QString packageText = m_packageText;
+    const QString packageKey = *m_packageKey;
+    const QString code = *m_code;
+    const QByteArray salt = m_codeSalt;
+    QPointer<QTcpSocket> client(socket);
+    detachClaimConnection(socket);
+    // Listeners may stop (or even delete) this server from here on.
+    m_claimedNotifier->setValue(true);
+    answerClaim(std::move(responder), client, route, packageText, packageKey, code, salt);
+}
+
+std::optional<QString> choosePrivateIpv4Address(const QStringList& addresses)
+{
+    QStringList sorted = addresses;
+    std::sort(sorted.begin(), sorted.end());
+    for (const QString& address : sorted) {
+        if (!address.contains(QLatin1Char('.')))
+            continue;
+        if (address.startsWith(QLatin1String("10.")) || address.startsWith(QLatin1String("192.168.")))
+            return address;
+        if (address.startsWith(QLatin1String("172."))) {
+            bool ok = false;
+            const int second = address.section(QLatin1Char('.'), 1, 1).toInt(&ok);
+            if (ok && second >= 16 && second <= 31)
+                return address;
+        }
+    }
+    return std::nullopt;
+}
+
+QString newProvisioningKey()
+{
+    return randomToken(kKeyLength);
+}
+
+QString sealProvisioningPackageNow(const QString& keyText, const QString& packageText)
+{
+    const QByteArray key = decodeKey(keyText);
+    const QByteArray nonce = secureRandomBytes(kNonceLength);
+    const QByteArray plain = packageText.toUtf8();
+    QByteArray out(kNonceLength + plain.size() + kTagLength, '\0');
+    std::copy(nonce.begin(), nonce.end(), out.begin());
+    auto* cipher = reinterpret_cast<unsigned char*>(out.data()) + kNonceLength;
+    CipherContext c;
+    int length = 0;
+    int finalLength = 0;
+    const bool ok = c.ctx && EVP_EncryptInit_ex(c.ctx, EVP_aes_256_gcm(), nullptr, nullptr, nullptr) == 1
+                    && EVP_CIPHER_CTX_ctrl(c.ctx, EVP_CTRL_GCM_SET_IVLEN, kNonceLength, nullptr) == 1
+                    && EVP_EncryptInit_ex(c.ctx, nullptr, nullptr, u(key), u(nonce)) == 1
+                    && EVP_EncryptUpdate(c.ctx, cipher, &length, u(plain), int(plain.size())) == 1
+                    && EVP_EncryptFinal_ex(c.ctx, cipher + length, &finalLength) == 1
+                    && EVP_CIPHER_CTX_ctrl(c.ctx, EVP_CTRL_GCM_GET_TAG, kTagLength, cipher + plain.size()) == 1;
+    if (!ok)
+        throw StateError(QStringLiteral("The provisioning package could not be sealed."));
+    return base64UrlEncode(out);
+}
+
+QCoro::Task<QString> sealProvisioningPackage(QString keyText, QString packageText)
+{
+    // Named, not a temporary: g++ 12 mishandles temporaries inside co_await.
+    auto seal = [keyText, packageText] { return sealProvisioningPackageNow(keyText, packageText); };
+    QString sealed = co_await onWorker(std::move(seal));
+    co_return sealed;
+}
+
+QString openProvisioningPackage(const QString& keyText, const QString& sealedText)
+{
+    const QByteArray key = decodeKey(keyText);
+    QByteArray data;
+    if (!base64UrlDecodeStrict(sealedText.trimmed(), data) || data.size() < kNonceLength + kTagLength)
+        throw FormatException(QStringLiteral("The sealed provisioning package is not valid."));
+    const QByteArray nonce = data.left(kNonceLength);
+    const QByteArray cipher = data.mid(kNonceLength, data.size() - kNonceLength - kTagLength);
+    QByteArray tag = data.right(kTagLength);
+    QByteArray plain(cipher.size(), '\0');
+    auto* p = reinterpret_cast<unsigned char*>(plain.data());
+    CipherContext c;
+    int length = 0;
+    int finalLength = 0;
+    const bool ok = c.ctx && EVP_DecryptInit_ex(c.ctx, EVP_aes_256_gcm(), nullptr, nullptr, nullptr) == 1
+                    && EVP_CIPHER_CTX_ctrl(c.ctx, EVP_CTRL_GCM_SET_IVLEN, kNonceLength, nullptr) == 1
+                    && EVP_DecryptInit_ex(c.ctx, nullptr, nullptr, u(key), u(nonce)) == 1
+                    && EVP_DecryptUpdate(c.ctx, p, &length, u(cipher), int(cipher.size())) == 1
+                    && EVP_CIPHER_CTX_ctrl(c.ctx, EVP_CTRL_GCM_SET_TAG, kTagLength, tag.data()) == 1
+                    && EVP_DecryptFinal_ex(c.ctx, p + length, &finalLength) == 1;
+    if (!ok)
+        throw FormatException(QStringLiteral("The provisioning package could not be opened with this key."));
+    return QString::fromUtf8(plain);
+}
+
+QString deriveProvisioningCodeKey(const QString& code, const QByteArray& salt)
+{
+    const QByteArray password = code.toUtf8();
+    QByteArray key(kKeyLength, '\0');
+    if (EVP_PBE_scrypt(password.constData(), size_t(password.size()), u(salt), size_t(salt.size()), kScryptN,
+                       kScryptR, kScryptP, kScryptMaxMemory, reinterpret_cast<unsigned char*>(key.data()),
+                       size_t(key.size()))
+        != 1)
+        throw StateError(QStringLiteral("The join code key could not be derived."));
+    return base64UrlEncode(key);
+}
+
+QString openProvisioningCodeAnswer(const QString& code, const QString& answerText)
+{
+    const Json answer = Json::parse(answerText.toStdString(), nullptr, false);
+    QByteArray salt;
+    if (!answer.is_object() || answer.value("kdf", Json()) != Json("scrypt") || !answer.value("salt", Json()).is_string()
+        || !answer.value("package", Json()).is_string()
+        || !base64UrlDecodeStrict(answer["salt"].get<QString>(), salt) || salt.isEmpty())
+        throw FormatException(QStringLiteral("The provisioning answer is not valid."));
+    return openProvisioningPackage(deriveProvisioningCodeKey(code, salt), answer["package"].get<QString>());
+}
+
+} // namespace velmora
