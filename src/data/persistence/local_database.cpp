@@ -323,13 +323,13 @@ QCoro::Task<LocalDatabase::Handle> LocalDatabase::openDatabase()
 QCoro::Task<LocalDatabase::Handle> LocalDatabase::open()
 {
     if (m_database)
-        co_return m_database;
+        co_return Handle(m_database); // a copy: co_return moves from lvalues
     if (m_openingDatabase) {
         auto pending = m_openingDatabase;
         co_await pending->future;
         if (pending->error)
             std::rethrow_exception(pending->error);
-        co_return pending->handle;
+        co_return Handle(pending->handle);
     }
     auto pending = std::make_shared<PendingOpen>();
     pending->future = pending->promise.future();
@@ -348,7 +348,7 @@ QCoro::Task<LocalDatabase::Handle> LocalDatabase::open()
     pending->promise.finish();
     if (pending->error)
         std::rethrow_exception(pending->error);
-    co_return pending->handle;
+    co_return Handle(pending->handle);
 }
 
 QCoro::Task<> LocalDatabase::close()
@@ -383,7 +383,7 @@ bool hasEncryptedValues(SqliteConnection& db)
 QCoro::Task<QByteArray> LocalDatabase::requireRecordKey(Handle handle)
 {
     if (m_recordKey)
-        co_return *m_recordKey;
+        co_return QByteArray(*m_recordKey); // a copy: co_return moves from lvalues
     const std::optional<QByteArray> stored = co_await m_recordKeyStore->read();
     if (stored) {
         if (stored->size() != RecordCipher::keyLength)

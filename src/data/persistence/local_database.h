@@ -58,6 +58,8 @@ public:
     // device and were set aside (lastLoadSetAsideUnreadable tells).
     QCoro::Task<std::optional<AppSnapshot>> loadSnapshot();
     bool lastLoadSetAsideUnreadable() const { return m_lastLoadSetAsideUnreadable; }
+    // Snapshot writes that reached the database (for diagnostics and tests).
+    int snapshotWriteCount() const { return m_snapshotWriteCount; }
 
     QCoro::Task<> upsertPairedDevice(QString clubId, QString deviceId, QString pairedAt, QString secret);
     QCoro::Task<std::optional<PairedDeviceRecord>> loadPairedDevice(QString deviceId);
@@ -102,6 +104,7 @@ private:
     std::shared_ptr<RecordKeyStore> m_recordKeyStore;
     std::optional<QByteArray> m_recordKey;
     bool m_lastLoadSetAsideUnreadable = false;
+    int m_snapshotWriteCount = 0;
     Handle m_database;
     std::shared_ptr<struct PendingOpen> m_openingDatabase;
     std::optional<std::shared_ptr<const SnapshotRows>> m_rowCache;

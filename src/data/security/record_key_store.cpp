@@ -30,7 +30,11 @@ QCoro::Task<> SecureRecordKeyStore::write(QByteArray key)
     co_await m_storage->write(QString::fromLatin1(entryName), QString::fromLatin1(key.toBase64()));
 }
 
-QCoro::Task<std::optional<QByteArray>> InMemoryRecordKeyStore::read() { co_return m_key; }
+QCoro::Task<std::optional<QByteArray>> InMemoryRecordKeyStore::read()
+{
+    // A copy: co_return of a member would move it out.
+    co_return std::optional<QByteArray>(m_key);
+}
 
 QCoro::Task<> InMemoryRecordKeyStore::write(QByteArray key)
 {

@@ -1,0 +1,433 @@
+// The snapshot operations of LocalDatabase: sealed entity rows, changed-row
+// writes, legacy migration and the set-aside of rows that do not open.
+#include <QDebug>
+
+#include "data/models/app_snapshot.h"
+#include "data/persistence/local_database.h"
+#include "data/persistence/sqlite_connection.h"
+#include "data/security/record_cipher.h"
+#include "models/record_support.h"
+
+namespace velmora {
+
+namespace {
+
+using RowsPtr = std::shared_ptr<const SnapshotRows>;
+
+// Legacy snapshot text longer than this is read in pieces of this many characters.
+constexpr qint64 legacyPieceLength = 262144;
+
+struct RowRef {
+    QString kind;
+    QString id;
+};
+
+struct OpenedRows {
+    SnapshotRows plain;
+    bool hadUnsealed = false;
+    std::vector<RowRef> failed;
+    QString firstFailure;
+};
+
+SnapshotRows readEntityRows(SqliteConnection& db)
+{
+    SnapshotRows rows;
+    SqliteStatement statement(db.handle(), "SELECT kind, id, payload FROM app_entity ORDER BY seq ASC");
+    while (statement.step())
+        rows[statement.text(0)].emplace(statement.text(1), statement.textBytes(2));
+    return rows;
+}
+
+// Opens every row; rows that do not open are listed, not fatal here.
+OpenedRows openRows(const SnapshotRows& stored, const QByteArray& key)
+{
+    const RecordCipher cipher(key);
+    OpenedRows out;
+    for (const auto& [kind, kindRows] : stored) {
+        RowTexts& plainRows = out.plain[kind];
+        for (const auto& [id, value] : kindRows) {
+            if (!RecordCipher::isEncrypted(value))
+                out.hadUnsealed = true;
+            try {
+                plainRows.emplace(id, cipher.open(value, rowBinding(kind, id)));
+            } catch (const RecordCryptoException& e) {
+                if (out.failed.empty())
+                    out.firstFailure = e.message();
+                out.failed.push_back(RowRef{kind, id});
+            }
+        }
+    }
+    return out;
+}
+
+SnapshotRows sealRows(const SnapshotRows& rows, const QByteArray& key)
+{
+    const RecordCipher cipher(key);
+    SnapshotRows sealed;
+    for (const auto& [kind, kindRows] : rows) {
+        RowTexts& out = sealed[kind];
+        out.reserve(kindRows.size());
+        for (const auto& [id, text] : kindRows)
+            out.emplace(id, cipher.seal(text, rowBinding(kind, id)));
+    }
+    return sealed;
+}
+
+void writeRowChanges(SqliteConnection& db, const SnapshotRows& rows, const SnapshotRows& previous,
+                     const SnapshotRows& sealed)
+{
+    SqliteTransaction transaction(db);
+    {
+        SqliteStatement remove(db.handle(), "DELETE FROM app_entity WHERE kind = ? AND id = ?");
+        for (const auto& [kind, previousRows] : previous) {
+            const auto current = rows.find(kind);
+            for (const auto& [id, text] : previousRows) {
+                if (current != rows.end() && current->second.contains(id))
+                    continue;
+                remove.bindText(1, kind).bindText(2, id).run();
+                remove.reset();
+            }
+        }
+    }
+    SqliteStatement update(db.handle(), "UPDATE app_entity SET payload = ? WHERE kind = ? AND id = ?");
+    SqliteStatement insert(db.handle(), "INSERT OR REPLACE INTO app_entity (kind, id, payload) VALUES (?, ?, ?)");
+    for (const auto& [kind, kindRows] : rows) {
+        const auto previousKind = previous.find(kind);
+        const auto sealedKind = sealed.find(kind);
+        for (const auto& [id, text] : kindRows) {
+            bool existed = false;
+            if (previousKind != previous.end()) {
+                const auto previousRow = previousKind->second.find(id);
+                if (previousRow != previousKind->second.end()) {
+                    if (sameText(previousRow->second, text))
+                        continue;
+                    existed = true;
+                }
+            }
+            const QByteArray* value = nullptr;
+            if (sealedKind != sealed.end()) {
+                const auto sealedRow = sealedKind->second.find(id);
+                if (sealedRow != sealedKind->second.end())
+                    value = &sealedRow->second;
+            }
+            if (!value)
+                throw StateError(QStringLiteral("No encrypted value for ") + kind + QLatin1Char('/') + id);
+            if (existed) {
+                const int changed = update.bindText(1, *value).bindText(2, kind).bindText(3, id).run();
+                update.reset();
+                if (changed > 0)
+                    continue;
+            }
+            insert.bindText(1, kind).bindText(2, id).bindText(3, *value).run();
+            insert.reset();
+        }
+    }
+    transaction.commit();
+}
+
+void insertAllRows(SqliteConnection& db, const SnapshotRows& sealed, bool dropLegacyBlob)
+{
+    SqliteTransaction transaction(db);
+    {
+        SqliteStatement insert(db.handle(),
+                               "INSERT OR REPLACE INTO app_entity (kind, id, payload) VALUES (?, ?, ?)");
+        for (const auto& [kind, kindRows] : sealed)
+            for (const auto& [id, value] : kindRows) {
+                insert.bindText(1, kind).bindText(2, id).bindText(3, value).run();
+                insert.reset();
+            }
+    }
+    if (dropLegacyBlob) {
+        db.exec("DELETE FROM app_snapshot_chunk");
+        db.exec("DELETE FROM app_snapshot");
+    }
+    transaction.commit();
+}
+
+std::optional<QByteArray> loadChunkedSnapshotPayload(SqliteConnection& db)
+{
+    SqliteStatement statement(db.handle(),
+                              "SELECT payload FROM app_snapshot_chunk WHERE slot = ? ORDER BY chunk_index ASC");
+    statement.bindInt(1, 1);
+    std::optional<QByteArray> text;
+    while (statement.step()) {
+        if (!text)
+            text.emplace();
+        text->append(statement.textBytes(0));
+    }
+    return text;
+}
+
+std::optional<QByteArray> loadLegacySnapshotPayload(SqliteConnection& db)
+{
+    qint64 length = 0;
+    {
+        SqliteStatement statement(db.handle(),
+                                  "SELECT length(payload) AS payload_length FROM app_snapshot WHERE slot = ? LIMIT 1");
+        statement.bindInt(1, 1);
+        if (!statement.step())
+            return std::nullopt;
+        length = statement.lenientInt(0).value_or(0);
+    }
+    if (length > legacyPieceLength) {
+        // Lengths and offsets count characters, as length() and substr() do.
+        QByteArray text;
+        SqliteStatement piece(db.handle(), "SELECT substr(payload, ?, ?) AS payload FROM app_snapshot WHERE slot = "
+                                           "? LIMIT 1");
+        for (qint64 offset = 0; offset < length; offset += legacyPieceLength) {
+            piece.bindInt(1, offset + 1).bindInt(2, legacyPieceLength).bindInt(3, 1);
+            if (!piece.step())
+                return std::nullopt;
+            text.append(piece.textBytes(0));
+            piece.reset();
+        }
+        return text;
+    }
+    SqliteStatement statement(db.handle(), "SELECT payload FROM app_snapshot WHERE slot = ? LIMIT 1");
+    statement.bindInt(1, 1);
+    if (!statement.step())
+        return std::nullopt;
+    return statement.isNull(0) ? QByteArray("{}") : statement.textBytes(0);
+}
+
+struct DecodedLegacy {
+    AppSnapshot snapshot;
+    SnapshotRows rows;
+};
+
+DecodedLegacy decodeLegacy(const QByteArray& text)
+{
+    Json json;
+    try {
+        json = Json::parse(text.constBegin(), text.constEnd());
+    } catch (const Json::parse_error& e) {
+        throw FormatException(QString::fromUtf8(e.what()));
+    }
+    if (!json.is_object())
+        throw JsonTypeError(QStringLiteral("the saved club state must be a JSON object"));
+    AppSnapshot snapshot = AppSnapshot::fromJson(json);
+    SnapshotRows rows = encodeSnapshotRows(snapshot);
+    return DecodedLegacy{std::move(snapshot), std::move(rows)};
+}
+
+// Row texts that opened but are not valid JSON fail the load with the parser's words.
+AppSnapshot decodeRows(const SnapshotRows& plain)
+{
+    try {
+        return decodeSnapshotRows(plain);
+    } catch (const Json::parse_error& e) {
+        throw FormatException(QString::fromUtf8(e.what()));
+    }
+}
+
+void logSetAside(const QString& text) { qDebug().noquote() << text; }
+
+} // namespace
+
+// --- Save -------------------------------------------------------------------------------
+
+QCoro::Task<> LocalDatabase::saveSnapshot(AppSnapshot snapshot)
+{
+    if (!m_encoder)
+        m_encoder = std::make_shared<SnapshotRowEncoder>();
+    auto encoder = m_encoder;
+    auto shared = std::make_shared<const AppSnapshot>(std::move(snapshot));
+    auto encode = [encoder, shared]() { return std::make_shared<const SnapshotRows>(encoder->encode(*shared)); };
+    const RowsPtr rows = co_await runInBackground(std::move(encode));
+    auto save = [this, rows](Handle handle) -> QCoro::Task<> { co_await saveRowsWith(std::move(handle), rows); };
+    co_await withDatabase<void>(QStringLiteral("saveSnapshot"), std::move(save));
+}
+
+QCoro::Task<> LocalDatabase::saveRowsWith(Handle handle, RowsPtr rows)
+{
+    const QByteArray key = co_await requireRecordKey(handle);
+    RowsPtr previous;
+    if (m_rowCache) {
+        previous = *m_rowCache;
+    } else {
+        auto read = [handle]() { return std::make_shared<const SnapshotRows>(readEntityRows(*handle)); };
+        const RowsPtr stored = co_await onDatabaseThread(std::move(read));
+        auto open = [stored, key]() { return openRows(*stored, key); };
+        auto opened = co_await runInBackground(std::move(open));
+        if (!opened.failed.empty())
+            throw RecordCryptoException(opened.firstFailure);
+        previous = std::make_shared<const SnapshotRows>(std::move(opened.plain));
+    }
+    auto seal = [rows, previous, key]() {
+        return std::make_shared<const SnapshotRows>(sealRows(changedSnapshotRows(*rows, *previous), key));
+    };
+    const RowsPtr sealed = co_await runInBackground(std::move(seal));
+    auto write = [handle, rows, previous, sealed]() { writeRowChanges(*handle, *rows, *previous, *sealed); };
+    co_await onDatabaseThread(std::move(write));
+    m_rowCache = rows;
+    ++m_snapshotWriteCount;
+}
+
+// --- Load -------------------------------------------------------------------------------
+
+QCoro::Task<std::optional<AppSnapshot>> LocalDatabase::loadSnapshot()
+{
+    auto load = [this](Handle handle) -> QCoro::Task<std::optional<AppSnapshot>> {
+        co_return co_await loadSnapshotWith(std::move(handle));
+    };
+    return withDatabase<std::optional<AppSnapshot>>(QStringLiteral("loadSnapshot"), std::move(load));
+}
+
+QCoro::Task<std::optional<AppSnapshot>> LocalDatabase::loadSnapshotWith(Handle handle)
+{
+    m_lastLoadSetAsideUnreadable = false;
+    auto read = [handle]() { return std::make_shared<const SnapshotRows>(readEntityRows(*handle)); };
+    const RowsPtr stored = co_await onDatabaseThread(std::move(read));
+
+    if (snapshotRowCount(*stored) > 0) {
+        QByteArray key;
+        bool keyUnusable = false;
+        try {
+            key = co_await requireRecordKey(handle);
+        } catch (const RecordKeyLost&) {
+            keyUnusable = true;
+        } catch (const RecordCryptoException&) {
+            keyUnusable = true;
+        }
+        if (keyUnusable) {
+            // Without the key that sealed them, no row can ever open here.
+            co_await setAsideUnreadableRows(handle);
+            co_return std::nullopt;
+        }
+
+        struct Opened {
+            OpenedRows rows;
+            std::optional<AppSnapshot> snapshot;
+        };
+        auto open = [stored, key]() {
+            auto out = std::make_shared<Opened>();
+            out->rows = openRows(*stored, key);
+            if (out->rows.failed.size() < std::size_t(snapshotRowCount(*stored)))
+                out->snapshot = decodeRows(out->rows.plain);
+            return out;
+        };
+        const std::shared_ptr<Opened> openedPtr = co_await runInBackground(std::move(open));
+        Opened& opened = *openedPtr;
+        auto plain = std::make_shared<const SnapshotRows>(std::move(opened.rows.plain));
+
+        if (!opened.rows.failed.empty()) {
+            // The key is still stored: only the rows that fail are moved aside,
+            // so everything readable stays and the key that may open the
+            // others is kept.
+            const QString setAsideAt = encodeDate(now().toUtc());
+            const std::vector<RowRef> failed = opened.rows.failed;
+            auto moveAside = [handle, failed, setAsideAt]() {
+                SqliteTransaction transaction(*handle);
+                handle->exec("CREATE TABLE IF NOT EXISTS app_entity_unreadable (kind TEXT NOT NULL, id TEXT NOT "
+                             "NULL, payload TEXT NOT NULL, set_aside_at TEXT NOT NULL)");
+                SqliteStatement copy(handle->handle(),
+                                     "INSERT INTO app_entity_unreadable (kind, id, payload, set_aside_at) SELECT "
+                                     "kind, id, payload, ? FROM app_entity WHERE kind = ? AND id = ?");
+                SqliteStatement remove(handle->handle(), "DELETE FROM app_entity WHERE kind = ? AND id = ?");
+                for (const RowRef& row : failed) {
+                    copy.bindText(1, setAsideAt).bindText(2, row.kind).bindText(3, row.id).run();
+                    copy.reset();
+                    remove.bindText(1, row.kind).bindText(2, row.id).run();
+                    remove.reset();
+                }
+                transaction.commit();
+            };
+            co_await onDatabaseThread(std::move(moveAside));
+            m_lastLoadSetAsideUnreadable = true;
+            logSetAside(QStringLiteral("LocalDatabase: %1 saved records could not be decrypted on this device; "
+                                       "moved them to app_entity_unreadable.")
+                            .arg(failed.size()));
+            if (!opened.snapshot) {
+                m_rowCache = std::make_shared<const SnapshotRows>();
+                co_return std::nullopt;
+            }
+        }
+        if (opened.rows.hadUnsealed)
+            co_await rewriteAllRows(handle, plain, false);
+        co_await sealLegacyPairedSecrets(handle);
+        m_rowCache = plain;
+        co_return std::move(opened.snapshot);
+    }
+
+    auto readLegacy = [handle]() {
+        std::optional<QByteArray> text = loadChunkedSnapshotPayload(*handle);
+        return text ? text : loadLegacySnapshotPayload(*handle);
+    };
+    std::optional<QByteArray> legacy = co_await onDatabaseThread(std::move(readLegacy));
+    if (!legacy || trimText(QString::fromUtf8(*legacy)).isEmpty()) {
+        m_rowCache = std::make_shared<const SnapshotRows>();
+        co_return std::nullopt;
+    }
+    auto text = std::make_shared<const QByteArray>(std::move(*legacy));
+    auto decode = [text]() { return std::make_shared<DecodedLegacy>(decodeLegacy(*text)); };
+    const std::shared_ptr<DecodedLegacy> decodedPtr = co_await runInBackground(std::move(decode));
+    DecodedLegacy& decoded = *decodedPtr;
+    auto rows = std::make_shared<const SnapshotRows>(std::move(decoded.rows));
+    co_await rewriteAllRows(handle, rows, true);
+    co_await sealLegacyPairedSecrets(handle);
+    m_rowCache = rows;
+    co_return std::move(decoded.snapshot);
+}
+
+QCoro::Task<> LocalDatabase::rewriteAllRows(Handle handle, RowsPtr rows, bool dropLegacyBlob)
+{
+    const QByteArray key = co_await requireRecordKey(handle);
+    auto seal = [rows, key]() { return std::make_shared<const SnapshotRows>(sealRows(*rows, key)); };
+    const RowsPtr sealed = co_await runInBackground(std::move(seal));
+    auto write = [handle, sealed, dropLegacyBlob]() { insertAllRows(*handle, *sealed, dropLegacyBlob); };
+    co_await onDatabaseThread(std::move(write));
+}
+
+QCoro::Task<> LocalDatabase::setAsideUnreadableRows(Handle handle)
+{
+    const QString setAsideAt = encodeDate(now().toUtc());
+    auto moveAside = [handle, setAsideAt]() {
+        SqliteTransaction transaction(*handle);
+        handle->exec("CREATE TABLE IF NOT EXISTS app_entity_unreadable (kind TEXT NOT NULL, id TEXT NOT NULL, "
+                     "payload TEXT NOT NULL, set_aside_at TEXT NOT NULL)");
+        handle->run("INSERT INTO app_entity_unreadable (kind, id, payload, set_aside_at) SELECT kind, id, payload, ? "
+                    "FROM app_entity ORDER BY seq",
+                    {sqlText(setAsideAt)});
+        handle->exec("DELETE FROM app_entity");
+        handle->exec("DELETE FROM paired_devices");
+        transaction.commit();
+    };
+    co_await onDatabaseThread(std::move(moveAside));
+    const QByteArray key = RecordCipher::newKey();
+    co_await m_recordKeyStore->write(key);
+    m_recordKey = key;
+    m_rowCache = std::make_shared<const SnapshotRows>();
+    m_lastLoadSetAsideUnreadable = true;
+    logSetAside(QStringLiteral("LocalDatabase: saved records could not be decrypted on this device; moved them to "
+                               "app_entity_unreadable and started empty."));
+}
+
+QCoro::Task<> LocalDatabase::sealLegacyPairedSecrets(Handle handle)
+{
+    using Clear = std::vector<std::pair<QString, QByteArray>>;
+    auto readClear = [handle]() {
+        Clear rows;
+        SqliteStatement statement(handle->handle(),
+                                  "SELECT device_id, secret FROM paired_devices WHERE secret NOT LIKE ?");
+        statement.bindText(1, QByteArrayLiteral("R1.%"));
+        while (statement.step())
+            rows.emplace_back(statement.text(0), statement.textBytes(1));
+        return rows;
+    };
+    const Clear clear = co_await onDatabaseThread(std::move(readClear));
+    if (clear.empty())
+        co_return;
+    const QByteArray key = co_await requireRecordKey(handle);
+    const RecordCipher cipher(key);
+    Clear sealed;
+    for (const auto& [deviceId, secret] : clear)
+        sealed.emplace_back(deviceId, cipher.seal(secret, pairedSecretBinding(deviceId)));
+    auto write = [handle, sealed]() {
+        for (const auto& [deviceId, value] : sealed)
+            handle->run("UPDATE paired_devices SET secret = ? WHERE device_id = ?",
+                        {SqlValue(value), sqlText(deviceId)});
+    };
+    co_await onDatabaseThread(std::move(write));
+}
+
+} // namespace velmora

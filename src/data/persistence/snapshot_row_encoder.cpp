@@ -1,0 +1,125 @@
+// Snapshot <-> rows, and the encoder that skips unchanged records.
+#include <QHash>
+
+#include "data/models/app_snapshot.h"
+#include "data/persistence/snapshot_rows.h"
+#include "models/errors.h"
+
+namespace velmora {
+
+SnapshotRows encodeSnapshotRows(const AppSnapshot& snapshot) { return encodeSnapshotJsonRows(snapshot.toJson()); }
+
+AppSnapshot decodeSnapshotRows(const SnapshotRows& rows) { return AppSnapshot::fromJson(decodeSnapshotRowsToJson(rows)); }
+
+namespace {
+
+QByteArray compactText(const Json& value)
+{
+    const std::string text = value.dump();
+    return QByteArray(text.data(), qsizetype(text.size()));
+}
+
+template <typename Record>
+struct MemoEntry {
+    Record record;
+    QString baseId;
+    QByteArray text;
+};
+template <typename Record>
+using KindMemo = QHash<QString, MemoEntry<Record>>;
+
+// One kind's rows in map order. A record equal to the one encoded under the
+// same key last time reuses its id and text; equal records give equal JSON.
+template <typename Map, typename Record = typename Map::mapped_type>
+RowTexts encodeKind(const Map& records, KindMemo<Record>& memo)
+{
+    KindMemo<Record> next;
+    next.reserve(qsizetype(records.size()));
+    RowTexts rows;
+    rows.reserve(records.size());
+    for (const auto& [key, record] : records) {
+        const auto previous = memo.constFind(key);
+        if (previous != memo.constEnd() && previous->record == record) {
+            appendRow(rows, previous->baseId, previous->text);
+            next.insert(key, *previous);
+            continue;
+        }
+        const Json json = record.toJson();
+        MemoEntry<Record> entry{record, itemBaseId(json), compactText(json)};
+        appendRow(rows, entry.baseId, entry.text);
+        next.insert(key, std::move(entry));
+    }
+    memo = std::move(next);
+    return rows;
+}
+
+// The snapshot without its seven lists, which the root row holds.
+AppSnapshot rootPart(const AppSnapshot& snapshot)
+{
+    AppSnapshot root = AppSnapshot::empty();
+    root.schemaVersion = snapshot.schemaVersion;
+    root.nextGeneratedId = snapshot.nextGeneratedId;
+    root.nextPlayerSequence = snapshot.nextPlayerSequence;
+    root.hasCompletedWelcome = snapshot.hasCompletedWelcome;
+    root.applicationSettings = snapshot.applicationSettings;
+    root.clubBrandingSettings = snapshot.clubBrandingSettings;
+    root.deviceAccess = snapshot.deviceAccess;
+    root.session = snapshot.session;
+    root.club = snapshot.club;
+    root.tvAdSettings = snapshot.tvAdSettings;
+    return root;
+}
+
+} // namespace
+
+struct SnapshotRowEncoder::Memo {
+    KindMemo<ClubDevice> devices;
+    KindMemo<League> leagues;
+    KindMemo<Team> teams;
+    KindMemo<Player> players;
+    KindMemo<TeamMembership> memberships;
+    KindMemo<LeagueMatchup> matchups;
+    KindMemo<LeagueMatch> matches;
+    std::optional<AppSnapshot> root;
+    QByteArray rootText;
+};
+
+SnapshotRowEncoder::SnapshotRowEncoder() : m_memo(std::make_unique<Memo>()) {}
+SnapshotRowEncoder::~SnapshotRowEncoder() = default;
+
+void SnapshotRowEncoder::reset()
+{
+    std::lock_guard lock(m_mutex);
+    m_memo = std::make_unique<Memo>();
+}
+
+SnapshotRows SnapshotRowEncoder::encode(const AppSnapshot& snapshot)
+{
+    std::lock_guard lock(m_mutex);
+    Memo& memo = *m_memo;
+    SnapshotRows rows;
+    rows.reserve(8);
+    const auto& kinds = snapshotEntityKinds();
+    rows.emplace(kinds[0], encodeKind(snapshot.devices, memo.devices));
+    rows.emplace(kinds[1], encodeKind(snapshot.leagues, memo.leagues));
+    rows.emplace(kinds[2], encodeKind(snapshot.teams, memo.teams));
+    rows.emplace(kinds[3], encodeKind(snapshot.players, memo.players));
+    rows.emplace(kinds[4], encodeKind(snapshot.memberships, memo.memberships));
+    rows.emplace(kinds[5], encodeKind(snapshot.matchups, memo.matchups));
+    rows.emplace(kinds[6], encodeKind(snapshot.matches, memo.matches));
+
+    AppSnapshot root = rootPart(snapshot);
+    if (!memo.root || !(*memo.root == root)) {
+        Json json = root.toJson();
+        for (const QString& kind : kinds)
+            json.erase(kind.toStdString());
+        memo.rootText = compactText(json);
+        memo.root = std::move(root);
+    }
+    RowTexts rootRows;
+    rootRows.emplace(rootRowId(), memo.rootText);
+    rows.emplace(rootKind(), std::move(rootRows));
+    return rows;
+}
+
+} // namespace velmora

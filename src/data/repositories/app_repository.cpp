@@ -1,0 +1,84 @@
+#include "data/repositories/app_repository.h"
+
+#include "data/persistence/local_database.h"
+#include "models/record_support.h"
+
+namespace velmora {
+
+SqliteAppRepository::SqliteAppRepository(std::shared_ptr<LocalDatabase> database,
+                                         std::shared_ptr<LegacyPreferences> preferences)
+    : m_database(std::move(database)), m_preferences(std::move(preferences))
+{
+    if (!m_preferences) {
+        if (LocalDatabase::isTestEnvironment())
+            m_preferences = std::make_shared<InMemoryLegacyPreferences>();
+        else
+            m_preferences = std::make_shared<SettingsLegacyPreferences>();
+    }
+}
+
+bool SqliteAppRepository::lastLoadSetAsideUnreadableData() const { return m_database->lastLoadSetAsideUnreadable(); }
+
+QCoro::Task<> SqliteAppRepository::saveSnapshot(AppSnapshot snapshot)
+{
+    m_latestSnapshot = std::move(snapshot);
+    const qint64 version = ++m_requestedVersion;
+    // Each call is one link of the chain: it waits for the links before it
+    // (whatever their outcome) and then drains.
+    co_await m_saveChain.acquire();
+    {
+        TurnQueue::Turn turn(m_saveChain);
+        // Saves issued in the same event-loop turn are coalesced into one.
+        co_await yieldToEventLoop();
+        co_await drainSnapshotSaves();
+    }
+    if (m_flushedVersion < version)
+        throw StateError(QStringLiteral("Snapshot save completed without flushing version %1.").arg(version));
+}
+
+QCoro::Task<> SqliteAppRepository::drainSnapshotSaves()
+{
+    while (m_flushedVersion < m_requestedVersion) {
+        const qint64 target = m_requestedVersion;
+        if (!m_latestSnapshot)
+            break;
+        AppSnapshot snapshot = *m_latestSnapshot;
+        co_await m_database->saveSnapshot(std::move(snapshot));
+        m_flushedVersion = target;
+    }
+}
+
+QCoro::Task<AppSnapshot> SqliteAppRepository::loadSnapshot()
+{
+    std::optional<AppSnapshot> stored = co_await m_database->loadSnapshot();
+    if (stored)
+        co_return std::move(*stored);
+    const QString key = QString::fromLatin1(legacyPreferenceKey);
+    const std::optional<QString> legacy = m_preferences->read(key);
+    if (!legacy || trimText(*legacy).isEmpty())
+        co_return AppSnapshot::empty();
+    Json json;
+    try {
+        json = Json::parse(legacy->toStdString());
+    } catch (const Json::parse_error& e) {
+        throw FormatException(QString::fromUtf8(e.what()));
+    }
+    if (!json.is_object())
+        throw JsonTypeError(QStringLiteral("the saved club state must be a JSON object"));
+    AppSnapshot snapshot = AppSnapshot::fromJson(json);
+    co_await m_database->saveSnapshot(snapshot);
+    // Removed only once the database holds it.
+    m_preferences->remove(key);
+    co_return snapshot;
+}
+
+QCoro::Task<> SqliteAppRepository::close()
+{
+    {
+        co_await m_saveChain.acquire();
+        TurnQueue::Turn turn(m_saveChain);
+    }
+    co_await m_database->close();
+}
+
+} // namespace velmora

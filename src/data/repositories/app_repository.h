@@ -1,0 +1,60 @@
+#pragma once
+// The only way the application store saves and restores the club state.
+// Saves are coalesced: at most one write runs at a time and a burst of saves
+// writes only the newest snapshot.
+#include <memory>
+#include <optional>
+#include <qcoro/qcorotask.h>
+
+#include "data/models/app_snapshot.h"
+#include "data/persistence/background.h"
+#include "data/repositories/legacy_preferences.h"
+
+namespace velmora {
+
+class LocalDatabase;
+
+class AppRepository {
+public:
+    virtual ~AppRepository() = default;
+    virtual QCoro::Task<AppSnapshot> loadSnapshot() = 0;
+    virtual QCoro::Task<> saveSnapshot(AppSnapshot snapshot) = 0;
+    virtual QCoro::Task<> close() = 0;
+    // The last load moved unreadable rows aside.
+    virtual bool lastLoadSetAsideUnreadableData() const = 0;
+};
+
+class SqliteAppRepository : public AppRepository {
+public:
+    static constexpr const char* legacyPreferenceKey = "velmora.app_state";
+
+    // Without preferences: in memory under the test-run flag, else the
+    // platform's user preferences.
+    explicit SqliteAppRepository(std::shared_ptr<LocalDatabase> database,
+                                 std::shared_ptr<LegacyPreferences> preferences = {});
+
+    // Completes when this snapshot, or a newer one handed in later, is written.
+    QCoro::Task<> saveSnapshot(AppSnapshot snapshot) override;
+    // The stored snapshot, else the legacy preference's (moved into the
+    // database), else the empty snapshot.
+    QCoro::Task<AppSnapshot> loadSnapshot() override;
+    // Waits for pending saves, then closes the database.
+    QCoro::Task<> close() override;
+    bool lastLoadSetAsideUnreadableData() const override;
+
+    LocalDatabase& database() { return *m_database; }
+    qint64 requestedVersion() const { return m_requestedVersion; }
+    qint64 flushedVersion() const { return m_flushedVersion; }
+
+private:
+    QCoro::Task<> drainSnapshotSaves();
+
+    std::shared_ptr<LocalDatabase> m_database;
+    std::shared_ptr<LegacyPreferences> m_preferences;
+    TurnQueue m_saveChain;
+    std::optional<AppSnapshot> m_latestSnapshot;
+    qint64 m_requestedVersion = 0;
+    qint64 m_flushedVersion = 0;
+};
+
+} // namespace velmora
