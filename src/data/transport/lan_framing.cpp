@@ -111,6 +111,20 @@ const Json* envelopeObject(const Json& envelope, const char* key)
     return value.is_object() ? &value : nullptr;
 }
 
+Json typedEnvelope(const char* type)
+{
+    Json envelope = Json::object();
+    envelope["type"] = type;
+    return envelope;
+}
+
+Json envelopeWith(const char* type, const char* key, Json value)
+{
+    Json envelope = typedEnvelope(type);
+    envelope[key] = std::move(value);
+    return envelope;
+}
+
 QString encodeEnvelope(const Json& envelope) { return QString::fromStdString(envelope.dump()); }
 
 } // namespace velmora

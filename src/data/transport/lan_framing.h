@@ -42,6 +42,12 @@ QString envelopeText(const Json& envelope, const char* key);
 // An envelope's object member, or null when the member is not an object.
 const Json* envelopeObject(const Json& envelope, const char* key);
 
+// {"type": type}, and the same with one member. Coroutines build envelopes
+// through these: g++ 12 cannot keep brace-initialised JSON temporaries alive
+// across a co_await.
+Json typedEnvelope(const char* type);
+Json envelopeWith(const char* type, const char* key, Json value);
+
 // Compact JSON text of an envelope.
 QString encodeEnvelope(const Json& envelope);
 

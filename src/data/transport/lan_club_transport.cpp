@@ -1,0 +1,532 @@
+// The LAN transport's shared machinery: start and restart, the connection
+// state, receiving and dispatching lines, sending and publishing envelopes.
+#include "data/transport/lan_club_transport.h"
+
+#include "data/discovery/mdns_discovery_service.h"
+#include "data/lan_logger.h"
+#include "data/models/app_snapshot.h"
+#include "data/transport/lan_permissions.h"
+#include "models/errors.h"
+#include "models/record_support.h"
+
+namespace velmora {
+
+namespace {
+QString quoted(const QString& text) { return QLatin1Char('"') + text + QLatin1Char('"'); }
+
+QString failureText(std::exception_ptr error)
+{
+    try {
+        std::rethrow_exception(error);
+    } catch (const std::exception& e) {
+        return errorText(e);
+    } catch (...) {
+        return QStringLiteral("unknown error");
+    }
+}
+
+// Runs a task whose completion nobody waits for, logging its failure.
+QCoro::Task<> logFailure(QCoro::Task<> task, QString message)
+{
+    try {
+        co_await std::move(task);
+    } catch (...) {
+        lanLog(message, failureText(std::current_exception()));
+    }
+}
+} // namespace
+
+LanClubTransport::LanClubTransport(LanTransportConfig config, QObject* parent)
+    : QObject(parent), m_config(std::move(config))
+{
+}
+
+LanClubTransport::~LanClubTransport()
+{
+    m_closed = true;
+    for (auto& c : m_clients)
+        if (c->socket)
+            c->socket->disconnect(this);
+    if (m_hostSocket)
+        m_hostSocket->disconnect(this);
+}
+
+QString LanClubTransport::computeHelloMac(const QString& clubId, const QString& deviceId, const QString& nonce,
+                                          const QString& secret, qint64 timestamp, int version,
+                                          const QString& offeredEnc)
+{
+    return velmora::computeHelloMac(clubId, deviceId, nonce, secret, timestamp, version, offeredEnc);
+}
+
+QString LanClubTransport::generateNonce() { return randomToken(16); }
+
+bool LanClubTransport::constantTimeEquals(const QString& a, const QString& b)
+{
+    return velmora::constantTimeEquals(a, b);
+}
+
+Json LanClubTransport::snapshotToTransportJson(const AppSnapshot& snapshot)
+{
+    Json devices = Json::array();
+    for (const auto& [id, device] : snapshot.devices)
+        devices.push_back(device.toJson());
+    Json matches = Json::array();
+    for (const auto& [id, match] : snapshot.matches)
+        matches.push_back(match.toJson());
+    Json out = Json::object();
+    out["session"] = snapshot.session.toJson();
+    out["devices"] = std::move(devices);
+    out["matches"] = std::move(matches);
+    out["clubBrandingSettings"] = snapshot.clubBrandingSettings.toJson();
+    out["presentationSettings"] = snapshot.applicationSettings.presentationJson();
+    return out;
+}
+
+// --- Start, restart, state -----------------------------------------------------
+
+bool LanClubTransport::resolveIsHost(const ClubTransportBinding& binding) const
+{
+    if (m_config.role)
+        return *m_config.role == LanTransportRole::host;
+    return binding.deviceMode() == DeviceMode::admin;
+}
+
+int LanClubTransport::syncPort() const
+{
+    if (m_binding)
+        if (const auto port = m_binding->syncPort())
+            return *port;
+    return m_config.syncPort;
+}
+
+QString LanClubTransport::ownClubId() const { return m_binding ? trimText(m_binding->clubId()) : QString(); }
+
+QCoro::Task<> LanClubTransport::initialize(ClubTransportBinding binding)
+{
+    m_binding = std::make_shared<const ClubTransportBinding>(std::move(binding));
+    m_closed = false;
+    if (!m_config.enabled)
+        co_return;
+    m_isHost = resolveIsHost(*m_binding);
+    lanLog(QStringLiteral("LAN transport initializing as ") + (m_isHost ? QStringLiteral("host") : QStringLiteral("client"))
+           + QStringLiteral(" clubId=") + quoted(m_binding->clubId()) + QStringLiteral(" deviceId=")
+           + quoted(m_binding->deviceId()));
+    if (m_isHost)
+        co_await startHost();
+    else
+        co_await startClient();
+    startHeartbeatLoop();
+}
+
+QCoro::Task<> LanClubTransport::restart(ClubTransportBinding binding)
+{
+    lanLog(QStringLiteral("LAN transport restart requested"));
+    co_await close();
+    co_await initialize(std::move(binding));
+}
+
+void LanClubTransport::setConnected(bool value)
+{
+    if (value == m_isConnected)
+        return;
+    m_isConnected = value;
+    if (value) {
+        m_lastHostMessageAt = now();
+        m_disconnectedSince.reset();
+    } else if (!m_disconnectedSince) {
+        m_disconnectedSince = now();
+    }
+    notifyConnectionChanged(value);
+}
+
+void LanClubTransport::notifyConnectionChanged(bool value)
+{
+    if (!m_binding)
+        return;
+    // Not awaited: the store's reaction must not hold up the link.
+    logFailure(m_binding->onConnectionChanged(value), QStringLiteral("Connection change callback failed"));
+}
+
+void LanClubTransport::startHeartbeatLoop()
+{
+    if (!m_config.enabled)
+        return;
+    delete m_heartbeatTimer;
+    m_heartbeatTimer = new QTimer(this);
+    m_heartbeatTimer->setInterval(m_config.heartbeatInterval);
+    connect(m_heartbeatTimer, &QTimer::timeout, this,
+            [this] { logFailure(heartbeatTick(), QStringLiteral("Heartbeat failed")); });
+    m_heartbeatTimer->start();
+}
+
+QCoro::Task<> LanClubTransport::heartbeatTick()
+{
+    const Binding binding = m_binding;
+    if (!binding)
+        co_return;
+    const auto alive = lifetime();
+    if (m_isHost) {
+        co_await broadcastEnvelope(typedEnvelope("ping"), std::nullopt);
+        if (alive.expired())
+            co_return;
+    } else if (m_isConnected && m_hostSocket && m_lastHostMessageAt) {
+        const auto limit = m_config.hostSilenceLimit();
+        const qint64 silentUs = m_lastHostMessageAt->microsecondsTo(now());
+        if (silentUs > qint64(std::chrono::duration_cast<std::chrono::microseconds>(limit).count())) {
+            const qint64 totalUs = std::chrono::duration_cast<std::chrono::microseconds>(limit).count();
+            const qint64 seconds = totalUs / 1000000;
+            const QString text = QStringLiteral("%1:%2:%3.%4")
+                                     .arg(seconds / 3600)
+                                     .arg((seconds / 60) % 60, 2, 10, QLatin1Char('0'))
+                                     .arg(seconds % 60, 2, 10, QLatin1Char('0'))
+                                     .arg(totalUs % 1000000, 6, 10, QLatin1Char('0'));
+            lanLog(QStringLiteral("No word from the host for over ") + text + QStringLiteral("; reconnecting"));
+            handleClientDisconnect();
+            co_return;
+        }
+    }
+    const AppSnapshot snapshot = binding->buildSnapshot();
+    const auto it = snapshot.devices.find(binding->deviceId());
+    if (it != snapshot.devices.end())
+        co_await publishDevice(it->second);
+}
+
+// --- Receiving -----------------------------------------------------------------
+
+QCoro::Task<> LanClubTransport::drainLines(std::shared_ptr<LineQueue> queue, std::optional<QString> clientKey,
+                                           QPointer<QTcpSocket> hostSocket)
+{
+    const auto alive = lifetime();
+    queue->running = true;
+    while (!queue->cancelled && !queue->lines.empty()) {
+        const QString line = std::move(queue->lines.front());
+        queue->lines.pop_front();
+        if (!clientKey && (m_hostSocket.isNull() || m_hostSocket != hostSocket))
+            continue;
+        try {
+            co_await handleSocketLine(line, clientKey);
+        } catch (...) {
+            if (alive.expired())
+                co_return;
+            const QString error = failureText(std::current_exception());
+            lanLog(clientKey ? QStringLiteral("Failed to handle line from ") + *clientKey
+                             : QStringLiteral("Failed to handle line from host"),
+                   error);
+        }
+        if (alive.expired())
+            co_return;
+    }
+    queue->running = false;
+}
+
+QCoro::Task<> LanClubTransport::handleSocketLine(QString line, std::optional<QString> clientKey)
+{
+    if (!clientKey)
+        m_lastHostMessageAt = now();
+    std::shared_ptr<LanLineCipher> cipher;
+    if (clientKey) {
+        if (ServerClient* c = client(*clientKey))
+            cipher = c->receiveCipher;
+    } else {
+        cipher = m_hostReceiveCipher;
+    }
+    if (cipher) {
+        try {
+            line = cipher->open(line);
+        } catch (const LanCryptoException& e) {
+            lanLog(QStringLiteral("Dropping link: ") + e.message());
+            if (clientKey)
+                removeServerClient(*clientKey);
+            else
+                handleClientDisconnect();
+            co_return;
+        }
+    }
+    auto envelope = decodeEnvelopeText(line);
+    if (!envelope)
+        co_return;
+    co_await handleEnvelope(std::move(*envelope), clientKey);
+}
+
+QCoro::Task<> LanClubTransport::handleEnvelope(Json envelope, std::optional<QString> clientKey)
+{
+    const Binding binding = m_binding;
+    if (!binding)
+        co_return;
+    const QString type = envelopeText(envelope, "type");
+    const bool hostSide = clientKey.has_value();
+    if (hostSide && type != QLatin1String("hello")) {
+        ServerClient* c = client(*clientKey);
+        if (!c || !c->authenticated) {
+            lanLog(QStringLiteral("Rejected ") + quoted(type) + QStringLiteral(" from unauthenticated client ")
+                   + *clientKey);
+            removeServerClient(*clientKey);
+            co_return;
+        }
+        const QString deviceId = c->deviceId;
+        if (const auto reason = clientMessageDenial(type, envelope, deviceId, binding)) {
+            lanLog(QStringLiteral("Ignored ") + quoted(type) + QStringLiteral(" from deviceId=") + quoted(deviceId)
+                   + QStringLiteral(" \u2014 ") + *reason);
+            co_return;
+        }
+    }
+    if (!hostSide) {
+        if (type == QLatin1String("hello_ack")) {
+            co_await handleHostAck(std::move(envelope), binding);
+            co_return;
+        }
+        if (!m_hostProven) {
+            lanLog(QStringLiteral("Ignored ") + quoted(type) + QStringLiteral(" from a host that has not proven itself"));
+            co_return;
+        }
+    }
+    co_await dispatch(type, envelope, clientKey, binding);
+}
+
+std::optional<QString> LanClubTransport::clientMessageDenial(const QString& type, const Json& envelope,
+                                                             const QString& deviceId, const Binding& binding) const
+{
+    if (deviceId.isEmpty())
+        return QStringLiteral("sender has no proven device id");
+    // Only the checks that look at the club's state need a snapshot.
+    static const QStringList needsState{"match", "match_remove", "mutation"};
+    if (!needsState.contains(type))
+        return lanClientMessageDenial(type, envelope, deviceId, AppSnapshot{});
+    return lanClientMessageDenial(type, envelope, deviceId, binding->buildSnapshot());
+}
+
+QCoro::Task<> LanClubTransport::dispatch(const QString& type, const Json& envelope, std::optional<QString> clientKey,
+                                         Binding binding)
+{
+    const bool hostSide = clientKey.has_value();
+    const bool clubSet = !trimText(binding->clubId()).isEmpty();
+
+    if (type == QLatin1String("hello")) {
+        if (hostSide)
+            co_await handleHello(envelope, *clientKey, binding);
+        co_return;
+    }
+    if (!clubSet)
+        co_return;
+
+    if (type == QLatin1String("snapshot")) {
+        if (!hostSide)
+            if (const Json* snapshot = envelopeObject(envelope, "snapshot"))
+                co_await applySnapshotTransportJson(*snapshot, binding);
+    } else if (type == QLatin1String("sync_request")) {
+        if (hostSide)
+            if (ServerClient* c = client(*clientKey); c && c->socket)
+                co_await sendFullSync(c->socket);
+    } else if (type == QLatin1String("setup")) {
+        if (!hostSide)
+            if (const Json* setup = envelopeObject(envelope, "setup"))
+                co_await binding->applySetup(*setup);
+    } else if (type == QLatin1String("device")) {
+        if (const Json* device = envelopeObject(envelope, "device")) {
+            co_await binding->applyDeviceUpsert(ClubDevice::fromJson(*device));
+            if (hostSide)
+                co_await broadcastEnvelope(envelope, clientKey);
+        }
+    } else if (type == QLatin1String("mutation")) {
+        if (const Json* object = envelopeObject(envelope, "mutation")) {
+            const SyncMutation mutation = SyncMutation::fromJson(*object);
+            co_await applyDerivedStateForMutation(mutation, binding);
+            co_await binding->applyMutation(mutation);
+            if (hostSide) {
+                co_await broadcastEnvelope(envelope, clientKey);
+                co_await broadcastDerivedStateForMutation(mutation, clientKey);
+            }
+        }
+    } else if (type == QLatin1String("republish")) {
+        if (hostSide) {
+            const Json* snapshot = envelopeObject(envelope, "snapshot");
+            ServerClient* c = client(*clientKey);
+            const QString deviceId = c ? c->deviceId : QString();
+            if (snapshot && !deviceId.isEmpty()) {
+                co_await applyClientRepublish(*snapshot, deviceId, binding);
+                co_await broadcastSnapshot(binding->buildSnapshot(), clientKey, nullptr);
+            }
+        }
+    } else if (type == QLatin1String("match_remove")) {
+        const QString id = trimText(envelopeText(envelope, "matchId"));
+        if (!id.isEmpty())
+            co_await binding->applyMatchRemove(id);
+    } else if (type == QLatin1String("device_remove")) {
+        const QString id = trimText(envelopeText(envelope, "deviceId"));
+        if (!id.isEmpty())
+            co_await binding->applyDeviceRemove(id);
+    } else if (type == QLatin1String("session")) {
+        if (const Json* session = envelopeObject(envelope, "session"))
+            co_await binding->applySession(ClubSession::fromJson(*session));
+    } else if (type == QLatin1String("match")) {
+        if (const Json* match = envelopeObject(envelope, "match"))
+            co_await binding->applyMatchUpsert(LeagueMatch::fromJson(*match));
+    }
+}
+
+// --- Derived state of a change -------------------------------------------------
+
+QCoro::Task<> LanClubTransport::applyDerivedStateForMutation(const SyncMutation& mutation, Binding binding)
+{
+    const Json& payload = mutation.payload;
+    const QString entity = mutation.entityId ? trimText(*mutation.entityId) : QString();
+    if (mutation.scope == QLatin1String("session")) {
+        if (const Json* session = envelopeObject(payload, "session"))
+            co_await binding->applySession(ClubSession::fromJson(*session));
+    } else if (mutation.scope == QLatin1String("device") && !entity.isEmpty()) {
+        if (mutation.action == QLatin1String("remove"))
+            co_await binding->applyDeviceRemove(entity);
+        else if (const Json* device = envelopeObject(payload, "device"))
+            co_await binding->applyDeviceUpsert(ClubDevice::fromJson(*device));
+    } else if (mutation.scope == QLatin1String("match") && !entity.isEmpty()) {
+        if (mutation.action == QLatin1String("delete"))
+            co_await binding->applyMatchRemove(entity);
+        else if (const Json* match = envelopeObject(payload, "match"))
+            co_await binding->applyMatchUpsert(LeagueMatch::fromJson(*match));
+    }
+}
+
+std::optional<Json> LanClubTransport::derivedEnvelopeForMutation(const SyncMutation& mutation)
+{
+    const Json& payload = mutation.payload;
+    const QString entity = mutation.entityId ? trimText(*mutation.entityId) : QString();
+    if (mutation.scope == QLatin1String("session"))
+        return Json{{"type", "session"}, {"session", field(payload, "session")}};
+    if (mutation.scope == QLatin1String("device") && !entity.isEmpty()) {
+        if (mutation.action == QLatin1String("remove"))
+            return Json{{"type", "device_remove"}, {"deviceId", entity}};
+        return Json{{"type", "device"}, {"device", field(payload, "device")}};
+    }
+    if (mutation.scope == QLatin1String("match") && !entity.isEmpty()) {
+        if (mutation.action == QLatin1String("delete"))
+            return Json{{"type", "match_remove"}, {"matchId", entity}};
+        return Json{{"type", "match"}, {"match", field(payload, "match")}};
+    }
+    return std::nullopt;
+}
+
+QCoro::Task<> LanClubTransport::broadcastDerivedStateForMutation(const SyncMutation& mutation,
+                                                                 std::optional<QString> leaveOut)
+{
+    if (auto envelope = derivedEnvelopeForMutation(mutation))
+        co_await broadcastEnvelope(std::move(*envelope), leaveOut);
+}
+
+// --- Sending -------------------------------------------------------------------
+
+// Sealing happens here, synchronously and in call order, so the cipher's
+// counter follows the order of the lines on the wire; the cipher is the one
+// installed at the moment of the call.
+void LanClubTransport::sendSocketEnvelope(QTcpSocket* socket, const Json& envelope)
+{
+    if (!socket || socket->state() != QAbstractSocket::ConnectedState)
+        throw StateError(QStringLiteral("Socket is not connected"));
+    QByteArray line = QByteArray::fromStdString(envelope.dump());
+    if (const auto cipher = m_sendCiphers.value(socket))
+        line = cipher->sealUtf8(line);
+    line.append('\n');
+    if (socket->write(line) != line.size())
+        throw StateError(QStringLiteral("Write failed: ") + socket->errorString());
+}
+
+QCoro::Task<> LanClubTransport::broadcastEnvelope(Json envelope, std::optional<QString> leaveOut)
+{
+    const QString type = envelopeText(envelope, "type");
+    QStringList failed;
+    for (const auto& c : m_clients) {
+        if (!c->authenticated || (leaveOut && c->key == *leaveOut))
+            continue;
+        try {
+            sendSocketEnvelope(c->socket, envelope);
+        } catch (const std::exception& e) {
+            lanLog(QStringLiteral("Failed to send ") + quoted(type) + QStringLiteral(" envelope to ") + c->key,
+                   errorText(e));
+            failed.append(c->key);
+        }
+    }
+    for (const QString& key : failed)
+        removeServerClient(key);
+    co_return;
+}
+
+QCoro::Task<> LanClubTransport::broadcastSnapshot(const AppSnapshot& snapshot, std::optional<QString> leaveOut,
+                                                  QTcpSocket* target)
+{
+    Json envelope = envelopeWith("snapshot", "snapshot", snapshotToTransportJson(snapshot));
+    if (target)
+        sendSocketEnvelope(target, envelope);
+    else
+        co_await broadcastEnvelope(std::move(envelope), leaveOut);
+}
+
+QCoro::Task<> LanClubTransport::publishEnvelope(Json envelope)
+{
+    if (m_isHost) {
+        co_await broadcastEnvelope(std::move(envelope), std::nullopt);
+        co_return;
+    }
+    const QString type = envelopeText(envelope, "type");
+    if (!m_hostSocket) {
+        lanLog(QStringLiteral("Dropping ") + quoted(type) + QStringLiteral(" envelope \u2014 no host socket"));
+        co_return;
+    }
+    if (m_awaitingHostAck) {
+        if (m_heldEnvelopes.size() >= m_config.maxHeldEnvelopes) {
+            lanLog(QStringLiteral("Dropping ") + quoted(envelopeText(m_heldEnvelopes.first(), "type"))
+                   + QStringLiteral(" envelope \u2014 too many held"));
+            m_heldEnvelopes.removeFirst();
+        }
+        m_heldEnvelopes.append(std::move(envelope));
+        co_return;
+    }
+    try {
+        sendSocketEnvelope(m_hostSocket, envelope);
+    } catch (const std::exception& e) {
+        lanLog(QStringLiteral("Failed to send ") + quoted(type) + QStringLiteral(" envelope to host"), errorText(e));
+        handleClientDisconnect();
+    }
+}
+
+QCoro::Task<> LanClubTransport::flushHeldClientEnvelopes()
+{
+    const QList<Json> held = std::move(m_heldEnvelopes);
+    m_heldEnvelopes.clear();
+    for (const Json& envelope : held)
+        co_await publishEnvelope(envelope);
+}
+
+// --- ClubTransport operations --------------------------------------------------
+
+QCoro::Task<> LanClubTransport::publishDevice(ClubDevice device)
+{
+    if (!m_config.enabled)
+        co_return;
+    co_await publishEnvelope(envelopeWith("device", "device", device.toJson()));
+}
+
+QCoro::Task<> LanClubTransport::publishMutation(SyncMutation mutation)
+{
+    if (!m_config.enabled)
+        co_return;
+    Json envelope = envelopeWith("mutation", "mutation", mutation.toJson());
+    envelope["originDeviceId"] = m_binding ? Json(m_binding->deviceId()) : Json(nullptr);
+    co_await publishEnvelope(std::move(envelope));
+    if (m_isHost)
+        co_await broadcastDerivedStateForMutation(mutation, std::nullopt);
+}
+
+QCoro::Task<> LanClubTransport::republishOwnedState(AppSnapshot snapshot)
+{
+    if (!m_config.enabled)
+        co_return;
+    const QString ownId = m_binding ? m_binding->deviceId() : QString();
+    const auto it = snapshot.devices.find(ownId);
+    if (it != snapshot.devices.end())
+        co_await publishDevice(it->second);
+    if (m_isHost)
+        co_await broadcastSnapshot(snapshot, std::nullopt, nullptr);
+    else
+        co_await publishEnvelope(envelopeWith("republish", "snapshot", snapshotToTransportJson(snapshot)));
+}
+
+} // namespace velmora

@@ -1,0 +1,206 @@
+#include "data/transport/lan_permissions.h"
+
+#include "data/models/app_snapshot.h"
+#include "data/transport/lan_framing.h"
+#include "models/record_support.h"
+#include "utils/match_merge.h"
+
+namespace velmora {
+
+namespace {
+
+const QString ownDeviceOnly = QStringLiteral("a tablet may only update its own device record");
+const QString adminRemovesDevices = QStringLiteral("only the admin device removes devices");
+
+QString trimmedOwner(const std::optional<QString>& owner) { return owner ? trimText(*owner) : QString(); }
+
+const LeagueMatch* findMatch(const AppSnapshot& snapshot, const QString& id)
+{
+    const auto it = snapshot.matches.find(id);
+    return it == snapshot.matches.end() ? nullptr : &it->second;
+}
+
+QList<int> pairLanes(int lanePair) { return {2 * lanePair - 1, 2 * lanePair}; }
+
+bool anyAccessible(const QList<int>& lanes, const QList<int>& accessible)
+{
+    for (int lane : lanes)
+        if (accessible.contains(lane))
+            return true;
+    return false;
+}
+
+const TeamGameScore* teamScore(const LeagueMatch& match, int game, const QString& teamId)
+{
+    if (game < 0 || game >= match.gameSets.size())
+        return nullptr;
+    for (const TeamGameScore& score : match.gameSets.at(game).teamScores)
+        if (score.teamId == teamId)
+            return &score;
+    return nullptr;
+}
+
+int laneNumberForTeam(const LeagueMatch& match, int game, const QString& teamId)
+{
+    const TeamGameScore* score = teamScore(match, game, teamId);
+    if (score && !score->frames.isEmpty())
+        return score->frames.first().laneSide == LaneSide::odd ? 2 * match.lanePair - 1 : 2 * match.lanePair;
+    return teamId == match.team1Id ? 2 * match.lanePair - 1 : 2 * match.lanePair;
+}
+
+MatchPartRevision revisionOf(const LeagueMatch* match, const QString& key)
+{
+    if (!match)
+        return {};
+    const auto it = match->syncRevisions.find(key);
+    return it == match->syncRevisions.end() ? MatchPartRevision{} : it->second;
+}
+
+// Whether the part of a single-lane scorecard lies on the tablet's lanes.
+bool mayWritePart(const LeagueMatch& match, const QString& key, const QList<int>& accessible)
+{
+    if (key.startsWith(QLatin1String("lineup:"))) {
+        const QString teamId = key.mid(7);
+        if (match.gameSets.isEmpty())
+            return true;
+        for (int g = 0; g < match.gameSets.size(); ++g)
+            if (accessible.contains(laneNumberForTeam(match, g, teamId)))
+                return true;
+        return false;
+    }
+    if (key.startsWith(QLatin1String("game"))) {
+        const int colon = key.indexOf(QLatin1Char(':'));
+        bool ok = false;
+        const int g = colon > 4 ? key.mid(4, colon - 4).toInt(&ok) : -1;
+        if (!ok || g < 0 || g >= match.gameSets.size())
+            return true;
+        const QString teamId = key.mid(colon + 1);
+        bool anyOnOwnLane = false;
+        for (const TeamGameScore& score : match.gameSets.at(g).teamScores)
+            anyOnOwnLane = anyOnOwnLane || accessible.contains(laneNumberForTeam(match, g, score.teamId));
+        if (!anyOnOwnLane)
+            return true;
+        return accessible.contains(laneNumberForTeam(match, g, teamId));
+    }
+    return true;
+}
+
+} // namespace
+
+QList<int> lanAccessibleLanes(const AppSnapshot& snapshot, const QString& deviceId)
+{
+    const auto it = snapshot.devices.find(deviceId);
+    if (it == snapshot.devices.end())
+        return {};
+    const ClubDevice& device = it->second;
+    if (snapshot.club.laneAssignmentMode == LaneAssignmentMode::singleLane)
+        return device.assignedLanes;
+    QList<int> lanes;
+    for (int pair : device.assignedLanePairs)
+        lanes += pairLanes(pair);
+    return lanes;
+}
+
+std::optional<QString> lanClientMatchDeleteDenial(const QString& matchId, const QString& deviceId,
+                                                  const AppSnapshot& snapshot)
+{
+    const LeagueMatch* match = findMatch(snapshot, matchId);
+    if (!match)
+        return std::nullopt;
+    const QString owner = trimmedOwner(match->ownerDeviceId);
+    if (!owner.isEmpty() && owner != deviceId)
+        return QStringLiteral("match ") + matchId + QStringLiteral(" is owned by another device");
+    return std::nullopt;
+}
+
+std::optional<QString> lanClientMatchWriteDenial(const LeagueMatch& match, const QString& deviceId,
+                                                 const AppSnapshot& snapshot)
+{
+    const LeagueMatch* stored = findMatch(snapshot, match.id);
+    const QString ownedByOther = QStringLiteral("match ") + match.id + QStringLiteral(" is owned by another device");
+    if (match.scorecardModeAtStart != ScorecardMode::single) {
+        const QString owner = trimmedOwner(match.ownerDeviceId);
+        if (!owner.isEmpty() && owner != deviceId)
+            return ownedByOther;
+        const QString storedOwner = stored ? trimmedOwner(stored->ownerDeviceId) : QString();
+        if (owner.isEmpty() && !storedOwner.isEmpty() && storedOwner != deviceId)
+            return ownedByOther;
+    }
+    const QList<int> accessible = lanAccessibleLanes(snapshot, deviceId);
+    const QString offLane =
+        QStringLiteral("match ") + match.id + QStringLiteral(" is on a lane this tablet is not assigned to");
+    if (!anyAccessible(pairLanes(match.lanePair), accessible))
+        return offLane;
+    if (stored && !anyAccessible(pairLanes(stored->lanePair), accessible))
+        return offLane;
+    if (match.scorecardModeAtStart == ScorecardMode::single
+        && snapshot.club.laneAssignmentMode == LaneAssignmentMode::singleLane) {
+        for (const auto& [key, revision] : match.syncRevisions) {
+            if (mayWritePart(match, key, accessible))
+                continue;
+            if (revision.compareTo(revisionOf(stored, key)) > 0)
+                return QStringLiteral("match ") + match.id + QStringLiteral(" part ") + key
+                       + QStringLiteral(" is on a lane this tablet is not assigned to");
+        }
+    }
+    return std::nullopt;
+}
+
+std::optional<QString> lanClientMessageDenial(const QString& type, const Json& envelope, const QString& deviceId,
+                                              const AppSnapshot& snapshot)
+{
+    if (deviceId.isEmpty())
+        return QStringLiteral("sender has no proven device id");
+    if (type == QLatin1String("device")) {
+        const Json* device = envelopeObject(envelope, "device");
+        const QString id = device ? trimText(envelopeText(*device, "id")) : QString();
+        return id == deviceId ? std::nullopt : std::optional<QString>(ownDeviceOnly);
+    }
+    if (type == QLatin1String("device_remove"))
+        return adminRemovesDevices;
+    if (type == QLatin1String("session") || type == QLatin1String("snapshot") || type == QLatin1String("setup")
+        || type == QLatin1String("hello_ack"))
+        return QStringLiteral("only the admin device sends \"") + type + QLatin1Char('"');
+    if (type == QLatin1String("match_remove"))
+        return lanClientMatchDeleteDenial(trimText(envelopeText(envelope, "matchId")), deviceId, snapshot);
+    if (type == QLatin1String("match")) {
+        const Json* match = envelopeObject(envelope, "match");
+        if (!match)
+            return std::nullopt;
+        return lanClientMatchWriteDenial(LeagueMatch::fromJson(*match), deviceId, snapshot);
+    }
+    if (type != QLatin1String("mutation"))
+        return std::nullopt;
+
+    const Json* mutation = envelopeObject(envelope, "mutation");
+    if (!mutation)
+        return std::nullopt;
+    const QString scope = envelopeText(*mutation, "scope");
+    const QString action = envelopeText(*mutation, "action");
+    const QString entity = trimText(envelopeText(*mutation, "entityId"));
+    static const QStringList adminScopes{"app", "club", "league", "player", "team", "session"};
+    if (adminScopes.contains(scope))
+        return QStringLiteral("scope \"") + scope + QStringLiteral("\" is admin-only");
+    const Json* payload = envelopeObject(*mutation, "payload");
+    if (scope == QLatin1String("device")) {
+        if (action == QLatin1String("remove"))
+            return adminRemovesDevices;
+        if (entity != deviceId)
+            return ownDeviceOnly;
+        // The record applied is the payload's, so its id must match as well.
+        const Json* device = payload ? envelopeObject(*payload, "device") : nullptr;
+        if (device && trimText(envelopeText(*device, "id")) != deviceId)
+            return ownDeviceOnly;
+        return std::nullopt;
+    }
+    if (scope == QLatin1String("match")) {
+        if (action == QLatin1String("delete"))
+            return lanClientMatchDeleteDenial(entity, deviceId, snapshot);
+        const Json* match = payload ? envelopeObject(*payload, "match") : nullptr;
+        if (match && !entity.isEmpty())
+            return lanClientMatchWriteDenial(LeagueMatch::fromJson(*match), deviceId, snapshot);
+    }
+    return std::nullopt;
+}
+
+} // namespace velmora

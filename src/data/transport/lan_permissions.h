@@ -1,0 +1,35 @@
+#pragma once
+// What a scorer tablet may change on the host. The host runs these checks on
+// every envelope an authenticated tablet sends; a refused envelope changes
+// nothing and is not relayed.
+#include <QList>
+#include <QString>
+#include <optional>
+
+#include "models/json.h"
+#include "models/match_models.h"
+
+namespace velmora {
+
+struct AppSnapshot;
+
+// Why the host refuses this envelope from the tablet with this proven device
+// id, or none when it may be applied. `snapshot` is the host's current state.
+std::optional<QString> lanClientMessageDenial(const QString& type, const Json& envelope, const QString& deviceId,
+                                              const AppSnapshot& snapshot);
+
+// A tablet removes only matches that no other device owns.
+std::optional<QString> lanClientMatchDeleteDenial(const QString& matchId, const QString& deviceId,
+                                                  const AppSnapshot& snapshot);
+
+// A tablet writes a match only on a lane it is assigned to; a pair scorecard
+// only while no other device owns it; a single-lane scorecard only in the
+// parts that lie on its lanes (a newer stamp on any other part is refused).
+std::optional<QString> lanClientMatchWriteDenial(const LeagueMatch& match, const QString& deviceId,
+                                                 const AppSnapshot& snapshot);
+
+// The lanes the device may score: its assigned lanes in a single-lane club,
+// both lanes of each assigned pair otherwise.
+QList<int> lanAccessibleLanes(const AppSnapshot& snapshot, const QString& deviceId);
+
+} // namespace velmora
