@@ -1,0 +1,55 @@
+#include "data/platform/app_package_info.h"
+
+
+#include "velmora/build_config.h"
+
+namespace velmora {
+
+namespace {
+
+std::function<QFuture<AppPackageInfo>()>& testLoader()
+{
+    static std::function<QFuture<AppPackageInfo>()> loader;
+    return loader;
+}
+
+} // namespace
+
+AppPackageInfo AppPackageInfo::fromVersionText(const QString& text)
+{
+    QString version = text.trimmed();
+    QString build;
+    const qsizetype plus = version.indexOf(u'+');
+    if (plus >= 0) {
+        build = version.mid(plus + 1).trimmed();
+        version = version.left(plus).trimmed();
+    } else {
+        const QStringList parts = version.split(u'.');
+        if (parts.size() == 4) {
+            build = parts.at(3).trimmed();
+            version = parts.mid(0, 3).join(u'.');
+        }
+    }
+    if (version.isEmpty())
+        version = QStringLiteral("0.0.0");
+    if (build.isEmpty())
+        build = QStringLiteral("0");
+    return AppPackageInfo{version, build};
+}
+
+QFuture<AppPackageInfo> AppPackageInfo::current()
+{
+    if (testLoader())
+        return testLoader()();
+    // The information is compiled in, so the shared future is ready at once.
+    static const QFuture<AppPackageInfo> shared =
+        QtFuture::makeReadyFuture(fromVersionText(QString::fromUtf8(build::appVersion)));
+    return shared;
+}
+
+void AppPackageInfo::setLoaderForTesting(std::function<QFuture<AppPackageInfo>()> loader)
+{
+    testLoader() = std::move(loader);
+}
+
+} // namespace velmora

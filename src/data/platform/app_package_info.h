@@ -1,0 +1,28 @@
+#pragma once
+// The running build's package information: version text and build number.
+#include <QFuture>
+#include <QString>
+#include <functional>
+
+namespace velmora {
+
+struct AppPackageInfo {
+    QString version;     // dotted numbers, e.g. "1.0.0"
+    QString buildNumber; // e.g. "1"; "0" when the build carries none
+
+    bool operator==(const AppPackageInfo&) const = default;
+
+    // The one shared package information, started on first use and then kept.
+    // A future, so any number of callers may await it.
+    static QFuture<AppPackageInfo> current();
+
+    // Reads a build's version setting: "1.2.3" (build "0"), "1.2.3+45", or
+    // a fourth dotted part as the build number ("1.2.3.45").
+    static AppPackageInfo fromVersionText(const QString& text);
+
+    // Replaces what current() gives (a failing loader tests the failure
+    // path); an empty function restores the build's own information.
+    static void setLoaderForTesting(std::function<QFuture<AppPackageInfo>()> loader);
+};
+
+} // namespace velmora

@@ -1,0 +1,73 @@
+#pragma once
+// Asks the hosted update feed whether a newer Windows release exists, and
+// opens its download page.
+#include <QString>
+#include <QUrl>
+#include <chrono>
+#include <functional>
+#include <optional>
+
+#include <qcoro/qcorotask.h>
+
+namespace velmora {
+
+enum class AppUpdateCheckStatus { notConfigured, upToDate, updateAvailable, error };
+
+struct HostedAppUpdate {
+    QString version;
+    QString buildNumber; // "0" when the feed gives none
+    QString downloadUrl; // always an https address
+    std::optional<QString> notes;
+    std::optional<QString> publishedAt;
+
+    // "Version 2.1.0 | Build 57"
+    QString versionLabel() const;
+    bool operator==(const HostedAppUpdate&) const = default;
+};
+
+struct AppUpdateCheckResult {
+    AppUpdateCheckStatus status = AppUpdateCheckStatus::error;
+    QString message;
+    std::optional<HostedAppUpdate> update; // only with updateAvailable
+
+    bool operator==(const AppUpdateCheckResult&) const = default;
+};
+
+// Where the feed lives and how long a check may wait for it.
+struct AppUpdateCheckOptions {
+    QString feedUrl;
+    std::chrono::milliseconds timeout{15000};
+
+    // The build's feed address and the standard time limit.
+    static AppUpdateCheckOptions fromBuild();
+};
+
+class AppUpdateService {
+public:
+    AppUpdateService() = delete;
+
+    // True when the build's feed address is not blank.
+    static bool isConfigured();
+
+    // Never fails on account of the network or the feed: those give the
+    // error status. Fails only when the package information cannot be read.
+    static QCoro::Task<AppUpdateCheckResult> checkForWindowsUpdate();
+    static QCoro::Task<AppUpdateCheckResult> checkForWindowsUpdate(AppUpdateCheckOptions options);
+
+    // Opens the https download address with the platform's URL launcher.
+    // FormatException for an address that does not parse; StateError for one
+    // that is not https or that the launcher could not open.
+    static QCoro::Task<> openDownloadPage(HostedAppUpdate update);
+
+    // Replaces the platform's URL launcher; an empty function restores it.
+    static void setUrlLauncherForTesting(std::function<bool(const QUrl&)> launcher);
+
+private:
+    // Sign of the running build compared with the feed's release.
+    static int compareRelease(const QString& runningVersion, const QString& runningBuild, const QString& feedVersion,
+                              const QString& feedBuild);
+    static QList<qint64> parseVersionParts(const QString& version);
+    static qint64 safeParseInt(const QString& text);
+};
+
+} // namespace velmora
