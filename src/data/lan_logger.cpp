@@ -28,6 +28,14 @@ bool LanLogCapture::contains(const QString& fragment) const
     return false;
 }
 
+bool LanLogCapture::containsMatch(const QRegularExpression& pattern) const
+{
+    for (const QString& line : m_lines)
+        if (pattern.match(line).hasMatch())
+            return true;
+    return false;
+}
+
 void lanLog(const QString& message, const std::optional<QString>& error, const std::optional<QString>& stackTrace)
 {
     QString line = message;

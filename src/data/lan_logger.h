@@ -2,6 +2,7 @@
 // The LAN log: one "[velmora.lan] " line on standard output per event, and the
 // same event on the "velmora.lan" logging category.
 #include <QLoggingCategory>
+#include <QRegularExpression>
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -25,6 +26,7 @@ public:
     // Each entry is the message, with " error=" and the error when one was given.
     QStringList lines() const { return m_lines; }
     bool contains(const QString& fragment) const;
+    bool containsMatch(const QRegularExpression& pattern) const;
     void clear() { m_lines.clear(); }
 
 private:

@@ -244,7 +244,9 @@ public:
     explicit RawTablet(int port)
     {
         socket.connectToHost(QHostAddress::LocalHost, quint16(port));
-        connected = waitUntil([this] { return socket.state() == QAbstractSocket::ConnectedState; });
+        connected = waitUntil([this] {
+            return socket.state() == QAbstractSocket::ConnectedState || socket.state() == QAbstractSocket::UnconnectedState;
+        }) && socket.state() == QAbstractSocket::ConnectedState;
         QObject::connect(&socket, &QTcpSocket::readyRead, [this] { buffer += socket.readAll(); });
     }
 

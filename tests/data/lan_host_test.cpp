@@ -1,0 +1,355 @@
+// The host against hand-driven tablets: hello checks, limits before the
+// hello, permissions of authenticated tablets, and a fuzz of dispatch.
+#include <gtest/gtest.h>
+
+#include <QRandomGenerator>
+
+#include "data/lan_logger.h"
+#include "data/lan_test_peers.h"
+
+using namespace velmora;
+using namespace velmora::lantest;
+
+namespace {
+
+const QString dash = QString::fromUtf8(" \u2014 ");
+
+struct HostFixture : ::testing::Test {
+    LanTestNetwork net;
+    FakeClubStore store{"admin-1", DeviceMode::admin};
+    std::unique_ptr<LanClubTransport> host;
+    LanLogCapture log;
+    DateTime frozen = DateTime::utc(2026, 3, 4, 19, 30, 0);
+
+    void SetUp() override
+    {
+        setClockForTesting([this] { return frozen; });
+        store.state.devices["tab-A"] = tabletDevice("tab-A", {1});
+        store.state.devices["tab-B"] = tabletDevice("tab-B", {2});
+        store.state.matches["m-B"] = pairMatch("m-B", 2, QStringLiteral("tab-B"));
+        store.state.matches["m-free"] = pairMatch("m-free", 1, std::nullopt);
+        store.pairedSecrets = {{"tab-A", "secret-A"}, {"tab-B", "secret-B"}};
+        startHost();
+    }
+    void TearDown() override
+    {
+        run(host->close());
+        spin(20);
+        setClockForTesting({});
+    }
+    void startHost(LanTransportConfig config)
+    {
+        host = std::make_unique<LanClubTransport>(config);
+        ASSERT_EQ(run(host->initialize(store.binding())), std::nullopt);
+    }
+    void startHost() { startHost(net.config(LanTransportRole::host)); }
+
+    std::unique_ptr<RawTablet> linkedTablet(const QString& id = QStringLiteral("tab-A"))
+    {
+        auto tablet = std::make_unique<RawTablet>(net.syncPort);
+        EXPECT_TRUE(tablet->handshake(id, store.pairedSecrets.value(id)));
+        EXPECT_TRUE(tablet->nextOfType("snapshot").has_value());
+        return tablet;
+    }
+    qint64 nowSeconds() const { return frozen.microsecondsSinceEpoch() / 1000000; }
+    std::string stateText() const { return store.state.toJson().dump(); }
+};
+
+} // namespace
+
+TEST_F(HostFixture, AcceptsAValidHelloWithAProofAndASnapshot)
+{
+    auto tablet = linkedTablet();
+    EXPECT_EQ(host->authenticatedDeviceIds(), QStringList{"tab-A"});
+    EXPECT_EQ(store.connectedClients, QStringList{"tab-A"});
+    EXPECT_TRUE(log.contains("Received hello from deviceId=\"tab-A\""));
+    // Its first sealed line is the ping of a heartbeat, or anything: the link is up.
+    EXPECT_TRUE(tablet->stillOpen());
+}
+
+TEST_F(HostFixture, RefusesBadHellosWithTheirReasons)
+{
+    struct Case {
+        const char* name;
+        Json hello;
+        QString logged;
+    };
+    Json noVersion = RawTablet::hello("tab-A", "secret-A", nowSeconds(), randomToken());
+    noVersion.erase("v");
+    Json noMac = RawTablet::hello("tab-A", "secret-A", nowSeconds(), randomToken());
+    noMac.erase("mac");
+    // An encryption offer stripped by someone on the network breaks the MAC.
+    Json stripped = RawTablet::hello("tab-A", "secret-A", nowSeconds(), randomToken());
+    stripped["enc"] = "";
+    const QList<Case> cases{
+        {"skew 61 s", RawTablet::hello("tab-A", "secret-A", nowSeconds() - 61, randomToken()),
+         "Rejected hello from deviceId=\"tab-A\"" + dash + "timestamp skew 61s exceeds 60s window"},
+        {"future skew", RawTablet::hello("tab-A", "secret-A", nowSeconds() + 61, randomToken()),
+         "timestamp skew 61s exceeds 60s window"},
+        {"wrong MAC", RawTablet::hello("tab-A", "other-secret", nowSeconds(), randomToken()),
+         "deviceId=\"tab-A\"" + dash + "failed v2 auth check"},
+        {"no MAC", noMac, "failed v2 auth check"},
+        {"stripped encryption", stripped, "failed v2 auth check"},
+        {"no version",
+         noVersion, "Rejected hello v=1 from deviceId=\"tab-A\"" + dash
+                        + "protocol upgrade required, scorekeeper must re-provision via QR"},
+        {"unpaired", RawTablet::hello("tab-Z", "secret-Z", nowSeconds(), randomToken()),
+         "Rejected hello from deviceId=\"tab-Z\"" + dash + "device not in host allowlist (re-provision via QR)"},
+        {"other club", RawTablet::hello("tab-A", "secret-A", nowSeconds(), randomToken(), "aesgcm1", "club-2"),
+         "remoteClubId=\"club-2\" currentClubId=\"club-1\""},
+    };
+    for (const Case& c : cases) {
+        log.clear();
+        RawTablet tablet(net.syncPort);
+        tablet.sendPlain(c.hello);
+        EXPECT_TRUE(tablet.closedByPeer()) << c.name;
+        EXPECT_TRUE(log.contains(c.logged)) << c.name << "\n" << log.lines().join('\n').toStdString();
+    }
+    EXPECT_TRUE(host->authenticatedDeviceIds().isEmpty());
+    EXPECT_TRUE(store.connectedClients.isEmpty());
+}
+
+TEST_F(HostFixture, SixtySecondsOfSkewPassAndAReplayedNonceDoesNot)
+{
+    const QString nonce = randomToken();
+    const Json hello = RawTablet::hello("tab-A", "secret-A", nowSeconds() - 60, nonce);
+    RawTablet first(net.syncPort);
+    first.sendPlain(hello);
+    ASSERT_TRUE(first.nextOfType("hello_ack").has_value());
+
+    RawTablet replay(net.syncPort);
+    replay.sendPlain(hello);
+    EXPECT_TRUE(replay.closedByPeer());
+    EXPECT_TRUE(log.contains("Rejected hello from deviceId=\"tab-A\"" + dash + "replayed nonce"));
+
+    // The nonce is forgotten 120 seconds after it was accepted.
+    frozen = frozen.addSeconds(121);
+    RawTablet later(net.syncPort);
+    later.sendPlain(RawTablet::hello("tab-A", "secret-A", nowSeconds() - 60, nonce));
+    EXPECT_TRUE(later.nextOfType("hello_ack").has_value());
+}
+
+TEST_F(HostFixture, BoundsWhatATabletMaySendBeforeItsHello)
+{
+    RawTablet atLimit(net.syncPort);
+    atLimit.writeRaw(QByteArray(16384, 'x'));
+    EXPECT_TRUE(atLimit.stillOpen(200));
+    atLimit.writeRaw("y");
+    EXPECT_TRUE(atLimit.closedByPeer());
+
+    RawTablet unauthenticated(net.syncPort);
+    Json device = typedEnvelope("device");
+    device["device"] = tabletDevice("tab-A", {1}).toJson();
+    unauthenticated.sendPlain(device);
+    EXPECT_TRUE(unauthenticated.closedByPeer());
+    EXPECT_TRUE(log.containsMatch(QRegularExpression("Rejected \"device\" from unauthenticated client 127\\.0\\.0\\.1:\\d+")));
+    EXPECT_EQ(store.count("device:tab-A"), 0);
+}
+
+TEST_F(HostFixture, DropsATabletThatSendsNoHelloInTime)
+{
+    run(host->close());
+    LanTransportConfig config = net.config(LanTransportRole::host);
+    config.helloDeadline = std::chrono::milliseconds(100);
+    startHost(config);
+    RawTablet silent(net.syncPort);
+    EXPECT_TRUE(silent.closedByPeer());
+    EXPECT_TRUE(log.containsMatch(QRegularExpression("Dropping 127\\.0\\.0\\.1:\\d+" + dash + "no valid hello within deadline")));
+}
+
+TEST_F(HostFixture, RefusesConnectionsWhileNoClubIsConfigured)
+{
+    store.clubId = QStringLiteral("  ");
+    RawTablet tablet(net.syncPort);
+    EXPECT_TRUE(tablet.closedByPeer());
+    EXPECT_TRUE(log.containsMatch(QRegularExpression("Rejected client socket from 127\\.0\\.0\\.1:\\d+ because no club is configured")));
+}
+
+TEST_F(HostFixture, RefusesWritesATabletMayNotMakeAndKeepsTheLink)
+{
+    auto tablet = linkedTablet();
+    const std::string before = stateText();
+    auto mutation = [](const QString& scope, const QString& action, const QString& entity, Json payload) {
+        Json envelope = typedEnvelope("mutation");
+        envelope["mutation"] = SyncMutation::pending("sync-x", scope, action, entity, payload).toJson();
+        return envelope;
+    };
+    Json otherDevice = typedEnvelope("device");
+    otherDevice["device"] = tabletDevice("tab-B", {1}).toJson();
+    Json foreignLane = typedEnvelope("match");
+    foreignLane["match"] = pairMatch("m-new", 2, QStringLiteral("tab-A")).toJson();
+    Json movedOwned = typedEnvelope("match");
+    movedOwned["match"] = pairMatch("m-B", 1, std::nullopt).toJson();
+    Json ownedByOther = typedEnvelope("match_remove");
+    ownedByOther["matchId"] = "m-B";
+    Json session = typedEnvelope("session");
+    session["session"] = ClubSession{QStringLiteral("tab-A"), {}, {}}.toJson();
+    Json removal = typedEnvelope("device_remove");
+    removal["deviceId"] = "tab-B";
+    Json disguised = Json::object();
+    disguised["device"] = tabletDevice("tab-B", {1}).toJson();
+    Json laneMatch = Json::object();
+    laneMatch["match"] = pairMatch("m-new", 2, QStringLiteral("tab-A")).toJson();
+
+    struct Case {
+        Json envelope;
+        QString reason;
+    };
+    const QList<Case> cases{
+        {otherDevice, "\"device\" from deviceId=\"tab-A\"" + dash + "a tablet may only update its own device record"},
+        {mutation("team", "create", "t9", Json::object()), "scope \"team\" is admin-only"},
+        {mutation("session", "set-host", "", Json::object()), "scope \"session\" is admin-only"},
+        {mutation("device", "remove", "tab-B", Json::object()), "only the admin device removes devices"},
+        {mutation("device", "update", "tab-A", disguised), "a tablet may only update its own device record"},
+        {mutation("match", "delete", "m-B", Json::object()), "match m-B is owned by another device"},
+        {mutation("match", "create", "m-new", laneMatch), "match m-new is on a lane this tablet is not assigned to"},
+        {foreignLane, "match m-new is on a lane this tablet is not assigned to"},
+        {movedOwned, "match m-B is owned by another device"},
+        {ownedByOther, "match m-B is owned by another device"},
+        {session, "only the admin device sends \"session\""},
+        {removal, "only the admin device removes devices"},
+    };
+    for (const Case& c : cases) {
+        log.clear();
+        tablet->sendSealed(c.envelope);
+        ASSERT_TRUE(waitUntil([&] { return log.contains(c.reason); }, 2000))
+            << c.reason.toStdString() << "\n" << log.lines().join('\n').toStdString();
+    }
+    EXPECT_TRUE(tablet->stillOpen());
+    EXPECT_EQ(stateText(), before);
+    EXPECT_TRUE(store.mutations.isEmpty());
+
+    // What the tablet may do is applied: an unowned match on its own pair.
+    Json freeDelete = mutation("match", "delete", "m-free", Json::object());
+    tablet->sendSealed(freeDelete);
+    ASSERT_TRUE(waitUntil([&] { return !store.state.matches.contains("m-free"); }));
+}
+
+TEST_F(HostFixture, RelaysOnlyAcceptedChangesToOtherTablets)
+{
+    auto a = linkedTablet("tab-A");
+    auto b = linkedTablet("tab-B");
+    Json foreign = typedEnvelope("match");
+    foreign["match"] = pairMatch("m-x", 2, QStringLiteral("tab-A")).toJson();
+    a->sendSealed(foreign);
+    Json own = typedEnvelope("device");
+    ClubDevice renamed = tabletDevice("tab-A", {1});
+    renamed.name = QStringLiteral("Front desk");
+    own["device"] = renamed.toJson();
+    a->sendSealed(own);
+    // B sees the accepted device record and nothing of the refused match.
+    const auto relayed = b->nextEnvelope();
+    ASSERT_TRUE(relayed.has_value());
+    EXPECT_EQ(envelopeText(*relayed, "type"), "device");
+    EXPECT_EQ(store.state.devices.at("tab-A").name, QStringLiteral("Front desk"));
+    EXPECT_FALSE(store.state.matches.contains("m-x"));
+}
+
+TEST_F(HostFixture, RepublishAppliesOnlyWhatTheSenderOwns)
+{
+    auto a = linkedTablet("tab-A");
+    AppSnapshot republished;
+    republished.devices["tab-A"] = tabletDevice("tab-A", {1});
+    republished.devices["tab-B"] = tabletDevice("tab-B", {1, 2});
+    republished.matches["m-own"] = pairMatch("m-own", 1, QStringLiteral("tab-A"));
+    republished.matches["m-B"] = pairMatch("m-B", 2, QStringLiteral("tab-A")); // owned by B on the host
+    LeagueMatch single = pairMatch("m-single", 1, QStringLiteral("tab-B"));
+    single.scorecardModeAtStart = ScorecardMode::single;
+    republished.matches["m-single"] = single;
+    Json envelope = typedEnvelope("republish");
+    envelope["snapshot"] = LanClubTransport::snapshotToTransportJson(republished);
+    a->sendSealed(envelope);
+    ASSERT_TRUE(waitUntil([&] { return store.batchesEnded == 1; }));
+    EXPECT_TRUE(store.state.matches.contains("m-own"));
+    EXPECT_TRUE(store.state.matches.contains("m-single"));
+    EXPECT_EQ(store.state.matches.at("m-B").lanePair, 2);
+    EXPECT_EQ(store.state.devices.at("tab-B").assignedLanePairs, QList<int>{2});
+    EXPECT_EQ(store.batchDepth, 0);
+}
+
+TEST_F(HostFixture, APlainLineOnAnEncryptedLinkEndsIt)
+{
+    auto tablet = linkedTablet();
+    tablet->sendPlain(typedEnvelope("ping"));
+    EXPECT_TRUE(tablet->closedByPeer());
+    EXPECT_TRUE(log.contains("Dropping link: expected an encrypted line"));
+    EXPECT_TRUE(waitUntil([&] { return host->authenticatedDeviceIds().isEmpty(); }));
+}
+
+// Thousands of random and mutated lines on a proven link: nothing crashes,
+// nothing changes, and the host still serves a fresh tablet afterwards.
+TEST_F(HostFixture, FuzzedLinesNeverChangeState)
+{
+    auto tablet = linkedTablet("tab-A");
+    const std::string before = stateText();
+    QRandomGenerator random(20260314);
+    // Envelopes the host refuses or ignores; their ids differ from "tab-A" in
+    // more than one character, so a single mutation cannot make them valid.
+    QList<QByteArray> corpus;
+    for (const char* text : {
+             R"({"type":"device","device":{"id":"zz-other","name":"x"}})",
+             R"({"type":"session","session":{"hostDeviceId":"zz-other"}})",
+             R"({"type":"device_remove","deviceId":"tab-B"})",
+             R"({"type":"match_remove","matchId":"m-B"})",
+             R"({"type":"mutation","mutation":{"scope":"league","action":"delete","entityId":"l1","payload":{}}})",
+             R"({"type":"mutation","mutation":{"scope":"device","action":"remove","entityId":"tab-B"}})",
+             R"({"type":"match","match":{"id":"m-q","lanePair":7,"ownerDeviceId":"zz-other"}})",
+             R"({"type":"snapshot","snapshot":{"devices":[],"matches":[]}})",
+             R"({"type":"setup","setup":{"club":{}}})",
+             R"({"type":"hello_ack","nonce":"n","enc":"aesgcm1","mac":"m"})",
+             R"({"type":"ping"})",
+             R"([1,2,3])",
+         })
+        corpus.append(QByteArray(text));
+    for (int i = 0; i < 3000; ++i) {
+        QByteArray line;
+        switch (random.bounded(4)) {
+        case 0: { // random bytes without line ends
+            line.resize(random.bounded(1, 200));
+            for (char& c : line)
+                c = char(random.bounded(1, 256));
+            break;
+        }
+        case 1: { // one byte of an envelope changed
+            line = corpus.at(random.bounded(corpus.size()));
+            line[random.bounded(line.size())] = char(random.bounded(32, 127));
+            break;
+        }
+        case 2: // an envelope cut short
+            line = corpus.at(random.bounded(corpus.size()));
+            line.truncate(random.bounded(line.size()));
+            break;
+        default:
+            line = corpus.at(random.bounded(corpus.size()));
+        }
+        line.replace('\n', ' ').replace('\r', ' ');
+        tablet->sendSealed(line);
+        if (i % 200 == 0)
+            spin(5);
+    }
+    ASSERT_TRUE(waitUntil([&] { return tablet->socket.bytesToWrite() == 0; }));
+    spin(300);
+    EXPECT_EQ(stateText(), before);
+    // Changes of scopes nobody acts on pass through; none the store acts on.
+    for (const SyncMutation& m : store.mutations)
+        EXPECT_FALSE(QStringList({"app", "club", "league", "player", "team", "session", "device", "match"}).contains(m.scope))
+            << m.scope.toStdString();
+    EXPECT_TRUE(tablet->stillOpen(10));
+    auto fresh = linkedTablet("tab-B");
+    EXPECT_TRUE(fresh->stillOpen());
+}
+
+TEST_F(HostFixture, FuzzedPlainLinesFromUnknownPeersChangeNothing)
+{
+    const std::string before = stateText();
+    QRandomGenerator random(7);
+    for (int i = 0; i < 40; ++i) {
+        RawTablet peer(net.syncPort);
+        QByteArray junk(random.bounded(1, 400), '\0');
+        for (char& c : junk)
+            c = char(random.bounded(0, 256));
+        peer.writeRaw(junk + "\n{\"type\":\"device\",\"device\":{\"id\":\"tab-A\"}}\n");
+        EXPECT_TRUE(peer.closedByPeer());
+    }
+    EXPECT_EQ(stateText(), before);
+}
