@@ -1,0 +1,61 @@
+#include "data/app_persistence_services.h"
+
+#include "data/display/display_publisher.h"
+#include "data/display/firebase_display_publisher.h"
+#include "data/firebase/firebase_runtime.h"
+#include "data/persistence/local_database.h"
+#include "data/repositories/app_repository.h"
+#include "data/repositories/legacy_preferences.h"
+#include "data/repositories/paired_device_repository.h"
+#include "data/security/provisioning_secret_store.h"
+#include "data/sync/outbox_sync_service.h"
+#include "data/transport/club_transport.h"
+#include "data/transport/firebase_club_transport.h"
+#include "data/transport/lan_club_transport.h"
+
+namespace velmora {
+
+AppPersistenceServices createPersistenceServices()
+{
+    // "velmora.db" with the record key in secure storage, or in memory under
+    // the test-run flag; nothing is opened before its first operation.
+    auto database = std::make_shared<LocalDatabase>();
+    return buildPersistenceServices(std::move(database), LocalDatabase::isTestEnvironment(),
+                                    LanTransportConfig::fromEnvironment(), FirebaseRuntime::instance());
+}
+
+AppPersistenceServices buildPersistenceServices(std::shared_ptr<LocalDatabase> database, bool testRun,
+                                                const LanTransportConfig& lanConfig, FirebaseRuntime& runtime)
+{
+    AppPersistenceServices services;
+    std::shared_ptr<LegacyPreferences> preferences;
+    if (testRun)
+        preferences = std::make_shared<InMemoryLegacyPreferences>();
+    else
+        preferences = std::make_shared<SettingsLegacyPreferences>();
+    services.appRepository = std::make_shared<SqliteAppRepository>(database, std::move(preferences));
+    services.syncService = std::make_shared<LocalOutboxSyncService>(database);
+
+    if (testRun || lanConfig.enabled)
+        services.displayPublisher = std::make_shared<NoopDisplayPublisher>();
+    else
+        services.displayPublisher = std::make_shared<FirebaseDisplayPublisher>(runtime);
+
+    if (testRun)
+        services.clubTransport = std::make_shared<NoopClubTransport>();
+    else if (lanConfig.enabled)
+        services.clubTransport = std::make_shared<LanClubTransport>(lanConfig);
+    else
+        services.clubTransport = std::make_shared<FirebaseClubTransport>(runtime);
+
+    if (testRun) {
+        services.pairedDeviceRepository = std::make_shared<InMemoryPairedDeviceRepository>();
+        services.provisioningSecretStore = std::make_shared<InMemoryProvisioningSecretStore>();
+    } else {
+        services.pairedDeviceRepository = std::make_shared<SqlitePairedDeviceRepository>(database);
+        services.provisioningSecretStore = std::make_shared<SecureProvisioningSecretStore>();
+    }
+    return services;
+}
+
+} // namespace velmora
