@@ -348,6 +348,9 @@ public:
         if (!waitUntil([this] { return server.hasPendingConnections(); }, timeoutMs))
             return false;
         socket = server.nextPendingConnection();
+        buffer.clear();
+        sendCipher.reset();
+        receiveCipher.reset();
         QObject::connect(socket, &QTcpSocket::readyRead, [this] { buffer += socket->readAll(); });
         buffer += socket->readAll();
         return true;

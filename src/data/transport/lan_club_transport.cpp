@@ -170,7 +170,7 @@ QCoro::Task<> LanClubTransport::heartbeatTick()
         if (alive.expired())
             co_return;
     } else if (m_isConnected && m_hostSocket && m_lastHostMessageAt) {
-        const auto limit = m_config.hostSilenceLimit();
+        const auto limit = m_config.hostSilenceLimit;
         const qint64 silentUs = m_lastHostMessageAt->microsecondsTo(now());
         if (silentUs > qint64(std::chrono::duration_cast<std::chrono::microseconds>(limit).count())) {
             const qint64 totalUs = std::chrono::duration_cast<std::chrono::microseconds>(limit).count();

@@ -22,6 +22,8 @@ struct LanTransportConfig {
     std::chrono::milliseconds discoveryInterval{2000};
     std::chrono::milliseconds reconnectDelay{3000};
     std::chrono::milliseconds heartbeatInterval{20000};
+    // Three heartbeat intervals without a line from the host end the link.
+    std::chrono::milliseconds hostSilenceLimit{60000};
 
     // Timings of the handshake.
     std::chrono::milliseconds helloDeadline{15000};
@@ -36,8 +38,6 @@ struct LanTransportConfig {
     int maxSeenHelloNonces = 10000;
     int maxPendingConnectionsPerAddress = 16;
 
-    // Host silence limit: three heartbeat intervals.
-    std::chrono::milliseconds hostSilenceLimit() const { return heartbeatInterval * 3; }
 
     static LanTransportConfig fromEnvironment();
     // Parses build-time texts as fromEnvironment does (tests use it).

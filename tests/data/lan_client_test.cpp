@@ -1,0 +1,195 @@
+// The tablet against a hand-driven host: the host's proof, envelopes held
+// during the handshake, snapshots from the host, silence and close.
+#include <gtest/gtest.h>
+
+#include "data/lan_logger.h"
+#include "data/lan_test_peers.h"
+#include "models/record_support.h"
+
+using namespace velmora;
+using namespace velmora::lantest;
+
+namespace {
+
+const QString dash = QString::fromUtf8(" \u2014 ");
+
+struct ClientFixture : ::testing::Test {
+    LanTestNetwork net;
+    RawHost rawHost{net.syncPort};
+    FakeClubStore store{"tab-A", DeviceMode::scorekeeper};
+    LanTransportConfig config = net.config(LanTransportRole::client);
+    std::unique_ptr<LanClubTransport> tablet;
+    LanLogCapture log;
+
+    void SetUp() override
+    {
+        store.hostAddress = QStringLiteral("127.0.0.1");
+        store.ownSecret = QStringLiteral("secret-A");
+        store.state.devices["tab-A"] = tabletDevice("tab-A", {1});
+    }
+    void TearDown() override
+    {
+        if (tablet)
+            run(tablet->close());
+        spin(20);
+    }
+    void start()
+    {
+        tablet = std::make_unique<LanClubTransport>(config);
+        ASSERT_EQ(run(tablet->initialize(store.binding())), std::nullopt);
+        ASSERT_TRUE(rawHost.accept());
+    }
+    void startProven()
+    {
+        start();
+        ASSERT_TRUE(rawHost.acknowledge("secret-A"));
+        ASSERT_TRUE(waitUntil([&] { return tablet->hostProven(); }));
+    }
+};
+
+} // namespace
+
+TEST_F(ClientFixture, HelloCarriesAMacOverVersionAndEncryption)
+{
+    start();
+    const auto hello = rawHost.nextEnvelope();
+    ASSERT_TRUE(hello.has_value());
+    EXPECT_EQ(envelopeText(*hello, "type"), "hello");
+    EXPECT_EQ(field(*hello, "v"), 2);
+    EXPECT_EQ(envelopeText(*hello, "enc"), "aesgcm1");
+    const QString nonce = envelopeText(*hello, "nonce");
+    EXPECT_EQ(nonce.size(), 24);
+    EXPECT_EQ(envelopeText(*hello, "mac"),
+              computeHelloMac("club-1", "tab-A", nonce, "secret-A", field(*hello, "ts").get<qint64>(), 2, "aesgcm1"));
+    EXPECT_TRUE(log.contains("Connected to host 127.0.0.1:" + QString::number(net.syncPort)));
+    EXPECT_TRUE(tablet->isConnected());
+    EXPECT_FALSE(tablet->hostProven());
+}
+
+TEST_F(ClientFixture, HoldsEnvelopesUntilTheHostProvesItselfThenSendsThemSealedInOrder)
+{
+    start();
+    ASSERT_EQ(run(tablet->publishDevice(store.state.devices["tab-A"])), std::nullopt);
+    ASSERT_EQ(run(tablet->publishMutation(matchMutation(pairMatch("m1", 1, QStringLiteral("tab-A"))))), std::nullopt);
+    ASSERT_TRUE(rawHost.acknowledge("secret-A"));
+    ASSERT_TRUE(waitUntil([&] { return tablet->hostProven(); }));
+    EXPECT_TRUE(log.contains("Host proved itself; link is encrypted (aesgcm1)"));
+    EXPECT_EQ(store.proofsRemembered, 1);
+    const auto first = rawHost.nextEnvelope();
+    const auto second = rawHost.nextEnvelope();
+    ASSERT_TRUE(first && second);
+    EXPECT_EQ(envelopeText(*first, "type"), "device");
+    EXPECT_EQ(envelopeText(*second, "type"), "mutation");
+    EXPECT_EQ(envelopeText(*second, "originDeviceId"), "tab-A");
+}
+
+TEST_F(ClientFixture, IgnoresTheHostUntilItsProofAndDropsTheLinkWithoutOne)
+{
+    config.hostAckTimeout = std::chrono::milliseconds(200);
+    start();
+    ASSERT_TRUE(rawHost.nextEnvelope().has_value()); // the hello
+    ASSERT_EQ(run(tablet->publishDevice(store.state.devices["tab-A"])), std::nullopt);
+    Json removal = typedEnvelope("device_remove");
+    removal["deviceId"] = "tab-B";
+    store.state.devices["tab-B"] = tabletDevice("tab-B", {2});
+    rawHost.sendPlain(removal);
+    ASSERT_TRUE(waitUntil([&] { return log.contains("Ignored \"device_remove\" from a host that has not proven itself"); }));
+    ASSERT_TRUE(waitUntil([&] { return log.contains("Host did not prove itself in time" + dash + "disconnecting"); }));
+    EXPECT_TRUE(store.state.devices.contains("tab-B"));
+    ASSERT_TRUE(waitUntil([&] { return rawHost.socket->state() == QAbstractSocket::UnconnectedState; }));
+    EXPECT_FALSE(rawHost.buffer.contains('\n')); // the held device record never went out
+    EXPECT_EQ(store.connectionChanges, (QList<bool>{true, false}));
+    // It tries again after the reconnect delay.
+    EXPECT_TRUE(rawHost.accept());
+}
+
+TEST_F(ClientFixture, RefusesABadOrDowngradedHelloAck)
+{
+    for (const QString& enc : {QStringLiteral("other"), QString()}) {
+        log.clear();
+        if (!tablet)
+            start();
+        else
+            ASSERT_TRUE(rawHost.accept());
+        ASSERT_TRUE(rawHost.acknowledge("secret-A", enc));
+        ASSERT_TRUE(waitUntil([&] { return log.contains("Host failed to prove itself (bad hello_ack)" + dash + "disconnecting"); }))
+            << enc.toStdString();
+        EXPECT_FALSE(tablet->hostProven());
+    }
+    // A host that does not hold the secret fails as well.
+    log.clear();
+    ASSERT_TRUE(rawHost.accept());
+    ASSERT_TRUE(rawHost.acknowledge("secret-Z"));
+    ASSERT_TRUE(waitUntil([&] { return log.contains("Host failed to prove itself (bad hello_ack)"); }));
+}
+
+TEST_F(ClientFixture, ASecondHelloAckIsIgnoredAndAPlainLineEndsTheLink)
+{
+    startProven();
+    Json ack = typedEnvelope("hello_ack");
+    ack["nonce"] = "n";
+    rawHost.sendSealed(ack);
+    ASSERT_TRUE(waitUntil([&] { return log.contains("Ignored an unexpected hello_ack"); }));
+    EXPECT_TRUE(tablet->hostProven());
+    Json ping = typedEnvelope("ping");
+    const auto before = tablet->lastHostMessageAt();
+    rawHost.sendSealed(ping);
+    ASSERT_TRUE(waitUntil([&] { return tablet->lastHostMessageAt() != before; }));
+    rawHost.sendPlain(ping);
+    ASSERT_TRUE(waitUntil([&] { return log.contains("Dropping link: expected an encrypted line"); }));
+    EXPECT_TRUE(waitUntil([&] { return !tablet->isConnected(); }));
+}
+
+TEST_F(ClientFixture, AppliesTheHostSnapshotInOneBatchAndKeepsWhatItOwns)
+{
+    store.state.devices["tab-old"] = tabletDevice("tab-old", {3});
+    store.state.matches["m-mine-pair"] = pairMatch("m-mine-pair", 1, QStringLiteral("tab-A"));
+    store.state.matches["m-mine-missing"] = pairMatch("m-mine-missing", 1, QStringLiteral("tab-A"));
+    store.state.matches["m-other-missing"] = pairMatch("m-other-missing", 2, QStringLiteral("tab-B"));
+    startProven();
+
+    AppSnapshot hostState;
+    hostState.devices["tab-B"] = tabletDevice("tab-B", {2});
+    LeagueMatch hostCopy = pairMatch("m-mine-pair", 1, QStringLiteral("tab-A"));
+    hostCopy.status = MatchStatus::completed;
+    hostState.matches["m-mine-pair"] = hostCopy;
+    hostState.matches["m-new"] = pairMatch("m-new", 2, std::nullopt);
+    rawHost.sendSealed(envelopeWith("snapshot", "snapshot", LanClubTransport::snapshotToTransportJson(hostState)));
+
+    ASSERT_TRUE(waitUntil([&] { return store.batchesEnded == 1; }));
+    EXPECT_EQ(store.batchDepth, 0);
+    EXPECT_TRUE(store.state.devices.contains("tab-A"));   // own record stays
+    EXPECT_FALSE(store.state.devices.contains("tab-old")); // unknown to the host
+    EXPECT_EQ(store.state.matches.at("m-mine-pair").status, MatchStatus::inProgress); // own pair scorecard kept
+    EXPECT_TRUE(store.state.matches.contains("m-mine-missing"));
+    EXPECT_FALSE(store.state.matches.contains("m-other-missing"));
+    EXPECT_TRUE(store.state.matches.contains("m-new"));
+    EXPECT_EQ(store.count("branding"), 1);
+    EXPECT_EQ(store.count("presentation"), 1);
+
+    // A snapshot whose devices member is not a list fails after the session,
+    // and the batch still ends.
+    Json broken = Json::object();
+    broken["session"] = ClubSession{}.toJson();
+    broken["devices"] = "nope";
+    rawHost.sendSealed(envelopeWith("snapshot", "snapshot", broken));
+    ASSERT_TRUE(waitUntil([&] { return store.batchesEnded == 2; }));
+    EXPECT_TRUE(waitUntil([&] { return log.contains("Failed to handle line from host"); }));
+    EXPECT_EQ(store.batchDepth, 0);
+    EXPECT_TRUE(tablet->hostProven()); // the link stays up
+}
+
+TEST_F(ClientFixture, ReconnectsAfterHostSilence)
+{
+    DateTime clock = DateTime::utc(2026, 3, 4, 19, 0, 0);
+    setClockForTesting([&clock] { return clock; });
+    config.heartbeatInterval = std::chrono::milliseconds(50);
+    startProven();
+    clock = clock.addSeconds(60);
+    spin(150);
+    EXPECT_TRUE(tablet->isConnected()); // exactly the limit is not silence
+    clock = clock.addSeconds(1);
+    ASSERT_TRUE(waitUntil([&] { return log.contains("No word from the host for over 0:01:00.000000; reconnecting"); }));
+    EXPECT_TRUE(rawHost.accept());
+    setClockForTesting({});
+}
