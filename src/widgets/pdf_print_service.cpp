@@ -1,0 +1,87 @@
+#include "widgets/pdf_print_service.h"
+
+#include <QApplication>
+#include <QImage>
+#include <QPageLayout>
+#include <QPageSize>
+#include <QPainter>
+#include <QPdfDocument>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QPromise>
+#include <QTemporaryFile>
+
+namespace velmora {
+
+void QtPdfPrintService::printDocument(const QByteArray& pdf, QPrinter& printer)
+{
+    // Qt Pdf reads a file synchronously; a private temporary file holds it.
+    QTemporaryFile file;
+    if (!file.open() || file.write(pdf) != pdf.size() || !file.flush())
+        throw PrintPlatformError(QStringLiteral("The document could not be prepared for printing."));
+    file.close();
+    QPdfDocument document;
+    if (document.load(file.fileName()) != QPdfDocument::Error::None || document.pageCount() < 1)
+        throw PrintPlatformError(QStringLiteral("The document could not be read for printing."));
+
+    int first = 1;
+    int last = document.pageCount();
+    if (printer.printRange() == QPrinter::PageRange && printer.fromPage() > 0) {
+        first = std::max(1, printer.fromPage());
+        last = std::min(last, std::max(first, printer.toPage()));
+    }
+
+    QPainter painter;
+    if (!painter.begin(&printer))
+        throw PrintPlatformError(QStringLiteral("The printer could not be opened."));
+    for (int page = first; page <= last; ++page) {
+        if (page > first)
+            printer.newPage();
+        const QRect paintRect = printer.pageLayout().paintRectPixels(printer.resolution());
+        const QSizeF pagePoints = document.pagePointSize(page - 1);
+        const QSize fitted = pagePoints.scaled(QSizeF(paintRect.size()), Qt::KeepAspectRatio).toSize();
+        // Rendered at up to 300 dpi and scaled onto the page: sharp enough for
+        // text, without page images of hundreds of megabytes.
+        const double dpi = std::min(300, printer.resolution());
+        const QImage image = document.render(page - 1, (pagePoints * dpi / 72.0).toSize());
+        if (image.isNull()) {
+            painter.end();
+            throw PrintPlatformError(QStringLiteral("Page %1 could not be rendered for printing.").arg(page));
+        }
+        const QRect target(QPoint((paintRect.width() - fitted.width()) / 2, (paintRect.height() - fitted.height()) / 2),
+                           fitted);
+        painter.drawImage(target, image);
+    }
+    painter.end();
+}
+
+QFuture<void> QtPdfPrintService::printPdf(const QByteArray& pdf, const QString& name)
+{
+    auto promise = std::make_shared<QPromise<void>>();
+    QFuture<void> future = promise->future();
+    promise->start();
+
+    auto printer = std::make_shared<QPrinter>(QPrinter::HighResolution);
+    printer->setDocName(name);
+    printer->setPageLayout(QPageLayout(QPageSize(QPageSize::Letter), QPageLayout::Landscape, QMarginsF()));
+
+    auto* dialog = new QPrintDialog(printer.get(), QApplication::activeWindow());
+    dialog->setObjectName(QStringLiteral("printDialog"));
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->setWindowTitle(QStringLiteral("Print ") + name);
+    QObject::connect(dialog, &QDialog::finished, dialog, [promise, printer, pdf](int result) {
+        try {
+            if (result == QDialog::Accepted)
+                printDocument(pdf, *printer);
+        } catch (...) {
+            promise->setException(std::current_exception());
+        }
+        promise->finish();
+    });
+    dialog->open();
+    return future;
+}
+
+void installQtPdfPrintService() { setPdfPrintService(std::make_shared<QtPdfPrintService>()); }
+
+} // namespace velmora

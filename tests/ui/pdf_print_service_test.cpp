@@ -1,0 +1,127 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QEventLoop>
+#include <QFile>
+#include <QFileDialog>
+#include <QFutureWatcher>
+#include <QPdfDocument>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include "utils/export_utils.h"
+#include "utils/scoring_utils.h"
+#include "widgets/file_dialogs.h"
+#include "widgets/pdf_print_service.h"
+
+using namespace velmora;
+
+namespace {
+
+template <typename T>
+QFuture<T> awaitDone(QFuture<T> future)
+{
+    if (!future.isFinished()) {
+        QEventLoop loop;
+        QFutureWatcher<T> watcher;
+        QObject::connect(&watcher, &QFutureWatcherBase::finished, &loop, &QEventLoop::quit);
+        watcher.setFuture(future);
+        QTimer::singleShot(20000, &loop, &QEventLoop::quit);
+        if (!future.isFinished())
+            loop.exec();
+    }
+    return future;
+}
+
+// Runs `act` on the named top-level dialog once it is showing.
+template <typename Dialog>
+void whenShown(const QString& objectName, std::function<void(Dialog*)> act)
+{
+    auto* timer = new QTimer();
+    QObject::connect(timer, &QTimer::timeout, timer, [timer, objectName, act] {
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            if (auto* dialog = qobject_cast<Dialog*>(w); dialog && dialog->objectName() == objectName && dialog->isVisible()) {
+                timer->deleteLater();
+                timer->stop();
+                act(dialog);
+                return;
+            }
+        }
+    });
+    timer->start(10);
+}
+
+LeagueMatch twoGameMatch()
+{
+    LeagueMatch match;
+    match.date = "2026-04-08T19:00:00.000";
+    match.team1Id = "a";
+    match.team2Id = "b";
+    match.team1LineupIds = {"a1"};
+    match.team2LineupIds = {"b1"};
+    for (int g = 0; g < 2; ++g) {
+        MatchGame game = MatchGame::initial(g, "a", "b");
+        for (TeamGameScore& score : game.teamScores) {
+            for (ScoreFrame& frame : score.frames)
+                frame.attempts << attemptFromMarks("R12", "", score.teamId + "1");
+            score.frames = recalculateFrames(score.frames, 1);
+        }
+        match.gameSets << game;
+    }
+    return match;
+}
+
+TEST(PdfPrintService, PrintsEveryPageOntoThePrinter)
+{
+    QTemporaryDir dir;
+    const QByteArray pdf = renderScorecardPdf("League", twoGameMatch(), {}, "A", "B");
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(dir.filePath("printed.pdf"));
+    QtPdfPrintService::printDocument(pdf, printer);
+
+    QPdfDocument printed;
+    ASSERT_EQ(printed.load(dir.filePath("printed.pdf")), QPdfDocument::Error::None);
+    EXPECT_EQ(printed.pageCount(), 2);
+
+    EXPECT_THROW(QtPdfPrintService::printDocument("not a pdf", printer), PrintPlatformError);
+}
+
+TEST(PdfPrintService, DialogClosedWithoutPrintingCompletes)
+{
+    QtPdfPrintService service;
+    whenShown<QPrintDialog>("printDialog", [](QPrintDialog* d) { d->reject(); });
+    QFuture<void> done = awaitDone(service.printPdf(renderScorecardPdf("L", twoGameMatch(), {}, "A", "B"), "card.pdf"));
+    ASSERT_TRUE(done.isFinished());
+    EXPECT_NO_THROW(done.waitForFinished());
+}
+
+TEST(FileDialogs, PicksOneFileWithItsBytes)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("velmora_backup_1.json");
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("{\"club\":{}}");
+    f.close();
+
+    QtFilePicker picker;
+    whenShown<QFileDialog>("filePickerDialog", [path](QFileDialog* d) {
+        EXPECT_EQ(d->fileMode(), QFileDialog::ExistingFile);
+        EXPECT_TRUE(d->nameFilters().join(' ').contains("*.json"));
+        d->setDirectory(QFileInfo(path).absolutePath());
+        d->selectFile(path);
+        QMetaObject::invokeMethod(d, "accept", Qt::DirectConnection);
+    });
+    const auto picked = awaitDone(picker.pickSingleFile({"json"}, true)).result();
+    ASSERT_TRUE(picked.has_value());
+    EXPECT_EQ(picked->name, QStringLiteral("velmora_backup_1.json"));
+    EXPECT_EQ(picked->bytes, QByteArray("{\"club\":{}}"));
+
+    whenShown<QFileDialog>("filePickerDialog", [](QFileDialog* d) { d->reject(); });
+    EXPECT_FALSE(awaitDone(picker.pickSingleFile({"json"}, true)).result().has_value());
+}
+
+} // namespace
