@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include "data/demo/demo_data.h"
 #include "domain/backup_test_support.h"
 #include "models/date_time.h"
 #include "utils/export_utils.h"
@@ -96,6 +97,16 @@ TEST_F(BackupFile, ExportThenPickGivesTheSameDocument)
     EXPECT_EQ(picked->name, QStringLiteral("velmora_pre_restore_20261213_154211.json"));
     EXPECT_EQ(Json::parse(picked->content.toStdString()), snapshot);
     EXPECT_EQ(picked->content, buildBackupJson(snapshot));
+}
+
+TEST_F(BackupFile, ClubStateRoundTrip)
+{
+    const AppSnapshot snapshot = buildDemoSnapshot(ApplicationSettings{}, DeviceAccessConfig{});
+    const QString path = awaitFuture(exportBackupFile(snapshot.toJson(), "backup"));
+    picker->paths = {path};
+    const std::optional<PickedBackupFile> picked = awaitFuture(pickBackupFile());
+    ASSERT_TRUE(picked.has_value());
+    EXPECT_EQ(AppSnapshot::fromJson(Json::parse(picked->content.toStdString())), snapshot);
 }
 
 TEST_F(BackupFile, SameSecondExportsKeepEveryFile)
