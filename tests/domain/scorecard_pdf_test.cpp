@@ -94,8 +94,8 @@ TEST(ScorecardPdf, ThreeGamesThreeLandscapePages)
 {
     const QString pdfinfo = tool("pdfinfo"), pdffonts = tool("pdffonts"), pdftotext = tool("pdftotext"),
                   pdftoppm = tool("pdftoppm");
-    if (pdfinfo.isEmpty() || pdffonts.isEmpty() || pdftotext.isEmpty() || pdftoppm.isEmpty())
-        GTEST_SKIP() << "poppler-utils are not installed";
+    ASSERT_FALSE(pdfinfo.isEmpty() || pdffonts.isEmpty() || pdftotext.isEmpty() || pdftoppm.isEmpty())
+        << "poppler-utils (tools/test-packages.txt) are needed";
 
     const LeagueMatch match = threeGameMatch(4, 7);
     const QByteArray bytes =
@@ -156,8 +156,7 @@ TEST(ScorecardPdf, ThreeGamesThreeLandscapePages)
 TEST(ScorecardPdf, RowCells)
 {
     const QString pdftotext = tool("pdftotext");
-    if (pdftotext.isEmpty())
-        GTEST_SKIP() << "poppler-utils are not installed";
+    ASSERT_FALSE(pdftotext.isEmpty()) << "poppler-utils (tools/test-packages.txt) are needed";
     LeagueMatch match = threeGameMatch(4, 7);
     match.gameSets.resize(1);
     QTemporaryDir dir;
