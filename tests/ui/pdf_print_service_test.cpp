@@ -18,6 +18,13 @@
 
 using namespace velmora;
 
+// Qt Pdf keeps allocations of its document loader for the life of the
+// process; they are the library's, not ours.
+extern "C" __attribute__((used)) const char* __lsan_default_suppressions()
+{
+    return "leak:libQt6Pdf.so\n";
+}
+
 namespace {
 
 template <typename T>
