@@ -9,11 +9,11 @@ using namespace velmora;
 TEST(LanLineSplitter, SplitsMixedLineEndsAcrossReads)
 {
     LanLineSplitter splitter(1024);
-    QStringList lines;
+    QList<QByteArray> lines;
     // "\r" at the end of one read and "\n" at the start of the next are one end.
     for (const char* chunk : {"one\r", "\ntwo\r\nthr", "ee\rfour\n", "\n", "five"})
         lines += splitter.feed(QByteArray(chunk));
-    EXPECT_EQ(lines, (QStringList{"one", "two", "three", "four", ""}));
+    EXPECT_EQ(lines, (QList<QByteArray>{"one", "two", "three", "four", ""}));
     EXPECT_EQ(splitter.pendingBytes(), 4);
 }
 
@@ -21,11 +21,11 @@ TEST(LanLineSplitter, KeepsACharacterCutAcrossReadsWhole)
 {
     LanLineSplitter splitter(1024);
     const QByteArray text = QString::fromUtf8("caf\xc3\xa9 \xf0\x9f\x8e\xb3\n").toUtf8();
-    QStringList lines;
+    QList<QByteArray> lines;
     for (qsizetype i = 0; i < text.size(); ++i)
         lines += splitter.feed(text.mid(i, 1));
     ASSERT_EQ(lines.size(), 1);
-    EXPECT_EQ(lines.first(), QString::fromUtf8("caf\xc3\xa9 \xf0\x9f\x8e\xb3"));
+    EXPECT_EQ(QString::fromUtf8(lines.first()), QString::fromUtf8("caf\xc3\xa9 \xf0\x9f\x8e\xb3"));
 }
 
 TEST(LanLineSplitter, FailsOnInvalidUtf8AndOverlongLines)

@@ -26,13 +26,38 @@ using CtxPtr = std::unique_ptr<EVP_CIPHER_CTX, CtxDeleter>;
 
 const unsigned char* bytes(const QByteArray& a) { return reinterpret_cast<const unsigned char*>(a.constData()); }
 
-QString strictUtf8(const QByteArray& data)
+void requireUtf8(const QByteArray& data)
 {
     QStringDecoder decoder(QStringDecoder::Utf8, QStringConverter::Flag::Stateless);
-    QString text = decoder.decode(data);
+    const QString decoded = decoder.decode(data);
+    Q_UNUSED(decoded);
     if (decoder.hasError())
         throw FormatException(QStringLiteral("Invalid UTF-8 in decrypted line"));
-    return text;
+}
+
+// Strict base64url with padding over the bytes after "E1.".
+bool decodeBase64UrlBytes(const char* data, qsizetype n, QByteArray& out)
+{
+    if (n % 4 != 0)
+        return false;
+    qsizetype padding = 0;
+    for (qsizetype i = 0; i < n; ++i) {
+        const char c = data[i];
+        const bool alphabet = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-'
+                              || c == '_';
+        if (c == '=')
+            ++padding;
+        else if (!alphabet || padding > 0)
+            return false;
+    }
+    if (padding > 2)
+        return false;
+    auto result = QByteArray::fromBase64Encoding(QByteArray::fromRawData(data, n),
+                                                 QByteArray::Base64UrlEncoding | QByteArray::AbortOnBase64DecodingErrors);
+    if (result.decodingStatus != QByteArray::Base64DecodingStatus::Ok)
+        return false;
+    out = std::move(result.decoded);
+    return true;
 }
 
 } // namespace
@@ -44,28 +69,11 @@ QString base64UrlEncode(const QByteArray& data)
 
 bool base64UrlDecodeStrict(const QString& text, QByteArray& out)
 {
-    const qsizetype n = text.size();
-    if (n % 4 != 0)
-        return false;
-    qsizetype padding = 0;
-    for (qsizetype i = 0; i < n; ++i) {
-        const char16_t c = text.at(i).unicode();
-        const bool alphabet = (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z') || (c >= u'0' && c <= u'9')
-                              || c == u'-' || c == u'_';
-        if (c == u'=') {
-            ++padding;
-        } else if (!alphabet || padding > 0) {
+    for (const QChar c : text)
+        if (c.unicode() > 0x7f)
             return false;
-        }
-    }
-    if (padding > 2)
-        return false;
-    auto result = QByteArray::fromBase64Encoding(text.toLatin1(), QByteArray::Base64UrlEncoding
-                                                                        | QByteArray::AbortOnBase64DecodingErrors);
-    if (result.decodingStatus != QByteArray::Base64DecodingStatus::Ok)
-        return false;
-    out = result.decoded;
-    return true;
+    const QByteArray ascii = text.toLatin1();
+    return decodeBase64UrlBytes(ascii.constData(), ascii.size(), out);
 }
 
 QByteArray lanHmac(const QString& key, const QString& message)
@@ -122,10 +130,15 @@ QByteArray LanLineCipher::sealUtf8(const QByteArray& plain)
 
 QString LanLineCipher::open(const QString& line)
 {
-    if (!line.startsWith(QLatin1String("E1.")))
+    return QString::fromUtf8(openUtf8(line.toUtf8()));
+}
+
+QByteArray LanLineCipher::openUtf8(const QByteArray& line)
+{
+    if (!line.startsWith("E1."))
         throw LanCryptoException(QStringLiteral("expected an encrypted line"));
     QByteArray data;
-    if (!base64UrlDecodeStrict(line.mid(3), data))
+    if (!decodeBase64UrlBytes(line.constData() + 3, line.size() - 3, data))
         throw LanCryptoException(QStringLiteral("malformed encrypted line"));
     if (data.size() < tagLength)
         throw LanCryptoException(QStringLiteral("encrypted line too short"));
@@ -146,7 +159,8 @@ QString LanLineCipher::open(const QString& line)
     if (!ok)
         throw LanCryptoException(QStringLiteral("encrypted line failed authentication"));
     plain.truncate(length + finalLength);
-    return strictUtf8(plain);
+    requireUtf8(plain);
+    return plain;
 }
 
 LanSessionKeys LanSessionKeys::derive(const QString& clientNonce, const QString& clubId, const QString& deviceId,

@@ -38,6 +38,8 @@ public:
     // Throws LanCryptoException for a bad line, FormatException for a
     // plaintext that is not UTF-8.
     QString open(const QString& line);
+    // The same over the line's bytes; gives the plaintext's UTF-8 bytes.
+    QByteArray openUtf8(const QByteArray& line);
 
     std::uint64_t counter() const { return m_counter; }
 

@@ -199,7 +199,7 @@ QCoro::Task<> LanClubTransport::drainLines(std::shared_ptr<LineQueue> queue, std
     const auto alive = lifetime();
     queue->running = true;
     while (!queue->cancelled && !queue->lines.empty()) {
-        const QString line = std::move(queue->lines.front());
+        const QByteArray line = std::move(queue->lines.front());
         queue->lines.pop_front();
         if (!clientKey && (m_hostSocket.isNull() || m_hostSocket != hostSocket))
             continue;
@@ -219,7 +219,7 @@ QCoro::Task<> LanClubTransport::drainLines(std::shared_ptr<LineQueue> queue, std
     queue->running = false;
 }
 
-QCoro::Task<> LanClubTransport::handleSocketLine(QString line, std::optional<QString> clientKey)
+QCoro::Task<> LanClubTransport::handleSocketLine(QByteArray line, std::optional<QString> clientKey)
 {
     if (!clientKey)
         m_lastHostMessageAt = now();
@@ -232,7 +232,7 @@ QCoro::Task<> LanClubTransport::handleSocketLine(QString line, std::optional<QSt
     }
     if (cipher) {
         try {
-            line = cipher->open(line);
+            line = cipher->openUtf8(line);
         } catch (const LanCryptoException& e) {
             lanLog(QStringLiteral("Dropping link: ") + e.message());
             if (clientKey)
@@ -242,13 +242,13 @@ QCoro::Task<> LanClubTransport::handleSocketLine(QString line, std::optional<QSt
             co_return;
         }
     }
-    auto envelope = decodeEnvelopeText(line);
+    auto envelope = decodeEnvelope(line);
     if (!envelope)
         co_return;
-    co_await handleEnvelope(std::move(*envelope), clientKey);
+    co_await handleEnvelope(std::move(*envelope), clientKey, std::move(line));
 }
 
-QCoro::Task<> LanClubTransport::handleEnvelope(Json envelope, std::optional<QString> clientKey)
+QCoro::Task<> LanClubTransport::handleEnvelope(Json envelope, std::optional<QString> clientKey, QByteArray text)
 {
     const Binding binding = m_binding;
     if (!binding)
@@ -280,7 +280,7 @@ QCoro::Task<> LanClubTransport::handleEnvelope(Json envelope, std::optional<QStr
             co_return;
         }
     }
-    co_await dispatch(type, envelope, clientKey, binding);
+    co_await dispatch(type, envelope, clientKey, binding, std::move(text));
 }
 
 std::optional<QString> LanClubTransport::clientMessageDenial(const QString& type, const Json& envelope,
@@ -296,8 +296,14 @@ std::optional<QString> LanClubTransport::clientMessageDenial(const QString& type
 }
 
 QCoro::Task<> LanClubTransport::dispatch(const QString& type, const Json& envelope, std::optional<QString> clientKey,
-                                         Binding binding)
+                                         Binding binding, QByteArray text)
 {
+    // Relays pass the received line on unchanged rather than encoding it again.
+    auto relay = [&] {
+        if (text.isEmpty())
+            text = QByteArray::fromStdString(envelope.dump());
+        broadcastText(type, text, clientKey);
+    };
     const bool hostSide = clientKey.has_value();
     const bool clubSet = !trimText(binding->clubId()).isEmpty();
 
@@ -325,7 +331,7 @@ QCoro::Task<> LanClubTransport::dispatch(const QString& type, const Json& envelo
         if (const Json* device = envelopeObject(envelope, "device")) {
             co_await binding->applyDeviceUpsert(ClubDevice::fromJson(*device));
             if (hostSide)
-                co_await broadcastEnvelope(envelope, clientKey);
+                relay();
         }
     } else if (type == QLatin1String("mutation")) {
         if (const Json* object = envelopeObject(envelope, "mutation")) {
@@ -333,7 +339,7 @@ QCoro::Task<> LanClubTransport::dispatch(const QString& type, const Json& envelo
             co_await applyDerivedStateForMutation(mutation, binding);
             co_await binding->applyMutation(mutation);
             if (hostSide) {
-                co_await broadcastEnvelope(envelope, clientKey);
+                relay();
                 co_await broadcastDerivedStateForMutation(mutation, clientKey);
             }
         }
@@ -419,9 +425,13 @@ QCoro::Task<> LanClubTransport::broadcastDerivedStateForMutation(const SyncMutat
 // installed at the moment of the call.
 void LanClubTransport::sendSocketEnvelope(QTcpSocket* socket, const Json& envelope)
 {
+    sendSocketText(socket, QByteArray::fromStdString(envelope.dump()));
+}
+
+void LanClubTransport::sendSocketText(QTcpSocket* socket, QByteArray line)
+{
     if (!socket || socket->state() != QAbstractSocket::ConnectedState)
         throw StateError(QStringLiteral("Socket is not connected"));
-    QByteArray line = QByteArray::fromStdString(envelope.dump());
     if (const auto cipher = m_sendCiphers.value(socket))
         line = cipher->sealUtf8(line);
     line.append('\n');
@@ -431,13 +441,18 @@ void LanClubTransport::sendSocketEnvelope(QTcpSocket* socket, const Json& envelo
 
 QCoro::Task<> LanClubTransport::broadcastEnvelope(Json envelope, std::optional<QString> leaveOut)
 {
-    const QString type = envelopeText(envelope, "type");
+    broadcastText(envelopeText(envelope, "type"), QByteArray::fromStdString(envelope.dump()), leaveOut);
+    co_return;
+}
+
+void LanClubTransport::broadcastText(const QString& type, const QByteArray& text, std::optional<QString> leaveOut)
+{
     QStringList failed;
     for (const auto& c : m_clients) {
         if (!c->authenticated || (leaveOut && c->key == *leaveOut))
             continue;
         try {
-            sendSocketEnvelope(c->socket, envelope);
+            sendSocketText(c->socket, text);
         } catch (const std::exception& e) {
             lanLog(QStringLiteral("Failed to send ") + quoted(type) + QStringLiteral(" envelope to ") + c->key,
                    errorText(e));
@@ -446,7 +461,6 @@ QCoro::Task<> LanClubTransport::broadcastEnvelope(Json envelope, std::optional<Q
     }
     for (const QString& key : failed)
         removeServerClient(key);
-    co_return;
 }
 
 QCoro::Task<> LanClubTransport::broadcastSnapshot(const AppSnapshot& snapshot, std::optional<QString> leaveOut,

@@ -76,7 +76,7 @@ public:
 
 private:
     struct LineQueue {
-        std::deque<QString> lines;
+        std::deque<QByteArray> lines;
         bool running = false;
         bool cancelled = false;
     };
@@ -102,13 +102,17 @@ private:
     void setConnected(bool value);
     void startHeartbeatLoop();
     QCoro::Task<> heartbeatTick();
-    QCoro::Task<> handleSocketLine(QString line, std::optional<QString> clientKey);
+    QCoro::Task<> handleSocketLine(QByteArray line, std::optional<QString> clientKey);
     QCoro::Task<> drainLines(std::shared_ptr<LineQueue> queue, std::optional<QString> clientKey,
                              QPointer<QTcpSocket> hostSocket);
-    QCoro::Task<> handleEnvelope(Json envelope, std::optional<QString> clientKey);
-    QCoro::Task<> dispatch(const QString& type, const Json& envelope, std::optional<QString> clientKey, Binding binding);
+    // `text` is the envelope's line as received (relays pass it on as is).
+    QCoro::Task<> handleEnvelope(Json envelope, std::optional<QString> clientKey, QByteArray text = {});
+    QCoro::Task<> dispatch(const QString& type, const Json& envelope, std::optional<QString> clientKey, Binding binding,
+                           QByteArray text);
     void sendSocketEnvelope(QTcpSocket* socket, const Json& envelope);
+    void sendSocketText(QTcpSocket* socket, QByteArray text);
     QCoro::Task<> broadcastEnvelope(Json envelope, std::optional<QString> leaveOut);
+    void broadcastText(const QString& type, const QByteArray& text, std::optional<QString> leaveOut);
     QCoro::Task<> broadcastSnapshot(const AppSnapshot& snapshot, std::optional<QString> leaveOut,
                                     QTcpSocket* target);
     QCoro::Task<> publishEnvelope(Json envelope);
@@ -124,7 +128,7 @@ private:
     void broadcastDiscoveryPacket();
     void acceptClient(QTcpSocket* socket);
     void readClient(const QString& key);
-    void enqueueClientLine(const QString& key, const QString& line);
+    void enqueueClientLine(const QString& key, const QByteArray& line);
     void removeServerClient(const QString& key);
     ServerClient* client(const QString& key);
     QCoro::Task<> handleHello(Json hello, QString clientKey, Binding binding);

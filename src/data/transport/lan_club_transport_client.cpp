@@ -192,7 +192,7 @@ void LanClubTransport::readHost()
     QTcpSocket* socket = m_hostSocket;
     if (!socket || !m_hostSplitter)
         return;
-    QStringList lines;
+    QList<QByteArray> lines;
     try {
         lines = m_hostSplitter->feed(socket->readAll());
     } catch (const std::exception&) {
@@ -200,8 +200,8 @@ void LanClubTransport::readHost()
         return;
     }
     const auto queue = m_hostLineQueue;
-    for (const QString& line : lines)
-        queue->lines.push_back(line);
+    for (QByteArray& line : lines)
+        queue->lines.push_back(std::move(line));
     if (!queue->running && !queue->lines.empty())
         drainLines(queue, std::nullopt, m_hostSocket);
 }

@@ -179,18 +179,18 @@ void LanClubTransport::readClient(const QString& key)
             return;
         }
     }
-    QStringList lines;
+    QList<QByteArray> lines;
     try {
         lines = c->splitter->feed(chunk);
     } catch (const std::exception&) {
         removeServerClient(key);
         return;
     }
-    for (const QString& line : lines)
+    for (const QByteArray& line : lines)
         enqueueClientLine(key, line);
 }
 
-void LanClubTransport::enqueueClientLine(const QString& key, const QString& line)
+void LanClubTransport::enqueueClientLine(const QString& key, const QByteArray& line)
 {
     ServerClient* c = client(key);
     if (!c)

@@ -42,9 +42,9 @@ bool nestingWithinLimit(const QByteArray& text)
 
 LanLineSplitter::LanLineSplitter(qint64 maxLineBytes) : m_maxLineBytes(maxLineBytes) {}
 
-QStringList LanLineSplitter::feed(const QByteArray& chunk)
+QList<QByteArray> LanLineSplitter::feed(const QByteArray& chunk)
 {
-    QStringList lines;
+    QList<QByteArray> lines;
     qsizetype start = 0;
     const qsizetype n = chunk.size();
     if (m_skipLineFeed && n > 0) {
@@ -59,11 +59,10 @@ QStringList LanLineSplitter::feed(const QByteArray& chunk)
         if (m_pending.size() + (i - start) > m_maxLineBytes)
             throw FormatException(QStringLiteral("Line longer than %1 bytes").arg(m_maxLineBytes));
         m_pending.append(chunk.constData() + start, i - start);
-        const auto line = decodeStrictUtf8(m_pending);
-        m_pending.clear();
-        if (!line)
+        if (!isStrictUtf8(m_pending))
             throw FormatException(QStringLiteral("Invalid UTF-8 on the link"));
-        lines.append(*line);
+        lines.append(m_pending);
+        m_pending.clear();
         if (c == '\r') {
             if (i + 1 < n) {
                 if (chunk.at(i + 1) == '\n')
@@ -82,6 +81,14 @@ QStringList LanLineSplitter::feed(const QByteArray& chunk)
     return lines;
 }
 
+bool isStrictUtf8(const QByteArray& bytes)
+{
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringConverter::Flag::Stateless);
+    const QString decoded = decoder.decode(bytes);
+    Q_UNUSED(decoded);
+    return !decoder.hasError();
+}
+
 std::optional<QString> decodeStrictUtf8(const QByteArray& bytes)
 {
     QStringDecoder decoder(QStringDecoder::Utf8, QStringConverter::Flag::Stateless);
@@ -93,7 +100,7 @@ std::optional<QString> decodeStrictUtf8(const QByteArray& bytes)
 
 std::optional<Json> decodeEnvelope(const QByteArray& bytes)
 {
-    if (!decodeStrictUtf8(bytes) || !nestingWithinLimit(bytes))
+    if (!isStrictUtf8(bytes) || !nestingWithinLimit(bytes))
         return std::nullopt;
     Json value = Json::parse(bytes.constData(), bytes.constData() + bytes.size(), nullptr, false);
     if (value.is_discarded() || !value.is_object())

@@ -3,6 +3,7 @@
 // "\r\n" or "\r", the byte stream strict UTF-8 across reads; and the reading
 // rules every receiver applies to an envelope.
 #include <QByteArray>
+#include <QList>
 #include <QString>
 #include <QStringList>
 #include <optional>
@@ -19,8 +20,9 @@ class LanLineSplitter {
 public:
     explicit LanLineSplitter(qint64 maxLineBytes);
 
-    // The lines completed by this chunk, in order. Throws FormatException.
-    QStringList feed(const QByteArray& chunk);
+    // The lines completed by this chunk, in order, as UTF-8 bytes that have
+    // been checked. Throws FormatException.
+    QList<QByteArray> feed(const QByteArray& chunk);
     qint64 pendingBytes() const { return m_pending.size(); }
 
 private:
@@ -29,6 +31,7 @@ private:
     bool m_skipLineFeed = false;
 };
 
+bool isStrictUtf8(const QByteArray& bytes);
 // Strict UTF-8 decoding; none for invalid input.
 std::optional<QString> decodeStrictUtf8(const QByteArray& bytes);
 
