@@ -1,0 +1,256 @@
+// Lane JSON under load: 100 televisions polling one lane of the TV display
+// server on 127.0.0.1 over keep-alive connections. The server runs on its own
+// event-loop thread, as in the app; the pollers are plain blocking sockets.
+// Reports per-request latency percentiles (p50/p99/max, milliseconds).
+//
+//   BM_LaneJsonPollers/100/1500  real pacing: every TV polls every 1.5 s
+//   BM_LaneJsonPollers/100/100   15x the real load
+//   BM_LaneJsonPollers/100/0     back-to-back: 100 requests always in flight
+#include <benchmark/benchmark.h>
+
+#include <QCoreApplication>
+#include <QThread>
+#include <algorithm>
+#include <arpa/inet.h>
+#include <atomic>
+#include <chrono>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <sys/socket.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+#include "data/servers/tv_display_server.h"
+
+using namespace velmora;
+using Clock = std::chrono::steady_clock;
+
+namespace {
+
+LaneDisplayState benchLane()
+{
+    BowlerAttempt a;
+    a.bowlerId = QStringLiteral("p1");
+    a.ball1Result = QStringLiteral("R9");
+    a.ball2Result = QStringLiteral("7");
+    a.totalScored = 16;
+    a.ballsRecorded = 2;
+    LaneDisplayTeamState team;
+    team.teamId = QStringLiteral("team-1");
+    team.teamName = QStringLiteral("Pin Pals");
+    team.currentGameScore = 180;
+    team.seriesScore = 512;
+    team.activeFrameIndex = 4;
+    for (int i = 0; i < 6; ++i) {
+        LaneDisplayRowState row;
+        row.label = QStringLiteral("Bowler %1").arg(i + 1);
+        for (int f = 0; f < 6; ++f)
+            row.attempts.append(f < 4 ? std::optional<BowlerAttempt>(a) : std::nullopt);
+        row.frameScore = QString::number(60 + i);
+        row.totalScore = QString::number(60 * (i + 1));
+        row.ringerTally = i;
+        row.isActive = i == 2;
+        team.lineupLabels.append(row.label);
+        team.rows.append(row);
+    }
+    LaneDisplayState s;
+    s.clubId = QStringLiteral("club-1");
+    s.laneId = QStringLiteral("lane_3");
+    s.laneNumber = 3;
+    s.lanePair = 2;
+    s.matchId = QStringLiteral("match-1");
+    s.matchStatus = MatchStatus::inProgress;
+    s.clubName = QStringLiteral("Kegel Club");
+    s.leagueName = QStringLiteral("Monday League (2026)");
+    s.updatedAt = QStringLiteral("2026-05-01T19:00:00.000");
+    s.currentGameNumber = 2;
+    s.totalGames = 3;
+    s.team = team;
+    return s;
+}
+
+// The server on its own thread with its own event loop.
+class ServerThread {
+public:
+    ServerThread()
+    {
+        m_thread.start();
+        m_anchor.moveToThread(&m_thread);
+        QMetaObject::invokeMethod(
+            &m_anchor,
+            [this] {
+                const LaneDisplayState lane = benchLane();
+                TvDisplayServerCallbacks callbacks;
+                callbacks.activeLaneStates = [lane] { return QList<LaneDisplayState>{lane}; };
+                callbacks.laneStateById = [lane](const QString& id) -> std::optional<LaneDisplayState> {
+                    return id == lane.laneId ? std::optional<LaneDisplayState>(lane) : std::nullopt;
+                };
+                callbacks.brandingSettings = [] { return ClubBrandingSettings::defaults(); };
+                callbacks.preferBannerForIdleDisplay = [] { return false; };
+                // A lane being scored plays no ads: the store answers none.
+                callbacks.adsForLane = [](std::optional<LaneDisplayState>, QString) -> QCoro::Task<std::optional<Json>> {
+                    co_return std::nullopt;
+                };
+                TvDisplayServerOptions options;
+                options.bindAddress = QHostAddress(QHostAddress::LocalHost);
+                m_server = new TvDisplayServer(0, QStringLiteral("127.0.0.1"), callbacks, options);
+                // With a fixed host, initialize completes without waiting.
+                QCoro::Task<> start = m_server->initialize();
+                Q_UNUSED(start);
+                m_port = m_server->port();
+            },
+            Qt::BlockingQueuedConnection);
+    }
+    ~ServerThread()
+    {
+        QMetaObject::invokeMethod(&m_anchor, [this] { delete m_server; }, Qt::BlockingQueuedConnection);
+        m_thread.quit();
+        m_thread.wait();
+    }
+    int port() const { return m_port; }
+
+private:
+    QThread m_thread;
+    QObject m_anchor;
+    TvDisplayServer* m_server = nullptr;
+    int m_port = 0;
+};
+
+int connectTo(int port)
+{
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(quint16(port));
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    if (::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
+        ::close(fd);
+        return -1;
+    }
+    const int one = 1;
+    ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
+    return fd;
+}
+
+// One keep-alive GET; false on any error or a status other than 200.
+bool getOnce(int fd, const std::string& request, std::string& buffer)
+{
+    if (::send(fd, request.data(), request.size(), MSG_NOSIGNAL) != ssize_t(request.size()))
+        return false;
+    buffer.clear();
+    size_t headerEnd = std::string::npos;
+    size_t total = 0;
+    char chunk[16384];
+    for (;;) {
+        const ssize_t n = ::recv(fd, chunk, sizeof chunk, 0);
+        if (n <= 0)
+            return false;
+        buffer.append(chunk, size_t(n));
+        if (headerEnd == std::string::npos) {
+            headerEnd = buffer.find("\r\n\r\n");
+            if (headerEnd == std::string::npos)
+                continue;
+            const size_t at = buffer.find("Content-Length: ");
+            if (at == std::string::npos || at > headerEnd)
+                return false;
+            total = headerEnd + 4 + std::stoul(buffer.substr(at + 16));
+        }
+        if (buffer.size() >= total)
+            return buffer.compare(0, 12, "HTTP/1.1 200") == 0;
+    }
+}
+
+double percentile(std::vector<double>& sorted, double p)
+{
+    if (sorted.empty())
+        return 0;
+    const size_t index = std::min(sorted.size() - 1, size_t(p * double(sorted.size() - 1) + 0.5));
+    return sorted[index];
+}
+
+void BM_LaneJsonPollers(benchmark::State& state)
+{
+    const int pollers = int(state.range(0));
+    const auto interval = std::chrono::milliseconds(state.range(1));
+    // Bounded: a fixed wall time per run, then every poller stops by itself.
+    const auto duration = interval.count() >= 1000 ? std::chrono::seconds(9) : std::chrono::seconds(3);
+    ServerThread server;
+    const std::string request = "GET /api/lane/lane_3 HTTP/1.1\r\nHost: 127.0.0.1\r\nCache-Control: no-cache\r\n\r\n";
+
+    for (auto _ : state) {
+        std::vector<std::vector<double>> samples(static_cast<size_t>(pollers));
+        std::atomic<int> failures{0};
+        std::vector<std::thread> threads;
+        const auto start = Clock::now() + std::chrono::milliseconds(200);
+        const auto stop = start + duration;
+        for (int i = 0; i < pollers; ++i) {
+            threads.emplace_back([&, i] {
+                const int fd = connectTo(server.port());
+                if (fd < 0) {
+                    ++failures;
+                    return;
+                }
+                std::string buffer;
+                // A television keeps its connection: the connect and first
+                // answer are not what it waits for every 1.5 s.
+                if (!getOnce(fd, request, buffer)) {
+                    ++failures;
+                    ::close(fd);
+                    return;
+                }
+                // Spread the first polls over one interval, as TVs switched on at random.
+                auto next = start + (interval * i) / std::max(1, pollers);
+                std::this_thread::sleep_until(next);
+                while (Clock::now() < stop) {
+                    const auto sent = Clock::now();
+                    if (!getOnce(fd, request, buffer)) {
+                        ++failures;
+                        break;
+                    }
+                    samples[size_t(i)].push_back(std::chrono::duration<double, std::milli>(Clock::now() - sent).count());
+                    if (interval.count() > 0) {
+                        next += interval;
+                        std::this_thread::sleep_until(next);
+                    }
+                }
+                ::close(fd);
+            });
+        }
+        for (std::thread& t : threads)
+            t.join();
+
+        std::vector<double> all;
+        for (const auto& s : samples)
+            all.insert(all.end(), s.begin(), s.end());
+        std::sort(all.begin(), all.end());
+        state.counters["requests"] = double(all.size());
+        state.counters["failures"] = failures.load();
+        state.counters["p50_ms"] = percentile(all, 0.50);
+        state.counters["p99_ms"] = percentile(all, 0.99);
+        state.counters["max_ms"] = all.empty() ? 0 : all.back();
+        state.counters["req_per_s"] =
+            benchmark::Counter(double(all.size()), benchmark::Counter::kIsRate);
+        state.SetIterationTime(std::chrono::duration<double>(duration).count());
+    }
+}
+BENCHMARK(BM_LaneJsonPollers)
+    ->Args({100, 1500})
+    ->Args({100, 100})
+    ->Args({100, 0})
+    ->Iterations(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
