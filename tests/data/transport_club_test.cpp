@@ -1,0 +1,170 @@
+// The transport configuration, the role decision, the no-op transport and
+// the write rules a host applies to tablets.
+#include <gtest/gtest.h>
+
+#include "data/lan_logger.h"
+#include "data/lan_test_peers.h"
+#include "data/transport/lan_permissions.h"
+
+using namespace velmora;
+using namespace velmora::lantest;
+
+TEST(LanTransportConfig, ReadsBuildSettingsWithTheirFallbacks)
+{
+    const auto defaults = LanTransportConfig::fromEnvironment();
+    EXPECT_TRUE(defaults.enabled);
+    EXPECT_EQ(defaults.role, std::nullopt);
+    EXPECT_EQ(defaults.discoveryPort, 42831);
+    EXPECT_EQ(defaults.syncPort, 9999);
+    EXPECT_EQ(defaults.hostAddress, std::nullopt);
+    EXPECT_EQ(defaults.broadcastAddress, "255.255.255.255");
+    EXPECT_EQ(defaults.heartbeatInterval, std::chrono::seconds(20));
+    EXPECT_EQ(defaults.hostSilenceLimit, std::chrono::seconds(60));
+
+    const auto custom = LanTransportConfig::fromSettings(" LAN ", " Host ", "x", "4000", " 10.0.0.2 ", "  ");
+    EXPECT_TRUE(custom.enabled);
+    EXPECT_EQ(custom.role, LanTransportRole::host);
+    EXPECT_EQ(custom.discoveryPort, 42831);
+    EXPECT_EQ(custom.syncPort, 4000);
+    EXPECT_EQ(custom.hostAddress, QStringLiteral("10.0.0.2"));
+    EXPECT_EQ(custom.broadcastAddress, "255.255.255.255");
+    EXPECT_FALSE(LanTransportConfig::fromSettings("firebase", "client", "", "", "", "").enabled);
+    EXPECT_EQ(LanTransportConfig::fromSettings("lan", "client", "", "", "", "").role, LanTransportRole::client);
+    EXPECT_EQ(LanTransportConfig::fromSettings("lan", "auto", "", "", "", "").role, std::nullopt);
+    EXPECT_EQ(lanTransportRoleText(LanTransportRole::client), "LanTransportRole.client");
+}
+
+TEST(LanClubTransport, AutomaticRoleFollowsTheDeviceModeAndADisabledTransportStaysIdle)
+{
+    LanTestNetwork net;
+    FakeClubStore admin("admin-1", DeviceMode::admin);
+    LanTransportConfig config = net.config(LanTransportRole::host);
+    config.role.reset();
+    {
+        LanClubTransport transport(config);
+        ASSERT_EQ(run(transport.initialize(admin.binding())), std::nullopt);
+        EXPECT_TRUE(transport.isHost());
+        EXPECT_TRUE(transport.isConfigured());
+        EXPECT_NE(transport.listeningPort(), 0);
+        run(transport.close());
+        EXPECT_FALSE(transport.isConnected());
+        EXPECT_NE(transport.binding(), nullptr); // kept after close
+    }
+    config.enabled = false;
+    LanLogCapture log;
+    LanClubTransport idle(config);
+    ASSERT_EQ(run(idle.initialize(admin.binding())), std::nullopt);
+    EXPECT_FALSE(idle.isHost());
+    EXPECT_FALSE(idle.isConfigured());
+    EXPECT_EQ(idle.listeningPort(), 0);
+    ASSERT_EQ(run(idle.publishDevice(tabletDevice("admin-1", {1}))), std::nullopt);
+    EXPECT_TRUE(log.lines().isEmpty());
+}
+
+TEST(LanClubTransport, AHostThatCannotBindFailsToStart)
+{
+    QTcpServer taken;
+    ASSERT_TRUE(taken.listen(QHostAddress::LocalHost, 0));
+    LanTestNetwork net;
+    net.syncPort = taken.serverPort();
+    FakeClubStore admin("admin-1", DeviceMode::admin);
+    LanClubTransport transport(net.config(LanTransportRole::host));
+    const auto error = run(transport.initialize(admin.binding()));
+    ASSERT_TRUE(error.has_value());
+    EXPECT_TRUE(error->contains(QString::number(net.syncPort)));
+    run(transport.close());
+}
+
+TEST(NoopClubTransport, DoesNothingAndIsNotConfigured)
+{
+    NoopClubTransport noop;
+    FakeClubStore store("dev", DeviceMode::admin);
+    EXPECT_EQ(run(noop.initialize(store.binding())), std::nullopt);
+    EXPECT_EQ(run(noop.publishDevice(ClubDevice{})), std::nullopt);
+    EXPECT_EQ(run(noop.publishMutation(SyncMutation{})), std::nullopt);
+    EXPECT_EQ(run(noop.republishOwnedState(AppSnapshot{})), std::nullopt);
+    EXPECT_EQ(run(noop.restart(store.binding())), std::nullopt);
+    EXPECT_EQ(run(noop.close()), std::nullopt);
+    EXPECT_FALSE(noop.isConfigured());
+    EXPECT_EQ(noop.connectedHostAddress(), std::nullopt);
+    EXPECT_TRUE(store.calls.isEmpty());
+}
+
+namespace {
+// A single-lane club: tab-1 scores lane 1, the match is on pair 1 (lanes 1, 2).
+struct SingleLaneClub {
+    AppSnapshot state;
+    LeagueMatch stored;
+
+    SingleLaneClub()
+    {
+        state.club.laneAssignmentMode = LaneAssignmentMode::singleLane;
+        state.devices["tab-1"] = tabletDevice("tab-1", {1}, {1});
+        state.devices["tab-3"] = tabletDevice("tab-3", {2}, {3});
+        stored = pairMatch("m1", 1, std::nullopt);
+        stored.scorecardModeAtStart = ScorecardMode::single;
+        stored.gameSets.append(MatchGame::initial(0, "t1", "t2")); // t1 odd lane 1, t2 even lane 2
+        stored.syncRevisions["game0:t1"] = MatchPartRevision{2, "tab-1"};
+        stored.syncRevisions["game0:t2"] = MatchPartRevision{5, "admin"};
+        state.matches["m1"] = stored;
+    }
+};
+} // namespace
+
+TEST(LanPermissions, SingleLaneScorecardsAreWrittenOnlyOnTheTabletsOwnLane)
+{
+    SingleLaneClub club;
+    struct Case {
+        const char* name;
+        QString device;
+        std::function<void(LeagueMatch&)> change;
+        std::optional<QString> denial;
+    };
+    const QList<Case> cases{
+        {"own lane part newer", "tab-1", [](LeagueMatch& m) { m.syncRevisions["game0:t1"] = {3, "tab-1"}; }, {}},
+        {"other lane part as held", "tab-1", [](LeagueMatch& m) { m.syncRevisions["game0:t2"] = {5, "admin"}; }, {}},
+        {"other lane part older", "tab-1", [](LeagueMatch& m) { m.syncRevisions["game0:t2"] = {1, "admin"}; }, {}},
+        {"other lane part newer", "tab-1", [](LeagueMatch& m) { m.syncRevisions["game0:t2"] = {6, "tab-1"}; },
+         QStringLiteral("match m1 part game0:t2 is on a lane this tablet is not assigned to")},
+        {"match part by anyone", "tab-1", [](LeagueMatch& m) { m.syncRevisions["match"] = {9, "tab-1"}; }, {}},
+        {"tablet off the pair", "tab-3", [](LeagueMatch&) {},
+         QStringLiteral("match m1 is on a lane this tablet is not assigned to")},
+        {"unknown tablet", "tab-9", [](LeagueMatch&) {},
+         QStringLiteral("match m1 is on a lane this tablet is not assigned to")},
+        {"moved onto own pair", "tab-3",
+         [](LeagueMatch& m) { m.lanePair = 2; },
+         QStringLiteral("match m1 is on a lane this tablet is not assigned to")},
+    };
+    for (const Case& c : cases) {
+        LeagueMatch incoming = club.stored;
+        c.change(incoming);
+        EXPECT_EQ(lanClientMatchWriteDenial(incoming, c.device, club.state), c.denial) << c.name;
+    }
+}
+
+TEST(LanPermissions, PairScorecardsFollowTheOwnerAndPairLanes)
+{
+    AppSnapshot state;
+    state.devices["tab-A"] = tabletDevice("tab-A", {1});
+    state.matches["owned"] = pairMatch("owned", 1, QStringLiteral("tab-B"));
+    state.matches["mine"] = pairMatch("mine", 1, QStringLiteral("tab-A"));
+    const QString owned = QStringLiteral("match owned is owned by another device");
+    struct Case {
+        LeagueMatch match;
+        std::optional<QString> denial;
+    };
+    const QList<Case> cases{
+        {pairMatch("new", 1, std::nullopt), {}},
+        {pairMatch("new", 1, QStringLiteral("tab-A")), {}},
+        {pairMatch("new", 1, QStringLiteral("tab-B")), QStringLiteral("match new is owned by another device")},
+        {pairMatch("owned", 1, std::nullopt), owned},
+        {pairMatch("owned", 1, QStringLiteral("tab-A")), {}}, // taking it over
+        {pairMatch("mine", 1, std::nullopt), {}},             // releasing it
+        {pairMatch("new", 3, QStringLiteral("tab-A")), QStringLiteral("match new is on a lane this tablet is not assigned to")},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(lanClientMatchWriteDenial(c.match, "tab-A", state), c.denial) << c.match.id.toStdString();
+    EXPECT_EQ(lanClientMatchDeleteDenial("owned", "tab-A", state), owned);
+    EXPECT_EQ(lanClientMatchDeleteDenial("mine", "tab-A", state), std::nullopt);
+    EXPECT_EQ(lanClientMatchDeleteDenial("unknown", "tab-A", state), std::nullopt);
+}
