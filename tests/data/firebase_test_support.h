@@ -4,6 +4,8 @@
 #include <QCoreApplication>
 #include <QEventLoop>
 #include <exception>
+#include <optional>
+#include <type_traits>
 
 #include <qcoro/qcorotask.h>
 
