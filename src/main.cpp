@@ -3,7 +3,10 @@
 #include <QApplication>
 #include <vector>
 
+#include "data/platform/crash_reporting.h"
 #include "screens/main_window.h"
+#include "widgets/file_dialogs.h"
+#include "widgets/pdf_print_service.h"
 
 namespace velmora {
 
@@ -23,8 +26,15 @@ int runApplication(const QStringList& arguments)
     QApplication application(argc, argv.data());
     QApplication::setApplicationName(QStringLiteral("Velmora"));
     QApplication::setOrganizationName(QStringLiteral("Velmora"));
-    auto window = createMainWindow();
-    window->show();
+    installQtFilePicker();
+    installQtPdfPrintService();
+    std::unique_ptr<QMainWindow> window;
+    // Kept until the loop ends: with a crash-report address the client
+    // finishes starting while the window is already up.
+    QCoro::Task<> reporting = CrashReporting::runAppWithReporting([&window] {
+        window = createMainWindow();
+        window->show();
+    });
     return QApplication::exec();
 }
 

@@ -10,6 +10,11 @@ using TestApplication = QApplication;
 using TestApplication = QCoreApplication;
 #endif
 
+// Sanitizer defaults for every test binary. Leak reports are off: Qt and
+// OpenSSL keep per-thread and per-process state for the life of the process.
+extern "C" const char* __asan_default_options() { return "detect_leaks=0:abort_on_error=1"; }
+extern "C" const char* __ubsan_default_options() { return "print_stacktrace=1:halt_on_error=1"; }
+
 int main(int argc, char** argv)
 {
     // Must be set before the application object exists.
@@ -17,6 +22,11 @@ int main(int argc, char** argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     if (qEnvironmentVariableIsEmpty("VELMORA_TEST"))
         qputenv("VELMORA_TEST", "1");
+    // Child processes that tests start inherit these.
+    if (qEnvironmentVariableIsEmpty("ASAN_OPTIONS"))
+        qputenv("ASAN_OPTIONS", __asan_default_options());
+    if (qEnvironmentVariableIsEmpty("UBSAN_OPTIONS"))
+        qputenv("UBSAN_OPTIONS", __ubsan_default_options());
     TestApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
