@@ -113,7 +113,7 @@ QCoro::Task<QString> onWorker(F fn)
 
 class HttpServer final : public QAbstractHttpServer {
 public:
-    using Handler = std::function<void(const QHttpServerRequest&, QTcpSocket*)>;
+    using Handler = std::function<void(const QHttpServerRequest&, QTcpSocket*, QAbstractHttpServer*)>;
     explicit HttpServer(Handler handler) : m_handler(std::move(handler)) {}
 
     static QHttpServerResponder responderFor(const QHttpServerRequest& request, QTcpSocket* socket)
@@ -124,7 +124,7 @@ public:
 protected:
     bool handleRequest(const QHttpServerRequest& request, QTcpSocket* socket) override
     {
-        m_handler(request, socket);
+        m_handler(request, socket, this);
         return true;
     }
     void missingHandler(const QHttpServerRequest&, QTcpSocket*) override {}
@@ -236,9 +236,10 @@ QCoro::Task<QString> ProvisioningServer::start()
         throw StateError(QStringLiteral("No private IPv4 address found. Make sure this device is connected to Wi-Fi."));
 
     auto* server = new HttpServer([guard = QPointer<ProvisioningServer>(this)](const QHttpServerRequest& request,
-                                                                               QTcpSocket* socket) {
+                                                                               QTcpSocket* socket,
+                                                                               QAbstractHttpServer* origin) {
         if (guard)
-            guard->handleRequest(request, socket);
+            guard->handleRequest(request, socket, origin);
     });
     const quint16 bound = server->listen(m_options.bindAddress, m_options.port);
     if (bound == 0) {
@@ -278,10 +279,13 @@ void ProvisioningServer::stop()
     m_boundPort = 0;
 }
 
-void ProvisioningServer::handleRequest(const QHttpServerRequest& request, QTcpSocket* socket)
+void ProvisioningServer::handleRequest(const QHttpServerRequest& request, QTcpSocket* socket,
+                                       QAbstractHttpServer* origin)
 {
     QHttpServerResponder responder = HttpServer::responderFor(request, socket);
-    if (!m_server || !m_token || !m_code || !m_packageKey) {
+    // A connection of a stopped server (still open until the next turn)
+    // finds nothing, even when a new server already runs.
+    if (!m_server || origin != m_server || !m_token || !m_code || !m_packageKey) {
         writeStatus(responder, QHttpServerResponder::StatusCode::NotFound);
         return;
     }

@@ -85,7 +85,7 @@ public:
     quint16 port() const { return m_boundPort; }
 
 private:
-    void handleRequest(const QHttpServerRequest& request, QTcpSocket* socket);
+    void handleRequest(const QHttpServerRequest& request, QTcpSocket* socket, QAbstractHttpServer* origin);
 
     QString m_packageText;
     std::optional<QString> m_adminDeviceId;
