@@ -128,6 +128,8 @@ TEST(LanLink, TabletReconnectsAfterTheHostRestartsAndHoldsItsRepublishUntilProve
     // Published with no link: dropped and logged, as the store republishes on reconnect.
     ASSERT_EQ(run(club.ta.publishDevice(club.a.state.devices["tab-A"])), std::nullopt);
     EXPECT_TRUE(log.contains(QString::fromUtf8("Dropping \"device\" envelope \u2014 no host socket")));
+    // Attempts fail while the host is down and go on every reconnect delay.
+    ASSERT_TRUE(waitUntil([&] { return log.lines().filter("Failed to connect to host").size() >= 2; }));
 
     ASSERT_EQ(run(club.host.initialize(club.hostStore.binding())), std::nullopt);
     ASSERT_TRUE(waitUntil([&] { return club.hostStore.mutations.size() == 2; }, 5000));
@@ -142,9 +144,12 @@ TEST(LanLink, TabletReconnectsAfterTheHostRestartsAndHoldsItsRepublishUntilProve
 
 TEST(LanLink, CloseDuringAPendingReconnectStopsIt)
 {
+    LanLogCapture log;
     ClubNetwork club;
     ASSERT_EQ(run(club.ta.initialize(club.a.binding())), std::nullopt); // no host yet
-    ASSERT_TRUE(waitUntil([&] { return club.a.reconnects == 0 && !club.ta.isConnected(); }));
+    const QString failed = "Failed to connect to host 127.0.0.1:" + QString::number(club.net.syncPort) + ": ";
+    ASSERT_TRUE(waitUntil([&] { return log.contains(failed); }));
+    EXPECT_FALSE(club.ta.isConnected());
     EXPECT_FALSE(club.ta.requestFullSync());
     ASSERT_EQ(run(club.ta.close()), std::nullopt);
     ASSERT_EQ(run(club.host.initialize(club.hostStore.binding())), std::nullopt);

@@ -531,6 +531,9 @@ Json TvDisplayServer::idleBrandingPayload() const
 
 void TvDisplayServer::handleRequest(const QHttpServerRequest& request, QTcpSocket* socket, Listener* listener)
 {
+    // An answer leaves in several writes (head, then body); without this the
+    // body waits for the client's delayed acknowledgement (tens of ms).
+    socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
     const Reply reply{std::make_shared<QHttpServerResponder>(listener->responderFor(request, socket)),
                       QPointer<QTcpSocket>(socket)};
     // The raw path: ids are decoded here, by our own rules.

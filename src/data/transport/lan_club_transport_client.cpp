@@ -1,6 +1,5 @@
 // The client side of the LAN transport: finding the host, the handshake with
 // the host's proof, snapshots from the host, reconnects, and close.
-#include <qcoro/qcoroabstractsocket.h>
 #include <qcoro/qcorosignal.h>
 #include <QNetworkDatagram>
 
@@ -20,6 +19,19 @@ qint64 utcSeconds()
 {
     const qint64 us = now().microsecondsSinceEpoch();
     return us >= 0 ? us / 1000000 : -((-us + 999999) / 1000000);
+}
+
+// Opens the connection and waits for its outcome, with no time-out of its
+// own: false when the system reports the connection failed.
+QCoro::Task<bool> openConnection(QPointer<QTcpSocket> socket, QString host, quint16 port)
+{
+    socket->connectToHost(host, port);
+    while (socket && socket->state() != QAbstractSocket::ConnectedState) {
+        if (socket->state() == QAbstractSocket::UnconnectedState)
+            co_return false;
+        co_await qCoro(socket.data(), &QAbstractSocket::stateChanged, std::chrono::milliseconds(1000));
+    }
+    co_return socket && socket->state() == QAbstractSocket::ConnectedState;
 }
 
 // Waits until the socket has handed its buffered bytes to the system.
@@ -118,15 +130,13 @@ QCoro::Task<> LanClubTransport::connectToHost(QString hostAddress)
     const QString target = hostAddress + QLatin1Char(':') + QString::number(port);
     QPointer<QTcpSocket> socket = new QTcpSocket(this);
     try {
-        const bool connected =
-            co_await qCoro(socket.data()).connectToHost(hostAddress, quint16(port), QIODevice::ReadWrite,
-                                                        QAbstractSocket::AnyIPProtocol, std::chrono::milliseconds(-1));
+        const bool connected = co_await openConnection(socket, hostAddress, quint16(port));
         if (alive.expired())
             co_return;
         if (!socket)
-            throw StateError(QStringLiteral("socket closed"));
+            throw std::runtime_error("socket closed");
         if (!connected)
-            throw StateError(socket->errorString());
+            throw std::runtime_error(socket->errorString().toStdString());
         if (m_closed) {
             socket->abort();
             socket->deleteLater();
@@ -140,7 +150,7 @@ QCoro::Task<> LanClubTransport::connectToHost(QString hostAddress)
         if (alive.expired())
             co_return;
         if (!socket || socket->state() != QAbstractSocket::ConnectedState)
-            throw StateError(QStringLiteral("connection lost before the hello"));
+            throw std::runtime_error("connection lost before the hello");
         m_awaitingHostAck = true;
         sendSocketEnvelope(socket, hello);
         m_hostSocket = socket;
@@ -161,7 +171,7 @@ QCoro::Task<> LanClubTransport::connectToHost(QString hostAddress)
         if (alive.expired())
             co_return;
         if (m_hostSocket != socket)
-            throw StateError(QStringLiteral("connection lost after the hello"));
+            throw std::runtime_error("connection lost after the hello");
         m_hostAckTimer = new QTimer(this);
         m_hostAckTimer->setSingleShot(true);
         m_hostAckTimer->setInterval(m_config.hostAckTimeout);
