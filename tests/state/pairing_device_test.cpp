@@ -7,7 +7,7 @@
 #include "data/persistence/local_database.h"
 #include "data/security/record_cipher.h"
 #include "state/device_pairing.h"
-#include "storage_test_support.h"
+#include "data/storage_test_support.h"
 
 using namespace velmora;
 using namespace velmora::testing;
