@@ -115,7 +115,7 @@ public:
         b.applyDeviceRemove = [this](QString id) { return removeDevice(std::move(id)); };
         b.applyMatchUpsert = [this](LeagueMatch m) { return upsertMatch(std::move(m)); };
         b.applyMatchRemove = [this](QString id) { return removeMatch(std::move(id)); };
-        b.applyBranding = [this](ClubBrandingSettings s) { return note(QStringLiteral("branding")); };
+        b.applyBranding = [this](ClubBrandingSettings) { return note(QStringLiteral("branding")); };
         b.applyPresentationSettings = [this](Json) { return note(QStringLiteral("presentation")); };
         b.onClientConnected = [this](QString id) { connectedClients.append(id); };
         b.applyPresence = [this](QString, bool) { calls.append(QStringLiteral("presence")); };
