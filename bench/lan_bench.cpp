@@ -30,6 +30,7 @@ struct BenchStore {
     QHash<QString, QString> secrets;
     QString ownSecret;
     int mutationsApplied = 0;
+    int matchUpserts = 0;
 
     QCoro::Task<> applyMutation(SyncMutation)
     {
@@ -38,6 +39,7 @@ struct BenchStore {
     }
     QCoro::Task<> upsertMatch(LeagueMatch match)
     {
+        ++matchUpserts;
         state.matches[match.id] = std::move(match);
         co_return;
     }
@@ -180,6 +182,7 @@ void BM_TabletChangeToHostAndRelay(benchmark::State& state)
                                                           "record-attempt", match.id, payload);
         const int hostBefore = hostStore.mutationsApplied;
         const int relayBefore = b.mutationsApplied;
+        const int upsertsBefore = b.matchUpserts;
         QElapsedTimer timer;
         timer.start();
         auto publish = ta.publishMutation(change);
@@ -190,6 +193,9 @@ void BM_TabletChangeToHostAndRelay(benchmark::State& state)
         const double seconds = double(timer.nsecsElapsed()) / 1e9;
         state.SetIterationTime(seconds);
         samples.push_back(seconds * 1e6);
+        // Untimed: let the derived "match" that follows the relay land too, so
+        // the next round starts from a quiet link.
+        spinUntil([&] { return b.matchUpserts >= upsertsBefore + 2; });
     }
     report(state, std::move(samples));
     QCoro::waitFor(ta.close());

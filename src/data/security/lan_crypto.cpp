@@ -5,6 +5,7 @@
 #include <openssl/hmac.h>
 #include <openssl/rand.h>
 
+#include <array>
 #include <memory>
 
 #include "models/errors.h"
@@ -35,28 +36,44 @@ void requireUtf8(const QByteArray& data)
         throw FormatException(QStringLiteral("Invalid UTF-8 in decrypted line"));
 }
 
-// Strict base64url with padding over the bytes after "E1.".
+// Strict base64url with padding over the bytes after "E1.": one pass over a
+// lookup table (lines carry whole snapshots, so this is on the hot path).
 bool decodeBase64UrlBytes(const char* data, qsizetype n, QByteArray& out)
 {
+    static const auto table = [] {
+        std::array<signed char, 256> t{};
+        t.fill(-1);
+        const char* alphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789-_";
+        for (int i = 0; i < 64; ++i)
+            t[static_cast<unsigned char>(alphabet[i])] = static_cast<signed char>(i);
+        return t;
+    }();
     if (n % 4 != 0)
         return false;
     qsizetype padding = 0;
-    for (qsizetype i = 0; i < n; ++i) {
-        const char c = data[i];
-        const bool alphabet = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-'
-                              || c == '_';
-        if (c == '=')
-            ++padding;
-        else if (!alphabet || padding > 0)
+    if (n > 0 && data[n - 1] == '=')
+        padding = (n > 1 && data[n - 2] == '=') ? 2 : 1;
+    const qsizetype symbols = n - padding;
+    out.resize(symbols * 3 / 4);
+    auto* o = reinterpret_cast<unsigned char*>(out.data());
+    quint32 accumulator = 0;
+    int bits = 0;
+    qsizetype written = 0;
+    for (qsizetype i = 0; i < symbols; ++i) {
+        const signed char value = table[static_cast<unsigned char>(data[i])];
+        if (value < 0)
             return false;
+        accumulator = (accumulator << 6) | quint32(value);
+        bits += 6;
+        if (bits >= 8) {
+            bits -= 8;
+            o[written++] = static_cast<unsigned char>((accumulator >> bits) & 0xff);
+        }
     }
-    if (padding > 2)
+    // Leftover bits must be zero, as a canonical encoder writes them.
+    if (bits > 0 && (accumulator & ((1u << bits) - 1)) != 0)
         return false;
-    auto result = QByteArray::fromBase64Encoding(QByteArray::fromRawData(data, n),
-                                                 QByteArray::Base64UrlEncoding | QByteArray::AbortOnBase64DecodingErrors);
-    if (result.decodingStatus != QByteArray::Base64DecodingStatus::Ok)
-        return false;
-    out = std::move(result.decoded);
+    out.truncate(written);
     return true;
 }
 
