@@ -220,7 +220,9 @@ QStringList readStringList(const Json& value)
     return out;
 }
 
-Json deepCloneMap(const Json& object) { return Json::parse(object.dump()); }
+// A Json value owns its members, so a copy is already deep and keeps integers
+// and reals apart; no text round trip is needed.
+Json deepCloneMap(const Json& object) { return object; }
 
 const Json& field(const Json& object, std::string_view key)
 {
