@@ -58,4 +58,21 @@ QCoro::Task<QStringList> loadLocalIpAddresses()
 
 void setNetworkInterfaceListerForTesting(NetworkInterfaceLister lister) { testLister() = std::move(lister); }
 
+std::optional<QString> firstPrivateIpv4Address(const QStringList& addresses)
+{
+    for (const QString& address : addresses) {
+        if (!address.contains(QLatin1Char('.')))
+            continue;
+        if (address.startsWith(QLatin1String("10.")) || address.startsWith(QLatin1String("192.168.")))
+            return address;
+        if (address.startsWith(QLatin1String("172."))) {
+            bool ok = false;
+            const int second = address.section(QLatin1Char('.'), 1, 1).toInt(&ok);
+            if (ok && second >= 16 && second <= 31)
+                return address;
+        }
+    }
+    return std::nullopt;
+}
+
 } // namespace velmora

@@ -5,6 +5,7 @@
 #include <QList>
 #include <QStringList>
 #include <functional>
+#include <optional>
 #include <qcoro/qcorotask.h>
 
 namespace velmora {
@@ -20,6 +21,10 @@ QStringList localIpAddressesFrom(const QList<QList<QHostAddress>>& interfaces);
 // The local address list of this device; fails when the interfaces cannot
 // be listed.
 QCoro::Task<QStringList> loadLocalIpAddresses();
+
+// The first address in `addresses`, in their order, that is a private IPv4
+// address (10/8, 172.16/12, 192.168/16).
+std::optional<QString> firstPrivateIpv4Address(const QStringList& addresses);
 
 // An empty function restores the platform's list.
 void setNetworkInterfaceListerForTesting(NetworkInterfaceLister lister);

@@ -335,19 +335,7 @@ std::optional<QString> choosePrivateIpv4Address(const QStringList& addresses)
 {
     QStringList sorted = addresses;
     std::sort(sorted.begin(), sorted.end());
-    for (const QString& address : sorted) {
-        if (!address.contains(QLatin1Char('.')))
-            continue;
-        if (address.startsWith(QLatin1String("10.")) || address.startsWith(QLatin1String("192.168.")))
-            return address;
-        if (address.startsWith(QLatin1String("172."))) {
-            bool ok = false;
-            const int second = address.section(QLatin1Char('.'), 1, 1).toInt(&ok);
-            if (ok && second >= 16 && second <= 31)
-                return address;
-        }
-    }
-    return std::nullopt;
+    return firstPrivateIpv4Address(sorted);
 }
 
 QString newProvisioningKey()

@@ -291,19 +291,7 @@ QString TvDisplayServer::laneNumberFromId(const QString& laneId)
 
 std::optional<QString> TvDisplayServer::choosePrivateIpv4(const QStringList& addresses)
 {
-    for (const QString& address : addresses) {
-        if (!address.contains(QLatin1Char('.')))
-            continue;
-        if (address.startsWith(QLatin1String("10.")) || address.startsWith(QLatin1String("192.168.")))
-            return address;
-        if (address.startsWith(QLatin1String("172."))) {
-            bool ok = false;
-            const int second = address.section(QLatin1Char('.'), 1, 1).toInt(&ok);
-            if (ok && second >= 16 && second <= 31)
-                return address;
-        }
-    }
-    return std::nullopt;
+    return firstPrivateIpv4Address(addresses);
 }
 
 QString TvDisplayServer::buildLaneHtml(const QString& laneId, const QString& tvDisplayThemeId)
