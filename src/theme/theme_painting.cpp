@@ -1,0 +1,127 @@
+#include "theme/theme_painting.h"
+
+#include <QCache>
+#include <QFontMetricsF>
+#include <QImage>
+#include <QPainter>
+#include <QPainterPath>
+#include <cmath>
+
+namespace velmora {
+
+namespace {
+
+// One box-blur pass over an 8-bit mask, horizontally or vertically.
+void boxBlur(QImage& mask, int radius, bool horizontal)
+{
+    const int w = mask.width(), h = mask.height();
+    const int lines = horizontal ? h : w, length = horizontal ? w : h;
+    std::vector<int> line(size_t(length), 0);
+    const int window = 2 * radius + 1;
+    for (int l = 0; l < lines; ++l) {
+        auto pixel = [&](int i) -> uchar& {
+            return horizontal ? mask.scanLine(l)[i] : mask.scanLine(i)[l];
+        };
+        for (int i = 0; i < length; ++i)
+            line[size_t(i)] = pixel(i);
+        int sum = 0;
+        for (int i = -radius; i <= radius; ++i)
+            sum += (i >= 0 && i < length) ? line[size_t(i)] : 0;
+        for (int i = 0; i < length; ++i) {
+            pixel(i) = uchar(sum / window);
+            const int out = i - radius, in = i + radius + 1;
+            sum += (in < length ? line[size_t(in)] : 0) - (out >= 0 ? line[size_t(out)] : 0);
+        }
+    }
+}
+
+QImage blurredBox(QSizeF size, qreal radius, qreal sigma, int margin)
+{
+    QImage mask(int(std::ceil(size.width())) + 2 * margin, int(std::ceil(size.height())) + 2 * margin,
+                QImage::Format_Alpha8);
+    mask.fill(0);
+    {
+        QPainter p(&mask);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(Qt::NoPen);
+        p.setBrush(Qt::black);
+        p.drawRoundedRect(QRectF(QPointF(margin, margin), size), radius, radius);
+    }
+    // Three box passes approximate a Gaussian of this sigma.
+    const int boxRadius = std::max(0, int(std::lround((std::sqrt(4.0 * sigma * sigma + 1.0) - 1.0) / 2.0)));
+    if (boxRadius > 0) {
+        for (int pass = 0; pass < 3; ++pass) {
+            boxBlur(mask, boxRadius, true);
+            boxBlur(mask, boxRadius, false);
+        }
+    }
+    return mask;
+}
+
+} // namespace
+
+void paintShadow(QPainter& painter, const QRectF& box, qreal radius, const AppShadow& shadow)
+{
+    if (shadow.color.alpha() == 0)
+        return;
+    const QRectF shape = box.adjusted(-shadow.spread, -shadow.spread, shadow.spread, shadow.spread)
+                             .translated(shadow.offset);
+    if (shape.width() <= 0 || shape.height() <= 0)
+        return;
+    const qreal sigma = shadow.blur > 0 ? shadow.blur * 0.57735 + 0.5 : 0;
+    const int margin = int(std::ceil(sigma * 3)) + 1;
+    const qreal r = std::min({radius + shadow.spread, shape.width() / 2, shape.height() / 2});
+
+    static QCache<QString, QImage> cache(64);
+    const QString key = QStringLiteral("%1x%2 r%3 s%4").arg(shape.width()).arg(shape.height()).arg(r).arg(sigma);
+    QImage* mask = cache.object(key);
+    if (!mask) {
+        mask = new QImage(blurredBox(shape.size(), std::max<qreal>(r, 0), sigma, margin));
+        cache.insert(key, mask);
+    }
+    QImage tinted(mask->size(), QImage::Format_ARGB32_Premultiplied);
+    tinted.fill(Qt::transparent);
+    {
+        QPainter p(&tinted);
+        p.drawImage(0, 0, *mask);
+        p.setCompositionMode(QPainter::CompositionMode_SourceIn);
+        p.fillRect(tinted.rect(), shadow.color);
+    }
+    painter.drawImage(shape.topLeft() - QPointF(margin, margin), tinted);
+}
+
+AppShadow elevationShadow(const QColor& color, qreal elevation)
+{
+    if (elevation <= 0 || color.alpha() == 0)
+        return AppShadow{Qt::transparent, {}, 0, 0};
+    return AppShadow{color, QPointF(0, elevation * 0.5), elevation * 1.2, -elevation * 0.15};
+}
+
+void paintMaterialIcon(QPainter& painter, const QRectF& box, MaterialIcon icon, qreal size, const QColor& color,
+                       bool outlined)
+{
+    loadAppFonts();
+    QFont font(iconFontFamily());
+    font.setPixelSize(std::max(1, int(std::lround(size))));
+    const QString glyph{QChar(static_cast<char16_t>(icon))};
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    if (outlined) {
+        QPainterPath path;
+        const QFontMetricsF metrics(font);
+        const qreal width = metrics.horizontalAdvance(glyph);
+        path.addText(0, 0, font, glyph);
+        const QRectF bounds(0, -metrics.ascent(), width, metrics.height());
+        path.translate(box.center() - bounds.center());
+        painter.setBrush(Qt::NoBrush);
+        painter.setPen(QPen(color, std::max<qreal>(1.2, size / 14.0), Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        painter.drawPath(path);
+    } else {
+        painter.setFont(font);
+        painter.setPen(color);
+        painter.drawText(box, Qt::AlignCenter, glyph);
+    }
+    painter.restore();
+}
+
+} // namespace velmora
