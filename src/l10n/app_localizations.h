@@ -1,0 +1,210 @@
+#pragma once
+// The catalogue of user-visible texts. One member per distinct text: a
+// getter for a fixed text, a function for a text with parameters. English
+// is the only language; screens take every text from here.
+#include <QLocale>
+#include <QString>
+#include <memory>
+
+namespace velmora {
+
+class AppLocalizations {
+public:
+    virtual ~AppLocalizations() = default;
+
+    virtual QString localeName() const = 0;
+
+    // Application.
+    virtual QString appTitle() const = 0;
+
+    // Shared words.
+    virtual QString add() const = 0;
+    virtual QString name() const = 0;
+    virtual QString startMatch() const = 0;
+    virtual QString noLeagueAssignmentsAreScheduledToday() const = 0;
+    virtual QString highFrame() const = 0;
+    virtual QString highSeries() const = 0;
+    virtual QString highGame() const = 0;
+    virtual QString noCompletedMatchesYet() const = 0;
+    virtual QString whatsNewSubtitle(const QString& version) const = 0;
+
+    // Screen-reader labels of the score sheet.
+    virtual QString a11yRingers(qint64 count) const = 0;
+    virtual QString a11yAbsentScores(qint64 score) const = 0;
+    virtual QString a11yBowlerRow(const QString& bowlerName) const = 0;
+    virtual QString a11yScoreCell(const QString& bowlerName, qint64 frameNumber, const QString& description) const = 0;
+    virtual QString a11yBalls(const QString& firstBall, const QString& secondBall, qint64 points) const = 0;
+    virtual QString a11yAbsentPoints(qint64 points) const = 0;
+
+    // Page titles (also the titles of their locked pages).
+    virtual QString setupTitle() const = 0;
+    virtual QString bowlingClubTitle() const = 0;
+    virtual QString leaguesTitle() const = 0;
+    virtual QString teamsTitle() const = 0;
+    virtual QString bowlersTitle() const = 0;
+    virtual QString deviceSetupTitle() const = 0;
+    virtual QString deviceSettingsTitle() const = 0;
+    virtual QString clubBrandingTitle() const = 0;
+    virtual QString settingsTitle() const = 0;
+    virtual QString tvDisplaysTitle() const = 0;
+    virtual QString advertisementsTitle() const = 0;
+    virtual QString presentationModeTitle() const = 0;
+    virtual QString advancedTitle() const = 0;
+    virtual QString dataAndRecoveryTitle() const = 0;
+    virtual QString startLeagueNightTitle() const = 0;
+    virtual QString historyTitle() const = 0;
+    virtual QString rulesAndGuideTitle() const = 0;
+    virtual QString aboutTitle() const = 0;
+
+    // Locked-page messages of the route guards.
+    virtual QString setupLockedMessage() const = 0;
+    virtual QString clubLockedMessage() const = 0;
+    virtual QString leaguesLockedMessage() const = 0;
+    virtual QString teamsLockedMessage() const = 0;
+    virtual QString bowlersLockedMessage() const = 0;
+    virtual QString devicesLockedMessage() const = 0;
+    virtual QString deviceSettingsLockedMessage() const = 0;
+    virtual QString brandingLockedMessage() const = 0;
+    virtual QString settingsLockedMessage() const = 0;
+    virtual QString tvDisplaysLockedMessage() const = 0;
+    virtual QString tvAdsLockedMessage() const = 0;
+    virtual QString presentationLockedMessage() const = 0;
+    virtual QString advancedLockedMessage() const = 0;
+    virtual QString dataRecoveryLockedMessage() const = 0;
+    virtual QString quickStartLockedMessage() const = 0;
+    virtual QString historyLockedMessage() const = 0;
+    virtual QString rulesLockedMessage() const = 0;
+    virtual QString aboutLockedMessage() const = 0;
+
+    // Admin-locked page.
+    virtual QString onTheAdminDevice() const = 0;
+    virtual QString scorerDeviceExplanation() const = 0;
+    virtual QString returnToScorekeeperHome() const = 0;
+
+    // A scorer tablet joined the club network.
+    virtual QString deviceConnected(const QString& deviceName) const = 0;
+
+    // Saved data that could not be loaded.
+    virtual QString loadFailedTitle() const = 0;
+    virtual QString loadFailedExplanation() const = 0;
+    virtual QString loadFailedError(const QString& error) const = 0;
+    virtual QString openDataAndRecovery() const = 0;
+
+    // Pages that are still being built.
+    virtual QString welcomeTitle() const = 0;
+    virtual QString dashboardTitle() const = 0;
+    virtual QString scorekeeperHomeTitle() const = 0;
+    virtual QString newMatchTitle() const = 0;
+    virtual QString laneDisplayTitle(const QString& laneId) const = 0;
+    virtual QString screenNotReady() const = 0;
+
+    // Dialog answers.
+    virtual QString ok() const = 0;
+    virtual QString cancel() const = 0;
+};
+
+class AppLocalizationsEn final : public AppLocalizations {
+public:
+    QString localeName() const override { return QStringLiteral("en"); }
+
+    QString appTitle() const override;
+    QString add() const override;
+    QString name() const override;
+    QString startMatch() const override;
+    QString noLeagueAssignmentsAreScheduledToday() const override;
+    QString highFrame() const override;
+    QString highSeries() const override;
+    QString highGame() const override;
+    QString noCompletedMatchesYet() const override;
+    QString whatsNewSubtitle(const QString& version) const override;
+
+    QString a11yRingers(qint64 count) const override;
+    QString a11yAbsentScores(qint64 score) const override;
+    QString a11yBowlerRow(const QString& bowlerName) const override;
+    QString a11yScoreCell(const QString& bowlerName, qint64 frameNumber, const QString& description) const override;
+    QString a11yBalls(const QString& firstBall, const QString& secondBall, qint64 points) const override;
+    QString a11yAbsentPoints(qint64 points) const override;
+
+    QString setupTitle() const override;
+    QString bowlingClubTitle() const override;
+    QString leaguesTitle() const override;
+    QString teamsTitle() const override;
+    QString bowlersTitle() const override;
+    QString deviceSetupTitle() const override;
+    QString deviceSettingsTitle() const override;
+    QString clubBrandingTitle() const override;
+    QString settingsTitle() const override;
+    QString tvDisplaysTitle() const override;
+    QString advertisementsTitle() const override;
+    QString presentationModeTitle() const override;
+    QString advancedTitle() const override;
+    QString dataAndRecoveryTitle() const override;
+    QString startLeagueNightTitle() const override;
+    QString historyTitle() const override;
+    QString rulesAndGuideTitle() const override;
+    QString aboutTitle() const override;
+
+    QString setupLockedMessage() const override;
+    QString clubLockedMessage() const override;
+    QString leaguesLockedMessage() const override;
+    QString teamsLockedMessage() const override;
+    QString bowlersLockedMessage() const override;
+    QString devicesLockedMessage() const override;
+    QString deviceSettingsLockedMessage() const override;
+    QString brandingLockedMessage() const override;
+    QString settingsLockedMessage() const override;
+    QString tvDisplaysLockedMessage() const override;
+    QString tvAdsLockedMessage() const override;
+    QString presentationLockedMessage() const override;
+    QString advancedLockedMessage() const override;
+    QString dataRecoveryLockedMessage() const override;
+    QString quickStartLockedMessage() const override;
+    QString historyLockedMessage() const override;
+    QString rulesLockedMessage() const override;
+    QString aboutLockedMessage() const override;
+
+    QString onTheAdminDevice() const override;
+    QString scorerDeviceExplanation() const override;
+    QString returnToScorekeeperHome() const override;
+
+    QString deviceConnected(const QString& deviceName) const override;
+
+    QString loadFailedTitle() const override;
+    QString loadFailedExplanation() const override;
+    QString loadFailedError(const QString& error) const override;
+    QString openDataAndRecovery() const override;
+
+    QString welcomeTitle() const override;
+    QString dashboardTitle() const override;
+    QString scorekeeperHomeTitle() const override;
+    QString newMatchTitle() const override;
+    QString laneDisplayTitle(const QString& laneId) const override;
+    QString screenNotReady() const override;
+
+    QString ok() const override;
+    QString cancel() const override;
+};
+
+// Loads the catalogue for a locale; the application registers it first.
+class AppLocalizationsDelegate {
+public:
+    // True for English; deprecated language codes are mapped by QLocale.
+    static bool isSupported(const QLocale& locale);
+    // A new catalogue, at once.
+    static std::unique_ptr<AppLocalizations> load(const QLocale& locale);
+    static bool shouldReload() { return false; }
+};
+
+// A new English catalogue for "en"; any other language is a programming
+// error (std::invalid_argument naming the locale).
+std::unique_ptr<AppLocalizations> lookupAppLocalizations(const QLocale& locale);
+
+class AppL10n {
+public:
+    AppL10n() = delete;
+    // The catalogue given, or the built-in English one (made once, on first
+    // use, kept for the life of the process) when there is none.
+    static const AppLocalizations& l10n(const AppLocalizations* registered = nullptr);
+};
+
+} // namespace velmora

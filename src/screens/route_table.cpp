@@ -1,0 +1,122 @@
+#include "screens/route_table.h"
+
+#include "screens/placeholder_screens.h"
+
+namespace velmora {
+
+bool guardAllows(RouteGuard guard, const AccessState& access)
+{
+    switch (guard) {
+    case RouteGuard::none: return true;
+    // Only the device mode counts: an unlocked tablet stays locked out.
+    case RouteGuard::adminOnly: return access.adminSession;
+    case RouteGuard::deviceOnly: return access.canManageThisDevice;
+    }
+    return false;
+}
+
+RoutePageKind routePageKind(const RouteEntry& route, const AccessState& access)
+{
+    if (!access.initialized)
+        return RoutePageKind::loading;
+    if (route.hiddenWhileLoadFailed && access.loadFailed)
+        return RoutePageKind::loadFailed;
+    return guardAllows(route.guard, access) ? RoutePageKind::screen : RoutePageKind::locked;
+}
+
+HomePage homePageFor(const AccessState& access)
+{
+    if (!access.initialized)
+        return HomePage::loading;
+    if (access.loadFailed)
+        return HomePage::loadFailed;
+    if (access.configuredClub)
+        return access.adminSession ? HomePage::dashboard : HomePage::scorekeeperHome;
+    return HomePage::welcome;
+}
+
+namespace {
+
+using Text = QString (AppLocalizations::*)() const;
+
+ScreenBuilder placeholder(Text title, const char* objectName)
+{
+    return [title, objectName](const ViewContext& context) -> QWidget* {
+        return new PlaceholderScreen(context, (context.l10n().*title)(), QString::fromLatin1(objectName));
+    };
+}
+
+RouteEntry guarded(const QString& name, RouteGuard guard, Text title, Text message, ScreenBuilder build)
+{
+    return RouteEntry{name, guard, title, message, std::move(build)};
+}
+
+QList<RouteEntry> buildTable()
+{
+    using L = AppLocalizations;
+    const auto admin = RouteGuard::adminOnly;
+    const auto device = RouteGuard::deviceOnly;
+    QList<RouteEntry> table;
+    RouteEntry welcome{AppRoutes::welcome, RouteGuard::none, nullptr, nullptr,
+                       placeholder(&L::welcomeTitle, "welcomeScreen")};
+    welcome.hiddenWhileLoadFailed = true;
+    table << welcome;
+    table << guarded(AppRoutes::setup, admin, &L::setupTitle, &L::setupLockedMessage,
+                     placeholder(&L::setupTitle, "setupScreen"));
+    table << guarded(AppRoutes::club, admin, &L::bowlingClubTitle, &L::clubLockedMessage,
+                     placeholder(&L::bowlingClubTitle, "clubScreen"));
+    table << guarded(AppRoutes::leagues, admin, &L::leaguesTitle, &L::leaguesLockedMessage,
+                     placeholder(&L::leaguesTitle, "leaguesScreen"));
+    table << guarded(AppRoutes::teams, admin, &L::teamsTitle, &L::teamsLockedMessage,
+                     placeholder(&L::teamsTitle, "teamsScreen"));
+    table << guarded(AppRoutes::players, admin, &L::bowlersTitle, &L::bowlersLockedMessage,
+                     placeholder(&L::bowlersTitle, "playersScreen"));
+    table << guarded(AppRoutes::devices, admin, &L::deviceSetupTitle, &L::devicesLockedMessage,
+                     placeholder(&L::deviceSetupTitle, "deviceMonitorScreen"));
+    table << guarded(AppRoutes::deviceSettings, device, &L::deviceSettingsTitle, &L::deviceSettingsLockedMessage,
+                     placeholder(&L::deviceSettingsTitle, "deviceInformationScreen"));
+    // The branding screen edits the current club (its id is read when built).
+    table << guarded(AppRoutes::branding, admin, &L::clubBrandingTitle, &L::brandingLockedMessage,
+                     placeholder(&L::clubBrandingTitle, "adminBrandingScreen"));
+    table << guarded(AppRoutes::applicationSettings, admin, &L::settingsTitle, &L::settingsLockedMessage,
+                     placeholder(&L::settingsTitle, "applicationSettingsScreen"));
+    table << guarded(AppRoutes::tvDisplays, admin, &L::tvDisplaysTitle, &L::tvDisplaysLockedMessage,
+                     placeholder(&L::tvDisplaysTitle, "tvDisplaysScreen"));
+    table << guarded(AppRoutes::tvAds, admin, &L::advertisementsTitle, &L::tvAdsLockedMessage,
+                     placeholder(&L::advertisementsTitle, "tvAdsScreen"));
+    table << guarded(AppRoutes::presentation, admin, &L::presentationModeTitle, &L::presentationLockedMessage,
+                     placeholder(&L::presentationModeTitle, "presentationSettingsScreen"));
+    table << guarded(AppRoutes::advanced, admin, &L::advancedTitle, &L::advancedLockedMessage,
+                     placeholder(&L::advancedTitle, "advancedSettingsScreen"));
+    table << guarded(AppRoutes::dataRecovery, device, &L::dataAndRecoveryTitle, &L::dataRecoveryLockedMessage,
+                     placeholder(&L::dataAndRecoveryTitle, "dataRecoveryScreen"));
+    table << guarded(AppRoutes::quickStart, admin, &L::startLeagueNightTitle, &L::quickStartLockedMessage,
+                     placeholder(&L::startLeagueNightTitle, "quickStartScreen"));
+    table << RouteEntry{AppRoutes::newMatch, RouteGuard::none, nullptr, nullptr,
+                        placeholder(&L::newMatchTitle, "newMatchScreen")};
+    table << guarded(AppRoutes::history, admin, &L::historyTitle, &L::historyLockedMessage,
+                     placeholder(&L::historyTitle, "historyScreen"));
+    table << guarded(AppRoutes::rules, device, &L::rulesAndGuideTitle, &L::rulesLockedMessage,
+                     placeholder(&L::rulesAndGuideTitle, "rulesScreen"));
+    table << guarded(AppRoutes::about, device, &L::aboutTitle, &L::aboutLockedMessage,
+                     placeholder(&L::aboutTitle, "aboutScreen"));
+    return table;
+}
+
+} // namespace
+
+const QList<RouteEntry>& routeTable()
+{
+    static const QList<RouteEntry> table = buildTable();
+    return table;
+}
+
+const RouteEntry* findRoute(const QString& name)
+{
+    for (const RouteEntry& route : routeTable())
+        if (route.name == name)
+            return &route;
+    return nullptr;
+}
+
+} // namespace velmora

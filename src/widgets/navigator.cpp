@@ -1,0 +1,145 @@
+#include "widgets/navigator.h"
+
+#include <QStackedLayout>
+
+namespace velmora {
+
+Navigator::Navigator(QWidget* parent)
+    : QWidget(parent)
+    , m_layout(new QStackedLayout(this))
+{
+    setObjectName(QStringLiteral("navigator"));
+    m_layout->setContentsMargins(0, 0, 0, 0);
+}
+
+Navigator::~Navigator()
+{
+    // Openers awaiting a result get none rather than waiting for ever.
+    for (Entry& entry : m_entries)
+        entry.result.answer(QVariant());
+}
+
+void Navigator::setRouteFactory(RouteFactory factory) { m_factory = std::move(factory); }
+
+Navigator* Navigator::of(const QWidget* widget)
+{
+    for (const QWidget* w = widget; w; w = w->parentWidget())
+        if (auto* navigator = qobject_cast<Navigator*>(const_cast<QWidget*>(w)))
+            return navigator;
+    return nullptr;
+}
+
+Navigator::Entry& Navigator::pushEntry(QWidget* page, const QString& routeName)
+{
+    m_layout->addWidget(page);
+    m_entries.push_back(Entry{page, routeName, {}});
+    return m_entries.back();
+}
+
+bool Navigator::pushNamed(const QString& routeName)
+{
+    QWidget* page = m_factory ? m_factory(routeName) : nullptr;
+    if (!page)
+        return false;
+    push(page, routeName);
+    return true;
+}
+
+void Navigator::push(QWidget* page, const QString& routeName)
+{
+    pushEntry(page, routeName);
+    showTop();
+}
+
+QCoro::Task<QVariant> Navigator::pushForResult(QWidget* page, const QString& routeName)
+{
+    const PendingResult<QVariant> result = pushEntry(page, routeName).result;
+    showTop();
+    QVariant value = co_await result;
+    co_return value;
+}
+
+QCoro::Task<QVariant> Navigator::pushNamedForResult(const QString& routeName)
+{
+    QWidget* page = m_factory ? m_factory(routeName) : nullptr;
+    if (!page)
+        co_return QVariant();
+    QVariant value = co_await pushForResult(page, routeName);
+    co_return value;
+}
+
+bool Navigator::pop(const QVariant& result)
+{
+    if (!canPop())
+        return false;
+    removeEntry(m_entries.size() - 1, result);
+    showTop();
+    return true;
+}
+
+bool Navigator::popPage(const QWidget* page, const QVariant& result)
+{
+    if (!page || currentPage() != page)
+        return false;
+    return pop(result);
+}
+
+bool Navigator::replaceAllNamed(const QString& routeName)
+{
+    QWidget* page = m_factory ? m_factory(routeName) : nullptr;
+    if (!page)
+        return false;
+    replaceAll(page, routeName);
+    return true;
+}
+
+void Navigator::replaceAll(QWidget* page, const QString& routeName)
+{
+    pushEntry(page, routeName);
+    while (m_entries.size() > 1)
+        removeEntry(0, QVariant());
+    showTop();
+}
+
+void Navigator::removeEntry(qsizetype index, const QVariant& result)
+{
+    Entry entry = std::move(m_entries[size_t(index)]);
+    m_entries.erase(m_entries.begin() + index);
+    if (entry.page) {
+        m_layout->removeWidget(entry.page);
+        entry.page->hide();
+        // Later: the page may be the sender of the click that popped it.
+        entry.page->deleteLater();
+    }
+    entry.result.answer(result);
+}
+
+void Navigator::showTop()
+{
+    if (QWidget* top = currentPage())
+        m_layout->setCurrentWidget(top);
+    emit currentChanged();
+}
+
+QWidget* Navigator::currentPage() const { return m_entries.empty() ? nullptr : m_entries.back().page.data(); }
+
+QString Navigator::currentRouteName() const { return m_entries.empty() ? QString() : m_entries.back().routeName; }
+
+QString Navigator::routeNameOf(const QWidget* widget) const
+{
+    for (const QWidget* w = widget; w && w != this; w = w->parentWidget())
+        for (const Entry& entry : m_entries)
+            if (entry.page == w)
+                return entry.routeName;
+    return {};
+}
+
+QList<QWidget*> Navigator::pages() const
+{
+    QList<QWidget*> result;
+    for (const Entry& entry : m_entries)
+        result << entry.page.data();
+    return result;
+}
+
+} // namespace velmora
