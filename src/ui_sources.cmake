@@ -1,0 +1,9 @@
+# UI layer: screens, widgets, theme, localisation. One file per line, sorted.
+set(VELMORA_UI_SOURCES
+  screens/main_window.cpp
+  screens/main_window.h
+  widgets/file_dialogs.cpp
+  widgets/file_dialogs.h
+  widgets/pdf_print_service.cpp
+  widgets/pdf_print_service.h
+)
