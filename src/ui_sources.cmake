@@ -2,11 +2,20 @@
 set(VELMORA_UI_SOURCES
   screens/main_window.cpp
   screens/main_window.h
+  theme/app_theme.cpp
+  theme/app_theme.h
   theme/hct.cpp
   theme/hct.h
   theme/material_scheme.cpp
   theme/material_scheme.h
+  theme/theme_host.cpp
+  theme/theme_host.h
+  theme/theme_painting.cpp
+  theme/theme_painting.h
+  theme/theme_style_sheet.cpp
   theme/tonal_palette.h
+  widgets/app_buttons.cpp
+  widgets/app_buttons.h
   widgets/file_dialogs.cpp
   widgets/file_dialogs.h
   widgets/pdf_print_service.cpp
