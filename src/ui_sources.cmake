@@ -1,7 +1,24 @@
 # UI layer: screens, widgets, theme, localisation. One file per line, sorted.
 set(VELMORA_UI_SOURCES
+  l10n/app_localizations.cpp
+  l10n/app_localizations.h
+  screens/admin_locked_screen.cpp
+  screens/admin_locked_screen.h
+  screens/app_routes.cpp
+  screens/app_routes.h
+  screens/load_failed_screen.cpp
+  screens/load_failed_screen.h
+  screens/loading_view.cpp
+  screens/loading_view.h
   screens/main_window.cpp
   screens/main_window.h
+  screens/placeholder_screens.cpp
+  screens/placeholder_screens.h
+  screens/route_table.cpp
+  screens/route_table.h
+  screens/screen_base.cpp
+  screens/screen_base.h
+  screens/view_context.h
   theme/app_theme.cpp
   theme/app_theme.h
   theme/hct.cpp
@@ -18,6 +35,13 @@ set(VELMORA_UI_SOURCES
   widgets/app_buttons.h
   widgets/file_dialogs.cpp
   widgets/file_dialogs.h
+  widgets/modal_overlay.cpp
+  widgets/modal_overlay.h
+  widgets/navigator.cpp
+  widgets/navigator.h
+  widgets/notice_host.cpp
+  widgets/notice_host.h
   widgets/pdf_print_service.cpp
   widgets/pdf_print_service.h
+  widgets/pending_result.h
 )
