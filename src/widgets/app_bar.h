@@ -1,0 +1,110 @@
+#pragma once
+// The page chrome: the app bar with the club lockup and the live clock.
+#include <QDateTime>
+#include <QWidget>
+#include <optional>
+
+class QTimer;
+
+namespace velmora {
+
+class AppIconButton;
+class ElidingLabel;
+
+// "Sunday,  December 13, 2026 | 4:38 PM": English names, two spaces after
+// the weekday's comma, a 12-hour clock.
+QString formatLiveClock(const QDateTime& time);
+
+// The date and time line, refreshed every 30 seconds while shown.
+class LiveClockHeader : public QWidget {
+    Q_OBJECT
+public:
+    explicit LiveClockHeader(bool compact, QWidget* parent = nullptr);
+    bool isCompact() const { return m_compact; }
+    QString text() const { return m_text; }
+    // Reads the clock again (the timer does this every 30 s).
+    void tick();
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override { return {0, sizeHint().height()}; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    QFont clockFont() const;
+    bool m_compact;
+    QString m_text;
+    QTimer* m_timer;
+};
+
+// The club's name as the large title, scaled down as a whole to fit one line.
+class ClubTitleLockup : public QWidget {
+    Q_OBJECT
+public:
+    explicit ClubTitleLockup(const QString& clubName, QWidget* parent = nullptr);
+    void setClubName(const QString& clubName);
+    QString clubName() const { return m_name; }
+    // The pixel size the name is drawn at in the current width.
+    qreal fittedPixelSize() const;
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override { return {0, sizeHint().height()}; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    QString m_name;
+};
+
+class AppAppBar : public QWidget {
+    Q_OBJECT
+public:
+    static constexpr int kToolbarHeight = 56;
+    static constexpr int kSubheaderHeight = 42;
+
+    AppAppBar(const QString& title, const std::optional<QString>& clubName = std::nullopt,
+              const QList<QWidget*>& actions = {}, QWidget* parent = nullptr);
+
+    void setTitle(const QString& title);
+    void setClubName(const std::optional<QString>& clubName);
+    // Replaces the actions; the bar owns them.
+    void setActions(const QList<QWidget*>& actions);
+    void setCanGoBack(bool canGoBack);
+
+    bool showsClubBrand() const;
+    QString title() const { return m_title; }
+    // The clock in the bar, or nullptr when it shows none (a narrow window
+    // with a club name).
+    LiveClockHeader* visibleClock() const;
+    QWidget* actionsArea() const { return m_actions; }
+    AppIconButton* backButton() const { return m_back; }
+    ClubTitleLockup* lockup() const { return m_lockup; }
+
+    QSize sizeHint() const override;
+
+signals:
+    void backRequested();
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void relayout();
+
+    QString m_title;
+    std::optional<QString> m_clubName;
+    AppIconButton* m_back;
+    QWidget* m_actions;
+    QList<QWidget*> m_actionWidgets;
+    // Without the club brand: the page title over the regular clock.
+    QWidget* m_plainTitle;
+    ElidingLabel* m_plainTitleText;
+    LiveClockHeader* m_clock;
+    // With it: the lockup, and the subheader's title and compact clock.
+    ClubTitleLockup* m_lockup;
+    ElidingLabel* m_subheaderTitle;
+    LiveClockHeader* m_compactClock;
+};
+
+} // namespace velmora

@@ -1,0 +1,203 @@
+// App bar, live clock, background and the common views, offscreen.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+#include "models/date_time.h"
+#include "theme/theme_host.h"
+#include "widgets/app_background.h"
+#include "widgets/app_bar.h"
+#include "widgets/common_views.h"
+
+using namespace velmora;
+
+namespace {
+
+struct ClockOverride {
+    explicit ClockOverride(DateTime at) { setClockForTesting([at] { return at; }); }
+    ~ClockOverride() { setClockForTesting({}); }
+};
+
+} // namespace
+
+TEST(LiveClock, FormatsWeekdayDateAndTwelveHourTime)
+{
+    const struct {
+        QDateTime at;
+        const char* text;
+    } cases[] = {
+        {QDateTime(QDate(2026, 12, 13), QTime(16, 38)), "Sunday,  December 13, 2026 | 4:38 PM"},
+        {QDateTime(QDate(2026, 3, 5), QTime(0, 5)), "Thursday,  March 5, 2026 | 12:05 AM"},
+        {QDateTime(QDate(2026, 3, 5), QTime(12, 30)), "Thursday,  March 5, 2026 | 12:30 PM"},
+        {QDateTime(QDate(2026, 3, 5), QTime(9, 7)), "Thursday,  March 5, 2026 | 9:07 AM"},
+        {QDateTime(QDate(2025, 1, 6), QTime(0, 0)), "Monday,  January 6, 2025 | 12:00 AM"},
+        {QDateTime(QDate(2025, 1, 6), QTime(12, 0)), "Monday,  January 6, 2025 | 12:00 PM"},
+        {QDateTime(QDate(2025, 1, 6), QTime(23, 59)), "Monday,  January 6, 2025 | 11:59 PM"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(formatLiveClock(c.at).toStdString(), c.text);
+}
+
+TEST(LiveClock, TickReadsTheReplaceableClock)
+{
+    ClockOverride first(DateTime::local(2026, 12, 13, 16, 38));
+    LiveClockHeader clock(false);
+    EXPECT_EQ(clock.text(), QStringLiteral("Sunday,  December 13, 2026 | 4:38 PM"));
+    setClockForTesting([] { return DateTime::local(2026, 12, 13, 16, 39); });
+    clock.tick();
+    EXPECT_EQ(clock.text(), QStringLiteral("Sunday,  December 13, 2026 | 4:39 PM"));
+}
+
+TEST(AppAppBar, HeightLockupAndClockFollowTheClubNameAndWidth)
+{
+    ThemeHost::instance().usePalette(QStringLiteral("blue_gold"));
+    for (const std::optional<QString>& blank : {std::optional<QString>(), std::optional<QString>(QStringLiteral("   "))}) {
+        AppAppBar bar(QStringLiteral("History"), blank);
+        bar.resize(500, bar.sizeHint().height());
+        bar.show();
+        EXPECT_EQ(bar.height(), 56);
+        EXPECT_FALSE(bar.showsClubBrand());
+        ASSERT_NE(bar.visibleClock(), nullptr);
+        EXPECT_FALSE(bar.visibleClock()->isCompact());
+        EXPECT_TRUE(bar.visibleClock()->isVisible());
+        EXPECT_FALSE(bar.lockup()->isVisible());
+    }
+
+    AppAppBar branded(QStringLiteral("History"), QStringLiteral("  Riverside Lanes "));
+    branded.resize(500, 98);
+    branded.show();
+    EXPECT_EQ(branded.height(), 98);
+    EXPECT_EQ(branded.lockup()->clubName(), QStringLiteral("Riverside Lanes"));
+    EXPECT_EQ(branded.visibleClock(), nullptr); // narrow window: no clock
+    branded.resize(800, 98);
+    ASSERT_NE(branded.visibleClock(), nullptr);
+    EXPECT_TRUE(branded.visibleClock()->isCompact());
+    EXPECT_TRUE(branded.visibleClock()->isVisible());
+
+    // A long name shrinks to one line instead of wrapping.
+    branded.setClubName(QString(QStringLiteral("Riverside Bowling and Social Club ")).repeated(4));
+    EXPECT_LT(branded.lockup()->fittedPixelSize(), 40);
+    branded.setClubName(QStringLiteral("Lanes"));
+    EXPECT_EQ(branded.lockup()->fittedPixelSize(), 40);
+}
+
+TEST(AppAppBar, PaletteChangeRestylesOpenBars)
+{
+    ThemeHost::instance().usePalette(QStringLiteral("blue_gold"));
+    AppAppBar bar(QStringLiteral("Setup"));
+    bar.resize(400, 56);
+    auto barColour = [&] { return bar.grab().toImage().pixelColor(2, 2); };
+    auto expected = [](const char* id) {
+        const AppPaletteOption& p = getPaletteById(QString::fromLatin1(id));
+        return blendOver(argbColor(p.surface), withOpacity(argbColor(p.accent), 0.75));
+    };
+    auto near = [](const QColor& a, const QColor& b) {
+        return std::abs(a.red() - b.red()) <= 2 && std::abs(a.green() - b.green()) <= 2 && std::abs(a.blue() - b.blue()) <= 2;
+    };
+    EXPECT_TRUE(near(barColour(), expected("blue_gold"))) << barColour().name().toStdString();
+    ThemeHost::instance().usePalette(QStringLiteral("classic"));
+    EXPECT_TRUE(near(barColour(), expected("classic"))) << barColour().name().toStdString();
+    ThemeHost::instance().usePalette(QStringLiteral("blue_gold"));
+}
+
+TEST(AppBackground, LaneCurvesKeepFractionsAndFixedBends)
+{
+    for (const QSizeF size : {QSizeF(1000, 600), QSizeF(500, 1200)}) {
+        const QList<LaneCurve> curves = laneCurves(size);
+        ASSERT_EQ(curves.size(), 5);
+        const double fractions[] = {0.10, 0.28, 0.46, 0.64, 0.82};
+        for (int i = 0; i < 5; ++i) {
+            const qreal x = fractions[i] * size.width();
+            EXPECT_NEAR(curves[i].start.x(), x, 1e-9);
+            EXPECT_EQ(curves[i].start.y(), 0);
+            EXPECT_NEAR(curves[i].control.x(), x - 24, 1e-9);
+            EXPECT_NEAR(curves[i].control.y(), 0.45 * size.height(), 1e-9);
+            EXPECT_NEAR(curves[i].end.x(), x + 12, 1e-9);
+            EXPECT_EQ(curves[i].end.y(), size.height());
+        }
+    }
+}
+
+TEST(CommonViews, SlashGeometryInsetsFromTheWidth)
+{
+    const SlashGeometry small = slashGeometry(QSizeF(24, 24));
+    EXPECT_DOUBLE_EQ(small.width, 2.0);
+    EXPECT_NEAR(small.line.x1(), 1.92, 1e-9);
+    EXPECT_NEAR(small.line.y1(), 1.92, 1e-9);
+    EXPECT_NEAR(small.line.x2(), 22.08, 1e-9);
+    EXPECT_NEAR(small.line.y2(), 22.08, 1e-9);
+    EXPECT_DOUBLE_EQ(slashGeometry(QSizeF(48, 48)).width, 4.0);
+    // Both insets come from the width.
+    const SlashGeometry tall = slashGeometry(QSizeF(24, 48));
+    EXPECT_NEAR(tall.line.y2(), 48 - 1.92, 1e-9);
+}
+
+TEST(CommonViews, SurfaceMarginsCentringAndPageBodyGaps)
+{
+    auto* only = new QWidget;
+    only->setFixedHeight(40);
+    PageBody body({only});
+    body.resize(2000, 800);
+    body.show();
+    QApplication::processEvents();
+    QWidget* frame = body.appSurface()->surface();
+    const QPoint frameTopLeft = frame->mapTo(&body, QPoint(0, 0));
+    EXPECT_EQ(frame->width(), 1400);
+    EXPECT_EQ(frameTopLeft.y(), 25); // no safe-area inset on a desktop window
+    // Equal free space left and right (the scroll bar is off).
+    const int right = body.width() - (frameTopLeft.x() + frame->width());
+    EXPECT_NEAR(frameTopLeft.x(), right, 1);
+    // One child still has an 18 px gap below it, inside the 16 px insets.
+    EXPECT_EQ(frame->height(), 16 + 40 + 18 + 16);
+
+    auto* content = new QWidget;
+    content->setFixedHeight(10);
+    AppSurface given(content, {.insets = QMargins(16, 16, 16, 16), .margin = QMargins(0, 0, 0, 0), .scrollable = false,
+                                .maxWidth = 1160, .opacity = 0.96});
+    given.resize(800, 400);
+    given.show();
+    QApplication::processEvents();
+    EXPECT_EQ(given.surface()->mapTo(&given, QPoint(0, 0)), QPoint(0, 0));
+    EXPECT_EQ(given.surface()->width(), 800);
+}
+
+TEST(CommonViews, IdentityPanelVersionLineAndYear)
+{
+    ClockOverride year(DateTime::local(2026, 6, 1));
+    AppIdentityPanel panel(QStringLiteral("   "));
+    panel.show();
+    EXPECT_FALSE(panel.versionText()->isVisible());
+    EXPECT_TRUE(panel.noticeText()->text().contains(QStringLiteral("2026")));
+    panel.setVersionLabel(QStringLiteral("Version 1.0.0+1"));
+    EXPECT_TRUE(panel.versionText()->isVisible());
+    setClockForTesting([] { return DateTime::local(2027, 1, 1); });
+    panel.refreshNotice();
+    EXPECT_TRUE(panel.noticeText()->text().contains(QStringLiteral("2027")));
+}
+
+TEST(CommonViews, SummaryCardElidesLongTexts)
+{
+    SummaryCard card(QStringLiteral("Lanes 1-2"), QString(QStringLiteral("A very long value ")).repeated(10),
+                     MaterialIcon::sportsScore, QStringLiteral("Scorekeeper access enabled"));
+    card.resize(320, card.sizeHint().height());
+    card.show();
+    QApplication::processEvents();
+    EXPECT_TRUE(card.valueText()->text().endsWith(QChar(0x2026)));
+    EXPECT_EQ(card.captionText()->text(), QStringLiteral("Scorekeeper access enabled"));
+}
+
+TEST(AppEmptyScaffold, ShowsTheFooterUnderTheChild)
+{
+    auto* child = new QWidget;
+    AppEmptyScaffold page(child);
+    page.resize(600, 400);
+    page.show();
+    QApplication::processEvents();
+    auto* footer = page.findChild<AppPoweredByFooter*>();
+    ASSERT_NE(footer, nullptr);
+    EXPECT_EQ(footer->text(), QStringLiteral("Powered by Quillory"));
+    EXPECT_EQ(footer->geometry().bottom(), page.height() - 1);
+    EXPECT_EQ(child->geometry().bottom() + 1, footer->geometry().top());
+}
