@@ -31,10 +31,18 @@ set(VELMORA_UI_SOURCES
   theme/theme_painting.h
   theme/theme_style_sheet.cpp
   theme/tonal_palette.h
+  widgets/app_background.cpp
+  widgets/app_background.h
+  widgets/app_bar.cpp
+  widgets/app_bar.h
   widgets/app_buttons.cpp
   widgets/app_buttons.h
+  widgets/common_views.cpp
+  widgets/common_views.h
   widgets/file_dialogs.cpp
   widgets/file_dialogs.h
+  widgets/host_link_indicator.cpp
+  widgets/host_link_indicator.h
   widgets/modal_overlay.cpp
   widgets/modal_overlay.h
   widgets/navigator.cpp
@@ -44,4 +52,5 @@ set(VELMORA_UI_SOURCES
   widgets/pdf_print_service.cpp
   widgets/pdf_print_service.h
   widgets/pending_result.h
+  widgets/theme_follow.h
 )
