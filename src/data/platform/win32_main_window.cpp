@@ -1,0 +1,122 @@
+#ifdef _WIN32
+#include "data/platform/win32_main_window.h"
+
+#include <commctrl.h>
+#include <dwmapi.h>
+
+#include <cwchar>
+
+namespace velmora::win32 {
+
+namespace {
+
+constexpr UINT kBaseDpi = 96;
+// DWMWA_USE_IMMERSIVE_DARK_MODE; older SDK headers do not name it.
+constexpr DWORD kImmersiveDarkModeAttribute = 20;
+constexpr UINT_PTR kThemeSubclassId = 0x564d; // any id unique to this file
+
+WindowAttributeSetter s_attributeSetter = nullptr;
+
+UINT dpiFromShellCore(HMONITOR monitor)
+{
+    // Windows 8.1 and later; loaded by hand so the program still starts
+    // where it is missing.
+    using GetDpiForMonitorFn = HRESULT(WINAPI*)(HMONITOR, int, UINT*, UINT*);
+    HMODULE shcore = LoadLibraryExW(L"shcore.dll", nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32);
+    if (!shcore)
+        return 0;
+    UINT dpiX = 0;
+    UINT dpiY = 0;
+    auto query = reinterpret_cast<GetDpiForMonitorFn>(
+        reinterpret_cast<void*>(GetProcAddress(shcore, "GetDpiForMonitor")));
+    const bool ok = query && SUCCEEDED(query(monitor, 0 /* effective DPI */, &dpiX, &dpiY));
+    FreeLibrary(shcore);
+    return ok ? dpiX : 0;
+}
+
+LRESULT CALLBACK themeSubclassProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR, DWORD_PTR)
+{
+    switch (message) {
+    case WM_DWMCOLORIZATIONCOLORCHANGED:
+        ApplyTitleBarTheme(window);
+        break;
+    case WM_SETTINGCHANGE:
+        // Switching the app theme is announced under this name.
+        if (lParam && std::wcscmp(reinterpret_cast<const wchar_t*>(lParam), L"ImmersiveColorSet") == 0)
+            ApplyTitleBarTheme(window);
+        break;
+    case WM_NCDESTROY:
+        RemoveWindowSubclass(window, themeSubclassProc, kThemeSubclassId);
+        break;
+    default:
+        break;
+    }
+    return DefSubclassProc(window, message, wParam, lParam);
+}
+
+} // namespace
+
+WindowPlacement ScalePlacement(WindowPlacement placement, UINT dpi)
+{
+    const double scale = double(dpi) / kBaseDpi;
+    return {int(placement.x * scale), int(placement.y * scale), int(placement.width * scale),
+            int(placement.height * scale)};
+}
+
+UINT MonitorDpiAt(POINT point)
+{
+    HMONITOR monitor = MonitorFromPoint(point, MONITOR_DEFAULTTONEAREST);
+    if (monitor) {
+        if (const UINT dpi = dpiFromShellCore(monitor))
+            return dpi;
+    }
+    UINT dpi = 0;
+    if (HDC screen = GetDC(nullptr)) {
+        dpi = UINT(GetDeviceCaps(screen, LOGPIXELSX));
+        ReleaseDC(nullptr, screen);
+    }
+    return dpi ? dpi : kBaseDpi;
+}
+
+bool PlaceWindow(HWND window, WindowPlacement placement)
+{
+    const WindowPlacement scaled = ScalePlacement(placement, MonitorDpiAt(POINT{placement.x, placement.y}));
+    return SetWindowPos(window, nullptr, scaled.x, scaled.y, scaled.width, scaled.height,
+                        SWP_NOZORDER | SWP_NOACTIVATE) != FALSE;
+}
+
+std::optional<bool> AppsUseDarkTheme()
+{
+    DWORD value = 0;
+    DWORD size = sizeof value;
+    const LSTATUS status =
+        RegGetValueW(HKEY_CURRENT_USER, L"Software\\Microsoft\\Windows\\CurrentVersion\\Themes\\Personalize",
+                     L"AppsUseLightTheme", RRF_RT_REG_DWORD, nullptr, &value, &size);
+    if (status != ERROR_SUCCESS)
+        return std::nullopt;
+    return value == 0;
+}
+
+bool ApplyTitleBarTheme(HWND window)
+{
+    const std::optional<bool> dark = AppsUseDarkTheme();
+    if (!dark)
+        return false;
+    const BOOL useDark = *dark ? TRUE : FALSE;
+    WindowAttributeSetter set = s_attributeSetter ? s_attributeSetter : &DwmSetWindowAttribute;
+    return SUCCEEDED(set(window, kImmersiveDarkModeAttribute, &useDark, sizeof useDark));
+}
+
+bool FollowTitleBarTheme(HWND window)
+{
+    ApplyTitleBarTheme(window);
+    return SetWindowSubclass(window, themeSubclassProc, kThemeSubclassId, 0) != FALSE;
+}
+
+void SetWindowAttributeSetterForTesting(WindowAttributeSetter setter)
+{
+    s_attributeSetter = setter;
+}
+
+} // namespace velmora::win32
+#endif
