@@ -4,9 +4,14 @@
 #include <vector>
 
 #include "data/platform/crash_reporting.h"
+#include "data/platform/service_registry.h"
 #include "screens/main_window.h"
 #include "widgets/file_dialogs.h"
 #include "widgets/pdf_print_service.h"
+
+#ifdef _WIN32
+#include "data/platform/win32_main_window.h"
+#endif
 
 namespace velmora {
 
@@ -28,11 +33,20 @@ int runApplication(const QStringList& arguments)
     QApplication::setOrganizationName(QStringLiteral("Velmora"));
     installQtFilePicker();
     installQtPdfPrintService();
+    // Every native service is resolvable before the first page shows.
+    NativePlugins plugins = standardNativePlugins(qEnvironmentVariableIsSet("VELMORA_TEST"));
+    plugins.printing = [](PluginRegistrar& registrar) { registrar.provide<PdfPrintService>(pdfPrintService()); };
+    RegisterNativePlugins(appServices(), plugins);
     std::unique_ptr<QMainWindow> window;
     // Kept until the loop ends: with a crash-report address the client
     // finishes starting while the window is already up.
     QCoro::Task<> reporting = CrashReporting::runAppWithReporting([&window] {
         window = createMainWindow();
+#ifdef _WIN32
+        const auto handle = reinterpret_cast<HWND>(window->winId());
+        win32::PlaceWindow(handle, {kMainWindowX, kMainWindowY, kMainWindowWidth, kMainWindowHeight});
+        win32::FollowTitleBarTheme(handle);
+#endif
         window->show();
     });
     return QApplication::exec();
@@ -45,12 +59,18 @@ int runFromC(int argc, const char* const* argv)
 {
     QStringList arguments;
     for (int i = 0; i < argc; ++i)
-        arguments << QString::fromLocal8Bit(argv[i]);
+        arguments << QString::fromUtf8(argv[i]); // the hosts hand over UTF-8
     return velmora::runApplication(arguments);
 }
 } // namespace
 
-extern "C" __attribute__((visibility("default"))) int velmora_app_main(int argc, const char* const* argv)
+#ifdef _WIN32
+#define VELMORA_APP_EXPORT __declspec(dllexport)
+#else
+#define VELMORA_APP_EXPORT __attribute__((visibility("default")))
+#endif
+
+extern "C" VELMORA_APP_EXPORT int velmora_app_main(int argc, const char* const* argv)
 {
     return runFromC(argc, argv);
 }
