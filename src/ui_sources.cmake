@@ -37,6 +37,8 @@ set(VELMORA_UI_SOURCES
   widgets/app_bar.h
   widgets/app_buttons.cpp
   widgets/app_buttons.h
+  widgets/app_scaffold.cpp
+  widgets/app_scaffold.h
   widgets/common_views.cpp
   widgets/common_views.h
   widgets/file_dialogs.cpp

@@ -1,0 +1,168 @@
+#include "widgets/app_scaffold.h"
+
+#include <QMouseEvent>
+#include <QPainter>
+#include <QVBoxLayout>
+
+#include "theme/theme_host.h"
+#include "theme/theme_painting.h"
+#include "widgets/app_background.h"
+#include "widgets/app_bar.h"
+#include "widgets/app_buttons.h"
+#include "widgets/navigator.h"
+
+namespace velmora {
+
+namespace {
+
+struct Destination {
+    const char* label;
+    MaterialIcon icon;
+    AppSection section;
+};
+constexpr Destination kDestinations[] = {
+    {"Home", MaterialIcon::home, AppSection::home},
+    {"Club", MaterialIcon::homeWork, AppSection::setup},
+    {"History", MaterialIcon::history, AppSection::history},
+    {"Settings", MaterialIcon::settings, AppSection::settings},
+};
+
+} // namespace
+
+std::optional<int> navigationIndexFor(AppSection section)
+{
+    if (section == AppSection::rules || section == AppSection::about)
+        section = AppSection::settings;
+    for (int i = 0; i < 4; ++i)
+        if (kDestinations[i].section == section)
+            return i;
+    return std::nullopt;
+}
+
+AppSection sectionForDestination(int index) { return kDestinations[std::clamp(index, 0, 3)].section; }
+
+AppNavigationBar::AppNavigationBar(int selected, QWidget* parent) : QWidget(parent), m_selected(selected)
+{
+    setObjectName(QStringLiteral("appNavigationBar"));
+    setFixedHeight(80);
+    setCursor(Qt::PointingHandCursor);
+    connect(&ThemeHost::instance(), &ThemeHost::changed, this, [this] { update(); });
+}
+
+void AppNavigationBar::setSelected(int index)
+{
+    m_selected = index;
+    update();
+}
+
+QRect AppNavigationBar::destinationRect(int index) const
+{
+    const int w = width() / 4;
+    return QRect(index * w, 0, index == 3 ? width() - 3 * w : w, height());
+}
+
+void AppNavigationBar::paintEvent(QPaintEvent*)
+{
+    const AppTheme& t = appTheme();
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.fillRect(rect(), t.pageBackground);
+    p.fillRect(rect(), t.navigationBar.background);
+    for (int i = 0; i < 4; ++i) {
+        const QRect area = destinationRect(i);
+        const bool selected = i == m_selected;
+        const QRectF pill(area.center().x() - 32, 12, 64, 32);
+        if (selected) {
+            p.setPen(Qt::NoPen);
+            p.setBrush(t.navigationBar.indicator);
+            p.drawRoundedRect(pill, 16, 16);
+        }
+        paintMaterialIcon(p, pill, kDestinations[i].icon, 24, t.navigationBar.label, !selected);
+        AppTextStyle label = t.text.labelMedium.withSize(t.navigationBar.labelSize).withColor(t.navigationBar.label);
+        label = label.withWeight(selected ? t.navigationBar.selectedWeight : t.navigationBar.unselectedWeight);
+        p.setFont(label.font());
+        p.setPen(label.color);
+        p.drawText(QRectF(area.left(), 48, area.width(), 20), Qt::AlignCenter, QString::fromLatin1(kDestinations[i].label));
+    }
+}
+
+void AppNavigationBar::mouseReleaseEvent(QMouseEvent* event)
+{
+    for (int i = 0; i < 4; ++i) {
+        if (destinationRect(i).contains(event->position().toPoint())) {
+            emit destinationSelected(i);
+            return;
+        }
+    }
+}
+
+AppScaffold::AppScaffold(Options options, QWidget* parent) : QWidget(parent), m_options(std::move(options))
+{
+    setObjectName(QStringLiteral("appScaffold"));
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    if (m_options.showAppBar) {
+        m_adminAccess = new AppIconButton(MaterialIcon::adminPanelSettings, QString());
+        m_adminAccess->setObjectName(QStringLiteral("adminAccessButton"));
+        m_adminAccess->hide();
+        connect(m_adminAccess, &QAbstractButton::clicked, this, &AppScaffold::adminAccessRequested);
+        QList<QWidget*> actions = m_options.actions;
+        actions.append(m_adminAccess);
+        m_appBar = new AppAppBar(m_options.title, std::nullopt, actions);
+        connect(m_appBar, &AppAppBar::backRequested, this, [this] {
+            if (Navigator* navigator = Navigator::of(this))
+                navigator->pop();
+        });
+        column->addWidget(m_appBar);
+    }
+    auto* page = new AppBackground;
+    auto* pageColumn = new QVBoxLayout(page);
+    pageColumn->setContentsMargins(0, 0, 0, 0);
+    pageColumn->setSpacing(0);
+    if (m_options.body)
+        pageColumn->addWidget(m_options.body, 1);
+    else
+        pageColumn->addStretch(1);
+    pageColumn->addWidget(new AppPoweredByFooter);
+    column->addWidget(page, 1);
+    if (const std::optional<int> index = navigationIndexFor(m_options.section)) {
+        m_navigation = new AppNavigationBar(*index);
+        m_navigation->hide();
+        connect(m_navigation, &AppNavigationBar::destinationSelected, this,
+                [this](int i) { goToSection(this, sectionForDestination(i)); });
+        column->addWidget(m_navigation);
+    }
+    refresh({});
+}
+
+void AppScaffold::refresh(const ScaffoldFacts& facts)
+{
+    if (m_appBar) {
+        m_appBar->setClubName(facts.clubName);
+        if (Navigator* navigator = Navigator::of(this))
+            m_appBar->setCanGoBack(navigator->canPop() && navigator->currentPage() && navigator->currentPage()->isAncestorOf(this));
+        m_adminAccess->setVisible(facts.scorerTablet);
+        const bool unlocked = facts.scorerTablet && facts.kioskUnlocked;
+        m_adminAccess->setIcon(unlocked ? MaterialIcon::lockOpen : MaterialIcon::adminPanelSettings, true);
+        const QString tip = unlocked ? QStringLiteral("Lock tablet settings") : QStringLiteral("Tablet settings (admin PIN)");
+        m_adminAccess->setToolTip(tip);
+        m_adminAccess->setAccessibleName(tip);
+    }
+    // Scorer tablets never show the section navigation.
+    if (m_navigation)
+        m_navigation->setVisible(m_options.showNavigation && !facts.scorerTablet);
+}
+
+void AppScaffold::goToSection(QWidget* from, AppSection section)
+{
+    Navigator* navigator = Navigator::of(from);
+    if (!navigator)
+        return;
+    const QString route = routeFor(section);
+    if (navigator->routeNameOf(from) == route)
+        return;
+    navigator->replaceAllNamed(route);
+}
+
+} // namespace velmora
