@@ -39,8 +39,12 @@ set(VELMORA_DATA_SOURCES
   data/platform/device_info.h
   data/platform/network_info.cpp
   data/platform/network_info.h
+  data/platform/service_registry.cpp
+  data/platform/service_registry.h
   data/platform/update_check.cpp
   data/platform/update_check.h
+  data/platform/win32_main_window.cpp
+  data/platform/win32_main_window.h
   data/repositories/app_repository.cpp
   data/repositories/app_repository.h
   data/repositories/legacy_preferences.cpp
