@@ -19,12 +19,15 @@ using namespace velmora;
 
 namespace {
 
-QCoro::Task<> done() { co_return; }
-QCoro::Task<std::optional<QString>> secretTask(QString secret) { co_return secret; }
-
 // A store that keeps what it is given and counts applied changes.
-struct BenchStore {
-    QString deviceId;
+class BenchStore : public ClubTransportBinding {
+public:
+    BenchStore(QString deviceId, DeviceMode mode, QHash<QString, QString> secrets, QString ownSecret)
+        : id(std::move(deviceId)), mode(mode), secrets(std::move(secrets)), ownSecret(std::move(ownSecret))
+    {
+    }
+
+    QString id;
     DeviceMode mode;
     AppSnapshot state;
     QHash<QString, QString> secrets;
@@ -32,54 +35,64 @@ struct BenchStore {
     int mutationsApplied = 0;
     int matchUpserts = 0;
 
-    QCoro::Task<> applyMutation(SyncMutation)
+    QString clubId() const override { return QStringLiteral("club-1"); }
+    QString deviceId() const override { return id; }
+    std::optional<QString> lanHostAddress() const override { return QStringLiteral("127.0.0.1"); }
+    std::optional<int> syncPort() const override { return std::nullopt; }
+    DeviceMode deviceMode() const override { return mode; }
+    AppSnapshot buildSnapshot() const override { return state; }
+    void beginRemoteBatch() override {}
+    QCoro::Task<> endRemoteBatch() override { co_return; }
+    QCoro::Task<> onConnectionChanged(bool) override { co_return; }
+    QCoro::Task<> onReconnect() override { co_return; }
+    QCoro::Task<> applyMutation(SyncMutation) override
     {
         ++mutationsApplied;
         co_return;
     }
-    QCoro::Task<> upsertMatch(LeagueMatch match)
+    QCoro::Task<> applySession(ClubSession) override { co_return; }
+    QCoro::Task<> applyDeviceUpsert(ClubDevice device) override
+    {
+        state.devices[device.id] = std::move(device);
+        co_return;
+    }
+    QCoro::Task<> applyDeviceRemove(QString) override { co_return; }
+    QCoro::Task<> applyMatchUpsert(LeagueMatch match) override
     {
         ++matchUpserts;
         state.matches[match.id] = std::move(match);
         co_return;
     }
-    QCoro::Task<> upsertDevice(ClubDevice device)
+    QCoro::Task<> applyMatchRemove(QString) override { co_return; }
+    QCoro::Task<> applyBranding(ClubBrandingSettings) override { co_return; }
+    QCoro::Task<> applyPresentationSettings(Json) override { co_return; }
+    void onClientConnected(QString) override {}
+    void applyPresence(QString, bool) override {}
+    QCoro::Task<std::optional<QString>> lookupPairedDeviceSecret(QString deviceId) override
     {
-        state.devices[device.id] = std::move(device);
-        co_return;
+        const std::optional<QString> secret = secrets.value(deviceId);
+        co_return secret;
     }
-
-    ClubTransportBinding binding()
+    QCoro::Task<std::optional<QString>> currentProvisioningSecret() override
     {
-        ClubTransportBinding b;
-        b.clubId = [] { return QStringLiteral("club-1"); };
-        b.deviceId = [this] { return deviceId; };
-        b.lanHostAddress = [] { return std::optional<QString>(QStringLiteral("127.0.0.1")); };
-        b.syncPort = [] { return std::optional<int>(); };
-        b.deviceMode = [this] { return mode; };
-        b.buildSnapshot = [this] { return state; };
-        b.beginRemoteBatch = [] {};
-        b.endRemoteBatch = [] { return done(); };
-        b.onConnectionChanged = [](bool) { return done(); };
-        b.onReconnect = [] { return done(); };
-        b.applyMutation = [this](SyncMutation m) { return applyMutation(std::move(m)); };
-        b.applySession = [](ClubSession) { return done(); };
-        b.applyDeviceUpsert = [this](ClubDevice d) { return upsertDevice(std::move(d)); };
-        b.applyDeviceRemove = [](QString) { return done(); };
-        b.applyMatchUpsert = [this](LeagueMatch m) { return upsertMatch(std::move(m)); };
-        b.applyMatchRemove = [](QString) { return done(); };
-        b.applyBranding = [](ClubBrandingSettings) { return done(); };
-        b.applyPresentationSettings = [](Json) { return done(); };
-        b.onClientConnected = [](QString) {};
-        b.applyPresence = [](QString, bool) {};
-        b.lookupPairedDeviceSecret = [this](QString id) { return secretTask(secrets.value(id)); };
-        b.currentProvisioningSecret = [this] { return secretTask(ownSecret); };
-        b.buildSetupSyncJson = [] { return Json::object(); };
-        b.applySetup = [](Json) { return done(); };
-        b.hostProofSeen = [] { return std::optional<bool>(true); };
-        b.rememberHostProof = [] { return done(); };
-        return b;
+        const std::optional<QString> secret = ownSecret;
+        co_return secret;
     }
+    Json buildSetupSyncJson() const override { return Json::object(); }
+    QCoro::Task<> applySetup(Json) override { co_return; }
+    std::optional<bool> hostProofSeen() const override { return true; }
+    QCoro::Task<> rememberHostProof() override { co_return; }
+    std::optional<LeagueMatch> matchById(const QString& matchId) const override
+    {
+        const auto it = state.matches.find(matchId);
+        return it == state.matches.end() ? std::nullopt : std::optional<LeagueMatch>(it->second);
+    }
+    std::optional<ClubDevice> deviceById(const QString& deviceId) const override
+    {
+        const auto it = state.devices.find(deviceId);
+        return it == state.devices.end() ? std::nullopt : std::optional<ClubDevice>(it->second);
+    }
+    LaneAssignmentMode laneAssignmentMode() const override { return state.club.laneAssignmentMode; }
 };
 
 template <typename Predicate>
@@ -151,21 +164,21 @@ void BM_TabletChangeToHostAndRelay(benchmark::State& state)
     config.listenAddress = QStringLiteral("127.0.0.1");
     config.reconnectDelay = std::chrono::milliseconds(100);
 
-    BenchStore hostStore{"admin-1", DeviceMode::admin, {}, {{"tab-A", "secret-A"}, {"tab-B", "secret-B"}}, {}};
+    BenchStore hostStore{"admin-1", DeviceMode::admin, {{"tab-A", "secret-A"}, {"tab-B", "secret-B"}}, {}};
     hostStore.state.club.name = QStringLiteral("Bench Club");
     hostStore.state.devices["tab-A"] = tablet("tab-A", 1);
     hostStore.state.devices["tab-B"] = tablet("tab-B", 2);
-    BenchStore a{"tab-A", DeviceMode::scorekeeper, {}, {}, "secret-A"};
-    BenchStore b{"tab-B", DeviceMode::scorekeeper, {}, {}, "secret-B"};
+    BenchStore a{"tab-A", DeviceMode::scorekeeper, {}, "secret-A"};
+    BenchStore b{"tab-B", DeviceMode::scorekeeper, {}, "secret-B"};
 
     config.role = LanTransportRole::host;
     LanClubTransport host(config);
     config.role = LanTransportRole::client;
     LanClubTransport ta(config);
     LanClubTransport tb(config);
-    QCoro::waitFor(host.initialize(hostStore.binding()));
-    QCoro::waitFor(ta.initialize(a.binding()));
-    QCoro::waitFor(tb.initialize(b.binding()));
+    QCoro::waitFor(host.initialize(hostStore));
+    QCoro::waitFor(ta.initialize(a));
+    QCoro::waitFor(tb.initialize(b));
     if (!spinUntil([&] { return ta.hostProven() && tb.hostProven() && host.authenticatedDeviceIds().size() == 2; })) {
         state.SkipWithError("links did not come up");
         return;

@@ -4,6 +4,8 @@ set(VELMORA_DOMAIN_SOURCES
   data/demo/demo_data.h
   data/models/app_snapshot.cpp
   data/models/app_snapshot.h
+  data/sync/sync_change_kinds.cpp
+  data/sync/sync_change_kinds.h
   data/sync/sync_models.cpp
   data/sync/sync_models.h
   models/branding_models.cpp

@@ -6,134 +6,26 @@
 #include "data/models/app_snapshot.h"
 #include "data/transport/firebase_club_transport.h"
 #include "firebase_test_support.h"
+#include "recording_club_binding.h"
 
 using namespace velmora;
 using velmora::testing::drainEvents;
+using velmora::testing::RecordingClubBinding;
 using velmora::testing::run;
 
 namespace {
 
-// A binding that records what the transport hands the store.
-struct BindingLog {
-    QString clubId = QStringLiteral("club-1");
-    QString deviceId;
-    QStringList calls;
-    // The last presence reported for each device.
-    QMap<QString, bool> presence;
-    int reads = 0;
-
-    ClubTransportBinding binding()
-    {
-        ClubTransportBinding b;
-        auto unexpected = [this](const char* name) { calls.append(QStringLiteral("unexpected ") + name); };
-        b.clubId = [this] {
-            ++reads;
-            return clubId;
-        };
-        b.deviceId = [this] {
-            ++reads;
-            return deviceId;
-        };
-        b.lanHostAddress = [unexpected] {
-            unexpected("lanHostAddress");
-            return std::optional<QString>();
-        };
-        b.syncPort = [unexpected] {
-            unexpected("syncPort");
-            return std::optional<int>();
-        };
-        b.deviceMode = [unexpected] {
-            unexpected("deviceMode");
-            return DeviceMode::admin;
-        };
-        b.buildSnapshot = [unexpected] {
-            unexpected("buildSnapshot");
-            return AppSnapshot::empty();
-        };
-        b.beginRemoteBatch = [unexpected] { unexpected("beginRemoteBatch"); };
-        b.endRemoteBatch = [unexpected]() -> QCoro::Task<> {
-            unexpected("endRemoteBatch");
-            co_return;
-        };
-        b.onConnectionChanged = [this](bool connected) -> QCoro::Task<> {
-            calls.append(QStringLiteral("connection %1").arg(connected ? "true" : "false"));
-            co_return;
-        };
-        b.onReconnect = [this]() -> QCoro::Task<> {
-            calls.append(QStringLiteral("reconnect"));
-            co_return;
-        };
-        b.applyMutation = [this](SyncMutation m) -> QCoro::Task<> {
-            calls.append(QStringLiteral("mutation ") + m.id);
-            co_return;
-        };
-        b.applySession = [this](ClubSession s) -> QCoro::Task<> {
-            calls.append(QStringLiteral("session ") + s.hostDeviceId.value_or(QStringLiteral("-")));
-            co_return;
-        };
-        b.applyDeviceUpsert = [this](ClubDevice d) -> QCoro::Task<> {
-            calls.append(QStringLiteral("device ") + d.id);
-            co_return;
-        };
-        b.applyDeviceRemove = [this](QString id) -> QCoro::Task<> {
-            calls.append(QStringLiteral("device removed ") + id);
-            co_return;
-        };
-        b.applyMatchUpsert = [this](LeagueMatch m) -> QCoro::Task<> {
-            calls.append(QStringLiteral("match ") + m.id);
-            co_return;
-        };
-        b.applyMatchRemove = [this](QString id) -> QCoro::Task<> {
-            calls.append(QStringLiteral("match removed ") + id);
-            co_return;
-        };
-        b.applyBranding = [unexpected](ClubBrandingSettings) -> QCoro::Task<> {
-            unexpected("applyBranding");
-            co_return;
-        };
-        b.applyPresentationSettings = [unexpected](Json) -> QCoro::Task<> {
-            unexpected("applyPresentationSettings");
-            co_return;
-        };
-        b.onClientConnected = [unexpected](QString) { unexpected("onClientConnected"); };
-        b.applyPresence = [this](QString id, bool online) { presence[id] = online; };
-        b.lookupPairedDeviceSecret = [unexpected](QString) -> QCoro::Task<std::optional<QString>> {
-            unexpected("lookupPairedDeviceSecret");
-            co_return std::nullopt;
-        };
-        b.currentProvisioningSecret = [unexpected]() -> QCoro::Task<std::optional<QString>> {
-            unexpected("currentProvisioningSecret");
-            co_return std::nullopt;
-        };
-        b.buildSetupSyncJson = [unexpected] {
-            unexpected("buildSetupSyncJson");
-            return Json::object();
-        };
-        b.applySetup = [unexpected](Json) -> QCoro::Task<> {
-            unexpected("applySetup");
-            co_return;
-        };
-        b.hostProofSeen = [unexpected] {
-            unexpected("hostProofSeen");
-            return std::optional<bool>();
-        };
-        b.rememberHostProof = [unexpected]() -> QCoro::Task<> {
-            unexpected("rememberHostProof");
-            co_return;
-        };
-        return b;
-    }
-
-    // The calls since the last look, and forgets them.
-    QStringList take() { return std::exchange(calls, {}); }
-};
+// The binding members the cloud transport may call.
+const QStringList cloudMembers{"clubId",           "deviceId",         "onConnectionChanged", "onReconnect",
+                               "applyMutation",    "applySession",     "applyDeviceUpsert",   "applyDeviceRemove",
+                               "applyMatchUpsert", "applyMatchRemove", "applyPresence"};
 
 // One device of the club: its own cloud client, runtime, transport and store.
 struct Device {
     std::shared_ptr<InMemoryCloudDatabase> client;
     int clientsBuilt = 0;
     FirebaseRuntime runtime;
-    BindingLog log;
+    RecordingClubBinding log{QString(), DeviceMode::scorekeeper};
     FirebaseClubTransport transport{runtime};
 
     Device(const std::shared_ptr<InMemoryCloudService>& service, const QString& deviceId, bool connected = true,
@@ -145,12 +37,13 @@ struct Device {
                       return client;
                   })
     {
-        log.deviceId = deviceId;
+        log.deviceIdValue = deviceId;
     }
+    ~Device() { EXPECT_EQ(log.usedOutside(cloudMembers), QStringList()); }
 
     void start()
     {
-        run(transport.initialize(log.binding()));
+        run(transport.initialize(log));
         drainEvents();
     }
 };
@@ -205,13 +98,13 @@ TEST(FirebaseClubTransport, CloudSwitchOffDoesNothingAtAll)
     AppSnapshot snapshot;
     snapshot.devices.insert({QStringLiteral("d1"), device("d1")});
     run(d1.transport.republishOwnedState(snapshot));
-    run(d1.transport.restart(d1.log.binding()));
+    run(d1.transport.restart(d1.log));
     run(d1.transport.close());
     drainEvents();
     EXPECT_EQ(d1.clientsBuilt, 0);
     EXPECT_EQ(d1.client->operationCount(), 0);
     EXPECT_TRUE(d1.log.calls.isEmpty());
-    EXPECT_EQ(d1.log.reads, 0);
+    EXPECT_TRUE(d1.log.used.isEmpty());
     EXPECT_FALSE(d1.transport.isConfigured());
     EXPECT_EQ(d1.transport.connectedHostAddress(), std::nullopt);
 }
@@ -232,7 +125,7 @@ TEST(FirebaseClubTransport, ConnectionArmsPresenceThatTheCloudDropsOnDisconnect)
 
     d1.client->setConnected(true);
     drainEvents();
-    EXPECT_EQ(d1.log.take(), (QStringList{"connection true", "reconnect"}));
+    EXPECT_EQ(d1.log.take(), (QStringList{"connection:true", "reconnect"}));
     const Json presence = service->valueAt("clubs/club-1/presence/d1");
     ASSERT_EQ(presence["connections"].size(), 1u);
     EXPECT_EQ(presence["connections"].begin().value(), Json(true));
@@ -241,7 +134,7 @@ TEST(FirebaseClubTransport, ConnectionArmsPresenceThatTheCloudDropsOnDisconnect)
 
     d1.client->setConnected(false);
     drainEvents();
-    EXPECT_EQ(d1.log.take(), QStringList{"connection false"});
+    EXPECT_EQ(d1.log.take(), QStringList{"connection:false"});
     EXPECT_FALSE(service->valueAt("clubs/club-1/presence/d1").contains("connections"));
     EXPECT_EQ(d2.log.presence.value("d1"), false);
 
@@ -249,7 +142,7 @@ TEST(FirebaseClubTransport, ConnectionArmsPresenceThatTheCloudDropsOnDisconnect)
     const QStringList before = childKeys(presence["connections"]);
     d1.client->setConnected(true);
     drainEvents();
-    EXPECT_EQ(d1.log.take(), (QStringList{"connection true", "reconnect"}));
+    EXPECT_EQ(d1.log.take(), (QStringList{"connection:true", "reconnect"}));
     const QStringList after = childKeys(service->valueAt("clubs/club-1/presence/d1/connections"));
     ASSERT_EQ(after.size(), 1);
     EXPECT_NE(after, before);
@@ -332,9 +225,9 @@ TEST(FirebaseClubTransport, OtherDevicesChangesReachTheStoreButOwnEventsDoNot)
     run(d2.transport.publishDevice(device("d2")));
     run(d2.transport.publishMutation(change("e3", "match", "delete", QStringLiteral("x1"))));
     drainEvents();
-    EXPECT_EQ(d1.log.take(), (QStringList{"mutation e1", "session d2", "mutation e2", "match x1", "device d2",
-                                          "mutation e3", "match removed x1"}));
-    EXPECT_EQ(d2.log.take(), (QStringList{"session d2", "match x1", "device d2", "match removed x1"}));
+    EXPECT_EQ(d1.log.take(), (QStringList{"mutation:e1", "session:d2", "mutation:e2", "match:x1", "device:d2",
+                                          "mutation:e3", "matchRemove:x1"}));
+    EXPECT_EQ(d2.log.take(), (QStringList{"session:d2", "match:x1", "device:d2", "matchRemove:x1"}));
 
     // An event without an origin is applied everywhere; records that are not
     // objects, or that their reader rejects, are skipped.
@@ -345,17 +238,15 @@ TEST(FirebaseClubTransport, OtherDevicesChangesReachTheStoreButOwnEventsDoNot)
     run(club.child("state/matches/bad").set(Json{{"gameSets", "not a list"}}));
     run(club.child("state/devices/d2").remove());
     drainEvents();
-    EXPECT_EQ(d1.log.take(), (QStringList{"mutation e4", "device removed d2"}));
-    EXPECT_EQ(d2.log.take(), (QStringList{"mutation e4", "device removed d2"}));
+    EXPECT_EQ(d1.log.take(), (QStringList{"mutation:e4", "deviceRemove:d2"}));
+    EXPECT_EQ(d2.log.take(), (QStringList{"mutation:e4", "deviceRemove:d2"}));
 
     // A new subscription hands over every stored event again, own ones excepted.
     Device d1Again(service, QStringLiteral("d1"));
     d1Again.start();
     const QStringList replay = d1Again.log.take();
-    EXPECT_TRUE(replay.contains("mutation e1"));
-    EXPECT_TRUE(replay.contains("mutation e4"));
-    for (const QString& call : replay)
-        EXPECT_FALSE(call.startsWith(QLatin1String("unexpected"))) << call.toStdString();
+    EXPECT_TRUE(replay.contains("mutation:e1"));
+    EXPECT_TRUE(replay.contains("mutation:e4"));
 }
 
 TEST(FirebaseClubTransport, RepublishesOnlyWhatThisDeviceOwns)
@@ -389,14 +280,14 @@ TEST(FirebaseClubTransport, ClubChangeMovesListenersAndPresence)
     auto service = std::make_shared<InMemoryCloudService>();
     Device d1(service, QStringLiteral("d1"));
     d1.start();
-    EXPECT_EQ(d1.log.take(), (QStringList{"connection true", "reconnect"}));
+    EXPECT_EQ(d1.log.take(), (QStringList{"connection:true", "reconnect"}));
     ASSERT_EQ(service->valueAt("clubs/club-1/presence/d1/connections").size(), 1u);
     for (const QString& listener : service->listenerDescriptions())
         EXPECT_TRUE(listener.contains("clubs/club-1/")) << listener.toStdString();
 
     // Noticed at the next operation; presence is released under the old club.
     setClockForTesting([] { return DateTime::fromMillisecondsSinceEpoch(1700000005000); });
-    d1.log.clubId = QStringLiteral("club-2");
+    d1.log.clubIdValue = QStringLiteral("club-2");
     run(d1.transport.publishDevice(device("d1")));
     EXPECT_EQ(service->valueAt("clubs/club-1/presence/d1"), (Json{{"lastChanged", 1700000005000}}));
     EXPECT_EQ(service->valueAt("clubs/club-2/presence/d1/connections").size(), 1u);
@@ -408,15 +299,15 @@ TEST(FirebaseClubTransport, ClubChangeMovesListenersAndPresence)
     EXPECT_EQ(d1.transport.activeClubId(), QStringLiteral("club-2"));
 
     // A blank club drops every club listener and publishes nothing.
-    d1.log.clubId = QStringLiteral("  ");
+    d1.log.clubIdValue = QStringLiteral("  ");
     run(d1.transport.publishMutation(change("e1", "league", "delete", QStringLiteral("l1"))));
     EXPECT_TRUE(service->valueAt("clubs/club-2/events").is_null());
     EXPECT_TRUE(service->listenerDescriptions().isEmpty());
     EXPECT_EQ(d1.transport.activeClubId(), std::nullopt);
 
     // Close releases presence, stops listening and forgets the connection.
-    d1.log.clubId = QStringLiteral("club-2");
-    run(d1.transport.restart(d1.log.binding()));
+    d1.log.clubIdValue = QStringLiteral("club-2");
+    run(d1.transport.restart(d1.log));
     drainEvents();
     EXPECT_EQ(service->valueAt("clubs/club-2/presence/d1/connections").size(), 1u);
     run(d1.transport.close());
@@ -435,7 +326,7 @@ TEST(FirebaseClubTransport, PresenceFailuresAreIgnored)
     d1.client->setFailure(QStringLiteral("offline"));
     d1.client->setConnected(true);
     drainEvents();
-    EXPECT_EQ(d1.log.take(), (QStringList{"connection true", "reconnect"}));
+    EXPECT_EQ(d1.log.take(), (QStringList{"connection:true", "reconnect"}));
     EXPECT_TRUE(service->valueAt("clubs/club-1/presence").is_null());
     run(d1.transport.close()); // releasing what failed to arm fails quietly too
     EXPECT_FALSE(d1.transport.isConnected());

@@ -16,7 +16,7 @@ const QString dash = QString::fromUtf8(" \u2014 ");
 struct ClientFixture : ::testing::Test {
     LanTestNetwork net;
     RawHost rawHost{net.syncPort};
-    FakeClubStore store{"tab-A", DeviceMode::scorekeeper};
+    RecordingClubBinding store{"tab-A", DeviceMode::scorekeeper};
     LanTransportConfig config = net.config(LanTransportRole::client);
     std::unique_ptr<LanClubTransport> tablet;
     LanLogCapture log;
@@ -36,7 +36,7 @@ struct ClientFixture : ::testing::Test {
     void start()
     {
         tablet = std::make_unique<LanClubTransport>(config);
-        ASSERT_EQ(run(tablet->initialize(store.binding())), std::nullopt);
+        ASSERT_EQ(run(tablet->initialize(store)), std::nullopt);
         ASSERT_TRUE(rawHost.accept());
     }
     void startProven()

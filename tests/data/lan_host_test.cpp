@@ -16,7 +16,7 @@ const QString dash = QString::fromUtf8(" \u2014 ");
 
 struct HostFixture : ::testing::Test {
     LanTestNetwork net;
-    FakeClubStore store{"admin-1", DeviceMode::admin};
+    RecordingClubBinding store{"admin-1", DeviceMode::admin};
     std::unique_ptr<LanClubTransport> host;
     LanLogCapture log;
     DateTime frozen = DateTime::utc(2026, 3, 4, 19, 30, 0);
@@ -40,7 +40,7 @@ struct HostFixture : ::testing::Test {
     void startHost(LanTransportConfig config)
     {
         host = std::make_unique<LanClubTransport>(config);
-        ASSERT_EQ(run(host->initialize(store.binding())), std::nullopt);
+        ASSERT_EQ(run(host->initialize(store)), std::nullopt);
     }
     void startHost() { startHost(net.config(LanTransportRole::host)); }
 
@@ -159,7 +159,7 @@ TEST_F(HostFixture, DropsATabletThatSendsNoHelloInTime)
 
 TEST_F(HostFixture, RefusesConnectionsWhileNoClubIsConfigured)
 {
-    store.clubId = QStringLiteral("  ");
+    store.clubIdValue = QStringLiteral("  ");
     RawTablet tablet(net.syncPort);
     EXPECT_TRUE(tablet.closedByPeer());
     EXPECT_TRUE(log.containsMatch(QRegularExpression("Rejected client socket from 127\\.0\\.0\\.1:\\d+ because no club is configured")));

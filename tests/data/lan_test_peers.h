@@ -1,7 +1,6 @@
 #pragma once
-// A recording stand-in for the store behind a ClubTransportBinding, and raw
-// protocol peers (a hand-driven tablet and host) for the LAN tests. All
-// traffic stays on 127.0.0.1.
+// Raw protocol peers (a hand-driven tablet and host) and record makers for
+// the LAN tests. All traffic stays on 127.0.0.1.
 #include <QPointer>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -9,9 +8,9 @@
 #include <qcoro/qcorotask.h>
 
 #include "data/lan_test_support.h"
+#include "data/recording_club_binding.h"
 #include "data/models/app_snapshot.h"
 #include "data/security/lan_crypto.h"
-#include "data/transport/club_transport.h"
 #include "data/transport/lan_club_transport.h"
 #include "data/transport/lan_framing.h"
 #include "models/date_time.h"
@@ -64,155 +63,7 @@ inline SyncMutation matchMutation(const LeagueMatch& match, const QString& actio
                                  payload);
 }
 
-// The store side of a binding: keeps the state the transport writes and
-// records every call.
-class FakeClubStore {
-public:
-    FakeClubStore(QString deviceId, DeviceMode mode) : deviceId(std::move(deviceId)), mode(mode)
-    {
-        state.club.id = QStringLiteral("club-1");
-        state.club.name = QStringLiteral("Lakeside Lanes");
-    }
-
-    QString deviceId;
-    DeviceMode mode;
-    QString clubId = QStringLiteral("club-1");
-    std::optional<QString> hostAddress;
-    std::optional<int> syncPort;
-    AppSnapshot state;
-    QHash<QString, QString> pairedSecrets;
-    std::optional<QString> ownSecret;
-    std::optional<bool> proofSeen = false;
-    int proofsRemembered = 0;
-    QStringList calls;
-    QList<SyncMutation> mutations;
-    QList<Json> setups;
-    int batchDepth = 0;
-    int batchesEnded = 0;
-    QList<bool> connectionChanges;
-    int reconnects = 0;
-    QStringList connectedClients;
-    std::function<QCoro::Task<>()> reconnectHook;
-
-    int count(const QString& call) const { return int(calls.count(call)); }
-
-    ClubTransportBinding binding()
-    {
-        ClubTransportBinding b;
-        b.clubId = [this] { return clubId; };
-        b.deviceId = [this] { return deviceId; };
-        b.lanHostAddress = [this] { return hostAddress; };
-        b.syncPort = [this] { return syncPort; };
-        b.deviceMode = [this] { return mode; };
-        b.buildSnapshot = [this] { return state; };
-        b.beginRemoteBatch = [this] { ++batchDepth; };
-        b.endRemoteBatch = [this] { return endBatch(); };
-        b.onConnectionChanged = [this](bool connected) { return record(connectionChanges, connected); };
-        b.onReconnect = [this] { return reconnected(); };
-        b.applyMutation = [this](SyncMutation m) { return applyMutation(std::move(m)); };
-        b.applySession = [this](ClubSession s) { return applySession(std::move(s)); };
-        b.applyDeviceUpsert = [this](ClubDevice d) { return upsertDevice(std::move(d)); };
-        b.applyDeviceRemove = [this](QString id) { return removeDevice(std::move(id)); };
-        b.applyMatchUpsert = [this](LeagueMatch m) { return upsertMatch(std::move(m)); };
-        b.applyMatchRemove = [this](QString id) { return removeMatch(std::move(id)); };
-        b.applyBranding = [this](ClubBrandingSettings) { return note(QStringLiteral("branding")); };
-        b.applyPresentationSettings = [this](Json) { return note(QStringLiteral("presentation")); };
-        b.onClientConnected = [this](QString id) { connectedClients.append(id); };
-        b.applyPresence = [this](QString, bool) { calls.append(QStringLiteral("presence")); };
-        b.lookupPairedDeviceSecret = [this](QString id) { return secretFor(std::move(id)); };
-        b.currentProvisioningSecret = [this] { return ownSecretTask(); };
-        b.buildSetupSyncJson = [] { return Json{{"setup", true}}; };
-        b.applySetup = [this](Json setup) { return applySetup(std::move(setup)); };
-        b.hostProofSeen = [this] { return proofSeen; };
-        b.rememberHostProof = [this] { return rememberProof(); };
-        return b;
-    }
-
-private:
-    QCoro::Task<> endBatch()
-    {
-        --batchDepth;
-        ++batchesEnded;
-        co_return;
-    }
-    QCoro::Task<> record(QList<bool>& list, bool value)
-    {
-        list.append(value);
-        co_return;
-    }
-    QCoro::Task<> reconnected()
-    {
-        ++reconnects;
-        if (reconnectHook)
-            co_await reconnectHook();
-    }
-    QCoro::Task<> note(QString call)
-    {
-        calls.append(call);
-        co_return;
-    }
-    QCoro::Task<> applyMutation(SyncMutation m)
-    {
-        calls.append(QStringLiteral("mutation:") + m.id);
-        mutations.append(m);
-        co_return;
-    }
-    QCoro::Task<> applySession(ClubSession s)
-    {
-        calls.append(QStringLiteral("session"));
-        state.session = s;
-        co_return;
-    }
-    QCoro::Task<> upsertDevice(ClubDevice d)
-    {
-        calls.append(QStringLiteral("device:") + d.id);
-        state.devices[d.id] = d;
-        co_return;
-    }
-    QCoro::Task<> removeDevice(QString id)
-    {
-        calls.append(QStringLiteral("deviceRemove:") + id);
-        if (id != deviceId)
-            state.devices.erase(id);
-        co_return;
-    }
-    QCoro::Task<> upsertMatch(LeagueMatch m)
-    {
-        calls.append(QStringLiteral("match:") + m.id);
-        state.matches[m.id] = m;
-        co_return;
-    }
-    QCoro::Task<> removeMatch(QString id)
-    {
-        calls.append(QStringLiteral("matchRemove:") + id);
-        state.matches.erase(id);
-        co_return;
-    }
-    QCoro::Task<std::optional<QString>> secretFor(QString id)
-    {
-        if (pairedSecrets.contains(id))
-            co_return pairedSecrets.value(id);
-        co_return std::nullopt;
-    }
-    QCoro::Task<std::optional<QString>> ownSecretTask()
-    {
-        // A copy: QCoro's co_return moves from a non-const lvalue.
-        const std::optional<QString> secret = ownSecret;
-        co_return secret;
-    }
-    QCoro::Task<> applySetup(Json setup)
-    {
-        calls.append(QStringLiteral("setup"));
-        setups.append(setup);
-        co_return;
-    }
-    QCoro::Task<> rememberProof()
-    {
-        ++proofsRemembered;
-        proofSeen = true;
-        co_return;
-    }
-};
+using velmora::testing::RecordingClubBinding;
 
 // Ports and short timings for one test's club network on 127.0.0.1.
 struct LanTestNetwork {

@@ -37,12 +37,12 @@ TEST(LanTransportConfig, ReadsBuildSettingsWithTheirFallbacks)
 TEST(LanClubTransport, AutomaticRoleFollowsTheDeviceModeAndADisabledTransportStaysIdle)
 {
     LanTestNetwork net;
-    FakeClubStore admin("admin-1", DeviceMode::admin);
+    RecordingClubBinding admin("admin-1", DeviceMode::admin);
     LanTransportConfig config = net.config(LanTransportRole::host);
     config.role.reset();
     {
         LanClubTransport transport(config);
-        ASSERT_EQ(run(transport.initialize(admin.binding())), std::nullopt);
+        ASSERT_EQ(run(transport.initialize(admin)), std::nullopt);
         EXPECT_TRUE(transport.isHost());
         EXPECT_TRUE(transport.isConfigured());
         EXPECT_NE(transport.listeningPort(), 0);
@@ -53,7 +53,7 @@ TEST(LanClubTransport, AutomaticRoleFollowsTheDeviceModeAndADisabledTransportSta
     config.enabled = false;
     LanLogCapture log;
     LanClubTransport idle(config);
-    ASSERT_EQ(run(idle.initialize(admin.binding())), std::nullopt);
+    ASSERT_EQ(run(idle.initialize(admin)), std::nullopt);
     EXPECT_FALSE(idle.isHost());
     EXPECT_FALSE(idle.isConfigured());
     EXPECT_EQ(idle.listeningPort(), 0);
@@ -67,9 +67,9 @@ TEST(LanClubTransport, AHostThatCannotBindFailsToStart)
     ASSERT_TRUE(taken.listen(QHostAddress::LocalHost, 0));
     LanTestNetwork net;
     net.syncPort = taken.serverPort();
-    FakeClubStore admin("admin-1", DeviceMode::admin);
+    RecordingClubBinding admin("admin-1", DeviceMode::admin);
     LanClubTransport transport(net.config(LanTransportRole::host));
-    const auto error = run(transport.initialize(admin.binding()));
+    const auto error = run(transport.initialize(admin));
     ASSERT_TRUE(error.has_value());
     EXPECT_TRUE(error->contains(QString::number(net.syncPort)));
     run(transport.close());
@@ -78,12 +78,12 @@ TEST(LanClubTransport, AHostThatCannotBindFailsToStart)
 TEST(NoopClubTransport, DoesNothingAndIsNotConfigured)
 {
     NoopClubTransport noop;
-    FakeClubStore store("dev", DeviceMode::admin);
-    EXPECT_EQ(run(noop.initialize(store.binding())), std::nullopt);
+    RecordingClubBinding store("dev", DeviceMode::admin);
+    EXPECT_EQ(run(noop.initialize(store)), std::nullopt);
     EXPECT_EQ(run(noop.publishDevice(ClubDevice{})), std::nullopt);
     EXPECT_EQ(run(noop.publishMutation(SyncMutation{})), std::nullopt);
     EXPECT_EQ(run(noop.republishOwnedState(AppSnapshot{})), std::nullopt);
-    EXPECT_EQ(run(noop.restart(store.binding())), std::nullopt);
+    EXPECT_EQ(run(noop.restart(store)), std::nullopt);
     EXPECT_EQ(run(noop.close()), std::nullopt);
     EXPECT_FALSE(noop.isConfigured());
     EXPECT_EQ(noop.connectedHostAddress(), std::nullopt);
@@ -93,7 +93,8 @@ TEST(NoopClubTransport, DoesNothingAndIsNotConfigured)
 namespace {
 // A single-lane club: tab-1 scores lane 1, the match is on pair 1 (lanes 1, 2).
 struct SingleLaneClub {
-    AppSnapshot state;
+    RecordingClubBinding host{"admin-1", DeviceMode::admin};
+    AppSnapshot& state = host.state;
     LeagueMatch stored;
 
     SingleLaneClub()
@@ -138,13 +139,14 @@ TEST(LanPermissions, SingleLaneScorecardsAreWrittenOnlyOnTheTabletsOwnLane)
     for (const Case& c : cases) {
         LeagueMatch incoming = club.stored;
         c.change(incoming);
-        EXPECT_EQ(lanClientMatchWriteDenial(incoming, c.device, club.state), c.denial) << c.name;
+        EXPECT_EQ(lanClientMatchWriteDenial(incoming, c.device, club.host), c.denial) << c.name;
     }
 }
 
 TEST(LanPermissions, PairScorecardsFollowTheOwnerAndPairLanes)
 {
-    AppSnapshot state;
+    RecordingClubBinding host("admin-1", DeviceMode::admin);
+    AppSnapshot& state = host.state;
     state.devices["tab-A"] = tabletDevice("tab-A", {1});
     state.matches["owned"] = pairMatch("owned", 1, QStringLiteral("tab-B"));
     state.matches["mine"] = pairMatch("mine", 1, QStringLiteral("tab-A"));
@@ -163,8 +165,8 @@ TEST(LanPermissions, PairScorecardsFollowTheOwnerAndPairLanes)
         {pairMatch("new", 3, QStringLiteral("tab-A")), QStringLiteral("match new is on a lane this tablet is not assigned to")},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(lanClientMatchWriteDenial(c.match, "tab-A", state), c.denial) << c.match.id.toStdString();
-    EXPECT_EQ(lanClientMatchDeleteDenial("owned", "tab-A", state), owned);
-    EXPECT_EQ(lanClientMatchDeleteDenial("mine", "tab-A", state), std::nullopt);
-    EXPECT_EQ(lanClientMatchDeleteDenial("unknown", "tab-A", state), std::nullopt);
+        EXPECT_EQ(lanClientMatchWriteDenial(c.match, "tab-A", host), c.denial) << c.match.id.toStdString();
+    EXPECT_EQ(lanClientMatchDeleteDenial("owned", "tab-A", host), owned);
+    EXPECT_EQ(lanClientMatchDeleteDenial("mine", "tab-A", host), std::nullopt);
+    EXPECT_EQ(lanClientMatchDeleteDenial("unknown", "tab-A", host), std::nullopt);
 }

@@ -15,9 +15,9 @@ namespace {
 
 struct ClubNetwork {
     LanTestNetwork net;
-    FakeClubStore hostStore{"admin-1", DeviceMode::admin};
-    FakeClubStore a{"tab-A", DeviceMode::scorekeeper};
-    FakeClubStore b{"tab-B", DeviceMode::scorekeeper};
+    RecordingClubBinding hostStore{"admin-1", DeviceMode::admin};
+    RecordingClubBinding a{"tab-A", DeviceMode::scorekeeper};
+    RecordingClubBinding b{"tab-B", DeviceMode::scorekeeper};
     LanClubTransport host{net.config(LanTransportRole::host)};
     LanClubTransport ta{net.config(LanTransportRole::client)};
     LanClubTransport tb{net.config(LanTransportRole::client)};
@@ -27,10 +27,10 @@ struct ClubNetwork {
         hostStore.state.devices["tab-A"] = tabletDevice("tab-A", {1});
         hostStore.state.devices["tab-B"] = tabletDevice("tab-B", {2});
         hostStore.pairedSecrets = {{"tab-A", "secret-A"}, {"tab-B", "secret-B"}};
-        for (FakeClubStore* t : {&a, &b}) {
+        for (RecordingClubBinding* t : {&a, &b}) {
             t->hostAddress = QStringLiteral(" 127.0.0.1 ");
             t->ownSecret = t == &a ? QStringLiteral("secret-A") : QStringLiteral("secret-B");
-            t->state.devices[t->deviceId] = hostStore.state.devices[t->deviceId];
+            t->state.devices[t->deviceIdValue] = hostStore.state.devices[t->deviceIdValue];
         }
     }
     ~ClubNetwork()
@@ -49,11 +49,11 @@ TEST(LanLink, ChangesTravelEncryptedFromTabletToHostAndOtherTablet)
 {
     LanLogCapture log;
     ClubNetwork club;
-    ASSERT_EQ(run(club.host.initialize(club.hostStore.binding())), std::nullopt);
+    ASSERT_EQ(run(club.host.initialize(club.hostStore)), std::nullopt);
     EXPECT_TRUE(club.host.isHost());
     EXPECT_TRUE(club.host.isConnected());
-    ASSERT_EQ(run(club.ta.initialize(club.a.binding())), std::nullopt);
-    ASSERT_EQ(run(club.tb.initialize(club.b.binding())), std::nullopt);
+    ASSERT_EQ(run(club.ta.initialize(club.a)), std::nullopt);
+    ASSERT_EQ(run(club.tb.initialize(club.b)), std::nullopt);
     ASSERT_TRUE(waitUntil([&] { return club.linked(club.ta) && club.linked(club.tb); }));
     ASSERT_TRUE(waitUntil([&] { return club.host.authenticatedDeviceIds().size() == 2; }));
     EXPECT_EQ(club.hostStore.connectedClients.size(), 2);
@@ -112,8 +112,8 @@ TEST(LanLink, TabletReconnectsAfterTheHostRestartsAndHoldsItsRepublishUntilProve
         co_await club.ta.publishDevice(club.a.state.devices["tab-A"]);
         co_await club.ta.publishMutation(matchMutation(pairMatch("m-own", 1, QStringLiteral("tab-A")), "claim-owner"));
     };
-    ASSERT_EQ(run(club.host.initialize(club.hostStore.binding())), std::nullopt);
-    ASSERT_EQ(run(club.ta.initialize(club.a.binding())), std::nullopt);
+    ASSERT_EQ(run(club.host.initialize(club.hostStore)), std::nullopt);
+    ASSERT_EQ(run(club.ta.initialize(club.a)), std::nullopt);
     ASSERT_TRUE(waitUntil([&] { return club.hostStore.mutations.size() == 1; }));
     // Held during the handshake, then sent in order once the host proved itself.
     const qsizetype deviceAt = club.hostStore.calls.indexOf("device:tab-A");
@@ -131,7 +131,7 @@ TEST(LanLink, TabletReconnectsAfterTheHostRestartsAndHoldsItsRepublishUntilProve
     // Attempts fail while the host is down and go on every reconnect delay.
     ASSERT_TRUE(waitUntil([&] { return log.lines().filter("Failed to connect to host").size() >= 2; }));
 
-    ASSERT_EQ(run(club.host.initialize(club.hostStore.binding())), std::nullopt);
+    ASSERT_EQ(run(club.host.initialize(club.hostStore)), std::nullopt);
     ASSERT_TRUE(waitUntil([&] { return club.hostStore.mutations.size() == 2; }, 5000));
     EXPECT_TRUE(club.linked(club.ta));
     EXPECT_EQ(republishes, 2);
@@ -146,13 +146,13 @@ TEST(LanLink, CloseDuringAPendingReconnectStopsIt)
 {
     LanLogCapture log;
     ClubNetwork club;
-    ASSERT_EQ(run(club.ta.initialize(club.a.binding())), std::nullopt); // no host yet
+    ASSERT_EQ(run(club.ta.initialize(club.a)), std::nullopt); // no host yet
     const QString failed = "Failed to connect to host 127.0.0.1:" + QString::number(club.net.syncPort) + ": ";
     ASSERT_TRUE(waitUntil([&] { return log.contains(failed); }));
     EXPECT_FALSE(club.ta.isConnected());
     EXPECT_FALSE(club.ta.requestFullSync());
     ASSERT_EQ(run(club.ta.close()), std::nullopt);
-    ASSERT_EQ(run(club.host.initialize(club.hostStore.binding())), std::nullopt);
+    ASSERT_EQ(run(club.host.initialize(club.hostStore)), std::nullopt);
     spin(400);
     EXPECT_EQ(club.host.clientSocketCount(), 0);
     EXPECT_EQ(club.a.reconnects, 0);
@@ -163,8 +163,8 @@ TEST(LanLink, TabletFindsTheHostByItsAdverts)
     LanLogCapture log;
     ClubNetwork club;
     club.a.hostAddress.reset();
-    ASSERT_EQ(run(club.host.initialize(club.hostStore.binding())), std::nullopt);
-    ASSERT_EQ(run(club.ta.initialize(club.a.binding())), std::nullopt);
+    ASSERT_EQ(run(club.host.initialize(club.hostStore)), std::nullopt);
+    ASSERT_EQ(run(club.ta.initialize(club.a)), std::nullopt);
     ASSERT_TRUE(waitUntil([&] { return club.linked(club.ta); }));
     EXPECT_EQ(club.ta.connectedHostAddress(), QStringLiteral("127.0.0.1"));
     EXPECT_TRUE(log.contains("mDNS disabled for Apple-safe build; client discovery skipped clubId=club-1"));
@@ -174,7 +174,7 @@ TEST(LanLink, AdvertsOfAnotherClubOrPortAreIgnored)
 {
     ClubNetwork club;
     club.a.hostAddress.reset();
-    ASSERT_EQ(run(club.ta.initialize(club.a.binding())), std::nullopt);
+    ASSERT_EQ(run(club.ta.initialize(club.a)), std::nullopt);
     QUdpSocket sender;
     auto advert = [&](const char* clubId, std::optional<int> port) {
         Json json = typedEnvelope("advertise");
@@ -196,7 +196,7 @@ TEST(LanLink, AdvertsOfAnotherClubOrPortAreIgnored)
 TEST(LanLink, TabletInAnotherProcessSyncsWithTheHost)
 {
     ClubNetwork club;
-    ASSERT_EQ(run(club.host.initialize(club.hostStore.binding())), std::nullopt);
+    ASSERT_EQ(run(club.host.initialize(club.hostStore)), std::nullopt);
     QProcess peer;
     peer.setProcessChannelMode(QProcess::SeparateChannels);
     peer.start(QStringLiteral(VELMORA_TEST_BINARY_DIR "/test-programs/lan_peer"),

@@ -14,14 +14,57 @@
 using namespace velmora;
 
 namespace {
-QCoro::Task<> noop() { co_return; }
-QCoro::Task<std::optional<QString>> secret(QString value) { co_return value; }
-QCoro::Task<> printMatch(LeagueMatch match)
-{
-    std::printf("match:%s\n", qPrintable(match.id));
-    std::fflush(stdout);
-    co_return;
-}
+
+// The tablet's store: answers with its id and secret, prints the matches it
+// is given and ignores everything else.
+class PeerBinding : public ClubTransportBinding {
+public:
+    PeerBinding(QString deviceId, QString secret) : id(std::move(deviceId)), secret(std::move(secret)) {}
+
+    QString id;
+    QString secret;
+    AppSnapshot state;
+
+    QString clubId() const override { return QStringLiteral("club-1"); }
+    QString deviceId() const override { return id; }
+    std::optional<QString> lanHostAddress() const override { return QStringLiteral("127.0.0.1"); }
+    std::optional<int> syncPort() const override { return std::nullopt; }
+    DeviceMode deviceMode() const override { return DeviceMode::scorekeeper; }
+    AppSnapshot buildSnapshot() const override { return state; }
+    void beginRemoteBatch() override {}
+    QCoro::Task<> endRemoteBatch() override { co_return; }
+    QCoro::Task<> onConnectionChanged(bool) override { co_return; }
+    QCoro::Task<> onReconnect() override { co_return; }
+    QCoro::Task<> applyMutation(SyncMutation) override { co_return; }
+    QCoro::Task<> applySession(ClubSession) override { co_return; }
+    QCoro::Task<> applyDeviceUpsert(ClubDevice) override { co_return; }
+    QCoro::Task<> applyDeviceRemove(QString) override { co_return; }
+    QCoro::Task<> applyMatchUpsert(LeagueMatch match) override
+    {
+        std::printf("match:%s\n", qPrintable(match.id));
+        std::fflush(stdout);
+        co_return;
+    }
+    QCoro::Task<> applyMatchRemove(QString) override { co_return; }
+    QCoro::Task<> applyBranding(ClubBrandingSettings) override { co_return; }
+    QCoro::Task<> applyPresentationSettings(Json) override { co_return; }
+    void onClientConnected(QString) override {}
+    void applyPresence(QString, bool) override {}
+    QCoro::Task<std::optional<QString>> lookupPairedDeviceSecret(QString) override { co_return std::nullopt; }
+    QCoro::Task<std::optional<QString>> currentProvisioningSecret() override
+    {
+        const std::optional<QString> value = secret;
+        co_return value;
+    }
+    Json buildSetupSyncJson() const override { return Json::object(); }
+    QCoro::Task<> applySetup(Json) override { co_return; }
+    std::optional<bool> hostProofSeen() const override { return true; }
+    QCoro::Task<> rememberHostProof() override { co_return; }
+    std::optional<LeagueMatch> matchById(const QString&) const override { return std::nullopt; }
+    std::optional<ClubDevice> deviceById(const QString&) const override { return std::nullopt; }
+    LaneAssignmentMode laneAssignmentMode() const override { return LaneAssignmentMode::lanePair; }
+};
+
 QCoro::Task<> publishOwnMatch(LanClubTransport* transport, QString deviceId)
 {
     LeagueMatch match;
@@ -49,37 +92,10 @@ int main(int argc, char** argv)
     const QString deviceId = args[3];
     const QString pairingSecret = args[4];
 
+    PeerBinding binding(deviceId, pairingSecret);
     LanClubTransport transport(config);
-    AppSnapshot state;
     bool published = false;
-    ClubTransportBinding b;
-    b.clubId = [] { return QStringLiteral("club-1"); };
-    b.deviceId = [deviceId] { return deviceId; };
-    b.lanHostAddress = [] { return std::optional<QString>(QStringLiteral("127.0.0.1")); };
-    b.syncPort = [] { return std::optional<int>(); };
-    b.deviceMode = [] { return DeviceMode::scorekeeper; };
-    b.buildSnapshot = [&state] { return state; };
-    b.beginRemoteBatch = [] {};
-    b.endRemoteBatch = [] { return noop(); };
-    b.onConnectionChanged = [](bool) { return noop(); };
-    b.onReconnect = [] { return noop(); };
-    b.applyMutation = [](SyncMutation) { return noop(); };
-    b.applySession = [](ClubSession) { return noop(); };
-    b.applyDeviceUpsert = [](ClubDevice) { return noop(); };
-    b.applyDeviceRemove = [](QString) { return noop(); };
-    b.applyMatchUpsert = [](LeagueMatch m) { return printMatch(std::move(m)); };
-    b.applyMatchRemove = [](QString) { return noop(); };
-    b.applyBranding = [](ClubBrandingSettings) { return noop(); };
-    b.applyPresentationSettings = [](Json) { return noop(); };
-    b.onClientConnected = [](QString) {};
-    b.applyPresence = [](QString, bool) {};
-    b.lookupPairedDeviceSecret = [](QString) { return secret(QString()); };
-    b.currentProvisioningSecret = [pairingSecret] { return secret(pairingSecret); };
-    b.buildSetupSyncJson = [] { return Json::object(); };
-    b.applySetup = [](Json) { return noop(); };
-    b.hostProofSeen = [] { return std::optional<bool>(true); };
-    b.rememberHostProof = [] { return noop(); };
-    auto start = transport.initialize(b);
+    auto start = transport.initialize(binding);
 
     QTimer poll;
     poll.setInterval(20);

@@ -4,8 +4,8 @@
 
 namespace velmora {
 
-QCoro::Task<> NoopClubTransport::initialize(ClubTransportBinding) { co_return; }
-QCoro::Task<> NoopClubTransport::restart(ClubTransportBinding) { co_return; }
+QCoro::Task<> NoopClubTransport::initialize(ClubTransportBinding&) { co_return; }
+QCoro::Task<> NoopClubTransport::restart(ClubTransportBinding&) { co_return; }
 QCoro::Task<> NoopClubTransport::close() { co_return; }
 QCoro::Task<> NoopClubTransport::publishDevice(ClubDevice) { co_return; }
 QCoro::Task<> NoopClubTransport::publishMutation(SyncMutation) { co_return; }

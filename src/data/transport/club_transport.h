@@ -3,7 +3,6 @@
 // and its scorer tablets. The store drives it through ClubTransport and is
 // reached back only through the callbacks of one ClubTransportBinding.
 #include <QString>
-#include <functional>
 #include <optional>
 #include <qcoro/qcorotask.h>
 
@@ -18,44 +17,61 @@ namespace velmora {
 
 struct AppSnapshot;
 
-// The 26 callbacks the store gives a transport, in their documented order.
-// Synchronous ones answer at once; the others are awaited unless a transport
-// says otherwise.
-struct ClubTransportBinding {
-    std::function<QString()> clubId;
-    std::function<QString()> deviceId;
-    std::function<std::optional<QString>()> lanHostAddress;
-    std::function<std::optional<int>()> syncPort;
-    std::function<DeviceMode()> deviceMode;
-    std::function<AppSnapshot()> buildSnapshot;
-    std::function<void()> beginRemoteBatch;
-    std::function<QCoro::Task<>()> endRemoteBatch;
-    std::function<QCoro::Task<>(bool connected)> onConnectionChanged;
-    std::function<QCoro::Task<>()> onReconnect;
-    std::function<QCoro::Task<>(SyncMutation)> applyMutation;
-    std::function<QCoro::Task<>(ClubSession)> applySession;
-    std::function<QCoro::Task<>(ClubDevice)> applyDeviceUpsert;
-    std::function<QCoro::Task<>(QString deviceId)> applyDeviceRemove;
-    std::function<QCoro::Task<>(LeagueMatch)> applyMatchUpsert;
-    std::function<QCoro::Task<>(QString matchId)> applyMatchRemove;
-    std::function<QCoro::Task<>(ClubBrandingSettings)> applyBranding;
-    std::function<QCoro::Task<>(Json presentationSettings)> applyPresentationSettings;
-    std::function<void(QString deviceId)> onClientConnected;
-    std::function<void(QString deviceId, bool online)> applyPresence;
-    std::function<QCoro::Task<std::optional<QString>>(QString deviceId)> lookupPairedDeviceSecret;
-    std::function<QCoro::Task<std::optional<QString>>()> currentProvisioningSecret;
-    std::function<Json()> buildSetupSyncJson;
-    std::function<QCoro::Task<>(Json setup)> applySetup;
-    std::function<std::optional<bool>()> hostProofSeen;
-    std::function<QCoro::Task<>()> rememberHostProof;
+// What a transport reads from and writes into the store: the 26 members the
+// store implements, in their documented order, and the narrow reads the
+// host's write checks make. Synchronous members answer at once; the others
+// are awaited unless a transport says otherwise. Reads give the store's state
+// at the moment of the call.
+class ClubTransportBinding {
+public:
+    virtual ~ClubTransportBinding() = default;
+
+    virtual QString clubId() const = 0;
+    virtual QString deviceId() const = 0;
+    virtual std::optional<QString> lanHostAddress() const = 0;
+    virtual std::optional<int> syncPort() const = 0;
+    virtual DeviceMode deviceMode() const = 0;
+    virtual AppSnapshot buildSnapshot() const = 0;
+    virtual void beginRemoteBatch() = 0;
+    virtual QCoro::Task<> endRemoteBatch() = 0;
+    virtual QCoro::Task<> onConnectionChanged(bool connected) = 0;
+    virtual QCoro::Task<> onReconnect() = 0;
+    virtual QCoro::Task<> applyMutation(SyncMutation mutation) = 0;
+    virtual QCoro::Task<> applySession(ClubSession session) = 0;
+    virtual QCoro::Task<> applyDeviceUpsert(ClubDevice device) = 0;
+    virtual QCoro::Task<> applyDeviceRemove(QString deviceId) = 0;
+    virtual QCoro::Task<> applyMatchUpsert(LeagueMatch match) = 0;
+    virtual QCoro::Task<> applyMatchRemove(QString matchId) = 0;
+    virtual QCoro::Task<> applyBranding(ClubBrandingSettings branding) = 0;
+    virtual QCoro::Task<> applyPresentationSettings(Json presentationSettings) = 0;
+    virtual void onClientConnected(QString deviceId) = 0;
+    virtual void applyPresence(QString deviceId, bool online) = 0;
+    virtual QCoro::Task<std::optional<QString>> lookupPairedDeviceSecret(QString deviceId) = 0;
+    virtual QCoro::Task<std::optional<QString>> currentProvisioningSecret() = 0;
+    virtual Json buildSetupSyncJson() const = 0;
+    virtual QCoro::Task<> applySetup(Json setup) = 0;
+    virtual std::optional<bool> hostProofSeen() const = 0;
+    virtual QCoro::Task<> rememberHostProof() = 0;
+
+    // Narrow reads for the host's checks of what a tablet sends, so that a
+    // check does not copy the whole club: the stored match or device with
+    // that id, and the club's lane assignment mode.
+    virtual std::optional<LeagueMatch> matchById(const QString& matchId) const = 0;
+    virtual std::optional<ClubDevice> deviceById(const QString& deviceId) const = 0;
+    virtual LaneAssignmentMode laneAssignmentMode() const = 0;
 };
 
+// The store drives a transport through these operations. `initialize` and
+// `restart` take the binding by reference: the caller owns it and keeps it
+// alive until the transport is destroyed (a restart may hand over the same
+// object again). The transport keeps the binding it was last given, also
+// after `close`.
 class ClubTransport {
 public:
     virtual ~ClubTransport() = default;
 
-    virtual QCoro::Task<> initialize(ClubTransportBinding binding) = 0;
-    virtual QCoro::Task<> restart(ClubTransportBinding binding) = 0;
+    virtual QCoro::Task<> initialize(ClubTransportBinding& binding) = 0;
+    virtual QCoro::Task<> restart(ClubTransportBinding& binding) = 0;
     virtual QCoro::Task<> close() = 0;
     virtual QCoro::Task<> publishDevice(ClubDevice device) = 0;
     virtual QCoro::Task<> publishMutation(SyncMutation mutation) = 0;
@@ -68,8 +84,8 @@ public:
 // the binding, and is not configured.
 class NoopClubTransport : public ClubTransport {
 public:
-    QCoro::Task<> initialize(ClubTransportBinding binding) override;
-    QCoro::Task<> restart(ClubTransportBinding binding) override;
+    QCoro::Task<> initialize(ClubTransportBinding& binding) override;
+    QCoro::Task<> restart(ClubTransportBinding& binding) override;
     QCoro::Task<> close() override;
     QCoro::Task<> publishDevice(ClubDevice device) override;
     QCoro::Task<> publishMutation(SyncMutation mutation) override;

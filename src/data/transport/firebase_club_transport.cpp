@@ -5,6 +5,7 @@
 
 #include "data/firebase/firebase_runtime.h"
 #include "data/models/app_snapshot.h"
+#include "data/sync/sync_change_kinds.h"
 #include "models/errors.h"
 #include "models/record_support.h"
 
@@ -19,14 +20,6 @@ QCoro::Task<> guarded(QCoro::Task<> task, QString label)
     } catch (const std::exception& e) {
         qWarning().noquote() << QStringLiteral("FirebaseClubTransport.%1 failed: %2").arg(label, errorText(e));
     }
-}
-
-// Keeps the store's callback alive in this frame while it runs, whatever
-// happens to the binding it came from meanwhile.
-template <typename F, typename... Args>
-QCoro::Task<> callHeld(F callback, Args... args)
-{
-    co_await callback(std::move(args)...);
 }
 
 void logListenerError(const QString& message)
@@ -65,18 +58,18 @@ CloudReference FirebaseClubTransport::clubRef(const QString& below) const
 
 // --- Operations --------------------------------------------------------------
 
-QCoro::Task<> FirebaseClubTransport::initialize(ClubTransportBinding binding)
+QCoro::Task<> FirebaseClubTransport::initialize(ClubTransportBinding& binding)
 {
-    m_binding = std::move(binding);
+    m_binding = &binding;
     co_await ensureReady();
 }
 
-QCoro::Task<> FirebaseClubTransport::restart(ClubTransportBinding binding)
+QCoro::Task<> FirebaseClubTransport::restart(ClubTransportBinding& binding)
 {
     QPointer<FirebaseClubTransport> self(this);
     co_await close();
     if (self)
-        co_await initialize(std::move(binding));
+        co_await initialize(binding);
 }
 
 QCoro::Task<> FirebaseClubTransport::close()
@@ -111,24 +104,30 @@ QCoro::Task<> FirebaseClubTransport::publishMutation(SyncMutation mutation)
     const CloudReference matches = clubRef(QStringLiteral("state/matches"));
     co_await events.child(mutation.id).set(std::move(event));
 
-    const QString entityId = trimText(mutation.entityId.value_or(QString()));
-    const Json& payload = mutation.payload;
-    if (mutation.scope == QLatin1String("session")) {
-        const Json& value = field(payload, "session");
-        if (value.is_object())
-            co_await session.set(value);
-    } else if (mutation.scope == QLatin1String("device") && !entityId.isEmpty()) {
-        if (mutation.action == QLatin1String("remove")) {
-            co_await devices.child(entityId).remove();
-        } else if (const Json& value = field(payload, "device"); value.is_object()) {
-            co_await devices.child(entityId).set(value);
-        }
-    } else if (mutation.scope == QLatin1String("match") && !entityId.isEmpty()) {
-        if (mutation.action == QLatin1String("delete")) {
-            co_await matches.child(entityId).remove();
-        } else if (const Json& value = field(payload, "match"); value.is_object()) {
-            co_await matches.child(entityId).set(value);
-        }
+    // The current records follow the change: what a receiver would derive
+    // from it is written (or removed) in place.
+    const DerivedChange derived = deriveChange(mutation);
+    switch (derived.kind) {
+    case ChangeDerivation::session:
+        if (derived.record->is_object())
+            co_await session.set(*derived.record);
+        break;
+    case ChangeDerivation::deviceRemove:
+        co_await devices.child(derived.entityId).remove();
+        break;
+    case ChangeDerivation::deviceUpsert:
+        if (derived.record->is_object())
+            co_await devices.child(derived.entityId).set(*derived.record);
+        break;
+    case ChangeDerivation::matchRemove:
+        co_await matches.child(derived.entityId).remove();
+        break;
+    case ChangeDerivation::matchUpsert:
+        if (derived.record->is_object())
+            co_await matches.child(derived.entityId).set(*derived.record);
+        break;
+    case ChangeDerivation::none:
+        break;
     }
 }
 
@@ -266,7 +265,7 @@ QCoro::Task<> FirebaseClubTransport::handleConnectionValue(Json value)
     if (!connected)
         m_presenceConnectionNode.reset(); // the cloud removes it by itself
     if (changed && m_binding) {
-        co_await callHeld(m_binding->onConnectionChanged, connected);
+        co_await m_binding->onConnectionChanged(connected);
         if (!self)
             co_return;
     }
@@ -276,7 +275,7 @@ QCoro::Task<> FirebaseClubTransport::handleConnectionValue(Json value)
             co_return;
     }
     if (changed && connected && m_binding)
-        co_await callHeld(m_binding->onReconnect);
+        co_await m_binding->onReconnect();
 }
 
 QCoro::Task<> FirebaseClubTransport::armPresence()
@@ -324,7 +323,7 @@ void FirebaseClubTransport::onSessionValue(const CloudEvent& event)
 {
     if (!m_binding || !event.value.is_object())
         return;
-    spawn(callHeld(m_binding->applySession, ClubSession::fromJson(event.value)), "applySession");
+    spawn(m_binding->applySession(ClubSession::fromJson(event.value)), "applySession");
 }
 
 void FirebaseClubTransport::onDeviceChild(const CloudEvent& event)
@@ -333,11 +332,11 @@ void FirebaseClubTransport::onDeviceChild(const CloudEvent& event)
         return;
     if (event.type == CloudEventType::childRemoved) {
         if (!trimText(event.key).isEmpty())
-            spawn(callHeld(m_binding->applyDeviceRemove, event.key), "applyDeviceRemove");
+            spawn(m_binding->applyDeviceRemove(event.key), "applyDeviceRemove");
         return;
     }
     if (event.value.is_object())
-        spawn(callHeld(m_binding->applyDeviceUpsert, ClubDevice::fromJson(event.value)), "applyDeviceUpsert");
+        spawn(m_binding->applyDeviceUpsert(ClubDevice::fromJson(event.value)), "applyDeviceUpsert");
 }
 
 void FirebaseClubTransport::onMatchChild(const CloudEvent& event)
@@ -346,11 +345,11 @@ void FirebaseClubTransport::onMatchChild(const CloudEvent& event)
         return;
     if (event.type == CloudEventType::childRemoved) {
         if (!trimText(event.key).isEmpty())
-            spawn(callHeld(m_binding->applyMatchRemove, event.key), "applyMatchRemove");
+            spawn(m_binding->applyMatchRemove(event.key), "applyMatchRemove");
         return;
     }
     if (event.value.is_object())
-        spawn(callHeld(m_binding->applyMatchUpsert, LeagueMatch::fromJson(event.value)), "applyMatchUpsert");
+        spawn(m_binding->applyMatchUpsert(LeagueMatch::fromJson(event.value)), "applyMatchUpsert");
 }
 
 void FirebaseClubTransport::onEventChild(const CloudEvent& event)
@@ -365,7 +364,7 @@ QCoro::Task<> FirebaseClubTransport::handleRemoteMutationEvent(Json value)
     const QString origin = trimText(jsonValueText(field(value, "originDeviceId")));
     if (!origin.isEmpty() && origin == trimText(m_binding->deviceId()))
         co_return; // this device's own change, already applied here
-    co_await callHeld(m_binding->applyMutation, SyncMutation::fromJson(value));
+    co_await m_binding->applyMutation(SyncMutation::fromJson(value));
 }
 
 void FirebaseClubTransport::onPresenceChild(const CloudEvent& event)

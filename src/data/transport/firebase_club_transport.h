@@ -25,8 +25,8 @@ public:
     explicit FirebaseClubTransport(QObject* parent = nullptr);
     ~FirebaseClubTransport() override;
 
-    QCoro::Task<> initialize(ClubTransportBinding binding) override;
-    QCoro::Task<> restart(ClubTransportBinding binding) override;
+    QCoro::Task<> initialize(ClubTransportBinding& binding) override;
+    QCoro::Task<> restart(ClubTransportBinding& binding) override;
     QCoro::Task<> close() override;
     QCoro::Task<> publishDevice(ClubDevice device) override;
     QCoro::Task<> publishMutation(SyncMutation mutation) override;
@@ -61,7 +61,7 @@ private:
     void onPresenceChild(const CloudEvent& event);
 
     FirebaseRuntime& m_runtime;
-    std::optional<ClubTransportBinding> m_binding;
+    ClubTransportBinding* m_binding = nullptr; // owned by the caller
     CloudSubscription m_connectionListener;
     CloudSubscription m_sessionListener;
     std::vector<CloudSubscription> m_deviceListeners;

@@ -5,6 +5,7 @@
 #include "data/discovery/mdns_discovery_service.h"
 #include "data/lan_logger.h"
 #include "data/models/app_snapshot.h"
+#include "data/sync/sync_change_kinds.h"
 #include "data/transport/lan_permissions.h"
 #include "models/errors.h"
 #include "models/record_support.h"
@@ -101,9 +102,9 @@ int LanClubTransport::syncPort() const
 
 QString LanClubTransport::ownClubId() const { return m_binding ? trimText(m_binding->clubId()) : QString(); }
 
-QCoro::Task<> LanClubTransport::initialize(ClubTransportBinding binding)
+QCoro::Task<> LanClubTransport::initialize(ClubTransportBinding& binding)
 {
-    m_binding = std::make_shared<const ClubTransportBinding>(std::move(binding));
+    m_binding = &binding;
     m_closed = false;
     if (!m_config.enabled)
         co_return;
@@ -118,11 +119,11 @@ QCoro::Task<> LanClubTransport::initialize(ClubTransportBinding binding)
     startHeartbeatLoop();
 }
 
-QCoro::Task<> LanClubTransport::restart(ClubTransportBinding binding)
+QCoro::Task<> LanClubTransport::restart(ClubTransportBinding& binding)
 {
     lanLog(QStringLiteral("LAN transport restart requested"));
     co_await close();
-    co_await initialize(std::move(binding));
+    co_await initialize(binding);
 }
 
 void LanClubTransport::setConnected(bool value)
@@ -185,10 +186,8 @@ QCoro::Task<> LanClubTransport::heartbeatTick()
             co_return;
         }
     }
-    const AppSnapshot snapshot = binding->buildSnapshot();
-    const auto it = snapshot.devices.find(binding->deviceId());
-    if (it != snapshot.devices.end())
-        co_await publishDevice(it->second);
+    if (const std::optional<ClubDevice> own = binding->deviceById(binding->deviceId()))
+        co_await publishDevice(*own);
 }
 
 // --- Receiving -----------------------------------------------------------------
@@ -286,13 +285,7 @@ QCoro::Task<> LanClubTransport::handleEnvelope(Json envelope, std::optional<QStr
 std::optional<QString> LanClubTransport::clientMessageDenial(const QString& type, const Json& envelope,
                                                              const QString& deviceId, const Binding& binding) const
 {
-    if (deviceId.isEmpty())
-        return QStringLiteral("sender has no proven device id");
-    // Only the checks that look at the club's state need a snapshot.
-    static const QStringList needsState{"match", "match_remove", "mutation"};
-    if (!needsState.contains(type))
-        return lanClientMessageDenial(type, envelope, deviceId, AppSnapshot{});
-    return lanClientMessageDenial(type, envelope, deviceId, binding->buildSnapshot());
+    return lanClientMessageDenial(type, envelope, deviceId, *binding);
 }
 
 QCoro::Task<> LanClubTransport::dispatch(const QString& type, const Json& envelope, std::optional<QString> clientKey,
@@ -374,39 +367,48 @@ QCoro::Task<> LanClubTransport::dispatch(const QString& type, const Json& envelo
 
 QCoro::Task<> LanClubTransport::applyDerivedStateForMutation(const SyncMutation& mutation, Binding binding)
 {
-    const Json& payload = mutation.payload;
-    const QString entity = mutation.entityId ? trimText(*mutation.entityId) : QString();
-    if (mutation.scope == QLatin1String("session")) {
-        if (const Json* session = envelopeObject(payload, "session"))
-            co_await binding->applySession(ClubSession::fromJson(*session));
-    } else if (mutation.scope == QLatin1String("device") && !entity.isEmpty()) {
-        if (mutation.action == QLatin1String("remove"))
-            co_await binding->applyDeviceRemove(entity);
-        else if (const Json* device = envelopeObject(payload, "device"))
-            co_await binding->applyDeviceUpsert(ClubDevice::fromJson(*device));
-    } else if (mutation.scope == QLatin1String("match") && !entity.isEmpty()) {
-        if (mutation.action == QLatin1String("delete"))
-            co_await binding->applyMatchRemove(entity);
-        else if (const Json* match = envelopeObject(payload, "match"))
-            co_await binding->applyMatchUpsert(LeagueMatch::fromJson(*match));
+    // Session and upsert kinds always point at their record (null when absent).
+    const DerivedChange derived = deriveChange(mutation);
+    switch (derived.kind) {
+    case ChangeDerivation::session:
+        if (derived.record->is_object())
+            co_await binding->applySession(ClubSession::fromJson(*derived.record));
+        break;
+    case ChangeDerivation::deviceRemove:
+        co_await binding->applyDeviceRemove(derived.entityId);
+        break;
+    case ChangeDerivation::deviceUpsert:
+        if (derived.record->is_object())
+            co_await binding->applyDeviceUpsert(ClubDevice::fromJson(*derived.record));
+        break;
+    case ChangeDerivation::matchRemove:
+        co_await binding->applyMatchRemove(derived.entityId);
+        break;
+    case ChangeDerivation::matchUpsert:
+        if (derived.record->is_object())
+            co_await binding->applyMatchUpsert(LeagueMatch::fromJson(*derived.record));
+        break;
+    case ChangeDerivation::none:
+        break;
     }
 }
 
 std::optional<Json> LanClubTransport::derivedEnvelopeForMutation(const SyncMutation& mutation)
 {
-    const Json& payload = mutation.payload;
-    const QString entity = mutation.entityId ? trimText(*mutation.entityId) : QString();
-    if (mutation.scope == QLatin1String("session"))
-        return Json{{"type", "session"}, {"session", field(payload, "session")}};
-    if (mutation.scope == QLatin1String("device") && !entity.isEmpty()) {
-        if (mutation.action == QLatin1String("remove"))
-            return Json{{"type", "device_remove"}, {"deviceId", entity}};
-        return Json{{"type", "device"}, {"device", field(payload, "device")}};
-    }
-    if (mutation.scope == QLatin1String("match") && !entity.isEmpty()) {
-        if (mutation.action == QLatin1String("delete"))
-            return Json{{"type", "match_remove"}, {"matchId", entity}};
-        return Json{{"type", "match"}, {"match", field(payload, "match")}};
+    const DerivedChange derived = deriveChange(mutation);
+    switch (derived.kind) {
+    case ChangeDerivation::session:
+        return envelopeWith("session", "session", *derived.record);
+    case ChangeDerivation::deviceRemove:
+        return envelopeWith("device_remove", "deviceId", Json(derived.entityId));
+    case ChangeDerivation::deviceUpsert:
+        return envelopeWith("device", "device", *derived.record);
+    case ChangeDerivation::matchRemove:
+        return envelopeWith("match_remove", "matchId", Json(derived.entityId));
+    case ChangeDerivation::matchUpsert:
+        return envelopeWith("match", "match", *derived.record);
+    case ChangeDerivation::none:
+        break;
     }
     return std::nullopt;
 }

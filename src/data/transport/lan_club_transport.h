@@ -31,8 +31,8 @@ public:
     explicit LanClubTransport(LanTransportConfig config, QObject* parent = nullptr);
     ~LanClubTransport() override;
 
-    QCoro::Task<> initialize(ClubTransportBinding binding) override;
-    QCoro::Task<> restart(ClubTransportBinding binding) override;
+    QCoro::Task<> initialize(ClubTransportBinding& binding) override;
+    QCoro::Task<> restart(ClubTransportBinding& binding) override;
     QCoro::Task<> close() override;
     QCoro::Task<> publishDevice(ClubDevice device) override;
     QCoro::Task<> publishMutation(SyncMutation mutation) override;
@@ -49,7 +49,7 @@ public:
 
     // State queries.
     const LanTransportConfig& config() const { return m_config; }
-    const ClubTransportBinding* binding() const { return m_binding.get(); }
+    const ClubTransportBinding* binding() const { return m_binding; }
     bool isHost() const { return m_isHost; }
     bool isConnected() const { return m_isConnected; }
     std::optional<DateTime> lastHostMessageAt() const { return m_lastHostMessageAt; }
@@ -93,7 +93,7 @@ private:
         std::shared_ptr<LineQueue> queue;
         std::shared_ptr<LanLineCipher> receiveCipher;
     };
-    using Binding = std::shared_ptr<const ClubTransportBinding>;
+    using Binding = ClubTransportBinding*; // owned by the caller
 
     // Common.
     bool resolveIsHost(const ClubTransportBinding& binding) const;
@@ -153,7 +153,7 @@ private:
     void readHost();
 
     LanTransportConfig m_config;
-    Binding m_binding;
+    Binding m_binding = nullptr;
     bool m_isHost = false;
     bool m_isConnected = false;
     bool m_closed = false;

@@ -258,8 +258,7 @@ QCoro::Task<> LanClubTransport::handleHello(Json hello, QString clientKey, Bindi
     QPointer<QTcpSocket> socket = c->socket;
     sendHostAck(clientKey, deviceId, hello, *secret, socket);
     sendSocketEnvelope(socket, envelopeWith("snapshot", "snapshot", snapshotToTransportJson(binding->buildSnapshot())));
-    if (binding->onClientConnected)
-        binding->onClientConnected(deviceId);
+    binding->onClientConnected(deviceId);
 }
 
 QCoro::Task<std::optional<QString>> LanClubTransport::validateHelloAuth(Json hello, QString deviceId, Binding binding)
@@ -369,7 +368,6 @@ QCoro::Task<> LanClubTransport::applyClientRepublish(Json snapshot, QString devi
                 if (device.id == deviceId)
                     co_await binding->applyDeviceUpsert(device);
             }
-        const AppSnapshot host = binding->buildSnapshot();
         const Json& matches = field(snapshot, "matches");
         if (!matches.is_null() && !matches.is_array())
             throw JsonTypeError(QStringLiteral("'matches' must be a list"));
@@ -381,12 +379,12 @@ QCoro::Task<> LanClubTransport::applyClientRepublish(Json snapshot, QString devi
                 if (match.scorecardModeAtStart != ScorecardMode::single) {
                     if (trimText(match.ownerDeviceId.value_or(QString())) != deviceId)
                         continue;
-                    const auto it = host.matches.find(match.id);
-                    if (it != host.matches.end() && trimText(it->second.ownerDeviceId.value_or(QString())) != deviceId)
+                    const std::optional<LeagueMatch> stored = binding->matchById(match.id);
+                    if (stored && trimText(stored->ownerDeviceId.value_or(QString())) != deviceId)
                         continue;
                 }
                 // Matches on lanes the tablet does not serve are not its to publish.
-                if (lanClientMatchWriteDenial(match, deviceId, host))
+                if (lanClientMatchWriteDenial(match, deviceId, *binding))
                     continue;
                 co_await binding->applyMatchUpsert(match);
             }

@@ -1,9 +1,9 @@
 #include "data/transport/lan_permissions.h"
 
-#include "data/models/app_snapshot.h"
+#include "data/sync/sync_change_kinds.h"
+#include "data/transport/club_transport.h"
 #include "data/transport/lan_framing.h"
 #include "models/record_support.h"
-#include "utils/match_merge.h"
 
 namespace velmora {
 
@@ -13,12 +13,6 @@ const QString ownDeviceOnly = QStringLiteral("a tablet may only update its own d
 const QString adminRemovesDevices = QStringLiteral("only the admin device removes devices");
 
 QString trimmedOwner(const std::optional<QString>& owner) { return owner ? trimText(*owner) : QString(); }
-
-const LeagueMatch* findMatch(const AppSnapshot& snapshot, const QString& id)
-{
-    const auto it = snapshot.matches.find(id);
-    return it == snapshot.matches.end() ? nullptr : &it->second;
-}
 
 QList<int> pairLanes(int lanePair) { return {2 * lanePair - 1, 2 * lanePair}; }
 
@@ -87,24 +81,23 @@ bool mayWritePart(const LeagueMatch& match, const QString& key, const QList<int>
 
 } // namespace
 
-QList<int> lanAccessibleLanes(const AppSnapshot& snapshot, const QString& deviceId)
+QList<int> lanAccessibleLanes(const ClubTransportBinding& host, const QString& deviceId)
 {
-    const auto it = snapshot.devices.find(deviceId);
-    if (it == snapshot.devices.end())
+    const std::optional<ClubDevice> device = host.deviceById(deviceId);
+    if (!device)
         return {};
-    const ClubDevice& device = it->second;
-    if (snapshot.club.laneAssignmentMode == LaneAssignmentMode::singleLane)
-        return device.assignedLanes;
+    if (host.laneAssignmentMode() == LaneAssignmentMode::singleLane)
+        return device->assignedLanes;
     QList<int> lanes;
-    for (int pair : device.assignedLanePairs)
+    for (int pair : device->assignedLanePairs)
         lanes += pairLanes(pair);
     return lanes;
 }
 
 std::optional<QString> lanClientMatchDeleteDenial(const QString& matchId, const QString& deviceId,
-                                                  const AppSnapshot& snapshot)
+                                                  const ClubTransportBinding& host)
 {
-    const LeagueMatch* match = findMatch(snapshot, matchId);
+    const std::optional<LeagueMatch> match = host.matchById(matchId);
     if (!match)
         return std::nullopt;
     const QString owner = trimmedOwner(match->ownerDeviceId);
@@ -114,9 +107,10 @@ std::optional<QString> lanClientMatchDeleteDenial(const QString& matchId, const 
 }
 
 std::optional<QString> lanClientMatchWriteDenial(const LeagueMatch& match, const QString& deviceId,
-                                                 const AppSnapshot& snapshot)
+                                                 const ClubTransportBinding& host)
 {
-    const LeagueMatch* stored = findMatch(snapshot, match.id);
+    const std::optional<LeagueMatch> storedCopy = host.matchById(match.id);
+    const LeagueMatch* stored = storedCopy ? &*storedCopy : nullptr;
     const QString ownedByOther = QStringLiteral("match ") + match.id + QStringLiteral(" is owned by another device");
     if (match.scorecardModeAtStart != ScorecardMode::single) {
         const QString owner = trimmedOwner(match.ownerDeviceId);
@@ -126,7 +120,7 @@ std::optional<QString> lanClientMatchWriteDenial(const LeagueMatch& match, const
         if (owner.isEmpty() && !storedOwner.isEmpty() && storedOwner != deviceId)
             return ownedByOther;
     }
-    const QList<int> accessible = lanAccessibleLanes(snapshot, deviceId);
+    const QList<int> accessible = lanAccessibleLanes(host, deviceId);
     const QString offLane =
         QStringLiteral("match ") + match.id + QStringLiteral(" is on a lane this tablet is not assigned to");
     if (!anyAccessible(pairLanes(match.lanePair), accessible))
@@ -134,7 +128,7 @@ std::optional<QString> lanClientMatchWriteDenial(const LeagueMatch& match, const
     if (stored && !anyAccessible(pairLanes(stored->lanePair), accessible))
         return offLane;
     if (match.scorecardModeAtStart == ScorecardMode::single
-        && snapshot.club.laneAssignmentMode == LaneAssignmentMode::singleLane) {
+        && host.laneAssignmentMode() == LaneAssignmentMode::singleLane) {
         for (const auto& [key, revision] : match.syncRevisions) {
             if (mayWritePart(match, key, accessible))
                 continue;
@@ -147,7 +141,7 @@ std::optional<QString> lanClientMatchWriteDenial(const LeagueMatch& match, const
 }
 
 std::optional<QString> lanClientMessageDenial(const QString& type, const Json& envelope, const QString& deviceId,
-                                              const AppSnapshot& snapshot)
+                                              const ClubTransportBinding& host)
 {
     if (deviceId.isEmpty())
         return QStringLiteral("sender has no proven device id");
@@ -162,12 +156,12 @@ std::optional<QString> lanClientMessageDenial(const QString& type, const Json& e
         || type == QLatin1String("hello_ack"))
         return QStringLiteral("only the admin device sends \"") + type + QLatin1Char('"');
     if (type == QLatin1String("match_remove"))
-        return lanClientMatchDeleteDenial(trimText(envelopeText(envelope, "matchId")), deviceId, snapshot);
+        return lanClientMatchDeleteDenial(trimText(envelopeText(envelope, "matchId")), deviceId, host);
     if (type == QLatin1String("match")) {
         const Json* match = envelopeObject(envelope, "match");
         if (!match)
             return std::nullopt;
-        return lanClientMatchWriteDenial(LeagueMatch::fromJson(*match), deviceId, snapshot);
+        return lanClientMatchWriteDenial(LeagueMatch::fromJson(*match), deviceId, host);
     }
     if (type != QLatin1String("mutation"))
         return std::nullopt;
@@ -178,13 +172,16 @@ std::optional<QString> lanClientMessageDenial(const QString& type, const Json& e
     const QString scope = envelopeText(*mutation, "scope");
     const QString action = envelopeText(*mutation, "action");
     const QString entity = trimText(envelopeText(*mutation, "entityId"));
-    static const QStringList adminScopes{"app", "club", "league", "player", "team", "session"};
-    if (adminScopes.contains(scope))
-        return QStringLiteral("scope \"") + scope + QStringLiteral("\" is admin-only");
+    const std::optional<ChangeKind> kind = changeKindOf(scope, action);
+    if (!kind)
+        return std::nullopt; // a scope nobody acts on
     const Json* payload = envelopeObject(*mutation, "payload");
-    if (scope == QLatin1String("device")) {
-        if (action == QLatin1String("remove"))
+    switch (kind->tabletRule) {
+    case ChangeTabletRule::adminOnly:
+        if (kind->derives == ChangeDerivation::deviceRemove)
             return adminRemovesDevices;
+        return QStringLiteral("scope \"") + scope + QStringLiteral("\" is admin-only");
+    case ChangeTabletRule::ownDeviceRecord: {
         if (entity != deviceId)
             return ownDeviceOnly;
         // The record applied is the payload's, so its id must match as well.
@@ -193,12 +190,14 @@ std::optional<QString> lanClientMessageDenial(const QString& type, const Json& e
             return ownDeviceOnly;
         return std::nullopt;
     }
-    if (scope == QLatin1String("match")) {
-        if (action == QLatin1String("delete"))
-            return lanClientMatchDeleteDenial(entity, deviceId, snapshot);
+    case ChangeTabletRule::matchDelete:
+        return lanClientMatchDeleteDenial(entity, deviceId, host);
+    case ChangeTabletRule::matchWrite: {
         const Json* match = payload ? envelopeObject(*payload, "match") : nullptr;
         if (match && !entity.isEmpty())
-            return lanClientMatchWriteDenial(LeagueMatch::fromJson(*match), deviceId, snapshot);
+            return lanClientMatchWriteDenial(LeagueMatch::fromJson(*match), deviceId, host);
+        return std::nullopt;
+    }
     }
     return std::nullopt;
 }

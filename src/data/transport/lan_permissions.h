@@ -11,25 +11,25 @@
 
 namespace velmora {
 
-struct AppSnapshot;
+class ClubTransportBinding;
 
 // Why the host refuses this envelope from the tablet with this proven device
-// id, or none when it may be applied. `snapshot` is the host's current state.
+// id, or none when it may be applied. `host` answers for the host's state.
 std::optional<QString> lanClientMessageDenial(const QString& type, const Json& envelope, const QString& deviceId,
-                                              const AppSnapshot& snapshot);
+                                              const ClubTransportBinding& host);
 
 // A tablet removes only matches that no other device owns.
 std::optional<QString> lanClientMatchDeleteDenial(const QString& matchId, const QString& deviceId,
-                                                  const AppSnapshot& snapshot);
+                                                  const ClubTransportBinding& host);
 
 // A tablet writes a match only on a lane it is assigned to; a pair scorecard
 // only while no other device owns it; a single-lane scorecard only in the
 // parts that lie on its lanes (a newer stamp on any other part is refused).
 std::optional<QString> lanClientMatchWriteDenial(const LeagueMatch& match, const QString& deviceId,
-                                                 const AppSnapshot& snapshot);
+                                                 const ClubTransportBinding& host);
 
 // The lanes the device may score: its assigned lanes in a single-lane club,
 // both lanes of each assigned pair otherwise.
-QList<int> lanAccessibleLanes(const AppSnapshot& snapshot, const QString& deviceId);
+QList<int> lanAccessibleLanes(const ClubTransportBinding& host, const QString& deviceId);
 
 } // namespace velmora
