@@ -245,6 +245,51 @@ TEST_F(HostFixture, RelaysOnlyAcceptedChangesToOtherTablets)
     EXPECT_FALSE(store.state.matches.contains("m-x"));
 }
 
+// Changes that name one thing and carry another, or carry nothing at all,
+// are refused: nothing is applied and nothing reaches the other tablets.
+TEST_F(HostFixture, RefusesHollowOrMismatchedChangesAndRelaysNothing)
+{
+    auto a = linkedTablet("tab-A");
+    auto b = linkedTablet("tab-B");
+    const std::string before = stateText();
+    auto mutation = [](const QString& action, const QString& scope, const QString& entity, Json payload) {
+        Json envelope = typedEnvelope("mutation");
+        envelope["mutation"] = SyncMutation::pending("sync-" + action, scope, action, entity, payload).toJson();
+        return envelope;
+    };
+    Json freeMatch = Json::object();
+    freeMatch["match"] = store.state.matches.at("m-free").toJson();
+    const QString deviceRecord = "a device change must carry the sender's own device record";
+    const QString namedMatch = "a match change must carry the match it names";
+    struct Case {
+        Json envelope;
+        QString reason;
+    };
+    const QList<Case> cases{
+        {mutation("update", "device", "tab-A", Json::object()), deviceRecord},
+        {mutation("record-attempt", "match", "m-B", Json::object()), namedMatch},
+        {mutation("record-attempt", "match", "m-B", freeMatch), namedMatch},
+        {mutation("record-attempt", "match", "", freeMatch), namedMatch},
+    };
+    for (const Case& c : cases) {
+        log.clear();
+        a->sendSealed(c.envelope);
+        ASSERT_TRUE(waitUntil([&] { return log.contains(c.reason); }, 2000))
+            << c.reason.toStdString() << "\n" << log.lines().join('\n').toStdString();
+        EXPECT_TRUE(log.contains("Ignored \"mutation\" from deviceId=\"tab-A\"" + dash + c.reason));
+    }
+    EXPECT_EQ(stateText(), before);
+    EXPECT_TRUE(store.mutations.isEmpty());
+    // The first thing B hears of A is the device record A may send.
+    Json own = typedEnvelope("device");
+    own["device"] = store.state.devices.at("tab-A").toJson();
+    a->sendSealed(own);
+    const auto relayed = b->nextEnvelope();
+    ASSERT_TRUE(relayed.has_value());
+    EXPECT_EQ(envelopeText(*relayed, "type"), "device");
+    EXPECT_EQ(store.count("device:tab-A"), 1);
+}
+
 TEST_F(HostFixture, RepublishAppliesOnlyWhatTheSenderOwns)
 {
     auto a = linkedTablet("tab-A");

@@ -143,6 +143,86 @@ TEST(LanPermissions, SingleLaneScorecardsAreWrittenOnlyOnTheTabletsOwnLane)
     }
 }
 
+namespace {
+// The score of a team in the first game, changed: a strike in its first frame.
+void changeFrames(LeagueMatch& m, const QString& teamId)
+{
+    for (TeamGameScore& score : m.gameSets[0].teamScores)
+        if (score.teamId == teamId) {
+            score.frames[0].frameScore = 9;
+            score.frames[0].isComplete = true;
+        }
+}
+} // namespace
+
+// A tablet may not change the other lane's part of a single-lane scorecard,
+// whatever stamps it puts on its copy: every write is judged against the
+// host's stored copy, part by part.
+TEST(LanPermissions, NoStampLetsATabletOverwriteTheOtherLanesGame)
+{
+    SingleLaneClub club;
+    const QString refused = QStringLiteral("match m1 part game0:t2 is on a lane this tablet is not assigned to");
+    struct Case {
+        const char* name;
+        std::function<void(LeagueMatch&)> change;
+        std::optional<QString> denial;
+    };
+    const QList<Case> cases{
+        {"changed frames under an equal stamp",
+         [](LeagueMatch& m) { changeFrames(m, "t2"); }, refused},
+        {"changed frames under an older stamp",
+         [](LeagueMatch& m) {
+             changeFrames(m, "t2");
+             m.syncRevisions["game0:t2"] = {4, "admin"};
+         },
+         {}}, // the host's newer copy wins the merge
+        {"changed frames without any stamps",
+         [](LeagueMatch& m) {
+             changeFrames(m, "t2");
+             m.syncRevisions.clear();
+         },
+         refused},
+        {"own lane without any stamps, dropping the other lane's",
+         [](LeagueMatch& m) {
+             changeFrames(m, "t1");
+             m.syncRevisions.clear();
+         },
+         refused}, // the merge would take the copy whole, stamps and all
+        {"other lane moved onto the tablet's lane side",
+         [](LeagueMatch& m) {
+             changeFrames(m, "t2");
+             for (TeamGameScore& score : m.gameSets[0].teamScores)
+                 for (ScoreFrame& frame : score.frames)
+                     frame.laneSide = LaneSide::odd;
+             m.syncRevisions["game0:t2"] = {6, "tab-1"};
+         },
+         refused},
+        {"switched to a pair scorecard",
+         [](LeagueMatch& m) {
+             changeFrames(m, "t2");
+             m.scorecardModeAtStart = ScorecardMode::pair;
+         },
+         refused},
+        {"the other lane's game dropped",
+         [](LeagueMatch& m) {
+             m.gameSets.clear();
+             m.syncRevisions["match"] = {9, "tab-1"};
+         },
+         refused},
+    };
+    for (const Case& c : cases) {
+        LeagueMatch incoming = club.stored;
+        c.change(incoming);
+        EXPECT_EQ(lanClientMatchWriteDenial(incoming, "tab-1", club.host), c.denial) << c.name;
+    }
+    // Neither copy stamped yet: the own lane's change alone passes.
+    LeagueMatch unstamped = club.stored;
+    unstamped.syncRevisions.clear();
+    club.state.matches["m1"] = unstamped;
+    changeFrames(unstamped, "t1");
+    EXPECT_EQ(lanClientMatchWriteDenial(unstamped, "tab-1", club.host), std::nullopt);
+}
+
 TEST(LanPermissions, PairScorecardsFollowTheOwnerAndPairLanes)
 {
     RecordingClubBinding host("admin-1", DeviceMode::admin);
@@ -169,4 +249,7 @@ TEST(LanPermissions, PairScorecardsFollowTheOwnerAndPairLanes)
     EXPECT_EQ(lanClientMatchDeleteDenial("owned", "tab-A", host), owned);
     EXPECT_EQ(lanClientMatchDeleteDenial("mine", "tab-A", host), std::nullopt);
     EXPECT_EQ(lanClientMatchDeleteDenial("unknown", "tab-A", host), std::nullopt);
+    state.matches["far"] = pairMatch("far", 3, std::nullopt);
+    EXPECT_EQ(lanClientMatchDeleteDenial("far", "tab-A", host),
+              QStringLiteral("match far is on a lane this tablet is not assigned to"));
 }

@@ -4,12 +4,15 @@
 #include "data/transport/club_transport.h"
 #include "data/transport/lan_framing.h"
 #include "models/record_support.h"
+#include "utils/match_merge.h"
 
 namespace velmora {
 
 namespace {
 
 const QString ownDeviceOnly = QStringLiteral("a tablet may only update its own device record");
+const QString carryOwnDevice = QStringLiteral("a device change must carry the sender's own device record");
+const QString carryNamedMatch = QStringLiteral("a match change must carry the match it names");
 const QString adminRemovesDevices = QStringLiteral("only the admin device removes devices");
 
 QString trimmedOwner(const std::optional<QString>& owner) { return owner ? trimText(*owner) : QString(); }
@@ -79,6 +82,52 @@ bool mayWritePart(const LeagueMatch& match, const QString& key, const QList<int>
     return true;
 }
 
+// The first part of a single-lane scorecard that the arriving copy changes
+// although it lies on another tablet's lane. Lanes are read from the host's
+// copy, never from the sender's. A part counts as unchanged when it is the
+// host's part with the host's stamp, or when the host's stamp is newer and
+// the store's merge will therefore keep the host's part.
+std::optional<QString> foreignPartChange(const LeagueMatch& arriving, const LeagueMatch* stored,
+                                         const QList<int>& accessible)
+{
+    if (!stored) {
+        // A new match: nothing of another lane to overwrite, but a stamp on
+        // another lane's part is still not the sender's to make.
+        for (const auto& [key, revision] : arriving.syncRevisions)
+            if (!mayWritePart(arriving, key, accessible) && revision.isNewerThan(MatchPartRevision{}))
+                return key;
+        return std::nullopt;
+    }
+    const MatchPartTexts arrivingParts = matchPartsJson(arriving);
+    const MatchPartTexts heldParts = matchPartsJson(*stored);
+    const bool merges = arriving.scorecardModeAtStart == ScorecardMode::single
+                        && stored->scorecardModeAtStart == ScorecardMode::single && !arriving.syncRevisions.empty()
+                        && !stored->syncRevisions.empty();
+    const auto changes = [&](const QString& key) {
+        if (mayWritePart(*stored, key, accessible))
+            return false;
+        const auto a = arrivingParts.find(key);
+        const auto h = heldParts.find(key);
+        const bool inArriving = a != arrivingParts.end();
+        const bool inHeld = h != heldParts.end();
+        const MatchPartRevision arrivingStamp = revisionOf(&arriving, key);
+        const MatchPartRevision heldStamp = revisionOf(stored, key);
+        if (inArriving == inHeld && (!inArriving || a->second == h->second) && arrivingStamp == heldStamp)
+            return false;
+        return !(merges && inArriving && inHeld && heldStamp.isNewerThan(arrivingStamp));
+    };
+    for (const auto& [key, text] : arrivingParts)
+        if (changes(key))
+            return key;
+    for (const auto& [key, text] : heldParts)
+        if (changes(key))
+            return key;
+    for (const auto& [key, revision] : arriving.syncRevisions)
+        if (changes(key))
+            return key;
+    return std::nullopt;
+}
+
 } // namespace
 
 QList<int> lanAccessibleLanes(const ClubTransportBinding& host, const QString& deviceId)
@@ -103,6 +152,8 @@ std::optional<QString> lanClientMatchDeleteDenial(const QString& matchId, const 
     const QString owner = trimmedOwner(match->ownerDeviceId);
     if (!owner.isEmpty() && owner != deviceId)
         return QStringLiteral("match ") + matchId + QStringLiteral(" is owned by another device");
+    if (!anyAccessible(pairLanes(match->lanePair), lanAccessibleLanes(host, deviceId)))
+        return QStringLiteral("match ") + matchId + QStringLiteral(" is on a lane this tablet is not assigned to");
     return std::nullopt;
 }
 
@@ -111,8 +162,11 @@ std::optional<QString> lanClientMatchWriteDenial(const LeagueMatch& match, const
 {
     const std::optional<LeagueMatch> storedCopy = host.matchById(match.id);
     const LeagueMatch* stored = storedCopy ? &*storedCopy : nullptr;
+    const bool arrivingSingle = match.scorecardModeAtStart == ScorecardMode::single;
+    const bool storedSingle = stored && stored->scorecardModeAtStart == ScorecardMode::single;
     const QString ownedByOther = QStringLiteral("match ") + match.id + QStringLiteral(" is owned by another device");
-    if (match.scorecardModeAtStart != ScorecardMode::single) {
+    // A pair scorecard on either side is replaced whole, so its owner decides.
+    if (!arrivingSingle || (stored && !storedSingle)) {
         const QString owner = trimmedOwner(match.ownerDeviceId);
         if (!owner.isEmpty() && owner != deviceId)
             return ownedByOther;
@@ -127,16 +181,10 @@ std::optional<QString> lanClientMatchWriteDenial(const LeagueMatch& match, const
         return offLane;
     if (stored && !anyAccessible(pairLanes(stored->lanePair), accessible))
         return offLane;
-    if (match.scorecardModeAtStart == ScorecardMode::single
-        && host.laneAssignmentMode() == LaneAssignmentMode::singleLane) {
-        for (const auto& [key, revision] : match.syncRevisions) {
-            if (mayWritePart(match, key, accessible))
-                continue;
-            if (revision.compareTo(revisionOf(stored, key)) > 0)
-                return QStringLiteral("match ") + match.id + QStringLiteral(" part ") + key
-                       + QStringLiteral(" is on a lane this tablet is not assigned to");
-        }
-    }
+    if ((arrivingSingle || storedSingle) && host.laneAssignmentMode() == LaneAssignmentMode::singleLane)
+        if (const auto key = foreignPartChange(match, stored, accessible))
+            return QStringLiteral("match ") + match.id + QStringLiteral(" part ") + *key
+                   + QStringLiteral(" is on a lane this tablet is not assigned to");
     return std::nullopt;
 }
 
@@ -186,17 +234,24 @@ std::optional<QString> lanClientMessageDenial(const QString& type, const Json& e
             return ownDeviceOnly;
         // The record applied is the payload's, so its id must match as well.
         const Json* device = payload ? envelopeObject(*payload, "device") : nullptr;
-        if (device && trimText(envelopeText(*device, "id")) != deviceId)
+        if (!device)
+            return carryOwnDevice;
+        if (trimText(envelopeText(*device, "id")) != deviceId)
             return ownDeviceOnly;
         return std::nullopt;
     }
     case ChangeTabletRule::matchDelete:
         return lanClientMatchDeleteDenial(entity, deviceId, host);
     case ChangeTabletRule::matchWrite: {
+        // What the host applies and relays is the carried match: it must be
+        // the one the change names.
         const Json* match = payload ? envelopeObject(*payload, "match") : nullptr;
-        if (match && !entity.isEmpty())
-            return lanClientMatchWriteDenial(LeagueMatch::fromJson(*match), deviceId, host);
-        return std::nullopt;
+        if (!match || entity.isEmpty())
+            return carryNamedMatch;
+        const LeagueMatch carried = LeagueMatch::fromJson(*match);
+        if (carried.id != entity)
+            return carryNamedMatch;
+        return lanClientMatchWriteDenial(carried, deviceId, host);
     }
     }
     return std::nullopt;

@@ -18,13 +18,16 @@ class ClubTransportBinding;
 std::optional<QString> lanClientMessageDenial(const QString& type, const Json& envelope, const QString& deviceId,
                                               const ClubTransportBinding& host);
 
-// A tablet removes only matches that no other device owns.
+// A tablet removes only matches that no other device owns, on its own lanes.
 std::optional<QString> lanClientMatchDeleteDenial(const QString& matchId, const QString& deviceId,
                                                   const ClubTransportBinding& host);
 
 // A tablet writes a match only on a lane it is assigned to; a pair scorecard
 // only while no other device owns it; a single-lane scorecard only in the
-// parts that lie on its lanes (a newer stamp on any other part is refused).
+// parts that lie on its lanes. Every write is judged against the host's
+// stored copy: which lane a team bowls on is read from it, and a part on
+// another lane must arrive as the host holds it, stamp and all, or older
+// than the host's so that the merge keeps the host's part.
 std::optional<QString> lanClientMatchWriteDenial(const LeagueMatch& match, const QString& deviceId,
                                                  const ClubTransportBinding& host);
 
