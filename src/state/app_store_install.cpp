@@ -1,0 +1,213 @@
+// Snapshot assembly, application, installation and normalisation.
+#include "state/app_store.h"
+
+#include <QScopeGuard>
+
+#include "data/repositories/app_repository.h"
+#include "data/sync/outbox_sync_service.h"
+#include "models/record_support.h"
+#include "state/lane_access.h"
+#include "state/store_normalization.h"
+
+namespace velmora {
+
+AppSnapshot AppStore::buildSnapshot() const
+{
+    AppSnapshot snapshot;
+    snapshot.schemaVersion = AppSnapshot::currentSchemaVersion;
+    snapshot.nextGeneratedId = m_nextGeneratedId;
+    snapshot.nextPlayerSequence = m_nextPlayerSequence;
+    snapshot.hasCompletedWelcome = m_hasCompletedWelcome;
+    snapshot.applicationSettings = m_settings;
+    snapshot.clubBrandingSettings = m_branding;
+    snapshot.deviceAccess = m_deviceAccess;
+    snapshot.devices = m_devices;
+    snapshot.session = m_session;
+    snapshot.club = m_club;
+    snapshot.leagues = m_leagues;
+    snapshot.teams = m_teams;
+    snapshot.players = m_players;
+    snapshot.memberships = m_memberships;
+    snapshot.matchups = m_matchups;
+    snapshot.matches = m_matches;
+    snapshot.tvAdSettings = m_tvAdSettings;
+    return snapshot;
+}
+
+void AppStore::applySnapshot(const AppSnapshot& snapshot)
+{
+    m_nextGeneratedId = snapshot.nextGeneratedId;
+    m_nextPlayerSequence = snapshot.nextPlayerSequence;
+    m_hasCompletedWelcome = snapshot.hasCompletedWelcome;
+    m_settings = snapshot.applicationSettings;
+    m_branding = snapshot.clubBrandingSettings;
+    m_tvAdSettings = snapshot.tvAdSettings;
+    m_deviceAccess = snapshot.deviceAccess;
+    m_session = snapshot.session;
+    m_club = snapshot.club;
+    m_devices = snapshot.devices;
+    m_leagues = snapshot.leagues;
+    m_teams = snapshot.teams;
+    m_players = snapshot.players;
+    m_memberships = snapshot.memberships;
+    m_matchups = snapshot.matchups;
+    // Every loaded match starts as its own baseline for part comparisons.
+    m_matches = snapshot.matches;
+    m_matchBaselines = snapshot.matches;
+}
+
+QCoro::Task<> AppStore::installSnapshot(AppSnapshot snapshot, bool isBackupRestore)
+{
+    const QString previousClubId = activeTransportClubId();
+    const DeviceMode previousMode = m_deviceAccess.mode;
+    const std::optional<QString> previousHost = m_deviceAccess.lanHostAddress;
+    const int previousSyncPort = m_settings.syncPort;
+    const QString currentDeviceId = trimText(m_deviceAccess.deviceId);
+
+    if (isBackupRestore && normalization::isForeignBackup(snapshot, currentDeviceId)) {
+        snapshot = normalization::reownForeignBackup(std::move(snapshot), currentDeviceId);
+        // Without this device's record the normalisation below would take the
+        // host role and the matches it was just given away again.
+        const auto own = m_devices.find(currentDeviceId);
+        if (own != m_devices.end() && !snapshot.devices.contains(currentDeviceId))
+            snapshot.devices.insert({currentDeviceId, own->second});
+    }
+    snapshot.hasCompletedWelcome = snapshot.hasCompletedWelcome || !trimText(snapshot.club.name).isEmpty();
+
+    m_installingSnapshot = true;
+    auto endInstall = qScopeGuard([this] { m_installingSnapshot = false; });
+
+    applySnapshot(snapshot);
+    // The user chose this state: the store is writable again.
+    m_loadFailure.reset();
+    normalizeData();
+    m_currentActivity = bootstrapDeviceActivity();
+    m_activeMatchId.reset();
+    m_lastDeviceRecordAt.reset();
+    ensureCurrentDeviceIdentity();
+    upsertCurrentDeviceRecord(true);
+    m_kioskUnlocked = false;
+    notifyListeners();
+
+    co_await m_syncService->clearQueue();
+    co_await saveSnapshot();
+    co_await restartTvDisplayServer();
+
+    const bool sameNetwork = m_deviceAccess.mode == previousMode && m_deviceAccess.lanHostAddress == previousHost &&
+                             m_settings.syncPort == previousSyncPort && activeTransportClubId() == previousClubId;
+    if (!sameNetwork) {
+        ClubTransportBinding binding = buildTransportBinding();
+        co_await m_clubTransport->restart(std::move(binding));
+    }
+    co_await publishLaneDisplayStates();
+    AppSnapshot owned = buildSnapshot();
+    co_await m_clubTransport->republishOwnedState(std::move(owned));
+}
+
+std::optional<QString> AppStore::normalizedMatchOwnerDeviceId(const LeagueMatch& match) const
+{
+    return normalization::trimmedId(match.ownerDeviceId);
+}
+
+std::optional<QString> AppStore::normalizedSessionHostDeviceId() const
+{
+    return normalization::trimmedId(m_session.hostDeviceId);
+}
+
+void AppStore::normalizeData()
+{
+    m_club = normalization::normalizeClub(m_club, m_settings);
+    m_deviceAccess = normalization::normalizeAccessSettings(m_deviceAccess, m_settings);
+
+    for (auto it = m_players.begin(); it != m_players.end(); ++it) {
+        it.value() = normalization::normalizePlayer(it->second);
+        const qint64 sequence = normalization::playerSequenceFromId(it->first);
+        if (sequence >= m_nextPlayerSequence)
+            m_nextPlayerSequence = sequence + 1;
+    }
+
+    normalizeMembershipsFromLegacyFields();
+    refreshMembershipDerivedState();
+    m_session = normalization::normalizeSession(m_session, m_devices);
+
+    // One pass over teams and matches, then each league takes its share.
+    QHash<QString, QList<Team>> teamsByLeague;
+    for (const auto& [id, team] : m_teams)
+        teamsByLeague[team.leagueId].append(team);
+    QHash<QString, QStringList> gameIdsByLeague;
+    for (const auto& [id, match] : m_matches)
+        if (match.leagueId)
+            gameIdsByLeague[*match.leagueId].append(id);
+    for (auto it = m_leagues.begin(); it != m_leagues.end(); ++it) {
+        const QString& leagueId = it->second.id;
+        it.value() = normalization::normalizeLeague(it->second, teamsByLeague.value(leagueId),
+                                                    gameIdsByLeague.value(leagueId));
+    }
+
+    for (auto it = m_matches.begin(); it != m_matches.end(); ++it) {
+        LeagueMatch normalized = normalization::normalizeMatch(it->second, m_devices, m_teams);
+        if (!(normalized == it->second))
+            it.value() = std::move(normalized);
+    }
+
+    rebuildScheduledMatchups();
+    m_deviceAccess = lanes::normalizeLaneScope(m_club, m_deviceAccess);
+}
+
+void AppStore::normalizeMembershipsFromLegacyFields()
+{
+    RecordMap<TeamMembership> kept;
+    for (const auto& [id, membership] : m_memberships) {
+        const auto team = m_teams.find(membership.teamId);
+        if (team == m_teams.end() || !m_players.contains(membership.playerId))
+            continue;
+        TeamMembership copy = membership;
+        copy.leagueId = team->second.leagueId;
+        kept.insert({id, std::move(copy)});
+    }
+    m_memberships = std::move(kept);
+
+    // Pairs "bowler|team" in insertion order, without repeats.
+    QStringList pairs;
+    QSet<QString> seen;
+    const auto addPair = [&](const QString& playerId, const QString& teamId) {
+        const QString pair = playerId + QLatin1Char('|') + teamId;
+        if (!seen.contains(pair)) {
+            seen.insert(pair);
+            pairs.append(pair);
+        }
+    };
+    for (const auto& [id, player] : m_players)
+        if (player.teamId && m_teams.contains(*player.teamId))
+            addPair(id, *player.teamId);
+    for (const auto& [teamId, team] : m_teams) {
+        for (const QString& playerId : team.playerIds) {
+            const auto player = m_players.find(playerId);
+            if (player == m_players.end())
+                continue;
+            if (!player->second.teamId || *player->second.teamId == teamId)
+                addPair(playerId, teamId);
+        }
+    }
+
+    for (const QString& pair : pairs) {
+        const QStringList parts = pair.split(QLatin1Char('|'));
+        if (parts.size() != 2)
+            continue;
+        const QString& playerId = parts[0];
+        const QString& teamId = parts[1];
+        const auto team = m_teams.find(teamId);
+        if (team == m_teams.end() || activeMembershipForPlayerOnTeam(playerId, teamId))
+            continue;
+        TeamMembership membership;
+        membership.id = createId(QStringLiteral("membership"));
+        membership.playerId = playerId;
+        membership.teamId = teamId;
+        membership.leagueId = team->second.leagueId;
+        membership.isActive = true;
+        membership.createdAt = encodeDate(now());
+        m_memberships.insert({membership.id, membership});
+    }
+}
+
+} // namespace velmora

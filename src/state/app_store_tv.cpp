@@ -1,0 +1,154 @@
+// Final-result hold, lane display publishing and the TV display server.
+#include "state/app_store.h"
+
+#include <algorithm>
+
+#include "data/display/display_publisher.h"
+#include "models/record_support.h"
+
+namespace velmora {
+
+namespace {
+
+constexpr int kFinalResultTickMs = 20'000;
+constexpr qint64 kHoldWithoutAutoCloseSeconds = 12 * 60 * 60;
+
+} // namespace
+
+std::optional<DateTime> AppStore::finalResultHoldUntil(const LeagueMatch& match) const
+{
+    if (!match.completedAt)
+        return std::nullopt;
+    const std::optional<DateTime> completed = tryParseDate(trimText(*match.completedAt));
+    if (!completed)
+        return std::nullopt;
+    const DateTime local = completed->toLocal();
+    return m_settings.autoCloseFinalResults ? local.addMinutes(m_settings.finalResultHoldMinutes)
+                                            : local.addSeconds(kHoldWithoutAutoCloseSeconds);
+}
+
+bool AppStore::isMatchFinalResultOnTvs(const LeagueMatch& match, const DateTime& time) const
+{
+    if (match.status != MatchStatus::completed)
+        return false;
+    if (match.displayClosedAt && !trimText(*match.displayClosedAt).isEmpty())
+        return false;
+    const std::optional<DateTime> until = finalResultHoldUntil(match);
+    return until && time < *until;
+}
+
+QList<LeagueMatch> AppStore::matchesWithFinalResultOnTvs(const DateTime& time) const
+{
+    QList<LeagueMatch> held;
+    for (const LeagueMatch& match : matches())
+        if (isMatchFinalResultOnTvs(match, time))
+            held.append(match);
+    std::stable_sort(held.begin(), held.end(), [](const LeagueMatch& a, const LeagueMatch& b) {
+        return a.completedAt.value_or(QString()) > b.completedAt.value_or(QString());
+    });
+    return held;
+}
+
+QSet<QString> AppStore::currentFinalResultMatchIds() const
+{
+    QSet<QString> ids;
+    for (const LeagueMatch& match : matchesWithFinalResultOnTvs(now()))
+        ids.insert(match.id);
+    return ids;
+}
+
+void AppStore::startFinalResultTimer()
+{
+    if (m_finalResultTimer) {
+        m_finalResultTimer->stop();
+        m_finalResultTimer.reset();
+    }
+    m_finalResultMatchIds = currentFinalResultMatchIds();
+    if (m_options.testRun)
+        return;
+    m_finalResultTimer = std::make_unique<QTimer>();
+    m_finalResultTimer->setInterval(kFinalResultTickMs);
+    connect(m_finalResultTimer.get(), &QTimer::timeout, this, [this]() {
+        if (m_disposed || !m_initialized)
+            return;
+        QSet<QString> held = currentFinalResultMatchIds();
+        if (held == m_finalResultMatchIds)
+            return;
+        m_finalResultMatchIds = std::move(held);
+        notifyListeners();
+        std::function<QCoro::Task<>()> publish = [this]() { return publishLaneDisplayStates(); };
+        startDetached({}, runBestEffort(QStringLiteral("finalResultTimer publish"), std::move(publish)),
+                      QStringLiteral("finalResultTimer publish"));
+    });
+    m_finalResultTimer->start();
+}
+
+QCoro::Task<> AppStore::publishLaneDisplayStates()
+{
+    const QString clubId = activeTransportClubId();
+    if (!m_initialized || clubId.isEmpty())
+        co_return;
+    const QList<LaneDisplayState> states = activeLaneDisplayStates();
+    QSet<QString> laneIds;
+    for (const LaneDisplayState& state : states)
+        laneIds.insert(state.laneId);
+    std::shared_ptr<DisplayPublisher> publisher = m_displayPublisher;
+    for (const LaneDisplayState& state : states)
+        co_await publisher->publishLaneState(state);
+    QStringList gone;
+    for (const QString& laneId : std::as_const(m_publishedLaneIds))
+        if (!laneIds.contains(laneId))
+            gone.append(laneId);
+    gone.sort();
+    for (const QString& laneId : gone)
+        co_await publisher->clearLane(clubId, laneId);
+    m_publishedLaneIds = laneIds;
+}
+
+std::shared_ptr<TvDisplayServer> AppStore::buildTvDisplayServer()
+{
+    TvDisplayServerCallbacks callbacks;
+    callbacks.activeLaneStates = [this]() { return activeLaneDisplayStates(); };
+    callbacks.laneStateById = [this](const QString& laneId) { return laneDisplayStateById(laneId); };
+    callbacks.brandingSettings = [this]() { return m_branding; };
+    callbacks.preferBannerForIdleDisplay = [this]() { return m_settings.preferBannerForIdleLaneDisplays; };
+    callbacks.adsForLane = [this](std::optional<LaneDisplayState> state, QString laneId) {
+        return tvAdsForLane(std::move(state), std::move(laneId));
+    };
+    callbacks.adAssetFor = [library = m_tvAdLibrary.get()](QString adId) { return library->assetFor(std::move(adId)); };
+    const std::optional<QString> fixedHost =
+        m_options.testRun ? std::optional<QString>(QStringLiteral("127.0.0.1")) : std::nullopt;
+    return std::make_shared<TvDisplayServer>(m_settings.tvDisplayPort, fixedHost, std::move(callbacks),
+                                             m_options.tvServerOptions);
+}
+
+QCoro::Task<> AppStore::restartTvDisplayServer()
+{
+    std::shared_ptr<TvDisplayServer> old = m_tvDisplayServer;
+    co_await old->close();
+    m_tvDisplayServer = buildTvDisplayServer();
+    if (m_tvServerEnabled) {
+        std::shared_ptr<TvDisplayServer> server = m_tvDisplayServer;
+        co_await server->initialize();
+    }
+}
+
+std::optional<QString> AppStore::tvDisplayUrlForLane(const QString& laneId) const
+{
+    return m_tvDisplayServer->tvUrlForLane(laneId);
+}
+
+std::optional<QString> AppStore::tvDisplayAvailabilityMessage() const
+{
+    return m_tvDisplayServer->availabilityMessage();
+}
+
+bool AppStore::isTvDisplayServerAvailable() const { return m_tvDisplayServer->isAvailable(); }
+
+QCoro::Task<std::optional<Json>> AppStore::tvAdsForLane(std::optional<LaneDisplayState>, QString)
+{
+    // Placeholder until the ad playlists are served: no ads.
+    co_return std::nullopt;
+}
+
+} // namespace velmora

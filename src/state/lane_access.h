@@ -1,0 +1,37 @@
+#pragma once
+// Lane geometry and which lanes a device may score. Lane pair p covers lanes
+// 2p - 1 and 2p; the admin device may score every lane, a scorer tablet its
+// assigned lanes (single-lane club) or both lanes of its pairs. Pure.
+#include <QList>
+#include <QString>
+
+#include "models/club_models.h"
+#include "models/match_models.h"
+
+namespace velmora::lanes {
+
+// [1 .. n]
+QList<int> allLanes(int numberOfLanes);
+// [1 .. n / 2]
+QList<int> allLanePairs(int numberOfLanes);
+// The lanes 2p - 1 and 2p that lie within the club, in that order.
+QList<int> lanesForPair(int numberOfLanes, int pair);
+
+QList<int> accessibleLanes(const BowlingClub& club, const DeviceAccessConfig& access);
+QList<int> accessibleLanePairs(const BowlingClub& club, const DeviceAccessConfig& access);
+bool canAccessLanePair(const DeviceAccessConfig& access, int pair);
+
+// Exactly one pair: the first valid one (single-lane club: the pair of the
+// first valid lane), 1 when none is valid.
+QList<int> normalizeAssignedLanePairs(const BowlingClub& club, const QList<int>& pairs,
+                                      const QList<int>& assignedLanes = {});
+// One lane (single-lane club) or the lanes of the one normalised pair.
+QList<int> normalizeAssignedLanes(const BowlingClub& club, const QList<int>& lanes, const QList<int>& pairs);
+// The access with its lane scope reduced to one pair and its lanes.
+DeviceAccessConfig normalizeLaneScope(const BowlingClub& club, DeviceAccessConfig access);
+
+// The lane a team bowls a game on: the lane side of its first frame, else
+// team 1 on the odd lane and any other team on the even lane.
+int laneNumberForTeam(const LeagueMatch& match, const MatchGame& game, const QString& teamId);
+
+} // namespace velmora::lanes

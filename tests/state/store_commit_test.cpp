@@ -1,0 +1,135 @@
+// The commit every command ends in: notify first, save, then publish as best
+// effort; record ids; change records kept until they reach the peers.
+#include <gtest/gtest.h>
+
+#include <QSignalSpy>
+
+#include "data/storage_test_support.h"
+#include "state/store_fakes.h"
+#include "state/store_test_support.h"
+
+using namespace velmora;
+using namespace velmora::testing;
+
+namespace {
+
+SyncMutation change(const QString& id)
+{
+    Json payload = Json::object();
+    payload["note"] = id.toStdString();
+    return SyncMutation::pending(id, QStringLiteral("club"), QStringLiteral("upsert"), QStringLiteral("club-1"),
+                                 payload);
+}
+
+class StoreCommit : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        AppSnapshot snapshot;
+        snapshot.club.name = QStringLiteral("Lakeside Lanes");
+        snapshot.deviceAccess.deviceId = QStringLiteral("device-1-1");
+        fakes.repository->stored = snapshot;
+        store = fakes.makeStore();
+        runTask(store->initialize());
+        fakes.repository->saves.clear();
+        fakes.transport->publishedDevices.clear();
+    }
+
+    StoreFakes fakes;
+    std::unique_ptr<AppStore> store;
+};
+
+TEST_F(StoreCommit, NotifiesBeforeItWaitsThenSavesAndPublishes)
+{
+    QSignalSpy changed(store.get(), &AppStore::changed);
+    QCoro::Task<> running = AppStoreTestAccess::commit(*store, change(QStringLiteral("sync-1")));
+    EXPECT_EQ(changed.count(), 1) << "listeners hear of the change before the first wait";
+    runTask(std::move(running));
+    ASSERT_EQ(fakes.repository->saves.size(), 1);
+    ASSERT_EQ(fakes.transport->publishedDevices.size(), 1);
+    EXPECT_EQ(fakes.transport->publishedDevices[0].id, QStringLiteral("device-1-1"));
+    ASSERT_EQ(fakes.transport->publishedMutations.size(), 1);
+    EXPECT_EQ(fakes.transport->publishedMutations[0].id, QStringLiteral("sync-1"));
+    EXPECT_TRUE(store->unsentMutations().isEmpty());
+}
+
+TEST_F(StoreCommit, FailedSaveFailsTheCommandAndPublishesNothing)
+{
+    fakes.repository->saveError = QStringLiteral("disk full");
+    QSignalSpy changed(store.get(), &AppStore::changed);
+    EXPECT_THROW(runTask(AppStoreTestAccess::commit(*store, change(QStringLiteral("sync-1")))), StateError);
+    EXPECT_EQ(changed.count(), 1) << "the change was already shown";
+    EXPECT_TRUE(fakes.transport->publishedDevices.isEmpty());
+    EXPECT_TRUE(fakes.transport->publishedMutations.isEmpty());
+    EXPECT_TRUE(store->unsentMutations().isEmpty()) << "a change that was never saved is never sent";
+
+    fakes.repository->saveError.reset();
+    runTask(AppStoreTestAccess::commit(*store, change(QStringLiteral("sync-2"))));
+    ASSERT_EQ(fakes.transport->publishedMutations.size(), 1);
+    EXPECT_EQ(fakes.transport->publishedMutations[0].id, QStringLiteral("sync-2"));
+}
+
+TEST_F(StoreCommit, FailedPublishIsLoggedKeptAndSentLaterInOrder)
+{
+    LogCapture log;
+    fakes.transport->publishMutationError = QStringLiteral("host gone");
+    runTask(AppStoreTestAccess::commit(*store, change(QStringLiteral("sync-1"))));
+    runTask(AppStoreTestAccess::commit(*store, change(QStringLiteral("sync-2"))));
+    EXPECT_TRUE(log.contains(QStringLiteral("AppStore._commit publishMutation failed: Bad state: host gone")));
+    EXPECT_EQ(fakes.repository->saves.size(), 2) << "the commands themselves succeeded";
+    EXPECT_EQ(fakes.transport->publishedDevices.size(), 2);
+    EXPECT_EQ(store->unsentMutations().size(), 2);
+
+    fakes.transport->publishMutationError.reset();
+    runTask(AppStoreTestAccess::commit(*store, change(QStringLiteral("sync-3"))));
+    QStringList sent;
+    for (const SyncMutation& m : fakes.transport->publishedMutations)
+        sent << m.id;
+    EXPECT_EQ(sent, (QStringList{QStringLiteral("sync-1"), QStringLiteral("sync-2"), QStringLiteral("sync-3")}));
+    EXPECT_TRUE(store->unsentMutations().isEmpty());
+}
+
+TEST_F(StoreCommit, FailedDevicePublishDoesNotStopTheRest)
+{
+    LogCapture log;
+    fakes.transport->publishDeviceError = QStringLiteral("no route");
+    runTask(AppStoreTestAccess::commit(*store, change(QStringLiteral("sync-1"))));
+    EXPECT_TRUE(log.contains(QStringLiteral("AppStore._commit publishDevice failed: Bad state: no route")));
+    EXPECT_EQ(fakes.transport->publishedMutations.size(), 1);
+}
+
+TEST_F(StoreCommit, WithoutOwnRecordOrMutationOnlyWhatThereIsGoesOut)
+{
+    AppSnapshot snapshot = AppStoreTestAccess::buildSnapshot(*store);
+    snapshot.devices.clear();
+    AppStoreTestAccess::applySnapshot(*store, snapshot);
+    runTask(AppStoreTestAccess::commit(*store, change(QStringLiteral("sync-1"))));
+    EXPECT_TRUE(fakes.transport->publishedDevices.isEmpty());
+    EXPECT_EQ(fakes.transport->publishedMutations.size(), 1);
+
+    AppStoreTestAccess::applySnapshot(*store, fakes.repository->saves.first());
+    runTask(AppStoreTestAccess::commit(*store));
+    EXPECT_EQ(fakes.transport->publishedMutations.size(), 1);
+    EXPECT_EQ(fakes.repository->saves.size(), 2);
+}
+
+TEST_F(StoreCommit, IdsInOneMicrosecondDifferAndTheCounterSurvivesARestart)
+{
+    FixedClock clock(DateTime::local(2026, 3, 5, 19, 0, 0, 0, 1));
+    const qint64 us = now().microsecondsSinceEpoch();
+    const qint64 counter = store->nextGeneratedId();
+    const QString a = AppStoreTestAccess::createId(*store, QStringLiteral("match"));
+    const QString b = AppStoreTestAccess::createId(*store, QStringLiteral("match"));
+    EXPECT_EQ(a, QStringLiteral("match-%1-%2").arg(us).arg(counter));
+    EXPECT_EQ(b, QStringLiteral("match-%1-%2").arg(us).arg(counter + 1));
+    runTask(AppStoreTestAccess::commit(*store));
+
+    StoreFakes again;
+    again.repository->stored = fakes.repository->stored;
+    auto restarted = again.makeStore();
+    runTask(restarted->initialize());
+    EXPECT_EQ(AppStoreTestAccess::createId(*restarted, QStringLiteral("team")),
+              QStringLiteral("team-%1-%2").arg(us).arg(counter + 2));
+}
+
+} // namespace

@@ -1,0 +1,214 @@
+#pragma once
+// Small fakes of the store's services: each records what the store asked of
+// it and can be told to fail. They complete at once unless told to hold.
+#include <QStringList>
+#include <optional>
+
+#include "data/display/display_publisher.h"
+#include "data/repositories/app_repository.h"
+#include "data/repositories/paired_device_repository.h"
+#include "data/security/provisioning_secret_store.h"
+#include "data/sync/outbox_sync_service.h"
+#include "data/transport/club_transport.h"
+#include "models/errors.h"
+#include "state/app_store.h"
+
+namespace velmora::testing {
+
+class FakeRepository : public AppRepository {
+public:
+    std::optional<AppSnapshot> stored;         // what a load answers (empty snapshot when none)
+    std::optional<QString> loadError;          // a load fails with this
+    std::optional<QString> saveError;          // saves fail with this
+    bool setAside = false;
+    QList<AppSnapshot> saves;                  // every snapshot handed in, in order
+    int loads = 0;
+    int closes = 0;
+
+    QCoro::Task<AppSnapshot> loadSnapshot() override
+    {
+        ++loads;
+        if (loadError)
+            throw StateError(*loadError);
+        co_return stored.value_or(AppSnapshot::empty());
+    }
+    QCoro::Task<> saveSnapshot(AppSnapshot snapshot) override
+    {
+        if (saveError)
+            throw StateError(*saveError);
+        saves.append(snapshot);
+        stored = std::move(snapshot);
+        co_return;
+    }
+    QCoro::Task<> close() override
+    {
+        ++closes;
+        co_return;
+    }
+    bool lastLoadSetAsideUnreadableData() const override { return setAside; }
+};
+
+class FakeSyncService : public SyncService {
+public:
+    int pending = 0;
+    int initializes = 0;
+    int clears = 0;
+    int closes = 0;
+    std::optional<QString> initializeError;
+
+    QCoro::Task<> initialize() override
+    {
+        ++initializes;
+        if (initializeError)
+            throw StateError(*initializeError);
+        co_return;
+    }
+    QCoro::Task<> clearQueue() override
+    {
+        ++clears;
+        pending = 0;
+        co_return;
+    }
+    QCoro::Task<> close() override
+    {
+        ++closes;
+        co_return;
+    }
+    int pendingCount() const override { return pending; }
+};
+
+class FakeDisplayPublisher : public DisplayPublisher {
+public:
+    int initializes = 0;
+    int closes = 0;
+    std::optional<QString> initializeError;
+    std::optional<QString> publishError;
+    QList<LaneDisplayState> published;
+    QStringList cleared;
+
+    QCoro::Task<> initialize() override
+    {
+        ++initializes;
+        if (initializeError)
+            throw StateError(*initializeError);
+        co_return;
+    }
+    QCoro::Task<> publishLaneState(LaneDisplayState state) override
+    {
+        if (publishError)
+            throw StateError(*publishError);
+        published.append(state);
+        co_return;
+    }
+    QCoro::Task<> clearLane(QString clubId, QString laneId) override
+    {
+        if (publishError)
+            throw StateError(*publishError);
+        cleared.append(clubId + QLatin1Char('/') + laneId);
+        co_return;
+    }
+    std::unique_ptr<LaneWatch> watchLane(QString, QString) override { return std::make_unique<EmptyLaneWatch>(); }
+    bool isConfigured() const override { return false; }
+    void close() override { ++closes; }
+};
+
+class FakeClubTransport : public ClubTransport {
+public:
+    int initializes = 0;
+    int restarts = 0;
+    int closes = 0;
+    std::optional<ClubTransportBinding> binding;
+    QList<ClubDevice> publishedDevices;
+    QList<SyncMutation> publishedMutations;
+    QList<AppSnapshot> republished;
+    std::optional<QString> initializeError;
+    std::optional<QString> publishDeviceError;
+    std::optional<QString> publishMutationError;
+    int mutationAttempts = 0;
+
+    QCoro::Task<> initialize(ClubTransportBinding b) override
+    {
+        ++initializes;
+        binding = std::move(b);
+        if (initializeError)
+            throw StateError(*initializeError);
+        co_return;
+    }
+    QCoro::Task<> restart(ClubTransportBinding b) override
+    {
+        ++restarts;
+        binding = std::move(b);
+        co_return;
+    }
+    QCoro::Task<> close() override
+    {
+        ++closes;
+        co_return;
+    }
+    QCoro::Task<> publishDevice(ClubDevice device) override
+    {
+        if (publishDeviceError)
+            throw StateError(*publishDeviceError);
+        publishedDevices.append(device);
+        co_return;
+    }
+    QCoro::Task<> publishMutation(SyncMutation mutation) override
+    {
+        ++mutationAttempts;
+        if (publishMutationError)
+            throw StateError(*publishMutationError);
+        publishedMutations.append(mutation);
+        co_return;
+    }
+    QCoro::Task<> republishOwnedState(AppSnapshot snapshot) override
+    {
+        republished.append(snapshot);
+        co_return;
+    }
+    std::optional<QString> connectedHostAddress() const override { return std::nullopt; }
+    bool isConfigured() const override { return true; }
+};
+
+// The fakes wired into a store of a test run.
+struct StoreFakes {
+    std::shared_ptr<FakeRepository> repository = std::make_shared<FakeRepository>();
+    std::shared_ptr<FakeSyncService> outbox = std::make_shared<FakeSyncService>();
+    std::shared_ptr<FakeDisplayPublisher> publisher = std::make_shared<FakeDisplayPublisher>();
+    std::shared_ptr<FakeClubTransport> transport = std::make_shared<FakeClubTransport>();
+
+    AppPersistenceServices services() const
+    {
+        return {repository, outbox, publisher, transport, std::make_shared<InMemoryPairedDeviceRepository>(),
+                std::make_shared<InMemoryProvisioningSecretStore>()};
+    }
+    std::unique_ptr<AppStore> makeStore() const
+    {
+        AppStoreOptions options;
+        options.testRun = true;
+        return std::make_unique<AppStore>(services(), options);
+    }
+};
+
+} // namespace velmora::testing
+
+namespace velmora {
+
+// The store's private steps, for tests.
+class AppStoreTestAccess {
+public:
+    static QCoro::Task<> commit(AppStore& store, std::optional<SyncMutation> mutation = std::nullopt)
+    {
+        return store.commit(std::move(mutation));
+    }
+    static QString createId(AppStore& store, const QString& kind) { return store.createId(kind); }
+    static QCoro::Task<> installSnapshot(AppStore& store, AppSnapshot snapshot, bool isBackupRestore)
+    {
+        return store.installSnapshot(std::move(snapshot), isBackupRestore);
+    }
+    static AppSnapshot buildSnapshot(const AppStore& store) { return store.buildSnapshot(); }
+    static void applySnapshot(AppStore& store, const AppSnapshot& snapshot) { store.applySnapshot(snapshot); }
+    static void normalizeData(AppStore& store) { store.normalizeData(); }
+    static RecordMap<LeagueMatch>& matches(AppStore& store) { return store.m_matches; }
+};
+
+} // namespace velmora
