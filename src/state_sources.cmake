@@ -1,5 +1,23 @@
 # State layer: the application store. One file per line, sorted.
 set(VELMORA_STATE_SOURCES
+  state/app_store.cpp
+  state/app_store.h
+  state/app_store_binding.cpp
+  state/app_store_commit.cpp
+  state/app_store_devices.cpp
+  state/app_store_display.cpp
+  state/app_store_install.cpp
+  state/app_store_lanes.cpp
+  state/app_store_matches.cpp
+  state/app_store_rosters.cpp
+  state/app_store_schedule.cpp
+  state/app_store_startup.cpp
+  state/app_store_tv.cpp
   state/device_pairing.cpp
   state/device_pairing.h
+  state/lane_access.cpp
+  state/lane_access.h
+  state/store_errors.h
+  state/store_normalization.cpp
+  state/store_normalization.h
 )

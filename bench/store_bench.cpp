@@ -1,0 +1,126 @@
+// The store's commit when one ball of one match changed, in a club of 2,000
+// finished matches and in a club of 20, with the real repository over an
+// SQLite file:
+//   CommitOneBall/<matches>   call until the save has completed (wall time)
+//   counters: notify_us       call until listeners were notified
+//             sync_us         call until the command first waits (everything
+//                             the UI thread does before it is free again)
+// Run a Release build by hand.
+#include <benchmark/benchmark.h>
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QTemporaryDir>
+
+#include "../tests/data/storage_club_fixture.h"
+#include "../tests/state/store_fakes.h"
+#include "data/display/display_publisher.h"
+#include "data/persistence/local_database.h"
+#include "data/repositories/app_repository.h"
+#include "data/security/record_cipher.h"
+#include "data/security/record_key_store.h"
+#include "data/sync/outbox_sync_service.h"
+
+using namespace velmora;
+using namespace velmora::testing;
+
+namespace {
+
+template <typename T>
+T run(QCoro::Task<T> task)
+{
+    std::optional<std::conditional_t<std::is_void_v<T>, bool, T>> value;
+    std::exception_ptr error;
+    bool done = false;
+    QEventLoop loop;
+    auto runner = [&]() -> QCoro::Task<> {
+        try {
+            if constexpr (std::is_void_v<T>) {
+                co_await std::move(task);
+                value = true;
+            } else {
+                value = co_await std::move(task);
+            }
+        } catch (...) {
+            error = std::current_exception();
+        }
+        done = true;
+        loop.quit();
+    };
+    auto running = runner();
+    if (!done)
+        loop.exec();
+    if (error)
+        std::rethrow_exception(error);
+    if constexpr (!std::is_void_v<T>)
+        return std::move(*value);
+}
+
+struct StoreClub {
+    QTemporaryDir dir;
+    std::shared_ptr<LocalDatabase> database;
+    std::unique_ptr<AppStore> store;
+
+    explicit StoreClub(int matches)
+    {
+        database = std::make_shared<LocalDatabase>(dir.filePath("velmora.db"),
+                                                   std::make_shared<InMemoryRecordKeyStore>(RecordCipher::newKey()));
+        AppSnapshot snapshot = makeClub(matches, 300);
+        snapshot.deviceAccess.deviceId = QStringLiteral("device-bench-1");
+        run(database->saveSnapshot(snapshot));
+        AppPersistenceServices services{std::make_shared<SqliteAppRepository>(database,
+                                                                              std::make_shared<InMemoryLegacyPreferences>()),
+                                        std::make_shared<LocalOutboxSyncService>(database),
+                                        std::make_shared<NoopDisplayPublisher>(),
+                                        std::make_shared<NoopClubTransport>(),
+                                        std::make_shared<InMemoryPairedDeviceRepository>(),
+                                        std::make_shared<InMemoryProvisioningSecretStore>()};
+        AppStoreOptions options;
+        options.testRun = true;
+        store = std::make_unique<AppStore>(std::move(services), options);
+        run(store->initialize());
+    }
+};
+
+void CommitOneBall(benchmark::State& state)
+{
+    const int matchCount = int(state.range(0));
+    StoreClub club(matchCount);
+    AppStore& store = *club.store;
+    QElapsedTimer clock;
+    qint64 notifiedAt = 0;
+    QObject::connect(&store, &AppStore::changed, [&]() { notifiedAt = clock.nsecsElapsed(); });
+    double notifyTotal = 0, syncTotal = 0;
+    int value = 0;
+    for (auto _ : state) {
+        ++value;
+        const QString id = numbered("match-", (value * 37) % matchCount);
+        clock.start();
+        // The command: one ball changed, the match replaced, one commit.
+        LeagueMatch match = store.matchRecords().at(id);
+        BowlerAttempt& attempt = match.gameSets[0].teamScores[0].frames[0].attempts[0];
+        attempt.ball2Result = QString::number(value % 10);
+        AppStoreTestAccess::matches(store)[id] = std::move(match);
+        QCoro::Task<> commit = AppStoreTestAccess::commit(store);
+        syncTotal += double(clock.nsecsElapsed());
+        notifyTotal += double(notifiedAt);
+        run(std::move(commit));
+    }
+    state.counters["notify_us"] = benchmark::Counter(notifyTotal / 1000.0, benchmark::Counter::kAvgIterations);
+    state.counters["sync_us"] = benchmark::Counter(syncTotal / 1000.0, benchmark::Counter::kAvgIterations);
+}
+
+} // namespace
+
+BENCHMARK(CommitOneBall)->Arg(20)->Arg(2000)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+int main(int argc, char** argv)
+{
+    qputenv("VELMORA_TEST", "1");
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
