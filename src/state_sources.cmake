@@ -20,4 +20,5 @@ set(VELMORA_STATE_SOURCES
   state/store_errors.h
   state/store_normalization.cpp
   state/store_normalization.h
+  state/store_transport_binding.h
 )

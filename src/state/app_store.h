@@ -29,6 +29,7 @@
 #include "data/display/tv_ad_library.h"
 #include "data/models/app_snapshot.h"
 #include "data/servers/tv_display_server.h"
+#include "data/sync/sync_change_kinds.h"
 #include "data/sync/sync_models.h"
 #include "data/transport/club_transport.h"
 #include "models/date_time.h"
@@ -406,6 +407,7 @@ public:
 private:
     // Tests reach the private steps (commit, ids, installation) through it.
     friend class AppStoreTestAccess;
+    friend class StoreTransportBinding;
 
     // ---- Start-up ------------------------------------- app_store_startup.cpp
     QString activeTransportClubId() const;
@@ -426,6 +428,7 @@ private:
     // The one way the whole state reaches the repository.
     QCoro::Task<> saveSnapshot();
     // Sends the unsent change records in order; stops at the first failure.
+    // Also to be run when the transport reconnects.
     QCoro::Task<> publishPendingMutations(QString label);
     // Starts a task without waiting; `keepAlive` lives until it ends, and its
     // failure is logged under the label.
@@ -448,7 +451,9 @@ private:
     QList<int> normalizeAssignedLanes(const QList<int>& lanes, const QList<int>& pairs) const;
 
     // ---- Transport binding and remote changes ------------ app_store_binding.cpp
-    ClubTransportBinding buildTransportBinding();
+    // Forgets presence flags and answers the store's one binding (it lives
+    // as long as the store; its reads are live).
+    ClubTransportBinding& buildTransportBinding();
     // implemented in app_store_binding.cpp
     void beginRemoteBatch();
     QCoro::Task<> endRemoteBatch();
@@ -474,7 +479,7 @@ private:
 
     // ---- Change records and match-part write rights ------ app_store_mutations.cpp
     // implemented in app_store_mutations.cpp
-    SyncMutation buildMutation(const QString& action, const QString& scope,
+    SyncMutation buildMutation(ChangeAction action, ChangeScope scope,
                                const std::optional<QString>& entityId = std::nullopt,
                                const Json& payload = Json::object());
     bool canWriteMatchPart(const LeagueMatch& match, const QString& partKey) const;
@@ -586,6 +591,7 @@ private:
     std::shared_ptr<ClubTransport> m_clubTransport;
     std::unique_ptr<DevicePairing> m_pairing;
     std::shared_ptr<TvDisplayServer> m_tvDisplayServer;
+    std::unique_ptr<ClubTransportBinding> m_transportBinding;
     AppStoreOptions m_options;
 
     // ---- Club state (persisted through buildSnapshot) -----------------------

@@ -1,41 +1,60 @@
 // The store's side of the club transport.
 #include "state/app_store.h"
 
+#include "state/store_transport_binding.h"
+
 namespace velmora {
 
-// Placeholder until remote changes are applied: the binding answers what the
-// transport reads about this device and drops every change it brings.
-ClubTransportBinding AppStore::buildTransportBinding()
+ClubTransportBinding& AppStore::buildTransportBinding()
 {
     m_presenceByDeviceId.clear();
-    ClubTransportBinding b;
-    b.clubId = [this]() { return activeTransportClubId(); };
-    b.deviceId = [this]() { return m_deviceAccess.deviceId; };
-    b.lanHostAddress = [this]() { return m_deviceAccess.lanHostAddress; };
-    b.syncPort = [this]() { return std::optional<int>(m_settings.syncPort); };
-    b.deviceMode = [this]() { return m_deviceAccess.mode; };
-    b.buildSnapshot = [this]() { return buildSnapshot(); };
-    b.beginRemoteBatch = []() {};
-    b.endRemoteBatch = []() -> QCoro::Task<> { co_return; };
-    b.onConnectionChanged = [](bool) -> QCoro::Task<> { co_return; };
-    b.onReconnect = []() -> QCoro::Task<> { co_return; };
-    b.applyMutation = [](SyncMutation) -> QCoro::Task<> { co_return; };
-    b.applySession = [](ClubSession) -> QCoro::Task<> { co_return; };
-    b.applyDeviceUpsert = [](ClubDevice) -> QCoro::Task<> { co_return; };
-    b.applyDeviceRemove = [](QString) -> QCoro::Task<> { co_return; };
-    b.applyMatchUpsert = [](LeagueMatch) -> QCoro::Task<> { co_return; };
-    b.applyMatchRemove = [](QString) -> QCoro::Task<> { co_return; };
-    b.applyBranding = [](ClubBrandingSettings) -> QCoro::Task<> { co_return; };
-    b.applyPresentationSettings = [](Json) -> QCoro::Task<> { co_return; };
-    b.onClientConnected = [](QString) {};
-    b.applyPresence = [](QString, bool) {};
-    b.lookupPairedDeviceSecret = [](QString) -> QCoro::Task<std::optional<QString>> { co_return std::nullopt; };
-    b.currentProvisioningSecret = []() -> QCoro::Task<std::optional<QString>> { co_return std::nullopt; };
-    b.buildSetupSyncJson = []() { return Json::object(); };
-    b.applySetup = [](Json) -> QCoro::Task<> { co_return; };
-    b.hostProofSeen = [this]() { return std::optional<bool>(m_deviceAccess.hostProofSeen); };
-    b.rememberHostProof = []() -> QCoro::Task<> { co_return; };
-    return b;
+    if (!m_transportBinding)
+        m_transportBinding = std::make_unique<StoreTransportBinding>(*this);
+    return *m_transportBinding;
 }
+
+QString StoreTransportBinding::clubId() const { return m_store.activeTransportClubId(); }
+QString StoreTransportBinding::deviceId() const { return m_store.m_deviceAccess.deviceId; }
+std::optional<QString> StoreTransportBinding::lanHostAddress() const { return m_store.m_deviceAccess.lanHostAddress; }
+std::optional<int> StoreTransportBinding::syncPort() const { return m_store.m_settings.syncPort; }
+DeviceMode StoreTransportBinding::deviceMode() const { return m_store.m_deviceAccess.mode; }
+AppSnapshot StoreTransportBinding::buildSnapshot() const { return m_store.buildSnapshot(); }
+std::optional<bool> StoreTransportBinding::hostProofSeen() const { return m_store.m_deviceAccess.hostProofSeen; }
+
+std::optional<LeagueMatch> StoreTransportBinding::matchById(const QString& matchId) const
+{
+    const auto it = m_store.m_matches.find(matchId);
+    return it == m_store.m_matches.end() ? std::nullopt : std::optional<LeagueMatch>(it->second);
+}
+
+std::optional<ClubDevice> StoreTransportBinding::deviceById(const QString& deviceId) const
+{
+    const auto it = m_store.m_devices.find(deviceId);
+    return it == m_store.m_devices.end() ? std::nullopt : std::optional<ClubDevice>(it->second);
+}
+
+LaneAssignmentMode StoreTransportBinding::laneAssignmentMode() const { return m_store.m_club.laneAssignmentMode; }
+
+// Placeholders until remote changes are applied: every change a peer sends
+// is dropped and nothing is answered about pairing.
+void StoreTransportBinding::beginRemoteBatch() {}
+QCoro::Task<> StoreTransportBinding::endRemoteBatch() { co_return; }
+QCoro::Task<> StoreTransportBinding::onConnectionChanged(bool) { co_return; }
+QCoro::Task<> StoreTransportBinding::onReconnect() { co_return; }
+QCoro::Task<> StoreTransportBinding::applyMutation(SyncMutation) { co_return; }
+QCoro::Task<> StoreTransportBinding::applySession(ClubSession) { co_return; }
+QCoro::Task<> StoreTransportBinding::applyDeviceUpsert(ClubDevice) { co_return; }
+QCoro::Task<> StoreTransportBinding::applyDeviceRemove(QString) { co_return; }
+QCoro::Task<> StoreTransportBinding::applyMatchUpsert(LeagueMatch) { co_return; }
+QCoro::Task<> StoreTransportBinding::applyMatchRemove(QString) { co_return; }
+QCoro::Task<> StoreTransportBinding::applyBranding(ClubBrandingSettings) { co_return; }
+QCoro::Task<> StoreTransportBinding::applyPresentationSettings(Json) { co_return; }
+void StoreTransportBinding::onClientConnected(QString) {}
+void StoreTransportBinding::applyPresence(QString, bool) {}
+QCoro::Task<std::optional<QString>> StoreTransportBinding::lookupPairedDeviceSecret(QString) { co_return std::nullopt; }
+QCoro::Task<std::optional<QString>> StoreTransportBinding::currentProvisioningSecret() { co_return std::nullopt; }
+Json StoreTransportBinding::buildSetupSyncJson() const { return Json::object(); }
+QCoro::Task<> StoreTransportBinding::applySetup(Json) { co_return; }
+QCoro::Task<> StoreTransportBinding::rememberHostProof() { co_return; }
 
 } // namespace velmora

@@ -96,8 +96,8 @@ QCoro::Task<> AppStore::installSnapshot(AppSnapshot snapshot, bool isBackupResto
     const bool sameNetwork = m_deviceAccess.mode == previousMode && m_deviceAccess.lanHostAddress == previousHost &&
                              m_settings.syncPort == previousSyncPort && activeTransportClubId() == previousClubId;
     if (!sameNetwork) {
-        ClubTransportBinding binding = buildTransportBinding();
-        co_await m_clubTransport->restart(std::move(binding));
+        ClubTransportBinding& binding = buildTransportBinding();
+        co_await m_clubTransport->restart(binding);
     }
     co_await publishLaneDisplayStates();
     AppSnapshot owned = buildSnapshot();

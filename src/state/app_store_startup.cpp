@@ -168,8 +168,8 @@ QCoro::Task<> AppStore::initialize()
         }
     }
     try {
-        ClubTransportBinding binding = buildTransportBinding();
-        co_await m_clubTransport->initialize(std::move(binding));
+        ClubTransportBinding& binding = buildTransportBinding();
+        co_await m_clubTransport->initialize(binding);
     } catch (...) {
         recordStartupFailure(QStringLiteral("clubTransport"), currentErrorText(), true);
     }

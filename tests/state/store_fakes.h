@@ -117,7 +117,7 @@ public:
     int initializes = 0;
     int restarts = 0;
     int closes = 0;
-    std::optional<ClubTransportBinding> binding;
+    ClubTransportBinding* binding = nullptr;
     QList<ClubDevice> publishedDevices;
     QList<SyncMutation> publishedMutations;
     QList<AppSnapshot> republished;
@@ -126,18 +126,18 @@ public:
     std::optional<QString> publishMutationError;
     int mutationAttempts = 0;
 
-    QCoro::Task<> initialize(ClubTransportBinding b) override
+    QCoro::Task<> initialize(ClubTransportBinding& b) override
     {
         ++initializes;
-        binding = std::move(b);
+        binding = &b;
         if (initializeError)
             throw StateError(*initializeError);
         co_return;
     }
-    QCoro::Task<> restart(ClubTransportBinding b) override
+    QCoro::Task<> restart(ClubTransportBinding& b) override
     {
         ++restarts;
-        binding = std::move(b);
+        binding = &b;
         co_return;
     }
     QCoro::Task<> close() override

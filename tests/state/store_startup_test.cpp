@@ -52,7 +52,7 @@ TEST(StoreStartup, FirstStartWithNothingStored)
     EXPECT_EQ(fakes.outbox->clears, 0);
     EXPECT_EQ(fakes.publisher->initializes, 1);
     EXPECT_EQ(fakes.transport->initializes, 1);
-    ASSERT_TRUE(fakes.transport->binding.has_value());
+    ASSERT_TRUE(fakes.transport->binding);
     EXPECT_EQ(fakes.transport->binding->deviceId(), expectedId);
     EXPECT_EQ(fakes.transport->binding->clubId(), QString());
     EXPECT_EQ(fakes.transport->republished.size(), 1);
