@@ -67,6 +67,29 @@ TEST_F(HostFixture, AcceptsAValidHelloWithAProofAndASnapshot)
     EXPECT_TRUE(tablet->stillOpen());
 }
 
+// The host waits for each of its writes: the store hears of a tablet only
+// once the acknowledgement and the snapshot have left, and a full sync
+// completes only once both of its lines have.
+TEST_F(HostFixture, TellsTheStoreAndEndsAFullSyncOnlyOnceTheLinesAreWritten)
+{
+    RawTablet tablet(net.syncPort);
+    // Reads without running the host's event loop: only what the host has
+    // already handed to the system arrives.
+    auto linesOnTheWire = [&tablet] {
+        while (tablet.socket.waitForReadyRead(200)) {
+        }
+        return tablet.buffer.count('\n');
+    };
+    qsizetype atConnect = -1;
+    store.clientConnectedHook = [&](const QString&) { atConnect = linesOnTheWire(); };
+    tablet.sendPlain(RawTablet::hello("tab-A", "secret-A", nowSeconds(), randomToken()));
+    ASSERT_TRUE(waitUntil([&] { return atConnect >= 0; }));
+    EXPECT_EQ(atConnect, 2); // the acknowledgement and the snapshot
+
+    ASSERT_TRUE(QCoro::waitFor(host->pushFullSyncToDevice("tab-A")));
+    EXPECT_EQ(linesOnTheWire(), 4); // and the snapshot and setup of the full sync
+}
+
 TEST_F(HostFixture, RefusesBadHellosWithTheirReasons)
 {
     struct Case {

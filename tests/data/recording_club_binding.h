@@ -35,6 +35,8 @@ public:
     Json setupJson = Json{{"setup", true}};
     // Runs inside onReconnect, as the store's republish would.
     std::function<QCoro::Task<>()> reconnectHook;
+    // Runs inside onClientConnected.
+    std::function<void(const QString&)> clientConnectedHook;
 
     // What the transport did: the changes, as "kind:id" texts in call order
     // ("connection:true", "reconnect", "mutation:<id>", "session:<host id or ->",
@@ -159,6 +161,8 @@ public:
     {
         note("onClientConnected");
         connectedClients.append(id);
+        if (clientConnectedHook)
+            clientConnectedHook(id);
     }
     void applyPresence(QString id, bool online) override
     {

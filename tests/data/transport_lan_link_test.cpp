@@ -56,7 +56,8 @@ TEST(LanLink, ChangesTravelEncryptedFromTabletToHostAndOtherTablet)
     ASSERT_EQ(run(club.tb.initialize(club.b)), std::nullopt);
     ASSERT_TRUE(waitUntil([&] { return club.linked(club.ta) && club.linked(club.tb); }));
     ASSERT_TRUE(waitUntil([&] { return club.host.authenticatedDeviceIds().size() == 2; }));
-    EXPECT_EQ(club.hostStore.connectedClients.size(), 2);
+    // Told once each tablet's acknowledgement and snapshot are written.
+    ASSERT_TRUE(waitUntil([&] { return club.hostStore.connectedClients.size() == 2; }));
     EXPECT_EQ(log.lines().count("Host proved itself; link is encrypted (aesgcm1)"), 2);
     EXPECT_EQ(club.a.proofsRemembered, 1);
     EXPECT_EQ(club.ta.connectedHostAddress(), QStringLiteral("127.0.0.1"));

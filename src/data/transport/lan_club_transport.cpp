@@ -2,6 +2,8 @@
 // state, receiving and dispatching lines, sending and publishing envelopes.
 #include "data/transport/lan_club_transport.h"
 
+#include <qcoro/qcorosignal.h>
+
 #include "data/discovery/mdns_discovery_service.h"
 #include "data/lan_logger.h"
 #include "data/models/app_snapshot.h"
@@ -50,20 +52,6 @@ LanClubTransport::~LanClubTransport()
             c->socket->disconnect(this);
     if (m_hostSocket)
         m_hostSocket->disconnect(this);
-}
-
-QString LanClubTransport::computeHelloMac(const QString& clubId, const QString& deviceId, const QString& nonce,
-                                          const QString& secret, qint64 timestamp, int version,
-                                          const QString& offeredEnc)
-{
-    return velmora::computeHelloMac(clubId, deviceId, nonce, secret, timestamp, version, offeredEnc);
-}
-
-QString LanClubTransport::generateNonce() { return randomToken(16); }
-
-bool LanClubTransport::constantTimeEquals(const QString& a, const QString& b)
-{
-    return velmora::constantTimeEquals(a, b);
 }
 
 Json LanClubTransport::snapshotToTransportJson(const AppSnapshot& snapshot)
@@ -428,6 +416,20 @@ QCoro::Task<> LanClubTransport::broadcastDerivedStateForMutation(const SyncMutat
 void LanClubTransport::sendSocketEnvelope(QTcpSocket* socket, const Json& envelope)
 {
     sendSocketText(socket, QByteArray::fromStdString(envelope.dump()));
+}
+
+QCoro::Task<> LanClubTransport::sendSocketEnvelopeWritten(QPointer<QTcpSocket> socket, Json envelope)
+{
+    sendSocketEnvelope(socket, envelope);
+    co_await waitUntilWritten(socket);
+}
+
+QCoro::Task<> LanClubTransport::waitUntilWritten(QPointer<QTcpSocket> socket)
+{
+    while (socket && socket->state() == QAbstractSocket::ConnectedState && socket->bytesToWrite() > 0)
+        co_await qCoro(socket.data(), &QTcpSocket::bytesWritten, std::chrono::milliseconds(1000));
+    if (!socket || socket->bytesToWrite() > 0)
+        throw StateError(QStringLiteral("Write failed: the link closed"));
 }
 
 void LanClubTransport::sendSocketText(QTcpSocket* socket, QByteArray line)

@@ -63,12 +63,6 @@ public:
     // Client: the host proved itself on the current link.
     bool hostProven() const { return m_hostProven; }
 
-    // The hello MAC, nonce generator and comparison of the handshake.
-    static QString computeHelloMac(const QString& clubId, const QString& deviceId, const QString& nonce,
-                                   const QString& secret, qint64 timestamp, int version, const QString& offeredEnc);
-    static QString generateNonce();
-    static bool constantTimeEquals(const QString& a, const QString& b);
-
     // The transport form of a snapshot.
     static Json snapshotToTransportJson(const AppSnapshot& snapshot);
 
@@ -110,6 +104,10 @@ private:
     QCoro::Task<> dispatch(const QString& type, const Json& envelope, std::optional<QString> clientKey, Binding binding,
                            QByteArray text);
     void sendSocketEnvelope(QTcpSocket* socket, const Json& envelope);
+    // Queues the envelope and completes once the socket has handed it to the
+    // system; fails when the link goes first.
+    QCoro::Task<> sendSocketEnvelopeWritten(QPointer<QTcpSocket> socket, Json envelope);
+    static QCoro::Task<> waitUntilWritten(QPointer<QTcpSocket> socket);
     void sendSocketText(QTcpSocket* socket, QByteArray text);
     QCoro::Task<> broadcastEnvelope(Json envelope, std::optional<QString> leaveOut);
     void broadcastText(const QString& type, const QByteArray& text, std::optional<QString> leaveOut);

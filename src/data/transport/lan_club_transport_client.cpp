@@ -34,12 +34,6 @@ QCoro::Task<bool> openConnection(QPointer<QTcpSocket> socket, QString host, quin
     co_return socket && socket->state() == QAbstractSocket::ConnectedState;
 }
 
-// Waits until the socket has handed its buffered bytes to the system.
-QCoro::Task<> waitWritten(QPointer<QTcpSocket> socket)
-{
-    while (socket && socket->state() == QAbstractSocket::ConnectedState && socket->bytesToWrite() > 0)
-        co_await qCoro(socket.data(), &QTcpSocket::bytesWritten, std::chrono::milliseconds(1000));
-}
 } // namespace
 
 QCoro::Task<> LanClubTransport::startClient()
@@ -167,7 +161,7 @@ QCoro::Task<> LanClubTransport::connectToHost(QString hostAddress)
         });
         if (socket->bytesAvailable() > 0)
             readHost();
-        co_await waitWritten(socket);
+        co_await waitUntilWritten(socket);
         if (alive.expired())
             co_return;
         if (m_hostSocket != socket)
@@ -221,7 +215,7 @@ QCoro::Task<Json> LanClubTransport::buildClientHello(Binding binding)
     const QString clubId = binding->clubId();
     const QString deviceId = binding->deviceId();
     const qint64 ts = utcSeconds();
-    const QString nonce = generateNonce();
+    const QString nonce = randomToken(16);
     const std::optional<QString> secret = co_await binding->currentProvisioningSecret();
     const QString enc = QString::fromLatin1(lanEncryptionAesGcm);
     Json hello = typedEnvelope("hello");

@@ -255,9 +255,17 @@ QCoro::Task<> LanClubTransport::handleHello(Json hello, QString clientKey, Bindi
         c->helloDeadline->deleteLater();
         c->helloDeadline = nullptr;
     }
+    // The store hears of the tablet once the acknowledgement and the first
+    // snapshot are on their way.
     QPointer<QTcpSocket> socket = c->socket;
     sendHostAck(clientKey, deviceId, hello, *secret, socket);
-    sendSocketEnvelope(socket, envelopeWith("snapshot", "snapshot", snapshotToTransportJson(binding->buildSnapshot())));
+    co_await waitUntilWritten(socket);
+    if (alive.expired())
+        co_return;
+    Json snapshot = envelopeWith("snapshot", "snapshot", snapshotToTransportJson(binding->buildSnapshot()));
+    co_await sendSocketEnvelopeWritten(socket, std::move(snapshot));
+    if (alive.expired())
+        co_return;
     binding->onClientConnected(deviceId);
 }
 
@@ -401,8 +409,13 @@ QCoro::Task<> LanClubTransport::sendFullSync(QPointer<QTcpSocket> socket)
     const Binding binding = m_binding;
     if (!binding || !socket)
         co_return;
-    sendSocketEnvelope(socket, envelopeWith("snapshot", "snapshot", snapshotToTransportJson(binding->buildSnapshot())));
-    sendSocketEnvelope(socket, envelopeWith("setup", "setup", binding->buildSetupSyncJson()));
+    const auto alive = lifetime();
+    Json snapshot = envelopeWith("snapshot", "snapshot", snapshotToTransportJson(binding->buildSnapshot()));
+    co_await sendSocketEnvelopeWritten(socket, std::move(snapshot));
+    if (alive.expired())
+        co_return;
+    Json setup = envelopeWith("setup", "setup", binding->buildSetupSyncJson());
+    co_await sendSocketEnvelopeWritten(socket, std::move(setup));
 }
 
 QCoro::Task<bool> LanClubTransport::pushFullSyncToDevice(QString deviceId)
