@@ -1,5 +1,7 @@
 # State layer: the application store. One file per line, sorted.
 set(VELMORA_STATE_SOURCES
+  state/admin_pin.cpp
+  state/admin_pin.h
   state/app_store.cpp
   state/app_store.h
   state/app_store_binding.cpp
@@ -8,15 +10,22 @@ set(VELMORA_STATE_SOURCES
   state/app_store_display.cpp
   state/app_store_install.cpp
   state/app_store_lanes.cpp
+  state/app_store_managed_devices.cpp
   state/app_store_matches.cpp
   state/app_store_rosters.cpp
   state/app_store_schedule.cpp
+  state/app_store_session.cpp
   state/app_store_startup.cpp
   state/app_store_tv.cpp
   state/device_pairing.cpp
   state/device_pairing.h
+  state/device_presence.cpp
+  state/device_presence.h
   state/lane_access.cpp
   state/lane_access.h
+  state/lane_labels.cpp
+  state/lane_labels.h
+  state/store_change_record.h
   state/store_errors.h
   state/store_normalization.cpp
   state/store_normalization.h

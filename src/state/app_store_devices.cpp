@@ -1,9 +1,11 @@
-// This device's own record in the club's device list.
+// This device's own record in the club's device list, what it reports of
+// itself, and the device list as the device screens show it.
 #include "state/app_store.h"
 
 #include <algorithm>
 
 #include "models/record_support.h"
+#include "state/device_presence.h"
 
 namespace velmora {
 
@@ -69,6 +71,130 @@ bool AppStore::upsertCurrentDeviceRecord(bool force)
     else
         m_devices.insert({deviceId, std::move(record)});
     m_lastDeviceRecordAt = time;
+    return true;
+}
+
+QCoro::Task<> AppStore::syncCurrentDeviceRecord()
+{
+    // Before start-up ends the record is written with force anyway; a store
+    // that could not load its club saves nothing.
+    if (!m_initialized || m_disposed || isLoadFailed())
+        co_return;
+    if (!upsertCurrentDeviceRecord())
+        co_return;
+    notifyListeners();
+    co_await saveSnapshot();
+    const auto own = m_devices.find(m_deviceAccess.deviceId);
+    if (own == m_devices.end())
+        co_return;
+    std::function<QCoro::Task<>()> publish = [transport = m_clubTransport, device = own->second]() {
+        return transport->publishDevice(device);
+    };
+    co_await runBestEffort(QStringLiteral("syncCurrentDeviceRecord publishDevice"), std::move(publish));
+}
+
+QCoro::Task<> AppStore::noteCurrentDeviceActivity(DeviceActivity activity, std::optional<QString> activeMatchId)
+{
+    m_currentActivity = activity;
+    m_activeMatchId = std::move(activeMatchId);
+    co_await syncCurrentDeviceRecord();
+}
+
+QCoro::Task<> AppStore::noteCurrentSelectedBowler(QString matchId, int rowIndex, QString teamId)
+{
+    const QString match = trimText(matchId);
+    const QString team = trimText(teamId);
+    const std::optional<QString> nextMatch = match.isEmpty() ? std::nullopt : std::optional<QString>(match);
+    const std::optional<QString> nextTeam = team.isEmpty() ? std::nullopt : std::optional<QString>(team);
+    const std::optional<int> nextRow = rowIndex < 0 ? std::nullopt : std::optional<int>(rowIndex);
+    if (nextMatch == m_activeMatchId && nextTeam == m_selectedTeamId && nextRow == m_selectedRowIndex)
+        co_return;
+    m_activeMatchId = nextMatch;
+    m_selectedTeamId = nextTeam;
+    m_selectedRowIndex = nextRow;
+    co_await syncCurrentDeviceRecord();
+}
+
+std::optional<ClubDevice> AppStore::currentDevice() const
+{
+    const auto own = m_devices.find(m_deviceAccess.deviceId);
+    if (own == m_devices.end())
+        return std::nullopt;
+    return own->second;
+}
+
+DevicePresenceStatus AppStore::devicePresenceStatus(const ClubDevice& device) const
+{
+    // The transport's flag describes peers; this device's own record never
+    // goes offline through it.
+    std::optional<bool> flag;
+    if (device.id != m_deviceAccess.deviceId) {
+        const auto reported = m_presenceByDeviceId.constFind(device.id);
+        if (reported != m_presenceByDeviceId.constEnd())
+            flag = reported.value();
+    }
+    return presence::presenceStatus(device, flag, now());
+}
+
+QString AppStore::devicePresenceLabel(const ClubDevice& device) const
+{
+    return presence::presenceLabel(devicePresenceStatus(device));
+}
+
+QString AppStore::sessionRoleLabelFor(const ClubDevice& device) const
+{
+    return normalizedSessionHostDeviceId() == device.id ? QStringLiteral("Session host") : QStringLiteral("Participant");
+}
+
+QString AppStore::deviceLastSeenLabel(const ClubDevice& device) const
+{
+    return presence::lastSeenLabel(device, now());
+}
+
+QList<ClubDevice> AppStore::devices() const
+{
+    QList<ClubDevice> all;
+    all.reserve(qsizetype(m_devices.size()));
+    for (const auto& [id, device] : m_devices)
+        all.append(device);
+    return presence::orderedDevices(std::move(all), m_deviceAccess.deviceId,
+                                    [this](const ClubDevice& device) { return devicePresenceStatus(device); });
+}
+
+int AppStore::scorerTabletCount() const
+{
+    int count = 0;
+    for (const auto& [id, device] : m_devices)
+        if (device.mode == DeviceMode::scorekeeper)
+            ++count;
+    return count;
+}
+
+int AppStore::onlineScorerTabletCount() const
+{
+    int count = 0;
+    for (const auto& [id, device] : m_devices)
+        if (device.mode == DeviceMode::scorekeeper && devicePresenceStatus(device) == DevicePresenceStatus::online)
+            ++count;
+    return count;
+}
+
+QList<ClubDevice> AppStore::otherAdminDevices() const
+{
+    QList<ClubDevice> admins;
+    for (const auto& [id, device] : m_devices)
+        if (device.mode == DeviceMode::admin && id != m_deviceAccess.deviceId)
+            admins.append(device);
+    return admins;
+}
+
+bool AppStore::startsScoringOnThisDevice() const
+{
+    if (m_deviceAccess.mode != DeviceMode::admin || m_deviceAccess.adminScoresMatches)
+        return true;
+    for (const auto& [id, device] : m_devices)
+        if (id != m_deviceAccess.deviceId && device.mode == DeviceMode::scorekeeper)
+            return false;
     return true;
 }
 

@@ -1,0 +1,214 @@
+// The admin device's records of the club's devices, this device's own
+// access settings, and the texts that describe a device's lanes.
+#include "state/app_store.h"
+
+#include "models/record_support.h"
+#include "state/lane_labels.h"
+#include "state/store_change_record.h"
+
+namespace velmora {
+
+namespace {
+
+Json deviceFieldsPayload(const QString& name, DeviceMode mode, const QList<int>& lanePairs, const QList<int>& lanes)
+{
+    Json payload = Json::object();
+    payload["name"] = name;
+    payload["mode"] = enumName(mode);
+    payload["assignedLanePairs"] = intListJson(lanePairs);
+    payload["assignedLanes"] = intListJson(lanes);
+    return payload;
+}
+
+QList<ClubDevice> deviceList(const RecordMap<ClubDevice>& devices)
+{
+    QList<ClubDevice> all;
+    all.reserve(qsizetype(devices.size()));
+    for (const auto& [id, device] : devices)
+        all.append(device);
+    return all;
+}
+
+} // namespace
+
+// ---- Commands ------------------------------------------------------------------
+
+QCoro::Task<QString> AppStore::addPlannedDevice(QList<int> lanePairs, QList<int> lanes, DeviceMode mode, QString name,
+                                                QString notes)
+{
+    const QString id = createId(QStringLiteral("device"));
+    ClubDevice device;
+    device.id = id;
+    const QString trimmedName = trimText(name);
+    device.name = trimmedName.isEmpty() ? QStringLiteral("Unnamed Device") : trimmedName;
+    device.mode = mode;
+    device.assignedLanePairs = normalizeAssignedLanePairs(lanePairs, lanes);
+    device.assignedLanes = normalizeAssignedLanes(lanes, lanePairs);
+    device.registeredAt = encodeDate(now());
+    device.activity = DeviceActivity::provisioning;
+    device.notes = trimText(notes);
+    m_devices.insert_or_assign(id, device);
+
+    Json payload = deviceFieldsPayload(device.name, device.mode, device.assignedLanePairs, device.assignedLanes);
+    payload["device"] = device.toJson();
+    SyncMutation mutation =
+        storeChangeRecord(ChangeAction::registerDevice, ChangeScope::device, id, payload, m_nextGeneratedId);
+    co_await commit(std::move(mutation));
+    co_return QString(id);
+}
+
+QCoro::Task<> AppStore::updatePlannedDevice(ClubDevice device)
+{
+    const auto stored = m_devices.find(device.id);
+    if (stored == m_devices.end())
+        co_return;
+    ClubDevice updated = stored->second;
+    const QString trimmedName = trimText(device.name);
+    if (!trimmedName.isEmpty())
+        updated.name = trimmedName;
+    updated.mode = device.mode;
+    updated.assignedLanePairs = normalizeAssignedLanePairs(device.assignedLanePairs, device.assignedLanes);
+    updated.assignedLanes = normalizeAssignedLanes(device.assignedLanes, device.assignedLanePairs);
+    updated.notes = trimText(device.notes);
+    m_devices.insert_or_assign(updated.id, updated);
+
+    Json payload = deviceFieldsPayload(updated.name, updated.mode, updated.assignedLanePairs, updated.assignedLanes);
+    payload["device"] = updated.toJson();
+    SyncMutation mutation =
+        storeChangeRecord(ChangeAction::update, ChangeScope::device, updated.id, payload, m_nextGeneratedId);
+    co_await commit(std::move(mutation));
+}
+
+QCoro::Task<> AppStore::updateManagedDevice(ClubDevice device)
+{
+    if (device.id != m_deviceAccess.deviceId) {
+        co_await updatePlannedDevice(std::move(device));
+        co_return;
+    }
+    DeviceAccessConfig access = m_deviceAccess;
+    access.mode = device.mode;
+    access.scorekeeperName = device.name;
+    access.assignedLanePairs = device.assignedLanePairs;
+    access.assignedLanes = device.assignedLanes;
+    co_await saveDeviceAccess(std::move(access), device.notes);
+}
+
+QCoro::Task<> AppStore::removePlannedDevice(QString deviceId)
+{
+    if (deviceId == m_deviceAccess.deviceId || m_devices.find(deviceId) == m_devices.end())
+        co_return;
+    m_devices.erase(deviceId);
+
+    // A removed device must not stay host or owner anywhere: peers learn of
+    // both clean-ups as change records of their own.
+    QList<SyncMutation> cleanUps;
+    if (normalizedSessionHostDeviceId() == trimText(deviceId)) {
+        m_session = ClubSession{};
+        Json payload = Json::object();
+        payload["session"] = m_session.toJson();
+        cleanUps.append(
+            storeChangeRecord(ChangeAction::clearHost, ChangeScope::session, deviceId, payload, m_nextGeneratedId));
+    }
+    QStringList releasedMatchIds;
+    for (auto it = m_matches.begin(); it != m_matches.end(); ++it) {
+        if (normalizedMatchOwnerDeviceId(it->second) != trimText(deviceId))
+            continue;
+        LeagueMatch released = it->second;
+        released.ownerDeviceId.reset();
+        released.ownerClaimedAt.reset();
+        it.value() = released;
+        releasedMatchIds.append(it->first);
+    }
+    for (const QString& matchId : releasedMatchIds) {
+        Json payload = Json::object();
+        payload["match"] = m_matches.at(matchId).toJson();
+        cleanUps.append(
+            storeChangeRecord(ChangeAction::releaseOwner, ChangeScope::match, matchId, payload, m_nextGeneratedId));
+    }
+
+    Json payload = Json::object();
+    payload["deleted"] = true;
+    SyncMutation removal =
+        storeChangeRecord(ChangeAction::remove, ChangeScope::device, deviceId, payload, m_nextGeneratedId);
+    co_await commit(std::move(removal));
+    // Saved with the removal; sent after it, so a failed save sends none.
+    if (cleanUps.isEmpty())
+        co_return;
+    m_unsentMutations.append(cleanUps);
+    co_await publishPendingMutations(QStringLiteral("_commit publishMutation"));
+}
+
+QCoro::Task<> AppStore::saveDeviceAccess(DeviceAccessConfig access, std::optional<QString> notes)
+{
+    const lanes::AccessLaneScope scope =
+        lanes::normalizeAccessLaneScope(m_club, access.assignedLanePairs, access.assignedLanes);
+
+    if (notes) {
+        auto own = m_devices.find(m_deviceAccess.deviceId);
+        if (own != m_devices.end()) {
+            ClubDevice noted = own->second;
+            noted.notes = trimText(*notes);
+            own.value() = noted;
+        }
+    }
+
+    const QString pin = trimText(access.adminPin);
+    const QString deviceId = trimText(access.deviceId);
+    const QString name = trimText(access.scorekeeperName);
+    access.adminPin = pin.isEmpty() ? m_settings.adminPin : pin;
+    access.deviceId = deviceId.isEmpty() ? m_deviceAccess.deviceId : deviceId;
+    access.scorekeeperName = name.isEmpty() ? QStringLiteral("Scorer Tablet") : name;
+    access.assignedLanePairs = scope.lanePairs;
+    access.assignedLanes = scope.lanes;
+    m_deviceAccess = access;
+    m_settings.adminPin = access.adminPin;
+    m_kioskUnlocked = false;
+    upsertCurrentDeviceRecord();
+
+    Json payload = Json::object();
+    payload["deviceId"] = m_deviceAccess.deviceId;
+    payload.update(deviceFieldsPayload(m_deviceAccess.scorekeeperName, m_deviceAccess.mode,
+                                       m_deviceAccess.assignedLanePairs, m_deviceAccess.assignedLanes));
+    const auto own = m_devices.find(m_deviceAccess.deviceId);
+    if (own != m_devices.end())
+        payload["device"] = own->second.toJson();
+    SyncMutation mutation = storeChangeRecord(ChangeAction::updateAccess, ChangeScope::device,
+                                              m_deviceAccess.deviceId, payload, m_nextGeneratedId);
+    co_await commit(std::move(mutation));
+}
+
+// ---- Lanes of devices and their texts ------------------------------------------
+
+QList<AppStore::LaneSharing> AppStore::scorerDevicesSharingLanes(const QString& deviceId, const QList<int>& lanePairs,
+                                                                 const QList<int>& lanes) const
+{
+    QList<LaneSharing> sharing;
+    for (lanes::SharedLanes& entry :
+         lanes::scorerDevicesSharingLanes(m_club, deviceList(m_devices), deviceId, lanePairs, lanes))
+        sharing.append({std::move(entry.device), std::move(entry.lanes)});
+    return sharing;
+}
+
+QList<int> AppStore::lanesForScope(const QList<int>& lanePairs, const QList<int>& lanes) const
+{
+    return lanes::lanesForScope(m_club, lanePairs, lanes);
+}
+
+QString AppStore::laneNumbersLabel(const QList<int>& lanes) { return lanes::laneNumbersLabel(lanes); }
+
+std::optional<QString> AppStore::deviceLaneOverlapNote(const ClubDevice& device) const
+{
+    return lanes::deviceLaneOverlapNote(m_club, deviceList(m_devices), device);
+}
+
+QString AppStore::deviceLaneScopeLabel(const ClubDevice& device) const
+{
+    return lanes::deviceLaneScopeLabel(m_club, device);
+}
+
+QString AppStore::assignedLaneScopeLabel(const DeviceAccessConfig& access) const
+{
+    return lanes::scorerLaneScopeLabel(m_club, access.assignedLanePairs, access.assignedLanes);
+}
+
+} // namespace velmora
