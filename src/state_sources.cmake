@@ -12,6 +12,7 @@ set(VELMORA_STATE_SOURCES
   state/app_store_lanes.cpp
   state/app_store_managed_devices.cpp
   state/app_store_matches.cpp
+  state/app_store_mutations.cpp
   state/app_store_rosters.cpp
   state/app_store_schedule.cpp
   state/app_store_session.cpp
@@ -25,6 +26,8 @@ set(VELMORA_STATE_SOURCES
   state/lane_access.h
   state/lane_labels.cpp
   state/lane_labels.h
+  state/match_write_rules.cpp
+  state/match_write_rules.h
   state/store_change_record.h
   state/store_errors.h
   state/store_normalization.cpp

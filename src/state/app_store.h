@@ -408,6 +408,8 @@ private:
     // Tests reach the private steps (commit, ids, installation) through it.
     friend class AppStoreTestAccess;
     friend class StoreTransportBinding;
+    // Tests of change records, write rights and match commands.
+    friend class MatchWritesTestAccess;
 
     // ---- Start-up ------------------------------------- app_store_startup.cpp
     QString activeTransportClubId() const;
