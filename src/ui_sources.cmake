@@ -6,6 +6,10 @@ set(VELMORA_UI_SOURCES
   screens/admin_locked_screen.h
   screens/app_routes.cpp
   screens/app_routes.h
+  screens/app_scope.cpp
+  screens/app_scope.h
+  screens/client_connection_listener.cpp
+  screens/client_connection_listener.h
   screens/load_failed_screen.cpp
   screens/load_failed_screen.h
   screens/loading_view.cpp
@@ -14,11 +18,17 @@ set(VELMORA_UI_SOURCES
   screens/main_window.h
   screens/placeholder_screens.cpp
   screens/placeholder_screens.h
+  screens/route_page.cpp
+  screens/route_page.h
   screens/route_table.cpp
   screens/route_table.h
   screens/screen_base.cpp
   screens/screen_base.h
+  screens/velmora_app.cpp
+  screens/velmora_app.h
   screens/view_context.h
+  screens/wake_lock.cpp
+  screens/wake_lock.h
   theme/app_theme.cpp
   theme/app_theme.h
   theme/hct.cpp

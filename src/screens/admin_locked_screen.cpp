@@ -1,11 +1,13 @@
 #include "screens/admin_locked_screen.h"
 
-#include <QFrame>
 #include <QLabel>
-#include <QPushButton>
 #include <QVBoxLayout>
 
 #include "screens/app_routes.h"
+#include "screens/app_scope.h"
+#include "widgets/app_buttons.h"
+#include "widgets/app_scaffold.h"
+#include "widgets/common_views.h"
 #include "widgets/navigator.h"
 
 namespace velmora {
@@ -16,45 +18,36 @@ AdminLockedScreen::AdminLockedScreen(const ViewContext& context, QString title_,
     , message(std::move(message_))
 {
     setObjectName(QStringLiteral("adminLockedScreen"));
+    AppScope::of(this);
     const AppLocalizations& texts = l10n();
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(24, 24, 24, 24);
 
-    auto* heading = new QLabel(title, this);
-    heading->setObjectName(QStringLiteral("pageTitle"));
-    QFont headingFont = heading->font();
-    headingFont.setPointSizeF(headingFont.pointSizeF() * 1.6);
-    headingFont.setBold(true);
-    heading->setFont(headingFont);
-    layout->addWidget(heading);
-
-    auto* card = new QFrame(this);
-    card->setObjectName(QStringLiteral("lockedCard"));
-    card->setFrameShape(QFrame::StyledPanel);
-    auto* cardLayout = new QVBoxLayout(card);
-    cardLayout->setContentsMargins(20, 20, 20, 20);
-    cardLayout->setSpacing(16);
-    auto* cardTitle = new QLabel(texts.onTheAdminDevice(), card);
-    QFont cardFont = cardTitle->font();
-    cardFont.setBold(true);
-    cardTitle->setFont(cardFont);
-    auto* subtitle = new QLabel(texts.scorerDeviceExplanation(), card);
-    subtitle->setWordWrap(true);
-    auto* messageLabel = new QLabel(message, card);
+    auto* content = new QWidget;
+    auto* column = new QVBoxLayout(content);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(16);
+    auto* messageLabel = new QLabel(message);
     messageLabel->setObjectName(QStringLiteral("lockedMessage"));
     messageLabel->setWordWrap(true);
-    auto* back = new QPushButton(texts.returnToScorekeeperHome(), card);
+    auto* back = new AppButton(texts.returnToScorekeeperHome(), AppButton::Kind::filled);
     back->setObjectName(QStringLiteral("returnHomeButton"));
     connect(back, &QPushButton::clicked, this, [this] {
         if (Navigator* navigator = this->context().navigator)
             navigator->replaceAllNamed(AppRoutes::home);
     });
-    cardLayout->addWidget(cardTitle);
-    cardLayout->addWidget(subtitle);
-    cardLayout->addWidget(messageLabel);
-    cardLayout->addWidget(back, 0, Qt::AlignLeft);
-    layout->addWidget(card);
-    layout->addStretch(1);
+    column->addWidget(messageLabel);
+    column->addWidget(back, 0, Qt::AlignLeft);
+
+    auto* card = new SectionCard(texts.onTheAdminDevice(), content, texts.scorerDeviceExplanation());
+    m_scaffold = new AppScaffold({.title = title,
+                                  .section = AppSection::home,
+                                  .body = new PageBody({card}),
+                                  .showNavigation = false});
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(m_scaffold);
+    refresh();
 }
+
+void AdminLockedScreen::refresh() { m_scaffold->refresh(scaffoldFactsOf(AppScope::read(context()))); }
 
 } // namespace velmora

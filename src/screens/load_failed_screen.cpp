@@ -1,10 +1,12 @@
 #include "screens/load_failed_screen.h"
 
 #include <QLabel>
-#include <QPushButton>
 #include <QVBoxLayout>
 
 #include "screens/app_routes.h"
+#include "widgets/app_background.h"
+#include "widgets/app_buttons.h"
+#include "widgets/common_views.h"
 #include "widgets/navigator.h"
 
 namespace velmora {
@@ -15,42 +17,28 @@ LoadFailedScreen::LoadFailedScreen(const ViewContext& context, std::function<QSt
 {
     setObjectName(QStringLiteral("loadFailedScreen"));
     const AppLocalizations& texts = l10n();
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(32, 32, 32, 32);
-    layout->setSpacing(16);
-    layout->addStretch(1);
 
-    auto* title = new QLabel(texts.loadFailedTitle(), this);
-    title->setObjectName(QStringLiteral("pageTitle"));
-    QFont titleFont = title->font();
-    titleFont.setPointSizeF(titleFont.pointSizeF() * 1.6);
-    titleFont.setBold(true);
-    title->setFont(titleFont);
-    title->setAlignment(Qt::AlignCenter);
-
-    auto* explanation = new QLabel(texts.loadFailedExplanation(), this);
-    explanation->setObjectName(QStringLiteral("loadFailedExplanation"));
-    explanation->setWordWrap(true);
-    explanation->setAlignment(Qt::AlignCenter);
-
-    m_error = new QLabel(this);
+    auto* content = new QWidget;
+    auto* column = new QVBoxLayout(content);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(16);
+    m_error = new QLabel;
     m_error->setObjectName(QStringLiteral("loadFailedError"));
     m_error->setWordWrap(true);
-    m_error->setAlignment(Qt::AlignCenter);
     m_error->setTextInteractionFlags(Qt::TextSelectableByMouse);
-
-    auto* recovery = new QPushButton(texts.openDataAndRecovery(), this);
+    auto* recovery = new AppButton(texts.openDataAndRecovery(), AppButton::Kind::filled);
     recovery->setObjectName(QStringLiteral("openDataRecoveryButton"));
     connect(recovery, &QPushButton::clicked, this, [this] {
         if (Navigator* navigator = this->context().navigator)
             navigator->pushNamed(AppRoutes::dataRecovery);
     });
+    column->addWidget(m_error);
+    column->addWidget(recovery, 0, Qt::AlignLeft);
 
-    layout->addWidget(title);
-    layout->addWidget(explanation);
-    layout->addWidget(m_error);
-    layout->addWidget(recovery, 0, Qt::AlignHCenter);
-    layout->addStretch(2);
+    auto* card = new SectionCard(texts.loadFailedTitle(), content, texts.loadFailedExplanation());
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(new AppEmptyScaffold(new PageBody({card})));
     refresh();
 }
 

@@ -6,6 +6,8 @@
 #include <QPainter>
 #include <QVBoxLayout>
 
+#include "widgets/app_background.h"
+
 namespace velmora {
 
 namespace {
@@ -84,7 +86,8 @@ LoadingView::LoadingView(QImage header, QWidget* parent)
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-    layout->addWidget(m_body, 1);
+    // The bare page frame: the gradient body above the maker strip.
+    layout->addWidget(new AppEmptyScaffold(m_body), 1);
 }
 
 } // namespace velmora

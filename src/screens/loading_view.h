@@ -1,6 +1,7 @@
 #pragma once
-// The start-up splash: a blue gradient with the header image centred on it,
-// scaled to cover its box. No text and no progress indicator.
+// The start-up splash: the bare page frame whose body is a blue gradient
+// with the header image centred on it, scaled to cover its box. No text and
+// no progress indicator.
 #include <QImage>
 #include <QSizeF>
 #include <QWidget>

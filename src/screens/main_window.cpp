@@ -1,19 +1,15 @@
 #include "screens/main_window.h"
 
-#include <QLabel>
-
 namespace velmora {
 
-std::unique_ptr<QMainWindow> createMainWindow()
+std::unique_ptr<QMainWindow> createMainWindow(VelmoraAppOptions options)
 {
     auto window = std::make_unique<QMainWindow>();
     window->setObjectName(QStringLiteral("mainWindow"));
     window->setWindowTitle(QStringLiteral("Velmora"));
     // Qt's logical pixels are 96-DPI units; high-DPI scaling is Qt's job.
     window->setGeometry(kMainWindowX, kMainWindowY, kMainWindowWidth, kMainWindowHeight);
-    auto* placeholder = new QLabel(QStringLiteral("Velmora"), window.get());
-    placeholder->setAlignment(Qt::AlignCenter);
-    window->setCentralWidget(placeholder);
+    window->setCentralWidget(new VelmoraApp(std::move(options)));
     return window;
 }
 

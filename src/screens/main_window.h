@@ -2,6 +2,8 @@
 #include <QMainWindow>
 #include <memory>
 
+#include "screens/velmora_app.h"
+
 namespace velmora {
 
 inline constexpr int kMainWindowX = 10;
@@ -9,7 +11,7 @@ inline constexpr int kMainWindowY = 10;
 inline constexpr int kMainWindowWidth = 1280;
 inline constexpr int kMainWindowHeight = 720;
 
-// The one top-level window of the program.
-std::unique_ptr<QMainWindow> createMainWindow();
+// The one top-level window of the program, holding the root view.
+std::unique_ptr<QMainWindow> createMainWindow(VelmoraAppOptions options = VelmoraAppOptions::fromEnvironment());
 
 } // namespace velmora

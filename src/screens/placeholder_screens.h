@@ -1,20 +1,30 @@
 #pragma once
-// Stand-ins for screens that are not built yet: the page title and a note.
-// Each is replaced by its real screen in the route table.
+// Stand-ins for screens that are not built yet: the page frame with the
+// page's title and a note. Each is replaced by its real screen in the route
+// table.
+#include <optional>
+
+#include "screens/app_routes.h"
 #include "screens/screen_base.h"
 
-class QLabel;
-
 namespace velmora {
+
+class AppScaffold;
 
 class PlaceholderScreen : public ScreenBase {
     Q_OBJECT
 public:
-    PlaceholderScreen(const ViewContext& context, const QString& title, const QString& objectName);
+    // Without a section the page has the bare frame of the welcome pages.
+    PlaceholderScreen(const ViewContext& context, const QString& title, const QString& objectName,
+                      std::optional<AppSection> section);
     QString title() const { return m_title; }
+
+protected:
+    void refresh() override;
 
 private:
     QString m_title;
+    AppScaffold* m_scaffold = nullptr;
 };
 
 // The lane display page; the real one draws the lane's board.

@@ -1,5 +1,6 @@
 #include "screens/route_table.h"
 
+#include "screens/admin_locked_screen.h"
 #include "screens/placeholder_screens.h"
 
 namespace velmora {
@@ -39,10 +40,10 @@ namespace {
 
 using Text = QString (AppLocalizations::*)() const;
 
-ScreenBuilder placeholder(Text title, const char* objectName)
+ScreenBuilder placeholder(Text title, const char* objectName, std::optional<AppSection> section)
 {
-    return [title, objectName](const ViewContext& context) -> QWidget* {
-        return new PlaceholderScreen(context, (context.l10n().*title)(), QString::fromLatin1(objectName));
+    return [title, objectName, section](const ViewContext& context) -> QWidget* {
+        return new PlaceholderScreen(context, (context.l10n().*title)(), QString::fromLatin1(objectName), section);
     };
 }
 
@@ -58,52 +59,73 @@ QList<RouteEntry> buildTable()
     const auto device = RouteGuard::deviceOnly;
     QList<RouteEntry> table;
     RouteEntry welcome{AppRoutes::welcome, RouteGuard::none, nullptr, nullptr,
-                       placeholder(&L::welcomeTitle, "welcomeScreen")};
+                       placeholder(&L::welcomeTitle, "welcomeScreen", std::nullopt)};
     welcome.hiddenWhileLoadFailed = true;
     table << welcome;
     table << guarded(AppRoutes::setup, admin, &L::setupTitle, &L::setupLockedMessage,
-                     placeholder(&L::setupTitle, "setupScreen"));
+                     placeholder(&L::setupTitle, "setupScreen", AppSection::setup));
     table << guarded(AppRoutes::club, admin, &L::bowlingClubTitle, &L::clubLockedMessage,
-                     placeholder(&L::bowlingClubTitle, "clubScreen"));
+                     placeholder(&L::bowlingClubTitle, "clubScreen", AppSection::setup));
     table << guarded(AppRoutes::leagues, admin, &L::leaguesTitle, &L::leaguesLockedMessage,
-                     placeholder(&L::leaguesTitle, "leaguesScreen"));
+                     placeholder(&L::leaguesTitle, "leaguesScreen", AppSection::setup));
     table << guarded(AppRoutes::teams, admin, &L::teamsTitle, &L::teamsLockedMessage,
-                     placeholder(&L::teamsTitle, "teamsScreen"));
+                     placeholder(&L::teamsTitle, "teamsScreen", AppSection::setup));
     table << guarded(AppRoutes::players, admin, &L::bowlersTitle, &L::bowlersLockedMessage,
-                     placeholder(&L::bowlersTitle, "playersScreen"));
+                     placeholder(&L::bowlersTitle, "playersScreen", AppSection::setup));
     table << guarded(AppRoutes::devices, admin, &L::deviceSetupTitle, &L::devicesLockedMessage,
-                     placeholder(&L::deviceSetupTitle, "deviceMonitorScreen"));
+                     placeholder(&L::deviceSetupTitle, "deviceMonitorScreen", AppSection::setup));
     table << guarded(AppRoutes::deviceSettings, device, &L::deviceSettingsTitle, &L::deviceSettingsLockedMessage,
-                     placeholder(&L::deviceSettingsTitle, "deviceInformationScreen"));
+                     placeholder(&L::deviceSettingsTitle, "deviceInformationScreen", AppSection::settings));
     // The branding screen edits the current club (its id is read when built).
     table << guarded(AppRoutes::branding, admin, &L::clubBrandingTitle, &L::brandingLockedMessage,
-                     placeholder(&L::clubBrandingTitle, "adminBrandingScreen"));
+                     placeholder(&L::clubBrandingTitle, "adminBrandingScreen", AppSection::setup));
     table << guarded(AppRoutes::applicationSettings, admin, &L::settingsTitle, &L::settingsLockedMessage,
-                     placeholder(&L::settingsTitle, "applicationSettingsScreen"));
+                     placeholder(&L::settingsTitle, "applicationSettingsScreen", AppSection::settings));
     table << guarded(AppRoutes::tvDisplays, admin, &L::tvDisplaysTitle, &L::tvDisplaysLockedMessage,
-                     placeholder(&L::tvDisplaysTitle, "tvDisplaysScreen"));
+                     placeholder(&L::tvDisplaysTitle, "tvDisplaysScreen", AppSection::settings));
     table << guarded(AppRoutes::tvAds, admin, &L::advertisementsTitle, &L::tvAdsLockedMessage,
-                     placeholder(&L::advertisementsTitle, "tvAdsScreen"));
+                     placeholder(&L::advertisementsTitle, "tvAdsScreen", AppSection::settings));
     table << guarded(AppRoutes::presentation, admin, &L::presentationModeTitle, &L::presentationLockedMessage,
-                     placeholder(&L::presentationModeTitle, "presentationSettingsScreen"));
+                     placeholder(&L::presentationModeTitle, "presentationSettingsScreen", AppSection::settings));
     table << guarded(AppRoutes::advanced, admin, &L::advancedTitle, &L::advancedLockedMessage,
-                     placeholder(&L::advancedTitle, "advancedSettingsScreen"));
+                     placeholder(&L::advancedTitle, "advancedSettingsScreen", AppSection::settings));
     table << guarded(AppRoutes::dataRecovery, device, &L::dataAndRecoveryTitle, &L::dataRecoveryLockedMessage,
-                     placeholder(&L::dataAndRecoveryTitle, "dataRecoveryScreen"));
+                     placeholder(&L::dataAndRecoveryTitle, "dataRecoveryScreen", AppSection::settings));
     table << guarded(AppRoutes::quickStart, admin, &L::startLeagueNightTitle, &L::quickStartLockedMessage,
-                     placeholder(&L::startLeagueNightTitle, "quickStartScreen"));
+                     placeholder(&L::startLeagueNightTitle, "quickStartScreen", AppSection::home));
     table << RouteEntry{AppRoutes::newMatch, RouteGuard::none, nullptr, nullptr,
-                        placeholder(&L::newMatchTitle, "newMatchScreen")};
+                        placeholder(&L::newMatchTitle, "newMatchScreen", AppSection::newMatch)};
     table << guarded(AppRoutes::history, admin, &L::historyTitle, &L::historyLockedMessage,
-                     placeholder(&L::historyTitle, "historyScreen"));
+                     placeholder(&L::historyTitle, "historyScreen", AppSection::history));
     table << guarded(AppRoutes::rules, device, &L::rulesAndGuideTitle, &L::rulesLockedMessage,
-                     placeholder(&L::rulesAndGuideTitle, "rulesScreen"));
+                     placeholder(&L::rulesAndGuideTitle, "rulesScreen", AppSection::rules));
     table << guarded(AppRoutes::about, device, &L::aboutTitle, &L::aboutLockedMessage,
-                     placeholder(&L::aboutTitle, "aboutScreen"));
+                     placeholder(&L::aboutTitle, "aboutScreen", AppSection::about));
     return table;
 }
 
 } // namespace
+
+QWidget* buildDashboardScreen(const ViewContext& context)
+{
+    return placeholder(&AppLocalizations::dashboardTitle, "dashboardScreen", AppSection::home)(context);
+}
+
+QWidget* buildScorekeeperHomeScreen(const ViewContext& context)
+{
+    return placeholder(&AppLocalizations::scorekeeperHomeTitle, "scorekeeperHomeScreen", AppSection::home)(context);
+}
+
+QWidget* buildLaneDisplayScreen(const ViewContext& context, const QString& laneId,
+                                const std::optional<QString>& remoteClubKey)
+{
+    return new LaneDisplayScreen(context, laneId, remoteClubKey);
+}
+
+QWidget* buildAdminLockedScreen(const ViewContext& context, const QString& title, const QString& message)
+{
+    return new AdminLockedScreen(context, title, message);
+}
 
 const QList<RouteEntry>& routeTable()
 {

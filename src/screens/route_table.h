@@ -57,6 +57,13 @@ struct RouteEntry {
 enum class RoutePageKind { loading, loadFailed, locked, screen };
 RoutePageKind routePageKind(const RouteEntry& route, const AccessState& access);
 
+// The screens of the start route, the lane display routes and the guards.
+QWidget* buildDashboardScreen(const ViewContext& context);
+QWidget* buildScorekeeperHomeScreen(const ViewContext& context);
+QWidget* buildLaneDisplayScreen(const ViewContext& context, const QString& laneId,
+                                const std::optional<QString>& remoteClubKey);
+QWidget* buildAdminLockedScreen(const ViewContext& context, const QString& title, const QString& message);
+
 // Every named route except "/" (the home decision), in the table's order.
 const QList<RouteEntry>& routeTable();
 const RouteEntry* findRoute(const QString& name);
