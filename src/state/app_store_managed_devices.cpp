@@ -4,7 +4,6 @@
 
 #include "models/record_support.h"
 #include "state/lane_labels.h"
-#include "state/store_change_record.h"
 
 namespace velmora {
 
@@ -49,10 +48,9 @@ QCoro::Task<QString> AppStore::addPlannedDevice(QList<int> lanePairs, QList<int>
     device.notes = trimText(notes);
     m_devices.insert_or_assign(id, device);
 
-    Json payload = deviceFieldsPayload(device.name, device.mode, device.assignedLanePairs, device.assignedLanes);
-    payload["device"] = device.toJson();
     SyncMutation mutation =
-        storeChangeRecord(ChangeAction::registerDevice, ChangeScope::device, id, payload, m_nextGeneratedId);
+        buildMutation(ChangeAction::registerDevice, ChangeScope::device, id,
+                      deviceFieldsPayload(device.name, device.mode, device.assignedLanePairs, device.assignedLanes));
     co_await commit(std::move(mutation));
     co_return QString(id);
 }
@@ -72,10 +70,9 @@ QCoro::Task<> AppStore::updatePlannedDevice(ClubDevice device)
     updated.notes = trimText(device.notes);
     m_devices.insert_or_assign(updated.id, updated);
 
-    Json payload = deviceFieldsPayload(updated.name, updated.mode, updated.assignedLanePairs, updated.assignedLanes);
-    payload["device"] = updated.toJson();
-    SyncMutation mutation =
-        storeChangeRecord(ChangeAction::update, ChangeScope::device, updated.id, payload, m_nextGeneratedId);
+    SyncMutation mutation = buildMutation(
+        ChangeAction::update, ChangeScope::device, updated.id,
+        deviceFieldsPayload(updated.name, updated.mode, updated.assignedLanePairs, updated.assignedLanes));
     co_await commit(std::move(mutation));
 }
 
@@ -104,10 +101,7 @@ QCoro::Task<> AppStore::removePlannedDevice(QString deviceId)
     QList<SyncMutation> cleanUps;
     if (normalizedSessionHostDeviceId() == trimText(deviceId)) {
         m_session = ClubSession{};
-        Json payload = Json::object();
-        payload["session"] = m_session.toJson();
-        cleanUps.append(
-            storeChangeRecord(ChangeAction::clearHost, ChangeScope::session, deviceId, payload, m_nextGeneratedId));
+        cleanUps.append(buildMutation(ChangeAction::clearHost, ChangeScope::session, deviceId));
     }
     QStringList releasedMatchIds;
     for (auto it = m_matches.begin(); it != m_matches.end(); ++it) {
@@ -119,17 +113,11 @@ QCoro::Task<> AppStore::removePlannedDevice(QString deviceId)
         it.value() = released;
         releasedMatchIds.append(it->first);
     }
-    for (const QString& matchId : releasedMatchIds) {
-        Json payload = Json::object();
-        payload["match"] = m_matches.at(matchId).toJson();
-        cleanUps.append(
-            storeChangeRecord(ChangeAction::releaseOwner, ChangeScope::match, matchId, payload, m_nextGeneratedId));
-    }
+    // Stamped like any other owner change, so peers' merges take it.
+    for (const QString& matchId : releasedMatchIds)
+        cleanUps.append(buildMutation(ChangeAction::releaseOwner, ChangeScope::match, matchId));
 
-    Json payload = Json::object();
-    payload["deleted"] = true;
-    SyncMutation removal =
-        storeChangeRecord(ChangeAction::remove, ChangeScope::device, deviceId, payload, m_nextGeneratedId);
+    SyncMutation removal = buildMutation(ChangeAction::remove, ChangeScope::device, deviceId);
     co_await commit(std::move(removal));
     // Saved with the removal; sent after it, so a failed save sends none.
     if (cleanUps.isEmpty())
@@ -169,11 +157,8 @@ QCoro::Task<> AppStore::saveDeviceAccess(DeviceAccessConfig access, std::optiona
     payload["deviceId"] = m_deviceAccess.deviceId;
     payload.update(deviceFieldsPayload(m_deviceAccess.scorekeeperName, m_deviceAccess.mode,
                                        m_deviceAccess.assignedLanePairs, m_deviceAccess.assignedLanes));
-    const auto own = m_devices.find(m_deviceAccess.deviceId);
-    if (own != m_devices.end())
-        payload["device"] = own->second.toJson();
-    SyncMutation mutation = storeChangeRecord(ChangeAction::updateAccess, ChangeScope::device,
-                                              m_deviceAccess.deviceId, payload, m_nextGeneratedId);
+    SyncMutation mutation =
+        buildMutation(ChangeAction::updateAccess, ChangeScope::device, m_deviceAccess.deviceId, payload);
     co_await commit(std::move(mutation));
 }
 

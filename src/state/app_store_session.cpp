@@ -4,7 +4,6 @@
 
 #include "models/record_support.h"
 #include "state/admin_pin.h"
-#include "state/store_change_record.h"
 
 namespace velmora {
 
@@ -28,10 +27,8 @@ QCoro::Task<> AppStore::setSessionHost(QString deviceId)
 
     Json payload = Json::object();
     payload["hostDeviceId"] = deviceId;
-    payload["session"] = m_session.toJson();
-    SyncMutation mutation =
-        storeChangeRecord(alreadyHost ? ChangeAction::refreshHost : ChangeAction::setHost, ChangeScope::session,
-                          deviceId, payload, m_nextGeneratedId);
+    SyncMutation mutation = buildMutation(alreadyHost ? ChangeAction::refreshHost : ChangeAction::setHost,
+                                          ChangeScope::session, deviceId, payload);
     co_await commit(std::move(mutation));
 }
 
@@ -42,10 +39,7 @@ QCoro::Task<> AppStore::clearSessionHost()
         co_return;
     m_session = ClubSession{std::nullopt, std::nullopt, encodeDate(now())};
 
-    Json payload = Json::object();
-    payload["session"] = m_session.toJson();
-    SyncMutation mutation =
-        storeChangeRecord(ChangeAction::clearHost, ChangeScope::session, formerHost, payload, m_nextGeneratedId);
+    SyncMutation mutation = buildMutation(ChangeAction::clearHost, ChangeScope::session, formerHost);
     co_await commit(std::move(mutation));
 }
 
