@@ -10,11 +10,13 @@ set(VELMORA_STATE_SOURCES
   state/app_store_display.cpp
   state/app_store_install.cpp
   state/app_store_lanes.cpp
+  state/app_store_lineups.cpp
   state/app_store_managed_devices.cpp
   state/app_store_matches.cpp
   state/app_store_mutations.cpp
   state/app_store_rosters.cpp
   state/app_store_schedule.cpp
+  state/app_store_scoring.cpp
   state/app_store_session.cpp
   state/app_store_startup.cpp
   state/app_store_tv.cpp
@@ -26,8 +28,12 @@ set(VELMORA_STATE_SOURCES
   state/lane_access.h
   state/lane_labels.cpp
   state/lane_labels.h
+  state/lineup_rules.cpp
+  state/lineup_rules.h
   state/match_write_rules.cpp
   state/match_write_rules.h
+  state/score_entry.cpp
+  state/score_entry.h
   state/store_change_record.h
   state/store_errors.h
   state/store_normalization.cpp

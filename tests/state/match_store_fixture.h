@@ -60,6 +60,31 @@ inline QList<MatchLineupSlot> presentSlots(int team, int count = 6)
     return lineup;
 }
 
+// A match in play between team-1 and team-2 on the lane pair, no owner.
+inline LeagueMatch liveMatch(const QString& id, int games, QList<MatchLineupSlot> team1 = presentSlots(1),
+                             QList<MatchLineupSlot> team2 = presentSlots(2), int lanePair = 1,
+                             ScorecardMode mode = ScorecardMode::pair)
+{
+    LeagueMatch m;
+    m.id = id;
+    m.leagueId = kLeagueId;
+    m.date = QStringLiteral("2026-03-03T19:00:00.000");
+    m.team1Id = kTeam1;
+    m.team2Id = kTeam2;
+    m.team1LineupSlots = team1;
+    m.team2LineupSlots = team2;
+    m.team1LineupIds = m.lineupForTeam(kTeam1);
+    m.team2LineupIds = m.lineupForTeam(kTeam2);
+    m.lanePair = lanePair;
+    m.status = MatchStatus::inProgress;
+    m.scorecardModeAtStart = mode;
+    for (int g = 0; g < games; ++g)
+        m.gameSets.append(MatchGame::initial(g, kTeam1, kTeam2));
+    m.team1NameSnapshot = QStringLiteral("Pin Pals");
+    m.team2NameSnapshot = QStringLiteral("Alley Cats");
+    return m;
+}
+
 // A club of `lanes` lanes in the given mode; this device is `deviceId` in
 // `mode` with the given lanes; league "league-1" (3 games a night, static
 // absentee score 120) with teams team-1 and team-2 of six bowlers each.
@@ -120,6 +145,21 @@ inline AppSnapshot matchClubSnapshot(LaneAssignmentMode laneMode = LaneAssignmen
     return s;
 }
 
+// Club device records for the ids (the store forgets owners and hosts it
+// does not know).
+inline AppSnapshot withDevices(AppSnapshot s, const QStringList& ids)
+{
+    for (const QString& id : ids) {
+        ClubDevice d;
+        d.id = id;
+        d.name = id;
+        d.mode = DeviceMode::scorekeeper;
+        d.registeredAt = QStringLiteral("2026-01-01T00:00:00.000");
+        s.devices.insert({id, d});
+    }
+    return s;
+}
+
 // A store started on the snapshot, with fakes; saves and publishes of the
 // start-up forgotten.
 struct MatchStore {
@@ -148,6 +188,11 @@ struct MatchStore {
     void put(const LeagueMatch& match)
     {
         MatchWritesTestAccess::matches(*store).insert_or_assign(match.id, match);
+    }
+    QString start(const LeagueMatch& match)
+    {
+        put(match);
+        return match.id;
     }
 };
 
