@@ -37,7 +37,7 @@ std::optional<TeamGameScore> fillAutoAbsentAttemptsForTeam(const TeamGameScore& 
 // The team fill for every team of the game, with the game's completion.
 std::optional<LeagueMatch> applyAutoAbsentToMatch(const LeagueMatch& match, int gameIndex);
 
-// The match with that team's lineup, and its lineup ids rewritten from them.
+// The match with that team's lineup slots, and its lineup ids rewritten from them.
 LeagueMatch copyMatchWithLineupSlots(const LeagueMatch& match, const QString& teamId,
                                      const QList<MatchLineupSlot>& lineup);
 // The team's turns of each frame put in the order of the lineup; a frame whose
