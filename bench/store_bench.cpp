@@ -5,6 +5,8 @@
 //   counters: notify_us       call until listeners were notified
 //             sync_us         call until the command first waits (everything
 //                             the UI thread does before it is free again)
+//   RepositorySaveOneBall     the same save without the store (the floor)
+//   BuildSnapshot             the store assembling the snapshot it saves
 // Run a Release build by hand.
 #include <benchmark/benchmark.h>
 
@@ -111,9 +113,40 @@ void CommitOneBall(benchmark::State& state)
     state.counters["sync_us"] = benchmark::Counter(syncTotal / 1000.0, benchmark::Counter::kAvgIterations);
 }
 
+// The store's part alone: assembling the snapshot a commit saves.
+void BuildSnapshot(benchmark::State& state)
+{
+    StoreClub club(int(state.range(0)));
+    for (auto _ : state) {
+        AppSnapshot snapshot = AppStoreTestAccess::buildSnapshot(*club.store);
+        benchmark::DoNotOptimize(snapshot);
+    }
+}
+
+// The floor: the same save through the repository, without the store.
+void RepositorySaveOneBall(benchmark::State& state)
+{
+    const int matchCount = int(state.range(0));
+    QTemporaryDir dir;
+    auto database = std::make_shared<LocalDatabase>(dir.filePath("velmora.db"),
+                                                    std::make_shared<InMemoryRecordKeyStore>(RecordCipher::newKey()));
+    SqliteAppRepository repository(database, std::make_shared<InMemoryLegacyPreferences>());
+    AppSnapshot snapshot = makeClub(matchCount, 300);
+    run(repository.saveSnapshot(snapshot));
+    int value = 0;
+    for (auto _ : state) {
+        ++value;
+        changeOneBall(snapshot, (value * 37) % matchCount, value);
+        run(repository.saveSnapshot(snapshot));
+    }
+    run(repository.close());
+}
+
 } // namespace
 
 BENCHMARK(CommitOneBall)->Arg(20)->Arg(2000)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(RepositorySaveOneBall)->Arg(20)->Arg(2000)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BuildSnapshot)->Arg(20)->Arg(2000)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv)
 {

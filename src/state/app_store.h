@@ -420,7 +420,9 @@ private:
     // startupFailures(); reported ones also go to crash reporting.
     void recordStartupFailure(const QString& step, const QString& error, bool report);
     void enterLoadFailedState(const QString& error);
-    // Commands and saves refuse while the stored club could not be loaded.
+    // Throws a state error while the stored club could not be loaded. Every
+    // command calls it before it changes anything; commit() and
+    // saveSnapshot() call it too, so nothing is written in that state.
     void requireWritable() const;
 
     // ---- Commit and best effort ------------------------ app_store_commit.cpp
