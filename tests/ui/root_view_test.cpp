@@ -469,3 +469,33 @@ TEST(RootView, DisposesWakeLockThenTimerThenStore)
                                  QStringLiteral("timer cancelled"), QStringLiteral("store destroyed")}));
     EXPECT_EQ(fakes.repository->closes, 1);
 }
+
+TEST(AppScope, OfSubscribesAndReadDoesNot)
+{
+    RootFixture root(true);
+    root.release();
+    ASSERT_TRUE(root.waitStarted());
+    struct Probe : ScreenBase {
+        Probe(const ViewContext& context, bool subscribe)
+            : ScreenBase(context)
+        {
+            if (subscribe)
+                AppScope::of(this);
+            else
+                AppScope::read(context);
+        }
+    };
+    auto* subscribed = new Probe(root.app->context(), true);
+    auto* reader = new Probe(root.app->context(), false);
+    root.app->navigator()->push(subscribed);
+    reader->setParent(subscribed);
+    reader->show();
+    QCoro::Task<> commit = AppStoreTestAccess::commit(root.app->store());
+    QCoro::waitFor(commit);
+    QTRY_COMPARE(subscribed->refreshCount(), 1);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(reader->refreshCount(), 0);
+
+    // Outside the root view there is no store to find.
+    EXPECT_THROW(AppScope::read(ViewContext{}), std::logic_error);
+}
