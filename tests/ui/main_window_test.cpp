@@ -2,11 +2,13 @@
 
 #include "screens/main_window.h"
 
-TEST(MainWindow, HasTitlePlaceAndSize)
+TEST(MainWindow, HasTitlePlaceSizeAndTheRootView)
 {
     auto window = velmora::createMainWindow();
     window->show();
     EXPECT_EQ(window->windowTitle(), QStringLiteral("Velmora"));
     EXPECT_EQ(window->geometry().size(), QSize(1280, 720));
     EXPECT_EQ(window->geometry().topLeft(), QPoint(10, 10));
+    // The program opens the real root view, not a stand-in.
+    EXPECT_NE(qobject_cast<velmora::VelmoraApp*>(window->centralWidget()), nullptr);
 }
