@@ -26,6 +26,8 @@ set(VELMORA_STATE_SOURCES
   state/device_presence.h
   state/lane_access.cpp
   state/lane_access.h
+  state/lane_display_rules.cpp
+  state/lane_display_rules.h
   state/lane_labels.cpp
   state/lane_labels.h
   state/lineup_rules.cpp

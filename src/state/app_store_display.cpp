@@ -1,11 +1,107 @@
-// Lane display states of the club's lanes.
+// Lane display states of the club's lanes and the names bowlers appear under;
+// the builders are pure (lane_display_rules.h).
 #include "state/app_store.h"
+
+#include <algorithm>
+
+#include "models/record_support.h"
+#include "state/lane_display_rules.h"
 
 namespace velmora {
 
-// Placeholders until the lane display builders exist: no lane shows a state.
-QList<LaneDisplayState> AppStore::activeLaneDisplayStates() const { return {}; }
+namespace {
 
-std::optional<LaneDisplayState> AppStore::laneDisplayStateById(const QString&) const { return std::nullopt; }
+lane_display::DisplayContext displayContext(const AppStore& store, const std::optional<QString>& sessionHostId,
+                                            std::function<std::optional<DateTime>(const LeagueMatch&)> holdUntil)
+{
+    return lane_display::DisplayContext{store.club(),          store.settings(),      store.leagueRecords(),
+                                        store.teamRecords(),   store.playerRecords(), store.deviceRecords(),
+                                        sessionHostId,         now(),                 std::move(holdUntil)};
+}
+
+} // namespace
+
+QList<LaneDisplayState> AppStore::activeLaneDisplayStates() const
+{
+    // Only live matches are sorted: a club keeps thousands of finished ones.
+    QList<LeagueMatch> live;
+    for (const auto& [id, match] : m_matches)
+        if (match.status != MatchStatus::completed)
+            live.append(match);
+    std::stable_sort(live.begin(), live.end(),
+                     [](const LeagueMatch& a, const LeagueMatch& b) { return a.date > b.date; });
+    const auto ctx = displayContext(*this, normalizedSessionHostDeviceId(),
+                                    [this](const LeagueMatch& m) { return finalResultHoldUntil(m); });
+    return lane_display::activeLaneDisplayStates(ctx, live, matchesWithFinalResultOnTvs(ctx.now));
+}
+
+std::optional<LaneDisplayState> AppStore::laneDisplayStateById(const QString& laneId) const
+{
+    if (trimText(laneId).isEmpty())
+        return std::nullopt;
+    return lane_display::laneDisplayStateById(activeLaneDisplayStates(), laneId);
+}
+
+QList<LaneDisplayState> AppStore::buildLaneDisplayStates(const LeagueMatch& match) const
+{
+    const auto ctx = displayContext(*this, normalizedSessionHostDeviceId(),
+                                    [this](const LeagueMatch& m) { return finalResultHoldUntil(m); });
+    return lane_display::buildLaneDisplayStates(ctx, match);
+}
+
+LaneDisplayTeamState AppStore::buildLaneDisplayTeamState(const LeagueMatch& match, const MatchGame& game,
+                                                         const QString& teamId) const
+{
+    const auto ctx = displayContext(*this, normalizedSessionHostDeviceId(), {});
+    return lane_display::buildLaneDisplayTeamState(ctx, match, game, teamId);
+}
+
+MatchGame AppStore::currentDisplayGame(const LeagueMatch& match) const
+{
+    return lane_display::currentDisplayGame(match);
+}
+
+QString AppStore::lineupSlotLabel(const LeagueMatch& match, const QString& teamId, int slotIndex) const
+{
+    return lane_display::lineupSlotLabel(m_players, match, teamId, slotIndex);
+}
+
+QString AppStore::slotDisplayName(const MatchLineupSlot& slot) const
+{
+    return lane_display::slotDisplayName(m_players, slot);
+}
+
+QString AppStore::playerDisplayName(const QString& playerId, bool useLastName) const
+{
+    return lane_display::playerDisplayName(m_players, playerId, useLastName);
+}
+
+QSet<QString> AppStore::duplicateDisplayFirstNamesForSlots(const QList<MatchLineupSlot>& lineup) const
+{
+    return lane_display::duplicateDisplayFirstNamesForSlots(m_players, lineup);
+}
+
+LaneDisplayState AppStore::buildIdleLaneDisplayState(int laneNumber) const
+{
+    const auto ctx = displayContext(*this, normalizedSessionHostDeviceId(), {});
+    return lane_display::buildIdleLaneDisplayState(ctx, laneNumber);
+}
+
+LaneDisplayFinalResult AppStore::buildLaneDisplayFinalResult(const LeagueMatch& match) const
+{
+    const auto ctx = displayContext(*this, normalizedSessionHostDeviceId(),
+                                    [this](const LeagueMatch& m) { return finalResultHoldUntil(m); });
+    return lane_display::buildLaneDisplayFinalResult(ctx, match);
+}
+
+QString AppStore::displayFrameScoreValue(const std::optional<TeamGameScore>& score, int frameIndex) const
+{
+    return lane_display::displayFrameScoreValue(score ? &*score : nullptr, frameIndex);
+}
+
+QString AppStore::displayTotalScoreValue(const std::optional<TeamGameScore>& score, int frameIndex) const
+{
+    return lane_display::displayTotalScoreValue(score ? &*score : nullptr, frameIndex);
+}
 
 } // namespace velmora

@@ -3,10 +3,44 @@
 #include "state/app_store.h"
 
 #include "models/record_support.h"
+#include "state/lane_display_rules.h"
 #include "state/lineup_rules.h"
 #include "state/match_write_rules.h"
+#include "utils/date_utils.h"
 
 namespace velmora {
+
+namespace {
+
+constexpr int kMaxGamesPerMatch = 3;
+
+// "matchup-<league>-<yyyy-MM-dd>-<pair>": the scheduled matchup of that night.
+QString scheduledMatchupIdFor(const QString& leagueId, const DateTime& date, int lanePair)
+{
+    return QStringLiteral("matchup-") + leagueId + QLatin1Char('-') +
+           date.toLocal().date().toString(QStringLiteral("yyyy-MM-dd")) + QLatin1Char('-') +
+           QString::number(lanePair);
+}
+
+// A league plays one match per night and lane pair, finished ones included.
+bool leagueNightTaken(const RecordMap<LeagueMatch>& matches, const QString& leagueId, const DateTime& date,
+                      int lanePair)
+{
+    const QString matchupId = scheduledMatchupIdFor(leagueId, date, lanePair);
+    for (const auto& [id, match] : matches) {
+        if (match.leagueId != leagueId)
+            continue;
+        if (match.matchupId == matchupId)
+            return true;
+        if (match.lanePair != lanePair)
+            continue;
+        if (const std::optional<DateTime> played = tryParseDate(match.date); played && sameDate(*played, date))
+            return true;
+    }
+    return false;
+}
+
+} // namespace
 
 // ---- Write preparation ----------------------------------------------------
 
@@ -70,7 +104,138 @@ bool AppStore::listEqualsBowlerAttempts(const QList<BowlerAttempt>& a, const QLi
     return lineups::listEqualsBowlerAttempts(a, b);
 }
 
+// ---- Match creation -----------------------------------------------------------
+
+QCoro::Task<std::optional<LeagueMatch>> AppStore::createMatch(DateTime date, int lanePair,
+                                                              std::optional<QString> leagueId, MatchType matchType,
+                                                              QString team1Id, QList<MatchLineupSlot> team1Slots,
+                                                              QString team2Id, QList<MatchLineupSlot> team2Slots,
+                                                              bool claimOwnership,
+                                                              std::optional<int> scoringLaneNumber)
+{
+    if (!canAccessLanePair(lanePair) || team1Id == team2Id || team1Slots.isEmpty() || team2Slots.isEmpty())
+        co_return std::nullopt;
+    if (matchType == MatchType::league && leagueId && leagueNightTaken(m_matches, *leagueId, date, lanePair))
+        co_return std::nullopt;
+    const auto team1 = m_teams.find(team1Id);
+    const auto team2 = m_teams.find(team2Id);
+    if (team1 == m_teams.end() || team2 == m_teams.end())
+        co_return std::nullopt;
+    requireWritable();
+
+    const auto league = leagueId ? m_leagues.find(*leagueId) : m_leagues.end();
+    int games = 1;
+    if (matchType == MatchType::league)
+        games = std::clamp(league != m_leagues.end() ? league->second.gamesPerNight : 3, 1, kMaxGamesPerMatch);
+
+    LeagueMatch match;
+    match.id = createId(QStringLiteral("match"));
+    if (leagueId) {
+        const QString matchupId = scheduledMatchupIdFor(*leagueId, date, lanePair);
+        if (m_matchups.contains(matchupId))
+            match.matchupId = matchupId;
+    }
+    match.leagueId = leagueId;
+    match.date = encodeDate(date.toLocal());
+    match.team1Id = team1Id;
+    match.team2Id = team2Id;
+    match.team1LineupSlots = team1Slots;
+    match.team2LineupSlots = team2Slots;
+    match.team1LineupIds = match.lineupForTeam(team1Id);
+    match.team2LineupIds = match.lineupForTeam(team2Id);
+    match.lanePair = lanePair;
+    match.gameType = matchType;
+    match.status = MatchStatus::inProgress;
+    for (int g = 0; g < games; ++g)
+        match.gameSets.append(MatchGame::initial(g, team1Id, team2Id));
+    const QString deviceId = m_deviceAccess.deviceId;
+    if (claimOwnership && !trimText(deviceId).isEmpty()) {
+        match.ownerDeviceId = deviceId;
+        match.ownerClaimedAt = encodeDate(now());
+    }
+    const bool single = m_club.laneAssignmentMode == LaneAssignmentMode::singleLane;
+    match.scorecardModeAtStart = single ? ScorecardMode::single : ScorecardMode::pair;
+    if (single)
+        match.scoringLaneNumber = scoringLaneNumber;
+    match.team1NameSnapshot = team1->second.name;
+    match.team2NameSnapshot = team2->second.name;
+    if (league != m_leagues.end())
+        match.leagueNameSnapshot = lane_display::leagueDisplayName(league->second);
+    const QString matchId = match.id;
+    m_matches.insert_or_assign(matchId, match);
+
+    if (leagueId) {
+        refreshScheduledMatchupsForLeague(leagueId);
+        auto stored = m_leagues.find(*leagueId);
+        if (stored != m_leagues.end())
+            stored.value().gameIds.append(matchId);
+    }
+    Json payload = Json::object();
+    payload["leagueId"] = optionalTextJson(leagueId);
+    payload["lanePair"] = lanePair;
+    // A single scorecard comes back stamped from the record's construction.
+    SyncMutation record = buildMutation(ChangeAction::create, ChangeScope::match, matchId, payload);
+    LeagueMatch created = m_matches.at(matchId);
+    QCoro::Task<> committing = commit(std::move(record));
+    co_await std::move(committing);
+    co_return created;
+}
+
 // ---- Lineup commands --------------------------------------------------------
+
+QCoro::Task<> AppStore::markLineupSlotAbsent(int gameIndex, QString matchId, int slotIndex, QString teamId)
+{
+    const std::optional<LeagueMatch> prepared = prepareMatchForWrite(matchId);
+    if (!prepared || gameIndex < 0 || gameIndex >= prepared->gameSets.size())
+        co_return;
+    QList<MatchLineupSlot> lineup = prepared->lineupSlotsForTeam(teamId);
+    if (slotIndex < 0 || slotIndex >= lineup.size() || lineup[slotIndex].isAbsent)
+        co_return;
+
+    int order = 1;
+    for (const MatchLineupSlot& slot : lineup)
+        order += slot.isAbsent ? 1 : 0;
+    int score = 0;
+    if (prepared->leagueId)
+        if (const auto league = m_leagues.find(*prepared->leagueId); league != m_leagues.end())
+            score = league->second.absenteeScoreForOrder(order);
+    const MatchLineupSlot& slot = lineup[slotIndex];
+    const QString shown = slot.playerId ? lane_display::lineupSlotLabel(m_players, *prepared, teamId, slotIndex)
+                                        : slot.label;
+    lineup[slotIndex] = lineups::markedAbsent(slot, shown, score);
+
+    const LeagueMatch withSlots = lineups::copyMatchWithLineupSlots(*prepared, teamId, lineup);
+    m_matches.insert_or_assign(matchId, lineups::applyAutoAbsentToMatch(withSlots, gameIndex).value_or(withSlots));
+    Json payload = Json::object();
+    payload["teamId"] = teamId;
+    payload["slotIndex"] = slotIndex;
+    payload["gameIndex"] = gameIndex;
+    QCoro::Task<> committing = commit(buildMutation(ChangeAction::markAbsent, ChangeScope::match, matchId, payload));
+    co_await std::move(committing);
+}
+
+QCoro::Task<> AppStore::replaceAbsentSlot(int gameIndex, QString matchId, QString playerId, int slotIndex,
+                                          QString teamId)
+{
+    const std::optional<LeagueMatch> prepared = prepareMatchForWrite(matchId);
+    if (!prepared || gameIndex < 0 || gameIndex >= prepared->gameSets.size())
+        co_return;
+    QList<MatchLineupSlot> lineup = prepared->lineupSlotsForTeam(teamId);
+    if (slotIndex < 0 || slotIndex >= lineup.size())
+        co_return;
+    lineup[slotIndex] =
+        lineups::filledWith(lineup[slotIndex], playerId, lane_display::playerDisplayName(m_players, playerId));
+    // Absentee turns already written stay in their frames.
+    m_matches.insert_or_assign(matchId, lineups::copyMatchWithLineupSlots(*prepared, teamId, lineup));
+    Json payload = Json::object();
+    payload["teamId"] = teamId;
+    payload["slotIndex"] = slotIndex;
+    payload["playerId"] = playerId;
+    payload["gameIndex"] = gameIndex;
+    QCoro::Task<> committing =
+        commit(buildMutation(ChangeAction::replaceAbsent, ChangeScope::match, matchId, payload));
+    co_await std::move(committing);
+}
 
 QCoro::Task<> AppStore::reorderLineupSlots(QString matchId, QList<MatchLineupSlot> lineup, QString teamId)
 {
