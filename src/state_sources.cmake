@@ -14,11 +14,14 @@ set(VELMORA_STATE_SOURCES
   state/app_store_managed_devices.cpp
   state/app_store_matches.cpp
   state/app_store_mutations.cpp
+  state/app_store_quick_start.cpp
   state/app_store_rosters.cpp
   state/app_store_schedule.cpp
   state/app_store_scoring.cpp
   state/app_store_session.cpp
+  state/app_store_standings.cpp
   state/app_store_startup.cpp
+  state/app_store_stats.cpp
   state/app_store_tv.cpp
   state/device_pairing.cpp
   state/device_pairing.h
@@ -34,8 +37,14 @@ set(VELMORA_STATE_SOURCES
   state/lineup_rules.h
   state/match_write_rules.cpp
   state/match_write_rules.h
+  state/player_stats.cpp
+  state/player_stats.h
+  state/quick_start_rules.cpp
+  state/quick_start_rules.h
   state/score_entry.cpp
   state/score_entry.h
+  state/standings.cpp
+  state/standings.h
   state/store_change_record.h
   state/store_errors.h
   state/store_normalization.cpp

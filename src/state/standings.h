@@ -1,0 +1,40 @@
+#pragma once
+// A league's standings and boards, and the club's all-time boards, computed
+// from match records. Pure: only completed matches count, planned and live
+// ones are passed over; the inputs are read, never changed.
+#include <QList>
+#include <QString>
+
+#include "data/models/app_snapshot.h"
+#include "models/stats_models.h"
+
+namespace velmora::standings {
+
+// The best game total of the team's scores over the match's games; 0 for none.
+int highestGameForTeam(const LeagueMatch& match, const QString& teamId);
+
+// One row per team of `leagueTeams` (the league's teams by number), in
+// standings order. The series alone decides a match; teams of a match that
+// are not in `leagueTeams` get no row.
+QList<StandingRow> leagueStandings(const QList<Team>& leagueTeams, const QList<LeagueMatch>& leagueMatches);
+
+// The seven boards of a league, three entries each. `leagueMatches` newest
+// first; `teams` and `players` name the entries.
+LeagueLeaderboards leagueLeaderboards(const QList<LeagueMatch>& leagueMatches, const RecordMap<Team>& teams,
+                                      const RecordMap<Player>& players);
+
+// Every known bowler's pins over all completed matches, highest first.
+QList<LeagueLeaderboardEntry> lifetimePinfallBoard(const QList<LeagueMatch>& matches,
+                                                   const RecordMap<Player>& players);
+
+// The all-time bowler boards, not cut: a game entry per game bowled, a series
+// entry per match, counts above 0 only.
+PlayerLeaderboards lifetimePlayerBoards(const QList<LeagueMatch>& matches, const RecordMap<Team>& teams,
+                                        const RecordMap<Player>& players);
+
+// The bowler's places on the lifetime pinfall board and the four all-time
+// boards (one walk for all five).
+PlayerLifetimeStandings lifetimeStandingsFor(const QList<LeagueMatch>& matches, const RecordMap<Team>& teams,
+                                             const RecordMap<Player>& players, const QString& playerId);
+
+} // namespace velmora::standings

@@ -1,0 +1,49 @@
+// The store's statistics, boards and busy lanes read its own matches,
+// leagues, teams and bowlers.
+#include <gtest/gtest.h>
+
+#include "state/match_store_fixture.h"
+#include "state/season_fixture.h"
+
+using namespace velmora;
+using namespace velmora::testing;
+
+TEST(StoreStats, QueriesReadTheStoresMatches)
+{
+    MatchStore store(matchClubSnapshot());
+    const QString ann = bowlerId(1, 1);
+    const QString cat = bowlerId(2, 1);
+    // A finished match and a live copy of it on the same night and pair,
+    // teams the other way round; a live open match on pair 3.
+    const LeagueMatch done = matchOf("done", "2026-03-03", kTeam1, kTeam2,
+                                     {gameOf(0, {scoreOf(kTeam1, {{turnOf(ann, 12, "R12")}}),
+                                                 scoreOf(kTeam2, {{turnOf(cat, 9)}})})},
+                                     MatchStatus::completed, kLeagueId);
+    LeagueMatch copy = matchOf("copy", "2026-03-03", kTeam2, kTeam1, {}, MatchStatus::inProgress, kLeagueId);
+    LeagueMatch open = matchOf("open", "2026-03-04", "guests", "hosts", {}, MatchStatus::inProgress, std::nullopt);
+    open.lanePair = 3;
+    store.put(done);
+    store.put(copy);
+    store.put(open);
+
+    QStringList shown;
+    for (const LeagueMatch& m : store->displayMatches())
+        shown.append(m.id);
+    EXPECT_EQ(shown, QStringList({"open", "done"}));
+    EXPECT_EQ(store->matchesForLeague(kLeagueId).size(), 2);
+    EXPECT_EQ(store->statsForPlayer(ann, std::nullopt, QStringLiteral("2026")), (PlayerStats{1, 1, 12}));
+    EXPECT_EQ(store->statsForPlayer(ann, std::nullopt, QStringLiteral("2025")), PlayerStats{});
+
+    const LeagueLeaderboards boards = store->leagueLeaderboardsForLeague(kLeagueId);
+    ASSERT_EQ(boards.bowlerGames.size(), 2);
+    EXPECT_EQ(boards.bowlerGames[0].name, "First11 Last11");
+    EXPECT_EQ(boards.bowlerGames[0].detail, "Pin Pals  -  Mar 3, 2026");
+    EXPECT_EQ(boards.ringers.size(), 1);
+    EXPECT_EQ(store->lifetimePinfallLeaderboards().size(), 2);
+    EXPECT_EQ(store->lifetimePlayerLeaderboards().bowlerSeries.size(), 2);
+    EXPECT_EQ(store->lifetimeStandingsForPlayer(cat).pinfall, (PlayerLifetimeStatStanding{2, 9}));
+
+    EXPECT_EQ(store->lanePairsInActiveMatches(), (QSet<int>{1, 3}));
+    EXPECT_EQ(store->teamsInActiveMatches(), (QSet<QString>{kTeam1, kTeam2, "guests", "hosts"}));
+    EXPECT_EQ(store->lanesInActiveMatches(), (QSet<int>{1, 2, 5, 6}));
+}
