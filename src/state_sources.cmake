@@ -4,6 +4,7 @@ set(VELMORA_STATE_SOURCES
   state/admin_pin.h
   state/app_store.cpp
   state/app_store.h
+  state/app_store_backup.cpp
   state/app_store_binding.cpp
   state/app_store_commit.cpp
   state/app_store_devices.cpp
@@ -23,6 +24,8 @@ set(VELMORA_STATE_SOURCES
   state/app_store_startup.cpp
   state/app_store_stats.cpp
   state/app_store_tv.cpp
+  state/bowler_import_rules.cpp
+  state/bowler_import_rules.h
   state/device_pairing.cpp
   state/device_pairing.h
   state/device_presence.cpp
@@ -35,6 +38,8 @@ set(VELMORA_STATE_SOURCES
   state/lane_labels.h
   state/lineup_rules.cpp
   state/lineup_rules.h
+  state/match_ownership_rules.cpp
+  state/match_ownership_rules.h
   state/match_write_rules.cpp
   state/match_write_rules.h
   state/player_stats.cpp

@@ -154,7 +154,6 @@ public:
     int laneNumberForTeam(const LeagueMatch& match, const MatchGame& game, const QString& teamId) const;
 
     // ---- Backups, reset, demonstration data -------- app_store_backup.cpp
-    // implemented in app_store_backup.cpp
     QCoro::Task<QString> exportBackup(QString label = QStringLiteral("backup"));
     QCoro::Task<std::optional<QString>> restoreBackup();
     QCoro::Task<> restoreBackupJson(QString text);
@@ -450,6 +449,11 @@ private:
     std::optional<QString> normalizedMatchOwnerDeviceId(const LeagueMatch& match) const;
     std::optional<QString> normalizedSessionHostDeviceId() const;
 
+    // ---- Backups, reset, demonstration data -------- app_store_backup.cpp
+    // Installs a replacing state; a failure after the state was saved is
+    // logged under the label, not raised.
+    QCoro::Task<> installReplacement(AppSnapshot snapshot, bool isBackupRestore, QString label);
+
     // ---- Lane access ------------------------------------- app_store_lanes.cpp
     QList<int> normalizeAssignedLanePairs(const QList<int>& pairs, const QList<int>& assignedLanes = {}) const;
     QList<int> normalizeAssignedLanes(const QList<int>& lanes, const QList<int>& pairs) const;
@@ -533,6 +537,8 @@ private:
     QList<LeagueMatch> matchesWithFinalResultOnTvs(const DateTime& time) const;
     QSet<QString> currentFinalResultMatchIds() const;
     void startFinalResultTimer();
+    // One tick of the timer: notifies and republishes when the held set changed.
+    void finalResultTimerTick();
     QCoro::Task<> closeMatchesOnTvs(std::function<bool(const LeagueMatch&)> test);
     QCoro::Task<> publishLaneDisplayStates();
     std::shared_ptr<TvDisplayServer> buildTvDisplayServer();
@@ -635,6 +641,8 @@ private:
     std::optional<QString> m_appVersionLabel;
     bool m_remoteConnected = false;
     bool m_installingSnapshot = false;
+    // Raised once an installed snapshot is saved (installSnapshot).
+    quint64 m_installedSnapshotSaves = 0;
     QSet<QString> m_publishedLaneIds;
     std::unique_ptr<ObservableText> m_connectedClientId;
     int m_remoteBatchDepth = 0;

@@ -91,6 +91,7 @@ QCoro::Task<> AppStore::installSnapshot(AppSnapshot snapshot, bool isBackupResto
 
     co_await m_syncService->clearQueue();
     co_await saveSnapshot();
+    ++m_installedSnapshotSaves;
     co_await restartTvDisplayServer();
 
     const bool sameNetwork = m_deviceAccess.mode == previousMode && m_deviceAccess.lanHostAddress == previousHost &&

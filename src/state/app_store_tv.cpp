@@ -1,6 +1,7 @@
 // Final-result hold, lane display publishing and the TV display server.
 #include "state/app_store.h"
 
+#include <QRegularExpression>
 #include <algorithm>
 
 #include "data/display/display_publisher.h"
@@ -12,6 +13,19 @@ namespace {
 
 constexpr int kFinalResultTickMs = 20'000;
 constexpr qint64 kHoldWithoutAutoCloseSeconds = 12 * 60 * 60;
+
+// The lane of a lane id without a state: its first run of digits; none
+// without digits (the caller treats that as lane 0, outside every club).
+std::optional<int> tvAdLaneNumber(const QString& laneId)
+{
+    static const QRegularExpression digits(QStringLiteral("[0-9]+"));
+    const QRegularExpressionMatch found = digits.match(laneId);
+    if (!found.hasMatch())
+        return std::nullopt;
+    bool ok = false;
+    const int number = found.captured(0).toInt(&ok);
+    return ok ? std::optional<int>(number) : std::nullopt;
+}
 
 } // namespace
 
@@ -68,19 +82,22 @@ void AppStore::startFinalResultTimer()
         return;
     m_finalResultTimer = std::make_unique<QTimer>();
     m_finalResultTimer->setInterval(kFinalResultTickMs);
-    connect(m_finalResultTimer.get(), &QTimer::timeout, this, [this]() {
-        if (m_disposed || !m_initialized)
-            return;
-        QSet<QString> held = currentFinalResultMatchIds();
-        if (held == m_finalResultMatchIds)
-            return;
-        m_finalResultMatchIds = std::move(held);
-        notifyListeners();
-        std::function<QCoro::Task<>()> publish = [this]() { return publishLaneDisplayStates(); };
-        startDetached({}, runBestEffort(QStringLiteral("finalResultTimer publish"), std::move(publish)),
-                      QStringLiteral("finalResultTimer publish"));
-    });
+    connect(m_finalResultTimer.get(), &QTimer::timeout, this, [this]() { finalResultTimerTick(); });
     m_finalResultTimer->start();
+}
+
+void AppStore::finalResultTimerTick()
+{
+    if (m_disposed || !m_initialized)
+        return;
+    QSet<QString> held = currentFinalResultMatchIds();
+    if (held == m_finalResultMatchIds)
+        return;
+    m_finalResultMatchIds = std::move(held);
+    notifyListeners();
+    std::function<QCoro::Task<>()> publish = [this]() { return publishLaneDisplayStates(); };
+    startDetached({}, runBestEffort(QStringLiteral("finalResultTimer publish"), std::move(publish)),
+                  QStringLiteral("finalResultTimer publish"));
 }
 
 QCoro::Task<> AppStore::publishLaneDisplayStates()
@@ -145,10 +162,70 @@ std::optional<QString> AppStore::tvDisplayAvailabilityMessage() const
 
 bool AppStore::isTvDisplayServerAvailable() const { return m_tvDisplayServer->isAvailable(); }
 
-QCoro::Task<std::optional<Json>> AppStore::tvAdsForLane(std::optional<LaneDisplayState>, QString)
+bool AppStore::canCloseMatchesOnTvs() const { return m_deviceAccess.mode != DeviceMode::scorekeeper; }
+
+QCoro::Task<> AppStore::closeAllMatchesOnTvs()
 {
-    // Placeholder until the ad playlists are served: no ads.
-    co_return std::nullopt;
+    std::function<bool(const LeagueMatch&)> all = [](const LeagueMatch&) { return true; };
+    co_await closeMatchesOnTvs(std::move(all));
+}
+
+QCoro::Task<> AppStore::closeMatchesOnTvs(std::function<bool(const LeagueMatch&)> test)
+{
+    if (m_deviceAccess.mode == DeviceMode::scorekeeper)
+        co_return;
+    requireWritable();
+    const DateTime closedAt = now();
+    const QString closedAtText = encodeDate(closedAt);
+    QStringList ids;
+    for (const LeagueMatch& match : matchesWithFinalResultOnTvs(closedAt))
+        if (test(match))
+            ids.append(match.id);
+    // One change per match, each saved before the next match is closed.
+    for (const QString& id : ids) {
+        const auto found = m_matches.find(id);
+        if (found == m_matches.end())
+            continue;
+        LeagueMatch closed = found->second;
+        closed.displayClosedAt = closedAtText;
+        m_matches.insert_or_assign(id, std::move(closed));
+        SyncMutation mutation = buildMutation(ChangeAction::closeDisplay, ChangeScope::match, id);
+        co_await commit(std::move(mutation));
+    }
+    m_finalResultMatchIds = currentFinalResultMatchIds();
+}
+
+QCoro::Task<std::optional<Json>> AppStore::tvAdsForLane(std::optional<LaneDisplayState> state, QString laneId)
+{
+    const TvAdSettings settings = m_tvAdSettings;
+    if (!settings.enabled)
+        co_return std::nullopt;
+    const std::optional<int> laneNumber = state ? std::optional<int>(state->laneNumber) : tvAdLaneNumber(laneId);
+    if (!laneNumber || *laneNumber < 1 || *laneNumber > m_club.numberOfLanes)
+        co_return std::nullopt;
+    bool play = false;
+    if (!state || !state->team)
+        play = settings.playOnIdleLanes;
+    else if (state->matchStatus == MatchStatus::planned)
+        play = settings.playBeforeMatchStarts;
+    // No ads during or after a match.
+    if (!play)
+        co_return std::nullopt;
+
+    TvAdLibrary* library = m_tvAdLibrary.get();
+    std::optional<QString> folderPath = settings.folderPath;
+    const QString folder = co_await library->resolveFolder(std::move(folderPath));
+    const TvAdFolderScan scan = co_await library->scan(folder);
+    Json items = buildTvAdPlaylist(settings, scan.files, now());
+    if (items.empty())
+        co_return std::nullopt;
+    Json answer = Json::object();
+    answer["play"] = true;
+    answer["items"] = std::move(items);
+    answer["offset"] = *laneNumber - 1;
+    answer["showLaneNumber"] = settings.showLaneNumber;
+    answer["laneNumber"] = *laneNumber;
+    co_return std::optional<Json>(std::move(answer));
 }
 
 } // namespace velmora

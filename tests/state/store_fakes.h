@@ -185,6 +185,8 @@ struct StoreFakes {
     {
         AppStoreOptions options;
         options.testRun = true;
+        // A TV server a test starts listens on 127.0.0.1 only.
+        options.tvServerOptions.bindAddress = QHostAddress(QHostAddress::LocalHost);
         return std::make_unique<AppStore>(services(), options);
     }
 };
@@ -209,6 +211,19 @@ public:
     static void applySnapshot(AppStore& store, const AppSnapshot& snapshot) { store.applySnapshot(snapshot); }
     static void normalizeData(AppStore& store) { store.normalizeData(); }
     static RecordMap<LeagueMatch>& matches(AppStore& store) { return store.m_matches; }
+    static ApplicationSettings& settings(AppStore& store) { return store.m_settings; }
+    static TvAdSettings& tvAdSettings(AppStore& store) { return store.m_tvAdSettings; }
+    static void finalResultTimerTick(AppStore& store) { store.finalResultTimerTick(); }
+    // Replaces the TV display server with one built by the store on a free
+    // port of 127.0.0.1, started.
+    static QCoro::Task<std::shared_ptr<TvDisplayServer>> startTvServerOnFreePort(AppStore& store)
+    {
+        store.m_settings.tvDisplayPort = 0;
+        store.m_tvDisplayServer = store.buildTvDisplayServer();
+        std::shared_ptr<TvDisplayServer> server = store.m_tvDisplayServer;
+        co_await server->initialize();
+        co_return server;
+    }
 };
 
 } // namespace velmora

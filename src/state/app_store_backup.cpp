@@ -1,0 +1,124 @@
+// Backups, restoring one, resetting this device and the demonstration club.
+// Every operation that replaces the state writes a safety backup first and
+// stops, unchanged, when that fails.
+#include "state/app_store.h"
+
+#include <qcoro/qcorofuture.h>
+
+#include "data/demo/demo_data.h"
+#include "models/errors.h"
+#include "models/record_support.h"
+#include "state/store_errors.h"
+#include "utils/export_utils.h"
+
+namespace velmora {
+
+namespace {
+
+constexpr int kNewestReadableSchema = AppSnapshot::currentSchemaVersion;
+
+// The reader's own words, without the library's "[json.exception...] " tag.
+QString parseErrorText(const Json::parse_error& error)
+{
+    QString message = QString::fromUtf8(error.what());
+    const qsizetype tagEnd = message.indexOf(QLatin1String("] "));
+    if (message.startsWith(QLatin1Char('[')) && tagEnd > 0)
+        message = message.mid(tagEnd + 2);
+    return message;
+}
+
+// The checks of a backup text, in order; the snapshot it holds.
+AppSnapshot readBackupText(const QString& text)
+{
+    Json json;
+    try {
+        json = Json::parse(text.toStdString());
+    } catch (const Json::parse_error& e) {
+        throw FormatException(parseErrorText(e));
+    }
+    if (!json.is_object())
+        throw FormatException(QStringLiteral("Backup file must contain a JSON object."));
+    const auto club = json.find("club");
+    if (club == json.end() || !club->is_object())
+        throw FormatException(QStringLiteral("This file is not a Velmora backup (no club data found)."));
+    const auto schema = json.find("schemaVersion");
+    if (schema != json.end() && readInt64(*schema) > kNewestReadableSchema)
+        throw FormatException(QStringLiteral("This backup was made by a newer version of Velmora. Update the app on "
+                                             "this device, then restore again."));
+    return AppSnapshot::fromJson(json);
+}
+
+} // namespace
+
+QCoro::Task<QString> AppStore::exportBackup(QString label)
+{
+    const Json state = snapshot();
+    QFuture<QString> written = exportBackupFile(state, label);
+    QString path = co_await written;
+    co_return path;
+}
+
+QCoro::Task<std::optional<QString>> AppStore::restoreBackup()
+{
+    QFuture<std::optional<PickedBackupFile>> picking = pickBackupFile();
+    const std::optional<PickedBackupFile> picked = co_await picking;
+    if (!picked)
+        co_return std::nullopt;
+    co_await restoreBackupJson(picked->content);
+    co_return std::optional<QString>(picked->name);
+}
+
+QCoro::Task<> AppStore::restoreBackupJson(QString text)
+{
+    AppSnapshot restored = readBackupText(text);
+    co_await exportBackup(QStringLiteral("pre_restore"));
+    co_await installReplacement(std::move(restored), true, QStringLiteral("restoreBackupJson"));
+}
+
+QCoro::Task<> AppStore::resetAll(bool backup)
+{
+    // This device keeps who it is and where it scores; what it learnt from a
+    // host does not survive.
+    DeviceAccessConfig access = m_deviceAccess;
+    access.adminScoresMatches = false;
+    access.hostProofSeen = false;
+
+    if (backup)
+        co_await exportBackup(QStringLiteral("pre_reset"));
+    co_await m_pairing->forgetAllPairedDevices();
+
+    AppSnapshot empty = AppSnapshot::empty();
+    empty.nextGeneratedId = 1;
+    empty.nextPlayerSequence = 1;
+    empty.hasCompletedWelcome = false;
+    empty.applicationSettings = m_settings;
+    empty.clubBrandingSettings = ClubBrandingSettings::defaults();
+    empty.deviceAccess = std::move(access);
+    empty.club = BowlingClub::empty();
+    empty.tvAdSettings = TvAdSettings::defaults();
+    co_await installReplacement(std::move(empty), false, QStringLiteral("resetAll"));
+}
+
+QCoro::Task<> AppStore::loadDemoData()
+{
+    const DeviceAccessConfig access = m_deviceAccess;
+    co_await exportBackup(QStringLiteral("pre_demo"));
+    AppSnapshot demo = buildDemoSnapshot(m_settings, access);
+    co_await installReplacement(std::move(demo), false, QStringLiteral("loadDemoData"));
+}
+
+QCoro::Task<> AppStore::installReplacement(AppSnapshot snapshot, bool isBackupRestore, QString label)
+{
+    const quint64 savesBefore = m_installedSnapshotSaves;
+    try {
+        co_await installSnapshot(std::move(snapshot), isBackupRestore);
+    } catch (...) {
+        // Once the new state is saved the operation has happened; a later
+        // restart of the TV server or the network is only logged.
+        if (m_installedSnapshotSaves == savesBefore)
+            throw;
+        logFailure(label + QStringLiteral(" after install"), currentErrorText(), QStringLiteral("AppStore.") + label);
+    }
+}
+
+} // namespace velmora

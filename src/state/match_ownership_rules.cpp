@@ -1,0 +1,75 @@
+#include "state/match_ownership_rules.h"
+
+#include "models/record_support.h"
+#include "state/match_write_rules.h"
+
+namespace velmora::match_ownership {
+
+std::optional<QString> ownerOf(const LeagueMatch& match)
+{
+    if (!match.ownerDeviceId)
+        return std::nullopt;
+    const QString owner = trimText(*match.ownerDeviceId);
+    if (owner.isEmpty())
+        return std::nullopt;
+    return owner;
+}
+
+bool canEdit(const LeagueMatch& match, const Viewer& viewer)
+{
+    return match_writes::matchWriteAccess(match, viewer.canAccessLanePair, viewer.sessionHostId, viewer.deviceId) !=
+           match_writes::MatchWriteAccess::refused;
+}
+
+bool canTakeOver(const LeagueMatch& match, const Viewer& viewer)
+{
+    if (!viewer.sessionHostId || match.scorecardModeAtStart != ScorecardMode::pair || !viewer.canAccessLanePair)
+        return false;
+    const std::optional<QString> owner = ownerOf(match);
+    if (!owner || *owner == viewer.deviceId)
+        return false;
+    return viewer.isSessionHost() || viewer.mode == DeviceMode::scorekeeper;
+}
+
+bool canRelease(const LeagueMatch& match, const Viewer& viewer)
+{
+    if (!viewer.canAccessLanePair)
+        return false;
+    const std::optional<QString> owner = ownerOf(match);
+    if (!owner)
+        return false;
+    return *owner == viewer.deviceId || viewer.isSessionHost();
+}
+
+bool canDelete(const LeagueMatch& match, const Viewer& viewer)
+{
+    if (!viewer.canAccessLanePair)
+        return false;
+    if (!viewer.sessionHostId)
+        return true;
+    const std::optional<QString> owner = ownerOf(match);
+    return !owner || *owner == viewer.deviceId || viewer.isSessionHost();
+}
+
+Claim claimFor(const LeagueMatch& match, const Viewer& viewer)
+{
+    if (match.status == MatchStatus::completed || !viewer.canAccessLanePair || viewer.deviceId.isEmpty())
+        return Claim::refused;
+    const std::optional<QString> owner = ownerOf(match);
+    if (!owner)
+        return Claim::claim;
+    if (*owner == viewer.deviceId)
+        return Claim::refused;
+    return viewer.isSessionHost() || viewer.mode == DeviceMode::scorekeeper ? Claim::takeOver : Claim::refused;
+}
+
+QString ownerLabel(const std::optional<ClubDevice>& ownerDevice, const Viewer& viewer)
+{
+    if (ownerDevice) {
+        const bool isThisDevice = !viewer.deviceId.isEmpty() && trimText(ownerDevice->id) == viewer.deviceId;
+        return isThisDevice ? ownerDevice->name + QStringLiteral(" (This Device)") : ownerDevice->name;
+    }
+    return viewer.sessionHostId ? QStringLiteral("Unclaimed") : QStringLiteral("Local only");
+}
+
+} // namespace velmora::match_ownership
