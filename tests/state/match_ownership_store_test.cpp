@@ -95,7 +95,9 @@ TEST(MatchOwnershipStore, TheOwnerReleasesAndTheLabelFollows)
 {
     MatchStore store(clubWithHost(DeviceMode::scorekeeper, kTabletA, kAdmin));
     store.start(owned(QStringLiteral("mine"), kTabletA));
-    EXPECT_EQ(store->matchOwnerLabel(store.match(QStringLiteral("mine"))), kTabletA + QStringLiteral(" (This Device)"));
+    ASSERT_TRUE(store->currentDevice().has_value());
+    EXPECT_EQ(store->matchOwnerLabel(store.match(QStringLiteral("mine"))),
+              store->currentDevice()->name + QStringLiteral(" (This Device)"));
 
     runTask(store->releaseMatchOwnership(QStringLiteral("mine")));
 
