@@ -162,7 +162,30 @@ std::optional<QString> AppStore::tvDisplayAvailabilityMessage() const
 
 bool AppStore::isTvDisplayServerAvailable() const { return m_tvDisplayServer->isAvailable(); }
 
+QList<LeagueMatch> AppStore::matchesShowingFinalResult() const
+{
+    // One copy per match; the copies of one match can differ in completion time.
+    QList<LeagueMatch> shown = displayMatches(matchesWithFinalResultOnTvs(now()));
+    std::stable_sort(shown.begin(), shown.end(), [](const LeagueMatch& a, const LeagueMatch& b) {
+        return a.completedAt.value_or(QString()) > b.completedAt.value_or(QString());
+    });
+    return shown;
+}
+
 bool AppStore::canCloseMatchesOnTvs() const { return m_deviceAccess.mode != DeviceMode::scorekeeper; }
+
+QCoro::Task<> AppStore::closeMatchOnTvs(QString matchId)
+{
+    const auto found = m_matches.find(matchId);
+    if (found == m_matches.end())
+        co_return;
+    // Copies of the same match from other devices close with it.
+    std::function<bool(const LeagueMatch&)> sameMatch = [this, matchId, key = displayMatchKey(found->second)](
+                                                            const LeagueMatch& match) {
+        return match.id == matchId || displayMatchKey(match) == key;
+    };
+    co_await closeMatchesOnTvs(std::move(sameMatch));
+}
 
 QCoro::Task<> AppStore::closeAllMatchesOnTvs()
 {

@@ -68,8 +68,7 @@ TEST(FinalResultHold, TheTimerNotifiesOnceWhenTheHeldSetChanges)
 {
     FixedClock clock(DateTime::local(2026, 3, 3, 20, 5));
     MatchStore store(clubWith({finished(QStringLiteral("m1"))}));
-    const auto held = [&] { return store->isMatchFinalResultOnTvs(store.match(QStringLiteral("m1")), now()); };
-    ASSERT_TRUE(held());
+    ASSERT_EQ(store->matchesShowingFinalResult().size(), 1);
     QSignalSpy changed(store.store.get(), &AppStore::changed);
 
     clock.set(DateTime::local(2026, 3, 3, 20, 10));
@@ -80,7 +79,7 @@ TEST(FinalResultHold, TheTimerNotifiesOnceWhenTheHeldSetChanges)
     AppStoreTestAccess::finalResultTimerTick(*store);
     AppStoreTestAccess::finalResultTimerTick(*store);
     EXPECT_EQ(changed.count(), 1);
-    EXPECT_FALSE(held());
+    EXPECT_TRUE(store->matchesShowingFinalResult().isEmpty());
 }
 
 TEST(FinalResultHold, ClosingAllCommitsOneRecordPerMatchWithOneTime)
@@ -105,8 +104,27 @@ TEST(FinalResultHold, ClosingAllCommitsOneRecordPerMatchWithOneTime)
     EXPECT_EQ(closedIds, (QStringList{QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")}));
     EXPECT_EQ(store.fakes.repository->saves.size(), 3);
     EXPECT_FALSE(store.match(QStringLiteral("old")).displayClosedAt.has_value());
-    for (const QString& id : closedIds)
-        EXPECT_FALSE(store->isMatchFinalResultOnTvs(store.match(id), now()));
+    EXPECT_TRUE(store->matchesShowingFinalResult().isEmpty());
+}
+
+TEST(FinalResultHold, ClosingOneMatchClosesItsCopiesOnly)
+{
+    FixedClock clock(DateTime::local(2026, 3, 3, 20, 5));
+    LeagueMatch copy = finished(QStringLiteral("a-copy"), QStringLiteral("2026-03-03T20:00:05.000"));
+    std::swap(copy.team1Id, copy.team2Id); // the other device listed the teams the other way round
+    MatchStore store(clubWith({finished(QStringLiteral("a")), copy, finished(QStringLiteral("b"), kCompletedAt, 2)}));
+    ASSERT_EQ(store->matchesShowingFinalResult().size(), 2);
+
+    runTask(store->closeMatchOnTvs(QStringLiteral("a")));
+    runTask(store->closeMatchOnTvs(QStringLiteral("no-such-match")));
+
+    QStringList closed;
+    for (const SyncMutation& m : store.fakes.transport->publishedMutations)
+        closed.append(*m.entityId);
+    EXPECT_EQ(closed, (QStringList{QStringLiteral("a-copy"), QStringLiteral("a")}));
+    const QList<LeagueMatch> shown = store->matchesShowingFinalResult();
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_EQ(shown[0].id, QStringLiteral("b"));
 }
 
 TEST(FinalResultHold, AScorerTabletClosesNothing)

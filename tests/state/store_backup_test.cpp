@@ -144,10 +144,11 @@ TEST_F(StoreBackups, EveryRefusalLeavesTheStateAndTheFolderAlone)
             runTask(store->restoreBackupJson(QString::fromUtf8(c.text)));
             ADD_FAILURE() << "restored";
         } catch (const VelmoraError& e) {
-            if (c.error && *c.error)
+            if (c.error && *c.error) {
                 EXPECT_EQ(QString::fromUtf8(e.what()), QString::fromUtf8(c.error));
-            else if (c.error)
+            } else if (c.error) {
                 EXPECT_TRUE(QString::fromUtf8(e.what()).startsWith(QStringLiteral("FormatException: ")));
+            }
         }
         EXPECT_EQ(store->snapshot(), before);
     }
