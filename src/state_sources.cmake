@@ -24,6 +24,7 @@ set(VELMORA_STATE_SOURCES
   state/app_store_startup.cpp
   state/app_store_stats.cpp
   state/app_store_tv.cpp
+  state/app_store_ui_queries.cpp
   state/bowler_import_rules.cpp
   state/bowler_import_rules.h
   state/device_pairing.cpp

@@ -2,6 +2,8 @@
 set(VELMORA_UI_SOURCES
   l10n/app_localizations.cpp
   l10n/app_localizations.h
+  screens/admin_access_sheet.cpp
+  screens/admin_access_sheet.h
   screens/admin_locked_screen.cpp
   screens/admin_locked_screen.h
   screens/app_routes.cpp

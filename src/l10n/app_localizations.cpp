@@ -173,11 +173,43 @@ QString AppLocalizationsEn::welcomeTitle() const { return QStringLiteral("Welcom
 QString AppLocalizationsEn::dashboardTitle() const { return QStringLiteral("Dashboard"); }
 QString AppLocalizationsEn::scorekeeperHomeTitle() const { return QStringLiteral("Scorer Tablet"); }
 QString AppLocalizationsEn::newMatchTitle() const { return QStringLiteral("New Match"); }
+QString AppLocalizationsEn::deviceInfoTitle() const { return QStringLiteral("Device Info"); }
 QString AppLocalizationsEn::laneDisplayTitle(const QString& laneId) const
 {
     return QStringLiteral("Lane Display ") + laneId;
 }
 QString AppLocalizationsEn::screenNotReady() const { return QStringLiteral("This page is not available yet."); }
+
+QString AppLocalizationsEn::navigationHome() const { return QStringLiteral("Home"); }
+QString AppLocalizationsEn::navigationClub() const { return QStringLiteral("Club"); }
+QString AppLocalizationsEn::tabletSettingsTooltip() const { return QStringLiteral("Tablet settings (admin PIN)"); }
+QString AppLocalizationsEn::lockTabletSettingsTooltip() const { return QStringLiteral("Lock tablet settings"); }
+QString AppLocalizationsEn::tabletSettingsDialogTitle() const { return QStringLiteral("Tablet Settings"); }
+QString AppLocalizationsEn::tabletSettingsPinPrompt() const
+{
+    return QStringLiteral("Enter the admin PIN to open this tablet's Device Settings and Data & Recovery. "
+                          "Club setup is done on the admin device.");
+}
+QString AppLocalizationsEn::adminPinLabel() const { return QStringLiteral("Admin PIN"); }
+QString AppLocalizationsEn::unlock() const { return QStringLiteral("Unlock"); }
+QString AppLocalizationsEn::tabletSettingsUnlocked() const { return QStringLiteral("Tablet settings unlocked."); }
+
+QString AppLocalizationsEn::hostLinkConnected() const { return QStringLiteral("Connected to the admin device"); }
+QString AppLocalizationsEn::hostLinkConnecting() const { return QStringLiteral("Connecting to the admin device..."); }
+QString AppLocalizationsEn::hostLinkUnreachable() const
+{
+    return QStringLiteral("Can't reach the admin device. Scores are saved here and sync when it is back.");
+}
+QString AppLocalizationsEn::hostLinkNoNetwork() const
+{
+    return QStringLiteral("No Wi-Fi. Scores are saved here and sync when Wi-Fi is back.");
+}
+
+QString AppLocalizationsEn::poweredBy() const { return QStringLiteral("Powered by Quillory"); }
+QString AppLocalizationsEn::makerNotice(int year) const
+{
+    return QStringLiteral("\u00A9 %1 Quillory. Velmora is a product of Quillory.\nAll rights reserved.").arg(year);
+}
 
 QString AppLocalizationsEn::ok() const { return QStringLiteral("OK"); }
 QString AppLocalizationsEn::cancel() const { return QStringLiteral("Cancel"); }

@@ -95,8 +95,30 @@ public:
     virtual QString dashboardTitle() const = 0;
     virtual QString scorekeeperHomeTitle() const = 0;
     virtual QString newMatchTitle() const = 0;
+    virtual QString deviceInfoTitle() const = 0;
     virtual QString laneDisplayTitle(const QString& laneId) const = 0;
     virtual QString screenNotReady() const = 0;
+
+    // Page frame: section navigation and the tablet's admin access.
+    virtual QString navigationHome() const = 0;
+    virtual QString navigationClub() const = 0;
+    virtual QString tabletSettingsTooltip() const = 0;
+    virtual QString lockTabletSettingsTooltip() const = 0;
+    virtual QString tabletSettingsDialogTitle() const = 0;
+    virtual QString tabletSettingsPinPrompt() const = 0;
+    virtual QString adminPinLabel() const = 0;
+    virtual QString unlock() const = 0;
+    virtual QString tabletSettingsUnlocked() const = 0;
+
+    // The scorer tablet's link to the admin device.
+    virtual QString hostLinkConnected() const = 0;
+    virtual QString hostLinkConnecting() const = 0;
+    virtual QString hostLinkUnreachable() const = 0;
+    virtual QString hostLinkNoNetwork() const = 0;
+
+    // Page chrome and the product identity.
+    virtual QString poweredBy() const = 0;
+    virtual QString makerNotice(int year) const = 0;
 
     // Dialog answers.
     virtual QString ok() const = 0;
@@ -178,8 +200,27 @@ public:
     QString dashboardTitle() const override;
     QString scorekeeperHomeTitle() const override;
     QString newMatchTitle() const override;
+    QString deviceInfoTitle() const override;
     QString laneDisplayTitle(const QString& laneId) const override;
     QString screenNotReady() const override;
+
+    QString navigationHome() const override;
+    QString navigationClub() const override;
+    QString tabletSettingsTooltip() const override;
+    QString lockTabletSettingsTooltip() const override;
+    QString tabletSettingsDialogTitle() const override;
+    QString tabletSettingsPinPrompt() const override;
+    QString adminPinLabel() const override;
+    QString unlock() const override;
+    QString tabletSettingsUnlocked() const override;
+
+    QString hostLinkConnected() const override;
+    QString hostLinkConnecting() const override;
+    QString hostLinkUnreachable() const override;
+    QString hostLinkNoNetwork() const override;
+
+    QString poweredBy() const override;
+    QString makerNotice(int year) const override;
 
     QString ok() const override;
     QString cancel() const override;

@@ -18,7 +18,6 @@ AdminLockedScreen::AdminLockedScreen(const ViewContext& context, QString title_,
     , message(std::move(message_))
 {
     setObjectName(QStringLiteral("adminLockedScreen"));
-    AppScope::of(this);
     const AppLocalizations& texts = l10n();
 
     auto* content = new QWidget;
@@ -38,16 +37,14 @@ AdminLockedScreen::AdminLockedScreen(const ViewContext& context, QString title_,
     column->addWidget(back, 0, Qt::AlignLeft);
 
     auto* card = new SectionCard(texts.onTheAdminDevice(), content, texts.scorerDeviceExplanation());
-    m_scaffold = new AppScaffold({.title = title,
-                                  .section = AppSection::home,
-                                  .body = new PageBody({card}),
-                                  .showNavigation = false});
+    auto* scaffold = new AppScaffold({.context = context,
+                                      .title = title,
+                                      .section = AppSection::home,
+                                      .body = new PageBody({card}),
+                                      .showNavigation = false});
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(m_scaffold);
-    refresh();
+    layout->addWidget(scaffold);
 }
-
-void AdminLockedScreen::refresh() { m_scaffold->refresh(scaffoldFactsOf(AppScope::read(context()))); }
 
 } // namespace velmora

@@ -5,20 +5,12 @@
 
 namespace velmora {
 
-class AppScaffold;
-
 class AdminLockedScreen : public ScreenBase {
     Q_OBJECT
 public:
     AdminLockedScreen(const ViewContext& context, QString title, QString message);
     const QString title;
     const QString message;
-
-protected:
-    void refresh() override;
-
-private:
-    AppScaffold* m_scaffold;
 };
 
 } // namespace velmora

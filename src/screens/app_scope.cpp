@@ -1,5 +1,7 @@
 #include "screens/app_scope.h"
 
+#include <QDebug>
+#include <QPointer>
 #include <stdexcept>
 
 #include "screens/screen_base.h"
@@ -7,6 +9,22 @@
 #include "widgets/app_scaffold.h"
 
 namespace velmora {
+
+namespace {
+
+QCoro::Task<> noteActivity(QPointer<AppStore> store, DeviceActivity activity, std::optional<QString> detail)
+{
+    if (!store)
+        co_return;
+    try {
+        QCoro::Task<> noting = store->noteCurrentDeviceActivity(activity, std::move(detail));
+        co_await noting;
+    } catch (const std::exception& error) {
+        qWarning().noquote() << "DeviceActivityTracker.report failed:" << error.what();
+    }
+}
+
+} // namespace
 
 AppStore& AppScope::of(ScreenBase* view)
 {
@@ -30,7 +48,16 @@ ScaffoldFacts scaffoldFactsOf(const AppStore& store)
         facts.clubName = name;
     facts.scorerTablet = !store.isAdminSession();
     facts.kioskUnlocked = store.isKioskUnlocked();
+    facts.hostLink = store.hostLinkTransport() != nullptr;
     return facts;
+}
+
+std::function<void(DeviceActivity, const std::optional<QString>&)> activityReporter(const ViewContext& context)
+{
+    QPointer<AppStore> store = &AppScope::read(context);
+    return [store](DeviceActivity activity, const std::optional<QString>& detail) {
+        noteActivity(store, activity, detail);
+    };
 }
 
 } // namespace velmora

@@ -3,6 +3,10 @@
 // after every change of the store. read() does not: for event handlers,
 // timers and callbacks. Both need a store in the view's context; a view
 // built outside the root view is a programming error and fails at once.
+#include <functional>
+#include <optional>
+
+#include "models/enums.h"
 #include "screens/view_context.h"
 
 namespace velmora {
@@ -17,9 +21,13 @@ public:
     static AppStore& read(const ViewContext& context);
 };
 
-// What the page frame shows of the store: the club's name, and whether this
-// is a scorer tablet and unlocked. Screens pass it to their AppScaffold on
-// every refresh.
+// What the page frame shows of the store: the club's name, whether this is
+// a scorer tablet, whether it is unlocked and whether it has a link to the
+// admin device to show.
 ScaffoldFacts scaffoldFactsOf(const AppStore& store);
+
+// Reports a screen's activity to the store of the context without waiting
+// for it; a failure is logged.
+std::function<void(DeviceActivity, const std::optional<QString>&)> activityReporter(const ViewContext& context);
 
 } // namespace velmora

@@ -6,6 +6,7 @@
 #include <QPainter>
 #include <QVBoxLayout>
 
+#include "l10n/app_localizations.h"
 #include "widgets/app_background.h"
 
 namespace velmora {
@@ -41,7 +42,7 @@ SplashBody::SplashBody(QImage header, QWidget* parent)
     , m_header(std::move(header))
 {
     setObjectName(QStringLiteral("splashBody"));
-    setAccessibleName(QStringLiteral("Velmora"));
+    setAccessibleName(AppL10n::l10n().appTitle());
 }
 
 QRectF SplashBody::imageRect() const

@@ -6,37 +6,34 @@
 #include "widgets/app_background.h"
 #include "widgets/app_scaffold.h"
 #include "widgets/common_views.h"
+#include "widgets/host_link_indicator.h"
 
 namespace velmora {
 
-PlaceholderScreen::PlaceholderScreen(const ViewContext& context, const QString& title, const QString& objectName,
-                                     std::optional<AppSection> section)
+PlaceholderScreen::PlaceholderScreen(const ViewContext& context, const PlaceholderPage& page)
     : ScreenBase(context)
-    , m_title(title)
+    , m_title(page.title)
 {
-    setObjectName(objectName);
+    setObjectName(page.objectName);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    auto* body = new PageBody({new EmptyState(l10n().screenNotReady())});
-    if (section) {
-        AppScope::of(this);
-        m_scaffold = new AppScaffold({.title = title, .section = *section, .body = body, .showNavigation = true});
-        layout->addWidget(m_scaffold);
+    QWidget* body = new PageBody({new EmptyState(l10n().screenNotReady())});
+    if (page.activity)
+        body = new DeviceActivityTracker(*page.activity, std::nullopt, body, activityReporter(context));
+    if (page.section) {
+        layout->addWidget(new AppScaffold({.context = context,
+                                           .title = page.title,
+                                           .section = *page.section,
+                                           .body = body,
+                                           .showNavigation = page.showNavigation}));
     } else {
         layout->addWidget(new AppEmptyScaffold(body));
     }
-    refresh();
-}
-
-void PlaceholderScreen::refresh()
-{
-    if (m_scaffold)
-        m_scaffold->refresh(scaffoldFactsOf(AppScope::read(context())));
 }
 
 LaneDisplayScreen::LaneDisplayScreen(const ViewContext& context, QString laneId_, std::optional<QString> clubKey)
-    : PlaceholderScreen(context, context.l10n().laneDisplayTitle(laneId_), QStringLiteral("laneDisplayScreen"),
-                        std::nullopt)
+    : PlaceholderScreen(context, {.title = context.l10n().laneDisplayTitle(laneId_),
+                                  .objectName = QStringLiteral("laneDisplayScreen")})
     , laneId(std::move(laneId_))
     , remoteClubKey(std::move(clubKey))
 {

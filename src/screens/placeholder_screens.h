@@ -4,27 +4,30 @@
 // table.
 #include <optional>
 
+#include "models/enums.h"
 #include "screens/app_routes.h"
 #include "screens/screen_base.h"
 
 namespace velmora {
 
-class AppScaffold;
+struct PlaceholderPage {
+    QString title;
+    QString objectName;
+    // Without a section the page has the bare frame of the welcome pages.
+    std::optional<AppSection> section;
+    // What the page reports as this device's activity, if anything.
+    std::optional<DeviceActivity> activity;
+    bool showNavigation = true;
+};
 
 class PlaceholderScreen : public ScreenBase {
     Q_OBJECT
 public:
-    // Without a section the page has the bare frame of the welcome pages.
-    PlaceholderScreen(const ViewContext& context, const QString& title, const QString& objectName,
-                      std::optional<AppSection> section);
+    PlaceholderScreen(const ViewContext& context, const PlaceholderPage& page);
     QString title() const { return m_title; }
-
-protected:
-    void refresh() override;
 
 private:
     QString m_title;
-    AppScaffold* m_scaffold = nullptr;
 };
 
 // The lane display page; the real one draws the lane's board.

@@ -40,10 +40,15 @@ namespace {
 
 using Text = QString (AppLocalizations::*)() const;
 
-ScreenBuilder placeholder(Text title, const char* objectName, std::optional<AppSection> section)
+ScreenBuilder placeholder(Text title, const char* objectName, std::optional<AppSection> section,
+                          std::optional<DeviceActivity> activity = std::nullopt, bool showNavigation = true)
 {
-    return [title, objectName, section](const ViewContext& context) -> QWidget* {
-        return new PlaceholderScreen(context, (context.l10n().*title)(), QString::fromLatin1(objectName), section);
+    return [=](const ViewContext& context) -> QWidget* {
+        return new PlaceholderScreen(context, {.title = (context.l10n().*title)(),
+                                               .objectName = QString::fromLatin1(objectName),
+                                               .section = section,
+                                               .activity = activity,
+                                               .showNavigation = showNavigation});
     };
 }
 
@@ -59,11 +64,11 @@ QList<RouteEntry> buildTable()
     const auto device = RouteGuard::deviceOnly;
     QList<RouteEntry> table;
     RouteEntry welcome{AppRoutes::welcome, RouteGuard::none, nullptr, nullptr,
-                       placeholder(&L::welcomeTitle, "welcomeScreen", std::nullopt)};
+                       placeholder(&L::welcomeTitle, "welcomeScreen", std::nullopt, DeviceActivity::welcome)};
     welcome.hiddenWhileLoadFailed = true;
     table << welcome;
     table << guarded(AppRoutes::setup, admin, &L::setupTitle, &L::setupLockedMessage,
-                     placeholder(&L::setupTitle, "setupScreen", AppSection::setup));
+                     placeholder(&L::setupTitle, "setupScreen", AppSection::setup, DeviceActivity::setup));
     table << guarded(AppRoutes::club, admin, &L::bowlingClubTitle, &L::clubLockedMessage,
                      placeholder(&L::bowlingClubTitle, "clubScreen", AppSection::setup));
     table << guarded(AppRoutes::leagues, admin, &L::leaguesTitle, &L::leaguesLockedMessage,
@@ -73,7 +78,7 @@ QList<RouteEntry> buildTable()
     table << guarded(AppRoutes::players, admin, &L::bowlersTitle, &L::bowlersLockedMessage,
                      placeholder(&L::bowlersTitle, "playersScreen", AppSection::setup));
     table << guarded(AppRoutes::devices, admin, &L::deviceSetupTitle, &L::devicesLockedMessage,
-                     placeholder(&L::deviceSetupTitle, "deviceMonitorScreen", AppSection::setup));
+                     placeholder(&L::deviceSetupTitle, "deviceMonitorScreen", AppSection::setup, DeviceActivity::setup));
     table << guarded(AppRoutes::deviceSettings, device, &L::deviceSettingsTitle, &L::deviceSettingsLockedMessage,
                      placeholder(&L::deviceSettingsTitle, "deviceInformationScreen", AppSection::settings));
     // The branding screen edits the current club (its id is read when built).
@@ -92,11 +97,11 @@ QList<RouteEntry> buildTable()
     table << guarded(AppRoutes::dataRecovery, device, &L::dataAndRecoveryTitle, &L::dataRecoveryLockedMessage,
                      placeholder(&L::dataAndRecoveryTitle, "dataRecoveryScreen", AppSection::settings));
     table << guarded(AppRoutes::quickStart, admin, &L::startLeagueNightTitle, &L::quickStartLockedMessage,
-                     placeholder(&L::startLeagueNightTitle, "quickStartScreen", AppSection::home));
+                     placeholder(&L::startLeagueNightTitle, "quickStartScreen", AppSection::home, DeviceActivity::dashboard));
     table << RouteEntry{AppRoutes::newMatch, RouteGuard::none, nullptr, nullptr,
-                        placeholder(&L::newMatchTitle, "newMatchScreen", AppSection::newMatch)};
+                        placeholder(&L::newMatchTitle, "newMatchScreen", AppSection::newMatch, DeviceActivity::newMatch)};
     table << guarded(AppRoutes::history, admin, &L::historyTitle, &L::historyLockedMessage,
-                     placeholder(&L::historyTitle, "historyScreen", AppSection::history));
+                     placeholder(&L::historyTitle, "historyScreen", AppSection::history, DeviceActivity::history));
     table << guarded(AppRoutes::rules, device, &L::rulesAndGuideTitle, &L::rulesLockedMessage,
                      placeholder(&L::rulesAndGuideTitle, "rulesScreen", AppSection::rules));
     table << guarded(AppRoutes::about, device, &L::aboutTitle, &L::aboutLockedMessage,
@@ -108,12 +113,19 @@ QList<RouteEntry> buildTable()
 
 QWidget* buildDashboardScreen(const ViewContext& context)
 {
-    return placeholder(&AppLocalizations::dashboardTitle, "dashboardScreen", AppSection::home)(context);
+    return placeholder(&AppLocalizations::dashboardTitle, "dashboardScreen", AppSection::home, DeviceActivity::dashboard)(context);
 }
 
 QWidget* buildScorekeeperHomeScreen(const ViewContext& context)
 {
-    return placeholder(&AppLocalizations::scorekeeperHomeTitle, "scorekeeperHomeScreen", AppSection::home)(context);
+    return placeholder(&AppLocalizations::scorekeeperHomeTitle, "scorekeeperHomeScreen", AppSection::home,
+                       DeviceActivity::scorekeeperHome)(context);
+}
+
+QWidget* buildScorekeeperDeviceScreen(const ViewContext& context)
+{
+    return placeholder(&AppLocalizations::deviceInfoTitle, "scorekeeperDeviceScreen", AppSection::home, std::nullopt,
+                       false)(context);
 }
 
 QWidget* buildLaneDisplayScreen(const ViewContext& context, const QString& laneId,

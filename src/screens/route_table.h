@@ -60,6 +60,8 @@ RoutePageKind routePageKind(const RouteEntry& route, const AccessState& access);
 // The screens of the start route, the lane display routes and the guards.
 QWidget* buildDashboardScreen(const ViewContext& context);
 QWidget* buildScorekeeperHomeScreen(const ViewContext& context);
+// The scorer tablet's device page, pushed without a route name.
+QWidget* buildScorekeeperDeviceScreen(const ViewContext& context);
 QWidget* buildLaneDisplayScreen(const ViewContext& context, const QString& laneId,
                                 const std::optional<QString>& remoteClubKey);
 QWidget* buildAdminLockedScreen(const ViewContext& context, const QString& title, const QString& message);

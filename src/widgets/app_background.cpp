@@ -5,6 +5,7 @@
 #include <QPainterPath>
 #include <QVBoxLayout>
 
+#include "l10n/app_localizations.h"
 #include "widgets/common_views.h"
 #include "widgets/theme_follow.h"
 
@@ -13,7 +14,6 @@ namespace velmora {
 namespace {
 
 constexpr quint32 kFooterBlue = 0xFF102B4C;
-const char* const kPoweredBy = "Powered by Quillory";
 
 // A small Gaussian-like blur (three box passes) of an ARGB image.
 void blurImage(QImage& image, int radius)
@@ -133,7 +133,7 @@ AppPoweredByFooter::AppPoweredByFooter(QWidget* parent) : QWidget(parent)
     Q_UNUSED(metrics);
 }
 
-QString AppPoweredByFooter::text() const { return QString::fromLatin1(kPoweredBy); }
+QString AppPoweredByFooter::text() const { return AppL10n::l10n().poweredBy(); }
 
 void AppPoweredByFooter::paintEvent(QPaintEvent*)
 {

@@ -4,11 +4,16 @@
 #include <QPainter>
 #include <QVBoxLayout>
 
+#include "data/transport/lan_club_transport.h"
+#include "screens/admin_access_sheet.h"
+#include "screens/app_scope.h"
+#include "state/app_store.h"
 #include "theme/theme_host.h"
 #include "theme/theme_painting.h"
 #include "widgets/app_background.h"
 #include "widgets/app_bar.h"
 #include "widgets/app_buttons.h"
+#include "widgets/host_link_indicator.h"
 #include "widgets/navigator.h"
 
 namespace velmora {
@@ -16,16 +21,27 @@ namespace velmora {
 namespace {
 
 struct Destination {
-    const char* label;
+    QString (AppLocalizations::*label)() const;
     MaterialIcon icon;
     AppSection section;
 };
 constexpr Destination kDestinations[] = {
-    {"Home", MaterialIcon::home, AppSection::home},
-    {"Club", MaterialIcon::homeWork, AppSection::setup},
-    {"History", MaterialIcon::history, AppSection::history},
-    {"Settings", MaterialIcon::settings, AppSection::settings},
+    {&AppLocalizations::navigationHome, MaterialIcon::home, AppSection::home},
+    {&AppLocalizations::navigationClub, MaterialIcon::homeWork, AppSection::setup},
+    {&AppLocalizations::historyTitle, MaterialIcon::history, AppSection::history},
+    {&AppLocalizations::settingsTitle, MaterialIcon::settings, AppSection::settings},
 };
+
+// The link state the indicator reads from the tablet's LAN client.
+std::optional<HostLinkState> hostLinkStateOf(const AppStore* store)
+{
+    const LanClubTransport* transport = store ? store->hostLinkTransport() : nullptr;
+    if (!transport)
+        return std::nullopt;
+    return HostLinkState{.linked = transport->isConnected(),
+                         .lastHeard = transport->lastHostMessageAt(),
+                         .unlinkedSince = transport->disconnectedSince()};
+}
 
 } // namespace
 
@@ -41,7 +57,8 @@ std::optional<int> navigationIndexFor(AppSection section)
 
 AppSection sectionForDestination(int index) { return kDestinations[std::clamp(index, 0, 3)].section; }
 
-AppNavigationBar::AppNavigationBar(int selected, QWidget* parent) : QWidget(parent), m_selected(selected)
+AppNavigationBar::AppNavigationBar(int selected, QStringList labels, QWidget* parent)
+    : QWidget(parent), m_selected(selected), m_labels(std::move(labels))
 {
     setObjectName(QStringLiteral("appNavigationBar"));
     setFixedHeight(80);
@@ -82,7 +99,7 @@ void AppNavigationBar::paintEvent(QPaintEvent*)
         label = label.withWeight(selected ? t.navigationBar.selectedWeight : t.navigationBar.unselectedWeight);
         p.setFont(label.font());
         p.setPen(label.color);
-        p.drawText(QRectF(area.left(), 48, area.width(), 20), Qt::AlignCenter, QString::fromLatin1(kDestinations[i].label));
+        p.drawText(QRectF(area.left(), 48, area.width(), 20), Qt::AlignCenter, m_labels.value(i));
     }
 }
 
@@ -96,18 +113,28 @@ void AppNavigationBar::mouseReleaseEvent(QMouseEvent* event)
     }
 }
 
-AppScaffold::AppScaffold(Options options, QWidget* parent) : QWidget(parent), m_options(std::move(options))
+AppScaffold::AppScaffold(Options options, QWidget* parent)
+    : ScreenBase(options.context, parent), m_options(std::move(options))
 {
     setObjectName(QStringLiteral("appScaffold"));
+    const AppLocalizations& texts = l10n();
+    AppStore* store = context().store;
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
     if (m_options.showAppBar) {
+        QList<QWidget*> actions = m_options.actions;
+        if (store) {
+            m_hostLink = new HostLinkIndicator([store = QPointer<AppStore>(store)] { return hostLinkStateOf(store); });
+            m_hostLink->hide();
+            actions.append(m_hostLink);
+        }
         m_adminAccess = new AppIconButton(MaterialIcon::adminPanelSettings, QString());
         m_adminAccess->setObjectName(QStringLiteral("adminAccessButton"));
         m_adminAccess->hide();
         connect(m_adminAccess, &QAbstractButton::clicked, this, &AppScaffold::adminAccessRequested);
-        QList<QWidget*> actions = m_options.actions;
+        if (store)
+            connect(m_adminAccess, &QAbstractButton::clicked, this, [this] { showAdminAccessSheet(context()); });
         actions.append(m_adminAccess);
         m_appBar = new AppAppBar(m_options.title, std::nullopt, actions);
         connect(m_appBar, &AppAppBar::backRequested, this, [this] {
@@ -127,25 +154,54 @@ AppScaffold::AppScaffold(Options options, QWidget* parent) : QWidget(parent), m_
     pageColumn->addWidget(new AppPoweredByFooter);
     column->addWidget(page, 1);
     if (const std::optional<int> index = navigationIndexFor(m_options.section)) {
-        m_navigation = new AppNavigationBar(*index);
+        QStringList labels;
+        for (const Destination& destination : kDestinations)
+            labels << (texts.*destination.label)();
+        m_navigation = new AppNavigationBar(*index, labels);
         m_navigation->hide();
         connect(m_navigation, &AppNavigationBar::destinationSelected, this,
                 [this](int i) { goToSection(this, sectionForDestination(i)); });
         column->addWidget(m_navigation);
     }
-    refresh({});
+    if (store)
+        AppScope::of(this);
+    refresh();
 }
 
-void AppScaffold::refresh(const ScaffoldFacts& facts)
+void AppScaffold::refresh()
+{
+    applyFacts(context().store ? scaffoldFactsOf(*context().store) : ScaffoldFacts{});
+}
+
+void AppScaffold::showEvent(QShowEvent* event)
+{
+    ScreenBase::showEvent(event);
+    updateBackArrow();
+}
+
+void AppScaffold::updateBackArrow()
+{
+    if (!m_appBar)
+        return;
+    Navigator* navigator = Navigator::of(this);
+    m_appBar->setCanGoBack(navigator && navigator->canPop() && navigator->currentPage()
+                           && navigator->currentPage()->isAncestorOf(this));
+}
+
+void AppScaffold::applyFacts(const ScaffoldFacts& facts)
 {
     if (m_appBar) {
+        const AppLocalizations& texts = l10n();
         m_appBar->setClubName(facts.clubName);
-        if (Navigator* navigator = Navigator::of(this))
-            m_appBar->setCanGoBack(navigator->canPop() && navigator->currentPage() && navigator->currentPage()->isAncestorOf(this));
+        updateBackArrow();
+        if (m_hostLink) {
+            m_hostLink->setVisible(facts.hostLink);
+            m_hostLink->rebuild();
+        }
         m_adminAccess->setVisible(facts.scorerTablet);
         const bool unlocked = facts.scorerTablet && facts.kioskUnlocked;
         m_adminAccess->setIcon(unlocked ? MaterialIcon::lockOpen : MaterialIcon::adminPanelSettings, true);
-        const QString tip = unlocked ? QStringLiteral("Lock tablet settings") : QStringLiteral("Tablet settings (admin PIN)");
+        const QString tip = unlocked ? texts.lockTabletSettingsTooltip() : texts.tabletSettingsTooltip();
         m_adminAccess->setToolTip(tip);
         m_adminAccess->setAccessibleName(tip);
     }

@@ -1,16 +1,20 @@
 #pragma once
 // The frame of every regular page: app bar, page content over the lane
 // background, the footer strip and, on admin devices, the bottom section
-// navigation.
+// navigation. Given the view context it follows the store by itself: the
+// club name, the scorer tablet's padlock with its admin access sheet and
+// the link indicator.
 #include <QWidget>
 #include <optional>
 
 #include "screens/app_routes.h"
+#include "screens/screen_base.h"
 
 namespace velmora {
 
 class AppAppBar;
 class AppIconButton;
+class HostLinkIndicator;
 
 // The bottom navigation's destination for a section: rules and about count
 // as settings; new-match pages have none.
@@ -20,7 +24,7 @@ AppSection sectionForDestination(int index);
 class AppNavigationBar : public QWidget {
     Q_OBJECT
 public:
-    explicit AppNavigationBar(int selected, QWidget* parent = nullptr);
+    AppNavigationBar(int selected, QStringList labels, QWidget* parent = nullptr);
     int selected() const { return m_selected; }
     void setSelected(int index);
     QRect destinationRect(int index) const;
@@ -35,6 +39,7 @@ protected:
 
 private:
     int m_selected;
+    QStringList m_labels;
 };
 
 // What the frame reads from the store.
@@ -42,12 +47,15 @@ struct ScaffoldFacts {
     std::optional<QString> clubName; // trimmed, absent when blank
     bool scorerTablet = false;
     bool kioskUnlocked = false;
+    bool hostLink = false; // the store has a host-link transport
 };
 
-class AppScaffold : public QWidget {
+class AppScaffold : public ScreenBase {
     Q_OBJECT
 public:
     struct Options {
+        // Without a store the frame shows what applyFacts() gives it.
+        ViewContext context;
         QString title;
         AppSection section = AppSection::home;
         QWidget* body = nullptr;
@@ -58,9 +66,9 @@ public:
 
     explicit AppScaffold(Options options, QWidget* parent = nullptr);
 
-    // Rebuilds the parts that follow the store: club name, navigation and
-    // the tablet's padlock.
-    void refresh(const ScaffoldFacts& facts);
+    // Updates the parts that follow the store: club name, navigation, the
+    // link indicator and the tablet's padlock.
+    void applyFacts(const ScaffoldFacts& facts);
 
     // Goes to the section's page, leaving it the only page, unless the page
     // that holds `from` already is that section's route.
@@ -69,14 +77,24 @@ public:
     AppAppBar* appBar() const { return m_appBar; }
     AppNavigationBar* navigationBar() const { return m_navigation; }
     AppIconButton* adminAccessButton() const { return m_adminAccess; }
+    HostLinkIndicator* hostLinkIndicator() const { return m_hostLink; }
 
 signals:
-    // The tablet's padlock was pressed.
+    // The tablet's padlock was pressed (with a store, the admin access
+    // sheet opens too).
     void adminAccessRequested();
 
+protected:
+    void refresh() override;
+    void showEvent(QShowEvent* event) override;
+
 private:
+    // The back arrow shows whenever the page can go back.
+    void updateBackArrow();
+
     Options m_options;
     AppAppBar* m_appBar = nullptr;
+    HostLinkIndicator* m_hostLink = nullptr;
     AppNavigationBar* m_navigation = nullptr;
     AppIconButton* m_adminAccess = nullptr;
 };

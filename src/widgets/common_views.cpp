@@ -11,6 +11,8 @@
 #include <QScrollArea>
 #include <QVBoxLayout>
 
+#include "l10n/app_localizations.h"
+
 #include "models/date_time.h"
 #include "theme/theme_host.h"
 #include "widgets/app_buttons.h"
@@ -454,7 +456,7 @@ AppIdentityPanel::AppIdentityPanel(const std::optional<QString>& versionLabel, Q
     column->setSpacing(0);
     column->addWidget(new ProductLogo, 0, Qt::AlignHCenter);
     column->addSpacing(14 - 12);
-    auto* name = new QLabel(QStringLiteral("Velmora"));
+    auto* name = new QLabel(AppL10n::l10n().appTitle());
     name->setObjectName(QStringLiteral("appIdentityName"));
     name->setAlignment(Qt::AlignCenter);
     column->addWidget(name);
@@ -493,7 +495,7 @@ void AppIdentityPanel::setVersionLabel(const std::optional<QString>& versionLabe
 
 QString AppIdentityPanel::noticeFor(int year)
 {
-    return QStringLiteral("© %1 Quillory. Velmora is a product of Quillory.\nAll rights reserved.").arg(year);
+    return AppL10n::l10n().makerNotice(year);
 }
 
 void AppIdentityPanel::refreshNotice() { m_notice->setText(noticeFor(now().year())); }

@@ -8,6 +8,7 @@
 #include <QVariantAnimation>
 
 #include "data/platform/network_info.h"
+#include "l10n/app_localizations.h"
 #include "theme/theme_painting.h"
 #include "widgets/common_views.h"
 
@@ -56,14 +57,15 @@ HostLinkStatus resolveHostLinkStatus(bool linked, const std::optional<DateTime>&
 
 QString hostLinkStatusText(HostLinkStatus status)
 {
+    const AppLocalizations& texts = AppL10n::l10n();
     switch (status) {
-    case HostLinkStatus::connected: return QStringLiteral("Connected to the admin device");
-    case HostLinkStatus::connecting: return QStringLiteral("Connecting to the admin device...");
+    case HostLinkStatus::connected: return texts.hostLinkConnected();
+    case HostLinkStatus::connecting: return texts.hostLinkConnecting();
     case HostLinkStatus::unreachable:
-        return QStringLiteral("Can't reach the admin device. Scores are saved here and sync when it is back.");
+        return texts.hostLinkUnreachable();
     case HostLinkStatus::noNetwork: break;
     }
-    return QStringLiteral("No Wi-Fi. Scores are saved here and sync when Wi-Fi is back.");
+    return texts.hostLinkNoNetwork();
 }
 
 // ---- HostLinkIndicator ------------------------------------------------------------

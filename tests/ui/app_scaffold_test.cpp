@@ -93,13 +93,13 @@ TEST(AppScaffold, ScorerTabletsShowPadlockAndNoNavigation)
     EXPECT_TRUE(page.navigationBar()->isVisible());
     EXPECT_FALSE(page.adminAccessButton()->isVisible());
 
-    page.refresh({.clubName = QStringLiteral("Riverside Lanes"), .scorerTablet = true, .kioskUnlocked = false});
+    page.applyFacts({.clubName = QStringLiteral("Riverside Lanes"), .scorerTablet = true, .kioskUnlocked = false});
     EXPECT_FALSE(page.navigationBar()->isVisible());
     EXPECT_TRUE(page.adminAccessButton()->isVisible());
     EXPECT_EQ(page.adminAccessButton()->toolTip(), QStringLiteral("Tablet settings (admin PIN)"));
     EXPECT_EQ(page.appBar()->height(), 98);
 
-    page.refresh({.clubName = QStringLiteral("Riverside Lanes"), .scorerTablet = true, .kioskUnlocked = true});
+    page.applyFacts({.clubName = QStringLiteral("Riverside Lanes"), .scorerTablet = true, .kioskUnlocked = true});
     EXPECT_FALSE(page.navigationBar()->isVisible());
     EXPECT_EQ(page.adminAccessButton()->toolTip(), QStringLiteral("Lock tablet settings"));
 

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "ui/eventually.h"
+
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -105,9 +107,9 @@ TEST(Navigator, PushPopReplaceAndResults)
     QPointer<QWidget> picker = navigator.currentPage();
     EXPECT_TRUE(navigator.popPage(picker, QStringLiteral("chosen")));
     EXPECT_FALSE(result->value); // resumed from the event loop, not inside pop
-    QTRY_VERIFY(result->value.has_value());
+    ASSERT_EVENTUALLY(result->value.has_value());
     EXPECT_EQ(result->value->toString(), QStringLiteral("chosen"));
-    QTRY_VERIFY(picker.isNull());
+    ASSERT_EVENTUALLY(picker.isNull());
     EXPECT_EQ(navigator.currentRouteName(), QStringLiteral("/"));
 
     // Replacing the stack answers a waiting opener with no value.
@@ -119,7 +121,7 @@ TEST(Navigator, PushPopReplaceAndResults)
     EXPECT_EQ(navigator.currentRouteName(), QStringLiteral("/history"));
     EXPECT_FALSE(navigator.replaceAllNamed(QStringLiteral("nothing")));
     EXPECT_EQ(navigator.currentRouteName(), QStringLiteral("/history"));
-    QTRY_VERIFY(dropped->value.has_value());
+    ASSERT_EVENTUALLY(dropped->value.has_value());
     EXPECT_FALSE(dropped->value->isValid());
     EXPECT_GE(changes.count(), 5);
 }
@@ -146,7 +148,7 @@ TEST(ModalOverlay, AnswersEscapeAndClickOutside)
     EXPECT_TRUE(window.rect().contains(panel));
     EXPECT_NEAR(panel.center().x(), window.rect().center().x(), 2);
     QTest::mouseClick(yes, Qt::LeftButton);
-    QTRY_VERIFY(answered->value.has_value());
+    ASSERT_EVENTUALLY(answered->value.has_value());
     EXPECT_TRUE(*answered->value);
     EXPECT_EQ(overlay.openCount(), 0);
 
@@ -155,7 +157,7 @@ TEST(ModalOverlay, AnswersEscapeAndClickOutside)
     auto escaped = capture(overlay.ask<bool>(field, ModalKind::dialog, false));
     EXPECT_TRUE(field->hasFocus());
     QTest::keyClick(field, Qt::Key_Escape);
-    QTRY_VERIFY(escaped->value.has_value());
+    ASSERT_EVENTUALLY(escaped->value.has_value());
     EXPECT_FALSE(*escaped->value);
 
     // A click on the dimmed page outside a bottom sheet does too; the page
@@ -169,7 +171,7 @@ TEST(ModalOverlay, AnswersEscapeAndClickOutside)
     QTest::mouseClick(layer, Qt::LeftButton, {}, sheet.center()); // inside: stays
     EXPECT_EQ(overlay.openCount(), 1);
     QTest::mouseClick(layer, Qt::LeftButton, {}, QPoint(20, 20));
-    QTRY_VERIFY(outside->value.has_value());
+    ASSERT_EVENTUALLY(outside->value.has_value());
     EXPECT_EQ(outside->value->toString(), QStringLiteral("dismissed"));
     EXPECT_EQ(underClicks.count(), 0);
 
@@ -178,7 +180,7 @@ TEST(ModalOverlay, AnswersEscapeAndClickOutside)
     auto* otherOverlay = new ModalOverlay(other);
     auto orphan = capture(otherOverlay->ask<int>(new QLabel(QStringLiteral("x")), ModalKind::dialog, -1));
     delete other;
-    QTRY_VERIFY(orphan->value.has_value());
+    ASSERT_EVENTUALLY(orphan->value.has_value());
     EXPECT_EQ(*orphan->value, -1);
 }
 
@@ -199,9 +201,9 @@ TEST(NoticeHost, ShowsQueuedNoticesOneAfterAnother)
     EXPECT_EQ(notices.pendingTexts(), QStringList({QStringLiteral("second"), QStringLiteral("third")}));
     EXPECT_TRUE(notices.isVisible());
     EXPECT_LE(notices.geometry().bottom(), window.height());
-    QTRY_COMPARE(notices.currentText(), QStringLiteral("second"));
-    QTRY_COMPARE(notices.currentText(), QStringLiteral("third"));
-    QTRY_VERIFY(!notices.isVisible());
+    ASSERT_EVENTUALLY_EQ(notices.currentText(), QStringLiteral("second"));
+    ASSERT_EVENTUALLY_EQ(notices.currentText(), QStringLiteral("third"));
+    ASSERT_EVENTUALLY(!notices.isVisible());
     EXPECT_EQ(shown.count(), 3);
     EXPECT_EQ(notices.currentText(), QString());
 }
@@ -228,7 +230,7 @@ TEST(ScreenBase, KeepsTypingAcrossManyChangesAndRefreshesOncePerTurn)
         emit notifier.changed();
     }
     EXPECT_TRUE(screen->isRefreshScheduled());
-    QTRY_COMPARE(screen->label->text(), QStringLiteral("100"));
+    ASSERT_EVENTUALLY_EQ(screen->label->text(), QStringLiteral("100"));
     EXPECT_EQ(screen->refreshCount(), 1);
     EXPECT_EQ(screen->field->text(), QStringLiteral("Lane tablet"));
     EXPECT_EQ(screen->field->cursorPosition(), 4);
@@ -247,7 +249,7 @@ TEST(ScreenBase, KeepsTypingAcrossManyChangesAndRefreshesOncePerTurn)
     EXPECT_EQ(screen->field->cursorPosition(), 4);
     screen->field->clearFocus();
     emit notifier.changed();
-    QTRY_COMPARE(screen->field->text(), QStringLiteral("stored name"));
+    ASSERT_EVENTUALLY_EQ(screen->field->text(), QStringLiteral("stored name"));
 
     // A view destroyed with a refresh pending is simply not refreshed.
     emit notifier.changed();
@@ -270,7 +272,7 @@ TEST(ScreenBase, PageUnderAnotherRefreshesWhenShownAgain)
     QCoreApplication::processEvents();
     EXPECT_EQ(below->refreshCount(), before);
     navigator.pop();
-    QTRY_COMPARE(below->label->text(), QStringLiteral("1"));
+    ASSERT_EVENTUALLY_EQ(below->label->text(), QStringLiteral("1"));
 }
 
 #include "building_layer_test.moc"

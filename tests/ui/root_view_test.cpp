@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "ui/eventually.h"
+
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
@@ -26,127 +28,12 @@
 #include "widgets/notice_host.h"
 #include "widgets/pending_result.h"
 
+#include "ui/root_fixture.h"
+
 using namespace velmora;
+using namespace velmora::testing;
 
 namespace {
-
-// Stands for the one-second timer; the test decides when the second is over.
-class FakeSplashTimer final : public SplashTimer {
-public:
-    explicit FakeSplashTimer(std::shared_ptr<QStringList> log) : m_log(std::move(log)) {}
-    void start(std::chrono::milliseconds delay, std::function<void()> fired) override
-    {
-        started = delay;
-        m_fired = std::move(fired);
-    }
-    void cancel() override
-    {
-        m_log->append(QStringLiteral("timer cancelled"));
-        m_fired = nullptr;
-    }
-    bool isActive() const override { return bool(m_fired); }
-    void fire()
-    {
-        if (auto fired = std::exchange(m_fired, nullptr))
-            fired();
-    }
-    std::optional<std::chrono::milliseconds> started;
-
-private:
-    std::shared_ptr<QStringList> m_log;
-    std::function<void()> m_fired;
-};
-
-class RecordingWakeLock final : public WakeLock {
-public:
-    explicit RecordingWakeLock(std::shared_ptr<QStringList> log) : m_log(std::move(log)) {}
-    void enable() override { m_log->append(QStringLiteral("wake lock on")); }
-    void disable() override { m_log->append(QStringLiteral("wake lock off")); }
-
-private:
-    std::shared_ptr<QStringList> m_log;
-};
-
-// A root view over a real store in test mode (in-memory database, no-op
-// transport) whose start waits for `release()` and whose splash second
-// ends with `endSplashSecond()`.
-struct RootFixture {
-    explicit RootFixture(bool testRun = false, std::function<std::unique_ptr<AppStore>()> createStore = {})
-    {
-        VelmoraAppOptions options;
-        options.testRun = testRun;
-        options.createStore = createStore ? std::move(createStore) : [] { return std::make_unique<AppStore>(); };
-        const PendingResult<bool> gate = m_gate;
-        options.startStore = [gate](AppStore& store) -> QCoro::Task<> {
-            co_await gate;
-            co_await store.initialize();
-        };
-        options.createSplashTimer = [this] {
-            auto timer = std::make_unique<FakeSplashTimer>(log);
-            splashTimer = timer.get();
-            return timer;
-        };
-        options.wakeLock = std::make_unique<RecordingWakeLock>(log);
-        options.splashHeader = sampleHeader();
-        window = createMainWindow(std::move(options));
-        app = qobject_cast<VelmoraApp*>(window->centralWidget());
-        window->show();
-    }
-
-    static QImage sampleHeader()
-    {
-        QImage image(1920, 823, QImage::Format_RGB32);
-        image.fill(QColor(0x0D47A1));
-        QPainter painter(&image);
-        painter.setPen(QPen(Qt::white, 24));
-        painter.drawRect(image.rect().adjusted(12, 12, -12, -12));
-        QFont font = painter.font();
-        font.setPixelSize(260);
-        font.setBold(true);
-        painter.setFont(font);
-        painter.drawText(image.rect(), Qt::AlignCenter, QStringLiteral("VELMORA"));
-        return image;
-    }
-
-    void release() const { m_gate.answer(true); }
-    bool waitStarted() const { return QTest::qWaitFor([&] { return app->store().isInitialized(); }, 60000); }
-    void endSplashSecond() const { splashTimer->fire(); }
-
-    RoutePage* topPage() const { return qobject_cast<RoutePage*>(app->navigator()->currentPage()); }
-    QWidget* topContent() const { return topPage() ? topPage()->content() : nullptr; }
-
-    std::shared_ptr<QStringList> log = std::make_shared<QStringList>();
-    FakeSplashTimer* splashTimer = nullptr;
-    std::unique_ptr<QMainWindow> window;
-    VelmoraApp* app = nullptr;
-
-private:
-    PendingResult<bool> m_gate;
-};
-
-// Installs a whole snapshot as the store does for a provisioning import.
-void install(AppStore& store, AppSnapshot snapshot)
-{
-    QCoro::Task<> task = AppStoreTestAccess::installSnapshot(store, std::move(snapshot), false);
-    QCoro::waitFor(task);
-}
-
-AppSnapshot clubSnapshot(const QString& clubName, DeviceMode mode)
-{
-    AppSnapshot snapshot = AppSnapshot::empty();
-    snapshot.hasCompletedWelcome = true;
-    snapshot.club.name = clubName;
-    snapshot.deviceAccess.mode = mode;
-    snapshot.deviceAccess.deviceId = QStringLiteral("device-this");
-    return snapshot;
-}
-
-QString screenshotPath(const QString& name)
-{
-    const QString folder = QStringLiteral(VELMORA_TEST_BINARY_DIR "/test-screenshots/shell");
-    QDir().mkpath(folder);
-    return folder + QLatin1Char('/') + name;
-}
 
 // A screen with a text field next to store state, built like every screen.
 class NameScreen : public ScreenBase {
@@ -201,7 +88,7 @@ TEST(RootView, SplashStaysUntilBothTheSecondAndTheStartAreOver)
         EXPECT_TRUE(root.app->isSplashShown());
         root.release();
         ASSERT_TRUE(root.waitStarted());
-        QTRY_VERIFY(!root.app->isSplashShown());
+        ASSERT_EVENTUALLY(!root.app->isSplashShown());
         EXPECT_EQ(root.topContent()->objectName(), QStringLiteral("welcomeScreen"));
     }
     { // A test run has no splash delay and no timer.
@@ -211,14 +98,14 @@ TEST(RootView, SplashStaysUntilBothTheSecondAndTheStartAreOver)
         EXPECT_TRUE(root.app->isSplashShown());
         root.release();
         ASSERT_TRUE(root.waitStarted());
-        QTRY_VERIFY(!root.app->isSplashShown());
+        ASSERT_EVENTUALLY(!root.app->isSplashShown());
     }
 }
 
 TEST(RootView, SplashScreenshotAndImageGeometry)
 {
     RootFixture root;
-    QTRY_VERIFY(root.app->splash()->isVisible());
+    ASSERT_EVENTUALLY(root.app->splash()->isVisible());
     SplashBody* body = root.app->splash()->body();
     EXPECT_EQ(body->accessibleName(), QStringLiteral("Velmora"));
     // 1280 x 720: the full width until the height asks for more (720 R > 1280).
@@ -258,7 +145,7 @@ TEST(RootView, NamingTheClubSwitchesWelcomeToDashboard)
     RootFixture root(true);
     root.release();
     ASSERT_TRUE(root.waitStarted());
-    QTRY_COMPARE(root.topContent()->objectName(), QStringLiteral("welcomeScreen"));
+    ASSERT_EVENTUALLY_EQ(root.topContent()->objectName(), QStringLiteral("welcomeScreen"));
     RoutePage* home = root.topPage();
 
     // A name of blanks is no name.
@@ -267,7 +154,7 @@ TEST(RootView, NamingTheClubSwitchesWelcomeToDashboard)
     EXPECT_EQ(root.topContent()->objectName(), QStringLiteral("welcomeScreen"));
 
     install(root.app->store(), clubSnapshot(QStringLiteral("Riverside Lanes"), DeviceMode::admin));
-    QTRY_VERIFY(qobject_cast<ClientConnectionListener*>(root.topContent()));
+    ASSERT_EVENTUALLY(qobject_cast<ClientConnectionListener*>(root.topContent()));
     EXPECT_EQ(root.topPage(), home); // the same page, not opened again
     auto* listener = qobject_cast<ClientConnectionListener*>(root.topContent());
     EXPECT_EQ(listener->child()->objectName(), QStringLiteral("dashboardScreen"));
@@ -277,8 +164,8 @@ TEST(RootView, NamingTheClubSwitchesWelcomeToDashboard)
     AppSnapshot tablet = clubSnapshot(QStringLiteral("Riverside Lanes"), DeviceMode::scorekeeper);
     tablet.clubBrandingSettings.appPaletteId = QStringLiteral("green_white");
     install(root.app->store(), tablet);
-    QTRY_COMPARE(root.topContent()->objectName(), QStringLiteral("scorekeeperHomeScreen"));
-    QTRY_COMPARE(ThemeHost::instance().theme().palette.id, QStringLiteral("green_white"));
+    ASSERT_EVENTUALLY_EQ(root.topContent()->objectName(), QStringLiteral("scorekeeperHomeScreen"));
+    ASSERT_EVENTUALLY_EQ(ThemeHost::instance().theme().palette.id, QStringLiteral("green_white"));
 }
 
 TEST(RootView, ConnectedTabletIsAnnouncedByNameOrId)
@@ -292,7 +179,7 @@ TEST(RootView, ConnectedTabletIsAnnouncedByNameOrId)
     tablet.name = QStringLiteral("Lane 7 Tablet");
     snapshot.devices.insert({tablet.id, tablet});
     install(root.app->store(), snapshot);
-    QTRY_VERIFY(qobject_cast<ClientConnectionListener*>(root.topContent()));
+    ASSERT_EVENTUALLY(qobject_cast<ClientConnectionListener*>(root.topContent()));
 
     NoticeHost* notices = root.app->notices();
     root.app->store().connectedClientId().setValue(QStringLiteral("device-7"));
@@ -315,7 +202,7 @@ TEST(RootView, AboutUnlocksOnATabletWhileSetupStaysLocked)
     root.release();
     ASSERT_TRUE(root.waitStarted());
     install(root.app->store(), clubSnapshot(QStringLiteral("Riverside Lanes"), DeviceMode::scorekeeper));
-    QTRY_VERIFY(qobject_cast<AdminLockedScreen*>(root.topContent()));
+    ASSERT_EVENTUALLY(qobject_cast<AdminLockedScreen*>(root.topContent()));
     auto* setupLocked = qobject_cast<AdminLockedScreen*>(root.topContent());
     EXPECT_EQ(setupLocked->title, QStringLiteral("Setup"));
     EXPECT_EQ(setupLocked->message, QStringLiteral("Club setup is done on the admin device."));
@@ -334,11 +221,11 @@ TEST(RootView, AboutUnlocksOnATabletWhileSetupStaysLocked)
     QCoreApplication::processEvents();
     EXPECT_TRUE(qobject_cast<AdminLockedScreen*>(root.topContent()));
     EXPECT_TRUE(root.app->store().unlockAdmin(QStringLiteral(" 5827 ")));
-    QTRY_COMPARE(root.topContent()->objectName(), QStringLiteral("aboutScreen"));
+    ASSERT_EVENTUALLY_EQ(root.topContent()->objectName(), QStringLiteral("aboutScreen"));
     EXPECT_EQ(root.topPage(), aboutPage);
 
     navigator->pop();
-    QTRY_COMPARE(root.topPage(), setupPage);
+    ASSERT_EVENTUALLY_EQ(root.topPage(), setupPage);
     QCoreApplication::processEvents();
     EXPECT_TRUE(qobject_cast<AdminLockedScreen*>(root.topContent()));
 
@@ -346,14 +233,14 @@ TEST(RootView, AboutUnlocksOnATabletWhileSetupStaysLocked)
     navigator->pushNamed(QStringLiteral("/about"));
     EXPECT_EQ(root.topContent()->objectName(), QStringLiteral("aboutScreen"));
     root.app->store().lockToKiosk();
-    QTRY_VERIFY(qobject_cast<AdminLockedScreen*>(root.topContent()));
+    ASSERT_EVENTUALLY(qobject_cast<AdminLockedScreen*>(root.topContent()));
 
     // "Return to Scorekeeper Home" leaves the tablet's home as the only page.
     auto* back = root.topContent()->findChild<QPushButton*>(QStringLiteral("returnHomeButton"));
     ASSERT_TRUE(back);
     QTest::mouseClick(back, Qt::LeftButton);
     EXPECT_EQ(navigator->depth(), 1);
-    QTRY_COMPARE(root.topContent()->objectName(), QStringLiteral("scorekeeperHomeScreen"));
+    ASSERT_EVENTUALLY_EQ(root.topContent()->objectName(), QStringLiteral("scorekeeperHomeScreen"));
 }
 
 TEST(RootView, LaneDisplayRoutesOpenTheLaneDisplay)
@@ -390,7 +277,7 @@ TEST(RootView, TextFieldKeepsTextAndCaretAcross100StoreChanges)
     AppStore& store = root.app->store();
     auto* screen = new NameScreen(root.app->context());
     root.app->navigator()->push(screen, QStringLiteral("/name"));
-    QTRY_VERIFY(screen->isVisible());
+    ASSERT_EVENTUALLY(screen->isVisible());
     screen->field->setFocus();
     QTest::keyClicks(screen->field, QStringLiteral("Riverside"));
     screen->field->setCursorPosition(5);
@@ -400,7 +287,7 @@ TEST(RootView, TextFieldKeepsTextAndCaretAcross100StoreChanges)
         QCoro::Task<> commit = AppStoreTestAccess::commit(store);
         QCoro::waitFor(commit);
     }
-    QTRY_COMPARE(screen->counter->text(), QString::number(store.nextGeneratedId()));
+    ASSERT_EVENTUALLY_EQ(screen->counter->text(), QString::number(store.nextGeneratedId()));
     EXPECT_EQ(screen->field->text(), QStringLiteral("Riverside"));
     EXPECT_EQ(screen->field->cursorPosition(), 5);
     EXPECT_TRUE(screen->field->hasFocus());
@@ -417,7 +304,7 @@ TEST(RootView, FailedLoadShowsTheErrorPageNotTheWelcomePages)
     ASSERT_TRUE(root.waitStarted());
     root.endSplashSecond();
     EXPECT_FALSE(root.app->isSplashShown());
-    QTRY_VERIFY(qobject_cast<LoadFailedScreen*>(root.topContent()));
+    ASSERT_EVENTUALLY(qobject_cast<LoadFailedScreen*>(root.topContent()));
     auto* page = qobject_cast<LoadFailedScreen*>(root.topContent());
     auto* error = page->findChild<QLabel*>(QStringLiteral("loadFailedError"));
     EXPECT_TRUE(error->text().contains(QStringLiteral("database disk image is malformed")));
@@ -446,11 +333,11 @@ TEST(RootView, StoreThatCannotStartShowsTheErrorPage)
     VelmoraApp app(std::move(options));
     app.resize(800, 600);
     app.show();
-    QTRY_VERIFY(!app.isSplashShown());
+    ASSERT_EVENTUALLY(!app.isSplashShown());
     EXPECT_EQ(app.startFailure(), QStringLiteral("the database could not be opened"));
     auto* page = qobject_cast<RoutePage*>(app.navigator()->currentPage());
     ASSERT_TRUE(page);
-    QTRY_VERIFY(qobject_cast<LoadFailedScreen*>(page->content()));
+    ASSERT_EVENTUALLY(qobject_cast<LoadFailedScreen*>(page->content()));
 }
 
 TEST(RootView, DisposesWakeLockThenTimerThenStore)
@@ -492,7 +379,7 @@ TEST(AppScope, OfSubscribesAndReadDoesNot)
     reader->show();
     QCoro::Task<> commit = AppStoreTestAccess::commit(root.app->store());
     QCoro::waitFor(commit);
-    QTRY_COMPARE(subscribed->refreshCount(), 1);
+    ASSERT_EVENTUALLY_EQ(subscribed->refreshCount(), 1);
     QCoreApplication::processEvents();
     EXPECT_EQ(reader->refreshCount(), 0);
 

@@ -1,0 +1,23 @@
+#pragma once
+// Waiting assertions for widget tests. Qt's QTRY_ macros report through
+// QtTest and just return under GoogleTest, so a timeout would pass unseen;
+// these spin the event loop the same way and fail the test.
+#include <QTest>
+#include <gtest/gtest.h>
+
+inline constexpr int kEventuallyMs = 5000;
+
+#define ASSERT_EVENTUALLY(expr)                                                                                        \
+    do {                                                                                                               \
+        QTest::qWaitFor([&] { return bool(expr); }, kEventuallyMs);                                                    \
+        ASSERT_TRUE(expr) << "still false after " << kEventuallyMs << " ms";                                          \
+    } while (false)
+
+#define ASSERT_EVENTUALLY_EQ(actual, expected)                                                                         \
+    do {                                                                                                               \
+        QTest::qWaitFor([&] { return (actual) == (expected); }, kEventuallyMs);                                        \
+        ASSERT_EQ(actual, expected) << "still different after " << kEventuallyMs << " ms";                            \
+    } while (false)
+
+// Readable QString values in failure messages.
+inline void PrintTo(const QString& text, std::ostream* os) { *os << '"' << text.toStdString() << '"'; }
