@@ -9,12 +9,15 @@
 #include <QVBoxLayout>
 
 #include "models/date_time.h"
+#include "screens/admin_access_sheet.h"
 #include "theme/theme_host.h"
 #include "widgets/app_background.h"
 #include "widgets/app_bar.h"
 #include "widgets/app_buttons.h"
+#include "widgets/app_scaffold.h"
 #include "widgets/common_views.h"
 #include "widgets/host_link_indicator.h"
+#include "widgets/modal_overlay.h"
 
 using namespace velmora;
 
@@ -104,6 +107,22 @@ QWidget* commonViewsPage()
     return page;
 }
 
+// A regular page in the frame, as an admin device or a scorer tablet shows it.
+AppScaffold* scaffoldPage(bool tablet, bool unlocked)
+{
+    auto* body = new PageBody({
+        new SectionCard(QStringLiteral("Tonight"), new LabelValueRow(QStringLiteral("League"), QStringLiteral("Tuesday Mixed"))),
+        new EmptyState(QStringLiteral("No completed matches yet.")),
+    });
+    QList<QWidget*> actions;
+    if (tablet)
+        actions << linkIndicator({.linked = true, .lastHeard = now()}, true);
+    auto* page = new AppScaffold({.title = QStringLiteral("History"), .section = AppSection::history, .body = body,
+                                  .actions = actions, .showNavigation = true});
+    page->applyFacts({.clubName = QStringLiteral("Riverside Lanes"), .scorerTablet = tablet, .kioskUnlocked = unlocked});
+    return page;
+}
+
 void save(QWidget* widget, const QSize& size, const QString& path)
 {
     widget->resize(size);
@@ -140,6 +159,21 @@ int main(int argc, char** argv)
         save(bars, QSize(1000, 360), out + QStringLiteral("/app_bars_%1.png").arg(palette));
         save(new AppAppBar(QStringLiteral("History"), QStringLiteral("Riverside Lanes")), QSize(480, 98),
              out + QStringLiteral("/app_bar_narrow_%1.png").arg(palette));
+        save(scaffoldPage(false, false), QSize(1280, 720), out + QStringLiteral("/scaffold_admin_%1.png").arg(palette));
+        save(scaffoldPage(true, true), QSize(1280, 720), out + QStringLiteral("/scaffold_tablet_%1.png").arg(palette));
+        {
+            // The admin PIN dialog over a tablet page.
+            AppScaffold* page = scaffoldPage(true, false);
+            page->resize(1280, 720);
+            page->show();
+            auto* overlay = new ModalOverlay(page); // the page owns it
+            QCoro::Task<QVariant> answer = overlay->show(new AdminPinDialog(ViewContext{}, std::make_shared<QString>()));
+            QApplication::processEvents();
+            page->grab().save(out + QStringLiteral("/admin_pin_dialog_%1.png").arg(palette));
+            overlay->dismissTop();
+            QApplication::processEvents();
+            delete page;
+        }
         save(new AppEmptyScaffold(new AppSurface(new AppIdentityPanel(QStringLiteral("Version 1.0.0+1")),
                                                  {.insets = QMargins(16, 16, 16, 16), .margin = QMargins(40, 40, 40, 40),
                                                   .maxWidth = 1160, .opacity = 0.96})),
