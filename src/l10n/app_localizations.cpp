@@ -211,6 +211,24 @@ QString AppLocalizationsEn::makerNotice(int year) const
     return QStringLiteral("\u00A9 %1 Quillory. Velmora is a product of Quillory.\nAll rights reserved.").arg(year);
 }
 
+QString AppLocalizationsEn::back() const { return QStringLiteral("Back"); }
+QString AppLocalizationsEn::chooseAFile() const { return QStringLiteral("Choose a file"); }
+QString AppLocalizationsEn::fileTypeFilter(const QString& kinds, const QString& patterns) const
+{
+    return QStringLiteral("%1 files (%2)").arg(kinds, patterns);
+}
+QString AppLocalizationsEn::printDocument(const QString& name) const { return QStringLiteral("Print ") + name; }
+QString AppLocalizationsEn::printPrepareFailed() const
+{
+    return QStringLiteral("The document could not be prepared for printing.");
+}
+QString AppLocalizationsEn::printReadFailed() const { return QStringLiteral("The document could not be read for printing."); }
+QString AppLocalizationsEn::printerOpenFailed() const { return QStringLiteral("The printer could not be opened."); }
+QString AppLocalizationsEn::printPageFailed(int page) const
+{
+    return QStringLiteral("Page %1 could not be rendered for printing.").arg(page);
+}
+
 QString AppLocalizationsEn::ok() const { return QStringLiteral("OK"); }
 QString AppLocalizationsEn::cancel() const { return QStringLiteral("Cancel"); }
 

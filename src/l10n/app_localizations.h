@@ -120,6 +120,16 @@ public:
     virtual QString poweredBy() const = 0;
     virtual QString makerNotice(int year) const = 0;
 
+    // Files and printing.
+    virtual QString back() const = 0;
+    virtual QString chooseAFile() const = 0;
+    virtual QString fileTypeFilter(const QString& kinds, const QString& patterns) const = 0;
+    virtual QString printDocument(const QString& name) const = 0;
+    virtual QString printPrepareFailed() const = 0;
+    virtual QString printReadFailed() const = 0;
+    virtual QString printerOpenFailed() const = 0;
+    virtual QString printPageFailed(int page) const = 0;
+
     // Dialog answers.
     virtual QString ok() const = 0;
     virtual QString cancel() const = 0;
@@ -221,6 +231,15 @@ public:
 
     QString poweredBy() const override;
     QString makerNotice(int year) const override;
+
+    QString back() const override;
+    QString chooseAFile() const override;
+    QString fileTypeFilter(const QString& kinds, const QString& patterns) const override;
+    QString printDocument(const QString& name) const override;
+    QString printPrepareFailed() const override;
+    QString printReadFailed() const override;
+    QString printerOpenFailed() const override;
+    QString printPageFailed(int page) const override;
 
     QString ok() const override;
     QString cancel() const override;

@@ -5,6 +5,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include "l10n/app_localizations.h"
 #include "models/date_time.h"
 #include "widgets/app_buttons.h"
 #include "widgets/common_views.h"
@@ -159,7 +160,7 @@ AppAppBar::AppAppBar(const QString& title, const std::optional<QString>& clubNam
     setObjectName(QStringLiteral("appAppBar"));
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
 
-    m_back = new AppIconButton(MaterialIcon::arrowBack, QStringLiteral("Back"), this);
+    m_back = new AppIconButton(MaterialIcon::arrowBack, AppL10n::l10n().back(), this);
     m_back->setObjectName(QStringLiteral("appBarBack"));
     m_back->hide();
     connect(m_back, &QAbstractButton::clicked, this, &AppAppBar::backRequested);

@@ -7,6 +7,8 @@
 #include <QPromise>
 #include <QStandardPaths>
 
+#include "l10n/app_localizations.h"
+
 namespace velmora {
 
 QFuture<std::optional<PickedFile>> QtFilePicker::pickSingleFile(const QStringList& extensions, bool withData)
@@ -15,14 +17,14 @@ QFuture<std::optional<PickedFile>> QtFilePicker::pickSingleFile(const QStringLis
     QFuture<std::optional<PickedFile>> future = promise->future();
     promise->start();
 
+    const AppLocalizations& texts = AppL10n::l10n();
     QStringList patterns;
     for (const QString& extension : extensions)
         patterns << QStringLiteral("*.") + extension;
     const QString filter = patterns.isEmpty()
                                ? QString()
-                               : QStringLiteral("%1 files (%2)").arg(extensions.join(QStringLiteral(", ")).toUpper(),
-                                                                     patterns.join(u' '));
-    auto* dialog = new QFileDialog(QApplication::activeWindow(), QStringLiteral("Choose a file"),
+                               : texts.fileTypeFilter(extensions.join(QStringLiteral(", ")).toUpper(), patterns.join(u' '));
+    auto* dialog = new QFileDialog(QApplication::activeWindow(), texts.chooseAFile(),
                                    QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation), filter);
     dialog->setObjectName(QStringLiteral("filePickerDialog"));
     dialog->setAttribute(Qt::WA_DeleteOnClose);

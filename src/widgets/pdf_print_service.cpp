@@ -11,6 +11,8 @@
 #include <QPromise>
 #include <QTemporaryFile>
 
+#include "l10n/app_localizations.h"
+
 namespace velmora {
 
 void QtPdfPrintService::printDocument(const QByteArray& pdf, QPrinter& printer)
@@ -18,11 +20,11 @@ void QtPdfPrintService::printDocument(const QByteArray& pdf, QPrinter& printer)
     // Qt Pdf reads a file synchronously; a private temporary file holds it.
     QTemporaryFile file;
     if (!file.open() || file.write(pdf) != pdf.size() || !file.flush())
-        throw PrintPlatformError(QStringLiteral("The document could not be prepared for printing."));
+        throw PrintPlatformError(AppL10n::l10n().printPrepareFailed());
     file.close();
     QPdfDocument document;
     if (document.load(file.fileName()) != QPdfDocument::Error::None || document.pageCount() < 1)
-        throw PrintPlatformError(QStringLiteral("The document could not be read for printing."));
+        throw PrintPlatformError(AppL10n::l10n().printReadFailed());
 
     int first = 1;
     int last = document.pageCount();
@@ -33,7 +35,7 @@ void QtPdfPrintService::printDocument(const QByteArray& pdf, QPrinter& printer)
 
     QPainter painter;
     if (!painter.begin(&printer))
-        throw PrintPlatformError(QStringLiteral("The printer could not be opened."));
+        throw PrintPlatformError(AppL10n::l10n().printerOpenFailed());
     for (int page = first; page <= last; ++page) {
         if (page > first)
             printer.newPage();
@@ -46,7 +48,7 @@ void QtPdfPrintService::printDocument(const QByteArray& pdf, QPrinter& printer)
         const QImage image = document.render(page - 1, (pagePoints * dpi / 72.0).toSize());
         if (image.isNull()) {
             painter.end();
-            throw PrintPlatformError(QStringLiteral("Page %1 could not be rendered for printing.").arg(page));
+            throw PrintPlatformError(AppL10n::l10n().printPageFailed(page));
         }
         const QRect target(QPoint((paintRect.width() - fitted.width()) / 2, (paintRect.height() - fitted.height()) / 2),
                            fitted);
@@ -68,7 +70,7 @@ QFuture<void> QtPdfPrintService::printPdf(const QByteArray& pdf, const QString& 
     auto* dialog = new QPrintDialog(printer.get(), QApplication::activeWindow());
     dialog->setObjectName(QStringLiteral("printDialog"));
     dialog->setAttribute(Qt::WA_DeleteOnClose);
-    dialog->setWindowTitle(QStringLiteral("Print ") + name);
+    dialog->setWindowTitle(AppL10n::l10n().printDocument(name));
     QObject::connect(dialog, &QDialog::finished, dialog, [promise, printer, pdf](int result) {
         try {
             if (result == QDialog::Accepted)
