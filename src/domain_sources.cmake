@@ -16,6 +16,7 @@ set(VELMORA_DOMAIN_SOURCES
   models/date_time.h
   models/enums.h
   models/errors.h
+  models/json.cpp
   models/json.h
   models/lane_display_models.cpp
   models/lane_display_models.h

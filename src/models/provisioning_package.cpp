@@ -34,17 +34,7 @@ DeviceProvisioningPackage DeviceProvisioningPackage::decode(const QString& text)
     const QString trimmed = trimText(text);
     if (trimmed.isEmpty())
         throw FormatException(QStringLiteral("Paste a provisioning package first."));
-    Json json;
-    try {
-        json = Json::parse(trimmed.toStdString());
-    } catch (const Json::parse_error& e) {
-        // The reader's own message, without the library's "[json.exception...] " tag.
-        QString message = QString::fromUtf8(e.what());
-        const qsizetype tagEnd = message.indexOf(QLatin1String("] "));
-        if (message.startsWith(QLatin1Char('[')) && tagEnd > 0)
-            message = message.mid(tagEnd + 2);
-        throw FormatException(message);
-    }
+    const Json json = parseJsonText(trimmed);
     if (!json.is_object())
         throw FormatException(QStringLiteral("The provisioning package must be a JSON object."));
     return fromJson(json);

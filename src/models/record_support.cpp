@@ -303,7 +303,8 @@ DateTime parseDate(const QString& text)
         micros = digits.toInt();
     }
     const QDate date(year, month, day);
-    if (!date.isValid() || hour > 23 || minute > 59 || second > 59)
+    // Far years would overflow the microsecond count; no real date is there.
+    if (year < -maxDateYear || year > maxDateYear || !date.isValid() || hour > 23 || minute > 59 || second > 59)
         throw FormatException(QStringLiteral("Invalid date format\n%1").arg(text));
     const QTime clock(hour, minute, second, micros / 1000);
     const bool hasZone = !m.captured(8).isEmpty();

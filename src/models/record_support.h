@@ -149,6 +149,8 @@ inline Json optionalTextJson(const std::optional<QString>& v) { return v ? Json(
 QString encodeDate(const DateTime& time);
 // encodeDate of local midnight of the time's local day.
 QString dateOnly(const DateTime& time);
+// Years beyond this (either side of year 0) are not dates we can read.
+constexpr int maxDateYear = 9999;
 // Date or date-time text to a local time; FormatException otherwise.
 DateTime parseDate(const QString& text);
 // parseDate that gives none instead of failing (blank text is none).

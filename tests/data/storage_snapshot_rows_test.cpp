@@ -374,6 +374,54 @@ TEST_F(StorageSnapshotRows, RowThatOpensButIsNotJsonFailsTheLoadAndChangesNothin
     EXPECT_EQ(payloadsById(), before);
 }
 
+TEST_F(StorageSnapshotRows, RowWithADamagedPrefixIsSetAsideAndTheRestLoads)
+{
+    const AppSnapshot club = makeClub(3, 3);
+    auto db = makeDb();
+    runTask(db->saveSnapshot(club));
+    runTask(db->close());
+    const std::string deep(100000, '[');
+    {
+        RawDb raw(path());
+        // One row's "R1." turned to "X1.", one row (the root) replaced by text
+        // nested far too deep for any reader.
+        raw.exec("UPDATE app_entity SET payload = 'X1.' || substr(payload, 4) WHERE kind = 'matches' AND id = "
+                 "'match-1'");
+        raw.rows("UPDATE app_entity SET payload = ? WHERE kind = 'players' AND id = 'player-2'",
+                 {deep + std::string(100000, ']')});
+    }
+    auto again = makeDb();
+    const std::optional<AppSnapshot> loaded = runTask(again->loadSnapshot());
+    ASSERT_TRUE(loaded.has_value());
+    EXPECT_TRUE(again->lastLoadSetAsideUnreadable());
+    AppSnapshot expected = club;
+    expected.matches.erase(QStringLiteral("match-1"));
+    expected.players.erase(QStringLiteral("player-2"));
+    EXPECT_EQ(*loaded, expected);
+    runTask(again->close());
+    RawDb raw(path());
+    EXPECT_EQ(raw.rows("SELECT kind, id FROM app_entity_unreadable ORDER BY kind"),
+              (Rows{{"matches", "match-1"}, {"players", "player-2"}}));
+}
+
+TEST_F(StorageSnapshotRows, SealedRowNestedTooDeepFailsTheLoadWithAFormatError)
+{
+    auto db = makeDb();
+    runTask(db->saveSnapshot(makeClub(1, 1)));
+    runTask(db->close());
+    const QByteArray key = *runTask(keys->read());
+    {
+        const QByteArray deep = QByteArray(100000, '{') + QByteArray(100000, '}');
+        RawDb raw(path());
+        raw.rows("UPDATE app_entity SET payload = ? WHERE kind = ? AND id = ?",
+                 {RecordCipher(key).seal(deep, rowBinding(rootKind(), rootRowId())).toStdString(),
+                  rootKind().toStdString(), rootRowId().toStdString()});
+    }
+    auto again = makeDb();
+    EXPECT_THROW(runTask(again->loadSnapshot()), FormatException);
+    runTask(again->close());
+}
+
 TEST_F(StorageSnapshotRows, NoClubDataInTheClearOnDisk)
 {
     AppSnapshot club = makeClub(2, 5);

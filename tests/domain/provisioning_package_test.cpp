@@ -102,6 +102,13 @@ TEST(DeviceProvisioningPackage, RefusesWithTheUsersMessages)
     for (const auto& [text, message] : cases)
         EXPECT_EQ(refusal(text), message) << text.toStdString();
 
+    // Nested far too deep to copy: refused before anything is built.
+    const QString deep = QString(100000, QLatin1Char('[')) + QString(100000, QLatin1Char(']'));
+    const QString deepSnapshot = QStringLiteral("{\"type\":\"velmora_device_package\",\"snapshot\":")
+                                 + QString(100000, QLatin1Char('{')) + QString(100000, QLatin1Char('}')) + "}";
+    EXPECT_EQ(refusal(deep), QStringLiteral("JSON nested deeper than 256 levels"));
+    EXPECT_EQ(refusal(deepSnapshot), QStringLiteral("JSON nested deeper than 256 levels"));
+
     // Not JSON: the reader's own message, still a format error.
     const QString notJson = refusal(QStringLiteral("{\"type\": "));
     EXPECT_NE(notJson, QStringLiteral("<accepted>"));

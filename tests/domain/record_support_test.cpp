@@ -91,6 +91,44 @@ TEST(DateTexts, EncodeParseAndDateOnly)
     EXPECT_THROW(parseDate("2026-02-30"), FormatException);
 }
 
+TEST(DateTexts, FarYearsAreUnreadableNotOverflowed)
+{
+    for (const char* text : {"300000-01-01", "300000-01-01T00:00:00Z", "-300000-01-01", "+300000-01-01T00:00+01:00",
+                             "10000-01-01", "-10000-12-31T23:59:59.999999Z"}) {
+        EXPECT_THROW(parseDate(QString::fromLatin1(text)), FormatException) << text;
+        EXPECT_EQ(tryParseDate(QString::fromLatin1(text)), std::nullopt) << text;
+    }
+    EXPECT_EQ(parseDate("9999-12-31"), DateTime::local(9999, 12, 31));
+    EXPECT_EQ(parseDate("0001-01-01T00:00:00Z").microsecondsSinceEpoch(),
+              DateTime::utc(1, 1, 1).microsecondsSinceEpoch());
+}
+
+TEST(JsonText, NestingPastTheLimitIsAFormatErrorBeforeAnyParse)
+{
+    const auto nested = [](int depth, const std::string& inner = "1") {
+        return std::string(std::size_t(depth), '[') + inner + std::string(std::size_t(depth), ']');
+    };
+    EXPECT_EQ(parseJsonText(nested(maxJsonDepth)).size(), 1u);
+    // Brackets inside texts, escaped quotes included, do not count.
+    EXPECT_NO_THROW(parseJsonText(nested(maxJsonDepth, "\"x\\\"[[[[{{{{\"")));
+    for (const std::string& text : {nested(maxJsonDepth + 1), nested(100000), std::string(100000, '{'),
+                                    "{\"a\":" + nested(maxJsonDepth) + "}"}) {
+        try {
+            parseJsonText(text);
+            ADD_FAILURE() << "accepted depth " << text.size() / 2;
+        } catch (const FormatException& e) {
+            EXPECT_EQ(e.message(), QStringLiteral("JSON nested deeper than 256 levels"));
+        }
+    }
+    // Malformed text: the parser's words, without the library's tag.
+    try {
+        parseJsonText(std::string("{\"a\": "));
+        ADD_FAILURE() << "accepted malformed text";
+    } catch (const FormatException& e) {
+        EXPECT_FALSE(e.message().startsWith(QLatin1Char('['))) << e.message().toStdString();
+    }
+}
+
 TEST(Failures, TextForms)
 {
     EXPECT_STREQ(StateError("No match.").what(), "Bad state: No match.");

@@ -46,9 +46,15 @@ OpenedRows openRows(const SnapshotRows& stored, const QByteArray& key)
     for (const auto& [kind, kindRows] : stored) {
         RowTexts& plainRows = out.plain[kind];
         for (const auto& [id, value] : kindRows) {
-            if (!RecordCipher::isEncrypted(value))
-                out.hadUnsealed = true;
             try {
+                if (!RecordCipher::isEncrypted(value)) {
+                    // A row in the clear, or one whose prefix was damaged:
+                    // unless it reads as JSON it is as unreadable as a row
+                    // that fails to open.
+                    if (!jsonDepthWithin(value) || !Json::accept(value.constBegin(), value.constEnd()))
+                        throw RecordCryptoException(QStringLiteral("value is neither sealed nor JSON"));
+                    out.hadUnsealed = true;
+                }
                 plainRows.emplace(id, cipher.open(value, rowBinding(kind, id)));
             } catch (const RecordCryptoException& e) {
                 if (out.failed.empty())
@@ -197,12 +203,7 @@ struct DecodedLegacy {
 
 DecodedLegacy decodeLegacy(const QByteArray& text)
 {
-    Json json;
-    try {
-        json = Json::parse(text.constBegin(), text.constEnd());
-    } catch (const Json::parse_error& e) {
-        throw FormatException(QString::fromUtf8(e.what()));
-    }
+    const Json json = parseJsonText(text);
     if (!json.is_object())
         throw JsonTypeError(QStringLiteral("the saved club state must be a JSON object"));
     AppSnapshot snapshot = AppSnapshot::fromJson(json);

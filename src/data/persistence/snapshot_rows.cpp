@@ -73,7 +73,7 @@ Json decodeSnapshotRowsToJson(const SnapshotRows& rows)
     if (rootIt != rows.end()) {
         const auto row = rootIt->second.find(rootRowId());
         if (row != rootIt->second.end()) {
-            object = Json::parse(row->second.constBegin(), row->second.constEnd());
+            object = parseJsonText(row->second);
             if (!object.is_object())
                 throw JsonTypeError(QStringLiteral("the snapshot's root row must be a JSON object"));
         }
@@ -84,7 +84,7 @@ Json decodeSnapshotRowsToJson(const SnapshotRows& rows)
         if (it != rows.end()) {
             list.get_ref<Json::array_t&>().reserve(it->second.size());
             for (const auto& [id, text] : it->second)
-                list.push_back(Json::parse(text.constBegin(), text.constEnd()));
+                list.push_back(parseJsonText(text));
         }
         object[kind.toStdString()] = std::move(list);
     }

@@ -99,18 +99,7 @@ QString decodeBody(const QByteArray& body, const QByteArray& contentType)
 
 Json parseJson(const QString& text)
 {
-    try {
-        return Json::parse(text.toStdString());
-    } catch (const nlohmann::json::parse_error& e) {
-        QString message = QString::fromUtf8(e.what());
-        // Drop the library's "[json.exception.parse_error.101] " tag.
-        if (message.startsWith(u'[')) {
-            const qsizetype close = message.indexOf(QLatin1String("] "));
-            if (close > 0)
-                message = message.mid(close + 2);
-        }
-        throw FormatException(message);
-    }
+    return parseJsonText(text);
 }
 
 QCoro::Task<HostedAppUpdate> fetchFeed(QString feedUrl, std::chrono::milliseconds timeout)

@@ -57,12 +57,7 @@ QCoro::Task<AppSnapshot> SqliteAppRepository::loadSnapshot()
     const std::optional<QString> legacy = m_preferences->read(key);
     if (!legacy || trimText(*legacy).isEmpty())
         co_return AppSnapshot::empty();
-    Json json;
-    try {
-        json = Json::parse(legacy->toStdString());
-    } catch (const Json::parse_error& e) {
-        throw FormatException(QString::fromUtf8(e.what()));
-    }
+    const Json json = parseJsonText(*legacy);
     if (!json.is_object())
         throw JsonTypeError(QStringLiteral("the saved club state must be a JSON object"));
     AppSnapshot snapshot = AppSnapshot::fromJson(json);

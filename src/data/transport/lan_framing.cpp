@@ -7,39 +7,6 @@
 
 namespace velmora {
 
-namespace {
-// Real envelopes nest a handful of levels (snapshot, match, game, frame,
-// attempt); this only stops pathological input.
-constexpr int maxNestingDepth = 256;
-
-bool nestingWithinLimit(const QByteArray& text)
-{
-    int depth = 0;
-    bool inString = false;
-    bool escaped = false;
-    for (const char c : text) {
-        if (inString) {
-            if (escaped)
-                escaped = false;
-            else if (c == '\\')
-                escaped = true;
-            else if (c == '"')
-                inString = false;
-            continue;
-        }
-        if (c == '"') {
-            inString = true;
-        } else if (c == '{' || c == '[') {
-            if (++depth > maxNestingDepth)
-                return false;
-        } else if (c == '}' || c == ']') {
-            --depth;
-        }
-    }
-    return true;
-}
-} // namespace
-
 LanLineSplitter::LanLineSplitter(qint64 maxLineBytes) : m_maxLineBytes(maxLineBytes) {}
 
 QList<QByteArray> LanLineSplitter::feed(const QByteArray& chunk)
@@ -100,10 +67,15 @@ std::optional<QString> decodeStrictUtf8(const QByteArray& bytes)
 
 std::optional<Json> decodeEnvelope(const QByteArray& bytes)
 {
-    if (!isStrictUtf8(bytes) || !nestingWithinLimit(bytes))
+    if (!isStrictUtf8(bytes))
         return std::nullopt;
-    Json value = Json::parse(bytes.constData(), bytes.constData() + bytes.size(), nullptr, false);
-    if (value.is_discarded() || !value.is_object())
+    Json value;
+    try {
+        value = parseJsonText(bytes);
+    } catch (const FormatException&) {
+        return std::nullopt;
+    }
+    if (!value.is_object())
         return std::nullopt;
     return value;
 }
