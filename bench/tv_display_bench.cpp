@@ -6,6 +6,14 @@
 //   BM_LaneJsonPollers/100/1500  real pacing: every TV polls every 1.5 s
 //   BM_LaneJsonPollers/100/100   15x the real load
 //   BM_LaneJsonPollers/100/0     back-to-back: 100 requests always in flight
+//   BM_LaneJsonPollers/1000/1500 a thousand televisions at the real pace
+//   BM_LaneJsonPollersUnderAttack 100 TVs at 15x pace while 1,000 idle
+//                                connections, 500 slow clients and 10 clients
+//                                sending endless headers press on the server;
+//                                also reports the process's memory growth and
+//                                the server's open connections.
+// Every television connects from its own loopback address (127.0.x.y), as
+// TVs on a club network do; the attackers from addresses of their own.
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
@@ -13,7 +21,11 @@
 #include <algorithm>
 #include <arpa/inet.h>
 #include <atomic>
+#include <cerrno>
 #include <chrono>
+#include <fcntl.h>
+#include <fstream>
+#include <poll.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <sys/socket.h>
@@ -109,6 +121,13 @@ public:
         m_thread.wait();
     }
     int port() const { return m_port; }
+    int openConnections()
+    {
+        int count = 0;
+        QMetaObject::invokeMethod(
+            &m_anchor, [this, &count] { count = m_server->openConnections(); }, Qt::BlockingQueuedConnection);
+        return count;
+    }
 
 private:
     QThread m_thread;
@@ -117,14 +136,26 @@ private:
     int m_port = 0;
 };
 
-int connectTo(int port)
+// 127.0.<a>.<b> for the n-th client of a group.
+in_addr_t loopbackAddress(int group, int n)
+{
+    return htonl((127u << 24) | (quint32(group + n / 250) << 8) | quint32(1 + n % 250));
+}
+
+int connectTo(int port, in_addr_t from = htonl(INADDR_LOOPBACK), bool blocking = true)
 {
     const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in source{};
+    source.sin_family = AF_INET;
+    source.sin_addr.s_addr = from;
+    ::bind(fd, reinterpret_cast<sockaddr*>(&source), sizeof source);
+    if (!blocking)
+        ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) | O_NONBLOCK);
     sockaddr_in address{};
     address.sin_family = AF_INET;
     address.sin_port = htons(quint16(port));
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    if (::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
+    if (::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 && (blocking || errno != EINPROGRESS)) {
         ::close(fd);
         return -1;
     }
@@ -169,14 +200,89 @@ double percentile(std::vector<double>& sorted, double p)
     return sorted[index];
 }
 
-void BM_LaneJsonPollers(benchmark::State& state)
+double residentMegabytes()
 {
-    const int pollers = int(state.range(0));
-    const auto interval = std::chrono::milliseconds(state.range(1));
-    // Bounded: a fixed wall time per run, then every poller stops by itself.
-    const auto duration = interval.count() >= 1000 ? std::chrono::seconds(9) : std::chrono::seconds(3);
+    std::ifstream statm("/proc/self/statm");
+    long pages = 0, resident = 0;
+    statm >> pages >> resident;
+    return double(resident) * double(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
+}
+
+struct AttackCounts {
+    std::atomic<long> connects{0};
+    std::atomic<long> dropped{0};
+};
+
+// Idle, slow and header-flooding clients until `stop`; every one the server
+// drops comes back at once. Bounded by the stop time.
+void attack(int port, int idle, int slow, int flooders, Clock::time_point stop, AttackCounts& counts)
+{
+    struct Client {
+        int fd;
+        in_addr_t from;
+        int kind; // 0 idle, 1 slow, 2 flood
+    };
+    std::vector<Client> clients;
+    const auto add = [&](in_addr_t from, int kind) {
+        const int fd = connectTo(port, from, false);
+        ++counts.connects;
+        clients.push_back({fd, from, kind});
+    };
+    for (int i = 0; i < idle; ++i)
+        add(loopbackAddress(10, i / 32), 0);
+    for (int i = 0; i < slow; ++i)
+        add(loopbackAddress(20, i / 32), 1);
+    for (int i = 0; i < flooders; ++i)
+        add(loopbackAddress(30, i), 2);
+    const std::string head = "GET /api/lane/lane_3 HTTP/1.1\r\nX-Slow: ";
+    const std::string flood(16384, 'a');
+    std::vector<size_t> sent(clients.size(), 0);
+    char sink[4096];
+    while (Clock::now() < stop) {
+        for (size_t i = 0; i < clients.size(); ++i) {
+            Client& c = clients[i];
+            bool closed = c.fd < 0;
+            if (!closed) {
+                const ssize_t n = ::recv(c.fd, sink, sizeof sink, MSG_DONTWAIT);
+                closed = n == 0 || (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != ENOTCONN);
+            }
+            if (!closed && c.kind == 1) {
+                const char byte = sent[i] < head.size() ? head[sent[i]] : 'a';
+                const ssize_t n = ::send(c.fd, &byte, 1, MSG_NOSIGNAL | MSG_DONTWAIT);
+                if (n == 1)
+                    ++sent[i];
+                else if (errno != EAGAIN && errno != EWOULDBLOCK && errno != ENOTCONN)
+                    closed = true;
+            } else if (!closed && c.kind == 2) {
+                const std::string& bytes = sent[i] == 0 ? head : flood;
+                const ssize_t n = ::send(c.fd, bytes.data(), bytes.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
+                if (n > 0)
+                    sent[i] += size_t(n);
+                else if (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != ENOTCONN)
+                    closed = true;
+            }
+            if (closed) {
+                if (c.fd >= 0)
+                    ::close(c.fd);
+                ++counts.dropped;
+                c.fd = connectTo(port, c.from, false);
+                ++counts.connects;
+                sent[i] = 0;
+            }
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    for (const Client& c : clients)
+        if (c.fd >= 0)
+            ::close(c.fd);
+}
+
+void runPollers(benchmark::State& state, int pollers, std::chrono::milliseconds interval,
+                std::chrono::seconds duration, int idle, int slow, int flooders)
+{
     ServerThread server;
     const std::string request = "GET /api/lane/lane_3 HTTP/1.1\r\nHost: 127.0.0.1\r\nCache-Control: no-cache\r\n\r\n";
+    const bool underAttack = idle + slow + flooders > 0;
 
     for (auto _ : state) {
         std::vector<std::vector<double>> samples(static_cast<size_t>(pollers));
@@ -186,7 +292,7 @@ void BM_LaneJsonPollers(benchmark::State& state)
         const auto stop = start + duration;
         for (int i = 0; i < pollers; ++i) {
             threads.emplace_back([&, i] {
-                const int fd = connectTo(server.port());
+                const int fd = connectTo(server.port(), loopbackAddress(100, i));
                 if (fd < 0) {
                     ++failures;
                     return;
@@ -217,8 +323,32 @@ void BM_LaneJsonPollers(benchmark::State& state)
                 ::close(fd);
             });
         }
+        // The televisions are connected before the attack begins.
+        const double rssBefore = residentMegabytes();
+        AttackCounts counts;
+        std::thread attacker;
+        if (underAttack) {
+            std::this_thread::sleep_until(start);
+            attacker = std::thread([&] { attack(server.port(), idle, slow, flooders, stop, counts); });
+        }
+        double rssPeak = rssBefore;
+        int connectionsPeak = 0;
+        while (Clock::now() < stop) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(500));
+            rssPeak = std::max(rssPeak, residentMegabytes());
+            if (underAttack)
+                connectionsPeak = std::max(connectionsPeak, server.openConnections());
+        }
         for (std::thread& t : threads)
             t.join();
+        if (attacker.joinable())
+            attacker.join();
+        if (underAttack) {
+            state.counters["rss_growth_mb"] = rssPeak - rssBefore;
+            state.counters["server_conns_peak"] = connectionsPeak;
+            state.counters["attack_connects"] = double(counts.connects.load());
+            state.counters["attack_dropped"] = double(counts.dropped.load());
+        }
 
         std::vector<double> all;
         for (const auto& s : samples)
@@ -234,13 +364,28 @@ void BM_LaneJsonPollers(benchmark::State& state)
         state.SetIterationTime(std::chrono::duration<double>(duration).count());
     }
 }
+void BM_LaneJsonPollers(benchmark::State& state)
+{
+    const auto interval = std::chrono::milliseconds(state.range(1));
+    // Bounded: a fixed wall time per run, then every poller stops by itself.
+    const auto duration = interval.count() >= 1000 ? std::chrono::seconds(9) : std::chrono::seconds(3);
+    runPollers(state, int(state.range(0)), interval, duration, 0, 0, 0);
+}
+
+void BM_LaneJsonPollersUnderAttack(benchmark::State& state)
+{
+    runPollers(state, 100, std::chrono::milliseconds(100), std::chrono::seconds(9), 1000, 500, 10);
+}
+
 BENCHMARK(BM_LaneJsonPollers)
     ->Args({100, 1500})
     ->Args({100, 100})
     ->Args({100, 0})
+    ->Args({1000, 1500})
     ->Iterations(1)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LaneJsonPollersUnderAttack)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 } // namespace
 

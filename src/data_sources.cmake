@@ -62,6 +62,8 @@ set(VELMORA_DATA_SOURCES
   data/security/record_key_store.h
   data/security/secure_storage.cpp
   data/security/secure_storage.h
+  data/servers/http_listener.cpp
+  data/servers/http_listener.h
   data/servers/provisioning_server.cpp
   data/servers/provisioning_server.h
   data/servers/tv_display_server.cpp

@@ -8,6 +8,7 @@
 #include <QNetworkReply>
 #include <QSignalSpy>
 #include <QTcpServer>
+#include <QTcpSocket>
 #include <QRegularExpression>
 #include <QTimer>
 
@@ -199,6 +200,41 @@ TEST(ProvisioningServer, OtherMethodsAndPathsFindNothingAndClaimNothing)
     EXPECT_EQ(server.wrongCodeAttempts(), 0);
     EXPECT_FALSE(server.claimed());
     EXPECT_EQ(client.get(QStringLiteral("/provision/") + token).status, 200);
+}
+
+TEST(ProvisioningServer, HostileClientsAreCappedAndTheTabletStillServed)
+{
+    ProvisioningServer server(kPackage, std::nullopt, localOptions());
+    const Json payload = payloadOf(run(server.start()));
+    // Sockets that never send anything, from one address, past its cap;
+    // and one client sending an endless request head.
+    std::vector<std::unique_ptr<QTcpSocket>> idle;
+    for (int i = 0; i < 12; ++i) {
+        idle.push_back(std::make_unique<QTcpSocket>());
+        idle.back()->bind(QHostAddress(QStringLiteral("127.0.0.5")), 0);
+        idle.back()->connectToHost(QHostAddress::LocalHost, server.port());
+    }
+    QTcpSocket flooder;
+    flooder.connectToHost(QHostAddress::LocalHost, server.port());
+    QObject::connect(&flooder, &QTcpSocket::connected, [&flooder] {
+        flooder.write("GET /provision/ HTTP/1.1\r\nX: " + QByteArray(64 * 1024, 'a'));
+    });
+    QByteArray flooderAnswer;
+    QObject::connect(&flooder, &QTcpSocket::readyRead, [&] { flooderAnswer += flooder.readAll(); });
+    QEventLoop settle;
+    QTimer::singleShot(500, &settle, &QEventLoop::quit);
+    settle.exec();
+    const auto stillOpen = std::count_if(idle.begin(), idle.end(), [](const auto& socket) {
+        return socket->state() == QAbstractSocket::ConnectedState;
+    });
+    EXPECT_EQ(stillOpen, 8);
+    EXPECT_TRUE(flooderAnswer.startsWith("HTTP/1.1 431 ")) << flooderAnswer.left(80).toStdString();
+    EXPECT_NE(flooder.state(), QAbstractSocket::ConnectedState);
+
+    Client client(server.port());
+    const Reply reply = client.get(QStringLiteral("/provision/") + payload["t"].get<QString>());
+    ASSERT_EQ(reply.status, 200);
+    EXPECT_EQ(openProvisioningPackage(payload["k"].get<QString>(), QString::fromLatin1(reply.body)), kPackage);
 }
 
 TEST(ProvisioningServer, ChoosesThePrivateIpv4Address)

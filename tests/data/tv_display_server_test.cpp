@@ -71,6 +71,21 @@ HttpAnswer httpGet(quint16 port, const QByteArray& target, const QList<QPair<QBy
 
 Json jsonOf(const HttpAnswer& a) { return Json::parse(a.body.toStdString()); }
 
+// Sends raw bytes and gives everything received until the server closes.
+QByteArray rawExchange(quint16 port, const QByteArray& bytes)
+{
+    QTcpSocket socket;
+    QByteArray received;
+    QEventLoop loop;
+    QTimer::singleShot(5000, &loop, &QEventLoop::quit);
+    QObject::connect(&socket, &QTcpSocket::connected, [&] { socket.write(bytes); });
+    QObject::connect(&socket, &QTcpSocket::readyRead, [&] { received += socket.readAll(); });
+    QObject::connect(&socket, &QTcpSocket::disconnected, &loop, &QEventLoop::quit);
+    socket.connectToHost(QHostAddress::LocalHost, port);
+    loop.exec();
+    return received;
+}
+
 LaneDisplayState liveLane()
 {
     LaneDisplayState s;
@@ -276,6 +291,43 @@ TEST_F(TvDisplayServerTest, LaneListAndLaneAnswers)
     lanes.clear();
     EXPECT_EQ(jsonOf(get("/api/lanes")), Json::parse(R"({"lanes":[]})"));
     EXPECT_EQ(jsonOf(get("/api/lane/lane_3"))["clubName"], "");
+}
+
+TEST_F(TvDisplayServerTest, LaneAnswerIsBuiltOncePerChangeNotPerPoll)
+{
+    const QByteArray first = get("/api/lane/lane_3").body;
+    const int builds = server->laneAnswerBuilds();
+    for (int i = 0; i < 5; ++i)
+        EXPECT_EQ(get("/api/lane/lane_3").body, first);
+    EXPECT_EQ(server->laneAnswerBuilds(), builds);
+
+    // Any change to what the lane shows is in the very next answer.
+    lanes[0].team->teamName = QStringLiteral("Renamed");
+    EXPECT_EQ(jsonOf(get("/api/lane/lane_3"))["team"]["teamName"], "Renamed");
+    branding.backgroundPngUrl = QStringLiteral("data:image/png;base64,BBB");
+    EXPECT_EQ(jsonOf(get("/api/lane/lane_3"))["backgroundPngUrl"], "data:image/png;base64,BBB");
+    EXPECT_EQ(server->laneAnswerBuilds(), builds + 2);
+    // An idle lane's answer is kept too; its ads are asked every time.
+    const int adsBefore = adCalls;
+    get("/api/lane/lane_9");
+    get("/api/lane/lane_9");
+    EXPECT_EQ(server->laneAnswerBuilds(), builds + 3);
+    EXPECT_EQ(adCalls, adsBefore + 2);
+}
+
+TEST_F(TvDisplayServerTest, OnlyGetAndHeadAreServed)
+{
+    const quint16 port = quint16(server->port());
+    for (const QByteArray method : {"POST", "PUT", "DELETE", "OPTIONS", "PATCH"}) {
+        const QByteArray answer =
+            rawExchange(port, method + " /api/lanes HTTP/1.1\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
+        EXPECT_TRUE(answer.startsWith("HTTP/1.1 405 ")) << method.toStdString() << answer.toStdString();
+        EXPECT_TRUE(answer.contains("\r\nAllow: GET, HEAD\r\n")) << method.toStdString();
+    }
+    const QByteArray head = rawExchange(port, "HEAD /api/lanes HTTP/1.0\r\n\r\n");
+    EXPECT_TRUE(head.startsWith("HTTP/1.1 200 ")) << head.toStdString();
+    EXPECT_TRUE(head.endsWith("\r\n\r\n")) << "no body: " << head.toStdString();
+    EXPECT_TRUE(head.contains("Content-Length: " + QByteArray::number(get("/api/lanes").body.size())));
 }
 
 TEST_F(TvDisplayServerTest, AdImagesCarryCacheHeadersAndRevalidate)

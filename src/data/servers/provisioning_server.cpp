@@ -1,14 +1,8 @@
 #include "data/servers/provisioning_server.h"
 
-#include <QAbstractHttpServer>
 #include <QDebug>
 #include <QFuture>
-#include <QHttpServerRequest>
-#include <QHttpServerResponder>
-#include <QTcpServer>
-#include <QTcpSocket>
 #include <QTimer>
-#include <QUrl>
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <QCoro/QCoroFuture>
@@ -111,40 +105,15 @@ QCoro::Task<QString> onWorker(F fn)
     co_return outcome.value;
 }
 
-class HttpServer final : public QAbstractHttpServer {
-public:
-    using Handler = std::function<void(const QHttpServerRequest&, QTcpSocket*, QAbstractHttpServer*)>;
-    explicit HttpServer(Handler handler) : m_handler(std::move(handler)) {}
-
-    static QHttpServerResponder responderFor(const QHttpServerRequest& request, QTcpSocket* socket)
-    {
-        return makeResponder(request, socket);
-    }
-
-protected:
-    bool handleRequest(const QHttpServerRequest& request, QTcpSocket* socket) override
-    {
-        m_handler(request, socket, this);
-        return true;
-    }
-    void missingHandler(const QHttpServerRequest&, QTcpSocket*) override {}
-
-private:
-    Handler m_handler;
-};
-
-void writeStatus(QHttpServerResponder& responder, QHttpServerResponder::StatusCode status)
-{
-    responder.write(status);
-}
+HttpResponse emptyAnswer(int status) { return HttpResponse{status, {}, {}, {}}; }
 
 enum class ClaimRoute { token, code };
 
 // Seals the package off the event loop and answers, unless the client went
 // away meanwhile. Everything it needs is passed by value: the server may be
 // gone by the time the sealing is done.
-QCoro::Task<> answerClaim(QHttpServerResponder responder, QPointer<QTcpSocket> socket, ClaimRoute route,
-                          QString packageText, QString packageKey, QString code, QByteArray salt)
+QCoro::Task<> answerClaim(HttpResponder responder, ClaimRoute route, QString packageText, QString packageKey,
+                          QString code, QByteArray salt)
 {
     QByteArray body;
     QByteArray contentType;
@@ -164,28 +133,11 @@ QCoro::Task<> answerClaim(QHttpServerResponder responder, QPointer<QTcpSocket> s
         }
     } catch (const std::exception& e) {
         qWarning() << "Provisioning package could not be sealed:" << e.what();
-        if (socket) {
-            writeStatus(responder, QHttpServerResponder::StatusCode::InternalServerError);
-            socket->disconnectFromHost();
-        }
+        responder.send(emptyAnswer(500));
         co_return;
     }
-    if (!socket)
-        co_return;
-    responder.write(body, {{"Content-Type", contentType}, {"Cache-Control", "no-store"}},
-                    QHttpServerResponder::StatusCode::Ok);
-    // Flushes the answer, then closes the connection.
-    socket->disconnectFromHost();
-}
-
-// The connection of the winning request leaves the server, so that stopping
-// the server (the dialog closing at the claim, the expiry) drops every other
-// connection but still delivers this answer.
-void detachClaimConnection(QTcpSocket* socket)
-{
-    socket->setParent(nullptr);
-    QObject::connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
-    QTimer::singleShot(std::chrono::seconds(30), socket, [socket] { socket->abort(); });
+    // The connection closes once the answer is out.
+    responder.send(HttpResponse{200, contentType, {{"Cache-Control", "no-store"}}, body});
 }
 
 } // namespace
@@ -235,11 +187,10 @@ QCoro::Task<QString> ProvisioningServer::start()
     if (!m_hostAddress)
         throw StateError(QStringLiteral("No private IPv4 address found. Make sure this device is connected to Wi-Fi."));
 
-    auto* server = new HttpServer([guard = QPointer<ProvisioningServer>(this)](const QHttpServerRequest& request,
-                                                                               QTcpSocket* socket,
-                                                                               QAbstractHttpServer* origin) {
+    auto* server = new HttpListener(m_options.limits, [guard = QPointer<ProvisioningServer>(this)](
+                                                           const HttpRequest& request, const HttpResponder& responder) {
         if (guard)
-            guard->handleRequest(request, socket, origin);
+            guard->handleRequest(request, responder);
     });
     const quint16 bound = server->listen(m_options.bindAddress, m_options.port);
     if (bound == 0) {
@@ -271,51 +222,45 @@ void ProvisioningServer::stop()
     if (m_server) {
         // Free the port now; the server and its connections go at the next
         // turn, since this may run inside one of its own requests.
-        for (QTcpServer* listener : m_server->servers())
-            listener->close();
+        m_server->close();
         m_server->deleteLater();
         m_server = nullptr;
     }
     m_boundPort = 0;
 }
 
-void ProvisioningServer::handleRequest(const QHttpServerRequest& request, QTcpSocket* socket,
-                                       QAbstractHttpServer* origin)
+void ProvisioningServer::handleRequest(const HttpRequest& request, const HttpResponder& responder)
 {
-    QHttpServerResponder responder = HttpServer::responderFor(request, socket);
-    // A connection of a stopped server (still open until the next turn)
-    // finds nothing, even when a new server already runs.
-    if (!m_server || origin != m_server || !m_token || !m_code || !m_packageKey) {
-        writeStatus(responder, QHttpServerResponder::StatusCode::NotFound);
+    if (!m_server || !m_token || !m_code || !m_packageKey) {
+        responder.send(emptyAnswer(404));
         return;
     }
-    const QString path = request.url().path(QUrl::FullyEncoded);
-    const bool isGet = request.method() == QHttpServerRequest::Method::Get;
+    const QString& path = request.path;
+    const bool isGet = request.method == "GET";
     static const QString codePrefix = QStringLiteral("/code/");
     static const QString tokenPrefix = QStringLiteral("/provision/");
 
     ClaimRoute route;
     if (isGet && path.startsWith(codePrefix)) {
         if (m_wrongCodeAttempts >= maxWrongCodes) {
-            writeStatus(responder, QHttpServerResponder::StatusCode::TooManyRequests);
+            responder.send(emptyAnswer(429));
             return;
         }
         if (!constantTimeEquals(path.mid(codePrefix.size()), *m_code)) {
             ++m_wrongCodeAttempts;
-            writeStatus(responder, QHttpServerResponder::StatusCode::NotFound);
+            responder.send(emptyAnswer(404));
             return;
         }
         route = ClaimRoute::code;
     } else if (isGet && path.startsWith(tokenPrefix) && constantTimeEquals(path.mid(tokenPrefix.size()), *m_token)) {
         route = ClaimRoute::token;
     } else {
-        writeStatus(responder, QHttpServerResponder::StatusCode::NotFound);
+        responder.send(emptyAnswer(404));
         return;
     }
 
     if (m_claimed) {
-        responder.write(QByteArrayLiteral("Package already claimed."), "text/plain; charset=utf-8",
-                        QHttpServerResponder::StatusCode::Gone);
+        responder.send(HttpResponse::text(410, QByteArrayLiteral("Package already claimed.")));
         return;
     }
     // Decided before anything is awaited, so only one request ever wins.
@@ -324,11 +269,13 @@ void ProvisioningServer::handleRequest(const QHttpServerRequest& request, QTcpSo
     const QString packageKey = *m_packageKey;
     const QString code = *m_code;
     const QByteArray salt = m_codeSalt;
-    QPointer<QTcpSocket> client(socket);
-    detachClaimConnection(socket);
+    // The winning connection leaves the server, so that stopping the server
+    // (the dialog closing at the claim, the expiry) drops every other
+    // connection but still delivers this answer.
+    responder.detachFromListener();
     // Listeners may stop (or even delete) this server from here on.
     m_claimedNotifier->setValue(true);
-    answerClaim(std::move(responder), client, route, packageText, packageKey, code, salt);
+    answerClaim(responder, route, packageText, packageKey, code, salt);
 }
 
 std::optional<QString> choosePrivateIpv4Address(const QStringList& addresses)
@@ -412,7 +359,12 @@ QString deriveProvisioningCodeKey(const QString& code, const QByteArray& salt)
 
 QString openProvisioningCodeAnswer(const QString& code, const QString& answerText)
 {
-    const Json answer = Json::parse(answerText.toStdString(), nullptr, false);
+    Json answer;
+    try {
+        answer = parseJsonText(answerText);
+    } catch (const FormatException&) {
+        answer = nullptr;
+    }
     QByteArray salt;
     if (!answer.is_object() || answer.value("kdf", Json()) != Json("scrypt") || !answer.value("salt", Json()).is_string()
         || !answer.value("package", Json()).is_string()

@@ -7,7 +7,6 @@
 // network in clear: the token route answers it sealed under the key from the
 // QR code, the code route sealed under a key derived from the join code with
 // scrypt and a salt made at each start (sent with the answer).
-#include <QAbstractHttpServer>
 #include <QHostAddress>
 #include <QObject>
 #include <QPointer>
@@ -19,9 +18,8 @@
 
 #include <qcoro/qcorotask.h>
 
+#include "data/servers/http_listener.h"
 
-class QHttpServerRequest;
-class QTcpSocket;
 class QTimer;
 
 namespace velmora {
@@ -53,6 +51,11 @@ struct ProvisioningServerOptions {
     std::chrono::milliseconds lifetime = std::chrono::seconds(300);
     // This device's addresses; loadLocalIpAddresses when empty.
     std::function<QCoro::Task<QStringList>()> loadAddresses;
+    // One tablet fetches one package: a few connections are plenty. Other
+    // methods find nothing (404) rather than 405, like any other miss.
+    HttpLimits limits = {.maxHeadBytes = 8 * 1024, .maxBodyBytes = 4 * 1024,
+                         .idleTimeout = std::chrono::seconds(10), .maxConnections = 64,
+                         .maxConnectionsPerAddress = 8, .onlyGetAndHead = false};
 
     ProvisioningServerOptions();
 };
@@ -85,12 +88,12 @@ public:
     quint16 port() const { return m_boundPort; }
 
 private:
-    void handleRequest(const QHttpServerRequest& request, QTcpSocket* socket, QAbstractHttpServer* origin);
+    void handleRequest(const HttpRequest& request, const HttpResponder& responder);
 
     QString m_packageText;
     std::optional<QString> m_adminDeviceId;
     ProvisioningServerOptions m_options;
-    QPointer<QAbstractHttpServer> m_server;
+    QPointer<HttpListener> m_server;
     quint16 m_boundPort = 0;
     std::optional<QString> m_token;
     std::optional<QString> m_code;

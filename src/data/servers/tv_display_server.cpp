@@ -3,13 +3,8 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
-#include <QHttpServerRequest>
-#include <QHttpServerResponder>
 #include <QLoggingCategory>
 #include <QRegularExpression>
-#include <QTcpServer>
-#include <QTcpSocket>
-#include <QUrl>
 #include <algorithm>
 #include <cmath>
 #include <memory>
@@ -26,62 +21,40 @@ namespace velmora {
 
 namespace {
 
-using Status = QHttpServerResponder::StatusCode;
-
 const QString kLanePagePrefix = QStringLiteral("/tv/");
 const QString kLaneApiPrefix = QStringLiteral("/api/lane/");
 const QString kAdPrefix = QStringLiteral("/ads/");
+// Lane answers kept at once; only an attacker asks for more lanes than this.
+constexpr qsizetype kMaxCachedLaneAnswers = 128;
 
 // The bind failed: the port is taken (or not ours to take).
 struct ListenFailed {};
 
-// One request's way back to its client. Every write first checks that the
-// client is still there: a responder written after its socket went away
-// crashes.
+// One request's way back to its client; an answer to a client that went
+// away goes nowhere.
 struct Reply {
-    std::shared_ptr<QHttpServerResponder> responder;
-    QPointer<QTcpSocket> socket;
+    HttpResponder responder;
 
-    void send(Status status, const QByteArray& contentType, const QList<std::pair<QByteArray, QByteArray>>& headers,
+    void send(int status, const QByteArray& contentType, const QList<std::pair<QByteArray, QByteArray>>& headers,
               const QByteArray& body) const
     {
-        if (!socket || socket->state() != QAbstractSocket::ConnectedState)
-            return;
-        responder->writeStatusLine(status);
-        if (!contentType.isEmpty())
-            responder->writeHeader(QByteArrayLiteral("Content-Type"), contentType);
-        for (const auto& [key, value] : headers)
-            responder->writeHeader(key, value);
-        responder->writeHeader(QByteArrayLiteral("Content-Length"), QByteArray::number(body.size()));
-        responder->writeBody(body);
+        responder.send(HttpResponse{status, contentType, headers, body});
     }
-    void html(const QString& page) const
+    void html(const QString& page) const { send(200, QByteArrayLiteral("text/html; charset=utf-8"), {}, page.toUtf8()); }
+    void json(const QByteArray& text) const
     {
-        send(Status::Ok, QByteArrayLiteral("text/html; charset=utf-8"), {}, page.toUtf8());
+        send(200, QByteArrayLiteral("application/json; charset=utf-8"), {}, text);
     }
-    void json(const Json& value) const
-    {
-        send(Status::Ok, QByteArrayLiteral("application/json; charset=utf-8"), {}, QByteArray::fromStdString(value.dump()));
-    }
+    void json(const Json& value) const { json(QByteArray::fromStdString(value.dump())); }
     void notFound() const
     {
-        send(Status::NotFound, QByteArrayLiteral("text/plain; charset=utf-8"), {}, QByteArrayLiteral("Not found"));
+        send(404, QByteArrayLiteral("text/plain; charset=utf-8"), {}, QByteArrayLiteral("Not found"));
     }
     void failed() const
     {
-        send(Status::InternalServerError, QByteArrayLiteral("text/plain; charset=utf-8"), {},
-             QByteArrayLiteral("Internal error"));
+        send(500, QByteArrayLiteral("text/plain; charset=utf-8"), {}, QByteArrayLiteral("Internal error"));
     }
 };
-
-QByteArray headerValue(const QHttpServerRequest& request, const QByteArray& name)
-{
-    const auto headers = request.headers();
-    for (const auto& [key, value] : headers)
-        if (key.compare(name, Qt::CaseInsensitive) == 0)
-            return value;
-    return {};
-}
 
 QString iconPathFor(const TvDisplayServerOptions& options)
 {
@@ -126,25 +99,29 @@ std::optional<QString> percentDecode(const QString& text)
     return QString::fromUtf8(out);
 }
 
-QCoro::Task<> serveLaneAnswer(Reply reply, Json answer, std::optional<LaneDisplayState> state, QString laneId,
+// The lane answer is kept as text; the ads come last, so they are added to
+// the text as one more key.
+QCoro::Task<> serveLaneAnswer(Reply reply, QByteArray body, std::optional<LaneDisplayState> state, QString laneId,
                               TvDisplayServerCallbacks::AdsFn ads)
 {
     std::optional<Json> adsAnswer;
-    if (ads) {
-        // A failing ads callback only drops "ads" from the answer.
-        try {
-            auto task = ads(state, laneId);
-            adsAnswer = co_await std::move(task);
-        } catch (const std::exception& e) {
-            qCWarning(lcTvDisplay) << "ads for" << laneId << "failed:" << e.what();
-            adsAnswer.reset();
-        } catch (...) {
-            adsAnswer.reset();
-        }
+    // A failing ads callback only drops "ads" from the answer.
+    try {
+        auto task = ads(state, laneId);
+        adsAnswer = co_await std::move(task);
+    } catch (const std::exception& e) {
+        qCWarning(lcTvDisplay) << "ads for" << laneId << "failed:" << e.what();
+        adsAnswer.reset();
+    } catch (...) {
+        adsAnswer.reset();
     }
-    if (adsAnswer && !adsAnswer->is_null())
-        answer["ads"] = std::move(*adsAnswer);
-    reply.json(answer);
+    if (adsAnswer && !adsAnswer->is_null()) {
+        body.chop(1);
+        body += ",\"ads\":";
+        body += QByteArray::fromStdString(adsAnswer->dump());
+        body += '}';
+    }
+    reply.json(body);
 }
 
 QCoro::Task<> serveAd(Reply reply, QString adId, QByteArray ifNoneMatch, TvDisplayServerCallbacks::AssetFn assetFor)
@@ -167,10 +144,10 @@ QCoro::Task<> serveAd(Reply reply, QString adId, QByteArray ifNoneMatch, TvDispl
     }
     const QByteArray tag = asset->entityTag.toUtf8();
     if (!ifNoneMatch.isNull() && ifNoneMatch == tag) {
-        reply.send(Status::NotModified, {}, {}, {});
+        reply.send(304, {}, {}, {});
         co_return;
     }
-    reply.send(Status::Ok, asset->contentType.toUtf8(),
+    reply.send(200, asset->contentType.toUtf8(),
                {{QByteArrayLiteral("cache-control"), QByteArrayLiteral("public, max-age=86400")},
                 {QByteArrayLiteral("etag"), tag}},
                asset->bytes);
@@ -190,33 +167,10 @@ QCoro::Task<> serveIcon(Reply reply, QPointer<TvDisplayServer> server, std::opti
         reply.notFound();
         co_return;
     }
-    reply.send(Status::Ok, QByteArrayLiteral("image/png"), {}, *known);
+    reply.send(200, QByteArrayLiteral("image/png"), {}, *known);
 }
 
 } // namespace
-
-// --- The HTTP listener -------------------------------------------------------
-
-class TvDisplayServer::Listener : public QAbstractHttpServer {
-public:
-    explicit Listener(TvDisplayServer* owner) : QAbstractHttpServer(owner), m_owner(owner) {}
-    QHttpServerResponder responderFor(const QHttpServerRequest& request, QTcpSocket* socket)
-    {
-        return makeResponder(request, socket);
-    }
-
-protected:
-    bool handleRequest(const QHttpServerRequest& request, QTcpSocket* socket) override
-    {
-        if (m_owner)
-            m_owner->handleRequest(request, socket, this);
-        return true;
-    }
-    void missingHandler(const QHttpServerRequest&, QTcpSocket*) override {}
-
-private:
-    QPointer<TvDisplayServer> m_owner;
-};
 
 // --- Colours ------------------------------------------------------------------
 
@@ -343,20 +297,13 @@ TvDisplayServer::TvDisplayServer(int tvDisplayPort, std::optional<QString> fixed
 
 TvDisplayServer::~TvDisplayServer()
 {
-    if (m_listener) {
-        for (QTcpServer* server : m_listener->servers())
-            server->close();
-        delete m_listener.data();
-    }
+    delete m_listener.data();
 }
 
 int TvDisplayServer::port() const
 {
-    if (m_listener) {
-        const auto ports = m_listener->serverPorts();
-        if (!ports.isEmpty())
-            return ports.first();
-    }
+    if (m_listener && m_listener->isListening())
+        return m_listener->serverPort();
     return m_port;
 }
 
@@ -392,7 +339,14 @@ QCoro::Task<> TvDisplayServer::initialize()
         m_host = host;
         if (m_listener)
             co_return; // another initialize won while this one waited
-        auto* listener = new Listener(this);
+        QPointer<TvDisplayServer> owner(this);
+        auto* listener = new HttpListener(
+            m_options.limits,
+            [owner](const HttpRequest& request, const HttpResponder& responder) {
+                if (owner)
+                    owner->handleRequest(request, responder);
+            },
+            this);
         if (listener->listen(m_options.bindAddress, quint16(std::clamp(m_port, 0, 65535))) == 0) {
             delete listener;
             throw ListenFailed{};
@@ -417,15 +371,11 @@ QCoro::Task<> TvDisplayServer::close()
 {
     if (!m_listener)
         co_return;
-    QAbstractHttpServer* listener = m_listener.data();
+    HttpListener* listener = m_listener.data();
     m_listener = nullptr;
     // Forced: stop listening now (the port is free at once) and drop the
-    // connections in progress; their late answers see the socket gone.
-    for (QTcpServer* server : listener->servers()) {
-        server->close();
-        for (QTcpSocket* socket : server->findChildren<QTcpSocket*>())
-            socket->abort();
-    }
+    // connections in progress; their late answers go nowhere.
+    listener->close();
     listener->deleteLater();
     co_return;
 }
@@ -517,15 +467,59 @@ Json TvDisplayServer::idleBrandingPayload() const
     return j;
 }
 
-void TvDisplayServer::handleRequest(const QHttpServerRequest& request, QTcpSocket* socket, Listener* listener)
+QByteArray TvDisplayServer::laneAnswerText(const QString& laneId)
 {
-    // An answer leaves in several writes (head, then body); without this the
-    // body waits for the client's delayed acknowledgement (tens of ms).
-    socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
-    const Reply reply{std::make_shared<QHttpServerResponder>(listener->responderFor(request, socket)),
-                      QPointer<QTcpSocket>(socket)};
+    std::optional<LaneDisplayState> state =
+        m_callbacks.laneStateById ? m_callbacks.laneStateById(laneId) : std::nullopt;
+    QString clubName;
+    if (!state) {
+        const QList<LaneDisplayState> states =
+            m_callbacks.activeLaneStates ? m_callbacks.activeLaneStates() : QList<LaneDisplayState>();
+        clubName = states.isEmpty() ? QString() : states.first().clubName;
+    }
+    const ClubBrandingSettings branding =
+        m_callbacks.brandingSettings ? m_callbacks.brandingSettings() : ClubBrandingSettings::defaults();
+    const QString clubIconUrl = branding.clubIconUrl ? trimText(*branding.clubIconUrl) : QString();
+    const QString backgroundPngUrl = branding.backgroundPngUrl ? trimText(*branding.backgroundPngUrl) : QString();
+    const bool preferBanner = m_callbacks.preferBannerForIdleDisplay && m_callbacks.preferBannerForIdleDisplay();
+
+    // Every television of a lane asks every 1.5 s; the text is rebuilt only
+    // when what it shows has changed.
+    auto cached = m_laneAnswers.find(laneId);
+    if (cached != m_laneAnswers.end() && cached->state == state && cached->clubName == clubName
+        && cached->clubIconUrl == clubIconUrl && cached->backgroundPngUrl == backgroundPngUrl
+        && cached->preferBanner == preferBanner)
+        return cached->text;
+
+    Json answer = Json::object();
+    if (state) {
+        answer["active"] = true;
+        const Json stateJson = state->toJson();
+        for (const auto& [key, value] : stateJson.items())
+            answer[key] = value;
+    } else {
+        answer["laneId"] = laneId;
+        answer["laneNumber"] = laneNumberFromId(laneId);
+        answer["clubName"] = clubName;
+        answer["active"] = false;
+    }
+    answer["clubIconUrl"] = clubIconUrl;
+    answer["backgroundPngUrl"] = backgroundPngUrl;
+    answer["preferBannerForIdleDisplay"] = preferBanner;
+    QByteArray text = QByteArray::fromStdString(answer.dump());
+    if (cached == m_laneAnswers.end() && m_laneAnswers.size() >= kMaxCachedLaneAnswers)
+        m_laneAnswers.clear();
+    m_laneAnswers.insert(laneId, CachedLaneAnswer{std::move(state), clubName, clubIconUrl, backgroundPngUrl,
+                                                  preferBanner, text});
+    ++m_laneAnswerBuilds;
+    return text;
+}
+
+void TvDisplayServer::handleRequest(const HttpRequest& request, const HttpResponder& responder)
+{
+    const Reply reply{responder};
     // The raw path: ids are decoded here, by our own rules.
-    const QString path = request.url().path(QUrl::FullyEncoded);
+    const QString& path = request.path;
     try {
         if (path == QLatin1String("/") || path == QLatin1String("/tv")) {
             reply.html(buildIndexHtml());
@@ -549,26 +543,15 @@ void TvDisplayServer::handleRequest(const QHttpServerRequest& request, QTcpSocke
                 reply.notFound();
                 return;
             }
-            std::optional<LaneDisplayState> state =
-                m_callbacks.laneStateById ? m_callbacks.laneStateById(*laneId) : std::nullopt;
-            Json answer = Json::object();
-            if (state) {
-                answer["active"] = true;
-                const Json stateJson = state->toJson();
-                for (const auto& [key, value] : stateJson.items())
-                    answer[key] = value;
-            } else {
-                const QList<LaneDisplayState> states =
-                    m_callbacks.activeLaneStates ? m_callbacks.activeLaneStates() : QList<LaneDisplayState>();
-                answer["laneId"] = *laneId;
-                answer["laneNumber"] = laneNumberFromId(*laneId);
-                answer["clubName"] = states.isEmpty() ? QString() : states.first().clubName;
-                answer["active"] = false;
+            QByteArray text = laneAnswerText(*laneId);
+            if (!m_callbacks.adsForLane) {
+                reply.json(text);
+                return;
             }
-            const Json branding = idleBrandingPayload();
-            for (const auto& [key, value] : branding.items())
-                answer[key] = value;
-            serveLaneAnswer(reply, std::move(answer), std::move(state), *laneId, m_callbacks.adsForLane);
+            const auto cached = m_laneAnswers.constFind(*laneId);
+            std::optional<LaneDisplayState> state =
+                cached != m_laneAnswers.cend() ? cached->state : std::optional<LaneDisplayState>();
+            serveLaneAnswer(reply, std::move(text), std::move(state), *laneId, m_callbacks.adsForLane);
         } else if (path.startsWith(kAdPrefix)) {
             // Checked before anything is looked up; never percent-decoded.
             const QString adId = trimText(path.mid(kAdPrefix.size()));
@@ -576,7 +559,7 @@ void TvDisplayServer::handleRequest(const QHttpServerRequest& request, QTcpSocke
                 reply.notFound();
                 return;
             }
-            serveAd(reply, adId, headerValue(request, QByteArrayLiteral("if-none-match")), m_callbacks.adAssetFor);
+            serveAd(reply, adId, request.header(QByteArrayLiteral("if-none-match")), m_callbacks.adAssetFor);
         } else {
             reply.notFound();
         }

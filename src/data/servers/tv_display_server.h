@@ -2,8 +2,8 @@
 // The plain-HTTP server of the club's TV lane displays: an index page, one
 // page per lane, the lane JSON the pages poll, and ad images. It is read-only
 // and reads everything it shows through callbacks into the store.
-#include <QAbstractHttpServer>
 #include <QByteArray>
+#include <QHash>
 #include <QHostAddress>
 #include <QList>
 #include <QObject>
@@ -14,13 +14,11 @@
 #include <optional>
 #include <qcoro/qcorotask.h>
 
+#include "data/servers/http_listener.h"
 #include "models/branding_models.h"
 #include "models/json.h"
 #include "models/lane_display_models.h"
 #include "models/tv_ad_settings.h"
-
-class QHttpServerRequest;
-class QTcpSocket;
 
 namespace velmora {
 
@@ -48,6 +46,9 @@ struct TvDisplayServerOptions {
     std::function<QCoro::Task<QStringList>()> localAddresses = {};
     // The product logo served as /favicon.png; default the app's assets folder.
     std::optional<QString> iconPath = std::nullopt;
+    // Televisions poll over kept-alive connections; a club has a few dozen.
+    HttpLimits limits = {.maxHeadBytes = 16 * 1024, .maxBodyBytes = 4 * 1024, .maxConnections = 1024,
+                         .maxConnectionsPerAddress = 32, .onlyGetAndHead = true};
 };
 
 // A colour as four channels from 0 to 1.
@@ -97,22 +98,36 @@ public:
     Json buildLaneList() const;
     // The lane answer without its ads; the caller adds them.
     Json idleBrandingPayload() const;
+    // The lane answer without its ads, as JSON text; rebuilt only when the
+    // lane's state or the branding changed since the last request.
+    QByteArray laneAnswerText(const QString& laneId);
+    // How often a lane answer was built (not taken from the last one).
+    int laneAnswerBuilds() const { return m_laneAnswerBuilds; }
+    int openConnections() const { return m_listener ? m_listener->connectionCount() : 0; }
 
 private:
-    class Listener;
-    friend class Listener;
+    struct CachedLaneAnswer {
+        std::optional<LaneDisplayState> state;
+        QString clubName;
+        QString clubIconUrl;
+        QString backgroundPngUrl;
+        bool preferBanner = false;
+        QByteArray text;
+    };
 
-    void handleRequest(const QHttpServerRequest& request, QTcpSocket* socket, Listener* listener);
+    void handleRequest(const HttpRequest& request, const HttpResponder& responder);
     QCoro::Task<QString> resolvePrivateIp();
 
     int m_port;
     std::optional<QString> m_fixedHost;
     TvDisplayServerCallbacks m_callbacks;
     TvDisplayServerOptions m_options;
-    QPointer<QAbstractHttpServer> m_listener;
+    QPointer<HttpListener> m_listener;
     std::optional<QString> m_host;
     std::optional<QString> m_availabilityMessage;
     std::optional<QByteArray> m_icon;
+    QHash<QString, CachedLaneAnswer> m_laneAnswers;
+    int m_laneAnswerBuilds = 0;
 };
 
 } // namespace velmora

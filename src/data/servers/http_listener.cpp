@@ -1,0 +1,629 @@
+#include "data/servers/http_listener.h"
+
+#include <QElapsedTimer>
+#include <QLoggingCategory>
+#include <QSet>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTimer>
+#include <QUrlQuery>
+#include <algorithm>
+
+#ifdef Q_OS_WIN
+#include <winsock2.h>
+#else
+#include <sys/resource.h>
+#include <sys/socket.h>
+#endif
+
+Q_LOGGING_CATEGORY(lcHttp, "velmora.http")
+
+namespace velmora {
+
+namespace {
+
+// A closing connection is drained this long at most for its client to take
+// the last answer and close its side.
+constexpr qint64 kLingerMs = 2000;
+
+qint64 nowMs()
+{
+    static const QElapsedTimer clock = [] {
+        QElapsedTimer t;
+        t.start();
+        return t;
+    }();
+    return clock.elapsed();
+}
+
+const char* reasonPhrase(int status)
+{
+    switch (status) {
+    case 200: return "OK";
+    case 204: return "No Content";
+    case 304: return "Not Modified";
+    case 400: return "Bad Request";
+    case 404: return "Not Found";
+    case 405: return "Method Not Allowed";
+    case 408: return "Request Timeout";
+    case 410: return "Gone";
+    case 413: return "Content Too Large";
+    case 429: return "Too Many Requests";
+    case 431: return "Request Header Fields Too Large";
+    case 500: return "Internal Server Error";
+    case 501: return "Not Implemented";
+    case 503: return "Service Unavailable";
+    case 505: return "HTTP Version Not Supported";
+    default: return "Unknown";
+    }
+}
+
+bool isTokenChar(char c)
+{
+    if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'))
+        return true;
+    return c != 0 && strchr("!#$%&'*+-.^_`|~", c) != nullptr;
+}
+
+bool isToken(const QByteArray& text)
+{
+    return !text.isEmpty() && std::all_of(text.begin(), text.end(), isTokenChar);
+}
+
+bool hasToken(const QByteArray& list, const QByteArray& token)
+{
+    for (const QByteArray& part : list.split(','))
+        if (part.trimmed().compare(token, Qt::CaseInsensitive) == 0)
+            return true;
+    return false;
+}
+
+// Each connection holds at most its capped buffers; the process must be able
+// to open that many sockets beside its database and LAN links.
+int connectionCeiling(int wanted)
+{
+#ifndef Q_OS_WIN
+    static const rlim_t available = [] {
+        rlimit limit{};
+        if (getrlimit(RLIMIT_NOFILE, &limit) != 0)
+            return rlim_t(1024);
+        const rlim_t target = std::min<rlim_t>(limit.rlim_max, 65536);
+        if (limit.rlim_cur < target) {
+            rlimit raised = limit;
+            raised.rlim_cur = target;
+            if (setrlimit(RLIMIT_NOFILE, &raised) == 0)
+                limit = raised;
+        }
+        return limit.rlim_cur;
+    }();
+    return int(std::min<rlim_t>(rlim_t(wanted), std::max<rlim_t>(16, available / 4)));
+#else
+    return wanted;
+#endif
+}
+
+QByteArray serialize(const HttpResponse& response, bool withBody, bool closing)
+{
+    QByteArray out;
+    out.reserve(160 + (withBody ? response.body.size() : 0));
+    out += "HTTP/1.1 " + QByteArray::number(response.status) + ' ' + reasonPhrase(response.status) + "\r\n";
+    if (!response.contentType.isEmpty())
+        out += "Content-Type: " + response.contentType + "\r\n";
+    for (const auto& [name, value] : response.headers)
+        out += name + ": " + value + "\r\n";
+    if (response.status != 304 && response.status != 204)
+        out += "Content-Length: " + QByteArray::number(response.body.size()) + "\r\n";
+    if (closing)
+        out += "Connection: close\r\n";
+    out += "\r\n";
+    if (withBody && response.status != 304 && response.status != 204)
+        out += response.body;
+    return out;
+}
+
+} // namespace
+
+// --- One client connection ---------------------------------------------------
+
+class HttpConnection : public QObject {
+public:
+    enum class State { head, body, answering, closing };
+
+    HttpConnection(HttpListener* listener, QTcpSocket* socket)
+        : QObject(listener), m_listener(listener), m_socket(socket), m_peer(socket->peerAddress()),
+          m_lastActivity(nowMs())
+    {
+        socket->setParent(this);
+        const HttpLimits& limits = listener->limits();
+        // Past this Qt stops reading and TCP holds the client back.
+        socket->setReadBufferSize(limits.maxHeadBytes + limits.maxBodyBytes + 4);
+        // An answer is one write; without this a second answer on the same
+        // connection can wait for the client's delayed acknowledgement.
+        socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
+        connect(socket, &QTcpSocket::readyRead, this, [this] {
+            if (m_state == State::closing) {
+                m_socket->readAll(); // drained, so that closing sends no reset over the last answer
+                return;
+            }
+            m_lastActivity = nowMs();
+            process();
+        });
+        connect(socket, &QTcpSocket::bytesWritten, this, [this] {
+            m_lastActivity = nowMs();
+            if (m_state == State::closing && m_socket->bytesToWrite() == 0)
+                shutDownSending();
+        });
+        connect(socket, &QTcpSocket::disconnected, this, &HttpConnection::finish);
+    }
+
+    const QHostAddress& peer() const { return m_peer; }
+    bool isConnected() const { return m_socket->state() == QAbstractSocket::ConnectedState; }
+
+    void process()
+    {
+        if (m_processing)
+            return;
+        m_processing = true;
+        QPointer<HttpConnection> self(this);
+        while (self && (m_state == State::head || m_state == State::body) && step()) {
+        }
+        if (self)
+            m_processing = false;
+    }
+
+    void send(quint64 sequence, const HttpResponse& response)
+    {
+        if (sequence != m_sequence || m_state != State::answering || !isConnected())
+            return;
+        const bool closing = m_closeAfter || m_detached;
+        m_socket->write(serialize(response, !m_headOnly, closing));
+        m_lastActivity = nowMs();
+        if (closing) {
+            closeGracefully();
+            return;
+        }
+        m_state = State::head;
+        // Requests that arrived while this one was answered.
+        if (m_socket->bytesAvailable() > 0 || !m_buffer.isEmpty())
+            QTimer::singleShot(0, this, [this] { process(); });
+    }
+
+    void detach()
+    {
+        if (m_detached)
+            return;
+        m_detached = true;
+        if (m_listener)
+            m_listener->forget(this);
+        m_listener = nullptr;
+        setParent(nullptr);
+        // Delivered or not, it goes within the answer timeout.
+        QTimer::singleShot(std::chrono::seconds(30), this, [this] { m_socket->abort(); });
+    }
+
+    void abort()
+    {
+        m_state = State::closing;
+        m_socket->abort();
+    }
+
+    // Timeouts, checked by the listener's sweep.
+    void check(qint64 now, const HttpLimits& limits)
+    {
+        const qint64 quiet = now - m_lastActivity;
+        switch (m_state) {
+        case State::closing:
+            if (now - m_closingSince > std::min<qint64>(kLingerMs, limits.idleTimeout.count()))
+                abort();
+            return;
+        case State::answering:
+            if (now - m_answerStarted > limits.answerTimeout.count())
+                abort();
+            return;
+        case State::head:
+        case State::body:
+            if (m_socket->bytesToWrite() > 0 && quiet > limits.idleTimeout.count()) {
+                abort(); // a client that does not read its answers
+            } else if (m_requestStarted >= 0 && now - m_requestStarted > limits.requestTimeout.count()) {
+                refuse(408);
+            } else if (m_requestStarted < 0 && quiet > limits.idleTimeout.count()) {
+                closeGracefully();
+            }
+            return;
+        }
+    }
+
+private:
+    // Parses what it can; false when it needs more bytes or stopped.
+    bool step()
+    {
+        const HttpLimits& limits = currentLimits();
+        const qsizetype cap = limits.maxHeadBytes + limits.maxBodyBytes + 4;
+        if (m_buffer.size() < cap && m_socket->bytesAvailable() > 0)
+            m_buffer += m_socket->read(cap - m_buffer.size());
+        if (m_state == State::head)
+            return parseHead(limits);
+        return takeBody();
+    }
+
+    const HttpLimits& currentLimits() const
+    {
+        static const HttpLimits detachedLimits;
+        return m_listener ? m_listener->limits() : detachedLimits;
+    }
+
+    bool parseHead(const HttpLimits& limits)
+    {
+        // Empty lines before a request are allowed and skipped.
+        qsizetype skip = 0;
+        while (skip < m_buffer.size() && (m_buffer[skip] == '\r' || m_buffer[skip] == '\n'))
+            ++skip;
+        if (skip > 0) {
+            m_buffer.remove(0, skip);
+            m_scanFrom = 0;
+        }
+        if (m_buffer.isEmpty())
+            return false;
+        if (m_requestStarted < 0)
+            m_requestStarted = nowMs();
+        qsizetype end = -1;
+        qsizetype terminator = 0;
+        for (qsizetype i = std::max<qsizetype>(m_scanFrom, 1); i < m_buffer.size(); ++i) {
+            if (m_buffer[i] != '\n')
+                continue;
+            if (m_buffer[i - 1] == '\n') {
+                end = i - 1;
+                terminator = 2;
+                break;
+            }
+            if (i >= 3 && m_buffer[i - 1] == '\r' && m_buffer[i - 2] == '\n' && m_buffer[i - 3] == '\r') {
+                end = i - 3;
+                terminator = 4;
+                break;
+            }
+        }
+        if (end < 0) {
+            m_scanFrom = std::max<qsizetype>(m_buffer.size() - 3, 0);
+            if (m_buffer.size() > limits.maxHeadBytes)
+                refuse(431);
+            return false;
+        }
+        m_scanFrom = 0;
+        if (end > limits.maxHeadBytes) {
+            refuse(431);
+            return false;
+        }
+        const QByteArray head = m_buffer.left(end);
+        m_buffer.remove(0, end + terminator);
+        return readHead(head, limits);
+    }
+
+    bool readHead(const QByteArray& head, const HttpLimits& limits)
+    {
+        QList<QByteArray> lines = head.split('\n');
+        for (QByteArray& line : lines)
+            if (line.endsWith('\r'))
+                line.chop(1);
+        const QList<QByteArray> parts = lines.first().split(' ');
+        if (parts.size() != 3 || !isToken(parts[0]) || parts[1].isEmpty()) {
+            refuse(400);
+            return false;
+        }
+        const QByteArray& version = parts[2];
+        if (version != "HTTP/1.1" && version != "HTTP/1.0") {
+            refuse(version.startsWith("HTTP/") ? 505 : 400);
+            return false;
+        }
+        HttpRequest request;
+        request.method = parts[0];
+        request.peer = m_peer;
+        QByteArray target = parts[1];
+        if (target.startsWith("http://") || target.startsWith("https://")) {
+            const qsizetype slash = target.indexOf('/', target.indexOf("//") + 2);
+            target = slash < 0 ? QByteArray("/") : target.mid(slash);
+        }
+        if (!target.startsWith('/') || target.contains('#')) {
+            refuse(400);
+            return false;
+        }
+        const qsizetype question = target.indexOf('?');
+        request.path = QString::fromLatin1(question < 0 ? target : target.left(question));
+        if (question >= 0)
+            request.query = target.mid(question + 1);
+
+        qint64 contentLength = 0;
+        bool sawLength = false;
+        for (qsizetype i = 1; i < lines.size(); ++i) {
+            const QByteArray& line = lines[i];
+            const qsizetype colon = line.indexOf(':');
+            if (colon <= 0 || !isToken(line.left(colon))) {
+                refuse(400); // no name, white space before the colon, or a folded line
+                return false;
+            }
+            const QByteArray name = line.left(colon).toLower();
+            const QByteArray value = line.mid(colon + 1).trimmed();
+            if (name == "content-length") {
+                bool ok = value.size() <= 18 && !value.isEmpty()
+                          && std::all_of(value.begin(), value.end(), [](char c) { return c >= '0' && c <= '9'; });
+                const qint64 length = ok ? value.toLongLong(&ok) : -1;
+                if (!ok || (sawLength && length != contentLength)) {
+                    refuse(400);
+                    return false;
+                }
+                sawLength = true;
+                contentLength = length;
+            } else if (name == "transfer-encoding") {
+                // No client of ours sends chunked requests; refusing them
+                // leaves no doubt about where a request ends.
+                refuse(501);
+                return false;
+            }
+            request.headers.emplaceBack(name, value);
+        }
+        if (contentLength > limits.maxBodyBytes) {
+            refuse(413);
+            return false;
+        }
+        const QByteArray connection = request.header("connection");
+        m_closeAfter = version == "HTTP/1.0" || hasToken(connection, "close");
+        m_headOnly = request.method == "HEAD";
+        m_pending = std::move(request);
+        m_bodyRemaining = contentLength;
+        m_state = State::body;
+        return true;
+    }
+
+    bool takeBody()
+    {
+        if (m_buffer.size() < m_bodyRemaining)
+            return false;
+        m_pending.body = m_buffer.left(m_bodyRemaining);
+        m_buffer.remove(0, m_bodyRemaining);
+        m_bodyRemaining = 0;
+        dispatch();
+        return true;
+    }
+
+    void dispatch()
+    {
+        m_state = State::answering;
+        m_requestStarted = -1;
+        m_answerStarted = nowMs();
+        const quint64 sequence = ++m_sequence;
+        const HttpRequest request = std::move(m_pending);
+        m_pending = {};
+        const HttpLimits& limits = currentLimits();
+        if (limits.onlyGetAndHead && request.method != "GET" && request.method != "HEAD") {
+            HttpResponse refused = HttpResponse::text(405, "Method not allowed");
+            refused.headers.emplaceBack("Allow", "GET, HEAD");
+            send(sequence, refused);
+            return;
+        }
+        if (!m_listener || !m_listener->m_handler) {
+            send(sequence, HttpResponse::text(404, "Not found"));
+            return;
+        }
+        // The handler may close the listener or drop this connection.
+        const HttpListener::Handler handler = m_listener->m_handler;
+        QPointer<HttpConnection> self(this);
+        try {
+            handler(request, HttpResponder(this, sequence));
+        } catch (const std::exception& e) {
+            qCWarning(lcHttp) << "request" << request.path << "failed:" << e.what();
+            if (self)
+                send(sequence, HttpResponse::text(500, "Internal error"));
+        }
+    }
+
+    // Answers an error and closes; the rest of the request is not read.
+    void refuse(int status)
+    {
+        m_state = State::answering;
+        m_closeAfter = true;
+        m_headOnly = false;
+        send(m_sequence, HttpResponse::text(status, reasonPhrase(status)));
+    }
+
+    // Sends what is queued, then ends our side and drains the client's until
+    // it closes too; the sweep aborts a client that takes too long. Closing
+    // at once with unread input would reset the connection and could lose
+    // the answer.
+    void closeGracefully()
+    {
+        m_state = State::closing;
+        m_buffer.clear();
+        m_closingSince = nowMs();
+        m_socket->readAll();
+        if (m_socket->bytesToWrite() == 0)
+            shutDownSending();
+    }
+
+    void shutDownSending()
+    {
+        if (m_sendingShutDown || !isConnected())
+            return;
+        m_sendingShutDown = true;
+        m_socket->flush();
+#ifdef Q_OS_WIN
+        ::shutdown(SOCKET(m_socket->socketDescriptor()), SD_SEND);
+#else
+        ::shutdown(int(m_socket->socketDescriptor()), SHUT_WR);
+#endif
+    }
+
+    void finish()
+    {
+        m_state = State::closing;
+        if (m_listener)
+            m_listener->forget(this);
+        m_listener = nullptr;
+        deleteLater();
+    }
+
+    friend class HttpListener;
+    QPointer<HttpListener> m_listener;
+    QTcpSocket* m_socket;
+    QHostAddress m_peer;
+    State m_state = State::head;
+    QByteArray m_buffer;
+    qsizetype m_scanFrom = 0;
+    HttpRequest m_pending;
+    qint64 m_bodyRemaining = 0;
+    qint64 m_lastActivity;
+    qint64 m_requestStarted = -1;
+    qint64 m_answerStarted = 0;
+    qint64 m_closingSince = 0;
+    bool m_sendingShutDown = false;
+    quint64 m_sequence = 0;
+    bool m_closeAfter = false;
+    bool m_headOnly = false;
+    bool m_detached = false;
+    bool m_processing = false;
+};
+
+// --- Requests, answers and responders --------------------------------------
+
+QByteArray HttpRequest::header(const QByteArray& name) const
+{
+    for (const auto& [key, value] : headers)
+        if (key.compare(name, Qt::CaseInsensitive) == 0)
+            return value;
+    return {};
+}
+
+QString HttpRequest::queryValue(const QString& name) const
+{
+    const QUrlQuery parsed(QString::fromLatin1(query));
+    if (!parsed.hasQueryItem(name))
+        return {};
+    return parsed.queryItemValue(name, QUrl::FullyDecoded);
+}
+
+HttpResponse HttpResponse::text(int status, const QByteArray& body)
+{
+    return HttpResponse{status, body.isEmpty() ? QByteArray() : QByteArrayLiteral("text/plain; charset=utf-8"), {},
+                        body};
+}
+
+HttpResponder::HttpResponder(HttpConnection* connection, quint64 sequence)
+    : m_connection(connection), m_sequence(sequence)
+{
+}
+
+void HttpResponder::send(const HttpResponse& response) const
+{
+    if (m_connection)
+        m_connection->send(m_sequence, response);
+}
+
+bool HttpResponder::isConnected() const { return m_connection && m_connection->isConnected(); }
+
+void HttpResponder::detachFromListener() const
+{
+    if (m_connection)
+        m_connection->detach();
+}
+
+// --- The listener --------------------------------------------------------------
+
+class HttpListener::Server : public QTcpServer {
+public:
+    explicit Server(HttpListener* owner) : QTcpServer(owner), m_owner(owner) {}
+
+protected:
+    void incomingConnection(qintptr descriptor) override { m_owner->accept(descriptor); }
+
+private:
+    HttpListener* m_owner;
+};
+
+HttpListener::HttpListener(HttpLimits limits, Handler handler, QObject* parent)
+    : QObject(parent), m_limits(std::move(limits)), m_handler(std::move(handler))
+{
+    m_limits.maxConnections = connectionCeiling(m_limits.maxConnections);
+    m_sweepTimer = new QTimer(this);
+    const auto shortest = std::min({m_limits.idleTimeout, m_limits.requestTimeout, m_limits.answerTimeout});
+    m_sweepTimer->setInterval(std::clamp(shortest / 4, std::chrono::milliseconds(10), std::chrono::milliseconds(1000)));
+    connect(m_sweepTimer, &QTimer::timeout, this, &HttpListener::sweep);
+}
+
+HttpListener::~HttpListener() { close(); }
+
+quint16 HttpListener::listen(const QHostAddress& address, quint16 port)
+{
+    if (!m_server)
+        m_server = new Server(this);
+    if (!m_server->listen(address, port))
+        return 0;
+    m_sweepTimer->start();
+    return m_server->serverPort();
+}
+
+bool HttpListener::isListening() const { return m_server && m_server->isListening(); }
+
+quint16 HttpListener::serverPort() const { return isListening() ? m_server->serverPort() : 0; }
+
+void HttpListener::close()
+{
+    if (m_server)
+        m_server->close();
+    m_sweepTimer->stop();
+    const QList<HttpConnection*> open = m_connections;
+    m_connections.clear();
+    m_perAddress.clear();
+    for (HttpConnection* connection : open) {
+        connection->m_listener = nullptr;
+        connection->abort();
+        connection->deleteLater();
+    }
+}
+
+void HttpListener::accept(qintptr descriptor)
+{
+    auto* socket = new QTcpSocket(this);
+    if (!socket->setSocketDescriptor(descriptor)) {
+        delete socket;
+        return;
+    }
+    const QHostAddress peer = socket->peerAddress();
+    int& fromPeer = m_perAddress[peer];
+    if (int(m_connections.size()) >= m_limits.maxConnections || fromPeer >= m_limits.maxConnectionsPerAddress) {
+        if (fromPeer == 0)
+            m_perAddress.remove(peer);
+        // Refused at once: the connections already open keep their share.
+        socket->write(serialize(HttpResponse::text(503, "Too many connections"), true, true));
+        socket->flush();
+        socket->abort();
+        delete socket;
+        return;
+    }
+    ++fromPeer;
+    auto* connection = new HttpConnection(this, socket);
+    m_connections.append(connection);
+    if (socket->bytesAvailable() > 0)
+        connection->process();
+}
+
+void HttpListener::forget(HttpConnection* connection)
+{
+    if (!m_connections.removeOne(connection))
+        return;
+    const auto it = m_perAddress.find(connection->peer());
+    if (it != m_perAddress.end() && --it.value() <= 0)
+        m_perAddress.erase(it);
+}
+
+void HttpListener::sweep()
+{
+    const qint64 now = nowMs();
+    QList<QPointer<HttpConnection>> open;
+    open.reserve(m_connections.size());
+    for (HttpConnection* connection : std::as_const(m_connections))
+        open.append(connection);
+    // A check may close its connection, and that may close others' handlers.
+    for (const QPointer<HttpConnection>& connection : open)
+        if (connection && connection->m_listener == this)
+            connection->check(now, m_limits);
+}
+
+} // namespace velmora

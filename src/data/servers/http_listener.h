@@ -1,0 +1,123 @@
+#pragma once
+// A small HTTP/1.1 server on QTcpServer for the club's plain-HTTP services
+// (TV displays, provisioning). It exists for its limits: a request's head and
+// body are capped, idle and slow connections are dropped, the number of open
+// connections is capped in total and per client address (the surplus is
+// refused at once, so a connected television keeps its connection), and
+// "Connection: close" and HTTP/1.0 close after the answer.
+#include <QByteArray>
+#include <QHash>
+#include <QHostAddress>
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <chrono>
+#include <functional>
+#include <utility>
+
+class QTcpServer;
+class QTimer;
+
+namespace velmora {
+
+struct HttpLimits {
+    // Request line and headers; past this the answer is 431 and the connection closes.
+    qsizetype maxHeadBytes = 16 * 1024;
+    // A declared body past this is answered 413 and the connection closes.
+    qsizetype maxBodyBytes = 16 * 1024;
+    // A connection with nothing to read or write for this long is closed.
+    std::chrono::milliseconds idleTimeout = std::chrono::seconds(30);
+    // A request must arrive whole within this long of its first byte (408 otherwise).
+    std::chrono::milliseconds requestTimeout = std::chrono::seconds(10);
+    // The handler's answer may take this long before the connection is dropped.
+    std::chrono::milliseconds answerTimeout = std::chrono::seconds(60);
+    int maxConnections = 1024;
+    int maxConnectionsPerAddress = 32;
+    // Anything but GET and HEAD is answered 405 without reaching the handler.
+    bool onlyGetAndHead = true;
+};
+
+struct HttpRequest {
+    QByteArray method;
+    // The path as sent (still percent-encoded), without the query.
+    QString path;
+    // The query as sent, without the "?".
+    QByteArray query;
+    // Names in lower case, in the order received.
+    QList<std::pair<QByteArray, QByteArray>> headers;
+    QByteArray body;
+    QHostAddress peer;
+
+    // The first header of that name (any case), or a null array.
+    QByteArray header(const QByteArray& name) const;
+    // The first value of a query parameter, percent-decoded; null when absent.
+    QString queryValue(const QString& name) const;
+};
+
+struct HttpResponse {
+    int status = 200;
+    QByteArray contentType;
+    QList<std::pair<QByteArray, QByteArray>> headers;
+    QByteArray body;
+
+    static HttpResponse text(int status, const QByteArray& body);
+};
+
+class HttpConnection;
+
+// The way back to one request's client. Copies refer to the same request;
+// only the first answer is sent, and an answer to a client that went away
+// goes nowhere.
+class HttpResponder {
+public:
+    HttpResponder() = default;
+    void send(const HttpResponse& response) const;
+    bool isConnected() const;
+    // The connection leaves its listener: closing or deleting the listener
+    // no longer drops it. It closes after this request's answer.
+    void detachFromListener() const;
+
+private:
+    friend class HttpConnection;
+    HttpResponder(HttpConnection* connection, quint64 sequence);
+    QPointer<HttpConnection> m_connection;
+    quint64 m_sequence = 0;
+};
+
+class HttpListener : public QObject {
+    Q_OBJECT
+public:
+    using Handler = std::function<void(const HttpRequest& request, const HttpResponder& responder)>;
+
+    HttpListener(HttpLimits limits, Handler handler, QObject* parent = nullptr);
+    ~HttpListener() override;
+
+    // The bound port, or 0 when the bind failed.
+    quint16 listen(const QHostAddress& address, quint16 port);
+    bool isListening() const;
+    quint16 serverPort() const;
+    // Stops listening (the port is free at once) and drops every connection
+    // that has not left the listener.
+    void close();
+
+    int connectionCount() const { return int(m_connections.size()); }
+    const HttpLimits& limits() const { return m_limits; }
+
+private:
+    friend class HttpConnection;
+    class Server;
+
+    void accept(qintptr descriptor);
+    void forget(HttpConnection* connection);
+    void sweep();
+
+    HttpLimits m_limits;
+    Handler m_handler;
+    Server* m_server = nullptr;
+    QTimer* m_sweepTimer = nullptr;
+    QList<HttpConnection*> m_connections;
+    QHash<QHostAddress, int> m_perAddress;
+};
+
+} // namespace velmora

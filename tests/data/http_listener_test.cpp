@@ -1,0 +1,311 @@
+// The HTTP layer under the TV and provisioning servers, driven by raw sockets
+// on 127.0.0.x: capped heads and bodies, timeouts, connection caps, close
+// semantics and malformed requests.
+#include <gtest/gtest.h>
+
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QTcpSocket>
+#include <QTimer>
+
+#include "data/servers/http_listener.h"
+
+using namespace velmora;
+using namespace std::chrono_literals;
+
+namespace {
+
+struct Answer {
+    int status = 0;
+    QMap<QByteArray, QByteArray> headers; // lower-case names
+    QByteArray body;
+};
+
+// A client that writes raw bytes and reads raw answers.
+class RawClient {
+public:
+    explicit RawClient(quint16 port, const char* from = "127.0.0.1")
+    {
+        QObject::connect(&socket, &QTcpSocket::readyRead, [this] { received += socket.readAll(); });
+        QObject::connect(&socket, &QTcpSocket::disconnected, [this] { closed = true; });
+        QObject::connect(&socket, &QTcpSocket::errorOccurred, [this] {
+            received += socket.readAll();
+            closed = true;
+        });
+        socket.bind(QHostAddress(QString::fromLatin1(from)), 0);
+        socket.connectToHost(QHostAddress::LocalHost, port);
+        waitFor([this] { return socket.state() == QAbstractSocket::ConnectedState || closed; }, 3000);
+    }
+    void send(const QByteArray& bytes)
+    {
+        socket.write(bytes);
+        socket.flush();
+    }
+    // Runs the event loop until `done` holds or the time is up.
+    static bool waitFor(const std::function<bool()>& done, int ms)
+    {
+        QElapsedTimer clock;
+        clock.start();
+        while (!done() && clock.elapsed() < ms) {
+            QEventLoop loop;
+            QTimer::singleShot(5, &loop, &QEventLoop::quit);
+            loop.exec();
+        }
+        return done();
+    }
+    QList<Answer> answers() const
+    {
+        QList<Answer> out;
+        QByteArray rest = received;
+        while (true) {
+            const qsizetype end = rest.indexOf("\r\n\r\n");
+            if (end < 0)
+                return out;
+            const QList<QByteArray> lines = rest.left(end).split('\n');
+            Answer a;
+            a.status = lines.value(0).split(' ').value(1).toInt();
+            for (qsizetype i = 1; i < lines.size(); ++i) {
+                const QByteArray line = lines[i].trimmed();
+                const qsizetype colon = line.indexOf(':');
+                a.headers.insert(line.left(colon).trimmed().toLower(), line.mid(colon + 1).trimmed());
+            }
+            const qsizetype length = a.headers.value("content-length", "0").toLongLong();
+            if (rest.size() - end - 4 < length)
+                return out;
+            a.body = rest.mid(end + 4, length);
+            rest = rest.mid(end + 4 + length);
+            out.append(a);
+        }
+    }
+    QList<Answer> waitAnswers(int count, int ms = 3000)
+    {
+        waitFor([&] { return answers().size() >= count || closed; }, ms);
+        return answers();
+    }
+    bool waitClosed(int ms = 3000)
+    {
+        return waitFor([this] { return closed; }, ms);
+    }
+
+    QTcpSocket socket;
+    QByteArray received;
+    bool closed = false;
+};
+
+class HttpListenerTest : public ::testing::Test {
+protected:
+    void start(HttpLimits limits = {})
+    {
+        listener = std::make_unique<HttpListener>(limits, [this](const HttpRequest& r, const HttpResponder& reply) {
+            ++handled;
+            if (r.path == QLatin1String("/later")) {
+                QTimer::singleShot(30, [reply] { reply.send(HttpResponse::text(200, "late")); });
+                return;
+            }
+            reply.send(HttpResponse::text(200, r.method + ' ' + r.path.toLatin1() + '?' + r.query + " e="
+                                                   + r.queryValue(QStringLiteral("e")).toLatin1()));
+        });
+        port = listener->listen(QHostAddress::LocalHost, 0);
+        ASSERT_NE(port, 0);
+    }
+    static QByteArray get(const QByteArray& target, const QByteArray& extra = {})
+    {
+        return "GET " + target + " HTTP/1.1\r\nHost: x\r\n" + extra + "\r\n";
+    }
+
+    std::unique_ptr<HttpListener> listener;
+    quint16 port = 0;
+    int handled = 0;
+};
+
+TEST_F(HttpListenerTest, KeepAliveAnswersPipelinedRequestsInOrder)
+{
+    start();
+    RawClient client(port);
+    client.send(get("/a?e=1") + get("/later") + "\r\n" + get("http://host:1/b%20c?x"));
+    const QList<Answer> answers = client.waitAnswers(3);
+    ASSERT_EQ(answers.size(), 3);
+    EXPECT_EQ(answers[0].body, "GET /a?e=1 e=1");
+    EXPECT_EQ(answers[1].body, "late");
+    EXPECT_EQ(answers[2].body, "GET /b%20c?x e=");
+    EXPECT_FALSE(answers[0].headers.contains("connection"));
+    EXPECT_FALSE(client.closed);
+    client.send(get("/again"));
+    EXPECT_EQ(client.waitAnswers(4).value(3).body, "GET /again? e=");
+    EXPECT_EQ(listener->connectionCount(), 1);
+}
+
+TEST_F(HttpListenerTest, ConnectionCloseAndHttp10CloseAfterTheAnswer)
+{
+    start();
+    const QByteArray requests[] = {
+        get("/x", "Connection: close\r\n"),
+        get("/x", "Connection: Keep-Alive, CLOSE\r\n"),
+        "GET /x HTTP/1.0\r\n\r\n",
+    };
+    for (const QByteArray& request : requests) {
+        RawClient client(port);
+        client.send(request);
+        ASSERT_TRUE(client.waitClosed()) << request.toStdString();
+        const QList<Answer> answers = client.answers();
+        ASSERT_EQ(answers.size(), 1) << request.toStdString();
+        EXPECT_EQ(answers[0].status, 200);
+        EXPECT_EQ(answers[0].headers.value("connection"), "close");
+    }
+}
+
+TEST_F(HttpListenerTest, OversizedHeadsAndBodiesAreRefusedAndClosed)
+{
+    start({.maxHeadBytes = 4096, .maxBodyBytes = 1024});
+    {
+        // An endless header: refused once past the cap, whatever follows.
+        RawClient client(port);
+        client.send("GET / HTTP/1.1\r\nX-Long: ");
+        for (int i = 0; i < 64 && !client.closed; ++i) {
+            client.send(QByteArray(1024, 'a'));
+            RawClient::waitFor([] { return false; }, 2);
+        }
+        ASSERT_TRUE(client.waitClosed());
+        EXPECT_EQ(client.answers().value(0).status, 431);
+    }
+    {
+        RawClient client(port);
+        client.send(get("/", "X-Long: " + QByteArray(5000, 'a') + "\r\n"));
+        ASSERT_TRUE(client.waitClosed());
+        EXPECT_EQ(client.answers().value(0).status, 431);
+    }
+    {
+        RawClient client(port);
+        client.send(get("/", "Content-Length: 10000000\r\n"));
+        ASSERT_TRUE(client.waitClosed());
+        EXPECT_EQ(client.answers().value(0).status, 413);
+    }
+    {
+        // A body within the cap is read and the connection goes on.
+        RawClient client(port);
+        client.send(get("/body", "Content-Length: 5\r\n") + "hello" + get("/next"));
+        const QList<Answer> answers = client.waitAnswers(2);
+        ASSERT_EQ(answers.size(), 2);
+        EXPECT_EQ(answers[1].body, "GET /next? e=");
+    }
+    EXPECT_TRUE(RawClient::waitFor([this] { return listener->connectionCount() == 1; }, 3000));
+    EXPECT_EQ(handled, 2);
+}
+
+TEST_F(HttpListenerTest, MalformedRequestsAreRefused)
+{
+    start();
+    const std::pair<QByteArray, int> cases[] = {
+        {"GARBAGE\r\n\r\n", 400},
+        {"GET /\r\n\r\n", 400},
+        {"GET  / HTTP/1.1\r\n\r\n", 400},
+        {"GET / HTTP/2.0\r\n\r\n", 505},
+        {"GET / FTP/1.1\r\n\r\n", 400},
+        {"GET nopath HTTP/1.1\r\n\r\n", 400},
+        {get("/", "No colon here\r\n"), 400},
+        {get("/", "Name : value\r\n"), 400},
+        {get("/", "X-A: 1\r\n folded\r\n"), 400},
+        {get("/", "Content-Length: 12abc\r\n"), 400},
+        {get("/", "Content-Length: -1\r\n"), 400},
+        {get("/", "Content-Length: 1\r\nContent-Length: 2\r\n"), 400},
+        {get("/", "Transfer-Encoding: chunked\r\n"), 501},
+    };
+    for (const auto& [request, status] : cases) {
+        RawClient client(port);
+        client.send(request);
+        ASSERT_TRUE(client.waitClosed()) << request.toStdString();
+        EXPECT_EQ(client.answers().value(0).status, status) << request.toStdString();
+    }
+    EXPECT_EQ(handled, 0);
+}
+
+TEST_F(HttpListenerTest, MethodsOtherThanGetAndHeadAre405AndHeadHasNoBody)
+{
+    start();
+    RawClient client(port);
+    client.send("POST /x HTTP/1.1\r\nContent-Length: 2\r\n\r\nhiDELETE /x HTTP/1.1\r\n\r\nHEAD /x HTTP/1.1\r\n\r\n"
+                + get("/y"));
+    const QList<Answer> answers = client.waitAnswers(4);
+    ASSERT_EQ(answers.size(), 4);
+    EXPECT_EQ(answers[0].status, 405);
+    EXPECT_EQ(answers[0].headers.value("allow"), "GET, HEAD");
+    EXPECT_EQ(answers[1].status, 405);
+    // HEAD: the length of what GET would send, and no body (the next answer
+    // follows at once).
+    EXPECT_EQ(answers[2].status, 200);
+    EXPECT_EQ(answers[2].headers.value("content-length"), "11");
+    EXPECT_EQ(answers[2].body, "");
+    EXPECT_EQ(answers[3].body, "GET /y? e=");
+    EXPECT_EQ(handled, 2);
+}
+
+TEST_F(HttpListenerTest, IdleAndSlowClientsAreDropped)
+{
+    start({.idleTimeout = 150ms, .requestTimeout = 400ms});
+    RawClient idle(port);
+    RawClient kept(port);
+    kept.send(get("/first"));
+    ASSERT_EQ(kept.waitAnswers(1).size(), 1);
+    // A slow client: a byte every 40 ms is never idle, but its request
+    // never ends.
+    RawClient slow(port);
+    QTimer drip;
+    QObject::connect(&drip, &QTimer::timeout, [&slow] { slow.send("a"); });
+    slow.send("GET /");
+    drip.start(40);
+    EXPECT_TRUE(idle.waitClosed(2000));
+    EXPECT_TRUE(kept.waitClosed(2000)); // idle after its answer
+    EXPECT_TRUE(slow.waitClosed(3000));
+    EXPECT_EQ(slow.answers().value(0).status, 408);
+    EXPECT_TRUE(RawClient::waitFor([this] { return listener->connectionCount() == 0; }, 2000));
+    EXPECT_EQ(idle.received, QByteArray());
+}
+
+TEST_F(HttpListenerTest, ConnectionCapsRefuseTheSurplusAtOnceAndKeepTheConnected)
+{
+    start({.maxConnections = 5, .maxConnectionsPerAddress = 3});
+    std::vector<std::unique_ptr<RawClient>> first;
+    for (int i = 0; i < 3; ++i) {
+        first.push_back(std::make_unique<RawClient>(port, "127.0.0.2"));
+        first.back()->send(get("/hello"));
+        ASSERT_EQ(first.back()->waitAnswers(1).size(), 1);
+    }
+    RawClient surplus(port, "127.0.0.2");
+    ASSERT_TRUE(surplus.waitClosed(1000));
+    EXPECT_EQ(surplus.answers().value(0).status, 503);
+
+    RawClient other1(port, "127.0.0.3");
+    RawClient other2(port, "127.0.0.3");
+    other1.send(get("/a"));
+    other2.send(get("/b"));
+    ASSERT_EQ(other1.waitAnswers(1).size(), 1);
+    ASSERT_EQ(other2.waitAnswers(1).size(), 1);
+    RawClient overTotal(port, "127.0.0.4");
+    ASSERT_TRUE(overTotal.waitClosed(1000));
+    EXPECT_EQ(overTotal.answers().value(0).status, 503);
+
+    // The connected clients are still served.
+    first[0]->send(get("/again"));
+    EXPECT_EQ(first[0]->waitAnswers(2).value(1).body, "GET /again? e=");
+    // A place that frees up is taken again.
+    first[1]->socket.disconnectFromHost();
+    EXPECT_TRUE(RawClient::waitFor([this] { return listener->connectionCount() == 4; }, 2000));
+    RawClient later(port, "127.0.0.4");
+    later.send(get("/late-comer"));
+    EXPECT_EQ(later.waitAnswers(1).value(0).status, 200);
+}
+
+TEST_F(HttpListenerTest, CloseDropsConnectionsAndLateAnswersGoNowhere)
+{
+    start();
+    RawClient client(port);
+    client.send(get("/later"));
+    RawClient::waitFor([this] { return handled == 1; }, 2000);
+    listener->close();
+    EXPECT_FALSE(listener->isListening());
+    EXPECT_TRUE(client.waitClosed(2000));
+    RawClient::waitFor([] { return false; }, 80); // the late answer fires into nothing
+    EXPECT_EQ(client.received, QByteArray());
+}
+
+} // namespace

@@ -1,0 +1,37 @@
+// Stored rows: each row opened (sealed or in the clear) and the whole set
+// decoded into a snapshot, as at start-up. The input is a list of rows, one a
+// line, each "kind|id|value".
+#include "data/models/app_snapshot.h"
+#include "data/persistence/snapshot_rows.h"
+#include "data/security/record_cipher.h"
+#include "fuzz_support.h"
+
+using namespace velmora;
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    const QByteArray key(32, '\x33');
+    const RecordCipher cipher(key);
+    SnapshotRows rows;
+    for (const QByteArray& line : fuzz::bytesOf(data, size).split('\n')) {
+        const QList<QByteArray> parts = line.split('|');
+        if (parts.size() < 3)
+            continue;
+        const QString kind = QString::fromUtf8(parts[0]);
+        const QString id = QString::fromUtf8(parts[1]);
+        const QByteArray value = line.mid(parts[0].size() + parts[1].size() + 2);
+        fuzz::refusalsAllowed([&] {
+            // Values in the clear are sealed first, as the load re-seals them,
+            // so both the cipher and the decoder see the fuzzer's bytes.
+            const QByteArray sealed =
+                RecordCipher::isEncrypted(value) ? value : cipher.seal(value, rowBinding(kind, id));
+            rows[kind].emplace(id, cipher.open(sealed, rowBinding(kind, id)));
+        });
+    }
+    fuzz::refusalsAllowed([&] {
+        const AppSnapshot snapshot = decodeSnapshotRows(rows);
+        const SnapshotRows again = encodeSnapshotRows(snapshot);
+        fuzz::require(decodeSnapshotRows(again) == snapshot, "rows round trip");
+    });
+    return 0;
+}
