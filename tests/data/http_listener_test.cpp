@@ -223,19 +223,22 @@ TEST_F(HttpListenerTest, MethodsOtherThanGetAndHeadAre405AndHeadHasNoBody)
 {
     start();
     RawClient client(port);
-    client.send("POST /x HTTP/1.1\r\nContent-Length: 2\r\n\r\nhiDELETE /x HTTP/1.1\r\n\r\nHEAD /x HTTP/1.1\r\n\r\n"
-                + get("/y"));
-    const QList<Answer> answers = client.waitAnswers(4);
-    ASSERT_EQ(answers.size(), 4);
+    client.send("POST /x HTTP/1.1\r\nContent-Length: 2\r\n\r\nhiDELETE /x HTTP/1.1\r\n\r\n" + get("/y"));
+    const QList<Answer> answers = client.waitAnswers(3);
+    ASSERT_EQ(answers.size(), 3);
     EXPECT_EQ(answers[0].status, 405);
     EXPECT_EQ(answers[0].headers.value("allow"), "GET, HEAD");
     EXPECT_EQ(answers[1].status, 405);
-    // HEAD: the length of what GET would send, and no body (the next answer
-    // follows at once).
-    EXPECT_EQ(answers[2].status, 200);
-    EXPECT_EQ(answers[2].headers.value("content-length"), "11");
-    EXPECT_EQ(answers[2].body, "");
-    EXPECT_EQ(answers[3].body, "GET /y? e=");
+    EXPECT_EQ(answers[2].body, "GET /y? e=");
+    EXPECT_EQ(handled, 1);
+
+    // HEAD: the length of what GET would send, and no body.
+    RawClient head(port);
+    head.send("HEAD /x HTTP/1.1\r\nConnection: close\r\n\r\n");
+    ASSERT_TRUE(head.waitClosed());
+    EXPECT_TRUE(head.received.startsWith("HTTP/1.1 200 OK\r\n")) << head.received.toStdString();
+    EXPECT_TRUE(head.received.contains("\r\nContent-Length: 11\r\n")) << head.received.toStdString();
+    EXPECT_TRUE(head.received.endsWith("\r\n\r\n")) << head.received.toStdString();
     EXPECT_EQ(handled, 2);
 }
 
