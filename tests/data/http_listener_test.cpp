@@ -98,6 +98,10 @@ protected:
     {
         listener = std::make_unique<HttpListener>(limits, [this](const HttpRequest& r, const HttpResponder& reply) {
             ++handled;
+            if (r.path == QLatin1String("/big")) {
+                reply.send(HttpResponse::text(200, QByteArray(1024 * 1024, 'b')));
+                return;
+            }
             if (r.path == QLatin1String("/later")) {
                 QTimer::singleShot(30, [reply] { reply.send(HttpResponse::text(200, "late")); });
                 return;
@@ -240,6 +244,30 @@ TEST_F(HttpListenerTest, MethodsOtherThanGetAndHeadAre405AndHeadHasNoBody)
     EXPECT_TRUE(head.received.contains("\r\nContent-Length: 11\r\n")) << head.received.toStdString();
     EXPECT_TRUE(head.received.endsWith("\r\n\r\n")) << head.received.toStdString();
     EXPECT_EQ(handled, 2);
+}
+
+TEST_F(HttpListenerTest, ClientThatReadsNoAnswersIsNotAnsweredAheadWithoutLimit)
+{
+    start();
+    // Pipelined requests for big answers, none of them read: the kernel's
+    // buffers take a few answers, the rest wait unread.
+    QTcpSocket greedy;
+    greedy.setReadBufferSize(1024);
+    greedy.connectToHost(QHostAddress::LocalHost, port);
+    ASSERT_TRUE(greedy.waitForConnected(3000));
+    QByteArray requests;
+    for (int i = 0; i < 100; ++i)
+        requests += get("/big");
+    greedy.write(requests);
+    RawClient::waitFor([] { return false; }, 1500);
+    EXPECT_LT(handled, 40);
+    // Reading resumes the answers.
+    const int before = handled;
+    QObject::connect(&greedy, &QTcpSocket::readyRead, [&greedy] { greedy.readAll(); });
+    greedy.setReadBufferSize(0);
+    greedy.readAll();
+    RawClient::waitFor([&] { return handled >= before + 10; }, 5000);
+    EXPECT_GE(handled, before + 10);
 }
 
 TEST_F(HttpListenerTest, IdleAndSlowClientsAreDropped)

@@ -25,6 +25,10 @@ namespace {
 // A closing connection is drained this long at most for its client to take
 // the last answer and close its side.
 constexpr qint64 kLingerMs = 2000;
+// Past this many answer bytes waiting for the client, pipelined requests wait
+// unread: a client that sends requests but reads no answers cannot make the
+// server buffer them all.
+constexpr qint64 kMaxQueuedAnswerBytes = 64 * 1024;
 
 qint64 nowMs()
 {
@@ -152,6 +156,8 @@ public:
             m_lastActivity = nowMs();
             if (m_state == State::closing && m_socket->bytesToWrite() == 0)
                 shutDownSending();
+            else if (m_state == State::head && hasRequestBytes() && !writeBacklogged())
+                process();
         });
         connect(socket, &QTcpSocket::disconnected, this, &HttpConnection::finish);
     }
@@ -165,7 +171,7 @@ public:
             return;
         m_processing = true;
         QPointer<HttpConnection> self(this);
-        while (self && (m_state == State::head || m_state == State::body) && step()) {
+        while (self && (m_state == State::head || m_state == State::body) && !writeBacklogged() && step()) {
         }
         if (self)
             m_processing = false;
@@ -183,8 +189,9 @@ public:
             return;
         }
         m_state = State::head;
-        // Requests that arrived while this one was answered.
-        if (m_socket->bytesAvailable() > 0 || !m_buffer.isEmpty())
+        // Requests that arrived while this one was answered; with too much
+        // still unsent they wait for the client to read (bytesWritten).
+        if (hasRequestBytes() && !writeBacklogged())
             QTimer::singleShot(0, this, [this] { process(); });
     }
 
@@ -234,6 +241,9 @@ public:
     }
 
 private:
+    bool hasRequestBytes() const { return m_socket->bytesAvailable() > 0 || !m_buffer.isEmpty(); }
+    bool writeBacklogged() const { return m_socket->bytesToWrite() > kMaxQueuedAnswerBytes; }
+
     // Parses what it can; false when it needs more bytes or stopped.
     bool step()
     {
