@@ -1,60 +1,442 @@
-// The store's side of the club transport.
+// The store's side of the club transport: what it reports to the transport,
+// how it applies what peers send, and the coalesced save of remote changes.
+// The LAN host has already refused every tablet write outside its lanes and
+// ownership before a change gets here; no apply path bypasses that check.
 #include "state/app_store.h"
 
+#include <QFuture>
+#include <QPromise>
+#include <qcoro/qcorofuture.h>
+#include <qcoro/qcorotimer.h>
+
+#include "data/repositories/app_repository.h"
+#include "data/transport/lan_club_transport.h"
+#include "models/record_support.h"
+#include "state/store_errors.h"
 #include "state/store_transport_binding.h"
+#include "utils/match_merge.h"
 
 namespace velmora {
+
+namespace {
+
+// Remote changes that arrive close together are saved together.
+constexpr auto kRemoteSaveDelay = std::chrono::milliseconds(300);
+
+} // namespace
 
 ClubTransportBinding& AppStore::buildTransportBinding()
 {
     m_presenceByDeviceId.clear();
     if (!m_transportBinding)
-        m_transportBinding = std::make_unique<StoreTransportBinding>(*this);
+        m_transportBinding = std::make_shared<StoreTransportBinding>(*this);
     return *m_transportBinding;
 }
 
-QString StoreTransportBinding::clubId() const { return m_store.activeTransportClubId(); }
-QString StoreTransportBinding::deviceId() const { return m_store.m_deviceAccess.deviceId; }
-std::optional<QString> StoreTransportBinding::lanHostAddress() const { return m_store.m_deviceAccess.lanHostAddress; }
-std::optional<int> StoreTransportBinding::syncPort() const { return m_store.m_settings.syncPort; }
-DeviceMode StoreTransportBinding::deviceMode() const { return m_store.m_deviceAccess.mode; }
-AppSnapshot StoreTransportBinding::buildSnapshot() const { return m_store.buildSnapshot(); }
-std::optional<bool> StoreTransportBinding::hostProofSeen() const { return m_store.m_deviceAccess.hostProofSeen; }
+// ---- Transport queries -------------------------------------------------------
+
+LanClubTransport* AppStore::hostLinkTransport() const
+{
+    auto* lan = dynamic_cast<LanClubTransport*>(m_clubTransport.get());
+    if (!lan || !lan->isConfigured() || lan->isHost() || !lan->binding())
+        return nullptr;
+    return m_deviceAccess.mode == DeviceMode::scorekeeper ? lan : nullptr;
+}
+
+bool AppStore::isRemoteSyncConfigured() const { return m_clubTransport->isConfigured(); }
+
+std::optional<QString> AppStore::connectedHostAddress() const { return m_clubTransport->connectedHostAddress(); }
+
+// ---- Coalesced saving ------------------------------------------------------------
+
+void AppStore::beginRemoteBatch() { ++m_remoteBatchDepth; }
+
+QCoro::Task<> AppStore::endRemoteBatch()
+{
+    if (m_remoteBatchDepth == 0)
+        co_return;
+    --m_remoteBatchDepth;
+    if (m_remoteBatchDepth == 0 && m_persistAfterBatch) {
+        m_persistAfterBatch = false;
+        co_await persistRemoteState();
+    }
+}
+
+QCoro::Task<> AppStore::persistRemoteState()
+{
+    if (m_remoteBatchDepth > 0) {
+        m_persistAfterBatch = true;
+        co_return;
+    }
+    if (m_initialized)
+        notifyListeners();
+    m_persistRequested = true;
+    if (m_persistDrain) {
+        // Several waiters share one loop: a QFuture may be awaited by many.
+        QFuture<void> running = *m_persistDrain;
+        co_await running;
+        if (running.isCanceled())
+            throw StateError(QStringLiteral("Saving remote changes failed."));
+        co_return;
+    }
+    auto promise = std::make_shared<QPromise<void>>();
+    promise->start();
+    auto drain = std::make_shared<QFuture<void>>(promise->future());
+    m_persistDrain = drain;
+    QPointer<AppStore> self(this);
+    std::exception_ptr failure;
+    try {
+        co_await drainRemotePersists();
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (self && m_persistDrain == drain)
+        m_persistDrain.reset();
+    if (failure)
+        promise->future().cancel();
+    promise->finish();
+    if (failure)
+        std::rethrow_exception(failure);
+}
+
+QCoro::Task<> AppStore::drainRemotePersists()
+{
+    QPointer<AppStore> self(this);
+    while (self && m_persistRequested) {
+        m_persistRequested = false;
+        co_await QCoro::sleepFor(kRemoteSaveDelay);
+        if (!self || m_disposed)
+            co_return;
+        co_await saveSnapshot();
+    }
+}
+
+// ---- Connection --------------------------------------------------------------------
+
+QCoro::Task<> AppStore::handleRemoteConnectionChanged(bool connected)
+{
+    if (connected == m_remoteConnected)
+        co_return;
+    m_remoteConnected = connected;
+    if (!connected)
+        m_presenceByDeviceId.clear();
+    if (m_initialized)
+        notifyListeners();
+}
+
+QCoro::Task<> AppStore::handleRemoteReconnect()
+{
+    if (!m_initialized)
+        co_return;
+    std::shared_ptr<ClubTransport> transport = m_clubTransport;
+    AppSnapshot owned = buildSnapshot();
+    co_await transport->republishOwnedState(std::move(owned));
+    // Change records that could not go out while the link was down go now,
+    // in their order.
+    co_await publishPendingMutations(QStringLiteral("reconnect publishMutation"));
+    std::function<QCoro::Task<>()> publishLanes = [this]() { return publishLaneDisplayStates(); };
+    co_await runBestEffort(QStringLiteral("reconnect publishLaneDisplayStates"), std::move(publishLanes));
+}
+
+void AppStore::handleClientConnected(QString deviceId)
+{
+    m_connectedClientId->setValue(deviceId);
+    auto it = m_devices.find(deviceId);
+    if (it == m_devices.end())
+        return;
+    const QString stamp = encodeDate(now());
+    ClubDevice& device = it.value();
+    device.lastSeenAt = stamp;
+    if (!device.lastActivityAt)
+        device.lastActivityAt = stamp;
+    notifyListeners();
+    if (isLoadFailed())
+        return;
+    // Not waited for, and a failure is only logged.
+    startDetached({}, saveSnapshot(), QStringLiteral("handleClientConnected save"));
+}
+
+void AppStore::applyRemotePresence(QString deviceId, bool online)
+{
+    if (m_disposed)
+        return;
+    const auto it = m_presenceByDeviceId.constFind(deviceId);
+    if (it != m_presenceByDeviceId.constEnd() && it.value() == online)
+        return;
+    m_presenceByDeviceId.insert(deviceId, online);
+    if (m_initialized)
+        notifyListeners();
+}
+
+// ---- Remote applies ------------------------------------------------------------------
+
+bool AppStore::deepJsonEquals(const Json& a, const Json& b) { return a.dump() == b.dump(); }
+
+bool AppStore::sameDevicePersistentState(const ClubDevice& a, const ClubDevice& b)
+{
+    return a.id == b.id && a.name == b.name && a.mode == b.mode && a.assignedLanePairs == b.assignedLanePairs &&
+           a.assignedLanes == b.assignedLanes && a.registeredAt == b.registeredAt && a.activity == b.activity &&
+           a.activeMatchId == b.activeMatchId && a.notes == b.notes;
+}
+
+QCoro::Task<> AppStore::applyRemoteMatchUpsert(LeagueMatch match)
+{
+    if (m_installingSnapshot || isLoadFailed())
+        co_return;
+    const auto local = m_matches.find(match.id);
+    const bool hasLocal = local != m_matches.end();
+    const bool merging = hasLocal && local->second.scorecardModeAtStart == ScorecardMode::single &&
+                         match.scorecardModeAtStart == ScorecardMode::single;
+    LeagueMatch result = merging ? mergeMatchParts(local->second, match) : match;
+    // This device's newer parts go back to the sender; the record is built
+    // from the local copy before the merged one replaces it.
+    if (merging && hasNewerOwnParts(m_deviceAccess.deviceId, match, local->second))
+        resendMatchParts(match.id);
+    m_matchBaselines.insert_or_assign(match.id, result);
+    const auto stored = m_matches.find(match.id);
+    if (stored != m_matches.end() && deepJsonEquals(stored->second.toJson(), result.toJson()))
+        co_return;
+    const std::optional<QString> leagueId = result.leagueId;
+    m_matches.insert_or_assign(match.id, std::move(result));
+    if (leagueId)
+        refreshScheduledMatchupsForLeague(leagueId);
+    co_await persistRemoteState();
+}
+
+QCoro::Task<> AppStore::applyRemoteMatchRemove(QString matchId)
+{
+    if (m_installingSnapshot || isLoadFailed())
+        co_return;
+    const auto it = m_matches.find(matchId);
+    if (it == m_matches.end())
+        co_return;
+    const std::optional<QString> leagueId = it->second.leagueId;
+    m_matches.erase(it);
+    if (leagueId) {
+        auto league = m_leagues.find(*leagueId);
+        if (league != m_leagues.end()) {
+            league.value().gameIds.removeAll(matchId);
+            refreshScheduledMatchupsForLeague(leagueId);
+        }
+    }
+    co_await persistRemoteState();
+}
+
+QCoro::Task<> AppStore::applyRemoteSession(ClubSession session)
+{
+    if (m_installingSnapshot || isLoadFailed())
+        co_return;
+    if (deepJsonEquals(session.toJson(), m_session.toJson()))
+        co_return;
+    m_session = std::move(session);
+    co_await persistRemoteState();
+}
+
+QCoro::Task<> AppStore::applyRemoteDeviceUpsert(ClubDevice device)
+{
+    if (m_installingSnapshot || isLoadFailed())
+        co_return;
+    const auto it = m_devices.find(device.id);
+    const bool known = it != m_devices.end();
+    if (known && deepJsonEquals(it->second.toJson(), device.toJson()))
+        co_return;
+    const bool persistent = !known || !sameDevicePersistentState(it->second, device);
+    m_devices.insert_or_assign(device.id, device);
+    if (persistent) {
+        co_await persistRemoteState();
+    } else if (m_initialized) {
+        // Last-seen and selection changes are shown, not saved.
+        notifyListeners();
+    }
+}
+
+QCoro::Task<> AppStore::applyRemoteDeviceRemove(QString deviceId)
+{
+    if (m_installingSnapshot || isLoadFailed() || deviceId == m_deviceAccess.deviceId)
+        co_return;
+    if (m_devices.erase(deviceId) == 0)
+        co_return;
+    co_await persistRemoteState();
+}
+
+QCoro::Task<> AppStore::applyRemoteBranding(ClubBrandingSettings branding)
+{
+    if (m_installingSnapshot || isLoadFailed())
+        co_return;
+    if (branding.toJson().dump() == m_branding.toJson().dump())
+        co_return;
+    m_branding = std::move(branding);
+    co_await persistRemoteState();
+}
+
+QCoro::Task<> AppStore::applyRemotePresentationSettings(Json settings)
+{
+    if (m_installingSnapshot || isLoadFailed() || m_deviceAccess.mode != DeviceMode::scorekeeper)
+        co_return;
+    ApplicationSettings next = m_settings.withPresentationFrom(settings);
+    if (deepJsonEquals(next.toJson(), m_settings.toJson()))
+        co_return;
+    m_settings = std::move(next);
+    co_await persistRemoteState();
+}
+
+QCoro::Task<> AppStore::applyRemoteMutation(SyncMutation mutation)
+{
+    if (m_installingSnapshot || isLoadFailed())
+        co_return;
+    // Sessions, devices and matches of a record arrive through their own
+    // applies; only settings are acted on here. A league deletion is taken
+    // up with the league commands' own removal.
+    if (mutation.scope == changeScopeName(ChangeScope::app) &&
+        mutation.action == changeActionName(ChangeAction::updateSettings)) {
+        Json payload = mutation.payload;
+        co_await applyRemotePresentationSettings(std::move(payload));
+    }
+}
+
+// ---- Pairing and host proof ------------------------------------------------------------
+
+QCoro::Task<std::optional<QString>> AppStore::lookupPairedDeviceSecret(QString deviceId)
+{
+    std::optional<QString> secret = co_await m_pairing->secretForDevice(deviceId, activeTransportClubId());
+    co_return secret;
+}
+
+QCoro::Task<std::optional<QString>> AppStore::currentProvisioningSecret()
+{
+    std::optional<QString> secret = co_await m_pairing->ownSecret(activeTransportClubId(), m_deviceAccess.deviceId);
+    co_return secret;
+}
+
+QCoro::Task<> AppStore::rememberHostProof()
+{
+    if (m_deviceAccess.mode != DeviceMode::scorekeeper || m_deviceAccess.hostProofSeen)
+        co_return;
+    m_deviceAccess.hostProofSeen = true;
+    co_await saveSnapshot();
+}
+
+// ---- The binding object ------------------------------------------------------------------
+
+namespace {
+
+QCoro::Task<> nothing() { co_return; }
+QCoro::Task<std::optional<QString>> noSecret() { co_return std::nullopt; }
+
+} // namespace
+
+StoreTransportBinding::StoreTransportBinding(AppStore& store) : m_store(&store) {}
+
+QString StoreTransportBinding::clubId() const { return m_store ? m_store->activeTransportClubId() : QString(); }
+QString StoreTransportBinding::deviceId() const { return m_store ? m_store->m_deviceAccess.deviceId : QString(); }
+std::optional<QString> StoreTransportBinding::lanHostAddress() const
+{
+    return m_store ? m_store->m_deviceAccess.lanHostAddress : std::nullopt;
+}
+std::optional<int> StoreTransportBinding::syncPort() const
+{
+    return m_store ? std::optional<int>(m_store->m_settings.syncPort) : std::nullopt;
+}
+DeviceMode StoreTransportBinding::deviceMode() const
+{
+    return m_store ? m_store->m_deviceAccess.mode : DeviceMode::scorekeeper;
+}
+AppSnapshot StoreTransportBinding::buildSnapshot() const
+{
+    return m_store ? m_store->buildSnapshot() : AppSnapshot::empty();
+}
+std::optional<bool> StoreTransportBinding::hostProofSeen() const
+{
+    return m_store ? std::optional<bool>(m_store->m_deviceAccess.hostProofSeen) : std::nullopt;
+}
 
 std::optional<LeagueMatch> StoreTransportBinding::matchById(const QString& matchId) const
 {
-    const auto it = m_store.m_matches.find(matchId);
-    return it == m_store.m_matches.end() ? std::nullopt : std::optional<LeagueMatch>(it->second);
+    if (!m_store)
+        return std::nullopt;
+    const auto it = m_store->m_matches.find(matchId);
+    return it == m_store->m_matches.end() ? std::nullopt : std::optional<LeagueMatch>(it->second);
 }
 
 std::optional<ClubDevice> StoreTransportBinding::deviceById(const QString& deviceId) const
 {
-    const auto it = m_store.m_devices.find(deviceId);
-    return it == m_store.m_devices.end() ? std::nullopt : std::optional<ClubDevice>(it->second);
+    if (!m_store)
+        return std::nullopt;
+    const auto it = m_store->m_devices.find(deviceId);
+    return it == m_store->m_devices.end() ? std::nullopt : std::optional<ClubDevice>(it->second);
 }
 
-LaneAssignmentMode StoreTransportBinding::laneAssignmentMode() const { return m_store.m_club.laneAssignmentMode; }
+LaneAssignmentMode StoreTransportBinding::laneAssignmentMode() const
+{
+    return m_store ? m_store->m_club.laneAssignmentMode : LaneAssignmentMode::lanePair;
+}
 
-// Placeholders until remote changes are applied: every change a peer sends
-// is dropped and nothing is answered about pairing.
-void StoreTransportBinding::beginRemoteBatch() {}
-QCoro::Task<> StoreTransportBinding::endRemoteBatch() { co_return; }
-QCoro::Task<> StoreTransportBinding::onConnectionChanged(bool) { co_return; }
-QCoro::Task<> StoreTransportBinding::onReconnect() { co_return; }
-QCoro::Task<> StoreTransportBinding::applyMutation(SyncMutation) { co_return; }
-QCoro::Task<> StoreTransportBinding::applySession(ClubSession) { co_return; }
-QCoro::Task<> StoreTransportBinding::applyDeviceUpsert(ClubDevice) { co_return; }
-QCoro::Task<> StoreTransportBinding::applyDeviceRemove(QString) { co_return; }
-QCoro::Task<> StoreTransportBinding::applyMatchUpsert(LeagueMatch) { co_return; }
-QCoro::Task<> StoreTransportBinding::applyMatchRemove(QString) { co_return; }
-QCoro::Task<> StoreTransportBinding::applyBranding(ClubBrandingSettings) { co_return; }
-QCoro::Task<> StoreTransportBinding::applyPresentationSettings(Json) { co_return; }
-void StoreTransportBinding::onClientConnected(QString) {}
-void StoreTransportBinding::applyPresence(QString, bool) {}
-QCoro::Task<std::optional<QString>> StoreTransportBinding::lookupPairedDeviceSecret(QString) { co_return std::nullopt; }
-QCoro::Task<std::optional<QString>> StoreTransportBinding::currentProvisioningSecret() { co_return std::nullopt; }
+void StoreTransportBinding::beginRemoteBatch()
+{
+    if (m_store)
+        m_store->beginRemoteBatch();
+}
+QCoro::Task<> StoreTransportBinding::endRemoteBatch() { return m_store ? m_store->endRemoteBatch() : nothing(); }
+QCoro::Task<> StoreTransportBinding::onConnectionChanged(bool connected)
+{
+    return m_store ? m_store->handleRemoteConnectionChanged(connected) : nothing();
+}
+QCoro::Task<> StoreTransportBinding::onReconnect() { return m_store ? m_store->handleRemoteReconnect() : nothing(); }
+QCoro::Task<> StoreTransportBinding::applyMutation(SyncMutation m)
+{
+    return m_store ? m_store->applyRemoteMutation(std::move(m)) : nothing();
+}
+QCoro::Task<> StoreTransportBinding::applySession(ClubSession s)
+{
+    return m_store ? m_store->applyRemoteSession(std::move(s)) : nothing();
+}
+QCoro::Task<> StoreTransportBinding::applyDeviceUpsert(ClubDevice d)
+{
+    return m_store ? m_store->applyRemoteDeviceUpsert(std::move(d)) : nothing();
+}
+QCoro::Task<> StoreTransportBinding::applyDeviceRemove(QString id)
+{
+    return m_store ? m_store->applyRemoteDeviceRemove(std::move(id)) : nothing();
+}
+QCoro::Task<> StoreTransportBinding::applyMatchUpsert(LeagueMatch m)
+{
+    return m_store ? m_store->applyRemoteMatchUpsert(std::move(m)) : nothing();
+}
+QCoro::Task<> StoreTransportBinding::applyMatchRemove(QString id)
+{
+    return m_store ? m_store->applyRemoteMatchRemove(std::move(id)) : nothing();
+}
+QCoro::Task<> StoreTransportBinding::applyBranding(ClubBrandingSettings b)
+{
+    return m_store ? m_store->applyRemoteBranding(std::move(b)) : nothing();
+}
+QCoro::Task<> StoreTransportBinding::applyPresentationSettings(Json s)
+{
+    return m_store ? m_store->applyRemotePresentationSettings(std::move(s)) : nothing();
+}
+void StoreTransportBinding::onClientConnected(QString id)
+{
+    if (m_store)
+        m_store->handleClientConnected(std::move(id));
+}
+void StoreTransportBinding::applyPresence(QString id, bool online)
+{
+    if (m_store)
+        m_store->applyRemotePresence(std::move(id), online);
+}
+QCoro::Task<std::optional<QString>> StoreTransportBinding::lookupPairedDeviceSecret(QString id)
+{
+    return m_store ? m_store->lookupPairedDeviceSecret(std::move(id)) : noSecret();
+}
+QCoro::Task<std::optional<QString>> StoreTransportBinding::currentProvisioningSecret()
+{
+    return m_store ? m_store->currentProvisioningSecret() : noSecret();
+}
+QCoro::Task<> StoreTransportBinding::rememberHostProof() { return m_store ? m_store->rememberHostProof() : nothing(); }
+
+// The setup message belongs to the setup sync; until it is built the admin
+// sends an empty setup and a tablet keeps its own.
 Json StoreTransportBinding::buildSetupSyncJson() const { return Json::object(); }
 QCoro::Task<> StoreTransportBinding::applySetup(Json) { co_return; }
-QCoro::Task<> StoreTransportBinding::rememberHostProof() { co_return; }
 
 } // namespace velmora

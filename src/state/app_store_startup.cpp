@@ -116,6 +116,18 @@ QCoro::Task<> AppStore::initialize()
     } catch (...) {
         recordStartupFailure(QStringLiteral("buildTvDisplayServer"), currentErrorText(), true);
     }
+    // This device's record is written before normalising, which forgets
+    // owners and hosts that name no device: a match this device owns must not
+    // lose its owner because the record did not exist yet.
+    if (!isLoadFailed()) {
+        try {
+            m_currentActivity = bootstrapDeviceActivity();
+            ensureCurrentDeviceIdentity();
+            upsertCurrentDeviceRecord(true);
+        } catch (...) {
+            recordStartupFailure(QStringLiteral("deviceIdentity"), currentErrorText(), true);
+        }
+    }
     try {
         normalizeData();
     } catch (...) {
@@ -231,7 +243,9 @@ void AppStore::dispose()
     startDetached(m_syncService, m_syncService->close(), QStringLiteral("dispose syncService"));
     m_displayPublisher->close();
     startDetached(m_tvDisplayServer, m_tvDisplayServer->close(), QStringLiteral("dispose tvDisplayServer"));
-    startDetached(m_clubTransport, m_clubTransport->close(), QStringLiteral("dispose clubTransport"));
+    startDetached(std::make_shared<std::pair<std::shared_ptr<ClubTransport>, std::shared_ptr<ClubTransportBinding>>>(
+                      m_clubTransport, m_transportBinding),
+                  m_clubTransport->close(), QStringLiteral("dispose clubTransport"));
     disconnect(this, &AppStore::changed, nullptr, nullptr);
 }
 

@@ -1,6 +1,10 @@
 #pragma once
 // The store's side of the club transport: one object for the store's whole
 // life, whose reads answer from the store at the moment they are called.
+// A transport may call it while it closes after the store is gone: it then
+// applies nothing and answers empty values.
+#include <QPointer>
+
 #include "data/transport/club_transport.h"
 
 namespace velmora {
@@ -9,7 +13,7 @@ class AppStore;
 
 class StoreTransportBinding : public ClubTransportBinding {
 public:
-    explicit StoreTransportBinding(AppStore& store) : m_store(store) {}
+    explicit StoreTransportBinding(AppStore& store);
 
     QString clubId() const override;
     QString deviceId() const override;
@@ -42,7 +46,7 @@ public:
     LaneAssignmentMode laneAssignmentMode() const override;
 
 private:
-    AppStore& m_store;
+    QPointer<AppStore> m_store;
 };
 
 } // namespace velmora

@@ -39,6 +39,8 @@ public:
     static ClubSession& session(AppStore& store) { return store.m_session; }
     static DeviceAccessConfig& access(AppStore& store) { return store.m_deviceAccess; }
     static BowlingClub& club(AppStore& store) { return store.m_club; }
+    static bool& installing(AppStore& store) { return store.m_installingSnapshot; }
+    static const QHash<QString, bool>& presence(const AppStore& store) { return store.m_presenceByDeviceId; }
 };
 
 } // namespace velmora

@@ -1,0 +1,257 @@
+// The live road on loopback: a ball recorded on the scorer tablet's store
+// until the admin's TV page (HTTP /api/lane/lane_1) shows it, with two whole
+// stores over real SQLite files, the real LAN transport and the real TV
+// display server; against the floor of one encrypted line round trip plus
+// one durable commit of the same club.
+//   TabletBallToAdminTv          200 balls; counters median_us, p95_us
+//   FloorLineRoundTripAndCommit  the floor, same counters
+//   ActiveLaneDisplayStates      12 live lanes in a club of 2,000 matches
+// Run a Release build by hand.
+#include <benchmark/benchmark.h>
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QTcpServer>
+#include <QTemporaryDir>
+#include <QUdpSocket>
+#include <algorithm>
+
+#include "../tests/data/storage_club_fixture.h"
+#include "../tests/programs/live_road_setup.h"
+#include "data/security/lan_crypto.h"
+#include "data/security/record_cipher.h"
+#include "utils/scoring_utils.h"
+
+using namespace velmora;
+using namespace velmora::live_road;
+
+namespace {
+
+template <typename T>
+T run(QCoro::Task<T> task)
+{
+    std::optional<std::conditional_t<std::is_void_v<T>, bool, T>> value;
+    std::exception_ptr error;
+    bool done = false;
+    QEventLoop loop;
+    auto runner = [&]() -> QCoro::Task<> {
+        try {
+            if constexpr (std::is_void_v<T>) {
+                co_await std::move(task);
+                value = true;
+            } else {
+                value = co_await std::move(task);
+            }
+        } catch (...) {
+            error = std::current_exception();
+        }
+        done = true;
+        loop.quit();
+    };
+    auto running = runner();
+    if (!done)
+        loop.exec();
+    if (error)
+        std::rethrow_exception(error);
+    if constexpr (!std::is_void_v<T>)
+        return std::move(*value);
+}
+
+bool spinUntil(const std::function<bool()>& done, int timeoutMs = 10000)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (!done()) {
+        if (timer.elapsed() > timeoutMs)
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
+    }
+    return true;
+}
+
+int freePort(bool udp)
+{
+    if (udp) {
+        QUdpSocket socket;
+        socket.bind(QHostAddress::LocalHost, 0);
+        return socket.localPort();
+    }
+    QTcpServer server;
+    server.listen(QHostAddress::LocalHost, 0);
+    return server.serverPort();
+}
+
+void report(benchmark::State& state, std::vector<double> samples)
+{
+    if (samples.empty())
+        return;
+    std::sort(samples.begin(), samples.end());
+    state.counters["median_us"] = samples[samples.size() / 2];
+    state.counters["p95_us"] = samples[std::min(samples.size() - 1, samples.size() * 95 / 100)];
+}
+
+void TabletBallToAdminTv(benchmark::State& state)
+{
+    QTemporaryDir folder;
+    const Ports ports{freePort(false), freePort(true), freePort(false)};
+    const QString secret = DevicePairing::newSecret();
+    Device admin = run(startDevice(true, ports, folder.path(), secret));
+    Device tablet = run(startDevice(false, ports, folder.path(), secret));
+    if (!spinUntil([&] { return tablet.transport->isConnected() && tablet.transport->hostProven(); })) {
+        state.SkipWithError("the tablet did not link");
+        return;
+    }
+    std::vector<double> samples;
+    int ball = 0;
+    for (auto _ : state) {
+        // Frame by frame, team 1 on lane 1 then team 2 on lane 2, each
+        // bowler's first then second ball; a full game moves the TV on.
+        const int turn = ball / 2;
+        const bool second = ball % 2 == 1;
+        const int game = turn / (6 * 2 * kLineupSize);
+        const int frame = (turn / (2 * kLineupSize)) % 6;
+        const int team = (turn / kLineupSize) % 2 + 1;
+        const int row = turn % kLineupSize;
+        ++ball;
+        const QString bowler = bowlerId(team, row + 1);
+        const BowlerAttempt attempt = second ? buildSecondBallAttempt(bowler, *outcomeForMark(QStringLiteral("3")))
+                                             : buildFirstBallAttempt(bowler, *outcomeForMark(QStringLiteral("9")));
+        const QString shown = second ? QStringLiteral("9|3") : QStringLiteral("9|");
+        QElapsedTimer timer;
+        timer.start();
+        run(tablet.store->recordAttempt(attempt, frame, game, row, kMatchId, team == 1 ? kTeam1 : kTeam2));
+        const bool arrived = spinUntil([&] {
+            const Json lane = tvLane(ports.tv, team);
+            if (!lane.is_object() || !lane.contains("currentGameNumber"))
+                return false;
+            if (lane["currentGameNumber"].get<int>() > game + 1)
+                return true; // the ball completed the game
+            return lane["currentGameNumber"].get<int>() == game + 1 && tvTurn(ports.tv, frame, row, team) == shown;
+        });
+        if (!arrived) {
+            state.SkipWithError("the ball did not reach the admin's TV");
+            break;
+        }
+        const double seconds = double(timer.nsecsElapsed()) / 1e9;
+        state.SetIterationTime(seconds);
+        samples.push_back(seconds * 1e6);
+    }
+    report(state, std::move(samples));
+    admin.store->dispose();
+    tablet.store->dispose();
+    spinUntil([] { return false; }, 500);
+}
+BENCHMARK(TabletBallToAdminTv)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(200);
+
+// One sealed line of a whole match sent to an echo peer that opens and
+// reseals it, plus one save of the club to its SQLite file.
+void FloorLineRoundTripAndCommit(benchmark::State& state)
+{
+    QTemporaryDir folder;
+    auto database = std::make_shared<LocalDatabase>(folder.filePath("floor.db"),
+                                                    std::make_shared<InMemoryRecordKeyStore>(RecordCipher::newKey()));
+    SqliteAppRepository repository(database, std::make_shared<InMemoryLegacyPreferences>());
+    const AppSnapshot club = clubSnapshot(true, Ports{});
+    run(repository.saveSnapshot(club));
+
+    QTcpServer server;
+    server.listen(QHostAddress::LocalHost, 0);
+    QTcpSocket client;
+    client.connectToHost(QHostAddress::LocalHost, server.serverPort());
+    spinUntil([&] { return server.hasPendingConnections() && client.state() == QAbstractSocket::ConnectedState; });
+    QTcpSocket* peer = server.nextPendingConnection();
+    client.setSocketOption(QAbstractSocket::LowDelayOption, 1);
+    peer->setSocketOption(QAbstractSocket::LowDelayOption, 1);
+    LanLineCipher clientSeal(QByteArray(32, 'a')), peerOpen(QByteArray(32, 'a'));
+    LanLineCipher peerSeal(QByteArray(32, 'b')), clientOpen(QByteArray(32, 'b'));
+    QByteArray peerBuffer, clientBuffer;
+    QObject::connect(peer, &QTcpSocket::readyRead, [&] {
+        peerBuffer += peer->readAll();
+        qsizetype end;
+        while ((end = peerBuffer.indexOf('\n')) >= 0) {
+            const QString text = peerOpen.open(QString::fromLatin1(peerBuffer.left(end)));
+            peerBuffer.remove(0, end + 1);
+            peer->write(peerSeal.sealUtf8(text.toUtf8()) + '\n');
+        }
+    });
+    int echoed = 0;
+    QObject::connect(&client, &QTcpSocket::readyRead, [&] {
+        clientBuffer += client.readAll();
+        qsizetype end;
+        while ((end = clientBuffer.indexOf('\n')) >= 0) {
+            clientOpen.open(QString::fromLatin1(clientBuffer.left(end)));
+            clientBuffer.remove(0, end + 1);
+            ++echoed;
+        }
+    });
+    Json envelope = Json::object();
+    envelope["type"] = "mutation";
+    envelope["match"] = club.matches.begin()->second.toJson();
+    const QByteArray text = QByteArray::fromStdString(envelope.dump());
+
+    std::vector<double> samples;
+    for (auto _ : state) {
+        const int before = echoed;
+        QElapsedTimer timer;
+        timer.start();
+        client.write(clientSeal.sealUtf8(text) + '\n');
+        if (!spinUntil([&] { return echoed > before; })) {
+            state.SkipWithError("echo did not arrive");
+            break;
+        }
+        run(repository.saveSnapshot(club));
+        const double seconds = double(timer.nsecsElapsed()) / 1e9;
+        state.SetIterationTime(seconds);
+        samples.push_back(seconds * 1e6);
+    }
+    report(state, std::move(samples));
+}
+BENCHMARK(FloorLineRoundTripAndCommit)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(200);
+
+// Every TV poll builds every lane: 6 live matches (12 lanes) among 2,000.
+void ActiveLaneDisplayStates(benchmark::State& state)
+{
+    QTemporaryDir folder;
+    auto database = std::make_shared<LocalDatabase>(folder.filePath("club.db"),
+                                                    std::make_shared<InMemoryRecordKeyStore>(RecordCipher::newKey()));
+    AppSnapshot snapshot = velmora::testing::makeClub(2000, 300);
+    snapshot.club.name = QStringLiteral("Lakeside Lanes");
+    snapshot.club.numberOfLanes = 12;
+    snapshot.deviceAccess.deviceId = QStringLiteral("device-bench");
+    for (int n = 0; n < 6; ++n) {
+        LeagueMatch& m = snapshot.matches.at(velmora::testing::numbered("match-", n));
+        m.status = MatchStatus::inProgress;
+        m.completedAt.reset();
+        m.gameSets.last().isComplete = false;
+    }
+    run(database->saveSnapshot(snapshot));
+    AppPersistenceServices services{
+        std::make_shared<SqliteAppRepository>(database, std::make_shared<InMemoryLegacyPreferences>()),
+        std::make_shared<LocalOutboxSyncService>(database),
+        std::make_shared<NoopDisplayPublisher>(),
+        std::make_shared<NoopClubTransport>(),
+        std::make_shared<InMemoryPairedDeviceRepository>(),
+        std::make_shared<InMemoryProvisioningSecretStore>()};
+    AppStoreOptions options;
+    options.testRun = true;
+    AppStore store(std::move(services), options);
+    run(store.initialize());
+    if (store.activeLaneDisplayStates().size() != 12) {
+        state.SkipWithError("expected 12 live lanes");
+        return;
+    }
+    for (auto _ : state)
+        benchmark::DoNotOptimize(store.activeLaneDisplayStates());
+}
+BENCHMARK(ActiveLaneDisplayStates)->Unit(benchmark::kMicrosecond);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

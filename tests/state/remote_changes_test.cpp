@@ -1,0 +1,247 @@
+// What the store does with changes from the club's other devices, through
+// the binding it hands the transport: merges, replacements, coalesced saves,
+// presence and connection, and the resend of what could not go out.
+#include <gtest/gtest.h>
+
+#include <QSignalSpy>
+#include <qcoro/qcorotimer.h>
+
+#include "data/lan_test_support.h"
+#include "state/match_store_fixture.h"
+#include "utils/match_merge.h"
+#include "utils/scoring_utils.h"
+
+using namespace velmora;
+using namespace velmora::testing;
+using Access = MatchWritesTestAccess;
+using velmora::lantest::waitUntil;
+
+namespace {
+
+BowlerAttempt turn(const QString& bowler, const char* ball1, const char* ball2)
+{
+    return attemptFromMarks(ball1, ball2, bowler);
+}
+
+LeagueMatch withTurn(LeagueMatch m, int teamIndex, const BowlerAttempt& attempt)
+{
+    ScoreFrame& frame = m.gameSets[0].teamScores[teamIndex].frames[0];
+    frame.attempts.append(attempt);
+    m.gameSets[0].teamScores[teamIndex].frames = recalculateFrames(m.gameSets[0].teamScores[teamIndex].frames, 6);
+    return m;
+}
+
+void settle(int ms)
+{
+    runTask([](int wait) -> QCoro::Task<> { co_await QCoro::sleepFor(std::chrono::milliseconds(wait)); }(ms));
+}
+
+} // namespace
+
+TEST(RemoteChanges, FiftyChangesInOneBatchCostOneSave)
+{
+    MatchStore store(matchClubSnapshot());
+    ClubTransportBinding& binding = *store.fakes.transport->binding;
+    QSignalSpy changed(store.store.get(), &AppStore::changed);
+
+    binding.beginRemoteBatch();
+    binding.beginRemoteBatch();
+    for (int i = 0; i < 50; ++i)
+        runTask(binding.applyMatchUpsert(liveMatch(QStringLiteral("remote-%1").arg(i), 1)));
+    runTask(binding.endRemoteBatch());
+    EXPECT_TRUE(store.fakes.repository->saves.isEmpty()) << "only the outermost end saves";
+    EXPECT_EQ(changed.count(), 0) << "nothing is shown before the batch ends";
+    runTask(binding.endRemoteBatch());
+    ASSERT_EQ(store.fakes.repository->saves.size(), 1);
+    EXPECT_EQ(store.fakes.repository->saves[0].matches.size(), 50);
+    EXPECT_GE(changed.count(), 1);
+    runTask(binding.endRemoteBatch()); // at rest: nothing
+    EXPECT_EQ(store.fakes.repository->saves.size(), 1);
+}
+
+TEST(RemoteChanges, ABurstIsSavedByOneLoopAndEveryCallerWaitsForIt)
+{
+    MatchStore store(matchClubSnapshot());
+    ClubTransportBinding& binding = *store.fakes.transport->binding;
+    QCoro::Task<> one = binding.applyMatchUpsert(liveMatch(QStringLiteral("remote-1"), 1));
+    QCoro::Task<> two = binding.applyMatchUpsert(liveMatch(QStringLiteral("remote-2"), 1));
+    QCoro::Task<> three = binding.applySession(ClubSession{QStringLiteral("device-admin"), std::nullopt, std::nullopt});
+    EXPECT_EQ(store->matchRecords().size(), 2) << "shown at once, saved later";
+    runTask(std::move(one));
+    runTask(std::move(two));
+    runTask(std::move(three));
+    // The first pass saves the first change; what came during it, one more.
+    ASSERT_EQ(store.fakes.repository->saves.size(), 2);
+    EXPECT_EQ(store.fakes.repository->saves.last().matches.size(), 2);
+    EXPECT_EQ(store.fakes.repository->saves.last().session.hostDeviceId, QStringLiteral("device-admin"));
+
+    // A failed save reaches the caller; the next change starts a new loop.
+    store.fakes.repository->saveError = QStringLiteral("disk full");
+    EXPECT_THROW(runTask(binding.applyMatchUpsert(liveMatch(QStringLiteral("remote-3"), 1))), StateError);
+    store.fakes.repository->saveError.reset();
+    runTask(binding.applyMatchUpsert(liveMatch(QStringLiteral("remote-4"), 1)));
+    EXPECT_EQ(store.fakes.repository->saves.last().matches.size(), 4);
+}
+
+TEST(RemoteChanges, SingleLaneCopiesMergeAndTheNewerOwnPartGoesBack)
+{
+    // Tablet device-b scores lane 1 of a single-lane club; device-c lane 2.
+    AppSnapshot snapshot = withDevices(matchClubSnapshot(LaneAssignmentMode::singleLane, DeviceMode::scorekeeper,
+                                                         QStringLiteral("device-b"), {1}, {1}),
+                                       {"device-b", "device-c"});
+    const LeagueMatch base = liveMatch(QStringLiteral("match-1"), 1, presentSlots(1), presentSlots(2), 1,
+                                       ScorecardMode::single);
+    snapshot.matches.insert({base.id, base});
+    MatchStore tablet(snapshot);
+    ClubTransportBinding& binding = *tablet.fakes.transport->binding;
+
+    runTask(tablet->recordAttempt(turn(bowlerId(1, 1), "12", "9"), 0, 0, 0, base.id, kTeam1));
+    const LeagueMatch local = tablet.match(base.id);
+    const auto allowAll = [](const QString&) { return true; };
+    const LeagueMatch remote =
+        stampMatchRevisions(&base, allowAll, withTurn(base, 1, turn(bowlerId(2, 1), "R9", "3")), QStringLiteral("device-c"));
+    tablet.forget();
+
+    runTask(binding.applyMatchUpsert(remote));
+    const LeagueMatch merged = tablet.match(base.id);
+    EXPECT_EQ(merged.gameSets[0].teamScores[0].frames[0].attempts.value(0), turn(bowlerId(1, 1), "12", "9"));
+    EXPECT_EQ(merged.gameSets[0].teamScores[1].frames[0].attempts.value(0), turn(bowlerId(2, 1), "R9", "3"));
+    EXPECT_EQ(Access::baselines(*tablet).at(base.id), merged);
+    ASSERT_TRUE(waitUntil([&] { return !tablet.fakes.transport->publishedMutations.isEmpty(); }));
+    const SyncMutation& resent = tablet.fakes.transport->publishedMutations[0];
+    EXPECT_EQ(resent.action, QStringLiteral("resend-parts"));
+    EXPECT_EQ(resent.payload["match"], local.toJson()) << "the own copy as it stood before the merge";
+    settle(350);
+    EXPECT_EQ(tablet.fakes.repository->saves.size(), 1);
+
+    // The same copy again: it becomes the baseline, nothing is saved or shown.
+    QSignalSpy changed(tablet.store.get(), &AppStore::changed);
+    runTask(binding.applyMatchUpsert(merged));
+    EXPECT_EQ(changed.count(), 0);
+    EXPECT_EQ(tablet.fakes.repository->saves.size(), 1);
+}
+
+TEST(RemoteChanges, APairCopyReplacesTheLocalOneEvenWithFewerBalls)
+{
+    MatchStore store(matchClubSnapshot());
+    const LeagueMatch base = liveMatch(QStringLiteral("match-1"), 1);
+    const LeagueMatch richer = withTurn(withTurn(base, 0, turn(bowlerId(1, 1), "12", "9")), 1,
+                                        turn(bowlerId(2, 1), "-", "7"));
+    store.put(richer);
+    const LeagueMatch remote = withTurn(base, 0, turn(bowlerId(1, 1), "9", "3"));
+    runTask(store.fakes.transport->binding->applyMatchUpsert(remote));
+    EXPECT_EQ(store.match(base.id), remote);
+    EXPECT_TRUE(store.fakes.transport->publishedMutations.isEmpty()) << "pair copies are never resent";
+
+    runTask(store.fakes.transport->binding->applyMatchRemove(base.id));
+    EXPECT_FALSE(store->matchRecords().contains(base.id));
+    EXPECT_TRUE(Access::baselines(*store).contains(base.id)) << "the baseline stays";
+}
+
+TEST(RemoteChanges, AppliesDuringAnInstallationAreDropped)
+{
+    MatchStore store(matchClubSnapshot());
+    ClubTransportBinding& binding = *store.fakes.transport->binding;
+    Access::installing(*store) = true;
+    runTask(binding.applyMatchUpsert(liveMatch(QStringLiteral("remote-1"), 1)));
+    runTask(binding.applySession(ClubSession{QStringLiteral("device-x"), std::nullopt, std::nullopt}));
+    ClubDevice device;
+    device.id = QStringLiteral("device-x");
+    runTask(binding.applyDeviceUpsert(device));
+    Access::installing(*store) = false;
+    EXPECT_TRUE(store->matchRecords().empty());
+    EXPECT_FALSE(store->session().hostDeviceId);
+    EXPECT_FALSE(store->deviceRecords().contains(QStringLiteral("device-x")));
+    settle(350);
+    EXPECT_TRUE(store.fakes.repository->saves.isEmpty()) << "dropped, not queued";
+}
+
+TEST(RemoteChanges, DeviceRecordsPresenceAndConnection)
+{
+    MatchStore store(withDevices(matchClubSnapshot(), {"device-b"}));
+    ClubTransportBinding& binding = *store.fakes.transport->binding;
+
+    runTask(binding.applyDeviceRemove(QStringLiteral("device-admin")));
+    EXPECT_TRUE(store->deviceRecords().contains(QStringLiteral("device-admin"))) << "never this device's own";
+    ClubDevice own = store->deviceRecords().at(QStringLiteral("device-admin"));
+    own.notes = QStringLiteral("moved to the front desk");
+    runTask(binding.applyDeviceUpsert(own));
+    EXPECT_EQ(store->deviceRecords().at(QStringLiteral("device-admin")).notes, own.notes);
+    const qsizetype saves = store.fakes.repository->saves.size();
+
+    // A last-seen change alone is shown, not saved.
+    ClubDevice tablet = store->deviceRecords().at(QStringLiteral("device-b"));
+    tablet.lastSeenAt = QStringLiteral("2026-03-03T19:05:00.000");
+    QSignalSpy changed(store.store.get(), &AppStore::changed);
+    runTask(binding.applyDeviceUpsert(tablet));
+    EXPECT_EQ(changed.count(), 1);
+    EXPECT_EQ(store.fakes.repository->saves.size(), saves);
+    runTask(binding.applyDeviceRemove(QStringLiteral("device-b")));
+    EXPECT_FALSE(store->deviceRecords().contains(QStringLiteral("device-b")));
+    EXPECT_EQ(store.fakes.repository->saves.size(), saves + 1);
+
+    binding.applyPresence(QStringLiteral("device-b"), true);
+    binding.applyPresence(QStringLiteral("device-b"), true);
+    EXPECT_EQ(Access::presence(*store).value(QStringLiteral("device-b")), true);
+    runTask(binding.onConnectionChanged(true));
+    EXPECT_TRUE(store->isRemoteConnected());
+    runTask(binding.onConnectionChanged(false));
+    EXPECT_TRUE(Access::presence(*store).isEmpty()) << "disconnection forgets presence";
+}
+
+TEST(RemoteChanges, ReconnectRepublishesAndSendsWhatFailedInItsOrder)
+{
+    MatchStore store(matchClubSnapshot());
+    const QString id = store.start(liveMatch(QStringLiteral("match-1"), 1));
+    store.fakes.transport->publishMutationError = QStringLiteral("host gone");
+    runTask(store->recordAttempt(turn(bowlerId(1, 1), "12", "9"), 0, 0, 0, id, kTeam1));
+    runTask(store->recordAttempt(turn(bowlerId(1, 2), "-", "7"), 0, 0, 1, id, kTeam1));
+    ASSERT_EQ(store->unsentMutations().size(), 2);
+    const QString first = store->unsentMutations()[0].id;
+    const QString second = store->unsentMutations()[1].id;
+
+    store.fakes.transport->publishMutationError.reset();
+    const qsizetype republished = store.fakes.transport->republished.size();
+    runTask(store.fakes.transport->binding->onReconnect());
+    EXPECT_EQ(store.fakes.transport->republished.size(), republished + 1);
+    ASSERT_EQ(store.fakes.transport->publishedMutations.size(), 2);
+    EXPECT_EQ(store.fakes.transport->publishedMutations[0].id, first);
+    EXPECT_EQ(store.fakes.transport->publishedMutations[1].id, second);
+    EXPECT_TRUE(store->unsentMutations().isEmpty());
+}
+
+TEST(RemoteChanges, TabletsTakeTheAdminsPresentationSettings)
+{
+    Json settings = Json::object();
+    settings["scoreSheetFontScale"] = 5.0;
+    settings["defaultPresentationModeEnabled"] = true;
+    const SyncMutation record = SyncMutation::pending("sync-1", "app", "update-settings", "device-admin", settings);
+
+    MatchStore admin(matchClubSnapshot());
+    runTask(admin.fakes.transport->binding->applyMutation(record));
+    EXPECT_FALSE(admin->settings().defaultPresentationModeEnabled) << "only scorer tablets follow";
+
+    MatchStore tablet(matchClubSnapshot(LaneAssignmentMode::lanePair, DeviceMode::scorekeeper, "device-b"));
+    runTask(tablet.fakes.transport->binding->applyMutation(record));
+    EXPECT_TRUE(tablet->settings().defaultPresentationModeEnabled);
+    EXPECT_EQ(tablet->settings().scoreSheetFontScale, 2.0);
+}
+
+TEST(RemoteChanges, OwnMatchKeepsItsOwnerWhenThisDeviceHasNoRecordYet)
+{
+    AppSnapshot snapshot = matchClubSnapshot();
+    LeagueMatch own = liveMatch(QStringLiteral("match-own"), 1);
+    own.ownerDeviceId = QStringLiteral("device-admin");
+    own.ownerClaimedAt = QStringLiteral("2026-03-03T19:00:00.000");
+    LeagueMatch orphan = own;
+    orphan.id = QStringLiteral("match-orphan");
+    orphan.ownerDeviceId = QStringLiteral("device-gone");
+    snapshot.matches.insert({own.id, own});
+    snapshot.matches.insert({orphan.id, orphan});
+    ASSERT_TRUE(snapshot.devices.empty());
+    MatchStore store(snapshot);
+    EXPECT_EQ(store.match(own.id).ownerDeviceId, QStringLiteral("device-admin"));
+    EXPECT_EQ(store.match(own.id).ownerClaimedAt, own.ownerClaimedAt);
+    EXPECT_FALSE(store.match(orphan.id).ownerDeviceId);
+    EXPECT_TRUE(store->deviceRecords().contains(QStringLiteral("device-admin")));
+}
