@@ -11,6 +11,7 @@ set(VELMORA_STATE_SOURCES
   state/app_store_display.cpp
   state/app_store_install.cpp
   state/app_store_lanes.cpp
+  state/app_store_leagues.cpp
   state/app_store_lineups.cpp
   state/app_store_managed_devices.cpp
   state/app_store_matches.cpp
@@ -37,6 +38,8 @@ set(VELMORA_STATE_SOURCES
   state/lane_display_rules.h
   state/lane_labels.cpp
   state/lane_labels.h
+  state/league_rules.cpp
+  state/league_rules.h
   state/lineup_rules.cpp
   state/lineup_rules.h
   state/match_ownership_rules.cpp
@@ -47,6 +50,10 @@ set(VELMORA_STATE_SOURCES
   state/player_stats.h
   state/quick_start_rules.cpp
   state/quick_start_rules.h
+  state/roster_rules.cpp
+  state/roster_rules.h
+  state/schedule_rules.cpp
+  state/schedule_rules.h
   state/score_entry.cpp
   state/score_entry.h
   state/standings.cpp

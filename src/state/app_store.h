@@ -283,7 +283,8 @@ public:
     bool isTvDisplayServerAvailable() const;
 
     // ---- Leagues and seasons -------------------------- app_store_leagues.cpp
-    // implemented in app_store_leagues.cpp
+    // saveLeague answers the placeholder teams made, cloneLeagueSeason the
+    // teams copied (0 for an unknown source, with no commit).
     QCoro::Task<int> saveLeague(League league, bool autoCreateTeamsFromMax);
     QCoro::Task<int> cloneLeagueSeason(League league, QString sourceLeagueId);
     QCoro::Task<> deleteLeague(QString leagueId);
@@ -293,8 +294,9 @@ public:
     QString leagueDisplayName(const League& league) const;
 
     // ---- Teams, bowlers and memberships --------------- app_store_rosters.cpp
-    // implemented in app_store_rosters.cpp (activeMembershipForPlayerOnTeam
-    // is there already)
+    // A locked roster (its team plays a match in progress) refuses the
+    // bowler commands unless adminOverride; refusals are silent. An unknown
+    // team to rename or bowler to update throws ArgumentError.
     QCoro::Task<> saveTeam(QString leagueId, QString name, std::optional<QString> teamId);
     QCoro::Task<> setCaptain(QString teamId, std::optional<QString> playerId);
     QCoro::Task<> addExistingPlayerToTeam(QString playerId, QString teamId, bool adminOverride = false);
@@ -345,7 +347,8 @@ public:
                                                   std::optional<QString> selectedLeagueId);
 
     // ---- Scheduled matchups and lane assignments ------ app_store_schedule.cpp
-    // implemented in app_store_schedule.cpp
+    // The rules are in schedule_rules.h. The commands do nothing for an
+    // unknown league.
     QList<LaneAssignment> assignmentsForDate(const League& league, const DateTime& date) const;
     std::optional<LaneAssignment> assignmentForDateAndPair(const League& league, const DateTime& date,
                                                            int lanePair) const;
@@ -545,16 +548,18 @@ private:
     QCoro::Task<> restartTvDisplayServer();
 
     // ---- Leagues ------------------------------------- app_store_leagues.cpp
-    // implemented in app_store_leagues.cpp
+    // The removal without a commit; also for a deletion from a peer.
     bool deleteLeagueFromState(const QString& leagueId);
     League normalizeLeagueForSave(const League& league, const QString& id) const;
     int seedLeagueTeamsFromMaxTeams(const League& league);
 
     // ---- Rosters ------------------------------------- app_store_rosters.cpp
     void refreshMembershipDerivedState();
-    // implemented in app_store_rosters.cpp
     void activateMembershipForTeam(const QString& playerId, const QString& teamId);
     QString createPlayerId();
+    // Membership order: active first, league display name, team number,
+    // creation time.
+    bool compareMemberships(const TeamMembership& a, const TeamMembership& b) const;
     bool playerIsInProgressMatch(const QString& playerId, const std::optional<QString>& ignoredMatchId) const;
 
     // ---- Bowler import -------------------------------- app_store_import.cpp
@@ -569,7 +574,6 @@ private:
 
     // ---- Schedules ------------------------------------ app_store_schedule.cpp
     void rebuildScheduledMatchups();
-    // implemented in app_store_schedule.cpp
     void refreshScheduledMatchupsForLeague(const std::optional<QString>& leagueId);
     static QString scheduledMatchupId(const DateTime& date, int lanePair, const QString& leagueId);
     static MatchupStatus matchupStatusForMatch(const LeagueMatch& match);

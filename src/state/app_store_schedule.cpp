@@ -1,16 +1,123 @@
-// Scheduled matchups and lane assignments.
+// Scheduled matchups and lane assignments: the assignments of a league
+// night, the commands that change them, and the rebuilt matchup index.
 #include "state/app_store.h"
+
+#include "models/record_support.h"
+#include "state/schedule_rules.h"
 
 namespace velmora {
 
-// Placeholder until the season schedules are built: the stored matchups stay.
-void AppStore::rebuildScheduledMatchups() {}
+// ---- Commands ------------------------------------------------------------------
+
+QCoro::Task<> AppStore::saveLaneAssignments(QList<LaneAssignment> assignments, DateTime date, QString leagueId)
+{
+    requireWritable();
+    auto league = m_leagues.find(leagueId);
+    if (league == m_leagues.end())
+        co_return;
+    const QString day = dateOnly(date);
+    League updated = league->second;
+    // An empty list is kept as such: the night falls back to its computed round.
+    updated.weeklyLaneAssignments = schedule::withSavedAssignments(updated.weeklyLaneAssignments, day, assignments);
+    league.value() = std::move(updated);
+    refreshScheduledMatchupsForLeague(leagueId);
+
+    Json payload = Json::object();
+    payload["date"] = day;
+    payload["laneCount"] = int(assignments.size());
+    co_await commit(buildMutation(ChangeAction::saveLaneAssignments, ChangeScope::league, leagueId, payload));
+}
+
+QCoro::Task<> AppStore::toggleHoliday(QString leagueId, DateTime date)
+{
+    requireWritable();
+    auto league = m_leagues.find(leagueId);
+    if (league == m_leagues.end())
+        co_return;
+    const QString day = dateOnly(date);
+    League updated = league->second;
+    updated.skipDates = schedule::toggledSkipDates(updated.skipDates, day);
+    league.value() = std::move(updated);
+    refreshScheduledMatchupsForLeague(leagueId);
+
+    Json payload = Json::object();
+    payload["date"] = day;
+    co_await commit(buildMutation(ChangeAction::toggleHoliday, ChangeScope::league, leagueId, payload));
+}
+
+QCoro::Task<> AppStore::advanceWeek(QString leagueId)
+{
+    requireWritable();
+    auto league = m_leagues.find(leagueId);
+    if (league == m_leagues.end())
+        co_return;
+    League updated = league->second;
+    updated.currentWeek = schedule::advancedWeek(updated.currentWeek, updated.totalWeeks);
+    const int week = updated.currentWeek;
+    league.value() = std::move(updated);
+
+    Json payload = Json::object();
+    payload["currentWeek"] = week;
+    co_await commit(buildMutation(ChangeAction::advanceWeek, ChangeScope::league, leagueId, payload));
+}
+
+// ---- Rebuild -------------------------------------------------------------------
+
+void AppStore::rebuildScheduledMatchups()
+{
+    schedule::MatchupRebuild rebuilt = schedule::rebuildMatchups(m_leagues, m_teams, m_matches);
+    // Memory only: saved with the next snapshot, not stamped nor sent.
+    for (LeagueMatch& match : rebuilt.matchesGivenIds) {
+        auto stored = m_matches.find(match.id);
+        if (stored != m_matches.end())
+            stored.value() = std::move(match);
+    }
+    m_matchups = std::move(rebuilt.matchups);
+}
 
 // The rebuild covers every league; a match without a league causes none.
 void AppStore::refreshScheduledMatchupsForLeague(const std::optional<QString>& leagueId)
 {
     if (leagueId && m_leagues.contains(*leagueId))
         rebuildScheduledMatchups();
+}
+
+QString AppStore::scheduledMatchupId(const DateTime& date, int lanePair, const QString& leagueId)
+{
+    return schedule::scheduledMatchupId(date, lanePair, leagueId);
+}
+
+MatchupStatus AppStore::matchupStatusForMatch(const LeagueMatch& match)
+{
+    return schedule::matchupStatusForMatch(match);
+}
+
+std::optional<LeagueMatch> AppStore::linkedMatchForScheduledMatchup(const DateTime& date, int lanePair,
+                                                                    const QString& leagueId) const
+{
+    return schedule::linkedMatch(m_matches, date, lanePair, leagueId);
+}
+
+// ---- Queries -------------------------------------------------------------------
+
+QList<LaneAssignment> AppStore::assignmentsForDate(const League& league, const DateTime& date) const
+{
+    return schedule::assignmentsForDate(league, date, teamsForLeague(league.id));
+}
+
+std::optional<LaneAssignment> AppStore::assignmentForDateAndPair(const League& league, const DateTime& date,
+                                                                 int lanePair) const
+{
+    for (const LaneAssignment& assignment : assignmentsForDate(league, date))
+        if (assignment.lanePair == lanePair)
+            return assignment;
+    return std::nullopt;
+}
+
+std::optional<LeagueMatchup> AppStore::matchupById(const QString& matchupId) const
+{
+    auto it = m_matchups.find(matchupId);
+    return it == m_matchups.end() ? std::nullopt : std::optional<LeagueMatchup>(it->second);
 }
 
 } // namespace velmora

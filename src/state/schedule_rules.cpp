@@ -1,0 +1,290 @@
+#include "state/schedule_rules.h"
+
+#include <QHash>
+#include <algorithm>
+
+#include "models/errors.h"
+#include "models/record_support.h"
+#include "utils/schedule_utils.h"
+
+namespace velmora::schedule {
+
+namespace {
+
+std::optional<QString> nonBlank(const QString& text)
+{
+    return text.isEmpty() ? std::nullopt : std::optional<QString>(text);
+}
+
+std::optional<QString> nonBlank(const std::optional<QString>& text)
+{
+    return text && !text->isEmpty() ? text : std::nullopt;
+}
+
+// Lookups of a league's matches by matchup id and by night and lane pair;
+// the first match in stored order wins either way.
+struct LeagueMatchIndex {
+    QHash<QString, qsizetype> byMatchupId;
+    QHash<QPair<qint64, int>, qsizetype> byDayAndPair;
+};
+
+// A match's stored time read once; none when it does not parse.
+struct ParsedMatch {
+    const LeagueMatch* match = nullptr;
+    std::optional<DateTime> date;
+};
+
+MatchupStatus statusOf(const LeagueMatch& match) { return matchupStatusForMatch(match); }
+
+// Everything of the match that the index follows, absent values included.
+void takeMatchFields(LeagueMatchup& matchup, const LeagueMatch& match)
+{
+    matchup.matchId = match.id;
+    matchup.scorecardModeAtStart = match.scorecardModeAtStart;
+    matchup.scoringLaneNumber = match.scoringLaneNumber;
+    matchup.status = statusOf(match);
+    matchup.team1Id = nonBlank(match.team1Id);
+    matchup.team2Id = nonBlank(match.team2Id);
+    matchup.team1NameSnapshot = nonBlank(match.team1NameSnapshot);
+    matchup.team2NameSnapshot = nonBlank(match.team2NameSnapshot);
+}
+
+} // namespace
+
+QString scheduledMatchupId(const DateTime& date, int lanePair, const QString& leagueId)
+{
+    const QString day = dateOnly(date);
+    const qsizetype t = day.indexOf(QLatin1Char('T'));
+    return QStringLiteral("matchup-") + leagueId + QLatin1Char('-') + (t < 0 ? day : day.left(t)) +
+           QLatin1Char('-') + QString::number(lanePair);
+}
+
+MatchupStatus matchupStatusForMatch(const LeagueMatch& match)
+{
+    switch (match.status) {
+    case MatchStatus::completed:
+        return MatchupStatus::completed;
+    case MatchStatus::inProgress:
+        return MatchupStatus::inProgress;
+    case MatchStatus::planned:
+        break;
+    }
+    return MatchupStatus::scheduled;
+}
+
+QList<Team> leagueTeams(const RecordMap<Team>& teams, const QString& leagueId)
+{
+    QList<Team> out;
+    for (const auto& [id, team] : teams)
+        if (team.leagueId == leagueId)
+            out.append(team);
+    std::stable_sort(out.begin(), out.end(),
+                     [](const Team& a, const Team& b) { return a.teamNumber < b.teamNumber; });
+    return out;
+}
+
+QList<LaneAssignment> assignmentsForDate(const League& league, const DateTime& date,
+                                         const QList<Team>& teamsOfLeague)
+{
+    try {
+        return assignmentsForLeagueDate(date, league, teamsOfLeague);
+    } catch (const FormatException&) {
+        // A start date that does not parse has no calendar; saved lists
+        // are answered before the calendar is read.
+        return {};
+    }
+}
+
+QList<DateTime> playableDates(const League& league)
+{
+    try {
+        return buildPlayableLeagueDates(league);
+    } catch (const FormatException&) {
+        return {};
+    }
+}
+
+std::optional<LeagueMatch> linkedMatch(const RecordMap<LeagueMatch>& matches, const DateTime& date, int lanePair,
+                                       const QString& leagueId)
+{
+    const QString scheduledId = scheduledMatchupId(date, lanePair, leagueId);
+    for (const auto& [id, match] : matches)
+        if (match.leagueId == leagueId && match.matchupId == scheduledId)
+            return match;
+    const QDate day = date.toLocal().date();
+    for (const auto& [id, match] : matches) {
+        if (match.leagueId != leagueId || match.lanePair != lanePair)
+            continue;
+        const std::optional<DateTime> played = tryParseDate(match.date);
+        if (played && played->toLocal().date() == day)
+            return match;
+    }
+    return std::nullopt;
+}
+
+MatchupRebuild rebuildMatchups(const RecordMap<League>& leagues, const RecordMap<Team>& teams,
+                               const RecordMap<LeagueMatch>& matches)
+{
+    // Every league match's time is parsed once; the nights look matches up
+    // by hash instead of walking all of them per lane pair.
+    QList<ParsedMatch> parsed;
+    parsed.reserve(qsizetype(matches.size()));
+    QHash<QString, LeagueMatchIndex> indexByLeague;
+    for (const auto& [id, match] : matches) {
+        if (!match.leagueId)
+            continue;
+        ParsedMatch entry{&match, tryParseDate(match.date)};
+        LeagueMatchIndex& index = indexByLeague[*match.leagueId];
+        const qsizetype at = parsed.size();
+        if (match.matchupId && !index.byMatchupId.contains(*match.matchupId))
+            index.byMatchupId.insert(*match.matchupId, at);
+        if (entry.date) {
+            const QPair<qint64, int> key{entry.date->toLocal().date().toJulianDay(), match.lanePair};
+            if (!index.byDayAndPair.contains(key))
+                index.byDayAndPair.insert(key, at);
+        }
+        parsed.append(entry);
+    }
+
+    QHash<QString, QList<Team>> teamsByLeague;
+    for (const auto& [id, team] : teams)
+        teamsByLeague[team.leagueId].append(team);
+    for (auto it = teamsByLeague.begin(); it != teamsByLeague.end(); ++it)
+        std::stable_sort(it->begin(), it->end(),
+                         [](const Team& a, const Team& b) { return a.teamNumber < b.teamNumber; });
+
+    MatchupRebuild out;
+    QHash<QString, QHash<qint64, int>> weekByLeagueDay;
+    for (const auto& [leagueKey, league] : leagues) {
+        const QList<DateTime> nights = playableDates(league);
+        QHash<qint64, int>& weekByDay = weekByLeagueDay[league.id];
+        const QList<Team> leagueTeamList = teamsByLeague.value(league.id);
+        const LeagueMatchIndex index = indexByLeague.value(league.id);
+        for (qsizetype i = 0; i < nights.size(); ++i) {
+            const DateTime& night = nights.at(i);
+            const int week = int(i + 1);
+            weekByDay.insert(night.toLocal().date().toJulianDay(), week);
+            const MatchupWeekType weekType = weekTypeForSeason(league.totalWeeks, week);
+            for (const LaneAssignment& assignment : assignmentsForDate(league, night, leagueTeamList)) {
+                const QString id = scheduledMatchupId(night, assignment.lanePair, league.id);
+                const LeagueMatch* linked = nullptr;
+                if (const auto found = index.byMatchupId.constFind(id); found != index.byMatchupId.constEnd())
+                    linked = parsed.at(found.value()).match;
+                else if (const auto same = index.byDayAndPair.constFind(
+                             {night.toLocal().date().toJulianDay(), assignment.lanePair});
+                         same != index.byDayAndPair.constEnd())
+                    linked = parsed.at(same.value()).match;
+
+                LeagueMatchup matchup;
+                matchup.id = id;
+                matchup.leagueId = league.id;
+                matchup.weekNumber = week;
+                matchup.date = assignment.date;
+                matchup.lanePair = assignment.lanePair;
+                matchup.weekType = weekType;
+                const auto teamName = [&teams](const std::optional<QString>& teamId) -> std::optional<QString> {
+                    if (!teamId)
+                        return std::nullopt;
+                    const auto team = teams.find(*teamId);
+                    return team == teams.end() ? std::nullopt : std::optional<QString>(team->second.name);
+                };
+                if (linked) {
+                    matchup.team1Id = nonBlank(linked->team1Id) ? nonBlank(linked->team1Id) : assignment.team1Id;
+                    matchup.team2Id = nonBlank(linked->team2Id) ? nonBlank(linked->team2Id) : assignment.team2Id;
+                    matchup.status = statusOf(*linked);
+                    matchup.matchId = linked->id;
+                    matchup.scorecardModeAtStart = linked->scorecardModeAtStart;
+                    matchup.scoringLaneNumber = linked->scoringLaneNumber;
+                    matchup.team1NameSnapshot = nonBlank(linked->team1NameSnapshot)
+                                                    ? nonBlank(linked->team1NameSnapshot)
+                                                    : teamName(assignment.team1Id);
+                    matchup.team2NameSnapshot = nonBlank(linked->team2NameSnapshot)
+                                                    ? nonBlank(linked->team2NameSnapshot)
+                                                    : teamName(assignment.team2Id);
+                } else {
+                    matchup.team1Id = assignment.team1Id;
+                    matchup.team2Id = assignment.team2Id;
+                    matchup.team1NameSnapshot = teamName(assignment.team1Id);
+                    matchup.team2NameSnapshot = teamName(assignment.team2Id);
+                }
+                out.matchups.insert_or_assign(id, std::move(matchup));
+            }
+        }
+    }
+
+    for (const ParsedMatch& entry : parsed) {
+        const LeagueMatch& match = *entry.match;
+        const QString& leagueId = *match.leagueId;
+        const std::optional<QString> ownId = nonBlank(match.matchupId);
+        // A match with neither an id nor a readable time has no night to
+        // file it under.
+        if (!ownId && !entry.date)
+            continue;
+        const QString key = ownId ? *ownId : scheduledMatchupId(*entry.date, match.lanePair, leagueId);
+
+        const auto league = leagues.find(leagueId);
+        int week = 0;
+        MatchupWeekType weekType = MatchupWeekType::regular;
+        if (league != leagues.end()) {
+            week = league->second.currentWeek;
+            if (entry.date) {
+                const auto days = weekByLeagueDay.constFind(leagueId);
+                if (days != weekByLeagueDay.constEnd())
+                    week = days->value(entry.date->toLocal().date().toJulianDay(), week);
+            }
+            if (week >= 1)
+                weekType = weekTypeForSeason(league->second.totalWeeks, week);
+        }
+
+        auto existing = out.matchups.find(key);
+        if (existing == out.matchups.end()) {
+            LeagueMatchup matchup;
+            matchup.id = key;
+            matchup.leagueId = leagueId;
+            matchup.lanePair = match.lanePair;
+            matchup.date = entry.date ? dateOnly(*entry.date) : match.date;
+            matchup.weekNumber = week > 0 ? week : 1;
+            matchup.weekType = weekType;
+            existing = out.matchups.insert({key, std::move(matchup)}).first;
+        }
+        takeMatchFields(existing.value(), match);
+
+        if (!ownId) {
+            LeagueMatch given = match;
+            given.matchupId = key;
+            out.matchesGivenIds.append(std::move(given));
+        }
+    }
+    return out;
+}
+
+QStringList toggledSkipDates(const QStringList& skipDates, const QString& day)
+{
+    QStringList out = skipDates;
+    if (out.contains(day))
+        out.removeAll(day);
+    else
+        out.append(day);
+    out.removeDuplicates();
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+WeeklyLaneAssignments withSavedAssignments(const WeeklyLaneAssignments& saved, const QString& day,
+                                           const QList<LaneAssignment>& assignments)
+{
+    QList<LaneAssignment> filed;
+    filed.reserve(assignments.size());
+    for (const LaneAssignment& assignment : assignments)
+        filed.append(assignment.copyWith(day));
+    WeeklyLaneAssignments out = saved;
+    out.insert_or_assign(day, std::move(filed));
+    return out;
+}
+
+int advancedWeek(int currentWeek, int totalWeeks)
+{
+    return std::clamp(currentWeek + 1, 1, std::max(1, totalWeeks));
+}
+
+} // namespace velmora::schedule
