@@ -70,6 +70,9 @@ inline LeagueMatch liveMatch(const QString& id, int games, QList<MatchLineupSlot
     LeagueMatch m;
     m.id = id;
     m.leagueId = kLeagueId;
+    // The id the schedule files the night's pair under, so loading leaves
+    // the match as it is.
+    m.matchupId = QStringLiteral("matchup-%1-2026-03-03-%2").arg(kLeagueId).arg(lanePair);
     m.date = QStringLiteral("2026-03-03T19:00:00.000");
     m.team1Id = kTeam1;
     m.team2Id = kTeam2;

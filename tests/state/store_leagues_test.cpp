@@ -180,6 +180,8 @@ TEST_F(StoreLeagues, DeletingALeagueRemovesAllItHoldsAndNothingElse)
     LeagueMatch openMatch = springMatch;
     openMatch.id = QStringLiteral("match-open");
     openMatch.leagueId.reset();
+    // Teams of two leagues: no league is inferred for it.
+    openMatch.team2Id = a1.id;
     for (const LeagueMatch& m : {springMatch, autumnMatch, openMatch})
         put(snapshot.matches, m);
     ClubDevice tablet;
