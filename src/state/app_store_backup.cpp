@@ -17,25 +17,11 @@ namespace {
 
 constexpr int kNewestReadableSchema = AppSnapshot::currentSchemaVersion;
 
-// The reader's own words, without the library's "[json.exception...] " tag.
-QString parseErrorText(const Json::parse_error& error)
-{
-    QString message = QString::fromUtf8(error.what());
-    const qsizetype tagEnd = message.indexOf(QLatin1String("] "));
-    if (message.startsWith(QLatin1Char('[')) && tagEnd > 0)
-        message = message.mid(tagEnd + 2);
-    return message;
-}
-
 // The checks of a backup text, in order; the snapshot it holds.
 AppSnapshot readBackupText(const QString& text)
 {
-    Json json;
-    try {
-        json = Json::parse(text.toStdString());
-    } catch (const Json::parse_error& e) {
-        throw FormatException(parseErrorText(e));
-    }
+    // A format error for malformed text, and for nesting too deep to copy.
+    const Json json = parseJsonText(text);
     if (!json.is_object())
         throw FormatException(QStringLiteral("Backup file must contain a JSON object."));
     const auto club = json.find("club");

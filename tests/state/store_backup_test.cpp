@@ -123,8 +123,10 @@ TEST_F(StoreBackups, EveryRefusalLeavesTheStateAndTheFolderAlone)
         const char* text;
         const char* error; // the whole text form; "" for the decoder's own words
     };
+    const std::string deep = R"({"club": {}, "leagues": )" + std::string(100000, '[') + std::string(100000, ']') + "}";
     const Case cases[] = {
         {"this is not json", ""},
+        {deep.c_str(), "FormatException: JSON nested deeper than 256 levels"},
         {"[1, 2]", "FormatException: Backup file must contain a JSON object."},
         {"{}", "FormatException: This file is not a Velmora backup (no club data found)."},
         {R"({"club": "Lakeside"})", "FormatException: This file is not a Velmora backup (no club data found)."},
