@@ -12,6 +12,8 @@ set(VELMORA_UI_SOURCES
   screens/app_scope.h
   screens/client_connection_listener.cpp
   screens/client_connection_listener.h
+  screens/diagnostics_view.cpp
+  screens/diagnostics_view.h
   screens/load_failed_screen.cpp
   screens/load_failed_screen.h
   screens/loading_view.cpp
@@ -26,6 +28,10 @@ set(VELMORA_UI_SOURCES
   screens/route_table.h
   screens/screen_base.cpp
   screens/screen_base.h
+  screens/settings_changes.cpp
+  screens/settings_changes.h
+  screens/setup_hub_screen.cpp
+  screens/setup_hub_screen.h
   screens/velmora_app.cpp
   screens/velmora_app.h
   screens/view_context.h
@@ -66,5 +72,7 @@ set(VELMORA_UI_SOURCES
   widgets/pdf_print_service.cpp
   widgets/pdf_print_service.h
   widgets/pending_result.h
+  widgets/settings_rows.cpp
+  widgets/settings_rows.h
   widgets/theme_follow.h
 )

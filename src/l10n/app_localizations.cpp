@@ -232,6 +232,236 @@ QString AppLocalizationsEn::printPageFailed(int page) const
 QString AppLocalizationsEn::ok() const { return QStringLiteral("OK"); }
 QString AppLocalizationsEn::cancel() const { return QStringLiteral("Cancel"); }
 
+// Welcome pages, setup hub, settings rows and diagnostics.
+QString AppLocalizationsEn::clubHubTitle() const { return QStringLiteral("Club"); }
+QString AppLocalizationsEn::clubOperations() const { return QStringLiteral("Club Operations"); }
+QString AppLocalizationsEn::clubOperationsSubtitle() const
+{
+    return QStringLiteral("Configure club data, leagues, teams, and bowlers.");
+}
+QString AppLocalizationsEn::bowlingClubTileSubtitle() const
+{
+    return QStringLiteral("Bowling club name, number of lanes, and daily hours.");
+}
+QString AppLocalizationsEn::leaguesTileSubtitle() const
+{
+    return QStringLiteral("Leagues, season, start date, week flow, and lane assignments.");
+}
+QString AppLocalizationsEn::teamsTileSubtitle() const { return QStringLiteral("Team name, league, and roster."); }
+QString AppLocalizationsEn::bowlersTileSubtitle() const
+{
+    return QStringLiteral("Bowler names, phone numbers, and emails.");
+}
+QString AppLocalizationsEn::leagueOperations() const { return QStringLiteral("League Operations"); }
+QString AppLocalizationsEn::leagueOperationsSubtitle() const
+{
+    return QStringLiteral("League night: start matches and manage scorer tablets.");
+}
+QString AppLocalizationsEn::startLeagueNightTileSubtitle() const
+{
+    return QStringLiteral("Start every scheduled match for a league in one step.");
+}
+QString AppLocalizationsEn::deviceSetupTileSubtitle() const
+{
+    return QStringLiteral("Add scorer tablets, assign lanes, and see which are online.");
+}
+QString AppLocalizationsEn::settingSaveFailed(const QString& error) const
+{
+    return QStringLiteral("Could not save the setting: ") + error;
+}
+QString AppLocalizationsEn::diagnosticsAppVersion() const { return QStringLiteral("App version: "); }
+QString AppLocalizationsEn::diagnosticsRole() const { return QStringLiteral("Role: "); }
+QString AppLocalizationsEn::diagnosticsDeviceId() const { return QStringLiteral("Device ID: "); }
+QString AppLocalizationsEn::diagnosticsSessionRole() const { return QStringLiteral("Session role: "); }
+QString AppLocalizationsEn::diagnosticsClubNetwork() const { return QStringLiteral("Club network: "); }
+QString AppLocalizationsEn::diagnosticsAdminDeviceIp() const { return QStringLiteral("Admin device IP: "); }
+QString AppLocalizationsEn::diagnosticsIpAddress() const { return QStringLiteral("IP address: "); }
+QString AppLocalizationsEn::diagnosticsPlatform() const { return QStringLiteral("Platform: "); }
+QString AppLocalizationsEn::diagnosticsOsVersion() const { return QStringLiteral("OS version: "); }
+QString AppLocalizationsEn::diagnosticsHardwareId() const { return QStringLiteral("Hardware ID: "); }
+QString AppLocalizationsEn::diagnosticsPorts(int tvPort, int syncPort) const
+{
+    return QStringLiteral("Ports: TV %1, sync %2").arg(tvPort).arg(syncPort);
+}
+QString AppLocalizationsEn::diagnosticsUnavailable() const { return QStringLiteral("Unavailable"); }
+QString AppLocalizationsEn::diagnosticsScorerTablet() const { return QStringLiteral("Scorer tablet"); }
+QString AppLocalizationsEn::diagnosticsAdminDevice() const { return QStringLiteral("Admin device"); }
+QString AppLocalizationsEn::diagnosticsNotProvisioned() const { return QStringLiteral("Not provisioned"); }
+QString AppLocalizationsEn::diagnosticsUnregistered() const { return QStringLiteral("Unregistered"); }
+QString AppLocalizationsEn::diagnosticsNetworkOff() const { return QStringLiteral("Off"); }
+QString AppLocalizationsEn::diagnosticsConnected() const { return QStringLiteral("Connected"); }
+QString AppLocalizationsEn::diagnosticsNotConnected() const { return QStringLiteral("Not connected"); }
+QString AppLocalizationsEn::diagnosticsNotSet() const { return QStringLiteral("Not set"); }
+QString AppLocalizationsEn::diagnosticsLoading() const { return QStringLiteral("Loading..."); }
+QString AppLocalizationsEn::copyForSupport() const { return QStringLiteral("Copy for Support"); }
+QString AppLocalizationsEn::copiedForSupport() const { return QStringLiteral("Copied. Paste it into your email."); }
+QString AppLocalizationsEn::lanesAlreadyAssigned() const { return QStringLiteral("Lanes already assigned"); }
+QString AppLocalizationsEn::deviceAlreadyScores(const QString& deviceName, const QString& lanes) const
+{
+    return deviceName + QStringLiteral(" already scores ") + lanes + QStringLiteral(".");
+}
+QString AppLocalizationsEn::laneOverlapQuestion() const
+{
+    return QStringLiteral("Two devices on the same lanes can both start scoring the same match. Assign anyway?");
+}
+QString AppLocalizationsEn::assignAnyway() const { return QStringLiteral("Assign Anyway"); }
+QString AppLocalizationsEn::welcomeHeading() const { return QStringLiteral("Welcome to Velmora"); }
+QString AppLocalizationsEn::welcomeTagline() const
+{
+    return QStringLiteral("A practical front-desk and scorekeeper tool for Texas 9-pin Bowling Clubs.");
+}
+QString AppLocalizationsEn::skipIntro() const { return QStringLiteral("Skip Intro"); }
+QString AppLocalizationsEn::next() const { return QStringLiteral("Next"); }
+QString AppLocalizationsEn::restoreBackup() const { return QStringLiteral("Restore Backup"); }
+QString AppLocalizationsEn::addThisDevice() const { return QStringLiteral("Add This Device"); }
+QString AppLocalizationsEn::createAClub() const { return QStringLiteral("Create a Club"); }
+QString AppLocalizationsEn::welcomeIntroHeading() const
+{
+    return QStringLiteral("Built for league nights, lineup changes, and fast manual scoring.");
+}
+QString AppLocalizationsEn::welcomeIntroBody() const
+{
+    return QStringLiteral("Once setup your club will be able to manage leagues and bowlers locally, and move from setup to scorekeeping without clutter.");
+}
+QString AppLocalizationsEn::featureSingleClub() const { return QStringLiteral("Single club setup"); }
+QString AppLocalizationsEn::featureLeagueRoster() const { return QStringLiteral("League + roster management"); }
+QString AppLocalizationsEn::featureLiveScorekeeper() const { return QStringLiteral("Live scorekeeper workflow"); }
+QString AppLocalizationsEn::featurePrintReady() const { return QStringLiteral("Print-ready scorecards"); }
+QString AppLocalizationsEn::welcomeWorkflowHeading() const { return QStringLiteral("One app, two clean roles"); }
+QString AppLocalizationsEn::welcomeWorkflowLine() const
+{
+    return QStringLiteral("Club officers manage the season. Scorekeepers stay focused on the lanes they own.");
+}
+QString AppLocalizationsEn::adminDeviceMode() const { return QStringLiteral("Admin Device"); }
+QString AppLocalizationsEn::adminDeviceModeLine1() const
+{
+    return QStringLiteral("Configure the club, lane mode, leagues, teams, and bowlers.");
+}
+QString AppLocalizationsEn::adminDeviceModeLine2() const
+{
+    return QStringLiteral("Build season schedules, lane assignments, and matchup history.");
+}
+QString AppLocalizationsEn::adminDeviceModeLine3() const
+{
+    return QStringLiteral("Review standings, exports, backups, and club-wide setup.");
+}
+QString AppLocalizationsEn::scorerTabletMode() const { return QStringLiteral("Scorer Tablet"); }
+QString AppLocalizationsEn::scorerTabletModeLine1() const
+{
+    return QStringLiteral("Limit the device to one lane or one lane pair.");
+}
+QString AppLocalizationsEn::scorerTabletModeLine2() const
+{
+    return QStringLiteral("Set lineups, mark absences, and keep score live.");
+}
+QString AppLocalizationsEn::scorerTabletModeLine3() const
+{
+    return QStringLiteral("Stay on operational screens while admins unlock setup only when needed.");
+}
+QString AppLocalizationsEn::frontDeskTitle() const { return QStringLiteral("Built for the front desk"); }
+QString AppLocalizationsEn::frontDeskBody() const
+{
+    return QStringLiteral("The same scoring views can stay readable on tablets and projected displays while scorekeepers work through live frames.");
+}
+QString AppLocalizationsEn::welcomeStartHeading() const { return QStringLiteral("Start in three moves"); }
+QString AppLocalizationsEn::welcomeStartLine() const
+{
+    return QStringLiteral("You can come back to setup anytime, but this is the cleanest way to get the club ready for league night.");
+}
+QString AppLocalizationsEn::stepConfigureClub() const { return QStringLiteral("Configure the Club"); }
+QString AppLocalizationsEn::stepConfigureClubBody() const
+{
+    return QStringLiteral("Set lane count, club hours, and whether this club scores by lane pair or single lane.");
+}
+QString AppLocalizationsEn::stepBuildLeague() const { return QStringLiteral("Build the League"); }
+QString AppLocalizationsEn::stepBuildLeagueBody() const
+{
+    return QStringLiteral("Create teams, assign bowlers, choose absentee rules, and generate the season schedule.");
+}
+QString AppLocalizationsEn::stepRunMatchNight() const { return QStringLiteral("Run Match Night"); }
+QString AppLocalizationsEn::stepRunMatchNightBody() const
+{
+    return QStringLiteral("Pick lanes, confirm lineups, and keep live scoring moving without leaving the score sheet.");
+}
+QString AppLocalizationsEn::addingScorerTabletTitle() const { return QStringLiteral("Adding a scorer tablet?"); }
+QString AppLocalizationsEn::addingScorerTabletBody() const
+{
+    return QStringLiteral("On the admin device, open Device Setup, add the device, and tap its QR icon. Then tap Add This Device here and scan the code (or type the code shown under it). This device then joins the club as a scorer tablet.");
+}
+QString AppLocalizationsEn::recommendedNextStepTitle() const { return QStringLiteral("Recommended next step"); }
+QString AppLocalizationsEn::recommendedNextStepBody() const
+{
+    return QStringLiteral("New center? Tap Create a Club. This device then becomes the club's admin device.");
+}
+QString AppLocalizationsEn::lockedForScoringTitle() const
+{
+    return QStringLiteral("This device is locked for scoring");
+}
+QString AppLocalizationsEn::lockedForScoringBody() const
+{
+    return QStringLiteral("You can head to the scorekeeper home now. Admins can still unlock club setup later with the local PIN.");
+}
+QString AppLocalizationsEn::unreadableDataNotice() const
+{
+    return QStringLiteral("This device's saved data couldn't be unlocked, so the app started fresh. Nothing was deleted, but it can't be opened here. Use Restore Backup below to bring back your club.");
+}
+QString AppLocalizationsEn::deviceJoinedClub(const QString& deviceName, const QString& clubName) const
+{
+    return deviceName + QStringLiteral(" joined ") + clubName + QStringLiteral(".");
+}
+QString AppLocalizationsEn::theClub() const { return QStringLiteral("the club"); }
+QString AppLocalizationsEn::backupRestoredFrom(const QString& fileName) const
+{
+    return QStringLiteral("Backup restored from ") + fileName + QStringLiteral(". A recovery backup was saved first.");
+}
+QString AppLocalizationsEn::couldNotRestoreBackup(const QString& error) const
+{
+    return QStringLiteral("Could not restore backup: ") + error;
+}
+QString AppLocalizationsEn::couldNotAddThisDevice(const QString& error) const
+{
+    return QStringLiteral("Could not add this device: ") + error;
+}
+QString AppLocalizationsEn::enterSetupCodeTitle() const { return QStringLiteral("Enter Setup Code"); }
+QString AppLocalizationsEn::setupCodeInstructions() const
+{
+    return QStringLiteral("On the admin device, open Device Setup, select this device, and tap Setup QR Code. Type the Admin IP Address and Join Code shown under the QR code.");
+}
+QString AppLocalizationsEn::adminDeviceIpAddress() const { return QStringLiteral("Admin Device IP Address"); }
+QString AppLocalizationsEn::adminDeviceIpHint() const { return QStringLiteral("192.168.1.20"); }
+QString AppLocalizationsEn::adminDeviceIpInvalid() const
+{
+    return QStringLiteral("Enter the IP address shown on the admin device.");
+}
+QString AppLocalizationsEn::joinCode() const { return QStringLiteral("Join Code"); }
+QString AppLocalizationsEn::joinCodeHint() const { return QStringLiteral("123 456"); }
+QString AppLocalizationsEn::joinCodeInvalid() const { return QStringLiteral("Enter the 6-digit join code."); }
+QString AppLocalizationsEn::connect() const { return QStringLiteral("Connect"); }
+QString AppLocalizationsEn::setupCodeAlreadyUsed() const
+{
+    return QStringLiteral("This setup code has already been used. Show a new one on the admin device.");
+}
+QString AppLocalizationsEn::setupCodeTooManyTries() const
+{
+    return QStringLiteral("Too many wrong codes. Close and reopen the setup code on the admin device.");
+}
+QString AppLocalizationsEn::setupCodeNoMatch() const
+{
+    return QStringLiteral("That code did not match, or it has expired. Check the code on the admin device.");
+}
+QString AppLocalizationsEn::setupCodeUnreachable() const
+{
+    return QStringLiteral("Could not reach the admin device. Make sure both devices are on the same network and the setup code is still shown.");
+}
+QString AppLocalizationsEn::setupCodeConnectionFailed() const
+{
+    return QStringLiteral("Connection failed. Try again.");
+}
+QString AppLocalizationsEn::setupCodeTimedOut() const
+{
+    return QStringLiteral("Connection timed out. Make sure both devices are on the same network.");
+}
+
 bool AppLocalizationsDelegate::isSupported(const QLocale& locale)
 {
     return locale.language() == QLocale::English;

@@ -2,6 +2,7 @@
 
 #include "screens/admin_locked_screen.h"
 #include "screens/placeholder_screens.h"
+#include "screens/setup_hub_screen.h"
 
 namespace velmora {
 
@@ -68,7 +69,7 @@ QList<RouteEntry> buildTable()
     welcome.hiddenWhileLoadFailed = true;
     table << welcome;
     table << guarded(AppRoutes::setup, admin, &L::setupTitle, &L::setupLockedMessage,
-                     placeholder(&L::setupTitle, "setupScreen", AppSection::setup, DeviceActivity::setup));
+                     [](const ViewContext& context) -> QWidget* { return new SetupScreen(context); });
     table << guarded(AppRoutes::club, admin, &L::bowlingClubTitle, &L::clubLockedMessage,
                      placeholder(&L::bowlingClubTitle, "clubScreen", AppSection::setup));
     table << guarded(AppRoutes::leagues, admin, &L::leaguesTitle, &L::leaguesLockedMessage,
