@@ -605,7 +605,9 @@ private:
     std::shared_ptr<ClubTransport> m_clubTransport;
     std::unique_ptr<DevicePairing> m_pairing;
     std::shared_ptr<TvDisplayServer> m_tvDisplayServer;
-    std::unique_ptr<ClubTransportBinding> m_transportBinding;
+    // Shared with the transport's closing, which may still call it after the
+    // store is gone (it then answers nothing).
+    std::shared_ptr<ClubTransportBinding> m_transportBinding;
     AppStoreOptions m_options;
 
     // ---- Club state (persisted through buildSnapshot) -----------------------

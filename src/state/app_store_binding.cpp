@@ -29,7 +29,7 @@ ClubTransportBinding& AppStore::buildTransportBinding()
 {
     m_presenceByDeviceId.clear();
     if (!m_transportBinding)
-        m_transportBinding = std::make_unique<StoreTransportBinding>(*this);
+        m_transportBinding = std::make_shared<StoreTransportBinding>(*this);
     return *m_transportBinding;
 }
 

@@ -243,11 +243,8 @@ void AppStore::dispose()
     startDetached(m_syncService, m_syncService->close(), QStringLiteral("dispose syncService"));
     m_displayPublisher->close();
     startDetached(m_tvDisplayServer, m_tvDisplayServer->close(), QStringLiteral("dispose tvDisplayServer"));
-    // The binding goes with the transport's closing: the transport may still
-    // call it after the store is gone, and it then answers nothing.
-    std::shared_ptr<ClubTransportBinding> binding(m_transportBinding.release());
     startDetached(std::make_shared<std::pair<std::shared_ptr<ClubTransport>, std::shared_ptr<ClubTransportBinding>>>(
-                      m_clubTransport, std::move(binding)),
+                      m_clubTransport, m_transportBinding),
                   m_clubTransport->close(), QStringLiteral("dispose clubTransport"));
     disconnect(this, &AppStore::changed, nullptr, nullptr);
 }
