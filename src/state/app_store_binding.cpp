@@ -285,8 +285,14 @@ QCoro::Task<> AppStore::applyRemoteMutation(SyncMutation mutation)
     if (m_installingSnapshot || isLoadFailed())
         co_return;
     // Sessions, devices and matches of a record arrive through their own
-    // applies; only settings are acted on here. A league deletion is taken
-    // up with the league commands' own removal.
+    // applies; only league deletions and settings are acted on here.
+    if (mutation.scope == changeScopeName(ChangeScope::league) &&
+        mutation.action == changeActionName(ChangeAction::deleteEntity)) {
+        const QString leagueId = mutation.entityId.value_or(QString()).trimmed();
+        if (!leagueId.isEmpty() && deleteLeagueFromState(leagueId))
+            co_await persistRemoteState();
+        co_return;
+    }
     if (mutation.scope == changeScopeName(ChangeScope::app) &&
         mutation.action == changeActionName(ChangeAction::updateSettings)) {
         Json payload = mutation.payload;

@@ -80,6 +80,11 @@ QCoro::Task<> AppStore::installSnapshot(AppSnapshot snapshot, bool isBackupResto
     applySnapshot(snapshot);
     // The user chose this state: the store is writable again.
     m_loadFailure.reset();
+    // As at start-up, this device's record comes before the normalisation,
+    // which forgets owners and hosts that name no device.
+    m_currentActivity = bootstrapDeviceActivity();
+    ensureCurrentDeviceIdentity();
+    upsertCurrentDeviceRecord(true);
     normalizeData();
     m_currentActivity = bootstrapDeviceActivity();
     m_activeMatchId.reset();

@@ -227,6 +227,30 @@ TEST(RemoteChanges, TabletsTakeTheAdminsPresentationSettings)
     EXPECT_EQ(tablet->settings().scoreSheetFontScale, 2.0);
 }
 
+TEST(RemoteChanges, ALeagueDeletedElsewhereGoesWithItsTeamsAndMatches)
+{
+    MatchStore store(matchClubSnapshot());
+    store.start(liveMatch(QStringLiteral("match-1"), 1));
+    ClubTransportBinding& binding = *store.fakes.transport->binding;
+    const qsizetype saves = store.fakes.repository->saves.size();
+
+    // Nothing to remove: no save.
+    for (const std::optional<QString>& id : {std::optional<QString>(), std::optional<QString>(QStringLiteral("  ")),
+                                             std::optional<QString>(QStringLiteral("league-unknown"))})
+        runTask(binding.applyMutation(SyncMutation::pending("sync-x", "league", "delete", id, Json::object())));
+    EXPECT_EQ(store.fakes.repository->saves.size(), saves);
+    ASSERT_EQ(store->matchRecords().size(), 1);
+
+    runTask(binding.applyMutation(
+        SyncMutation::pending("sync-1", "league", "delete", QStringLiteral(" %1 ").arg(kLeagueId), Json::object())));
+    ASSERT_EQ(store.fakes.repository->saves.size(), saves + 1);
+    const AppSnapshot& saved = store.fakes.repository->saves.last();
+    EXPECT_TRUE(saved.leagues.empty());
+    EXPECT_TRUE(saved.teams.empty());
+    EXPECT_TRUE(saved.matches.empty());
+    EXPECT_TRUE(store->matchRecords().empty());
+}
+
 TEST(RemoteChanges, OwnMatchKeepsItsOwnerWhenThisDeviceHasNoRecordYet)
 {
     AppSnapshot snapshot = matchClubSnapshot();

@@ -66,6 +66,25 @@ TEST_F(StoreInstall, ForeignBackupIsReOwnedAndTheNetworkRebound)
     EXPECT_FALSE(store->isInstallingSnapshot());
 }
 
+TEST_F(StoreInstall, MatchesOfThisDeviceKeepTheirOwnerWhenTheSnapshotHasNoRecordOfIt)
+{
+    start(club(QStringLiteral("device-me")));
+    AppSnapshot installed = club(QStringLiteral("device-me"));
+    LeagueMatch m;
+    m.id = QStringLiteral("match-1");
+    m.ownerDeviceId = QStringLiteral("device-me");
+    installed.matches.insert({m.id, m});
+    installed.session.hostDeviceId = QStringLiteral("device-me");
+    ASSERT_TRUE(installed.devices.empty());
+
+    runTask(AppStoreTestAccess::installSnapshot(*store, installed, false));
+
+    EXPECT_TRUE(store->deviceRecords().contains(QStringLiteral("device-me")));
+    EXPECT_EQ(store->matchRecords().at(QStringLiteral("match-1")).ownerDeviceId,
+              std::optional<QString>(QStringLiteral("device-me")));
+    EXPECT_EQ(store->session().hostDeviceId, std::optional<QString>(QStringLiteral("device-me")));
+}
+
 TEST_F(StoreInstall, SameNetworkIsNotRestartedAndWelcomeFollowsANamedClub)
 {
     start(club(QStringLiteral("device-me")));
