@@ -26,6 +26,8 @@ set(VELMORA_STATE_SOURCES
   state/app_store_stats.cpp
   state/app_store_tv.cpp
   state/app_store_ui_queries.cpp
+  state/board_cache.cpp
+  state/board_cache.h
   state/bowler_import_rules.cpp
   state/bowler_import_rules.h
   state/device_pairing.cpp
@@ -42,6 +44,8 @@ set(VELMORA_STATE_SOURCES
   state/league_rules.h
   state/lineup_rules.cpp
   state/lineup_rules.h
+  state/match_days.cpp
+  state/match_days.h
   state/match_ownership_rules.cpp
   state/match_ownership_rules.h
   state/match_write_rules.cpp

@@ -41,6 +41,7 @@
 namespace velmora {
 
 class AppRepository;
+class BoardCache;
 class SyncService;
 class DisplayPublisher;
 class LanClubTransport;
@@ -597,6 +598,9 @@ private:
     QString displayMatchKey(const LeagueMatch& match) const;
     bool preferDisplayMatch(const LeagueMatch& candidate, const LeagueMatch& kept) const;
     int displayMatchPinfall(const LeagueMatch& match) const;
+    // The boards of the current records (app_store_standings.cpp).
+    BoardCache& boardCache() const;
+    mutable std::shared_ptr<BoardCache> m_boardCache;
 
     // ---- Services (each assigned once) -------------------------------------
     std::shared_ptr<AppRepository> m_appRepository;

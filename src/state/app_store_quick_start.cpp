@@ -6,9 +6,9 @@
 
 namespace velmora {
 
-QSet<int> AppStore::lanePairsInActiveMatches() const { return quickstart::lanePairsInLiveMatches(matches()); }
+QSet<int> AppStore::lanePairsInActiveMatches() const { return quickstart::lanePairsInLiveMatches(refsOf(m_matches)); }
 
-QSet<QString> AppStore::teamsInActiveMatches() const { return quickstart::teamsInLiveMatches(matches()); }
+QSet<QString> AppStore::teamsInActiveMatches() const { return quickstart::teamsInLiveMatches(refsOf(m_matches)); }
 
 QSet<int> AppStore::lanesInActiveMatches() const { return quickstart::lanesOfPairs(lanePairsInActiveMatches()); }
 

@@ -1,6 +1,7 @@
 // Bowler statistics and match lists.
 #include "state/app_store.h"
 
+#include "models/record_support.h"
 #include "state/player_stats.h"
 
 namespace velmora {
@@ -8,23 +9,28 @@ namespace velmora {
 PlayerStats AppStore::statsForPlayer(const QString& playerId, const std::optional<QString>& leagueId,
                                      const std::optional<QString>& season) const
 {
-    return playerstats::statsForPlayer(matches(), playerId, leagueId, season, m_leagues);
+    return playerstats::statsForPlayer(newestFirst(m_matches), playerId, leagueId, season, m_leagues);
 }
 
 QList<LeagueMatch> AppStore::matchesForPlayer(const QString& playerId, const std::optional<QString>& leagueId,
                                               const std::optional<QString>& season) const
 {
-    return playerstats::matchesForPlayer(matches(), playerId, leagueId, season, m_leagues);
+    return playerstats::matchesForPlayer(newestFirst(m_matches), playerId, leagueId, season, m_leagues);
 }
 
 QList<LeagueMatch> AppStore::matchesForLeague(const QString& leagueId) const
 {
-    return playerstats::matchesForLeague(matches(), leagueId);
+    QList<LeagueMatch> list;
+    for (const LeagueMatch* match : playerstats::matchesForLeague(newestFirst(m_matches), leagueId))
+        list.append(*match);
+    return list;
 }
 
 QList<LeagueMatch> AppStore::displayMatches(const std::optional<QList<LeagueMatch>>& source) const
 {
-    return playerstats::displayMatches(source ? *source : matches(), m_matchups);
+    if (source)
+        return playerstats::displayMatches(*source, m_matchups);
+    return playerstats::displayMatches(newestFirst(m_matches), m_matchups);
 }
 
 bool AppStore::matchMatchesFilters(const LeagueMatch& match, const std::optional<QString>& leagueId,

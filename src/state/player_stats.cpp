@@ -60,11 +60,6 @@ bool fitsMatchup(const LeagueMatch& match, const LeagueMatchup& matchup)
     return matchup.team1Id == match.team1Id && matchup.team2Id == match.team2Id;
 }
 
-void sortNewestFirst(QList<LeagueMatch>& list)
-{
-    std::stable_sort(list.begin(), list.end(), [](const LeagueMatch& a, const LeagueMatch& b) { return a.date > b.date; });
-}
-
 } // namespace
 
 bool matchMatchesFilters(const LeagueMatch& match, const std::optional<QString>& leagueId,
@@ -81,14 +76,14 @@ bool matchMatchesFilters(const LeagueMatch& match, const std::optional<QString>&
     return league != leagues.end() && trimText(league->second.season) == wanted;
 }
 
-PlayerStats statsForPlayer(const QList<LeagueMatch>& matches, const QString& playerId,
-                           const std::optional<QString>& leagueId, const std::optional<QString>& season,
-                           const RecordMap<League>& leagues)
+PlayerStats statsForPlayer(const MatchRefs& matches, const QString& playerId, const std::optional<QString>& leagueId,
+                           const std::optional<QString>& season, const RecordMap<League>& leagues)
 {
     QSet<QString> matchIds;
     int games = 0;
     qint64 pins = 0;
-    for (const LeagueMatch& match : matches) {
+    for (const LeagueMatch* ref : matches) {
+        const LeagueMatch& match = *ref;
         if (!matchMatchesFilters(match, leagueId, season, leagues))
             continue;
         bool played = false;
@@ -115,37 +110,68 @@ PlayerStats statsForPlayer(const QList<LeagueMatch>& matches, const QString& pla
     return PlayerStats{int(matchIds.size()), games, saturated(pins)};
 }
 
-QList<LeagueMatch> matchesForPlayer(const QList<LeagueMatch>& matches, const QString& playerId,
+QList<LeagueMatch> matchesForPlayer(const MatchRefs& matches, const QString& playerId,
                                     const std::optional<QString>& leagueId, const std::optional<QString>& season,
                                     const RecordMap<League>& leagues)
 {
     QList<LeagueMatch> list;
-    for (const LeagueMatch& match : matches)
-        if (matchMatchesFilters(match, leagueId, season, leagues) && namesPlayer(match, playerId))
+    for (const LeagueMatch* match : matches)
+        if (matchMatchesFilters(*match, leagueId, season, leagues) && namesPlayer(*match, playerId))
+            list.append(*match);
+    return list;
+}
+
+MatchRefs matchesForLeague(const MatchRefs& matches, const QString& leagueId)
+{
+    MatchRefs list;
+    for (const LeagueMatch* match : matches)
+        if (match->leagueId == leagueId)
             list.append(match);
     return list;
+}
+
+PlayerStats statsForPlayer(const QList<LeagueMatch>& matches, const QString& playerId,
+                           const std::optional<QString>& leagueId, const std::optional<QString>& season,
+                           const RecordMap<League>& leagues)
+{
+    return statsForPlayer(refsOf(matches), playerId, leagueId, season, leagues);
+}
+
+QList<LeagueMatch> matchesForPlayer(const QList<LeagueMatch>& matches, const QString& playerId,
+                                    const std::optional<QString>& leagueId, const std::optional<QString>& season,
+                                    const RecordMap<League>& leagues)
+{
+    return matchesForPlayer(refsOf(matches), playerId, leagueId, season, leagues);
 }
 
 QList<LeagueMatch> matchesForLeague(const QList<LeagueMatch>& matches, const QString& leagueId)
 {
     QList<LeagueMatch> list;
-    for (const LeagueMatch& match : matches)
-        if (match.leagueId == leagueId)
-            list.append(match);
+    for (const LeagueMatch* match : matchesForLeague(refsOf(matches), leagueId))
+        list.append(*match);
     return list;
 }
 
-QString displayMatchKey(const LeagueMatch& match)
+namespace {
+
+// A date text that does not parse keys by itself rather than failing.
+QString displayMatchKey(const LeagueMatch& match, MatchDays& days)
 {
-    // A date text that does not parse keys by itself rather than failing.
-    const std::optional<DateTime> date = tryParseDate(match.date);
-    const QString day = date ? dateOnly(*date) : trimText(match.date);
+    const QString day = days.dateOnlyText(match.date);
     const QString& a = match.team1Id;
     const QString& b = match.team2Id;
     const bool inOrder = a.compare(b) <= 0;
     return QStringLiteral("match:") + match.leagueId.value_or(QString()) + QLatin1Char('|') + day +
            QLatin1Char('|') + QString::number(match.lanePair) + QLatin1Char('|') + (inOrder ? a : b) +
            QLatin1Char('|') + (inOrder ? b : a);
+}
+
+} // namespace
+
+QString displayMatchKey(const LeagueMatch& match)
+{
+    MatchDays days;
+    return displayMatchKey(match, days);
 }
 
 int displayMatchPinfall(const LeagueMatch& match)
@@ -181,22 +207,32 @@ bool preferDisplayMatch(const LeagueMatch& candidate, const LeagueMatch& kept,
     return a.compare(b) > 0;
 }
 
-QList<LeagueMatch> displayMatches(const QList<LeagueMatch>& matches, const RecordMap<LeagueMatchup>& matchups)
+QList<LeagueMatch> displayMatches(const MatchRefs& matches, const RecordMap<LeagueMatchup>& matchups)
 {
-    QList<LeagueMatch> kept;
+    MatchDays days;
+    MatchRefs kept;
     QHash<QString, qsizetype> indexByKey;
-    for (const LeagueMatch& match : matches) {
-        const QString key = displayMatchKey(match);
+    for (const LeagueMatch* match : matches) {
+        const QString key = displayMatchKey(*match, days);
         const auto it = indexByKey.constFind(key);
         if (it == indexByKey.constEnd()) {
             indexByKey.insert(key, kept.size());
             kept.append(match);
-        } else if (preferDisplayMatch(match, kept[it.value()], matchups)) {
+        } else if (preferDisplayMatch(*match, *kept[it.value()], matchups)) {
             kept[it.value()] = match;
         }
     }
-    sortNewestFirst(kept);
-    return kept;
+    std::stable_sort(kept.begin(), kept.end(), [](const LeagueMatch* a, const LeagueMatch* b) { return a->date > b->date; });
+    QList<LeagueMatch> list;
+    list.reserve(kept.size());
+    for (const LeagueMatch* match : kept)
+        list.append(*match);
+    return list;
+}
+
+QList<LeagueMatch> displayMatches(const QList<LeagueMatch>& matches, const RecordMap<LeagueMatchup>& matchups)
+{
+    return displayMatches(refsOf(matches), matchups);
 }
 
 } // namespace velmora::playerstats

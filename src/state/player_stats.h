@@ -8,6 +8,7 @@
 
 #include "data/models/app_snapshot.h"
 #include "models/stats_models.h"
+#include "state/match_days.h"
 
 namespace velmora::playerstats {
 
@@ -30,6 +31,14 @@ QList<LeagueMatch> matchesForPlayer(const QList<LeagueMatch>& matches, const QSt
 
 QList<LeagueMatch> matchesForLeague(const QList<LeagueMatch>& matches, const QString& leagueId);
 
+// The same over pointers into the store's matches (no copies).
+PlayerStats statsForPlayer(const MatchRefs& matches, const QString& playerId, const std::optional<QString>& leagueId,
+                           const std::optional<QString>& season, const RecordMap<League>& leagues);
+QList<LeagueMatch> matchesForPlayer(const MatchRefs& matches, const QString& playerId,
+                                    const std::optional<QString>& leagueId, const std::optional<QString>& season,
+                                    const RecordMap<League>& leagues);
+MatchRefs matchesForLeague(const MatchRefs& matches, const QString& leagueId);
+
 // "match:<league>|<local day>|<lane pair>|<team>|<team>", the teams sorted:
 // copies of one match share it whichever team order they hold.
 QString displayMatchKey(const LeagueMatch& match);
@@ -42,5 +51,6 @@ bool preferDisplayMatch(const LeagueMatch& candidate, const LeagueMatch& kept,
                         const RecordMap<LeagueMatchup>& matchups);
 // One match per display key, newest first by date text.
 QList<LeagueMatch> displayMatches(const QList<LeagueMatch>& matches, const RecordMap<LeagueMatchup>& matchups);
+QList<LeagueMatch> displayMatches(const MatchRefs& matches, const RecordMap<LeagueMatchup>& matchups);
 
 } // namespace velmora::playerstats

@@ -6,23 +6,23 @@
 
 namespace velmora::quickstart {
 
-QSet<int> lanePairsInLiveMatches(const QList<LeagueMatch>& matches)
+QSet<int> lanePairsInLiveMatches(const MatchRefs& matches)
 {
     QSet<int> pairs;
-    for (const LeagueMatch& match : matches)
-        if (match.status == MatchStatus::inProgress)
-            pairs.insert(match.lanePair);
+    for (const LeagueMatch* match : matches)
+        if (match->status == MatchStatus::inProgress)
+            pairs.insert(match->lanePair);
     return pairs;
 }
 
-QSet<QString> teamsInLiveMatches(const QList<LeagueMatch>& matches)
+QSet<QString> teamsInLiveMatches(const MatchRefs& matches)
 {
     QSet<QString> teams;
-    for (const LeagueMatch& match : matches) {
-        if (match.status != MatchStatus::inProgress)
+    for (const LeagueMatch* match : matches) {
+        if (match->status != MatchStatus::inProgress)
             continue;
-        teams.insert(match.team1Id);
-        teams.insert(match.team2Id);
+        teams.insert(match->team1Id);
+        teams.insert(match->team2Id);
     }
     return teams;
 }

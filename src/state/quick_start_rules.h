@@ -12,6 +12,7 @@
 #include "models/date_time.h"
 #include "models/league_models.h"
 #include "models/match_models.h"
+#include "state/match_days.h"
 
 namespace velmora::quickstart {
 
@@ -19,8 +20,8 @@ inline constexpr int kAutoLineupSize = 6;
 
 // What live (in-progress) matches hold; planned and completed ones hold
 // nothing.
-QSet<int> lanePairsInLiveMatches(const QList<LeagueMatch>& matches);
-QSet<QString> teamsInLiveMatches(const QList<LeagueMatch>& matches);
+QSet<int> lanePairsInLiveMatches(const MatchRefs& matches);
+QSet<QString> teamsInLiveMatches(const MatchRefs& matches);
 // Lanes 2p - 1 and 2p of every pair.
 QSet<int> lanesOfPairs(const QSet<int>& lanePairs);
 

@@ -1,11 +1,12 @@
 #include "state/standings.h"
 
 #include <QHash>
+#include <QVarLengthArray>
 #include <algorithm>
 #include <climits>
 
 #include "models/record_support.h"
-#include "utils/date_utils.h"
+#include "state/match_days.h"
 #include "utils/scoring_utils.h"
 
 namespace velmora::standings {
@@ -13,51 +14,38 @@ namespace velmora::standings {
 namespace {
 
 const QString kSeparator = QStringLiteral("  -  ");
+const QString kUnassigned = QStringLiteral("Unassigned");
 
 int saturated(qint64 value) { return value > INT_MAX ? INT_MAX : (value < INT_MIN ? INT_MIN : int(value)); }
 
-// "Jan 6, 2025"; a date text that does not parse is shown as it is.
-QString shortDateOf(const QString& dateText)
-{
-    if (const std::optional<DateTime> date = tryParseDate(dateText))
-        return formatShortDate(*date);
-    return trimText(dateText);
-}
+// Ringer and split marks of one turn. Most marks are digits or "-": only a
+// mark that starts with R or S (after trimming), or with a character outside
+// ASCII, is handed to the scoring rules.
+struct MarkCounts {
+    int ringers = 0;
+    int splits = 0;
+};
 
-QString teamNameOr(const RecordMap<Team>& teams, const QString& teamId)
-{
-    const auto it = teams.find(teamId);
-    return it == teams.end() ? QStringLiteral("Unassigned") : it->second.name;
-}
-
-// Most marks are digits or "-": only a mark that starts with R or S (after
-// trimming), or with a character outside ASCII, can be a ringer or a split.
-bool mayBeRingerOrSplit(const QString& mark)
+void countMark(const QString& mark, MarkCounts& counts)
 {
     for (const QChar c : mark) {
         if (c.isSpace() || c == QChar(0xFEFF))
             continue;
         const char16_t u = c.unicode();
-        return u >= 128 || u == u'R' || u == u'r' || u == u'S' || u == u's';
+        if (u < 128 && u != u'R' && u != u'r' && u != u'S' && u != u's')
+            return;
+        counts.ringers += int(isRingerMark(mark));
+        counts.splits += int(isSplitMark(mark));
+        return;
     }
-    return false;
 }
 
-int ringerMarks(const BowlerAttempt& a)
+MarkCounts marksOf(const BowlerAttempt& a)
 {
-    return int(mayBeRingerOrSplit(a.ball1Result) && isRingerMark(a.ball1Result)) +
-           int(mayBeRingerOrSplit(a.ball2Result) && isRingerMark(a.ball2Result));
-}
-
-int splitMarks(const BowlerAttempt& a)
-{
-    return int(mayBeRingerOrSplit(a.ball1Result) && isSplitMark(a.ball1Result)) +
-           int(mayBeRingerOrSplit(a.ball2Result) && isSplitMark(a.ball2Result));
-}
-
-void sortPerformance(QList<LeagueLeaderboardEntry>& board)
-{
-    std::stable_sort(board.begin(), board.end(), performanceEntryBefore);
+    MarkCounts counts;
+    countMark(a.ball1Result, counts);
+    countMark(a.ball2Result, counts);
+    return counts;
 }
 
 QList<LeagueLeaderboardEntry> firstThree(QList<LeagueLeaderboardEntry> board)
@@ -67,10 +55,36 @@ QList<LeagueLeaderboardEntry> firstThree(QList<LeagueLeaderboardEntry> board)
     return board;
 }
 
+// The ranks of texts in character-code order; equal texts share a rank.
+QList<int> textRanks(const QList<QString>& texts)
+{
+    QList<int> order(texts.size());
+    for (int i = 0; i < order.size(); ++i)
+        order[i] = i;
+    std::sort(order.begin(), order.end(), [&](int a, int b) { return texts[a].compare(texts[b]) < 0; });
+    QList<int> ranks(texts.size());
+    int rank = 0;
+    for (int i = 0; i < order.size(); ++i) {
+        if (i > 0 && texts[order[i - 1]] != texts[order[i]])
+            ++rank;
+        ranks[order[i]] = rank;
+    }
+    return ranks;
+}
+
 // What one walk over the completed matches gathers.
 struct BoardOptions {
     bool teamBoards = false; // team games, series and frames
     bool bowlerBoards = true;
+};
+
+// One bowler game or series performance, to be sorted before it becomes an
+// entry: the board's many entries are built once, in their final order.
+struct Performance {
+    int value = 0;
+    int bowler = 0;
+    int team = 0;   // into m_teamRefs
+    int detail = 0; // into m_details
 };
 
 class BoardWalk {
@@ -80,15 +94,40 @@ public:
     {
     }
 
-    void walk(const QList<LeagueMatch>& matches)
+    void walk(const MatchRefs& matches)
     {
-        for (const LeagueMatch& match : matches)
-            if (match.status == MatchStatus::completed)
-                addMatch(match);
+        for (const LeagueMatch* match : matches)
+            if (match->status == MatchStatus::completed)
+                addMatch(*match);
     }
 
-    QList<LeagueLeaderboardEntry> bowlerGames;
-    QList<LeagueLeaderboardEntry> bowlerSeries;
+    // Performance order: value, then name, then detail; the walk's order last.
+    void sortPerformances()
+    {
+        QList<QString> names;
+        names.reserve(m_bowlers.size());
+        for (const Bowler& b : m_bowlers)
+            names.append(b.name);
+        const QList<int> nameRank = textRanks(names);
+        const QList<int> detailRank = textRanks(m_details);
+        const auto before = [&](const Performance& a, const Performance& b) {
+            if (a.value != b.value)
+                return a.value > b.value;
+            if (nameRank[a.bowler] != nameRank[b.bowler])
+                return nameRank[a.bowler] < nameRank[b.bowler];
+            return detailRank[a.detail] < detailRank[b.detail];
+        };
+        std::stable_sort(m_games.begin(), m_games.end(), before);
+        std::stable_sort(m_series.begin(), m_series.end(), before);
+    }
+
+    QList<LeagueLeaderboardEntry> bowlerGames(qsizetype limit = -1) const { return entries(m_games, limit); }
+    QList<LeagueLeaderboardEntry> bowlerSeries(qsizetype limit = -1) const { return entries(m_series, limit); }
+    // The 1-based place of the bowler's first performance; value 0 and no
+    // place when there is none.
+    PlayerLifetimeStatStanding gameStanding(const QString& id) const { return standingOn(m_games, id); }
+    PlayerLifetimeStatStanding seriesStanding(const QString& id) const { return standingOn(m_series, id); }
+
     QList<LeagueLeaderboardEntry> teamGames() const { return sortedBest(m_teamGames); }
     QList<LeagueLeaderboardEntry> teamSeries() const { return sortedBest(m_teamSeries); }
     QList<LeagueLeaderboardEntry> teamFrames() const { return sortedBest(m_teamFrames); }
@@ -115,12 +154,18 @@ private:
         int ringers = 0;
         int splits = 0;
     };
-    // A bowler's pins in one team score or one match.
+    // A team id met in the walk with the name its entries show.
+    struct TeamRef {
+        QString id;
+        QString name;
+    };
+    // A bowler's pins in one team score or one match, and the team bowled for.
     struct Tally {
         int bowler = 0;
         qint64 pins = 0;
-        QString teamId;
+        int team = 0;
     };
+    using Tallies = QVarLengthArray<Tally, 16>;
     using BestByTeam = tsl::ordered_map<QString, LeagueLeaderboardEntry>;
 
     // The index of the known bowler with this id, -1 for attempts of absent
@@ -140,16 +185,73 @@ private:
         return index;
     }
 
-    static void tally(QList<Tally>& tallies, int bowler, int pins, const QString& teamId)
+    int teamRef(const QString& teamId)
+    {
+        const auto seen = m_teamRefById.constFind(teamId);
+        if (seen != m_teamRefById.constEnd())
+            return seen.value();
+        const auto team = m_teams.find(teamId);
+        const int index = int(m_teamRefs.size());
+        m_teamRefs.append(TeamRef{teamId, team == m_teams.end() ? kUnassigned : team->second.name});
+        m_teamRefById.insert(teamId, index);
+        return index;
+    }
+
+    // The detail "<team name>  -  <date>", made once per team and day.
+    int detailFor(int team, int day, const QString& date)
+    {
+        const quint64 key = (quint64(quint32(team)) << 32) | quint32(day);
+        const auto seen = m_detailByKey.constFind(key);
+        if (seen != m_detailByKey.constEnd())
+            return seen.value();
+        const int index = int(m_details.size());
+        m_details.append(m_teamRefs[team].name + kSeparator + date);
+        m_detailByKey.insert(key, index);
+        return index;
+    }
+
+    int dayIndex(const QString& date)
+    {
+        const auto seen = m_dayByText.constFind(date);
+        if (seen != m_dayByText.constEnd())
+            return seen.value();
+        const int index = int(m_dayByText.size());
+        m_dayByText.insert(date, index);
+        return index;
+    }
+
+    static void tally(Tallies& tallies, int bowler, qint64 pins, int team)
     {
         for (Tally& t : tallies) {
             if (t.bowler == bowler) {
                 t.pins += pins;
-                t.teamId = teamId;
+                t.team = team;
                 return;
             }
         }
-        tallies.append(Tally{bowler, pins, teamId});
+        tallies.append(Tally{bowler, pins, team});
+    }
+
+    QList<LeagueLeaderboardEntry> entries(const QList<Performance>& performances, qsizetype limit) const
+    {
+        const qsizetype count = limit < 0 ? performances.size() : std::min(limit, performances.size());
+        QList<LeagueLeaderboardEntry> board;
+        board.reserve(count);
+        for (qsizetype i = 0; i < count; ++i) {
+            const Performance& p = performances[i];
+            const Bowler& b = m_bowlers[p.bowler];
+            const TeamRef& t = m_teamRefs[p.team];
+            board.append(LeagueLeaderboardEntry{b.id, b.name, p.value, t.id, t.name, m_details[p.detail]});
+        }
+        return board;
+    }
+
+    PlayerLifetimeStatStanding standingOn(const QList<Performance>& performances, const QString& id) const
+    {
+        for (qsizetype i = 0; i < performances.size(); ++i)
+            if (m_bowlers[performances[i].bowler].id == id)
+                return PlayerLifetimeStatStanding{int(i + 1), performances[i].value};
+        return {};
     }
 
     // Keeps the entry as the team's best when it comes before the kept one;
@@ -175,7 +277,7 @@ private:
         board.reserve(qsizetype(best.size()));
         for (const auto& [id, entry] : best)
             board.append(entry);
-        sortPerformance(board);
+        std::stable_sort(board.begin(), board.end(), performanceEntryBefore);
         return board;
     }
 
@@ -191,30 +293,25 @@ private:
 
     void addMatch(const LeagueMatch& match)
     {
-        const QString date = shortDateOf(match.date);
-        QList<Tally> series;
+        const QString date = m_days.shortDate(match.date);
+        const int day = dayIndex(date);
+        Tallies series;
         for (const MatchGame& game : match.gameSets) {
             for (const TeamGameScore& score : game.teamScores) {
-                const QString& teamId = score.teamId;
-                const QString teamName = teamNameOr(m_teams, teamId);
+                const int team = teamRef(score.teamId);
                 if (m_options.teamBoards)
-                    addTeamScore(game, score, teamName, date);
-                addBowlerGames(score, teamName, date, series);
+                    addTeamScore(game, score, m_teamRefs[team].name, date);
+                addBowlerGames(score, team, day, date, series);
             }
         }
-        if (m_options.bowlerBoards) {
-            for (const Tally& t : series) {
-                const QString teamName = teamNameOr(m_teams, t.teamId);
-                bowlerSeries.append(LeagueLeaderboardEntry{m_bowlers[t.bowler].id, m_bowlers[t.bowler].name,
-                                                           saturated(t.pins), t.teamId, teamName,
-                                                           teamName + kSeparator + date});
-            }
-        }
+        if (m_options.bowlerBoards)
+            for (const Tally& t : series)
+                m_series.append(Performance{saturated(t.pins), t.bowler, t.team, detailFor(t.team, day, date)});
         if (m_options.teamBoards) {
             for (const QString& teamId : {match.team1Id, match.team2Id}) {
                 const int value = seriesTotal(match, teamId);
                 keepBest(m_teamSeries, teamId, value, [&] {
-                    const QString name = teamNameOr(m_teams, teamId);
+                    const QString& name = m_teamRefs[teamRef(teamId)].name;
                     return LeagueLeaderboardEntry{teamId, name, value, teamId, name, date};
                 });
             }
@@ -238,38 +335,61 @@ private:
         }
     }
 
-    void addBowlerGames(const TeamGameScore& score, const QString& teamName, const QString& date,
-                        QList<Tally>& series)
+    void addBowlerGames(const TeamGameScore& score, int team, int day, const QString& date, Tallies& series)
     {
-        QList<Tally> games;
+        Tallies games;
+        // The turns of one lineup position are mostly one bowler's: look the
+        // id up once per position.
+        QVarLengthArray<std::pair<const QString*, int>, 8> byPosition;
         for (const ScoreFrame& frame : score.frames) {
-            for (const BowlerAttempt& attempt : frame.attempts) {
-                const int bowler = bowlerIndex(attempt.bowlerId);
+            for (qsizetype i = 0; i < frame.attempts.size(); ++i) {
+                const BowlerAttempt& attempt = frame.attempts[i];
+                if (byPosition.size() <= i)
+                    byPosition.append({nullptr, -1});
+                auto& [lastId, lastIndex] = byPosition[i];
+                const bool sameId = lastId && ((lastId->constData() == attempt.bowlerId.constData() &&
+                                                lastId->size() == attempt.bowlerId.size()) ||
+                                               *lastId == attempt.bowlerId);
+                if (!sameId) {
+                    lastId = &attempt.bowlerId;
+                    lastIndex = bowlerIndex(attempt.bowlerId);
+                }
+                const int bowler = lastIndex;
                 if (bowler < 0)
                     continue;
                 Bowler& b = m_bowlers[bowler];
                 b.pins += attempt.totalScored;
                 b.hasAttempts = true;
-                tally(games, bowler, attempt.totalScored, score.teamId);
-                tally(series, bowler, attempt.totalScored, score.teamId);
-                b.ringers = saturated(qint64(b.ringers) + ringerMarks(attempt));
-                b.splits = saturated(qint64(b.splits) + splitMarks(attempt));
+                tally(games, bowler, attempt.totalScored, team);
+                if (const MarkCounts marks = marksOf(attempt); marks.ringers || marks.splits) {
+                    b.ringers = saturated(qint64(b.ringers) + marks.ringers);
+                    b.splits = saturated(qint64(b.splits) + marks.splits);
+                }
             }
         }
+        // Games in first-seen order give the series the same order.
+        for (const Tally& t : games)
+            tally(series, t.bowler, t.pins, t.team);
         if (!m_options.bowlerBoards || games.isEmpty())
             return;
-        // One detail text for every bowler of this team score.
-        const QString detail = teamName + kSeparator + date;
+        const int detail = detailFor(team, day, date);
         for (const Tally& t : games)
-            bowlerGames.append(LeagueLeaderboardEntry{m_bowlers[t.bowler].id, m_bowlers[t.bowler].name,
-                                                      saturated(t.pins), score.teamId, teamName, detail});
+            m_games.append(Performance{saturated(t.pins), t.bowler, team, detail});
     }
 
     const RecordMap<Team>& m_teams;
     const RecordMap<Player>& m_players;
     BoardOptions m_options;
+    MatchDays m_days;
     QList<Bowler> m_bowlers;
     QHash<QString, int> m_indexById;
+    QList<TeamRef> m_teamRefs;
+    QHash<QString, int> m_teamRefById;
+    QList<QString> m_details;
+    QHash<quint64, int> m_detailByKey;
+    QHash<QString, int> m_dayByText;
+    QList<Performance> m_games;
+    QList<Performance> m_series;
     BestByTeam m_teamGames;
     BestByTeam m_teamSeries;
     BestByTeam m_teamFrames;
@@ -287,7 +407,7 @@ int highestGameForTeam(const LeagueMatch& match, const QString& teamId)
     return best;
 }
 
-QList<StandingRow> leagueStandings(const QList<Team>& leagueTeams, const QList<LeagueMatch>& leagueMatches)
+QList<StandingRow> leagueStandings(const QList<Team>& leagueTeams, const MatchRefs& leagueMatches)
 {
     struct Counters {
         int wins = 0, ties = 0, losses = 0;
@@ -298,11 +418,11 @@ QList<StandingRow> leagueStandings(const QList<Team>& leagueTeams, const QList<L
     for (const Team& team : leagueTeams)
         counters.insert(team.id, Counters{});
 
-    for (const LeagueMatch& match : leagueMatches) {
-        if (match.status != MatchStatus::completed)
+    for (const LeagueMatch* match : leagueMatches) {
+        if (match->status != MatchStatus::completed)
             continue;
-        const int s1 = seriesTotal(match, match.team1Id);
-        const int s2 = seriesTotal(match, match.team2Id);
+        const int s1 = seriesTotal(*match, match->team1Id);
+        const int s2 = seriesTotal(*match, match->team2Id);
         const auto add = [&](const QString& teamId, int own, int other) {
             const auto it = counters.find(teamId);
             if (it == counters.end())
@@ -310,7 +430,7 @@ QList<StandingRow> leagueStandings(const QList<Team>& leagueTeams, const QList<L
             Counters& c = it.value();
             c.pins += own;
             c.highSeries = std::max(c.highSeries, own);
-            c.highGame = std::max(c.highGame, highestGameForTeam(match, teamId));
+            c.highGame = std::max(c.highGame, highestGameForTeam(*match, teamId));
             if (own > other)
                 ++c.wins;
             else if (own < other)
@@ -318,8 +438,8 @@ QList<StandingRow> leagueStandings(const QList<Team>& leagueTeams, const QList<L
             else
                 ++c.ties;
         };
-        add(match.team1Id, s1, s2);
-        add(match.team2Id, s2, s1);
+        add(match->team1Id, s1, s2);
+        add(match->team2Id, s2, s1);
     }
 
     QList<StandingRow> rows;
@@ -332,16 +452,15 @@ QList<StandingRow> leagueStandings(const QList<Team>& leagueTeams, const QList<L
     return rows;
 }
 
-LeagueLeaderboards leagueLeaderboards(const QList<LeagueMatch>& leagueMatches, const RecordMap<Team>& teams,
+LeagueLeaderboards leagueLeaderboards(const MatchRefs& leagueMatches, const RecordMap<Team>& teams,
                                       const RecordMap<Player>& players)
 {
     BoardWalk walk(teams, players, BoardOptions{true, true});
     walk.walk(leagueMatches);
-    sortPerformance(walk.bowlerGames);
-    sortPerformance(walk.bowlerSeries);
+    walk.sortPerformances();
     LeagueLeaderboards boards;
-    boards.bowlerGames = firstThree(std::move(walk.bowlerGames));
-    boards.bowlerSeries = firstThree(std::move(walk.bowlerSeries));
+    boards.bowlerGames = walk.bowlerGames(3);
+    boards.bowlerSeries = walk.bowlerSeries(3);
     boards.teamGames = firstThree(walk.teamGames());
     boards.teamSeries = firstThree(walk.teamSeries());
     boards.teamFrames = firstThree(walk.teamFrames());
@@ -350,8 +469,7 @@ LeagueLeaderboards leagueLeaderboards(const QList<LeagueMatch>& leagueMatches, c
     return boards;
 }
 
-QList<LeagueLeaderboardEntry> lifetimePinfallBoard(const QList<LeagueMatch>& matches,
-                                                   const RecordMap<Player>& players)
+QList<LeagueLeaderboardEntry> lifetimePinfallBoard(const MatchRefs& matches, const RecordMap<Player>& players)
 {
     const RecordMap<Team> noTeams;
     BoardWalk walk(noTeams, players, BoardOptions{false, false});
@@ -359,29 +477,64 @@ QList<LeagueLeaderboardEntry> lifetimePinfallBoard(const QList<LeagueMatch>& mat
     return walk.pinfall();
 }
 
-PlayerLeaderboards lifetimePlayerBoards(const QList<LeagueMatch>& matches, const RecordMap<Team>& teams,
+PlayerLeaderboards lifetimePlayerBoards(const MatchRefs& matches, const RecordMap<Team>& teams,
                                         const RecordMap<Player>& players)
 {
     BoardWalk walk(teams, players, BoardOptions{false, true});
     walk.walk(matches);
-    sortPerformance(walk.bowlerGames);
-    sortPerformance(walk.bowlerSeries);
-    return PlayerLeaderboards{std::move(walk.bowlerGames), std::move(walk.bowlerSeries), walk.ringers(),
-                              walk.splits()};
+    walk.sortPerformances();
+    return PlayerLeaderboards{walk.bowlerGames(), walk.bowlerSeries(), walk.ringers(), walk.splits()};
+}
+
+PlayerLifetimeStandings lifetimeStandingsFor(const MatchRefs& matches, const RecordMap<Team>& teams,
+                                             const RecordMap<Player>& players, const QString& playerId)
+{
+    BoardWalk walk(teams, players, BoardOptions{false, true});
+    walk.walk(matches);
+    walk.sortPerformances();
+    return PlayerLifetimeStandings{lifetimeStandingOn(walk.pinfall(), playerId), walk.gameStanding(playerId),
+                                   walk.seriesStanding(playerId), lifetimeStandingOn(walk.ringers(), playerId),
+                                   lifetimeStandingOn(walk.splits(), playerId)};
+}
+
+std::pair<PlayerLeaderboards, QList<LeagueLeaderboardEntry>>
+lifetimeBoardsAndPinfall(const MatchRefs& matches, const RecordMap<Team>& teams, const RecordMap<Player>& players)
+{
+    BoardWalk walk(teams, players, BoardOptions{false, true});
+    walk.walk(matches);
+    walk.sortPerformances();
+    return {PlayerLeaderboards{walk.bowlerGames(), walk.bowlerSeries(), walk.ringers(), walk.splits()},
+            walk.pinfall()};
+}
+
+// Lists of matches, for callers that hold copies.
+QList<StandingRow> leagueStandings(const QList<Team>& leagueTeams, const QList<LeagueMatch>& leagueMatches)
+{
+    return leagueStandings(leagueTeams, refsOf(leagueMatches));
+}
+
+LeagueLeaderboards leagueLeaderboards(const QList<LeagueMatch>& leagueMatches, const RecordMap<Team>& teams,
+                                      const RecordMap<Player>& players)
+{
+    return leagueLeaderboards(refsOf(leagueMatches), teams, players);
+}
+
+QList<LeagueLeaderboardEntry> lifetimePinfallBoard(const QList<LeagueMatch>& matches,
+                                                   const RecordMap<Player>& players)
+{
+    return lifetimePinfallBoard(refsOf(matches), players);
+}
+
+PlayerLeaderboards lifetimePlayerBoards(const QList<LeagueMatch>& matches, const RecordMap<Team>& teams,
+                                        const RecordMap<Player>& players)
+{
+    return lifetimePlayerBoards(refsOf(matches), teams, players);
 }
 
 PlayerLifetimeStandings lifetimeStandingsFor(const QList<LeagueMatch>& matches, const RecordMap<Team>& teams,
                                              const RecordMap<Player>& players, const QString& playerId)
 {
-    BoardWalk walk(teams, players, BoardOptions{false, true});
-    walk.walk(matches);
-    sortPerformance(walk.bowlerGames);
-    sortPerformance(walk.bowlerSeries);
-    return PlayerLifetimeStandings{lifetimeStandingOn(walk.pinfall(), playerId),
-                                   lifetimeStandingOn(walk.bowlerGames, playerId),
-                                   lifetimeStandingOn(walk.bowlerSeries, playerId),
-                                   lifetimeStandingOn(walk.ringers(), playerId),
-                                   lifetimeStandingOn(walk.splits(), playerId)};
+    return lifetimeStandingsFor(refsOf(matches), teams, players, playerId);
 }
 
 } // namespace velmora::standings

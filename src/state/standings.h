@@ -7,6 +7,7 @@
 
 #include "data/models/app_snapshot.h"
 #include "models/stats_models.h"
+#include "state/match_days.h"
 
 namespace velmora::standings {
 
@@ -36,5 +37,18 @@ PlayerLeaderboards lifetimePlayerBoards(const QList<LeagueMatch>& matches, const
 // boards (one walk for all five).
 PlayerLifetimeStandings lifetimeStandingsFor(const QList<LeagueMatch>& matches, const RecordMap<Team>& teams,
                                              const RecordMap<Player>& players, const QString& playerId);
+
+// The same over pointers into the store's matches (no copies).
+QList<StandingRow> leagueStandings(const QList<Team>& leagueTeams, const MatchRefs& leagueMatches);
+LeagueLeaderboards leagueLeaderboards(const MatchRefs& leagueMatches, const RecordMap<Team>& teams,
+                                      const RecordMap<Player>& players);
+QList<LeagueLeaderboardEntry> lifetimePinfallBoard(const MatchRefs& matches, const RecordMap<Player>& players);
+PlayerLeaderboards lifetimePlayerBoards(const MatchRefs& matches, const RecordMap<Team>& teams,
+                                        const RecordMap<Player>& players);
+PlayerLifetimeStandings lifetimeStandingsFor(const MatchRefs& matches, const RecordMap<Team>& teams,
+                                             const RecordMap<Player>& players, const QString& playerId);
+// The all-time boards and the pinfall board from one walk.
+std::pair<PlayerLeaderboards, QList<LeagueLeaderboardEntry>>
+lifetimeBoardsAndPinfall(const MatchRefs& matches, const RecordMap<Team>& teams, const RecordMap<Player>& players);
 
 } // namespace velmora::standings

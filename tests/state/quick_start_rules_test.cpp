@@ -81,10 +81,10 @@ TEST(QuickStartRules, BusyLanesAndTeamsOfLiveMatches)
     done.lanePair = 7;
     const QList<LeagueMatch> matches = {singleLane, open, planned, done};
 
-    EXPECT_EQ(lanePairsInLiveMatches(matches), (QSet<int>{2, 5}));
-    EXPECT_EQ(teamsInLiveMatches(matches), (QSet<QString>{"A", "B", "C", "D"}));
+    EXPECT_EQ(lanePairsInLiveMatches(refsOf(matches)), (QSet<int>{2, 5}));
+    EXPECT_EQ(teamsInLiveMatches(refsOf(matches)), (QSet<QString>{"A", "B", "C", "D"}));
     // The scoring lane is not consulted: both lanes of the pair are busy.
-    EXPECT_EQ(lanesOfPairs(lanePairsInLiveMatches(matches)), (QSet<int>{3, 4, 9, 10}));
+    EXPECT_EQ(lanesOfPairs(lanePairsInLiveMatches(refsOf(matches))), (QSet<int>{3, 4, 9, 10}));
 }
 
 TEST(QuickStartRules, AutomaticLineup)

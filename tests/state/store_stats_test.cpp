@@ -47,3 +47,34 @@ TEST(StoreStats, QueriesReadTheStoresMatches)
     EXPECT_EQ(store->teamsInActiveMatches(), (QSet<QString>{kTeam1, kTeam2, "guests", "hosts"}));
     EXPECT_EQ(store->lanesInActiveMatches(), (QSet<int>{1, 2, 5, 6}));
 }
+
+TEST(StoreStats, BoardsFollowChangedRecords)
+{
+    MatchStore store(matchClubSnapshot());
+    const QString ann = bowlerId(1, 1);
+    store.put(matchOf("done", "2026-03-03", kTeam1, kTeam2,
+                      {gameOf(0, {scoreOf(kTeam1, {{turnOf(ann, 12)}}), scoreOf(kTeam2, {})})},
+                      MatchStatus::completed, kLeagueId));
+    ASSERT_EQ(store->lifetimePlayerLeaderboards().bowlerGames.first().value, 12);
+    ASSERT_EQ(store->leagueLeaderboardsForLeague(kLeagueId).teamGames.first().name, "Pin Pals");
+
+    // A turn corrected in place, as a scoring command writes it.
+    ScoreFrame& frame = MatchWritesTestAccess::matches(*store)["done"].gameSets[0].teamScores[0].frames[0];
+    frame.attempts[0].totalScored = 9;
+    frame.frameScore = 9;
+    frame.runningTotal = 9;
+    EXPECT_EQ(store->lifetimePlayerLeaderboards().bowlerGames.first().value, 9);
+    EXPECT_EQ(store->lifetimeStandingsForPlayer(ann).pinfall, (PlayerLifetimeStatStanding{1, 9}));
+    EXPECT_EQ(store->leagueLeaderboardsForLeague(kLeagueId).teamGames.first().value, 9);
+
+    // A renamed team, a renamed bowler, a match no longer finished.
+    AppSnapshot renamed = AppStoreTestAccess::buildSnapshot(*store);
+    renamed.teams[kTeam1].name = QStringLiteral("Pin Pals II");
+    renamed.players[ann].nickname = QStringLiteral("Annie");
+    AppStoreTestAccess::applySnapshot(*store, renamed);
+    EXPECT_EQ(store->leagueLeaderboardsForLeague(kLeagueId).teamGames.first().name, "Pin Pals II");
+    EXPECT_EQ(store->lifetimePinfallLeaderboards().first().name, "Annie Last11");
+    MatchWritesTestAccess::matches(*store)["done"].status = MatchStatus::inProgress;
+    EXPECT_TRUE(store->lifetimePinfallLeaderboards().isEmpty());
+    EXPECT_TRUE(store->leagueLeaderboardsForLeague(kLeagueId).isEmpty());
+}
