@@ -17,6 +17,19 @@ BoardCache& AppStore::boardCache() const
     return *m_boardCache;
 }
 
+QList<StandingRow> AppStore::standingsForLeague(const QString& leagueId) const
+{
+    BoardCache& cache = boardCache();
+    QList<Team> teams = teamsForLeague(leagueId);
+    const auto kept = cache.standings.constFind(leagueId);
+    if (kept != cache.standings.constEnd() && kept->first == teams)
+        return kept->second;
+    QList<StandingRow> rows =
+        standings::leagueStandings(teams, playerstats::matchesForLeague(newestFirst(m_matches), leagueId));
+    cache.standings.insert(leagueId, {std::move(teams), rows});
+    return rows;
+}
+
 LeagueLeaderboards AppStore::leagueLeaderboardsForLeague(const QString& leagueId) const
 {
     BoardCache& cache = boardCache();

@@ -26,6 +26,12 @@ QList<LeagueMatch> AppStore::matchesForLeague(const QString& leagueId) const
     return list;
 }
 
+QString AppStore::matchLeagueName(const LeagueMatch& match) const
+{
+    const QString snapshot = trimText(match.leagueNameSnapshot.value_or(QString()));
+    return snapshot.isEmpty() ? leagueName(match.leagueId) : snapshot;
+}
+
 QList<LeagueMatch> AppStore::displayMatches(const std::optional<QList<LeagueMatch>>& source) const
 {
     if (source)

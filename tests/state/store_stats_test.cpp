@@ -43,9 +43,29 @@ TEST(StoreStats, QueriesReadTheStoresMatches)
     EXPECT_EQ(store->lifetimePlayerLeaderboards().bowlerSeries.size(), 2);
     EXPECT_EQ(store->lifetimeStandingsForPlayer(cat).pinfall, (PlayerLifetimeStatStanding{2, 9}));
 
+    const QList<StandingRow> rows = store->standingsForLeague(kLeagueId);
+    ASSERT_EQ(rows.size(), 2);
+    EXPECT_EQ(rows[0].team.id, kTeam1);
+    EXPECT_EQ(rows[0].wins, 1);
+    EXPECT_EQ(rows[1].losses, 1);
+    EXPECT_EQ(rows[1].totalPins, 9);
+
     EXPECT_EQ(store->lanePairsInActiveMatches(), (QSet<int>{1, 3}));
     EXPECT_EQ(store->teamsInActiveMatches(), (QSet<QString>{kTeam1, kTeam2, "guests", "hosts"}));
     EXPECT_EQ(store->lanesInActiveMatches(), (QSet<int>{1, 2, 5, 6}));
+}
+
+TEST(StoreStats, LeagueNameOfAMatch)
+{
+    MatchStore store(matchClubSnapshot());
+    LeagueMatch m = matchOf("m", "2026-03-03", kTeam1, kTeam2, {});
+    m.leagueNameSnapshot = QStringLiteral("  Old Name ");
+    EXPECT_EQ(store->matchLeagueName(m), "Old Name");
+    m.leagueNameSnapshot = QStringLiteral("   ");
+    EXPECT_EQ(store->matchLeagueName(m), "Tuesday Night (2026)");
+    m.leagueNameSnapshot.reset();
+    m.leagueId.reset();
+    EXPECT_EQ(store->matchLeagueName(m), "Independent Match");
 }
 
 TEST(StoreStats, BoardsFollowChangedRecords)
