@@ -160,18 +160,26 @@ MatchupRebuild rebuildMatchups(const RecordMap<League>& leagues, const RecordMap
         QHash<qint64, int>& weekByDay = weekByLeagueDay[league.id];
         const QList<Team> leagueTeamList = teamsByLeague.value(league.id);
         const LeagueMatchIndex index = indexByLeague.value(league.id);
+        // The rounds once per league; each night's round follows from its
+        // week number, so the calendar is not rebuilt per night.
+        const QList<RoundRobinRound> rounds = buildRoundRobinRounds(leagueTeamList);
         for (qsizetype i = 0; i < nights.size(); ++i) {
             const DateTime& night = nights.at(i);
             const int week = int(i + 1);
-            weekByDay.insert(night.toLocal().date().toJulianDay(), week);
+            const qint64 julianDay = night.toLocal().date().toJulianDay();
+            weekByDay.insert(julianDay, week);
             const MatchupWeekType weekType = weekTypeForSeason(league.totalWeeks, week);
-            for (const LaneAssignment& assignment : assignmentsForDate(league, night, leagueTeamList)) {
+            const QString day = dateOnly(night);
+            const auto saved = league.weeklyLaneAssignments.find(day);
+            const bool hasSaved = saved != league.weeklyLaneAssignments.end() && !saved->second.isEmpty();
+            const QList<LaneAssignment> assignments =
+                hasSaved ? saved->second : assignmentsForRoundOfWeek(rounds, week, day);
+            for (const LaneAssignment& assignment : assignments) {
                 const QString id = scheduledMatchupId(night, assignment.lanePair, league.id);
                 const LeagueMatch* linked = nullptr;
                 if (const auto found = index.byMatchupId.constFind(id); found != index.byMatchupId.constEnd())
                     linked = parsed.at(found.value()).match;
-                else if (const auto same = index.byDayAndPair.constFind(
-                             {night.toLocal().date().toJulianDay(), assignment.lanePair});
+                else if (const auto same = index.byDayAndPair.constFind({julianDay, assignment.lanePair});
                          same != index.byDayAndPair.constEnd())
                     linked = parsed.at(same.value()).match;
 

@@ -126,19 +126,22 @@ QList<LaneAssignment> assignmentsForLeagueDate(const DateTime& date, const Leagu
     if (!week)
         return {};
 
-    const QList<RoundRobinRound> rounds = buildRoundRobinRounds(ordered);
+    return assignmentsForRoundOfWeek(buildRoundRobinRounds(ordered), *week, key);
+}
+
+QList<LaneAssignment> assignmentsForRoundOfWeek(const QList<RoundRobinRound>& rounds, int week, const QString& day)
+{
     if (rounds.isEmpty() || rounds.first().isEmpty())
         return {};
-
-    const RoundRobinRound& round = rounds.at(positiveMod(*week - 1, int(rounds.size())));
+    const RoundRobinRound& round = rounds.at(positiveMod(week - 1, int(rounds.size())));
     const int m = int(round.size());
-    const int shift = positiveMod(*week - 1, m);
+    const int shift = positiveMod(week - 1, m);
     QList<LaneAssignment> out;
     out.reserve(m);
     for (int i = 0; i < m; ++i) {
         const TeamPairing& p = round.at(i);
         LaneAssignment a;
-        a.date = key;
+        a.date = day;
         a.lanePair = positiveMod(shift + i, m) + 1;
         if (p.first)
             a.team1Id = p.first->id;

@@ -38,6 +38,9 @@ QList<RoundRobinRound> buildRoundRobinRounds(const QList<Team>& teams);
 // The night's lane assignments in lane-pair order: hand-entered ones when
 // stored for that date, else the rotation of the round-robin schedule.
 QList<LaneAssignment> assignmentsForLeagueDate(const DateTime& date, const League& league, const QList<Team>& teams);
+// The computed assignments of a playable week (1-based) from the league's
+// rounds; `day` is the date-only text the assignments are filed under.
+QList<LaneAssignment> assignmentsForRoundOfWeek(const QList<RoundRobinRound>& rounds, int week, const QString& day);
 
 // Lane pair 3 gives "5-6".
 QString formatLanePair(int lanePair);

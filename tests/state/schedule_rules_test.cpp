@@ -200,3 +200,38 @@ TEST(ScheduleRules, HolidaysToggleSortedWithoutRepeatsAndWeeksStopAtTheEnd)
     EXPECT_EQ(schedule::advancedWeek(12, 12), 12);
     EXPECT_EQ(schedule::advancedWeek(-5, 12), 1);
 }
+
+TEST(ScheduleRules, TheIndexHoldsEachNightsAssignmentsAsTheNightAnswersThem)
+{
+    // Five teams (a bye each night), a holiday in week 3 and a hand-entered night.
+    Club club = Club::fourTeams();
+    const Team fifth = teamRecord(QStringLiteral("t5"), kLeague, 5);
+    club.teams.insert({fifth.id, fifth});
+    League& league = club.leagues.at(kLeague);
+    league.skipDates = {dateOnly(DateTime::local(2025, 1, 20))};
+    LaneAssignment swapped;
+    swapped.lanePair = 2;
+    swapped.team1Id = QStringLiteral("t5");
+    swapped.team2Id = QStringLiteral("t1");
+    league.weeklyLaneAssignments =
+        schedule::withSavedAssignments({}, dateOnly(DateTime::local(2025, 2, 3)), {swapped});
+
+    const auto rebuilt = club.rebuild();
+    const QList<Team> teams = schedule::leagueTeams(club.teams, kLeague);
+    std::size_t expected = 0;
+    const QList<DateTime> nights = schedule::playableDates(league);
+    for (qsizetype i = 0; i < nights.size(); ++i) {
+        const QList<LaneAssignment> night = schedule::assignmentsForDate(league, nights[i], teams);
+        expected += std::size_t(night.size());
+        for (const LaneAssignment& a : night) {
+            const auto it = rebuilt.matchups.find(schedule::scheduledMatchupId(nights[i], a.lanePair, kLeague));
+            ASSERT_NE(it, rebuilt.matchups.end()) << i;
+            EXPECT_EQ(it->second.weekNumber, i + 1);
+            EXPECT_EQ(it->second.team1Id, a.team1Id) << i;
+            EXPECT_EQ(it->second.team2Id, a.team2Id) << i;
+        }
+    }
+    EXPECT_EQ(rebuilt.matchups.size(), expected);
+    EXPECT_EQ(rebuilt.matchups.at(schedule::scheduledMatchupId(DateTime::local(2025, 2, 3), 2, kLeague)).team1Id,
+              QStringLiteral("t5"));
+}
