@@ -14,32 +14,6 @@ namespace {
 
 constexpr int kMaxGamesPerMatch = 3;
 
-// "matchup-<league>-<yyyy-MM-dd>-<pair>": the scheduled matchup of that night.
-QString scheduledMatchupIdFor(const QString& leagueId, const DateTime& date, int lanePair)
-{
-    return QStringLiteral("matchup-") + leagueId + QLatin1Char('-') +
-           date.toLocal().date().toString(QStringLiteral("yyyy-MM-dd")) + QLatin1Char('-') +
-           QString::number(lanePair);
-}
-
-// A league plays one match per night and lane pair, finished ones included.
-bool leagueNightTaken(const RecordMap<LeagueMatch>& matches, const QString& leagueId, const DateTime& date,
-                      int lanePair)
-{
-    const QString matchupId = scheduledMatchupIdFor(leagueId, date, lanePair);
-    for (const auto& [id, match] : matches) {
-        if (match.leagueId != leagueId)
-            continue;
-        if (match.matchupId == matchupId)
-            return true;
-        if (match.lanePair != lanePair)
-            continue;
-        if (const std::optional<DateTime> played = tryParseDate(match.date); played && sameDate(*played, date))
-            return true;
-    }
-    return false;
-}
-
 } // namespace
 
 // ---- Write preparation ----------------------------------------------------
@@ -115,7 +89,8 @@ QCoro::Task<std::optional<LeagueMatch>> AppStore::createMatch(DateTime date, int
 {
     if (!canAccessLanePair(lanePair) || team1Id == team2Id || team1Slots.isEmpty() || team2Slots.isEmpty())
         co_return std::nullopt;
-    if (matchType == MatchType::league && leagueId && leagueNightTaken(m_matches, *leagueId, date, lanePair))
+    // The same rule the quick start judges by: one league match per night and pair.
+    if (matchType == MatchType::league && leagueId && hasExistingLeagueMatchForDateAndPair(date, lanePair, *leagueId))
         co_return std::nullopt;
     const auto team1 = m_teams.find(team1Id);
     const auto team2 = m_teams.find(team2Id);
@@ -130,11 +105,7 @@ QCoro::Task<std::optional<LeagueMatch>> AppStore::createMatch(DateTime date, int
 
     LeagueMatch match;
     match.id = createId(QStringLiteral("match"));
-    if (leagueId) {
-        const QString matchupId = scheduledMatchupIdFor(*leagueId, date, lanePair);
-        if (m_matchups.contains(matchupId))
-            match.matchupId = matchupId;
-    }
+    match.matchupId = scheduledMatchupIdForContext(date, lanePair, leagueId);
     match.leagueId = leagueId;
     match.date = encodeDate(date.toLocal());
     match.team1Id = team1Id;
@@ -268,6 +239,23 @@ QCoro::Task<> AppStore::ensureAutoAbsentProgress(int gameIndex, QString matchId)
     payload["gameIndex"] = gameIndex;
     QCoro::Task<> committing = commit(buildMutation(ChangeAction::autoAbsent, ChangeScope::match, matchId, payload));
     co_await std::move(committing);
+}
+
+// ---- Replacement candidates --------------------------------------------------
+
+QList<Player> AppStore::availableReplacementPlayersForMatch(const LeagueMatch& match, const QString& teamId,
+                                                            int slotPosition) const
+{
+    // The slot's own bowler stays a candidate; everyone else in either lineup is taken.
+    QSet<QString> excluded;
+    for (const MatchLineupSlot& slot : match.lineupSlotsForTeam(teamId))
+        if (slot.position != slotPosition && slot.playerId)
+            excluded.insert(*slot.playerId);
+    const QString& otherTeamId = teamId == match.team1Id ? match.team2Id : match.team1Id;
+    for (const MatchLineupSlot& slot : match.lineupSlotsForTeam(otherTeamId))
+        if (slot.playerId)
+            excluded.insert(*slot.playerId);
+    return availableMatchPlayersForTeam(teamId, excluded, match.id);
 }
 
 } // namespace velmora

@@ -202,3 +202,25 @@ TEST(LineupCommands, AnAbsentSlotGivenABowlerKeepsItsWrittenTurns)
     runTask(store->replaceAbsentSlot(0, id, bowlerId(1, 7), 5, kTeam1));
     EXPECT_EQ(store.fakes.transport->publishedMutations.size(), 2) << "past the lineup";
 }
+
+TEST(LineupCommands, ReplacementCandidates)
+{
+    MatchStore store(matchClubSnapshot());
+    const QString id = store.start(liveMatch(QStringLiteral("match-1"), 1));
+    // First17 plays for team-1 on another pair tonight.
+    LeagueMatch other = liveMatch(QStringLiteral("match-2"), 1, {MatchLineupSlot::present("x", bowlerId(1, 7), 0)},
+                                  {MatchLineupSlot::present("y", QStringLiteral("guest-1"), 0)}, 2);
+    other.team2Id = QStringLiteral("guests");
+    store.start(other);
+    const auto ids = [](const QList<Player>& players) {
+        QStringList out;
+        for (const Player& p : players)
+            out.append(p.id);
+        return out;
+    };
+    // Slot 2 keeps its own bowler as a candidate; the rest of both lineups
+    // and the bowler busy elsewhere are left out.
+    EXPECT_EQ(ids(store->availableReplacementPlayersForMatch(store.match(id), kTeam1, 2)), QStringList{bowlerId(1, 3)});
+    EXPECT_EQ(ids(store->availableReplacementPlayersForMatch(store.match(id), kTeam2, 0)),
+              (QStringList{bowlerId(2, 1), bowlerId(2, 7)}));
+}
