@@ -6,11 +6,7 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 
-#include "data/display/display_publisher.h"
-#include "data/persistence/local_database.h"
-#include "data/repositories/app_repository.h"
-#include "data/security/record_key_store.h"
-#include "data/sync/outbox_sync_service.h"
+#include "state/file_store_fixture.h"
 #include "state/match_store_fixture.h"
 #include "state/season_fixture.h"
 
@@ -21,34 +17,6 @@ namespace {
 
 const QString kNight = QStringLiteral("2026-03-03T00:00:00.000"); // a Tuesday
 const DateTime kNightStart = DateTime::local(2026, 3, 3, 19, 0);
-
-// The store over an SQLite file that holds `snapshot`.
-struct FileStore {
-    std::shared_ptr<LocalDatabase> database;
-    std::unique_ptr<AppStore> store;
-
-    FileStore(const QString& path, const std::optional<AppSnapshot>& snapshot = std::nullopt)
-    {
-        database = std::make_shared<LocalDatabase>(path, std::make_shared<InMemoryRecordKeyStore>(QByteArray(32, '\x05')));
-        if (snapshot)
-            runTask(database->saveSnapshot(*snapshot));
-        AppPersistenceServices services{
-            std::make_shared<SqliteAppRepository>(database, std::make_shared<InMemoryLegacyPreferences>()),
-            std::make_shared<LocalOutboxSyncService>(database), std::make_shared<NoopDisplayPublisher>(),
-            std::make_shared<NoopClubTransport>(), std::make_shared<InMemoryPairedDeviceRepository>(),
-            std::make_shared<InMemoryProvisioningSecretStore>()};
-        AppStoreOptions options;
-        options.testRun = true;
-        store = std::make_unique<AppStore>(std::move(services), options);
-        runTask(store->initialize());
-    }
-    ~FileStore()
-    {
-        store->dispose();
-        runTask(database->close());
-    }
-    AppStore* operator->() { return store.get(); }
-};
 
 void addTeam(AppSnapshot& s, const QString& id, int number, int bowlers)
 {

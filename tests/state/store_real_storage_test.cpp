@@ -5,42 +5,13 @@
 #include <QFile>
 #include <QTemporaryDir>
 
-#include "data/display/display_publisher.h"
-#include "data/persistence/local_database.h"
-#include "data/repositories/app_repository.h"
-#include "data/security/record_key_store.h"
-#include "data/storage_test_support.h"
-#include "data/sync/outbox_sync_service.h"
-#include "state/store_fakes.h"
+#include "state/file_store_fixture.h"
 #include "state/store_test_support.h"
 
 using namespace velmora;
 using namespace velmora::testing;
 
 namespace {
-
-struct FileStore {
-    std::shared_ptr<LocalDatabase> database;
-    std::unique_ptr<AppStore> store;
-
-    FileStore(const QString& path, const QByteArray& key)
-    {
-        database = std::make_shared<LocalDatabase>(path, std::make_shared<InMemoryRecordKeyStore>(key));
-        AppPersistenceServices services{
-            std::make_shared<SqliteAppRepository>(database, std::make_shared<InMemoryLegacyPreferences>()),
-            std::make_shared<LocalOutboxSyncService>(database), std::make_shared<NoopDisplayPublisher>(),
-            std::make_shared<NoopClubTransport>(), std::make_shared<InMemoryPairedDeviceRepository>(),
-            std::make_shared<InMemoryProvisioningSecretStore>()};
-        AppStoreOptions options;
-        options.testRun = true;
-        store = std::make_unique<AppStore>(std::move(services), options);
-    }
-    ~FileStore()
-    {
-        store->dispose();
-        runTask(database->close());
-    }
-};
 
 QByteArray fileBytes(const QString& path)
 {
@@ -55,16 +26,14 @@ TEST(StoreRealStorage, ClubSurvivesARestart)
     const QByteArray key = QByteArray(32, '\x07');
     QString deviceId;
     {
-        FileStore first(path, key);
-        runTask(first.store->initialize());
+        FileStore first(path, std::nullopt, key);
         deviceId = first.store->deviceAccess().deviceId;
         AppSnapshot named = AppStoreTestAccess::buildSnapshot(*first.store);
         named.club.name = QStringLiteral("Lakeside Lanes");
         AppStoreTestAccess::applySnapshot(*first.store, named);
         runTask(AppStoreTestAccess::commit(*first.store));
     }
-    FileStore second(path, key);
-    runTask(second.store->initialize());
+    FileStore second(path, std::nullopt, key);
     EXPECT_FALSE(second.store->isLoadFailed());
     EXPECT_EQ(second.store->club().name, QStringLiteral("Lakeside Lanes"));
     EXPECT_EQ(second.store->deviceAccess().deviceId, deviceId);
@@ -83,8 +52,7 @@ TEST(StoreRealStorage, UnreadableFileIsLeftAsItWas)
     }
     const QByteArray before = fileBytes(path);
 
-    FileStore store(path, QByteArray(32, '\x07'));
-    runTask(store.store->initialize());
+    FileStore store(path, std::nullopt, QByteArray(32, '\x07'));
     EXPECT_TRUE(store.store->isInitialized());
     EXPECT_TRUE(store.store->isLoadFailed());
     EXPECT_TRUE(log.contains(QStringLiteral("AppStore.initialize loadSnapshot failed: ")));

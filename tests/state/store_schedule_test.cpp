@@ -3,11 +3,7 @@
 // a restart over a real SQLite file.
 #include <QTemporaryDir>
 
-#include "data/display/display_publisher.h"
-#include "data/persistence/local_database.h"
-#include "data/repositories/app_repository.h"
-#include "data/security/record_key_store.h"
-#include "data/sync/outbox_sync_service.h"
+#include "state/file_store_fixture.h"
 #include "state/league_store_fixture.h"
 
 using namespace velmora;
@@ -134,26 +130,10 @@ TEST(StoreScheduleRealStorage, ASeasonWithItsRostersSurvivesARestart)
     FixedClock clock(DateTime::local(2025, 1, 6, 18, 0));
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("velmora.db"));
-    const QByteArray key(32, '\x05');
-    const auto open = [&](std::shared_ptr<LocalDatabase>& database) {
-        database = std::make_shared<LocalDatabase>(path, std::make_shared<InMemoryRecordKeyStore>(key));
-        AppPersistenceServices services{
-            std::make_shared<SqliteAppRepository>(database, std::make_shared<InMemoryLegacyPreferences>()),
-            std::make_shared<LocalOutboxSyncService>(database), std::make_shared<NoopDisplayPublisher>(),
-            std::make_shared<NoopClubTransport>(), std::make_shared<InMemoryPairedDeviceRepository>(),
-            std::make_shared<InMemoryProvisioningSecretStore>()};
-        AppStoreOptions options;
-        options.testRun = true;
-        auto store = std::make_unique<AppStore>(std::move(services), options);
-        runTask(store->initialize());
-        return store;
-    };
-
     QString leagueId;
     QString bowlerId;
     {
-        std::shared_ptr<LocalDatabase> database;
-        auto store = open(database);
+        FileStore store(path);
         League league = leagueRecord(QString(), QStringLiteral("Monday"));
         league.maxTeams = 4;
         EXPECT_EQ(runTask(store->saveLeague(league, true)), 4);
@@ -166,11 +146,8 @@ TEST(StoreScheduleRealStorage, ASeasonWithItsRostersSurvivesARestart)
         runTask(store->savePlayer(fields));
         bowlerId = store->players().first().id;
         runTask(store->toggleHoliday(leagueId, night(2)));
-        store->dispose();
-        runTask(database->close());
     }
-    std::shared_ptr<LocalDatabase> database;
-    auto store = open(database);
+    FileStore store(path);
     ASSERT_FALSE(store->isLoadFailed());
     const League league = *store->leagueById(leagueId);
     EXPECT_EQ(league.teamIds.size(), 4);
@@ -182,6 +159,4 @@ TEST(StoreScheduleRealStorage, ASeasonWithItsRostersSurvivesARestart)
     const auto week2 = store->matchupById(QStringLiteral("matchup-%1-2025-01-20-1").arg(leagueId));
     ASSERT_TRUE(week2);
     EXPECT_EQ(week2->weekNumber, 2);
-    store->dispose();
-    runTask(database->close());
 }

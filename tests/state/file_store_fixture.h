@@ -1,0 +1,50 @@
+#pragma once
+// The store over the real repository, outbox and an SQLite file, for tests
+// of what survives a restart.
+#include <memory>
+#include <optional>
+
+#include "data/display/display_publisher.h"
+#include "data/persistence/local_database.h"
+#include "data/repositories/app_repository.h"
+#include "data/security/record_key_store.h"
+#include "data/storage_test_support.h"
+#include "data/sync/outbox_sync_service.h"
+#include "state/store_fakes.h"
+
+namespace velmora::testing {
+
+// Started on the file at `path`; `snapshot`, when given, is saved into the
+// file first. Disposed and closed when it goes.
+struct FileStore {
+    std::shared_ptr<LocalDatabase> database;
+    std::unique_ptr<AppStore> store;
+
+    explicit FileStore(const QString& path, const std::optional<AppSnapshot>& snapshot = std::nullopt,
+                       const QByteArray& key = QByteArray(32, '\x05'))
+    {
+        database = std::make_shared<LocalDatabase>(path, std::make_shared<InMemoryRecordKeyStore>(key));
+        if (snapshot)
+            runTask(database->saveSnapshot(*snapshot));
+        AppPersistenceServices services{
+            std::make_shared<SqliteAppRepository>(database, std::make_shared<InMemoryLegacyPreferences>()),
+            std::make_shared<LocalOutboxSyncService>(database), std::make_shared<NoopDisplayPublisher>(),
+            std::make_shared<NoopClubTransport>(), std::make_shared<InMemoryPairedDeviceRepository>(),
+            std::make_shared<InMemoryProvisioningSecretStore>()};
+        AppStoreOptions options;
+        options.testRun = true;
+        store = std::make_unique<AppStore>(std::move(services), options);
+        runTask(store->initialize());
+    }
+    ~FileStore()
+    {
+        store->dispose();
+        runTask(database->close());
+    }
+    FileStore(const FileStore&) = delete;
+    FileStore& operator=(const FileStore&) = delete;
+    AppStore& operator*() { return *store; }
+    AppStore* operator->() { return store.get(); }
+};
+
+} // namespace velmora::testing
