@@ -19,14 +19,24 @@ match_ownership::Viewer viewerFor(const AppStore& store, const LeagueMatch& matc
 
 } // namespace
 
+namespace {
+
+// Newest first; equal dates keep the stored order.
+void sortNewestFirst(QList<LeagueMatch>& list)
+{
+    std::stable_sort(list.begin(), list.end(),
+                     [](const LeagueMatch& a, const LeagueMatch& b) { return a.date > b.date; });
+}
+
+} // namespace
+
 QList<LeagueMatch> AppStore::matches() const
 {
     QList<LeagueMatch> list;
     list.reserve(qsizetype(m_matches.size()));
     for (const auto& [id, match] : m_matches)
         list.append(match);
-    std::stable_sort(list.begin(), list.end(),
-                     [](const LeagueMatch& a, const LeagueMatch& b) { return a.date > b.date; });
+    sortNewestFirst(list);
     return list;
 }
 
@@ -40,8 +50,12 @@ std::optional<LeagueMatch> AppStore::matchById(const QString& matchId) const
 
 QList<LeagueMatch> AppStore::accessibleMatches() const
 {
-    QList<LeagueMatch> list = matches();
-    list.removeIf([this](const LeagueMatch& match) { return !canAccessLanePair(match.lanePair); });
+    // Only the matches of this device's lanes are copied.
+    QList<LeagueMatch> list;
+    for (const auto& [id, match] : m_matches)
+        if (canAccessLanePair(match.lanePair))
+            list.append(match);
+    sortNewestFirst(list);
     return list;
 }
 

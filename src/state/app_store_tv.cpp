@@ -53,10 +53,14 @@ bool AppStore::isMatchFinalResultOnTvs(const LeagueMatch& match, const DateTime&
 
 QList<LeagueMatch> AppStore::matchesWithFinalResultOnTvs(const DateTime& time) const
 {
+    // The timer asks every few seconds: only the held few are copied and sorted.
     QList<LeagueMatch> held;
-    for (const LeagueMatch& match : matches())
+    for (const auto& [id, match] : m_matches)
         if (isMatchFinalResultOnTvs(match, time))
             held.append(match);
+    // Newest result first; equal times keep the match list's newest-first order.
+    std::stable_sort(held.begin(), held.end(),
+                     [](const LeagueMatch& a, const LeagueMatch& b) { return a.date > b.date; });
     std::stable_sort(held.begin(), held.end(), [](const LeagueMatch& a, const LeagueMatch& b) {
         return a.completedAt.value_or(QString()) > b.completedAt.value_or(QString());
     });
@@ -65,9 +69,11 @@ QList<LeagueMatch> AppStore::matchesWithFinalResultOnTvs(const DateTime& time) c
 
 QSet<QString> AppStore::currentFinalResultMatchIds() const
 {
+    const DateTime time = now();
     QSet<QString> ids;
-    for (const LeagueMatch& match : matchesWithFinalResultOnTvs(now()))
-        ids.insert(match.id);
+    for (const auto& [id, match] : m_matches)
+        if (isMatchFinalResultOnTvs(match, time))
+            ids.insert(id);
     return ids;
 }
 
