@@ -76,6 +76,7 @@ set(VELMORA_DATA_SOURCES
   data/transport/club_transport.h
   data/transport/firebase_club_transport.cpp
   data/transport/firebase_club_transport.h
+  data/transport/full_sync_link.h
   data/transport/lan_club_transport.cpp
   data/transport/lan_club_transport.h
   data/transport/lan_club_transport_client.cpp

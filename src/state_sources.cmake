@@ -16,14 +16,17 @@ set(VELMORA_STATE_SOURCES
   state/app_store_managed_devices.cpp
   state/app_store_matches.cpp
   state/app_store_mutations.cpp
+  state/app_store_provisioning.cpp
   state/app_store_quick_start.cpp
   state/app_store_rosters.cpp
   state/app_store_schedule.cpp
   state/app_store_scoring.cpp
   state/app_store_session.cpp
+  state/app_store_settings.cpp
   state/app_store_standings.cpp
   state/app_store_startup.cpp
   state/app_store_stats.cpp
+  state/app_store_sync.cpp
   state/app_store_tv.cpp
   state/app_store_ui_queries.cpp
   state/board_cache.cpp
@@ -52,6 +55,8 @@ set(VELMORA_STATE_SOURCES
   state/match_write_rules.h
   state/player_stats.cpp
   state/player_stats.h
+  state/provisioning_rules.cpp
+  state/provisioning_rules.h
   state/quick_start_rules.cpp
   state/quick_start_rules.h
   state/roster_rules.cpp
@@ -60,6 +65,8 @@ set(VELMORA_STATE_SOURCES
   state/schedule_rules.h
   state/score_entry.cpp
   state/score_entry.h
+  state/settings_rules.cpp
+  state/settings_rules.h
   state/standings.cpp
   state/standings.h
   state/store_change_record.h

@@ -20,6 +20,7 @@
 #include <QSet>
 #include <QString>
 #include <QTimer>
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -46,6 +47,14 @@ class SyncService;
 class DisplayPublisher;
 class LanClubTransport;
 
+// The waits of Sync Now: the link is polled while it comes up, then the
+// admin device's setup is awaited.
+struct SyncNowTimings {
+    std::chrono::milliseconds poll = std::chrono::milliseconds(250);
+    std::chrono::milliseconds connectWait = std::chrono::seconds(6);
+    std::chrono::milliseconds setupWait = std::chrono::seconds(10);
+};
+
 // How a store is run. The default reads the test-run flag of the process.
 struct AppStoreOptions {
     // Test run: no version label, no TV display server start, no timers, TV
@@ -55,6 +64,7 @@ struct AppStoreOptions {
     // The TV ad library's folder ("TV Ads" in the application data folder
     // when none).
     std::optional<QString> tvAdDefaultFolder = std::nullopt;
+    SyncNowTimings syncNowTimings = {};
 
     static AppStoreOptions fromEnvironment();
 };
@@ -176,8 +186,12 @@ public:
 
     // ---- Setup sync and Sync Now --------------------- app_store_sync.cpp
     // implemented in app_store_sync.cpp
+    // Sync Now on a scorer tablet and the admin device's push to one tablet
+    // answer the text to show; they raise only unexpected failures.
     QCoro::Task<QString> syncNow();
     QCoro::Task<QString> syncDevice(QString deviceId);
+    // Local ISO time of the last admin setup installed ("Last Sync").
+    const std::optional<QString>& lastSetupReceivedAt() const { return m_lastSetupReceivedAt; }
 
     // ---- This device's record, activity, presence --- app_store_devices.cpp
     // implemented in app_store_devices.cpp
@@ -497,10 +511,19 @@ private:
     bool canWriteMatchPart(const LeagueMatch& match, const QString& partKey) const;
     void resendMatchParts(const QString& matchId);
 
+    // ---- Club, settings, branding, TV ads ---------- app_store_settings.cpp
+    // After a saved change: restarts the TV display server and/or the club
+    // transport; a failure is logged as "AppStore.<label> restart ..." and
+    // never fails the save.
+    QCoro::Task<> restartServicesAfterSave(QString label, bool tvDisplayServer, bool clubTransport);
+
     // ---- Setup sync ------------------------------------ app_store_sync.cpp
     // implemented in app_store_sync.cpp
     Json buildSetupSyncJson() const;
+    // Installs the admin's setup on a scorer tablet of the same club; wakes a
+    // waiting Sync Now, also with the failure of saving it.
     QCoro::Task<> applyRemoteSetup(Json setup);
+    struct SyncNowWait;
 
     // ---- This device's record -------------------------- app_store_devices.cpp
     bool upsertCurrentDeviceRecord(bool force = false);
@@ -509,7 +532,8 @@ private:
 
     // ---- Provisioning ------------------------------ app_store_provisioning.cpp
     // implemented in app_store_provisioning.cpp
-    DeviceAccessConfig provisionedDeviceAccessFor(const ClubDevice& device) const;
+    DeviceAccessConfig provisionedDeviceAccessFor(const ClubDevice& device, const QString& adminPin,
+                                                  const std::optional<QString>& hostAddress = std::nullopt) const;
     ClubDevice normalizedProvisionedDevice(const ClubDevice& device) const;
 
     // ---- Match creation and lineups ------------------ app_store_lineups.cpp
@@ -659,7 +683,7 @@ private:
     bool m_persistAfterBatch = false;
     bool m_persistRequested = false;
     std::shared_ptr<QFuture<void>> m_persistDrain;
-    std::shared_ptr<QPromise<void>> m_syncNowCompleter;
+    std::shared_ptr<SyncNowWait> m_syncNowCompleter;
     std::optional<QString> m_lastSetupReceivedAt;
     int m_failedPinAttempts = 0;
     std::optional<DateTime> m_pinLockedUntil;

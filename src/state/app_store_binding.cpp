@@ -440,9 +440,13 @@ QCoro::Task<std::optional<QString>> StoreTransportBinding::currentProvisioningSe
 }
 QCoro::Task<> StoreTransportBinding::rememberHostProof() { return m_store ? m_store->rememberHostProof() : nothing(); }
 
-// The setup message belongs to the setup sync; until it is built the admin
-// sends an empty setup and a tablet keeps its own.
-Json StoreTransportBinding::buildSetupSyncJson() const { return Json::object(); }
-QCoro::Task<> StoreTransportBinding::applySetup(Json) { co_return; }
+Json StoreTransportBinding::buildSetupSyncJson() const
+{
+    return m_store ? m_store->buildSetupSyncJson() : Json::object();
+}
+QCoro::Task<> StoreTransportBinding::applySetup(Json setup)
+{
+    return m_store ? m_store->applyRemoteSetup(std::move(setup)) : nothing();
+}
 
 } // namespace velmora

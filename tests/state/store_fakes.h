@@ -122,6 +122,7 @@ public:
     QList<SyncMutation> publishedMutations;
     QList<AppSnapshot> republished;
     std::optional<QString> initializeError;
+    std::optional<QString> restartError;
     std::optional<QString> publishDeviceError;
     std::optional<QString> publishMutationError;
     int mutationAttempts = 0;
@@ -138,6 +139,8 @@ public:
     {
         ++restarts;
         binding = &b;
+        if (restartError)
+            throw StateError(*restartError);
         co_return;
     }
     QCoro::Task<> close() override

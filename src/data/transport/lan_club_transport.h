@@ -17,6 +17,7 @@
 
 #include "data/security/lan_crypto.h"
 #include "data/transport/club_transport.h"
+#include "data/transport/full_sync_link.h"
 #include "data/transport/lan_framing.h"
 #include "data/transport/lan_transport_config.h"
 #include "models/date_time.h"
@@ -25,7 +26,7 @@ namespace velmora {
 
 class MdnsDiscoveryService;
 
-class LanClubTransport : public QObject, public ClubTransport {
+class LanClubTransport : public QObject, public ClubTransport, public FullSyncLink {
     Q_OBJECT
 public:
     explicit LanClubTransport(LanTransportConfig config, QObject* parent = nullptr);
@@ -42,16 +43,16 @@ public:
 
     // Client: asks the host for a snapshot and the setup; false on the host
     // or without a link.
-    bool requestFullSync();
+    bool requestFullSync() override;
     // Host: runs a full sync to that authenticated tablet; false when it is
     // not linked.
-    QCoro::Task<bool> pushFullSyncToDevice(QString deviceId);
+    QCoro::Task<bool> pushFullSyncToDevice(QString deviceId) override;
 
     // State queries.
     const LanTransportConfig& config() const { return m_config; }
     const ClubTransportBinding* binding() const { return m_binding; }
     bool isHost() const { return m_isHost; }
-    bool isConnected() const { return m_isConnected; }
+    bool isConnected() const override { return m_isConnected; }
     std::optional<DateTime> lastHostMessageAt() const { return m_lastHostMessageAt; }
     std::optional<DateTime> disconnectedSince() const { return m_disconnectedSince; }
 
