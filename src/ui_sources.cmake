@@ -2,6 +2,9 @@
 set(VELMORA_UI_SOURCES
   l10n/app_localizations.cpp
   l10n/app_localizations.h
+  l10n/rules_guide_en.cpp
+  screens/about_screen.cpp
+  screens/about_screen.h
   screens/admin_access_sheet.cpp
   screens/admin_access_sheet.h
   screens/admin_locked_screen.cpp
@@ -14,6 +17,8 @@ set(VELMORA_UI_SOURCES
   screens/client_connection_listener.h
   screens/diagnostics_view.cpp
   screens/diagnostics_view.h
+  screens/document_viewer_screen.cpp
+  screens/document_viewer_screen.h
   screens/load_failed_screen.cpp
   screens/load_failed_screen.h
   screens/loading_view.cpp
@@ -26,6 +31,8 @@ set(VELMORA_UI_SOURCES
   screens/route_page.h
   screens/route_table.cpp
   screens/route_table.h
+  screens/rules_screen.cpp
+  screens/rules_screen.h
   screens/screen_base.cpp
   screens/screen_base.h
   screens/settings_changes.cpp
@@ -37,6 +44,8 @@ set(VELMORA_UI_SOURCES
   screens/view_context.h
   screens/wake_lock.cpp
   screens/wake_lock.h
+  screens/whats_new_screen.cpp
+  screens/whats_new_screen.h
   theme/app_theme.cpp
   theme/app_theme.h
   theme/hct.cpp
@@ -57,12 +66,24 @@ set(VELMORA_UI_SOURCES
   widgets/app_buttons.h
   widgets/app_scaffold.cpp
   widgets/app_scaffold.h
+  widgets/asset_bundle.cpp
+  widgets/asset_bundle.h
+  widgets/branding/branding_image.cpp
+  widgets/branding/branding_image.h
+  widgets/branding/branding_views.cpp
+  widgets/branding/branding_views.h
+  widgets/busy_spinner.cpp
+  widgets/busy_spinner.h
   widgets/common_views.cpp
   widgets/common_views.h
   widgets/file_dialogs.cpp
   widgets/file_dialogs.h
+  widgets/flow_layout.cpp
+  widgets/flow_layout.h
   widgets/host_link_indicator.cpp
   widgets/host_link_indicator.h
+  widgets/info_page_bar.cpp
+  widgets/info_page_bar.h
   widgets/modal_overlay.cpp
   widgets/modal_overlay.h
   widgets/navigator.cpp

@@ -461,6 +461,66 @@ QString AppLocalizationsEn::setupCodeTimedOut() const
 {
     return QStringLiteral("Connection timed out. Make sure both devices are on the same network.");
 }
+// ---- About, update action, what's new, document viewer, branding views ----
+
+QString AppLocalizationsEn::brandingCouldNotLoadImage() const { return QStringLiteral("Could not load image"); }
+QString AppLocalizationsEn::brandingNoImageSelected() const { return QStringLiteral("No image selected"); }
+QString AppLocalizationsEn::brandingUploading() const { return QStringLiteral("Uploading..."); }
+QString AppLocalizationsEn::brandingRemove() const { return QStringLiteral("Remove"); }
+QString AppLocalizationsEn::brandingClubAppPreview() const { return QStringLiteral("Club App Preview"); }
+QString AppLocalizationsEn::brandingUpcomingMatchEvent() const { return QStringLiteral("Upcoming Match / Event"); }
+QString AppLocalizationsEn::brandingFeatured() const { return QStringLiteral("Featured"); }
+QString AppLocalizationsEn::brandingPrimaryAction() const { return QStringLiteral("Primary Action"); }
+QString AppLocalizationsEn::brandingSecondary() const { return QStringLiteral("Secondary"); }
+QString AppLocalizationsEn::brandingClubTvDisplay() const { return QStringLiteral("CLUB TV DISPLAY"); }
+QString AppLocalizationsEn::brandingWelcomeMembers() const { return QStringLiteral("Welcome Members"); }
+QString AppLocalizationsEn::brandingTonightMainEvent() const { return QStringLiteral("Tonight: Main Event Starts at 8:00 PM"); }
+QString AppLocalizationsEn::brandingLivePreview() const { return QStringLiteral("LIVE PREVIEW"); }
+QString AppLocalizationsEn::brandingSelected() const { return QStringLiteral("Selected"); }
+QString AppLocalizationsEn::brandingClubTv() const { return QStringLiteral("CLUB TV"); }
+QString AppLocalizationsEn::brandingTonightsEvent() const { return QStringLiteral("Tonight's Event"); }
+QString AppLocalizationsEn::brandingDoorsOpen() const { return QStringLiteral("Doors Open 8 PM"); }
+QString AppLocalizationsEn::aboutWhatsNew() const { return QStringLiteral("What's New"); }
+QString AppLocalizationsEn::aboutEndUserAgreement() const { return QStringLiteral("End User Agreement"); }
+QString AppLocalizationsEn::aboutEndUserLicenseAgreementTitle() const { return QStringLiteral("End User License Agreement"); }
+QString AppLocalizationsEn::aboutPrivacyPolicy() const { return QStringLiteral("Privacy Policy"); }
+QString AppLocalizationsEn::aboutSetupGuide() const { return QStringLiteral("Setup Guide"); }
+QString AppLocalizationsEn::aboutFeedback() const { return QStringLiteral("Feedback"); }
+QString AppLocalizationsEn::aboutUnableToOpenLink() const { return QStringLiteral("Unable to open link"); }
+QString AppLocalizationsEn::aboutClubNotConfiguredYet() const { return QStringLiteral("Club not configured yet"); }
+QString AppLocalizationsEn::aboutContactLine(const QString& contact) const
+{
+    return QStringLiteral("Contact: ") + contact;
+}
+QString AppLocalizationsEn::aboutHoursOfOperation() const { return QStringLiteral("Hours of Operation"); }
+QString AppLocalizationsEn::aboutHoursNotConfigured() const { return QStringLiteral("Hours of operation not configured"); }
+QString AppLocalizationsEn::aboutLegalNotices() const { return QStringLiteral("Legal notices"); }
+QString AppLocalizationsEn::updateChecking() const { return QStringLiteral("Checking..."); }
+QString AppLocalizationsEn::updateCheckForUpdates() const { return QStringLiteral("Check for Updates"); }
+QString AppLocalizationsEn::updateOpenDownload() const { return QStringLiteral("Open Download"); }
+QString AppLocalizationsEn::updateAvailableTitle() const { return QStringLiteral("Update Available"); }
+QString AppLocalizationsEn::updatePublished(const QString& publishedAt) const
+{
+    return QStringLiteral("Published: ") + publishedAt;
+}
+QString AppLocalizationsEn::updateLater() const { return QStringLiteral("Later"); }
+QString AppLocalizationsEn::updateCouldNotOpenDownloadPage(const QString& error) const
+{
+    return QStringLiteral("Could not open download page: ") + error;
+}
+QString AppLocalizationsEn::whatsNewNoReleaseNotes() const { return QStringLiteral("No release notes are available."); }
+QString AppLocalizationsEn::documentUnavailable() const { return QStringLiteral("This document is unavailable on this device."); }
+QString AppLocalizationsEn::documentPrint() const { return QStringLiteral("Print"); }
+QString AppLocalizationsEn::documentSave() const { return QStringLiteral("Save"); }
+QString AppLocalizationsEn::documentSaved(const QString& path) const
+{
+    return QStringLiteral("Saved to ") + path;
+}
+QString AppLocalizationsEn::documentSaveFailed(const QString& error) const
+{
+    return QStringLiteral("Could not save the document: ") + error;
+}
+QString AppLocalizationsEn::documentPrintUnavailable() const { return QStringLiteral("Printing is not available on this device."); }
 
 bool AppLocalizationsDelegate::isSupported(const QLocale& locale)
 {

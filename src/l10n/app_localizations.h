@@ -2,11 +2,27 @@
 // The catalogue of user-visible texts. One member per distinct text: a
 // getter for a fixed text, a function for a text with parameters. English
 // is the only language; screens take every text from here.
+#include <QList>
 #include <QLocale>
+#include <QStringList>
+#include <optional>
+#include <utility>
 #include <QString>
 #include <memory>
 
 namespace velmora {
+
+// One card of the rules guide: its title, optional subtitle and content.
+// Bullets, paragraphs and club names use `texts`; subsections, definitions
+// and questions use `pairs` (title or term or question, then its text).
+struct GuideCardText {
+    enum class Kind { bullets, paragraphs, subsections, definitions, clubs, questions };
+    QString title;
+    std::optional<QString> subtitle;
+    Kind kind = Kind::bullets;
+    QStringList texts;
+    QList<std::pair<QString, QString>> pairs;
+};
 
 class AppLocalizations {
 public:
@@ -240,6 +256,52 @@ public:
     virtual QString setupCodeUnreachable() const = 0;
     virtual QString setupCodeConnectionFailed() const = 0;
     virtual QString setupCodeTimedOut() const = 0;
+    // About, update action, what's new, document viewer, rules guide and
+    // branding views.
+    virtual QString brandingCouldNotLoadImage() const = 0;
+    virtual QString brandingNoImageSelected() const = 0;
+    virtual QString brandingUploading() const = 0;
+    virtual QString brandingRemove() const = 0;
+    virtual QString brandingClubAppPreview() const = 0;
+    virtual QString brandingUpcomingMatchEvent() const = 0;
+    virtual QString brandingFeatured() const = 0;
+    virtual QString brandingPrimaryAction() const = 0;
+    virtual QString brandingSecondary() const = 0;
+    virtual QString brandingClubTvDisplay() const = 0;
+    virtual QString brandingWelcomeMembers() const = 0;
+    virtual QString brandingTonightMainEvent() const = 0;
+    virtual QString brandingLivePreview() const = 0;
+    virtual QString brandingSelected() const = 0;
+    virtual QString brandingClubTv() const = 0;
+    virtual QString brandingTonightsEvent() const = 0;
+    virtual QString brandingDoorsOpen() const = 0;
+    virtual QString aboutWhatsNew() const = 0;
+    virtual QString aboutEndUserAgreement() const = 0;
+    virtual QString aboutEndUserLicenseAgreementTitle() const = 0;
+    virtual QString aboutPrivacyPolicy() const = 0;
+    virtual QString aboutSetupGuide() const = 0;
+    virtual QString aboutFeedback() const = 0;
+    virtual QString aboutUnableToOpenLink() const = 0;
+    virtual QString aboutClubNotConfiguredYet() const = 0;
+    virtual QString aboutContactLine(const QString& contact) const = 0;
+    virtual QString aboutHoursOfOperation() const = 0;
+    virtual QString aboutHoursNotConfigured() const = 0;
+    virtual QString aboutLegalNotices() const = 0;
+    virtual QString updateChecking() const = 0;
+    virtual QString updateCheckForUpdates() const = 0;
+    virtual QString updateOpenDownload() const = 0;
+    virtual QString updateAvailableTitle() const = 0;
+    virtual QString updatePublished(const QString& publishedAt) const = 0;
+    virtual QString updateLater() const = 0;
+    virtual QString updateCouldNotOpenDownloadPage(const QString& error) const = 0;
+    virtual QString whatsNewNoReleaseNotes() const = 0;
+    virtual QString documentUnavailable() const = 0;
+    virtual QString documentPrint() const = 0;
+    virtual QString documentSave() const = 0;
+    virtual QString documentSaved(const QString& path) const = 0;
+    virtual QString documentSaveFailed(const QString& error) const = 0;
+    virtual QString documentPrintUnavailable() const = 0;
+    virtual QList<GuideCardText> rulesGuide() const = 0;
 };
 
 class AppLocalizationsEn final : public AppLocalizations {
@@ -453,6 +515,50 @@ public:
     QString setupCodeUnreachable() const override;
     QString setupCodeConnectionFailed() const override;
     QString setupCodeTimedOut() const override;
+    QString brandingCouldNotLoadImage() const override;
+    QString brandingNoImageSelected() const override;
+    QString brandingUploading() const override;
+    QString brandingRemove() const override;
+    QString brandingClubAppPreview() const override;
+    QString brandingUpcomingMatchEvent() const override;
+    QString brandingFeatured() const override;
+    QString brandingPrimaryAction() const override;
+    QString brandingSecondary() const override;
+    QString brandingClubTvDisplay() const override;
+    QString brandingWelcomeMembers() const override;
+    QString brandingTonightMainEvent() const override;
+    QString brandingLivePreview() const override;
+    QString brandingSelected() const override;
+    QString brandingClubTv() const override;
+    QString brandingTonightsEvent() const override;
+    QString brandingDoorsOpen() const override;
+    QString aboutWhatsNew() const override;
+    QString aboutEndUserAgreement() const override;
+    QString aboutEndUserLicenseAgreementTitle() const override;
+    QString aboutPrivacyPolicy() const override;
+    QString aboutSetupGuide() const override;
+    QString aboutFeedback() const override;
+    QString aboutUnableToOpenLink() const override;
+    QString aboutClubNotConfiguredYet() const override;
+    QString aboutContactLine(const QString& contact) const override;
+    QString aboutHoursOfOperation() const override;
+    QString aboutHoursNotConfigured() const override;
+    QString aboutLegalNotices() const override;
+    QString updateChecking() const override;
+    QString updateCheckForUpdates() const override;
+    QString updateOpenDownload() const override;
+    QString updateAvailableTitle() const override;
+    QString updatePublished(const QString& publishedAt) const override;
+    QString updateLater() const override;
+    QString updateCouldNotOpenDownloadPage(const QString& error) const override;
+    QString whatsNewNoReleaseNotes() const override;
+    QString documentUnavailable() const override;
+    QString documentPrint() const override;
+    QString documentSave() const override;
+    QString documentSaved(const QString& path) const override;
+    QString documentSaveFailed(const QString& error) const override;
+    QString documentPrintUnavailable() const override;
+    QList<GuideCardText> rulesGuide() const override;
 };
 
 // Loads the catalogue for a locale; the application registers it first.

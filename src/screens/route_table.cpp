@@ -1,7 +1,9 @@
 #include "screens/route_table.h"
 
+#include "screens/about_screen.h"
 #include "screens/admin_locked_screen.h"
 #include "screens/placeholder_screens.h"
+#include "screens/rules_screen.h"
 #include "screens/setup_hub_screen.h"
 
 namespace velmora {
@@ -104,9 +106,9 @@ QList<RouteEntry> buildTable()
     table << guarded(AppRoutes::history, admin, &L::historyTitle, &L::historyLockedMessage,
                      placeholder(&L::historyTitle, "historyScreen", AppSection::history, DeviceActivity::history));
     table << guarded(AppRoutes::rules, device, &L::rulesAndGuideTitle, &L::rulesLockedMessage,
-                     placeholder(&L::rulesAndGuideTitle, "rulesScreen", AppSection::rules));
+                     [](const ViewContext& context) -> QWidget* { return new RulesScreen(context); });
     table << guarded(AppRoutes::about, device, &L::aboutTitle, &L::aboutLockedMessage,
-                     placeholder(&L::aboutTitle, "aboutScreen", AppSection::about));
+                     [](const ViewContext& context) -> QWidget* { return new AboutScreen(context); });
     return table;
 }
 

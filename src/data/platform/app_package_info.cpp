@@ -15,6 +15,16 @@ std::function<QFuture<AppPackageInfo>()>& testLoader()
 
 } // namespace
 
+QString AppPackageInfo::format(const AppPackageInfo& info)
+{
+    return info.version + QLatin1Char('+') + info.buildNumber;
+}
+
+QString AppPackageInfo::versionLabel(const AppPackageInfo& info)
+{
+    return QStringLiteral("Version ") + info.version + QStringLiteral("  |  Build ") + info.buildNumber;
+}
+
 AppPackageInfo AppPackageInfo::fromVersionText(const QString& text)
 {
     QString version = text.trimmed();

@@ -16,6 +16,11 @@ struct AppPackageInfo {
     // A future, so any number of callers may await it.
     static QFuture<AppPackageInfo> current();
 
+    // "1.2.3+45": the version, "+" and the build number.
+    static QString format(const AppPackageInfo& info);
+    // "Version 1.2.3  |  Build 45".
+    static QString versionLabel(const AppPackageInfo& info);
+
     // Reads a build's version setting: "1.2.3" (build "0"), "1.2.3+45", or
     // a fourth dotted part as the build number ("1.2.3.45").
     static AppPackageInfo fromVersionText(const QString& text);

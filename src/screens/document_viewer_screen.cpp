@@ -1,0 +1,225 @@
+#include "screens/document_viewer_screen.h"
+
+#include <QBuffer>
+#include <QHBoxLayout>
+#include <QPdfDocument>
+#include <QPdfView>
+#include <QPointer>
+#include <QRegularExpression>
+#include <QStackedLayout>
+#include <QVBoxLayout>
+
+#include <qcoro/qcorofuture.h>
+
+#include "utils/file_export_target_io.h"
+#include "widgets/app_buttons.h"
+#include "widgets/app_scaffold.h"
+#include "widgets/busy_spinner.h"
+#include "widgets/common_views.h"
+#include "widgets/notice_host.h"
+
+namespace velmora {
+
+namespace {
+
+constexpr int kPreviewHeight = 720;
+
+QCoro::Task<> loadInto(QPointer<DocumentPdfScreen> screen, AssetBundle bundle, QString assetPath,
+                       std::function<void(DocumentPdfScreen*, const QByteArray&)> show)
+{
+    QByteArray bytes;
+    try {
+        bytes = co_await bundle.load(std::move(assetPath));
+    } catch (const std::exception& error) {
+        qInfo().noquote() << "DocumentPdfScreen.load failed:" << error.what();
+    }
+    if (screen)
+        show(screen.data(), bytes);
+}
+
+QCoro::Task<> printWith(std::shared_ptr<PdfPrintService> service, QByteArray pdf, QString name)
+{
+    QFuture<void> printing = service->printPdf(pdf, name);
+    co_await printing;
+}
+
+QCoro::Task<QString> saveToDocuments(QByteArray pdf, QString fileName)
+{
+    QFuture<QString> saving = saveBinaryExport(fileName, pdf);
+    const QString path = co_await saving;
+    co_return QString(path);
+}
+
+QCoro::Task<QString> printThen(std::function<QCoro::Task<>(QByteArray, QString)> print, QByteArray pdf, QString name)
+{
+    QCoro::Task<> printing = print(std::move(pdf), std::move(name));
+    co_await printing;
+    co_return QString();
+}
+
+std::function<QCoro::Task<QString>()> printingAction(std::function<QCoro::Task<>(QByteArray, QString)> print,
+                                                     QByteArray pdf, QString name)
+{
+    return [print, pdf, name] { return printThen(print, pdf, name); };
+}
+
+// Runs an action of the bar; its failure becomes a notice while the page is shown.
+QCoro::Task<> runAction(QPointer<DocumentPdfScreen> screen, std::function<QCoro::Task<QString>()> action,
+                        std::function<QString(const QString&)> doneText, std::function<QString(const QString&)> failText)
+{
+    QString notice;
+    try {
+        QCoro::Task<QString> running = action();
+        const QString result = co_await running;
+        notice = doneText ? doneText(result) : QString();
+    } catch (const VelmoraError& error) {
+        notice = failText(error.message());
+    } catch (const std::exception& error) {
+        notice = failText(QString::fromUtf8(error.what()));
+    }
+    if (screen && !notice.isEmpty())
+        if (NoticeHost* notices = NoticeHost::of(screen))
+            notices->showNotice(notice);
+}
+
+} // namespace
+
+DocumentActions DocumentActions::platform()
+{
+    DocumentActions actions;
+    if (std::shared_ptr<PdfPrintService> service = pdfPrintService())
+        actions.print = [service](QByteArray pdf, QString name) { return printWith(service, std::move(pdf), std::move(name)); };
+    actions.save = [](QByteArray pdf, QString fileName) { return saveToDocuments(std::move(pdf), std::move(fileName)); };
+    return actions;
+}
+
+QString DocumentPdfScreen::safeFileName(const QString& title)
+{
+    static const QRegularExpression others(QStringLiteral("[^a-z0-9]+"));
+    static const QRegularExpression underscores(QStringLiteral("_+"));
+    QString name = title.trimmed().toLower();
+    name.replace(others, QStringLiteral("_"));
+    name.replace(underscores, QStringLiteral("_"));
+    if (name.startsWith(QLatin1Char('_')))
+        name.remove(0, 1);
+    if (name.endsWith(QLatin1Char('_')))
+        name.chop(1);
+    return name.isEmpty() ? QStringLiteral("document.pdf") : name + QStringLiteral(".pdf");
+}
+
+DocumentPdfScreen::DocumentPdfScreen(const ViewContext& context, QString title, QString assetPath, AssetBundle bundle,
+                                     DocumentActions actions, QWidget* parent)
+    : ScreenBase(context, parent), m_title(std::move(title)), m_actions(std::move(actions))
+{
+    setObjectName(QStringLiteral("documentPdfScreen"));
+    const AppLocalizations& texts = l10n();
+
+    auto* element = new QWidget;
+    element->setObjectName(QStringLiteral("documentBox"));
+    m_stack = new QStackedLayout(element);
+
+    auto* loading = new QWidget;
+    auto* loadingLayout = new QVBoxLayout(loading);
+    loadingLayout->addWidget(new BusySpinner, 0, Qt::AlignCenter);
+    m_stack->addWidget(loading);
+
+    auto* unavailable = new EmptyState(texts.documentUnavailable());
+    unavailable->setObjectName(QStringLiteral("documentUnavailable"));
+    m_stack->addWidget(unavailable);
+
+    auto* shown = new QWidget;
+    auto* shownLayout = new QVBoxLayout(shown);
+    shownLayout->setContentsMargins(0, 0, 0, 0);
+    shownLayout->setSpacing(8);
+    auto* bar = new QHBoxLayout;
+    bar->setSpacing(12);
+    bar->addStretch(1);
+    if (m_actions.print) {
+        m_print = new AppButton(texts.documentPrint(), AppButton::Kind::outlined);
+        m_print->setObjectName(QStringLiteral("documentPrint"));
+        m_print->setLeadingIcon(MaterialIcon(0xe8ad));
+        connect(m_print, &QPushButton::clicked, this, &DocumentPdfScreen::print);
+        bar->addWidget(m_print);
+    }
+    if (m_actions.save) {
+        m_save = new AppButton(texts.documentSave(), AppButton::Kind::outlined);
+        m_save->setObjectName(QStringLiteral("documentSave"));
+        m_save->setLeadingIcon(MaterialIcon(0xe161));
+        connect(m_save, &QPushButton::clicked, this, &DocumentPdfScreen::save);
+        bar->addWidget(m_save);
+    }
+    shownLayout->addLayout(bar);
+    m_document = new QPdfDocument(this);
+    m_view = new QPdfView;
+    m_view->setObjectName(QStringLiteral("documentPreview"));
+    m_view->setPageMode(QPdfView::PageMode::MultiPage);
+    m_view->setZoomMode(QPdfView::ZoomMode::FitToWidth);
+    m_view->setDocument(m_document);
+    shownLayout->addWidget(m_view, 1);
+    m_stack->addWidget(shown);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(new AppScaffold({.context = context,
+                                       .title = m_title,
+                                       .section = AppSection::about,
+                                       .body = new PageBody({element}),
+                                       .showNavigation = true}));
+
+    loadInto(this, std::move(bundle), std::move(assetPath),
+             [](DocumentPdfScreen* screen, const QByteArray& bytes) { screen->showDocument(bytes); });
+}
+
+void DocumentPdfScreen::showDocument(const QByteArray& bytes)
+{
+    if (bytes.isEmpty()) {
+        showUnavailable();
+        return;
+    }
+    m_bytes = bytes;
+    m_buffer = new QBuffer(&m_bytes, this);
+    m_buffer->open(QIODevice::ReadOnly);
+    connect(m_document, &QPdfDocument::statusChanged, this, [this] { documentStatusChanged(); });
+    m_document->load(m_buffer);
+    documentStatusChanged();
+}
+
+void DocumentPdfScreen::documentStatusChanged()
+{
+    if (m_state != State::loading)
+        return;
+    const QPdfDocument::Status status = m_document->status();
+    if (status == QPdfDocument::Status::Error || (status == QPdfDocument::Status::Ready && m_document->pageCount() == 0)) {
+        showUnavailable();
+    } else if (status == QPdfDocument::Status::Ready) {
+        m_state = State::shown;
+        m_stack->parentWidget()->setFixedHeight(kPreviewHeight);
+        m_stack->setCurrentIndex(2);
+    }
+}
+
+void DocumentPdfScreen::showUnavailable()
+{
+    m_state = State::unavailable;
+    m_stack->setCurrentIndex(1);
+}
+
+void DocumentPdfScreen::print()
+{
+    runAction(this, printingAction(m_actions.print, m_bytes, safeFileName(m_title)), {},
+              [](const QString& error) { return error; });
+}
+
+void DocumentPdfScreen::save()
+{
+    const AppLocalizations* texts = &l10n();
+    auto action = m_actions.save;
+    const QByteArray pdf = m_bytes;
+    const QString name = safeFileName(m_title);
+    runAction(
+        this, [action, pdf, name] { return action(pdf, name); },
+        [texts](const QString& path) { return texts->documentSaved(path); },
+        [texts](const QString& error) { return texts->documentSaveFailed(error); });
+}
+
+} // namespace velmora
