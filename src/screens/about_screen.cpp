@@ -408,6 +408,7 @@ ClubIdentitySection::ClubIdentitySection(QWidget* parent)
     lines->setSpacing(2);
     hoursColumn->addWidget(m_hours);
     column->addSpacing(8);
+    hoursPanel->setMinimumWidth(280);
     column->addWidget(hoursPanel, 0, Qt::AlignHCenter);
     followTheme(this, [this, heading, hoursPanel] {
         const AppTheme& t = appTheme();
@@ -453,6 +454,7 @@ void ClubIdentitySection::setClub(const BowlingClub& club, const ClubBrandingSet
     clearLayout(m_hours->layout());
     for (const QString& line : hoursSummary(club)) {
         QLabel* label = plainLabel(line, "clubHoursLine");
+        label->setWordWrap(false);
         applyTextStyle(label, t.text.bodyMedium);
         m_hours->layout()->addWidget(label);
     }

@@ -155,6 +155,13 @@ DocumentPdfScreen::DocumentPdfScreen(const ViewContext& context, QString title, 
     m_view->setPageMode(QPdfView::PageMode::MultiPage);
     m_view->setZoomMode(QPdfView::ZoomMode::FitToWidth);
     m_view->setDocument(m_document);
+    m_view->setPageSpacing(12);
+    m_view->setDocumentMargins(QMargins(12, 12, 12, 12));
+    m_view->setFrameShape(QFrame::NoFrame);
+    // A light desk under the pages instead of the style's dark one.
+    QPalette desk = m_view->palette();
+    desk.setColor(QPalette::Dark, QColor(0xD9, 0xDB, 0xDF));
+    m_view->setPalette(desk);
     shownLayout->addWidget(m_view, 1);
     m_stack->addWidget(shown);
 
@@ -169,6 +176,9 @@ DocumentPdfScreen::DocumentPdfScreen(const ViewContext& context, QString title, 
     loadInto(this, std::move(bundle), std::move(assetPath),
              [](DocumentPdfScreen* screen, const QByteArray& bytes) { screen->showDocument(bytes); });
 }
+
+// The document closes as it goes and reports that; this page is gone by then.
+DocumentPdfScreen::~DocumentPdfScreen() { m_document->disconnect(this); }
 
 void DocumentPdfScreen::showDocument(const QByteArray& bytes)
 {

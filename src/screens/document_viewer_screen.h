@@ -39,6 +39,7 @@ public:
     DocumentPdfScreen(const ViewContext& context, QString title, QString assetPath,
                       AssetBundle bundle = AssetBundle::standard(), DocumentActions actions = DocumentActions::platform(),
                       QWidget* parent = nullptr);
+    ~DocumentPdfScreen() override;
 
     enum class State { loading, unavailable, shown };
     State state() const { return m_state; }

@@ -124,10 +124,10 @@ struct AboutRoot : RootFixture {
     bool linksOpen = true;
 };
 
-QByteArray feedFor(const char* version)
+QByteArray feedFor(const char* version, const char* build = "12")
 {
-    return QByteArray(R"({"version":")") + version +
-           R"(","buildNumber":"12","downloadUrl":"https://downloads.example/velmora-setup.exe",)"
+    return QByteArray(R"({"version":")") + version + R"(","buildNumber":")" + build +
+           R"(","downloadUrl":"https://downloads.example/velmora-setup.exe",)"
            R"("notes":"Faster sync between tablets.","publishedAt":"2026-12-01"})";
 }
 
@@ -242,7 +242,7 @@ TEST(AboutPage, UpdateActionAgainstALocalFeed)
     EXPECT_FALSE(action->downloadButton()->isVisible());
 
     // While the feed has not answered the button cannot be pressed again.
-    feed.serve(feedFor("1.0.0"));
+    feed.serve(feedFor("1.0.0", "0"));
     feed.hold();
     tap(action->checkButton());
     ASSERT_EVENTUALLY_EQ(feed.requests, 1);

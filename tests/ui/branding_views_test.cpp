@@ -5,6 +5,7 @@
 #include <QBuffer>
 #include <QDir>
 #include <QLabel>
+#include <QRandomGenerator>
 #include <QTcpServer>
 #include <QTcpSocket>
 
@@ -110,9 +111,10 @@ TEST(BrandingImageData, DecodingIsCappedInBytesAndPixels)
     EXPECT_FALSE(decodeBrandingImageBytes(pngBytes({64, 64}), limits).isNull());
     EXPECT_TRUE(decodeBrandingImageBytes(pngBytes({65, 64}), limits).isNull()); // too many pixels
     QImage noisy(60, 60, QImage::Format_RGB32);
+    QRandomGenerator random(7);
     for (int y = 0; y < 60; ++y)
         for (int x = 0; x < 60; ++x)
-            noisy.setPixel(x, y, qRgb((x * 97 + y * 31) % 256, (x * y) % 256, (x * 13 + y * 7) % 256));
+            noisy.setPixel(x, y, random.generate() | 0xFF000000u);
     QByteArray big;
     QBuffer buffer(&big);
     buffer.open(QIODevice::WriteOnly);
@@ -189,6 +191,7 @@ TEST(BrandingImageSectionView, PreviewTextsAndButtonsFollowTheImageAndUpload)
     EXPECT_EQ(section.uploadButton()->text(), QStringLiteral("Uploading..."));
     EXPECT_FALSE(section.uploadButton()->isEnabled());
     EXPECT_TRUE(section.removeButton()->isEnabled()); // removing stays possible
+    QTest::qWait(60);
     QTest::mouseClick(section.removeButton(), Qt::LeftButton);
     EXPECT_EQ(removals, 1);
     ASSERT_TRUE(section.grab().save(shotPath(QStringLiteral("image_section_uploading.png"))));

@@ -4,6 +4,7 @@
 
 #include <QLabel>
 #include <QPdfDocument>
+#include <QScrollArea>
 #include <QTemporaryDir>
 
 #include "models/errors.h"
@@ -180,8 +181,13 @@ TEST(DocumentViewer, ShippedDocumentsRenderOffscreen)
         ASSERT_GE(page->document()->pageCount(), 1);
         const QImage first = page->document()->render(0, QSize(420, 594));
         ASSERT_FALSE(first.isNull());
+        first.save(screenshotPath(QStringLiteral("render_") + shot));
         // Text was drawn: the page is not one flat colour.
-        EXPECT_NE(first.pixel(first.width() / 2, 40), first.pixel(first.width() / 2, first.height() - 4));
+        int inked = 0;
+        for (int y = 0; y < first.height(); y += 2)
+            for (int x = 0; x < first.width(); x += 2)
+                inked += first.pixel(x, y) != first.pixel(0, 0);
+        EXPECT_GT(inked, 500);
         QTest::qWait(100);
         ASSERT_TRUE(root.window->grab().save(screenshotPath(shot)));
         QTest::mouseClick(page->printButton(), Qt::LeftButton);
@@ -242,7 +248,15 @@ TEST(RulesPage, ElevenCardsInOrderOnEveryDevice)
         const QStringList terms = labelTexts(rules, QStringLiteral("guideTerm"));
         EXPECT_EQ(terms, (QStringList{"R9", "R12", QString::fromUtf8("9ₛ"), QString::fromUtf8("12ₛ"), "9", "12", "1-8",
                                       "Miss"}));
-        if (mode == DeviceMode::admin)
+        if (mode == DeviceMode::admin) {
             ASSERT_TRUE(root.window->grab().save(screenshotPath(QStringLiteral("rules.png"))));
+            QScrollArea* scroll = rules->findChild<PageBody*>()->appSurface()->scrollArea();
+            ASSERT_TRUE(scroll);
+            for (int card : {4, 8}) {
+                scroll->ensureWidgetVisible(rules->cards().at(card), 0, 0);
+                QTest::qWait(30);
+                ASSERT_TRUE(root.window->grab().save(screenshotPath(QStringLiteral("rules_card_%1.png").arg(card + 1))));
+            }
+        }
     }
 }

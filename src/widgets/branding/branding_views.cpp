@@ -163,8 +163,26 @@ BrandingImageSection::BrandingImageSection(Options options, QWidget* parent)
         if (m_options.onRemove)
             m_options.onRemove();
     });
+    m_spinner = new BusySpinner(16, 2, m_upload);
+    m_spinner->hide();
+    m_upload->installEventFilter(this);
     rebuildPreview();
     updateButtons();
+}
+
+bool BrandingImageSection::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_upload && event->type() == QEvent::Resize)
+        placeSpinner();
+    return QWidget::eventFilter(watched, event);
+}
+
+// Where the button draws its leading icon: centred with the label.
+void BrandingImageSection::placeSpinner()
+{
+    const QRect body = m_upload->rect().marginsRemoved(AppButton::kShadowRoom);
+    const int total = 18 + 8 + QFontMetrics(m_upload->font()).horizontalAdvance(m_upload->text());
+    m_spinner->move(body.center().x() - total / 2 + 1, body.center().y() - 8);
 }
 
 void BrandingImageSection::setImageUrl(const std::optional<QString>& imageUrl)
@@ -212,9 +230,13 @@ void BrandingImageSection::updateButtons()
 {
     if (m_options.uploading) {
         m_upload->setText(texts().brandingUploading());
-        m_upload->setLeadingIcon(std::nullopt);
+        // A blank glyph keeps the icon's room; the spinner turns there.
+        m_upload->setLeadingIcon(MaterialIcon(u' '));
         m_upload->setEnabled(false);
+        m_spinner->show();
+        placeSpinner();
     } else {
+        m_spinner->hide();
         m_upload->setText(m_options.uploadLabel);
         m_upload->setLeadingIcon(kUploadIcon);
         m_upload->setEnabled(true);

@@ -40,9 +40,13 @@ public:
     AppButton* uploadButton() const { return m_upload; }
     AppButton* removeButton() const { return m_remove; }
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     void rebuildPreview();
     void updateButtons();
+    void placeSpinner();
 
     Options m_options;
     QWidget* m_preview;
@@ -51,6 +55,7 @@ private:
     QLabel* m_placeholder = nullptr;
     AppButton* m_upload;
     AppButton* m_remove;
+    BusySpinner* m_spinner;
 };
 
 // The club icon in a circle of `size`: the image when there is one and it
