@@ -101,7 +101,10 @@ void TabletBallToAdminTv(benchmark::State& state)
         state.SkipWithError("the tablet did not link");
         return;
     }
+    // Let the first full sync of the link settle before the first ball.
+    spinUntil([] { return false; }, 1000);
     std::vector<double> samples;
+    std::vector<double> recorded; // the tablet's own command, commit included
     int ball = 0;
     for (auto _ : state) {
         // Frame by frame, team 1 on lane 1 then team 2 on lane 2, each
@@ -120,6 +123,7 @@ void TabletBallToAdminTv(benchmark::State& state)
         QElapsedTimer timer;
         timer.start();
         run(tablet.store->recordAttempt(attempt, frame, game, row, kMatchId, team == 1 ? kTeam1 : kTeam2));
+        recorded.push_back(double(timer.nsecsElapsed()) / 1e3);
         const bool arrived = spinUntil([&] {
             const Json lane = tvLane(ports.tv, team);
             if (!lane.is_object() || !lane.contains("currentGameNumber"))
@@ -129,6 +133,16 @@ void TabletBallToAdminTv(benchmark::State& state)
             return lane["currentGameNumber"].get<int>() == game + 1 && tvTurn(ports.tv, frame, row, team) == shown;
         });
         if (!arrived) {
+            const auto attempts = [&](AppStore& st) {
+                const LeagueMatch& m = st.matchRecords().at(kMatchId);
+                const ScoreFrame& f = m.gameSets[game].teamScores[team - 1].frames[frame];
+                QStringList out;
+                for (const BowlerAttempt& a : f.attempts)
+                    out << a.bowlerId + QLatin1Char('=') + a.ball1Result + QLatin1Char('|') + a.ball2Result;
+                return out.join(QLatin1Char(' '));
+            };
+            fprintf(stderr, "DEBUG ball %d game %d frame %d team %d row %d\n tablet: %s\n admin: %s\n tv: %s\n", ball, game, frame, team, row,
+                    qPrintable(attempts(*tablet.store)), qPrintable(attempts(*admin.store)), qPrintable(tvTurn(ports.tv, frame, row, team)));
             state.SkipWithError("the ball did not reach the admin's TV");
             break;
         }
@@ -137,6 +151,10 @@ void TabletBallToAdminTv(benchmark::State& state)
         samples.push_back(seconds * 1e6);
     }
     report(state, std::move(samples));
+    if (!recorded.empty()) {
+        std::sort(recorded.begin(), recorded.end());
+        state.counters["tablet_command_median_us"] = recorded[recorded.size() / 2];
+    }
     admin.store->dispose();
     tablet.store->dispose();
     spinUntil([] { return false; }, 500);

@@ -71,32 +71,31 @@ QCoro::Task<> AppStore::persistRemoteState()
     if (m_initialized)
         notifyListeners();
     m_persistRequested = true;
-    if (m_persistDrain) {
-        // Several waiters share one loop: a QFuture may be awaited by many.
-        QFuture<void> running = *m_persistDrain;
-        co_await running;
-        if (running.isCanceled())
-            throw StateError(QStringLiteral("Saving remote changes failed."));
+    // The transport hands a peer's lines over one at a time and waits for
+    // each apply: an apply that waited for the 300 ms save pass would hold
+    // back every later ball of that tablet. The change is applied and shown
+    // by now; the loop saves it in its next pass and logs a failed save.
+    if (m_persistDrain)
         co_return;
-    }
     auto promise = std::make_shared<QPromise<void>>();
     promise->start();
     auto drain = std::make_shared<QFuture<void>>(promise->future());
     m_persistDrain = drain;
-    QPointer<AppStore> self(this);
-    std::exception_ptr failure;
-    try {
-        co_await drainRemotePersists();
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (self && m_persistDrain == drain)
-        m_persistDrain.reset();
-    if (failure)
-        promise->future().cancel();
-    promise->finish();
-    if (failure)
-        std::rethrow_exception(failure);
+    auto loop = [](QPointer<AppStore> self, std::shared_ptr<QFuture<void>> drain,
+                   std::shared_ptr<QPromise<void>> promise) -> QCoro::Task<> {
+        std::exception_ptr failure;
+        try {
+            co_await self->drainRemotePersists();
+        } catch (...) {
+            failure = std::current_exception();
+        }
+        if (self && self->m_persistDrain == drain)
+            self->m_persistDrain.reset();
+        promise->finish();
+        if (failure)
+            std::rethrow_exception(failure);
+    };
+    startDetached({}, loop(QPointer<AppStore>(this), drain, promise), QStringLiteral("_persistRemoteState"));
 }
 
 QCoro::Task<> AppStore::drainRemotePersists()

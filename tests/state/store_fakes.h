@@ -2,6 +2,7 @@
 // Small fakes of the store's services: each records what the store asked of
 // it and can be told to fail. They complete at once unless told to hold.
 #include <QStringList>
+#include <qcoro/qcorofuture.h>
 #include <optional>
 
 #include "data/display/display_publisher.h"
@@ -217,6 +218,14 @@ public:
     static ApplicationSettings& settings(AppStore& store) { return store.m_settings; }
     static TvAdSettings& tvAdSettings(AppStore& store) { return store.m_tvAdSettings; }
     static void finalResultTimerTick(AppStore& store) { store.finalResultTimerTick(); }
+    // Waits until the coalesced save of remote changes has run its passes.
+    static QCoro::Task<> remoteSavesDone(AppStore& store)
+    {
+        while (store.m_persistDrain) {
+            QFuture<void> running = *store.m_persistDrain;
+            co_await running;
+        }
+    }
     // Replaces the TV display server with one built by the store on a free
     // port of 127.0.0.1, started.
     static QCoro::Task<std::shared_ptr<TvDisplayServer>> startTvServerOnFreePort(AppStore& store)
