@@ -95,6 +95,115 @@ TEST(RemoteChanges, AppliesReturnAtOnceAndABurstIsSavedByOneLoop)
     EXPECT_EQ(saves.last().matches.size(), 4);
 }
 
+TEST(RemoteChanges, SingleLaneCopiesMergeAndTheNewerOwnPartGoesBack)
+{
+    // Tablet device-b scores lane 1 of a single-lane club; device-c lane 2.
+    AppSnapshot snapshot = withDevices(matchClubSnapshot(LaneAssignmentMode::singleLane, DeviceMode::scorekeeper,
+                                                         QStringLiteral("device-b"), {1}, {1}),
+                                       {"device-b", "device-c"});
+    const LeagueMatch base = liveMatch(QStringLiteral("match-1"), 1, presentSlots(1), presentSlots(2), 1,
+                                       ScorecardMode::single);
+    snapshot.matches.insert({base.id, base});
+    MatchStore tablet(snapshot);
+    ClubTransportBinding& binding = *tablet.fakes.transport->binding;
+
+    runTask(tablet->recordAttempt(turn(bowlerId(1, 1), "12", "9"), 0, 0, 0, base.id, kTeam1));
+    const LeagueMatch local = tablet.match(base.id);
+    const auto allowAll = [](const QString&) { return true; };
+    const LeagueMatch remote =
+        stampMatchRevisions(&base, allowAll, withTurn(base, 1, turn(bowlerId(2, 1), "R9", "3")), QStringLiteral("device-c"));
+    tablet.forget();
+
+    runTask(binding.applyMatchUpsert(remote));
+    const LeagueMatch merged = tablet.match(base.id);
+    EXPECT_EQ(merged.gameSets[0].teamScores[0].frames[0].attempts.value(0), turn(bowlerId(1, 1), "12", "9"));
+    EXPECT_EQ(merged.gameSets[0].teamScores[1].frames[0].attempts.value(0), turn(bowlerId(2, 1), "R9", "3"));
+    EXPECT_EQ(Access::baselines(*tablet).at(base.id), merged);
+    ASSERT_TRUE(waitUntil([&] { return !tablet.fakes.transport->publishedMutations.isEmpty(); }));
+    const SyncMutation& resent = tablet.fakes.transport->publishedMutations[0];
+    EXPECT_EQ(resent.action, QStringLiteral("resend-parts"));
+    EXPECT_EQ(resent.payload["match"], local.toJson()) << "the own copy as it stood before the merge";
+    settle(350);
+    EXPECT_EQ(tablet.fakes.repository->saves.size(), 1);
+
+    // The same copy again: it becomes the baseline, nothing is saved or shown.
+    QSignalSpy changed(tablet.store.get(), &AppStore::changed);
+    runTask(binding.applyMatchUpsert(merged));
+    EXPECT_EQ(changed.count(), 0);
+    EXPECT_EQ(tablet.fakes.repository->saves.size(), 1);
+}
+
+TEST(RemoteChanges, APairCopyReplacesTheLocalOneEvenWithFewerBalls)
+{
+    MatchStore store(matchClubSnapshot());
+    const LeagueMatch base = liveMatch(QStringLiteral("match-1"), 1);
+    const LeagueMatch richer = withTurn(withTurn(base, 0, turn(bowlerId(1, 1), "12", "9")), 1,
+                                        turn(bowlerId(2, 1), "-", "7"));
+    store.put(richer);
+    const LeagueMatch remote = withTurn(base, 0, turn(bowlerId(1, 1), "9", "3"));
+    runTask(store.fakes.transport->binding->applyMatchUpsert(remote));
+    EXPECT_EQ(store.match(base.id), remote);
+    EXPECT_TRUE(store.fakes.transport->publishedMutations.isEmpty()) << "pair copies are never resent";
+
+    runTask(store.fakes.transport->binding->applyMatchRemove(base.id));
+    EXPECT_FALSE(store->matchRecords().contains(base.id));
+    EXPECT_TRUE(Access::baselines(*store).contains(base.id)) << "the baseline stays";
+}
+
+TEST(RemoteChanges, AppliesDuringAnInstallationAreDropped)
+{
+    MatchStore store(matchClubSnapshot());
+    ClubTransportBinding& binding = *store.fakes.transport->binding;
+    Access::installing(*store) = true;
+    runTask(binding.applyMatchUpsert(liveMatch(QStringLiteral("remote-1"), 1)));
+    runTask(binding.applySession(ClubSession{QStringLiteral("device-x"), std::nullopt, std::nullopt}));
+    ClubDevice device;
+    device.id = QStringLiteral("device-x");
+    runTask(binding.applyDeviceUpsert(device));
+    Access::installing(*store) = false;
+    EXPECT_TRUE(store->matchRecords().empty());
+    EXPECT_FALSE(store->session().hostDeviceId);
+    EXPECT_FALSE(store->deviceRecords().contains(QStringLiteral("device-x")));
+    settle(350);
+    EXPECT_TRUE(store.fakes.repository->saves.isEmpty()) << "dropped, not queued";
+}
+
+TEST(RemoteChanges, DeviceRecordsPresenceAndConnection)
+{
+    MatchStore store(withDevices(matchClubSnapshot(), {"device-b"}));
+    ClubTransportBinding& binding = *store.fakes.transport->binding;
+
+    runTask(binding.applyDeviceRemove(QStringLiteral("device-admin")));
+    EXPECT_TRUE(store->deviceRecords().contains(QStringLiteral("device-admin"))) << "never this device's own";
+    ClubDevice own = store->deviceRecords().at(QStringLiteral("device-admin"));
+    own.notes = QStringLiteral("moved to the front desk");
+    runTask(binding.applyDeviceUpsert(own));
+    EXPECT_EQ(store->deviceRecords().at(QStringLiteral("device-admin")).notes, own.notes);
+    runTask(AppStoreTestAccess::remoteSavesDone(*store.store));
+    const qsizetype saves = store.fakes.repository->saves.size();
+
+    // A last-seen change alone is shown, not saved.
+    ClubDevice tablet = store->deviceRecords().at(QStringLiteral("device-b"));
+    tablet.lastSeenAt = QStringLiteral("2026-03-03T19:05:00.000");
+    QSignalSpy changed(store.store.get(), &AppStore::changed);
+    runTask(binding.applyDeviceUpsert(tablet));
+    EXPECT_EQ(changed.count(), 1);
+    runTask(AppStoreTestAccess::remoteSavesDone(*store.store));
+    EXPECT_EQ(store.fakes.repository->saves.size(), saves);
+    runTask(binding.applyDeviceRemove(QStringLiteral("device-b")));
+    EXPECT_FALSE(store->deviceRecords().contains(QStringLiteral("device-b")));
+    runTask(AppStoreTestAccess::remoteSavesDone(*store.store));
+    EXPECT_EQ(store.fakes.repository->saves.size(), saves + 1);
+
+    binding.applyPresence(QStringLiteral("device-b"), true);
+    binding.applyPresence(QStringLiteral("device-b"), true);
+    EXPECT_EQ(Access::presence(*store).value(QStringLiteral("device-b")), true);
+    runTask(binding.onConnectionChanged(true));
+    EXPECT_TRUE(store->isRemoteConnected());
+    runTask(binding.onConnectionChanged(false));
+    EXPECT_TRUE(Access::presence(*store).isEmpty()) << "disconnection forgets presence";
+}
+
 TEST(RemoteChanges, ReconnectRepublishesAndSendsWhatFailedInItsOrder)
 {
     MatchStore store(matchClubSnapshot());
