@@ -9,6 +9,7 @@ set(VELMORA_STATE_SOURCES
   state/app_store_commit.cpp
   state/app_store_devices.cpp
   state/app_store_display.cpp
+  state/app_store_import.cpp
   state/app_store_install.cpp
   state/app_store_lanes.cpp
   state/app_store_leagues.cpp

@@ -357,7 +357,6 @@ public:
     QList<Player> searchPlayers(const QString& query, bool includeInactive) const;
 
     // ---- Bowler import ---------------------------------- app_store_import.cpp
-    // implemented in app_store_import.cpp
     QCoro::Task<BowlerImportResult> importPlayers(QList<BowlerImportDraft> rows,
                                                   std::optional<QString> selectedLeagueId);
 
@@ -588,7 +587,6 @@ private:
     bool playerIsInProgressMatch(const QString& playerId, const std::optional<QString>& ignoredMatchId) const;
 
     // ---- Bowler import -------------------------------- app_store_import.cpp
-    // implemented in app_store_import.cpp
     std::optional<Player> findExistingPlayerForImport(const QString& email, const QString& firstName,
                                                       const QString& lastName, const QString& phone) const;
     static QString normalizeImportLookup(const QString& text);
@@ -596,6 +594,15 @@ private:
     static std::optional<PlayerSex> parseImportedPlayerSex(const QString& text);
     std::optional<QString> resolveImportTeamId(const QString& teamText, const std::optional<QString>& leagueId,
                                                int rowNumber, QStringList& notes) const;
+    struct PlayerImportMergeResult {
+        bool assigned = false; // the bowler was newly put on the row's team
+        QString summary;
+    };
+    PlayerImportMergeResult mergeImportedPlayerIntoExisting(const QString& email, const Player& existing,
+                                                            const QString& nickname, const QString& phone,
+                                                            const std::optional<PlayerSex>& sex,
+                                                            const QString& signupDate,
+                                                            const std::optional<QString>& teamId);
 
     // ---- Schedules ------------------------------------ app_store_schedule.cpp
     void rebuildScheduledMatchups();

@@ -3,7 +3,10 @@
 
 #include <algorithm>
 
+#include <qcoro/qcorofuture.h>
+
 #include "models/record_support.h"
+#include "utils/export_utils.h"
 #include "state/match_ownership_rules.h"
 
 namespace velmora {
@@ -171,6 +174,22 @@ QCoro::Task<> AppStore::deleteMatch(QString matchId)
 
     SyncMutation mutation = buildMutation(ChangeAction::deleteEntity, ChangeScope::match, matchId);
     co_await commit(std::move(mutation));
+}
+
+QCoro::Task<QString> AppStore::printMatchPdf(QString matchId)
+{
+    const auto found = m_matches.find(matchId);
+    if (found == m_matches.end() || !canAccessLanePair(found->second.lanePair))
+        co_return QStringLiteral("Match not found.");
+    const LeagueMatch match = found->second;
+    BowlerNames names;
+    for (const auto& [id, player] : m_players)
+        names.insert(id, player.name());
+    QFuture<QString> printing = printScorecardPdf(matchLeagueName(match), match, names,
+                                                  matchTeamName(match, match.team1Id),
+                                                  matchTeamName(match, match.team2Id));
+    QString message = co_await printing;
+    co_return message;
 }
 
 } // namespace velmora

@@ -75,10 +75,15 @@ TEST(FinalResultHold, TheTimerNotifiesOnceWhenTheHeldSetChanges)
     AppStoreTestAccess::finalResultTimerTick(*store);
     EXPECT_EQ(changed.count(), 0);
 
+    ASSERT_EQ(store->activeLaneDisplayStates().size(), 2); // the result on lanes 1 and 2
     clock.set(DateTime::local(2026, 3, 3, 20, 15, 10));
     AppStoreTestAccess::finalResultTimerTick(*store);
     AppStoreTestAccess::finalResultTimerTick(*store);
     EXPECT_EQ(changed.count(), 1);
+    // Both lanes were published at start-up; each is cleared once.
+    EXPECT_EQ(store.fakes.publisher->cleared,
+              (QStringList{QStringLiteral("club-1/lane_1"), QStringLiteral("club-1/lane_2")}));
+    EXPECT_TRUE(store->activeLaneDisplayStates().isEmpty());
     EXPECT_TRUE(store->matchesShowingFinalResult().isEmpty());
 }
 
