@@ -16,6 +16,7 @@
 #include <QUdpSocket>
 #include <algorithm>
 
+#include "bench_support.h"
 #include "../tests/data/storage_club_fixture.h"
 #include "../tests/programs/live_road_setup.h"
 #include "data/security/lan_crypto.h"
@@ -23,39 +24,10 @@
 #include "utils/scoring_utils.h"
 
 using namespace velmora;
+using velmora::bench::run;
 using namespace velmora::live_road;
 
 namespace {
-
-template <typename T>
-T run(QCoro::Task<T> task)
-{
-    std::optional<std::conditional_t<std::is_void_v<T>, bool, T>> value;
-    std::exception_ptr error;
-    bool done = false;
-    QEventLoop loop;
-    auto runner = [&]() -> QCoro::Task<> {
-        try {
-            if constexpr (std::is_void_v<T>) {
-                co_await std::move(task);
-                value = true;
-            } else {
-                value = co_await std::move(task);
-            }
-        } catch (...) {
-            error = std::current_exception();
-        }
-        done = true;
-        loop.quit();
-    };
-    auto running = runner();
-    if (!done)
-        loop.exec();
-    if (error)
-        std::rethrow_exception(error);
-    if constexpr (!std::is_void_v<T>)
-        return std::move(*value);
-}
 
 bool spinUntil(const std::function<bool()>& done, int timeoutMs = 10000)
 {

@@ -15,44 +15,16 @@
 #include <QTemporaryDir>
 #include <sqlite3.h>
 
+#include "bench_support.h"
 #include "../tests/data/storage_club_fixture.h"
 #include "data/persistence/local_database.h"
 #include "data/security/record_cipher.h"
 
 using namespace velmora;
+using velmora::bench::run;
 using namespace velmora::testing;
 
 namespace {
-
-template <typename T>
-T run(QCoro::Task<T> task)
-{
-    std::optional<std::conditional_t<std::is_void_v<T>, bool, T>> value;
-    std::exception_ptr error;
-    bool done = false;
-    QEventLoop loop;
-    auto runner = [&]() -> QCoro::Task<> {
-        try {
-            if constexpr (std::is_void_v<T>) {
-                co_await std::move(task);
-                value = true;
-            } else {
-                value = co_await std::move(task);
-            }
-        } catch (...) {
-            error = std::current_exception();
-        }
-        done = true;
-        loop.quit();
-    };
-    auto running = runner();
-    if (!done)
-        loop.exec();
-    if (error)
-        std::rethrow_exception(error);
-    if constexpr (!std::is_void_v<T>)
-        return std::move(*value);
-}
 
 constexpr int clubMatches = 2000;
 

@@ -15,6 +15,7 @@
 #include <QEventLoop>
 #include <QTemporaryDir>
 
+#include "bench_support.h"
 #include "../tests/data/storage_club_fixture.h"
 #include "../tests/state/store_fakes.h"
 #include "data/display/display_publisher.h"
@@ -25,39 +26,10 @@
 #include "data/sync/outbox_sync_service.h"
 
 using namespace velmora;
+using velmora::bench::run;
 using namespace velmora::testing;
 
 namespace {
-
-template <typename T>
-T run(QCoro::Task<T> task)
-{
-    std::optional<std::conditional_t<std::is_void_v<T>, bool, T>> value;
-    std::exception_ptr error;
-    bool done = false;
-    QEventLoop loop;
-    auto runner = [&]() -> QCoro::Task<> {
-        try {
-            if constexpr (std::is_void_v<T>) {
-                co_await std::move(task);
-                value = true;
-            } else {
-                value = co_await std::move(task);
-            }
-        } catch (...) {
-            error = std::current_exception();
-        }
-        done = true;
-        loop.quit();
-    };
-    auto running = runner();
-    if (!done)
-        loop.exec();
-    if (error)
-        std::rethrow_exception(error);
-    if constexpr (!std::is_void_v<T>)
-        return std::move(*value);
-}
 
 struct StoreClub {
     QTemporaryDir dir;
