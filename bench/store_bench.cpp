@@ -23,7 +23,7 @@
 #include "data/repositories/app_repository.h"
 #include "data/security/record_cipher.h"
 #include "data/security/record_key_store.h"
-#include "data/sync/outbox_sync_service.h"
+#include "data/repositories/outbox_sync_service.h"
 
 using namespace velmora;
 using velmora::bench::run;

@@ -3,6 +3,9 @@
 set(VELMORA_DATA_SOURCES
   data/app_persistence_services.cpp
   data/app_persistence_services.h
+  data/async/background.h
+  data/async/start_detached.cpp
+  data/async/start_detached.h
   data/discovery/external_display_controller.cpp
   data/discovery/external_display_controller.h
   data/discovery/mdns_discovery_service.cpp
@@ -13,6 +16,10 @@ set(VELMORA_DATA_SOURCES
   data/display/firebase_display_publisher.h
   data/display/tv_ad_library.cpp
   data/display/tv_ad_library.h
+  data/files/exports.cpp
+  data/files/exports.h
+  data/files/file_export_target_io.cpp
+  data/files/file_export_target_io.h
   data/firebase/cloud_database.cpp
   data/firebase/cloud_database.h
   data/firebase/firebase_runtime.cpp
@@ -21,7 +28,6 @@ set(VELMORA_DATA_SOURCES
   data/firebase/in_memory_cloud_database.h
   data/lan_logger.cpp
   data/lan_logger.h
-  data/persistence/background.h
   data/persistence/local_database.cpp
   data/persistence/local_database.h
   data/persistence/local_database_impl.h
@@ -31,6 +37,8 @@ set(VELMORA_DATA_SOURCES
   data/persistence/snapshot_rows.h
   data/persistence/sqlite_connection.cpp
   data/persistence/sqlite_connection.h
+  data/platform/app_environment.cpp
+  data/platform/app_environment.h
   data/platform/app_package_info.cpp
   data/platform/app_package_info.h
   data/platform/crash_reporting.cpp
@@ -49,7 +57,8 @@ set(VELMORA_DATA_SOURCES
   data/repositories/app_repository.h
   data/repositories/legacy_preferences.cpp
   data/repositories/legacy_preferences.h
-  data/repositories/paired_device_record.h
+  data/repositories/outbox_sync_service.cpp
+  data/repositories/outbox_sync_service.h
   data/repositories/paired_device_repository.cpp
   data/repositories/paired_device_repository.h
   data/security/lan_crypto.cpp
@@ -70,8 +79,6 @@ set(VELMORA_DATA_SOURCES
   data/servers/tv_display_server.h
   data/servers/tv_lane_page.cpp
   data/servers/tv_lane_page.h
-  data/sync/outbox_sync_service.cpp
-  data/sync/outbox_sync_service.h
   data/transport/club_transport.cpp
   data/transport/club_transport.h
   data/transport/firebase_club_transport.cpp

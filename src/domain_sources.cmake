@@ -4,6 +4,7 @@ set(VELMORA_DOMAIN_SOURCES
   data/demo/demo_data.h
   data/models/app_snapshot.cpp
   data/models/app_snapshot.h
+  data/models/paired_device_record.h
   data/sync/sync_change_kinds.cpp
   data/sync/sync_change_kinds.h
   data/sync/sync_models.cpp
@@ -40,8 +41,6 @@ set(VELMORA_DOMAIN_SOURCES
   utils/date_utils.h
   utils/export_utils.cpp
   utils/export_utils.h
-  utils/file_export_target_io.cpp
-  utils/file_export_target_io.h
   utils/input_formatters.cpp
   utils/input_formatters.h
   utils/match_merge.cpp

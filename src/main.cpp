@@ -3,9 +3,12 @@
 #include <QApplication>
 #include <vector>
 
-#include "data/platform/crash_reporting.h"
+#include "data/async/start_detached.h"
+#include "data/platform/app_environment.h"
 #include "data/platform/service_registry.h"
+#include "models/settings_models.h"
 #include "screens/main_window.h"
+#include "velmora/build_config.h"
 #include "widgets/file_dialogs.h"
 #include "widgets/pdf_print_service.h"
 
@@ -31,25 +34,39 @@ int runApplication(const QStringList& arguments)
     QApplication application(argc, argv.data());
     QApplication::setApplicationName(QStringLiteral("Velmora"));
     QApplication::setOrganizationName(QStringLiteral("Velmora"));
-    installQtFilePicker();
-    installQtPdfPrintService();
+
+    // The composition root: build settings and platform services are chosen
+    // here once and handed down.
+    setDefaultAdminPin(QString::fromUtf8(build::defaultAdminPin));
+    AppEnvironment environment = AppEnvironment::fromProcess();
+    environment.exports.filePicker = std::make_shared<QtFilePicker>();
+    environment.exports.printService = std::make_shared<QtPdfPrintService>();
+    environment.applyClock();
     // Every native service is resolvable before the first page shows.
-    NativePlugins plugins = standardNativePlugins(qEnvironmentVariableIsSet("VELMORA_TEST"));
-    plugins.printing = [](PluginRegistrar& registrar) { registrar.provide<PdfPrintService>(pdfPrintService()); };
+    NativePlugins plugins = standardNativePlugins(environment.testRun);
+    plugins.printing = [printService = environment.exports.printService](PluginRegistrar& registrar) {
+        registrar.provide<PdfPrintService>(printService);
+    };
     RegisterNativePlugins(appServices(), plugins);
+
     std::unique_ptr<QMainWindow> window;
-    // Kept until the loop ends: with a crash-report address the client
-    // finishes starting while the window is already up.
-    QCoro::Task<> reporting = CrashReporting::runAppWithReporting([&window] {
-        window = createMainWindow();
+    // With a crash-report address the client finishes starting while the
+    // window is already up; the window is built at once either way.
+    startDetached(CrashReporting::runAppWithReporting(
+                      [&window, &environment] {
+                          window = createMainWindow(VelmoraAppOptions::from(environment));
 #ifdef _WIN32
-        const auto handle = reinterpret_cast<HWND>(window->winId());
-        win32::PlaceWindow(handle, {kMainWindowX, kMainWindowY, kMainWindowWidth, kMainWindowHeight});
-        win32::FollowTitleBarTheme(handle);
+                          const auto handle = reinterpret_cast<HWND>(window->winId());
+                          win32::PlaceWindow(handle, {kMainWindowX, kMainWindowY, kMainWindowWidth, kMainWindowHeight});
+                          win32::FollowTitleBarTheme(handle);
 #endif
-        window->show();
-    });
-    return QApplication::exec();
+                          window->show();
+                      },
+                      environment.crashClient),
+                  QStringLiteral("CrashReporting.runAppWithReporting"));
+    const int code = QApplication::exec();
+    CrashReporting::stop();
+    return code;
 }
 
 } // namespace velmora

@@ -2,6 +2,11 @@
 // whole run so sockets, timers and widgets work inside tests.
 #include <gtest/gtest.h>
 
+#ifdef VELMORA_TEST_DOMAIN
+#include "models/settings_models.h"
+#include "velmora/build_config.h"
+#endif
+
 #ifdef VELMORA_TEST_GUI
 #include <QApplication>
 using TestApplication = QApplication;
@@ -28,6 +33,10 @@ int main(int argc, char** argv)
     if (qEnvironmentVariableIsEmpty("UBSAN_OPTIONS"))
         qputenv("UBSAN_OPTIONS", __ubsan_default_options());
     TestApplication app(argc, argv);
+#ifdef VELMORA_TEST_DOMAIN
+    // What the composition root hands the domain at start-up.
+    velmora::setDefaultAdminPin(QString::fromUtf8(velmora::build::defaultAdminPin));
+#endif
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

@@ -4,24 +4,25 @@
 #include "data/display/firebase_display_publisher.h"
 #include "data/firebase/firebase_runtime.h"
 #include "data/persistence/local_database.h"
+#include "data/platform/app_environment.h"
 #include "data/repositories/app_repository.h"
 #include "data/repositories/legacy_preferences.h"
 #include "data/repositories/paired_device_repository.h"
 #include "data/security/provisioning_secret_store.h"
-#include "data/sync/outbox_sync_service.h"
+#include "data/repositories/outbox_sync_service.h"
 #include "data/transport/club_transport.h"
 #include "data/transport/firebase_club_transport.h"
 #include "data/transport/lan_club_transport.h"
 
 namespace velmora {
 
-AppPersistenceServices createPersistenceServices()
+AppPersistenceServices createPersistenceServices(const AppEnvironment& environment)
 {
-    // "velmora.db" with the record key in secure storage, or in memory under
-    // the test-run flag; nothing is opened before its first operation.
-    auto database = std::make_shared<LocalDatabase>();
-    return buildPersistenceServices(std::move(database), LocalDatabase::isTestEnvironment(),
-                                    LanTransportConfig::fromEnvironment(), FirebaseRuntime::instance());
+    // "velmora.db" with the record key in secure storage, or in memory for a
+    // test run; nothing is opened before its first operation.
+    auto database = std::make_shared<LocalDatabase>(environment.testRun);
+    return buildPersistenceServices(std::move(database), environment.testRun, LanTransportConfig::fromEnvironment(),
+                                    FirebaseRuntime::instance());
 }
 
 AppPersistenceServices buildPersistenceServices(std::shared_ptr<LocalDatabase> database, bool testRun,

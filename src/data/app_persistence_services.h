@@ -16,6 +16,7 @@ class PairedDeviceRepository;
 class ProvisioningSecretStore;
 class LocalDatabase;
 class FirebaseRuntime;
+struct AppEnvironment;
 
 struct AppPersistenceServices {
     std::shared_ptr<AppRepository> appRepository;
@@ -26,12 +27,12 @@ struct AppPersistenceServices {
     std::shared_ptr<ProvisioningSecretStore> provisioningSecretStore;
 };
 
-// Under the test-run flag: the no-op transport and publisher, in-memory
+// For a test run (the environment's flag): the no-op transport and publisher, in-memory
 // stores and an in-memory database. Otherwise the database file and secure
 // storage, with the LAN transport and the no-op publisher when the build's
 // transport setting is "lan", the cloud pair otherwise. Opens and starts
 // nothing.
-AppPersistenceServices createPersistenceServices();
+AppPersistenceServices createPersistenceServices(const AppEnvironment& environment);
 
 // The same choice over a given database, flag, LAN configuration and cloud
 // runtime.

@@ -1,7 +1,7 @@
 #include "models/club_models.h"
 
 #include "models/record_support.h"
-#include "velmora/build_config.h"
+#include "models/settings_models.h"
 
 namespace velmora {
 
@@ -96,7 +96,7 @@ ClubSession ClubSession::fromJson(const Json& json)
                        readOptionalText(field(obj, "lastUpdatedAt"))};
 }
 
-QString DeviceAccessConfig::defaultAdminPin() { return QString::fromLatin1(build::defaultAdminPin); }
+QString DeviceAccessConfig::defaultAdminPin() { return ApplicationSettings::defaultAdminPin(); }
 
 Json DeviceAccessConfig::toJson() const
 {

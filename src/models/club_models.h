@@ -74,7 +74,7 @@ struct DeviceAccessConfig {
     bool adminScoresMatches = false;
     bool hostProofSeen = false;
 
-    // The PIN a device takes when none is set (a build setting).
+    // The PIN a device takes when none is set (see setDefaultAdminPin).
     static QString defaultAdminPin();
     static DeviceAccessConfig defaults() { return {}; }
 

@@ -82,6 +82,6 @@ DateTime now()
     return DateTime::fromMicrosecondsSinceEpoch(us, false);
 }
 
-void setClockForTesting(std::function<DateTime()> clock) { clockFunction() = std::move(clock); }
+void setClock(std::function<DateTime()> clock) { clockFunction() = std::move(clock); }
 
 } // namespace velmora

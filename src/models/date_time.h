@@ -68,8 +68,9 @@ private:
 
 // The one replaceable clock of the code base (local time).
 DateTime now();
-// Tests set league night, presence windows and hold times with this; an empty
-// function restores the system clock.
-void setClockForTesting(std::function<DateTime()> clock);
+// The source of now(): the composition root sets the environment's clock, and
+// tests set league night, presence windows and hold times. An empty function
+// is the system clock.
+void setClock(std::function<DateTime()> clock);
 
 } // namespace velmora

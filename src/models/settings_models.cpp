@@ -5,7 +5,6 @@
 #include <cmath>
 
 #include "models/record_support.h"
-#include "velmora/build_config.h"
 
 namespace velmora {
 namespace {
@@ -26,7 +25,17 @@ int readPort(const Json& value, int defaultPort)
 
 } // namespace
 
-QString ApplicationSettings::defaultAdminPin() { return QString::fromLatin1(build::defaultAdminPin); }
+namespace {
+QString& defaultPin()
+{
+    static QString pin;
+    return pin;
+}
+} // namespace
+
+void setDefaultAdminPin(const QString& pin) { defaultPin() = pin; }
+
+QString ApplicationSettings::defaultAdminPin() { return defaultPin(); }
 
 int ApplicationSettings::normalizeFinalResultHoldMinutes(qint64 minutes)
 {

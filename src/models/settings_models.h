@@ -7,6 +7,10 @@
 
 namespace velmora {
 
+// The build's default admin PIN, handed in by the composition root before the
+// first record is made: the domain never reads the build configuration.
+void setDefaultAdminPin(const QString& pin);
+
 struct ApplicationSettings {
     QString adminPin = defaultAdminPin();
     int tvDisplayPort = 9090;
@@ -20,6 +24,7 @@ struct ApplicationSettings {
     bool autoCloseFinalResults = true;
     int finalResultHoldMinutes = 15;
 
+    // The PIN a device takes when none is set (see setDefaultAdminPin).
     static QString defaultAdminPin();
     static ApplicationSettings defaults() { return {}; }
 

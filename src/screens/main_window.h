@@ -12,6 +12,6 @@ inline constexpr int kMainWindowWidth = 1280;
 inline constexpr int kMainWindowHeight = 720;
 
 // The one top-level window of the program, holding the root view.
-std::unique_ptr<QMainWindow> createMainWindow(VelmoraAppOptions options = VelmoraAppOptions::fromEnvironment());
+std::unique_ptr<QMainWindow> createMainWindow(VelmoraAppOptions options);
 
 } // namespace velmora

@@ -4,6 +4,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include "data/platform/app_environment.h"
 #include "screens/client_connection_listener.h"
 #include "screens/load_failed_screen.h"
 #include "screens/loading_view.h"
@@ -45,10 +46,11 @@ const QString kScreen = QStringLiteral("screen");
 
 std::unique_ptr<SplashTimer> createSplashTimer() { return std::make_unique<QtSplashTimer>(); }
 
-VelmoraAppOptions VelmoraAppOptions::fromEnvironment()
+VelmoraAppOptions VelmoraAppOptions::from(const AppEnvironment& environment)
 {
     VelmoraAppOptions options;
-    options.testRun = qEnvironmentVariableIsSet("VELMORA_TEST");
+    options.testRun = environment.testRun;
+    options.createStore = [environment] { return std::make_unique<AppStore>(environment); };
     return options;
 }
 
@@ -62,7 +64,7 @@ VelmoraApp::VelmoraApp(VelmoraAppOptions options, QWidget* parent)
 {
     setObjectName(QStringLiteral("velmoraApp"));
     m_wakeLock->enable();
-    m_store = options.createStore ? options.createStore() : std::make_unique<AppStore>();
+    m_store = options.createStore();
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);

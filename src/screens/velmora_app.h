@@ -20,6 +20,7 @@
 namespace velmora {
 
 class LoadingView;
+struct AppEnvironment;
 
 // The splash's one-shot timer, replaceable so tests control when it fires.
 class SplashTimer {
@@ -41,8 +42,9 @@ struct VelmoraAppOptions {
     std::unique_ptr<WakeLock> wakeLock;
     std::optional<QImage> splashHeader; // none: the application's asset
 
-    // The process's test-run flag, the standard store, timer and wake lock.
-    static VelmoraAppOptions fromEnvironment();
+    // The environment's test-run flag and a store over its services; the
+    // standard timer and wake lock.
+    static VelmoraAppOptions from(const AppEnvironment& environment);
 };
 
 class VelmoraApp : public QWidget {
@@ -50,7 +52,7 @@ class VelmoraApp : public QWidget {
 public:
     static constexpr std::chrono::milliseconds kSplashDuration{1000};
 
-    explicit VelmoraApp(VelmoraAppOptions options = VelmoraAppOptions::fromEnvironment(), QWidget* parent = nullptr);
+    explicit VelmoraApp(VelmoraAppOptions options, QWidget* parent = nullptr);
     ~VelmoraApp() override;
 
     AppStore& store() const { return *m_store; }

@@ -1,14 +1,15 @@
 // The store's small companions: its options and the observable text.
 #include "state/app_store.h"
 
-#include "data/persistence/local_database.h"
+#include "data/platform/app_environment.h"
 
 namespace velmora {
 
-AppStoreOptions AppStoreOptions::fromEnvironment()
+AppStoreOptions AppStoreOptions::from(const AppEnvironment& environment)
 {
     AppStoreOptions options;
-    options.testRun = LocalDatabase::isTestEnvironment();
+    options.testRun = environment.testRun;
+    options.exports = environment.exports;
     return options;
 }
 

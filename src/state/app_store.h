@@ -28,6 +28,7 @@
 
 #include "data/app_persistence_services.h"
 #include "data/display/tv_ad_library.h"
+#include "data/files/file_export_target_io.h"
 #include "data/models/app_snapshot.h"
 #include "data/servers/tv_display_server.h"
 #include "data/sync/sync_change_kinds.h"
@@ -46,6 +47,7 @@ class BoardCache;
 class SyncService;
 class DisplayPublisher;
 class LanClubTransport;
+struct AppEnvironment;
 
 // The waits of Sync Now: the link is polled while it comes up, then the
 // admin device's setup is awaited.
@@ -55,7 +57,7 @@ struct SyncNowTimings {
     std::chrono::milliseconds setupWait = std::chrono::seconds(10);
 };
 
-// How a store is run. The default reads the test-run flag of the process.
+// How a store is run.
 struct AppStoreOptions {
     // Test run: no version label, no TV display server start, no timers, TV
     // server addressed as 127.0.0.1.
@@ -65,8 +67,11 @@ struct AppStoreOptions {
     // when none).
     std::optional<QString> tvAdDefaultFolder = std::nullopt;
     SyncNowTimings syncNowTimings = {};
+    // Where backups go and where restores are picked from.
+    ExportTargets exports = {};
 
-    static AppStoreOptions fromEnvironment();
+    // The environment's test-run flag and export targets.
+    static AppStoreOptions from(const AppEnvironment& environment);
 };
 
 // One start-up step that failed; initialize() records it and goes on.
@@ -94,9 +99,9 @@ private:
 class AppStore : public QObject {
     Q_OBJECT
 public:
-    // The services of createPersistenceServices() and the process's test-run
-    // flag. Does no input or output.
-    explicit AppStore(QObject* parent = nullptr);
+    // The services of createPersistenceServices(environment) and its
+    // test-run flag. Does no input or output.
+    explicit AppStore(const AppEnvironment& environment, QObject* parent = nullptr);
     // Given services (tests, benchmarks). Does no input or output.
     AppStore(AppPersistenceServices services, AppStoreOptions options, QObject* parent = nullptr);
     ~AppStore() override;

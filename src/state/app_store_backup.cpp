@@ -9,7 +9,7 @@
 #include "models/errors.h"
 #include "models/record_support.h"
 #include "state/store_errors.h"
-#include "utils/export_utils.h"
+#include "data/files/exports.h"
 
 namespace velmora {
 
@@ -39,15 +39,13 @@ AppSnapshot readBackupText(const QString& text)
 QCoro::Task<QString> AppStore::exportBackup(QString label)
 {
     const Json state = snapshot();
-    QFuture<QString> written = exportBackupFile(state, label);
-    QString path = co_await written;
+    QString path = co_await exportBackupFile(m_options.exports, state, std::move(label));
     co_return path;
 }
 
 QCoro::Task<std::optional<QString>> AppStore::restoreBackup()
 {
-    QFuture<std::optional<PickedBackupFile>> picking = pickBackupFile();
-    const std::optional<PickedBackupFile> picked = co_await picking;
+    const std::optional<PickedBackupFile> picked = co_await pickBackupFile(m_options.exports);
     if (!picked)
         co_return std::nullopt;
     co_await restoreBackupJson(picked->content);

@@ -4,7 +4,7 @@
 #include <QScopeGuard>
 
 #include "data/repositories/app_repository.h"
-#include "data/sync/outbox_sync_service.h"
+#include "data/repositories/outbox_sync_service.h"
 #include "models/record_support.h"
 #include "state/lane_access.h"
 #include "state/store_normalization.h"

@@ -10,7 +10,7 @@
 #include "data/platform/app_package_info.h"
 #include "data/platform/crash_reporting.h"
 #include "data/repositories/app_repository.h"
-#include "data/sync/outbox_sync_service.h"
+#include "data/repositories/outbox_sync_service.h"
 #include "models/record_support.h"
 #include "state/store_errors.h"
 
@@ -50,8 +50,8 @@ QCoro::Task<std::optional<QString>> readVersionLabel()
 
 } // namespace
 
-AppStore::AppStore(QObject* parent)
-    : AppStore(createPersistenceServices(), AppStoreOptions::fromEnvironment(), parent)
+AppStore::AppStore(const AppEnvironment& environment, QObject* parent)
+    : AppStore(createPersistenceServices(environment), AppStoreOptions::from(environment), parent)
 {
 }
 

@@ -1,10 +1,5 @@
 #include "utils/export_utils.h"
 
-#include <QCoreApplication>
-#include <QFutureWatcher>
-#include <QPromise>
-#include <QStringDecoder>
-#include <QThreadPool>
 #include <array>
 #include <cmath>
 #include <hpdf.h>
@@ -12,60 +7,11 @@
 #include "models/errors.h"
 #include "models/record_support.h"
 #include "utils/date_utils.h"
-#include "utils/file_export_target_io.h"
 #include "utils/schedule_utils.h"
 
 namespace velmora {
 
 namespace {
-
-// --- Futures ---------------------------------------------------------------------------
-
-template <typename T, typename Work>
-QFuture<T> runInPool(Work work)
-{
-    auto promise = std::make_shared<QPromise<T>>();
-    QFuture<T> future = promise->future();
-    promise->start();
-    QThreadPool::globalInstance()->start([promise, work = std::move(work)]() mutable {
-        try {
-            promise->addResult(work());
-        } catch (...) {
-            promise->setException(std::current_exception());
-        }
-        promise->finish();
-    });
-    return future;
-}
-
-// Calls `handler` with the finished future on the application's thread; the
-// handler reads the result (or its failure) itself.
-template <typename T, typename Handler>
-void whenFinished(const QFuture<T>& future, Handler handler)
-{
-    auto* watcher = new QFutureWatcher<T>();
-    if (QCoreApplication::instance())
-        watcher->moveToThread(QCoreApplication::instance()->thread());
-    QObject::connect(watcher, &QFutureWatcherBase::finished, watcher, [watcher, handler = std::move(handler)]() mutable {
-        watcher->deleteLater();
-        handler(watcher->future());
-    });
-    watcher->setFuture(future);
-}
-
-template <typename T>
-void settle(const std::shared_ptr<QPromise<T>>& promise, std::exception_ptr failure)
-{
-    promise->setException(failure);
-    promise->finish();
-}
-
-template <typename T>
-void settle(const std::shared_ptr<QPromise<T>>& promise, T value)
-{
-    promise->addResult(std::move(value));
-    promise->finish();
-}
 
 // --- Backup ----------------------------------------------------------------------------
 
@@ -106,32 +52,6 @@ QString backupFileName(const QString& label, const DateTime& time)
 {
     return QStringLiteral("velmora_") + backupLabelSlug(label) + u'_' + exportTimestamp(time) +
            QStringLiteral(".json");
-}
-
-QFuture<QString> exportBackupFile(const Json& snapshot, const QString& label)
-{
-    return saveTextExport(backupFileName(label, now()), buildBackupJson(snapshot));
-}
-
-QFuture<std::optional<PickedBackupFile>> pickBackupFile()
-{
-    const std::shared_ptr<FilePicker> picker = filePicker();
-    if (!picker) {
-        return QtFuture::makeExceptionalFuture<std::optional<PickedBackupFile>>(
-            std::make_exception_ptr(StateError(QStringLiteral("No file picker is available on this device."))));
-    }
-    return picker->pickSingleFile(QStringList{QStringLiteral("json")}, true)
-        .then([](std::optional<PickedFile> picked) -> std::optional<PickedBackupFile> {
-            if (!picked)
-                return std::nullopt;
-            if (!picked->bytes)
-                throw FormatException(QStringLiteral("No backup file data was received."));
-            QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-            QString content = decoder.decode(*picked->bytes);
-            if (decoder.hasError())
-                throw FormatException(QStringLiteral("Invalid UTF-8 data in %1.").arg(picked->name));
-            return PickedBackupFile{std::move(content), picked->name};
-        });
 }
 
 // --- Scorecard PDF -----------------------------------------------------------------------
@@ -567,31 +487,6 @@ private:
     float m_line9 = 9;
 };
 
-QString unavailableMessage(const QString& path)
-{
-    return QStringLiteral("Print dialog unavailable in this session. Scorecard saved to ") + path +
-           QStringLiteral(". Stop and rerun the app to enable printing.");
-}
-
-QString platformErrorMessage(const QString& path)
-{
-    return QStringLiteral("Printing is unavailable on this device right now. Scorecard saved to ") + path +
-           QStringLiteral(".");
-}
-
-// Saves the scorecard and settles the promise with the message for its path.
-void saveInstead(const std::shared_ptr<QPromise<QString>>& promise, const QString& name, const QByteArray& bytes,
-                 QString (*message)(const QString&))
-{
-    whenFinished(saveBinaryExport(name, bytes), [promise, message](QFuture<QString> saved) {
-        try {
-            settle(promise, message(saved.result()));
-        } catch (...) {
-            settle(promise, std::current_exception());
-        }
-    });
-}
-
 } // namespace
 
 QString scorecardDisplayMark(const QString& mark)
@@ -630,61 +525,6 @@ QByteArray renderScorecardPdf(const QString& leagueName, const LeagueMatch& matc
         pdf.check();
     }
     return pdf.save();
-}
-
-QFuture<QByteArray> buildScorecardPdfBytes(const QString& leagueName, const LeagueMatch& match,
-                                           const BowlerNames& bowlerNames, const QString& team1Name,
-                                           const QString& team2Name)
-{
-    return runInPool<QByteArray>([=] { return renderScorecardPdf(leagueName, match, bowlerNames, team1Name, team2Name); });
-}
-
-QFuture<QString> printScorecardPdf(const QString& leagueName, const LeagueMatch& match,
-                                   const BowlerNames& bowlerNames, const QString& team1Name,
-                                   const QString& team2Name)
-{
-    auto promise = std::make_shared<QPromise<QString>>();
-    QFuture<QString> future = promise->future();
-    promise->start();
-    const QString name = scorecardFileName(now());
-    whenFinished(buildScorecardPdfBytes(leagueName, match, bowlerNames, team1Name, team2Name),
-                 [promise, name](QFuture<QByteArray> built) {
-                     QByteArray bytes;
-                     try {
-                         bytes = built.result();
-                     } catch (...) {
-                         settle(promise, std::current_exception());
-                         return;
-                     }
-                     const std::shared_ptr<PdfPrintService> printer = pdfPrintService();
-                     if (!printer) {
-                         saveInstead(promise, name, bytes, unavailableMessage);
-                         return;
-                     }
-                     QFuture<void> printing;
-                     try {
-                         printing = printer->printPdf(bytes, name);
-                     } catch (const PrintPlatformError&) {
-                         saveInstead(promise, name, bytes, platformErrorMessage);
-                         return;
-                     } catch (...) {
-                         settle(promise, std::current_exception());
-                         return;
-                     }
-                     whenFinished(printing, [promise, name, bytes](QFuture<void> printed) {
-                         try {
-                             printed.waitForFinished();
-                         } catch (const PrintPlatformError&) {
-                             saveInstead(promise, name, bytes, platformErrorMessage);
-                             return;
-                         } catch (...) {
-                             settle(promise, std::current_exception());
-                             return;
-                         }
-                         settle(promise, QStringLiteral("Print dialog opened for the scorecard."));
-                     });
-                 });
-    return future;
 }
 
 } // namespace velmora

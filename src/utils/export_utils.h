@@ -1,11 +1,10 @@
 #pragma once
-// Files the user takes away: the backup of the whole club state, and the
-// scorecard PDF of a match (printed, or saved when printing is unavailable).
+// The formats of the files the user takes away: the backup of the whole club
+// state and the scorecard PDF of a match. Writing, picking and printing them
+// is data/files/exports.
 #include <QByteArray>
-#include <QFuture>
 #include <QHash>
 #include <QString>
-#include <optional>
 
 #include "models/date_time.h"
 #include "models/json.h"
@@ -25,19 +24,6 @@ QString exportTimestamp(const DateTime& time);
 // "velmora_" + slug + "_" + time stamp + ".json".
 QString backupFileName(const QString& label, const DateTime& time);
 
-// Writes the backup to the documents folder; completes with the full path.
-QFuture<QString> exportBackupFile(const Json& snapshot, const QString& label = QStringLiteral("backup"));
-
-struct PickedBackupFile {
-    QString content;
-    QString name; // without folder
-    bool operator==(const PickedBackupFile&) const = default;
-};
-
-// Lets the user choose one .json file and reads it; none when the user chose
-// nothing. FormatException when no content came or it is not UTF-8.
-QFuture<std::optional<PickedBackupFile>> pickBackupFile();
-
 // --- Scorecard PDF -------------------------------------------------------------------
 
 using BowlerNames = QHash<QString, QString>;
@@ -51,15 +37,5 @@ QString scorecardFileName(const DateTime& time);
 // team's score or its six frames.
 QByteArray renderScorecardPdf(const QString& leagueName, const LeagueMatch& match, const BowlerNames& bowlerNames,
                               const QString& team1Name, const QString& team2Name);
-// The same, built off the calling thread.
-QFuture<QByteArray> buildScorecardPdfBytes(const QString& leagueName, const LeagueMatch& match,
-                                           const BowlerNames& bowlerNames, const QString& team1Name,
-                                           const QString& team2Name);
-
-// Opens the print dialog for the scorecard, or saves it to the documents
-// folder when printing is unavailable; completes with the user's message.
-QFuture<QString> printScorecardPdf(const QString& leagueName, const LeagueMatch& match,
-                                   const BowlerNames& bowlerNames, const QString& team1Name,
-                                   const QString& team2Name);
 
 } // namespace velmora

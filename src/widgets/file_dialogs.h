@@ -1,6 +1,6 @@
 #pragma once
-// The Qt file picker behind the domain's FilePicker interface.
-#include "utils/file_export_target_io.h"
+// The Qt file picker behind the exports' FilePicker interface.
+#include "data/files/file_export_target_io.h"
 
 namespace velmora {
 
@@ -8,10 +8,7 @@ namespace velmora {
 // are read when asked for.
 class QtFilePicker : public FilePicker {
 public:
-    QFuture<std::optional<PickedFile>> pickSingleFile(const QStringList& extensions, bool withData) override;
+    QCoro::Task<std::optional<PickedFile>> pickSingleFile(QStringList extensions, bool withData) override;
 };
-
-// Makes the Qt file picker the one the exports use.
-void installQtFilePicker();
 
 } // namespace velmora

@@ -8,8 +8,9 @@
 #include <QPdfDocument>
 #include <QPrintDialog>
 #include <QPrinter>
-#include <QPromise>
+#include <QPointer>
 #include <QTemporaryFile>
+#include <qcoro/qcorosignal.h>
 
 #include "l10n/app_localizations.h"
 
@@ -57,33 +58,25 @@ void QtPdfPrintService::printDocument(const QByteArray& pdf, QPrinter& printer)
     painter.end();
 }
 
-QFuture<void> QtPdfPrintService::printPdf(const QByteArray& pdf, const QString& name)
+QCoro::Task<> QtPdfPrintService::printPdf(QByteArray pdf, QString name)
 {
-    auto promise = std::make_shared<QPromise<void>>();
-    QFuture<void> future = promise->future();
-    promise->start();
-
     auto printer = std::make_shared<QPrinter>(QPrinter::HighResolution);
     printer->setDocName(name);
     printer->setPageLayout(QPageLayout(QPageSize(QPageSize::Letter), QPageLayout::Landscape, QMarginsF()));
 
-    auto* dialog = new QPrintDialog(printer.get(), QApplication::activeWindow());
+    // Not parented to a window on its way out (a dialog that just closed).
+    QWidget* parent = QApplication::activeWindow();
+    if (parent && !parent->isVisible())
+        parent = nullptr;
+    QPointer<QPrintDialog> dialog = new QPrintDialog(printer.get(), parent);
     dialog->setObjectName(QStringLiteral("printDialog"));
-    dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->setWindowTitle(AppL10n::l10n().printDocument(name));
-    QObject::connect(dialog, &QDialog::finished, dialog, [promise, printer, pdf](int result) {
-        try {
-            if (result == QDialog::Accepted)
-                printDocument(pdf, *printer);
-        } catch (...) {
-            promise->setException(std::current_exception());
-        }
-        promise->finish();
-    });
     dialog->open();
-    return future;
+    const int result = co_await qCoro(dialog.data(), &QDialog::finished);
+    if (dialog)
+        dialog->deleteLater();
+    if (result == QDialog::Accepted)
+        printDocument(pdf, *printer);
 }
-
-void installQtPdfPrintService() { setPdfPrintService(std::make_shared<QtPdfPrintService>()); }
 
 } // namespace velmora

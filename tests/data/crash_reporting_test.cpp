@@ -49,16 +49,11 @@ private:
 
 class CrashReportingTest : public ::testing::Test {
 protected:
-    void SetUp() override
+    void SetUp() override { CrashReporting::stop(); }
+    void TearDown() override { CrashReporting::stop(); }
+    CrashClientFactory recording()
     {
-        CrashReporting::resetForTesting();
-        CrashReporting::setClientFactoryForTesting(
-            [this] { return std::make_unique<RecordingClient>(&reports, &starts); });
-    }
-    void TearDown() override
-    {
-        CrashReporting::setClientFactoryForTesting({});
-        CrashReporting::resetForTesting();
+        return [this] { return std::make_unique<RecordingClient>(&reports, &starts); };
     }
     QList<Report> reports;
     QList<CrashReportOptions> starts;
@@ -90,7 +85,7 @@ TEST_F(CrashReportingTest, UsableAddresses)
 TEST_F(CrashReportingTest, WithoutAddressRunsDirectlyAndReportsNothing)
 {
     int runs = 0;
-    auto task = CrashReporting::runAppWithReporting([&] { ++runs; });
+    auto task = CrashReporting::runAppWithReporting([&] { ++runs; }, recording());
     EXPECT_EQ(runs, 1); // at once, no client
     CrashReporting::recordError(QStringLiteral("boom"), QString(), QStringLiteral("AppStore.initialize"));
     CrashReporting::recordError(StateError("x"), QStringLiteral("AppStore.save"));
@@ -106,7 +101,8 @@ TEST_F(CrashReportingTest, ReportsAfterStartCarryTheirLabel)
     QEventLoop loop;
     auto driver = [&]() -> QCoro::Task<> {
         co_await CrashReporting::runAppWithReporting([&] { ++runs; },
-                                                     QStringLiteral(" https://key@reports.example.com/42 "));
+                                                     QStringLiteral(" https://key@reports.example.com/42 "),
+                                                     recording());
         done = true;
         loop.quit();
     };

@@ -16,13 +16,10 @@ using namespace velmora;
 namespace {
 QHostAddress a(const char* text) { return QHostAddress(QString::fromLatin1(text)); }
 
-struct InterfacesFixture : ::testing::Test {
-    void TearDown() override
-    {
-        setNetworkInterfaceListerForTesting({});
-        setDeviceFactsReaderForTesting({});
-    }
-};
+NetworkInterfaceLister listing(const char* address)
+{
+    return [address] { return QList<QList<QHostAddress>>{{a(address)}}; };
+}
 } // namespace
 
 TEST(LocalIpAddresses, DropsLoopbackAndLinkLocalDeduplicatesAndSortsAsText)
@@ -37,31 +34,29 @@ TEST(LocalIpAddresses, DropsLoopbackAndLinkLocalDeduplicatesAndSortsAsText)
     EXPECT_TRUE(localIpAddressesFrom({{a("127.0.0.1")}}).isEmpty());
 }
 
-TEST_F(InterfacesFixture, DeviceInfoCombinesFactsAndAddresses)
+TEST(DeviceInfo, CombinesFactsAndAddresses)
 {
-    setNetworkInterfaceListerForTesting([] { return QList<QList<QHostAddress>>{{a("127.0.0.1")}}; });
-    setDeviceFactsReaderForTesting([] {
+    auto facts = std::make_shared<DeviceFacts>([] {
         return Json{{"computerName", "   "}, {"buildNumber", 22631}, {"deviceId", "{ABC}"}};
     });
-    const RuntimeDeviceInfo info = QCoro::waitFor(loadRuntimeDeviceInfo());
+    const RuntimeDeviceInfo info = QCoro::waitFor(loadRuntimeDeviceInfo(facts, listing("127.0.0.1")));
     EXPECT_EQ(info, (RuntimeDeviceInfo{"Windows", "Windows device", "Windows 22631", "{ABC}", {}}));
 }
 
-TEST_F(InterfacesFixture, DeviceInfoFallsBackWhenFactsCannotBeRead)
+TEST(DeviceInfo, FallsBackWhenFactsCannotBeRead)
 {
-    setNetworkInterfaceListerForTesting([] { return QList<QList<QHostAddress>>{{a("10.1.2.3")}}; });
     int reads = 0;
-    setDeviceFactsReaderForTesting([&reads]() -> Json {
+    auto facts = std::make_shared<DeviceFacts>([&reads]() -> Json {
         if (++reads == 1)
             throw std::runtime_error("registry unreadable");
         return Json{{"computerName", "pc.club.local"}, {"displayVersion", "23H2"}, {"buildNumber", "22631"}};
     });
-    EXPECT_EQ(QCoro::waitFor(loadRuntimeDeviceInfo()),
+    EXPECT_EQ(QCoro::waitFor(loadRuntimeDeviceInfo(facts, listing("10.1.2.3"))),
               (RuntimeDeviceInfo{"windows", "Unavailable", "Unavailable", "Unavailable", {"10.1.2.3"}}));
     // A failed read is tried again; a good one is kept.
-    const auto info = QCoro::waitFor(loadRuntimeDeviceInfo());
+    const auto info = QCoro::waitFor(loadRuntimeDeviceInfo(facts, listing("10.1.2.3")));
     EXPECT_EQ(info, (RuntimeDeviceInfo{"Windows", "pc.club.local", "Windows 23H2 22631", "Unavailable", {"10.1.2.3"}}));
-    QCoro::waitFor(loadRuntimeDeviceInfo());
+    QCoro::waitFor(loadRuntimeDeviceInfo(facts, listing("10.1.2.3")));
     EXPECT_EQ(reads, 2);
     EXPECT_EQ(runtimeDeviceInfoFrom(Json::object(), {}).osVersion, "Windows");
 }
@@ -74,7 +69,7 @@ TEST(MdnsDiscoveryService, LogsAndKeepsOneReResolveTimer)
     QCoro::waitFor(service.startHostBroadcast());
     EXPECT_TRUE(log.contains("mDNS disabled for Apple-safe build; host broadcast skipped clubId=club-1 deviceId=dev-1 "
                              "port=9999"));
-    service.setReResolveIntervalForTesting(std::chrono::milliseconds(5));
+    service.setReResolveInterval(std::chrono::milliseconds(5));
     QCoro::waitFor(service.startClientDiscovery());
     QCoro::waitFor(service.startClientDiscovery());
     EXPECT_EQ(service.findChildren<QTimer*>().size(), 1);

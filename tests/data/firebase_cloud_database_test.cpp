@@ -101,7 +101,7 @@ TEST(InMemoryCloudDatabase, ChildStreamsSeeExistingChildrenThenChanges)
 
 TEST(InMemoryCloudDatabase, DisconnectRunsRegisteredActionsWithServerTime)
 {
-    setClockForTesting([] { return DateTime::fromMillisecondsSinceEpoch(1700000000123); });
+    setClock([] { return DateTime::fromMillisecondsSinceEpoch(1700000000123); });
     auto service = std::make_shared<InMemoryCloudService>();
     InMemoryCloudDatabase tablet(service, false);
     InMemoryCloudDatabase observer(service);
@@ -123,28 +123,28 @@ TEST(InMemoryCloudDatabase, DisconnectRunsRegisteredActionsWithServerTime)
     run(device.child(QStringLiteral("lastChanged")).set(serverTimestamp()));
     EXPECT_EQ(service->valueAt(QStringLiteral("presence/d1/lastChanged")), Json(1700000000123));
 
-    setClockForTesting([] { return DateTime::fromMillisecondsSinceEpoch(1700000009000); });
+    setClock([] { return DateTime::fromMillisecondsSinceEpoch(1700000009000); });
     tablet.setConnected(false);
     drainEvents();
     EXPECT_EQ(service->valueAt(QStringLiteral("presence/d1")), (Json{{"lastChanged", 1700000009000}}));
     EXPECT_EQ(connected.summary(), (QStringList{"value connected false", "value connected true",
                                                 "value connected false"}));
     EXPECT_TRUE(presence.events.empty()); // the device node itself stays
-    setClockForTesting({});
+    setClock({});
 }
 
 TEST(InMemoryCloudDatabase, PushIdsAreTimeOrderedAndUnique)
 {
     InMemoryCloudDatabase db;
     qint64 ms = 1700000000000;
-    setClockForTesting([&ms] { return DateTime::fromMillisecondsSinceEpoch(ms); });
+    setClock([&ms] { return DateTime::fromMillisecondsSinceEpoch(ms); });
     QStringList ids;
     for (int i = 0; i < 200; ++i) {
         if (i % 50 == 0)
             ++ms;
         ids.append(db.generatePushId());
     }
-    setClockForTesting({});
+    setClock({});
     QStringList sorted = ids;
     std::sort(sorted.begin(), sorted.end());
     EXPECT_EQ(sorted, ids);

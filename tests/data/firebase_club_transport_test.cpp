@@ -111,7 +111,7 @@ TEST(FirebaseClubTransport, CloudSwitchOffDoesNothingAtAll)
 
 TEST(FirebaseClubTransport, ConnectionArmsPresenceThatTheCloudDropsOnDisconnect)
 {
-    setClockForTesting([] { return DateTime::fromMillisecondsSinceEpoch(1700000000000); });
+    setClock([] { return DateTime::fromMillisecondsSinceEpoch(1700000000000); });
     auto service = std::make_shared<InMemoryCloudService>();
     Device d1(service, QStringLiteral("d1"), false);
     Device d2(service, QStringLiteral("d2"));
@@ -161,7 +161,7 @@ TEST(FirebaseClubTransport, ConnectionArmsPresenceThatTheCloudDropsOnDisconnect)
     drainEvents();
     EXPECT_EQ(d1.log.presence.value("d5", true), false);
     EXPECT_TRUE(d1.log.calls.isEmpty());
-    setClockForTesting({});
+    setClock({});
 }
 
 TEST(FirebaseClubTransport, PublishesEventsAndTheRecordsTheyCarry)
@@ -276,7 +276,7 @@ TEST(FirebaseClubTransport, RepublishesOnlyWhatThisDeviceOwns)
 
 TEST(FirebaseClubTransport, ClubChangeMovesListenersAndPresence)
 {
-    setClockForTesting([] { return DateTime::fromMillisecondsSinceEpoch(1700000000000); });
+    setClock([] { return DateTime::fromMillisecondsSinceEpoch(1700000000000); });
     auto service = std::make_shared<InMemoryCloudService>();
     Device d1(service, QStringLiteral("d1"));
     d1.start();
@@ -286,7 +286,7 @@ TEST(FirebaseClubTransport, ClubChangeMovesListenersAndPresence)
         EXPECT_TRUE(listener.contains("clubs/club-1/")) << listener.toStdString();
 
     // Noticed at the next operation; presence is released under the old club.
-    setClockForTesting([] { return DateTime::fromMillisecondsSinceEpoch(1700000005000); });
+    setClock([] { return DateTime::fromMillisecondsSinceEpoch(1700000005000); });
     d1.log.clubIdValue = QStringLiteral("club-2");
     run(d1.transport.publishDevice(device("d1")));
     EXPECT_EQ(service->valueAt("clubs/club-1/presence/d1"), (Json{{"lastChanged", 1700000005000}}));
@@ -315,7 +315,7 @@ TEST(FirebaseClubTransport, ClubChangeMovesListenersAndPresence)
     EXPECT_EQ(d1.client->pendingDisconnectActions(), 0);
     EXPECT_FALSE(d1.transport.isConnected());
     EXPECT_TRUE(service->listenerDescriptions().isEmpty());
-    setClockForTesting({});
+    setClock({});
 }
 
 TEST(FirebaseClubTransport, PresenceFailuresAreIgnored)

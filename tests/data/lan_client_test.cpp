@@ -182,7 +182,7 @@ TEST_F(ClientFixture, AppliesTheHostSnapshotInOneBatchAndKeepsWhatItOwns)
 TEST_F(ClientFixture, ReconnectsAfterHostSilence)
 {
     DateTime clock = DateTime::utc(2026, 3, 4, 19, 0, 0);
-    setClockForTesting([&clock] { return clock; });
+    setClock([&clock] { return clock; });
     config.heartbeatInterval = std::chrono::milliseconds(50);
     startProven();
     clock = clock.addSeconds(60);
@@ -191,5 +191,5 @@ TEST_F(ClientFixture, ReconnectsAfterHostSilence)
     clock = clock.addSeconds(1);
     ASSERT_TRUE(waitUntil([&] { return log.contains("No word from the host for over 0:01:00.000000; reconnecting"); }));
     EXPECT_TRUE(rawHost.accept());
-    setClockForTesting({});
+    setClock({});
 }

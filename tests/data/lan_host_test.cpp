@@ -23,7 +23,7 @@ struct HostFixture : ::testing::Test {
 
     void SetUp() override
     {
-        setClockForTesting([this] { return frozen; });
+        setClock([this] { return frozen; });
         store.state.devices["tab-A"] = tabletDevice("tab-A", {1});
         store.state.devices["tab-B"] = tabletDevice("tab-B", {2});
         store.state.matches["m-B"] = pairMatch("m-B", 2, QStringLiteral("tab-B"));
@@ -35,7 +35,7 @@ struct HostFixture : ::testing::Test {
     {
         run(host->close());
         spin(20);
-        setClockForTesting({});
+        setClock({});
     }
     void startHost(LanTransportConfig config)
     {

@@ -250,13 +250,13 @@ TEST_F(PersistenceDatabase, DelayTextAndTestRunDefaults)
     EXPECT_EQ(LocalDatabase::formatDelay(std::chrono::seconds(10)), "0:00:10.000000");
     EXPECT_EQ(LocalDatabase::formatDelay(std::chrono::microseconds(3723000042LL)), "1:02:03.000042");
 
-    // Under the test-run flag: a private in-memory database and key.
-    LocalDatabase db;
+    // A test run: a private in-memory database and key.
+    LocalDatabase db(true);
     EXPECT_NE(dynamic_cast<InMemoryRecordKeyStore*>(&db.recordKeyStore()), nullptr);
     runTask(db.upsertPairedDevice("c1", "d1", "2026-01-01T10:00:00.000", "s"));
     EXPECT_EQ(runTask(db.loadPairedDevice("d1"))->secret, "s");
     runTask(db.close());
-    LocalDatabase again;
+    LocalDatabase again(true);
     EXPECT_FALSE(runTask(again.loadPairedDevice("d1")).has_value());
     runTask(again.close());
 }

@@ -12,11 +12,12 @@
 #include "data/firebase/firebase_runtime.h"
 #include "data/models/app_snapshot.h"
 #include "data/persistence/local_database.h"
+#include "data/platform/app_environment.h"
 #include "data/repositories/app_repository.h"
 #include "data/repositories/paired_device_repository.h"
 #include "data/security/provisioning_secret_store.h"
 #include "data/security/record_key_store.h"
-#include "data/sync/outbox_sync_service.h"
+#include "data/repositories/outbox_sync_service.h"
 #include "data/transport/club_transport.h"
 #include "data/transport/firebase_club_transport.h"
 #include "data/transport/lan_club_transport.h"
@@ -48,7 +49,10 @@ TEST(PersistenceServices, TestRunStaysInMemory)
     const QString databaseFile = LocalDatabase::resolveDatabasePath();
     ASSERT_FALSE(QFileInfo::exists(databaseFile));
 
-    AppPersistenceServices services = createPersistenceServices();
+    // The test main sets VELMORA_TEST, as ctest runs do.
+    const AppEnvironment environment = AppEnvironment::fromProcess();
+    ASSERT_TRUE(environment.testRun);
+    AppPersistenceServices services = createPersistenceServices(environment);
     EXPECT_TRUE(is<SqliteAppRepository>(services.appRepository));
     EXPECT_TRUE(is<LocalOutboxSyncService>(services.syncService));
     EXPECT_TRUE(is<NoopDisplayPublisher>(services.displayPublisher));

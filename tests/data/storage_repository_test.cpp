@@ -4,7 +4,7 @@
 #include "data/persistence/local_database.h"
 #include "data/persistence/sqlite_connection.h"
 #include "data/repositories/app_repository.h"
-#include "data/sync/outbox_sync_service.h"
+#include "data/repositories/outbox_sync_service.h"
 #include "storage_club_fixture.h"
 #include "storage_test_support.h"
 

@@ -15,8 +15,8 @@ namespace {
 
 struct FixedClock {
     DateTime at = DateTime::local(2026, 5, 1, 19, 0);
-    FixedClock() { setClockForTesting([this] { return at; }); }
-    ~FixedClock() { setClockForTesting({}); }
+    FixedClock() { setClock([this] { return at; }); }
+    ~FixedClock() { setClock({}); }
 };
 
 void writeFile(const QString& path, const QByteArray& bytes)

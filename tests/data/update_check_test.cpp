@@ -89,20 +89,15 @@ T run(QCoro::Task<T> task)
 class UpdateCheck : public ::testing::Test {
 protected:
     void SetUp() override { runningBuild(QStringLiteral("1.2"), QStringLiteral("7")); }
-    void TearDown() override
+    void runningBuild(const QString& version, const QString& build)
     {
-        AppPackageInfo::setLoaderForTesting({});
-        AppUpdateService::setUrlLauncherForTesting({});
-    }
-    static void runningBuild(const QString& version, const QString& build)
-    {
-        AppPackageInfo::setLoaderForTesting(
-            [=] { return QtFuture::makeReadyFuture(AppPackageInfo{version, build}); });
+        packageInfo = [=] { return QtFuture::makeReadyFuture(AppPackageInfo{version, build}); };
     }
     AppUpdateCheckResult check(std::chrono::milliseconds timeout = std::chrono::seconds(10))
     {
-        return run(AppUpdateService::checkForWindowsUpdate(AppUpdateCheckOptions{server.url(), timeout}));
+        return run(AppUpdateService::checkForWindowsUpdate(AppUpdateCheckOptions{server.url(), timeout, packageInfo}));
     }
+    std::function<QFuture<AppPackageInfo>()> packageInfo;
     FeedServer server;
 };
 
@@ -225,9 +220,9 @@ TEST_F(UpdateCheck, NotConfiguredMakesNoRequest)
 
 TEST_F(UpdateCheck, PackageInfoFailureReachesTheCaller)
 {
-    AppPackageInfo::setLoaderForTesting([] {
+    packageInfo = [] {
         return QtFuture::makeExceptionalFuture<AppPackageInfo>(std::make_exception_ptr(StateError("no package")));
-    });
+    };
     EXPECT_THROW(check(), StateError);
     EXPECT_EQ(server.requests(), 0);
 }
@@ -236,18 +231,18 @@ TEST_F(UpdateCheck, OpenDownloadPageOnlyOpensHttps)
 {
     QList<QUrl> opened;
     bool launcherWorks = true;
-    AppUpdateService::setUrlLauncherForTesting([&](const QUrl& url) {
+    const AddressOpener open = [&](const QUrl& url) {
         opened.append(url);
         return launcherWorks;
-    });
+    };
     HostedAppUpdate update{"2.0", "1", "https://u.example/d", std::nullopt, std::nullopt};
-    run([&]() -> QCoro::Task<bool> { co_await AppUpdateService::openDownloadPage(update); co_return true; }());
+    run([&]() -> QCoro::Task<bool> { co_await AppUpdateService::openDownloadPage(update, open); co_return true; }());
     EXPECT_EQ(opened, QList<QUrl>{QUrl("https://u.example/d")});
 
     const auto failureOf = [&](const QString& address) -> QString {
         update.downloadUrl = address;
         try {
-            run([&]() -> QCoro::Task<bool> { co_await AppUpdateService::openDownloadPage(update); co_return true; }());
+            run([&]() -> QCoro::Task<bool> { co_await AppUpdateService::openDownloadPage(update, open); co_return true; }());
         } catch (const std::exception& e) {
             return errorText(e);
         }

@@ -8,8 +8,8 @@ using namespace velmora;
 namespace {
 
 struct FixedClock {
-    explicit FixedClock(DateTime t) { setClockForTesting([t] { return t; }); }
-    ~FixedClock() { setClockForTesting({}); }
+    explicit FixedClock(DateTime t) { setClock([t] { return t; }); }
+    ~FixedClock() { setClock({}); }
 };
 
 LaneDisplayState liveState()

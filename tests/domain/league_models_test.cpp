@@ -7,8 +7,8 @@ using namespace velmora;
 
 namespace {
 struct FixedClock {
-    FixedClock() { setClockForTesting([] { return DateTime::local(2026, 3, 5, 19, 4, 9, 120); }); }
-    ~FixedClock() { setClockForTesting({}); }
+    FixedClock() { setClock([] { return DateTime::local(2026, 3, 5, 19, 4, 9, 120); }); }
+    ~FixedClock() { setClock({}); }
 };
 } // namespace
 

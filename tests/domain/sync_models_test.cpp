@@ -8,8 +8,8 @@ using namespace velmora;
 
 namespace {
 struct FixedClock {
-    FixedClock() { setClockForTesting([] { return DateTime::local(2026, 3, 5, 19, 4, 9, 120, 5); }); }
-    ~FixedClock() { setClockForTesting({}); }
+    FixedClock() { setClock([] { return DateTime::local(2026, 3, 5, 19, 4, 9, 120, 5); }); }
+    ~FixedClock() { setClock({}); }
 };
 constexpr const char* kStamp = "2026-03-05T19:04:09.120005";
 } // namespace

@@ -141,7 +141,7 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     const QString out = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("gallery");
     QDir().mkpath(out);
-    setClockForTesting([] { return DateTime::local(2026, 12, 13, 16, 38); });
+    setClock([] { return DateTime::local(2026, 12, 13, 16, 38); });
 
     for (const char* paletteId : {"blue_gold", "classic"}) {
         const QString palette = QString::fromLatin1(paletteId);

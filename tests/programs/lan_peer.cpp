@@ -10,6 +10,8 @@
 
 #include "data/transport/lan_club_transport.h"
 #include "data/models/app_snapshot.h"
+#include "models/settings_models.h"
+#include "velmora/build_config.h"
 
 using namespace velmora;
 
@@ -80,6 +82,8 @@ QCoro::Task<> publishOwnMatch(LanClubTransport* transport, QString deviceId)
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
+    // What the composition root hands the domain at start-up.
+    velmora::setDefaultAdminPin(QString::fromUtf8(velmora::build::defaultAdminPin));
     const QStringList args = app.arguments();
     if (args.size() != 5)
         return 2;

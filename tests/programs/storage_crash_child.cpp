@@ -17,6 +17,8 @@
 
 #include "../data/storage_crash_versions.h"
 #include "data/persistence/local_database.h"
+#include "models/settings_models.h"
+#include "velmora/build_config.h"
 
 using namespace velmora;
 
@@ -40,6 +42,8 @@ QCoro::Task<> saveForever(LocalDatabase* db, int start)
 int runSaver(int argc, char** argv, const char* path, const char* keyHex, int start)
 {
     QCoreApplication app(argc, argv);
+    // What the composition root hands the domain at start-up.
+    velmora::setDefaultAdminPin(QString::fromUtf8(velmora::build::defaultAdminPin));
     LocalDatabase db(QString::fromLocal8Bit(path), std::make_shared<InMemoryRecordKeyStore>(QByteArray::fromHex(keyHex)));
     auto running = saveForever(&db, start);
     return app.exec();

@@ -13,6 +13,8 @@
 #include "data/display/tv_ad_library.h"
 #include "data/servers/tv_display_server.h"
 #include "models/record_support.h"
+#include "models/settings_models.h"
+#include "velmora/build_config.h"
 
 using namespace velmora;
 
@@ -75,6 +77,8 @@ QCoro::Task<std::optional<Json>> adsFor(TvAdLibrary* library, QString dir, std::
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
+    // What the composition root hands the domain at start-up.
+    velmora::setDefaultAdminPin(QString::fromUtf8(velmora::build::defaultAdminPin));
     if (argc < 3) {
         std::fprintf(stderr, "usage: tv_page_feeder <control-dir> <logo.png>\n");
         return 2;

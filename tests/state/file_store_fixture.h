@@ -9,7 +9,7 @@
 #include "data/repositories/app_repository.h"
 #include "data/security/record_key_store.h"
 #include "data/storage_test_support.h"
-#include "data/sync/outbox_sync_service.h"
+#include "data/repositories/outbox_sync_service.h"
 #include "state/store_fakes.h"
 
 namespace velmora::testing {

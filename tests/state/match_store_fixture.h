@@ -171,10 +171,12 @@ struct MatchStore {
     StoreFakes fakes;
     std::unique_ptr<AppStore> store;
 
-    explicit MatchStore(const AppSnapshot& snapshot, std::shared_ptr<FakeClubTransport> transport = nullptr)
+    explicit MatchStore(const AppSnapshot& snapshot, std::shared_ptr<FakeClubTransport> transport = nullptr,
+                        ExportTargets exports = {})
     {
         if (transport)
             fakes.transport = std::move(transport);
+        fakes.exports = std::move(exports);
         fakes.repository->stored = snapshot;
         store = fakes.makeStore();
         runTask(store->initialize());

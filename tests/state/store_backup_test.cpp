@@ -13,7 +13,6 @@
 #include "models/errors.h"
 #include "models/record_support.h"
 #include "state/match_store_fixture.h"
-#include "utils/file_export_target_io.h"
 
 using namespace velmora;
 using namespace velmora::testing;
@@ -63,8 +62,7 @@ protected:
     QTemporaryDir documents;
     FixedClock clock{kNow};
 
-    void SetUp() override { setExportDirectoryForTesting(documents.path()); }
-    void TearDown() override { setExportDirectoryForTesting(QString()); }
+    ExportTargets inDocuments() const { return ExportTargets{documents.path(), nullptr, nullptr}; }
 
     QStringList files() const { return QDir(documents.path()).entryList(QDir::Files, QDir::Name); }
     QStringList filesStartingWith(const QString& prefix) const { return files().filter(QRegularExpression(QLatin1Char('^') + prefix)); }
@@ -74,12 +72,12 @@ protected:
 
 TEST_F(StoreBackups, AWholeClubRoundTripsThroughABackupFile)
 {
-    MatchStore source(clubWithMatch());
+    MatchStore source(clubWithMatch(), nullptr, inDocuments());
     const QString path = runTask(source->exportBackup());
     EXPECT_EQ(QFileInfo(path).fileName(), QStringLiteral("velmora_backup_20260303_211530.json"));
     EXPECT_EQ(QFileInfo(path).absolutePath(), QDir(documents.path()).absolutePath());
 
-    MatchStore target(blankDevice());
+    MatchStore target(blankDevice(), nullptr, inDocuments());
     runTask(target->restoreBackupJson(readText(path)));
 
     EXPECT_EQ(target->snapshot(), source->snapshot());
@@ -96,7 +94,7 @@ TEST_F(StoreBackups, TheDemonstrationClubKeepsThisDeviceAndRoundTrips)
     own.deviceAccess.assignedLanes = {3};
     own.deviceAccess.assignedLanePairs = {2};
     own.applicationSettings.adminPin = QStringLiteral("2468");
-    MatchStore store(own);
+    MatchStore store(own, nullptr, inDocuments());
 
     runTask(store->loadDemoData());
 
@@ -112,7 +110,7 @@ TEST_F(StoreBackups, TheDemonstrationClubKeepsThisDeviceAndRoundTrips)
     EXPECT_EQ(store->settings().adminPin, QStringLiteral("2468"));
 
     const QString path = runTask(store->exportBackup(QStringLiteral("Demo copy")));
-    MatchStore target(blankDevice());
+    MatchStore target(blankDevice(), nullptr, inDocuments());
     runTask(target->restoreBackupJson(readText(path)));
     EXPECT_EQ(target->snapshot(), store->snapshot());
 }
@@ -138,7 +136,7 @@ TEST_F(StoreBackups, EveryRefusalLeavesTheStateAndTheFolderAlone)
          "restore again."},
         {R"({"club": {}, "leagues": [{"id": "l1"}, 7]})", nullptr},
     };
-    MatchStore store(clubWithMatch());
+    MatchStore store(clubWithMatch(), nullptr, inDocuments());
     const Json before = store->snapshot();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
@@ -161,7 +159,7 @@ TEST_F(StoreBackups, EveryRefusalLeavesTheStateAndTheFolderAlone)
 TEST_F(StoreBackups, CurrentAndUnversionedBackupsAreRead)
 {
     for (const char* version : {R"("schemaVersion": 13, )", ""}) {
-        MatchStore store(blankDevice());
+        MatchStore store(blankDevice(), nullptr, inDocuments());
         const QString text = QStringLiteral(R"({%1"club": {"id": "club-7", "name": "Pinewood"}})").arg(QLatin1String(version));
         runTask(store->restoreBackupJson(text));
         EXPECT_EQ(store->club().name, QStringLiteral("Pinewood"));
@@ -171,11 +169,11 @@ TEST_F(StoreBackups, CurrentAndUnversionedBackupsAreRead)
 
 TEST_F(StoreBackups, ASafetyBackupThatCannotBeWrittenStopsEverything)
 {
-    MatchStore store(clubWithMatch());
+    MatchStore writer(clubWithMatch(), nullptr, inDocuments());
+    const QString backup = runTask(writer->exportBackup());
+    // The documents "folder" is a file: nothing can be written there.
+    MatchStore store(clubWithMatch(), nullptr, ExportTargets{backup, nullptr, nullptr});
     const Json before = store->snapshot();
-    const QString backup = runTask(store->exportBackup());
-    // The documents "folder" is a file now: nothing can be written there.
-    setExportDirectoryForTesting(backup);
 
     EXPECT_THROW(runTask(store->restoreBackupJson(readText(backup))), VelmoraError);
     EXPECT_THROW(runTask(store->resetAll()), VelmoraError);
@@ -200,7 +198,7 @@ TEST_F(StoreBackups, AForeignBackupIsReownedByThisDevice)
     foreign.matches.insert({mine.id, mine});
     foreign.matches.insert({theirs.id, theirs});
 
-    MatchStore store(blankDevice());
+    MatchStore store(blankDevice(), nullptr, inDocuments());
     runTask(store->restoreBackupJson(jsonQString(foreign.toJson())));
 
     EXPECT_EQ(store->deviceAccess().deviceId, kOwnId);
@@ -215,10 +213,10 @@ TEST_F(StoreBackups, AForeignBackupIsReownedByThisDevice)
 TEST_F(StoreBackups, ANetworkRestartFailureAfterTheSaveIsNoFailedRestore)
 {
     LogCapture log;
-    MatchStore source(clubWithMatch());
+    MatchStore source(clubWithMatch(), nullptr, inDocuments());
     const QString path = runTask(source->exportBackup());
 
-    MatchStore store(blankDevice(), std::make_shared<RestartFailingTransport>());
+    MatchStore store(blankDevice(), std::make_shared<RestartFailingTransport>(), inDocuments());
     runTask(store->restoreBackupJson(readText(path)));
 
     EXPECT_EQ(store.fakes.transport->restarts, 1);
@@ -229,9 +227,9 @@ TEST_F(StoreBackups, ANetworkRestartFailureAfterTheSaveIsNoFailedRestore)
 
 TEST_F(StoreBackups, AFailedSaveFailsTheRestore)
 {
-    MatchStore source(clubWithMatch());
+    MatchStore source(clubWithMatch(), nullptr, inDocuments());
     const QString path = runTask(source->exportBackup());
-    MatchStore store(blankDevice());
+    MatchStore store(blankDevice(), nullptr, inDocuments());
     store.fakes.repository->saveError = QStringLiteral("disk full");
     EXPECT_THROW(runTask(store->restoreBackupJson(readText(path))), StateError);
 }
@@ -249,6 +247,7 @@ TEST_F(StoreBackups, ResetKeepsSettingsAndThisDeviceButForgetsPairings)
     services.pairedDeviceRepository = paired;
     AppStoreOptions options;
     options.testRun = true;
+    options.exports = inDocuments();
     AppStore store(services, options);
     runTask(store.initialize());
     runTask(paired->upsert(PairedDeviceRecord{QStringLiteral("tablet-1"), club.club.id, QStringLiteral("s"),

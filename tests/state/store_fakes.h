@@ -9,7 +9,7 @@
 #include "data/repositories/app_repository.h"
 #include "data/repositories/paired_device_repository.h"
 #include "data/security/provisioning_secret_store.h"
-#include "data/sync/outbox_sync_service.h"
+#include "data/repositories/outbox_sync_service.h"
 #include "data/transport/club_transport.h"
 #include "models/errors.h"
 #include "state/app_store.h"
@@ -179,6 +179,7 @@ struct StoreFakes {
     std::shared_ptr<FakeSyncService> outbox = std::make_shared<FakeSyncService>();
     std::shared_ptr<FakeDisplayPublisher> publisher = std::make_shared<FakeDisplayPublisher>();
     std::shared_ptr<FakeClubTransport> transport = std::make_shared<FakeClubTransport>();
+    ExportTargets exports; // none: the platform's documents folder, no picker
 
     AppPersistenceServices services() const
     {
@@ -191,6 +192,7 @@ struct StoreFakes {
         options.testRun = true;
         // A TV server a test starts listens on 127.0.0.1 only.
         options.tvServerOptions.bindAddress = QHostAddress(QHostAddress::LocalHost);
+        options.exports = exports;
         return std::make_unique<AppStore>(services(), options);
     }
 };

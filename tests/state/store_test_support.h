@@ -41,9 +41,9 @@ public:
     explicit FixedClock(DateTime time) : m_time(std::make_shared<DateTime>(time))
     {
         auto shared = m_time;
-        setClockForTesting([shared]() { return *shared; });
+        setClock([shared]() { return *shared; });
     }
-    ~FixedClock() { setClockForTesting({}); }
+    ~FixedClock() { setClock({}); }
     void set(DateTime time) { *m_time = time; }
     void advanceSeconds(qint64 s) { *m_time = m_time->addSeconds(s); }
 

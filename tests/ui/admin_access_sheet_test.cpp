@@ -26,8 +26,8 @@ const QString kRightPin = QStringLiteral("5827");
 
 // The wrong-PIN lockout runs on the replaceable clock.
 struct SteppedClock {
-    SteppedClock() { setClockForTesting([this] { return at; }); }
-    ~SteppedClock() { setClockForTesting({}); }
+    SteppedClock() { setClock([this] { return at; }); }
+    ~SteppedClock() { setClock({}); }
     void advanceSeconds(qint64 s) { at = at.addMicroseconds(s * 1000 * 1000); }
     DateTime at = DateTime::local(2026, 12, 13, 19, 30);
 };

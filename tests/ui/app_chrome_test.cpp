@@ -16,8 +16,8 @@ using namespace velmora;
 namespace {
 
 struct ClockOverride {
-    explicit ClockOverride(DateTime at) { setClockForTesting([at] { return at; }); }
-    ~ClockOverride() { setClockForTesting({}); }
+    explicit ClockOverride(DateTime at) { setClock([at] { return at; }); }
+    ~ClockOverride() { setClock({}); }
 };
 
 } // namespace
@@ -45,7 +45,7 @@ TEST(LiveClock, TickReadsTheReplaceableClock)
     ClockOverride first(DateTime::local(2026, 12, 13, 16, 38));
     LiveClockHeader clock(false);
     EXPECT_EQ(clock.text(), QStringLiteral("Sunday,  December 13, 2026 | 4:38 PM"));
-    setClockForTesting([] { return DateTime::local(2026, 12, 13, 16, 39); });
+    setClock([] { return DateTime::local(2026, 12, 13, 16, 39); });
     clock.tick();
     EXPECT_EQ(clock.text(), QStringLiteral("Sunday,  December 13, 2026 | 4:39 PM"));
 }
@@ -172,7 +172,7 @@ TEST(CommonViews, IdentityPanelVersionLineAndYear)
     EXPECT_TRUE(panel.noticeText()->text().contains(QStringLiteral("2026")));
     panel.setVersionLabel(QStringLiteral("Version 1.0.0+1"));
     EXPECT_TRUE(panel.versionText()->isVisible());
-    setClockForTesting([] { return DateTime::local(2027, 1, 1); });
+    setClock([] { return DateTime::local(2027, 1, 1); });
     panel.refreshNotice();
     EXPECT_TRUE(panel.noticeText()->text().contains(QStringLiteral("2027")));
 }

@@ -4,7 +4,6 @@
 #include <QEventLoop>
 #include <QFile>
 #include <QFileDialog>
-#include <QFutureWatcher>
 #include <QPdfDocument>
 #include <QPrintDialog>
 #include <QPrinter>
@@ -15,8 +14,10 @@
 #include "utils/scoring_utils.h"
 #include "widgets/file_dialogs.h"
 #include "widgets/pdf_print_service.h"
+#include "task_test_support.h"
 
 using namespace velmora;
+using velmora::testing::runTask;
 
 // Qt Pdf keeps allocations of its document loader for the life of the
 // process; they are the library's, not ours.
@@ -26,21 +27,6 @@ extern "C" __attribute__((used)) const char* __lsan_default_suppressions()
 }
 
 namespace {
-
-template <typename T>
-QFuture<T> awaitDone(QFuture<T> future)
-{
-    if (!future.isFinished()) {
-        QEventLoop loop;
-        QFutureWatcher<T> watcher;
-        QObject::connect(&watcher, &QFutureWatcherBase::finished, &loop, &QEventLoop::quit);
-        watcher.setFuture(future);
-        QTimer::singleShot(20000, &loop, &QEventLoop::quit);
-        if (!future.isFinished())
-            loop.exec();
-    }
-    return future;
-}
 
 // Runs `act` on the named top-level dialog once it is showing.
 template <typename Dialog>
@@ -100,9 +86,7 @@ TEST(PdfPrintService, DialogClosedWithoutPrintingCompletes)
 {
     QtPdfPrintService service;
     whenShown<QPrintDialog>("printDialog", [](QPrintDialog* d) { d->reject(); });
-    QFuture<void> done = awaitDone(service.printPdf(renderScorecardPdf("L", twoGameMatch(), {}, "A", "B"), "card.pdf"));
-    ASSERT_TRUE(done.isFinished());
-    EXPECT_NO_THROW(done.waitForFinished());
+    EXPECT_NO_THROW(runTask(service.printPdf(renderScorecardPdf("L", twoGameMatch(), {}, "A", "B"), "card.pdf")));
 }
 
 TEST(FileDialogs, PicksOneFileWithItsBytes)
@@ -122,13 +106,13 @@ TEST(FileDialogs, PicksOneFileWithItsBytes)
         d->selectFile(path);
         QMetaObject::invokeMethod(d, "accept", Qt::DirectConnection);
     });
-    const auto picked = awaitDone(picker.pickSingleFile({"json"}, true)).result();
+    const auto picked = runTask(picker.pickSingleFile({"json"}, true));
     ASSERT_TRUE(picked.has_value());
     EXPECT_EQ(picked->name, QStringLiteral("velmora_backup_1.json"));
     EXPECT_EQ(picked->bytes, QByteArray("{\"club\":{}}"));
 
     whenShown<QFileDialog>("filePickerDialog", [](QFileDialog* d) { d->reject(); });
-    EXPECT_FALSE(awaitDone(picker.pickSingleFile({"json"}, true)).result().has_value());
+    EXPECT_FALSE(runTask(picker.pickSingleFile({"json"}, true)).has_value());
 }
 
 } // namespace

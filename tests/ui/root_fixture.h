@@ -6,6 +6,7 @@
 #include <QPainter>
 #include <QTest>
 
+#include "data/platform/app_environment.h"
 #include "screens/main_window.h"
 #include "screens/route_page.h"
 #include "screens/velmora_app.h"
@@ -62,7 +63,8 @@ struct RootFixture {
     {
         VelmoraAppOptions options;
         options.testRun = testRun;
-        options.createStore = createStore ? std::move(createStore) : [] { return std::make_unique<AppStore>(); };
+        options.createStore = createStore ? std::move(createStore)
+                                          : [] { return std::make_unique<AppStore>(AppEnvironment::fromProcess()); };
         const PendingResult<bool> gate = m_gate;
         options.startStore = [gate](AppStore& store) -> QCoro::Task<> {
             co_await gate;

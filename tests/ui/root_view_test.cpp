@@ -11,6 +11,7 @@
 #include <QTest>
 #include <QVBoxLayout>
 
+#include "data/platform/app_environment.h"
 #include "screens/admin_locked_screen.h"
 #include "screens/app_scope.h"
 #include "screens/client_connection_listener.h"
@@ -324,8 +325,8 @@ TEST(RootView, FailedLoadShowsTheErrorPageNotTheWelcomePages)
 
 TEST(RootView, StoreThatCannotStartShowsTheErrorPage)
 {
-    VelmoraAppOptions options;
-    options.testRun = true;
+    VelmoraAppOptions options = VelmoraAppOptions::from(AppEnvironment::fromProcess());
+    ASSERT_TRUE(options.testRun);
     options.startStore = [](AppStore&) -> QCoro::Task<> {
         throw std::runtime_error("the database could not be opened");
         co_return;

@@ -25,8 +25,8 @@ public:
 
     int port() const { return m_port; }
     bool hasReResolveTimer() const { return m_reResolveTimer != nullptr; }
-    // Tests shorten the 30-second re-resolve interval.
-    void setReResolveIntervalForTesting(std::chrono::milliseconds interval) { m_interval = interval; }
+    // 30 seconds unless set otherwise.
+    void setReResolveInterval(std::chrono::milliseconds interval) { m_interval = interval; }
 
 private:
     void stopTimer();

@@ -15,7 +15,7 @@
 #include <unistd.h>
 #endif
 
-#include "data/persistence/background.h"
+#include "data/async/background.h"
 #include "models/record_support.h"
 
 namespace velmora {

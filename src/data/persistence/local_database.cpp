@@ -205,8 +205,6 @@ struct PendingOpen {
     std::exception_ptr error;
 };
 
-bool LocalDatabase::isTestEnvironment() { return qEnvironmentVariableIsSet("VELMORA_TEST"); }
-
 QString LocalDatabase::resolveDatabasePath()
 {
     const QString folder = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
@@ -215,10 +213,10 @@ QString LocalDatabase::resolveDatabasePath()
     return QDir::toNativeSeparators(folder) + QDir::separator() + QStringLiteral("velmora.db");
 }
 
-LocalDatabase::LocalDatabase()
-    : LocalDatabase(QString(), isTestEnvironment()
-                                   ? std::shared_ptr<RecordKeyStore>(std::make_shared<InMemoryRecordKeyStore>())
-                                   : std::shared_ptr<RecordKeyStore>(std::make_shared<SecureRecordKeyStore>()))
+LocalDatabase::LocalDatabase(bool testRun)
+    : LocalDatabase(testRun ? QStringLiteral(":memory:") : QString(),
+                    testRun ? std::shared_ptr<RecordKeyStore>(std::make_shared<InMemoryRecordKeyStore>())
+                            : std::shared_ptr<RecordKeyStore>(std::make_shared<SecureRecordKeyStore>()))
 {
 }
 
@@ -315,7 +313,7 @@ QCoro::Task<LocalDatabase::Handle> LocalDatabase::openDatabase()
 {
     QString path = m_path;
     if (path.isEmpty())
-        path = isTestEnvironment() ? QStringLiteral(":memory:") : resolveDatabasePath();
+        path = resolveDatabasePath();
     auto job = [path]() { return openOnDatabaseThread(path); };
     co_return co_await onDatabaseThread(std::move(job));
 }

@@ -16,7 +16,7 @@
 #include <qcoro/qcorotask.h>
 
 #include "data/persistence/snapshot_rows.h"
-#include "data/repositories/paired_device_record.h"
+#include "data/models/paired_device_record.h"
 #include "data/security/record_key_store.h"
 
 class QThreadPool;
@@ -31,10 +31,10 @@ public:
     using Handle = std::shared_ptr<SqliteConnection>;
     static constexpr int schemaVersion = 4;
 
-    // "velmora.db" in the application-support folder, or ":memory:" under
-    // the test-run flag; the record key in secure storage, or in memory under
-    // the flag. Opens nothing.
-    LocalDatabase();
+    // "velmora.db" in the application-support folder with the record key in
+    // secure storage, or (a test run) ":memory:" with the key in memory.
+    // Opens nothing.
+    explicit LocalDatabase(bool testRun);
     // An explicit file (or ":memory:") and key store.
     LocalDatabase(QString path, std::shared_ptr<RecordKeyStore> keyStore);
     ~LocalDatabase();
@@ -68,7 +68,6 @@ public:
     const QString& path() const { return m_path; }
     RecordKeyStore& recordKeyStore() { return *m_recordKeyStore; }
 
-    static bool isTestEnvironment();
     // The application-support folder joined with "velmora.db".
     static QString resolveDatabasePath();
     static QByteArray pairedSecretBinding(const QString& deviceId);

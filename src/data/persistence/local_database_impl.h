@@ -1,6 +1,6 @@
 #pragma once
 // Templates of LocalDatabase: the serial queue and the database thread.
-#include "data/persistence/background.h"
+#include "data/async/background.h"
 
 namespace velmora {
 

@@ -5,16 +5,6 @@
 
 namespace velmora {
 
-namespace {
-
-std::function<QFuture<AppPackageInfo>()>& testLoader()
-{
-    static std::function<QFuture<AppPackageInfo>()> loader;
-    return loader;
-}
-
-} // namespace
-
 QString AppPackageInfo::format(const AppPackageInfo& info)
 {
     return info.version + QLatin1Char('+') + info.buildNumber;
@@ -49,17 +39,10 @@ AppPackageInfo AppPackageInfo::fromVersionText(const QString& text)
 
 QFuture<AppPackageInfo> AppPackageInfo::current()
 {
-    if (testLoader())
-        return testLoader()();
     // The information is compiled in, so the shared future is ready at once.
     static const QFuture<AppPackageInfo> shared =
         QtFuture::makeReadyFuture(fromVersionText(QString::fromUtf8(build::appVersion)));
     return shared;
-}
-
-void AppPackageInfo::setLoaderForTesting(std::function<QFuture<AppPackageInfo>()> loader)
-{
-    testLoader() = std::move(loader);
 }
 
 } // namespace velmora

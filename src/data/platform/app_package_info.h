@@ -24,10 +24,6 @@ struct AppPackageInfo {
     // Reads a build's version setting: "1.2.3" (build "0"), "1.2.3+45", or
     // a fourth dotted part as the build number ("1.2.3.45").
     static AppPackageInfo fromVersionText(const QString& text);
-
-    // Replaces what current() gives (a failing loader tests the failure
-    // path); an empty function restores the build's own information.
-    static void setLoaderForTesting(std::function<QFuture<AppPackageInfo>()> loader);
 };
 
 } // namespace velmora

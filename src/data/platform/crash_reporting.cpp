@@ -26,11 +26,6 @@ std::unique_ptr<CrashReportClient>& activeClient()
     return client;
 }
 
-std::function<std::unique_ptr<CrashReportClient>()>& clientFactory()
-{
-    static std::function<std::unique_ptr<CrashReportClient>()> factory;
-    return factory;
-}
 
 // Posts each report to the project's envelope endpoint; the public key of
 // the address authenticates it.
@@ -133,19 +128,20 @@ QByteArray CrashReporting::buildEnvelope(const CrashReportOptions& options, cons
     return QByteArray::fromStdString(header.dump() + "\n" + itemHeader.dump() + "\n" + payload + "\n");
 }
 
-QCoro::Task<> CrashReporting::runAppWithReporting(std::function<void()> runApp)
+QCoro::Task<> CrashReporting::runAppWithReporting(std::function<void()> runApp, CrashClientFactory makeClient)
 {
-    co_await runAppWithReporting(std::move(runApp), QString::fromUtf8(build::crashReportDsn));
+    co_await runAppWithReporting(std::move(runApp), QString::fromUtf8(build::crashReportDsn), std::move(makeClient));
 }
 
-QCoro::Task<> CrashReporting::runAppWithReporting(std::function<void()> runApp, QString dsn)
+QCoro::Task<> CrashReporting::runAppWithReporting(std::function<void()> runApp, QString dsn,
+                                                  CrashClientFactory makeClient)
 {
     if (!isUsableDsn(dsn)) {
         runApp();
         co_return;
     }
     std::unique_ptr<CrashReportClient> client =
-        clientFactory() ? clientFactory()() : std::make_unique<EnvelopeCrashReportClient>();
+        makeClient ? makeClient() : std::make_unique<EnvelopeCrashReportClient>();
     CrashReportClient* started = client.get();
     activeClient() = std::move(client);
     CrashReportOptions options;
@@ -177,12 +173,7 @@ void CrashReporting::recordError(const std::exception& error, const QString& whe
 
 bool CrashReporting::isEnabled() { return s_enabled; }
 
-void CrashReporting::setClientFactoryForTesting(std::function<std::unique_ptr<CrashReportClient>()> factory)
-{
-    clientFactory() = std::move(factory);
-}
-
-void CrashReporting::resetForTesting()
+void CrashReporting::stop()
 {
     s_enabled = false;
     activeClient().reset();

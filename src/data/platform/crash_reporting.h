@@ -27,6 +27,9 @@ public:
     virtual void captureError(const QString& error, const QString& stackTrace, const QString& where) = 0;
 };
 
+// Makes the client a usable address starts; none: the standard client.
+using CrashClientFactory = std::function<std::unique_ptr<CrashReportClient>()>;
+
 class CrashReporting {
 public:
     CrashReporting() = delete;
@@ -38,8 +41,9 @@ public:
     // `runApp` builds the root view and runs it as the application's root.
     // With a usable address it runs once the client is starting, and reports
     // are taken once the client has started; otherwise it runs at once.
-    static QCoro::Task<> runAppWithReporting(std::function<void()> runApp);
-    static QCoro::Task<> runAppWithReporting(std::function<void()> runApp, QString dsn);
+    static QCoro::Task<> runAppWithReporting(std::function<void()> runApp, CrashClientFactory makeClient = {});
+    static QCoro::Task<> runAppWithReporting(std::function<void()> runApp, QString dsn,
+                                             CrashClientFactory makeClient = {});
 
     // Does nothing until the client has started.
     static void recordError(const QString& error, const QString& stackTrace, const QString& where);
@@ -47,10 +51,9 @@ public:
 
     static bool isEnabled();
 
-    // The client a usable address starts; an empty factory restores the
-    // standard one. resetForTesting drops the started client.
-    static void setClientFactoryForTesting(std::function<std::unique_ptr<CrashReportClient>()> factory);
-    static void resetForTesting();
+    // Drops the started client, while the event loop still exists; reports
+    // are dropped from then on.
+    static void stop();
 
     // One report as the envelope the standard client posts, and the address
     // it posts to ("" when the address is not usable).

@@ -3,7 +3,6 @@
 #include <QSysInfo>
 #include <optional>
 
-#include "data/platform/network_info.h"
 #include "models/record_support.h"
 
 #ifdef _WIN32
@@ -14,18 +13,6 @@
 namespace velmora {
 
 namespace {
-
-DeviceFactsReader& testReader()
-{
-    static DeviceFactsReader reader;
-    return reader;
-}
-
-std::optional<Json>& keptFacts()
-{
-    static std::optional<Json> facts;
-    return facts;
-}
 
 #ifdef _WIN32
 QString fullyQualifiedComputerName()
@@ -114,22 +101,25 @@ RuntimeDeviceInfo fallbackRuntimeDeviceInfo(const QStringList& ipAddresses)
     return RuntimeDeviceInfo{QStringLiteral("windows"), unavailable, unavailable, unavailable, ipAddresses};
 }
 
-QCoro::Task<RuntimeDeviceInfo> loadRuntimeDeviceInfo()
+DeviceFacts::DeviceFacts(DeviceFactsReader reader) : m_reader(std::move(reader)) {}
+
+Json DeviceFacts::read()
 {
-    const QStringList addresses = co_await loadLocalIpAddresses();
+    if (!m_kept)
+        m_kept = m_reader ? m_reader() : platformFacts();
+    return *m_kept;
+}
+
+QCoro::Task<RuntimeDeviceInfo> loadRuntimeDeviceInfo(std::shared_ptr<DeviceFacts> facts,
+                                                     NetworkInterfaceLister lister)
+{
+    const QStringList addresses = co_await loadLocalIpAddresses(std::move(lister));
     try {
-        if (!keptFacts())
-            keptFacts() = testReader() ? testReader()() : platformFacts();
-        co_return runtimeDeviceInfoFrom(*keptFacts(), addresses);
+        const Json read = facts->read();
+        co_return runtimeDeviceInfoFrom(read, addresses);
     } catch (const std::exception&) {
         co_return fallbackRuntimeDeviceInfo(addresses);
     }
-}
-
-void setDeviceFactsReaderForTesting(DeviceFactsReader reader)
-{
-    testReader() = std::move(reader);
-    keptFacts().reset();
 }
 
 } // namespace velmora

@@ -7,12 +7,6 @@
 namespace velmora {
 
 namespace {
-NetworkInterfaceLister& testLister()
-{
-    static NetworkInterfaceLister lister;
-    return lister;
-}
-
 QList<QList<QHostAddress>> platformInterfaces()
 {
     QList<QList<QHostAddress>> out;
@@ -50,13 +44,11 @@ QStringList localIpAddressesFrom(const QList<QList<QHostAddress>>& interfaces)
     return out;
 }
 
-QCoro::Task<QStringList> loadLocalIpAddresses()
+QCoro::Task<QStringList> loadLocalIpAddresses(NetworkInterfaceLister lister)
 {
-    const auto interfaces = testLister() ? testLister()() : platformInterfaces();
+    const auto interfaces = lister ? lister() : platformInterfaces();
     co_return localIpAddressesFrom(interfaces);
 }
-
-void setNetworkInterfaceListerForTesting(NetworkInterfaceLister lister) { testLister() = std::move(lister); }
 
 std::optional<QString> firstPrivateIpv4Address(const QStringList& addresses)
 {

@@ -18,15 +18,12 @@ using NetworkInterfaceLister = std::function<QList<QList<QHostAddress>>()>;
 // link-local ones.
 QStringList localIpAddressesFrom(const QList<QList<QHostAddress>>& interfaces);
 
-// The local address list of this device; fails when the interfaces cannot
-// be listed.
-QCoro::Task<QStringList> loadLocalIpAddresses();
+// The local address list of this device, from `lister` (none: the
+// platform's interfaces); fails when the interfaces cannot be listed.
+QCoro::Task<QStringList> loadLocalIpAddresses(NetworkInterfaceLister lister = {});
 
 // The first address in `addresses`, in their order, that is a private IPv4
 // address (10/8, 172.16/12, 192.168/16).
 std::optional<QString> firstPrivateIpv4Address(const QStringList& addresses);
-
-// An empty function restores the platform's list.
-void setNetworkInterfaceListerForTesting(NetworkInterfaceLister lister);
 
 } // namespace velmora

@@ -10,7 +10,6 @@
 #include <qcoro/qcorofuture.h>
 #include <qcoro/qcoronetworkreply.h>
 
-#include "data/platform/app_package_info.h"
 #include "models/errors.h"
 #include "models/json.h"
 #include "models/record_support.h"
@@ -22,12 +21,6 @@ namespace {
 
 const QString kNotConfiguredMessage = QStringLiteral(
     "No Windows update feed is configured yet. Add VELMORA_WINDOWS_UPDATE_FEED_URL when building the app.");
-
-std::function<bool(const QUrl&)>& urlLauncher()
-{
-    static std::function<bool(const QUrl&)> launcher;
-    return launcher;
-}
 
 // The first key that gives a non-blank text form.
 std::optional<QString> firstText(const Json& entry, std::initializer_list<std::string_view> keys)
@@ -148,7 +141,9 @@ QCoro::Task<AppUpdateCheckResult> AppUpdateService::checkForWindowsUpdate()
 QCoro::Task<AppUpdateCheckResult> AppUpdateService::checkForWindowsUpdate(AppUpdateCheckOptions options)
 {
     // Read before the guarded part: its failure is the caller's.
-    const AppPackageInfo running = co_await AppPackageInfo::current();
+    const QFuture<AppPackageInfo> package =
+        options.packageInfo ? options.packageInfo() : AppPackageInfo::current();
+    const AppPackageInfo running = co_await package;
     const QString feedUrl = trimText(options.feedUrl);
     if (feedUrl.isEmpty())
         co_return AppUpdateCheckResult{AppUpdateCheckStatus::notConfigured, kNotConfiguredMessage, std::nullopt};
@@ -170,7 +165,7 @@ QCoro::Task<AppUpdateCheckResult> AppUpdateService::checkForWindowsUpdate(AppUpd
                                    QStringLiteral("Unable to check for updates: ") + failure, std::nullopt};
 }
 
-QCoro::Task<> AppUpdateService::openDownloadPage(HostedAppUpdate update)
+QCoro::Task<> AppUpdateService::openDownloadPage(HostedAppUpdate update, AddressOpener open)
 {
     const QUrl url(update.downloadUrl, QUrl::StrictMode);
     if (!url.isValid())
@@ -179,15 +174,10 @@ QCoro::Task<> AppUpdateService::openDownloadPage(HostedAppUpdate update)
         throw StateError(QStringLiteral("Refusing to open %1: only https download addresses are opened.")
                              .arg(update.downloadUrl));
     }
-    const bool opened = urlLauncher() ? urlLauncher()(url) : QDesktopServices::openUrl(url);
+    const bool opened = open ? open(url) : QDesktopServices::openUrl(url);
     if (!opened)
         throw StateError(QStringLiteral("Could not open ") + update.downloadUrl + QStringLiteral("."));
     co_return;
-}
-
-void AppUpdateService::setUrlLauncherForTesting(std::function<bool(const QUrl&)> launcher)
-{
-    urlLauncher() = std::move(launcher);
 }
 
 qint64 AppUpdateService::safeParseInt(const QString& text)

@@ -1,6 +1,7 @@
 #pragma once
 // Asks the hosted update feed whether a newer Windows release exists, and
 // opens its download page.
+#include <QFuture>
 #include <QString>
 #include <QUrl>
 #include <chrono>
@@ -8,6 +9,8 @@
 #include <optional>
 
 #include <qcoro/qcorotask.h>
+
+#include "data/platform/app_package_info.h"
 
 namespace velmora {
 
@@ -33,10 +36,15 @@ struct AppUpdateCheckResult {
     bool operator==(const AppUpdateCheckResult&) const = default;
 };
 
-// Where the feed lives and how long a check may wait for it.
+// Opens an address with the platform's URL launcher; false when it could not.
+using AddressOpener = std::function<bool(const QUrl&)>;
+
+// Where the feed lives, how long a check may wait for it, and where the
+// running build's package information comes from (none: AppPackageInfo::current).
 struct AppUpdateCheckOptions {
     QString feedUrl;
     std::chrono::milliseconds timeout{15000};
+    std::function<QFuture<AppPackageInfo>()> packageInfo{};
 
     // The build's feed address and the standard time limit.
     static AppUpdateCheckOptions fromBuild();
@@ -54,13 +62,10 @@ public:
     static QCoro::Task<AppUpdateCheckResult> checkForWindowsUpdate();
     static QCoro::Task<AppUpdateCheckResult> checkForWindowsUpdate(AppUpdateCheckOptions options);
 
-    // Opens the https download address with the platform's URL launcher.
-    // FormatException for an address that does not parse; StateError for one
-    // that is not https or that the launcher could not open.
-    static QCoro::Task<> openDownloadPage(HostedAppUpdate update);
-
-    // Replaces the platform's URL launcher; an empty function restores it.
-    static void setUrlLauncherForTesting(std::function<bool(const QUrl&)> launcher);
+    // Opens the https download address with `open` (none: the platform's URL
+    // launcher). FormatException for an address that does not parse;
+    // StateError for one that is not https or that could not be opened.
+    static QCoro::Task<> openDownloadPage(HostedAppUpdate update, AddressOpener open = {});
 
 private:
     // Sign of the running build compared with the feed's release.

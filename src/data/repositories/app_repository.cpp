@@ -9,12 +9,6 @@ SqliteAppRepository::SqliteAppRepository(std::shared_ptr<LocalDatabase> database
                                          std::shared_ptr<LegacyPreferences> preferences)
     : m_database(std::move(database)), m_preferences(std::move(preferences))
 {
-    if (!m_preferences) {
-        if (LocalDatabase::isTestEnvironment())
-            m_preferences = std::make_shared<InMemoryLegacyPreferences>();
-        else
-            m_preferences = std::make_shared<SettingsLegacyPreferences>();
-    }
 }
 
 bool SqliteAppRepository::lastLoadSetAsideUnreadableData() const { return m_database->lastLoadSetAsideUnreadable(); }

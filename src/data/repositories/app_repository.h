@@ -7,7 +7,7 @@
 #include <qcoro/qcorotask.h>
 
 #include "data/models/app_snapshot.h"
-#include "data/persistence/background.h"
+#include "data/async/background.h"
 #include "data/repositories/legacy_preferences.h"
 
 namespace velmora {
@@ -31,7 +31,7 @@ public:
     // Without preferences: in memory under the test-run flag, else the
     // platform's user preferences.
     explicit SqliteAppRepository(std::shared_ptr<LocalDatabase> database,
-                                 std::shared_ptr<LegacyPreferences> preferences = {});
+                                 std::shared_ptr<LegacyPreferences> preferences);
 
     // Completes when this snapshot, or a newer one handed in later, is written.
     QCoro::Task<> saveSnapshot(AppSnapshot snapshot) override;

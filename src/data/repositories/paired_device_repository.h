@@ -5,7 +5,7 @@
 #include <optional>
 #include <qcoro/qcorotask.h>
 
-#include "data/repositories/paired_device_record.h"
+#include "data/models/paired_device_record.h"
 
 namespace velmora {
 

@@ -9,7 +9,7 @@
 #include <cmath>
 #include <memory>
 
-#include "data/persistence/background.h"
+#include "data/async/background.h"
 #include "data/platform/network_info.h"
 #include "data/servers/tv_lane_page.h"
 #include "models/errors.h"

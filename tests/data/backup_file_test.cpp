@@ -5,12 +5,13 @@
 #include <QTemporaryDir>
 
 #include "data/demo/demo_data.h"
-#include "domain/backup_test_support.h"
+#include "data/export_test_support.h"
+#include "data/files/exports.h"
 #include "models/date_time.h"
 #include "utils/export_utils.h"
 
 using namespace velmora;
-using velmora::testing::awaitFuture;
+using velmora::testing::runTask;
 using velmora::testing::ScriptedFilePicker;
 
 namespace {
@@ -20,17 +21,11 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(folder.isValid());
-        setExportDirectoryForTesting(folder.path());
-        setClockForTesting([] { return DateTime::local(2026, 12, 13, 15, 42, 11, 250); });
+        setClock([] { return DateTime::local(2026, 12, 13, 15, 42, 11, 250); });
         picker = std::make_shared<ScriptedFilePicker>();
-        setFilePicker(picker);
+        targets = ExportTargets{folder.path(), picker, nullptr};
     }
-    void TearDown() override
-    {
-        setExportDirectoryForTesting({});
-        setClockForTesting({});
-        setFilePicker(nullptr);
-    }
+    void TearDown() override { setClock({}); }
     static QString read(const QString& path)
     {
         QFile f(path);
@@ -39,6 +34,7 @@ protected:
     }
     QTemporaryDir folder;
     std::shared_ptr<ScriptedFilePicker> picker;
+    ExportTargets targets;
 };
 
 TEST(BackupNames, SlugsAndFileNames)
@@ -87,11 +83,11 @@ TEST_F(BackupFile, ExportThenPickGivesTheSameDocument)
     snapshot["club"] = Json{{"id", "club-1"}, {"name", "Z\u00fcrich Pins \u2014 \U0001F3B3"}};
     snapshot["players"] = Json::array({Json{{"id", "p1"}, {"firstName", "Ann"}}});
 
-    const QString path = awaitFuture(exportBackupFile(snapshot, "Pre Restore!"));
+    const QString path = runTask(exportBackupFile(targets, snapshot, "Pre Restore!"));
     EXPECT_EQ(path, QDir::toNativeSeparators(folder.filePath("velmora_pre_restore_20261213_154211.json")));
 
     picker->paths = {path};
-    const std::optional<PickedBackupFile> picked = awaitFuture(pickBackupFile());
+    const std::optional<PickedBackupFile> picked = runTask(pickBackupFile(targets));
     ASSERT_TRUE(picked.has_value());
     EXPECT_EQ(picker->askedExtensions, QStringList{"json"});
     EXPECT_EQ(picked->name, QStringLiteral("velmora_pre_restore_20261213_154211.json"));
@@ -102,9 +98,9 @@ TEST_F(BackupFile, ExportThenPickGivesTheSameDocument)
 TEST_F(BackupFile, ClubStateRoundTrip)
 {
     const AppSnapshot snapshot = buildDemoSnapshot(ApplicationSettings{}, DeviceAccessConfig{});
-    const QString path = awaitFuture(exportBackupFile(snapshot.toJson(), "backup"));
+    const QString path = runTask(exportBackupFile(targets, snapshot.toJson(), "backup"));
     picker->paths = {path};
-    const std::optional<PickedBackupFile> picked = awaitFuture(pickBackupFile());
+    const std::optional<PickedBackupFile> picked = runTask(pickBackupFile(targets));
     ASSERT_TRUE(picked.has_value());
     EXPECT_EQ(AppSnapshot::fromJson(Json::parse(picked->content.toStdString())), snapshot);
 }
@@ -115,11 +111,11 @@ TEST_F(BackupFile, SameSecondExportsKeepEveryFile)
     Json second = Json{{"n", 2}};
     Json third = Json{{"n", 3}};
     // Started together, as a safety backup and the user's export might be.
-    QFuture<QString> a = exportBackupFile(first, "backup");
-    QFuture<QString> b = exportBackupFile(second, "backup");
-    const QString pathA = awaitFuture(a);
-    const QString pathB = awaitFuture(b);
-    const QString pathC = awaitFuture(exportBackupFile(third, "backup"));
+    QCoro::Task<QString> a = exportBackupFile(targets, first, "backup");
+    QCoro::Task<QString> b = exportBackupFile(targets, second, "backup");
+    const QString pathA = runTask(std::move(a));
+    const QString pathB = runTask(std::move(b));
+    const QString pathC = runTask(exportBackupFile(targets, third, "backup"));
     const QSet<QString> paths{pathA, pathB, pathC};
     EXPECT_EQ(paths.size(), 3);
     EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files).size(), 3);
@@ -133,7 +129,7 @@ TEST_F(BackupFile, PickerOutcomes)
 {
     // Cancel: none, nothing raised.
     picker->paths = {std::nullopt};
-    EXPECT_FALSE(awaitFuture(pickBackupFile()).has_value());
+    EXPECT_FALSE(runTask(pickBackupFile(targets)).has_value());
 
     const QString bad = folder.filePath("bad.json");
     QFile f(bad);
@@ -141,12 +137,12 @@ TEST_F(BackupFile, PickerOutcomes)
     f.write("{\"club\": \"\xC3\x28\"}");
     f.close();
     picker->paths = {bad};
-    EXPECT_THROW(awaitFuture(pickBackupFile()), FormatException);
+    EXPECT_THROW(runTask(pickBackupFile(targets)), FormatException);
 
     picker->paths = {bad};
     picker->giveNoBytes = true;
     try {
-        awaitFuture(pickBackupFile());
+        runTask(pickBackupFile(targets));
         FAIL() << "expected a format error";
     } catch (const FormatException& e) {
         EXPECT_EQ(e.message(), QStringLiteral("No backup file data was received."));
@@ -155,15 +151,15 @@ TEST_F(BackupFile, PickerOutcomes)
 
 TEST_F(BackupFile, WriteFailuresReachTheCaller)
 {
-    EXPECT_THROW(awaitFuture(saveTextExport("../escape.json", "x")), ArgumentError);
-    EXPECT_THROW(awaitFuture(saveTextExport("a/b.json", "x")), ArgumentError);
+    EXPECT_THROW(runTask(saveTextExport(targets, "../escape.json", "x")), ArgumentError);
+    EXPECT_THROW(runTask(saveTextExport(targets, "a/b.json", "x")), ArgumentError);
     // A documents folder that cannot be created (a file stands in its way).
     const QString blocker = folder.filePath("file");
     QFile f(blocker);
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     f.close();
-    setExportDirectoryForTesting(blocker + "/docs");
-    EXPECT_THROW(awaitFuture(saveTextExport("x.json", "x")), FileSystemError);
+    targets.documentsFolder = blocker + "/docs";
+    EXPECT_THROW(runTask(saveTextExport(targets, "x.json", "x")), FileSystemError);
 }
 
 } // namespace

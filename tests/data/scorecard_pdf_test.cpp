@@ -7,13 +7,13 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
-#include "domain/backup_test_support.h"
+#include "data/export_test_support.h"
+#include "data/files/exports.h"
 #include "utils/export_utils.h"
-#include "utils/file_export_target_io.h"
 #include "utils/scoring_utils.h"
 
 using namespace velmora;
-using velmora::testing::awaitFuture;
+using velmora::testing::runTask;
 
 namespace {
 
@@ -99,7 +99,7 @@ TEST(ScorecardPdf, ThreeGamesThreeLandscapePages)
 
     const LeagueMatch match = threeGameMatch(4, 7);
     const QByteArray bytes =
-        awaitFuture(buildScorecardPdfBytes("Wednesday Classic", match, kNames, "Lucky Strikes", "Alley Cats"));
+        runTask(buildScorecardPdfBytes("Wednesday Classic", match, kNames, "Lucky Strikes", "Alley Cats"));
     ASSERT_TRUE(bytes.startsWith("%PDF-"));
 
     // Kept in the build folder for a look.
@@ -193,48 +193,44 @@ TEST(ScorecardPdf, GameWithoutBothTeamsFails)
     EXPECT_THROW(renderScorecardPdf("L", match, kNames, "A", "B"), StateError);
     match = threeGameMatch(3, 3);
     match.gameSets[2].teamScores[0].frames.removeLast();
-    EXPECT_THROW(awaitFuture(buildScorecardPdfBytes("L", match, kNames, "A", "B")), StateError);
+    EXPECT_THROW(runTask(buildScorecardPdfBytes("L", match, kNames, "A", "B")), StateError);
 }
 
 class ScorecardPrinting : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        setExportDirectoryForTesting(folder.path());
-        setClockForTesting([] { return DateTime::local(2026, 4, 8, 21, 10, 5); });
+        setClock([] { return DateTime::local(2026, 4, 8, 21, 10, 5); });
+        targets.documentsFolder = folder.path();
     }
-    void TearDown() override
-    {
-        setExportDirectoryForTesting({});
-        setClockForTesting({});
-        setPdfPrintService(nullptr);
-    }
+    void TearDown() override { setClock({}); }
     QString savedPath() const
     {
         return QDir::toNativeSeparators(folder.filePath("velmora_scorecard_20260408_211005.pdf"));
     }
     QTemporaryDir folder;
+    ExportTargets targets;
 };
 
 struct FakePrinter : PdfPrintService {
     enum class Mode { prints, platformError, otherError } mode = Mode::prints;
     QString printedName;
-    QFuture<void> printPdf(const QByteArray& pdf, const QString& name) override
+    QCoro::Task<> printPdf(QByteArray pdf, QString name) override
     {
         EXPECT_TRUE(pdf.startsWith("%PDF-"));
         printedName = name;
         if (mode == Mode::platformError)
-            return QtFuture::makeExceptionalFuture(std::make_exception_ptr(PrintPlatformError("no printers")));
+            throw PrintPlatformError("no printers");
         if (mode == Mode::otherError)
-            return QtFuture::makeExceptionalFuture(std::make_exception_ptr(StateError("dialog crashed")));
-        return QtFuture::makeReadyFuture();
+            throw StateError("dialog crashed");
+        co_return;
     }
 };
 
 TEST_F(ScorecardPrinting, MessagesAndFallbackSaves)
 {
     const LeagueMatch match = threeGameMatch(6, 6);
-    auto print = [&] { return awaitFuture(printScorecardPdf("L", match, kNames, "A", "B")); };
+    auto print = [&] { return runTask(printScorecardPdf(targets, "L", match, kNames, "A", "B")); };
 
     // No print service in this session: saved, with the rerun hint.
     EXPECT_EQ(print(), QStringLiteral("Print dialog unavailable in this session. Scorecard saved to ") + savedPath() +
@@ -244,7 +240,7 @@ TEST_F(ScorecardPrinting, MessagesAndFallbackSaves)
     EXPECT_TRUE(saved.readAll().startsWith("%PDF-"));
 
     auto printer = std::make_shared<FakePrinter>();
-    setPdfPrintService(printer);
+    targets.printService = printer;
     EXPECT_EQ(print(), QStringLiteral("Print dialog opened for the scorecard."));
     EXPECT_EQ(printer->printedName, QStringLiteral("velmora_scorecard_20260408_211005.pdf"));
 

@@ -1,29 +1,15 @@
-#include "utils/file_export_target_io.h"
+#include "data/files/file_export_target_io.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QMutex>
-#include <QPromise>
 #include <QStandardPaths>
-#include <QThreadPool>
+
+#include "data/async/background.h"
 
 namespace velmora {
 
 namespace {
-
-struct Services {
-    QMutex mutex;
-    QString exportDirectory;
-    std::shared_ptr<FilePicker> picker;
-    std::shared_ptr<PdfPrintService> printer;
-};
-
-Services& services()
-{
-    static Services s;
-    return s;
-}
 
 bool isPlainFileName(const QString& name)
 {
@@ -68,39 +54,21 @@ QString writeNewFile(const QString& folder, const QString& fileName, const QByte
     throw FileSystemError(QStringLiteral("No free file name for '%1'").arg(fileName));
 }
 
-QFuture<QString> saveExport(const QString& fileName, QByteArray bytes)
+QCoro::Task<QString> saveExport(ExportTargets targets, QString fileName, QByteArray bytes)
 {
-    auto promise = std::make_shared<QPromise<QString>>();
-    QFuture<QString> future = promise->future();
-    promise->start();
-    try {
-        if (!isPlainFileName(fileName))
-            throw ArgumentError(QStringLiteral("Export file names cannot name a folder."), QStringLiteral("fileName"));
-        const QString folder = exportDirectory();
-        QThreadPool::globalInstance()->start([promise, folder, fileName, bytes = std::move(bytes)] {
-            try {
-                promise->addResult(writeNewFile(folder, fileName, bytes));
-            } catch (...) {
-                promise->setException(std::current_exception());
-            }
-            promise->finish();
-        });
-    } catch (...) {
-        promise->setException(std::current_exception());
-        promise->finish();
-    }
-    return future;
+    if (!isPlainFileName(fileName))
+        throw ArgumentError(QStringLiteral("Export file names cannot name a folder."), QStringLiteral("fileName"));
+    const QString folder = exportDirectory(targets.documentsFolder);
+    auto write = [folder, fileName, bytes = std::move(bytes)] { return writeNewFile(folder, fileName, bytes); };
+    QString path = co_await runInBackground(std::move(write));
+    co_return path;
 }
 
 } // namespace
 
-QString exportDirectory()
+QString exportDirectory(const QString& chosen)
 {
-    QString folder;
-    {
-        QMutexLocker lock(&services().mutex);
-        folder = services().exportDirectory;
-    }
+    QString folder = chosen;
     if (folder.isEmpty())
         folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
     if (folder.isEmpty())
@@ -111,44 +79,14 @@ QString exportDirectory()
     return folder;
 }
 
-void setExportDirectoryForTesting(const QString& path)
+QCoro::Task<QString> saveTextExport(ExportTargets targets, QString fileName, QString text)
 {
-    QMutexLocker lock(&services().mutex);
-    services().exportDirectory = path;
+    return saveExport(std::move(targets), std::move(fileName), text.toUtf8());
 }
 
-QFuture<QString> saveTextExport(const QString& fileName, const QString& text)
+QCoro::Task<QString> saveBinaryExport(ExportTargets targets, QString fileName, QByteArray bytes)
 {
-    return saveExport(fileName, text.toUtf8());
-}
-
-QFuture<QString> saveBinaryExport(const QString& fileName, const QByteArray& bytes)
-{
-    return saveExport(fileName, bytes);
-}
-
-void setFilePicker(std::shared_ptr<FilePicker> picker)
-{
-    QMutexLocker lock(&services().mutex);
-    services().picker = std::move(picker);
-}
-
-std::shared_ptr<FilePicker> filePicker()
-{
-    QMutexLocker lock(&services().mutex);
-    return services().picker;
-}
-
-void setPdfPrintService(std::shared_ptr<PdfPrintService> service)
-{
-    QMutexLocker lock(&services().mutex);
-    services().printer = std::move(service);
-}
-
-std::shared_ptr<PdfPrintService> pdfPrintService()
-{
-    QMutexLocker lock(&services().mutex);
-    return services().printer;
+    return saveExport(std::move(targets), std::move(fileName), std::move(bytes));
 }
 
 } // namespace velmora

@@ -1,4 +1,4 @@
-#include "data/sync/outbox_sync_service.h"
+#include "data/repositories/outbox_sync_service.h"
 
 #include "data/persistence/local_database.h"
 

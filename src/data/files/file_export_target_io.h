@@ -1,0 +1,68 @@
+#pragma once
+// Where exported files go and the platform services behind them: the
+// documents folder, the file picker and the print service. The composition
+// root hands in the Qt implementations; tests hand in scripted ones.
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+#include <memory>
+#include <optional>
+#include <qcoro/qcorotask.h>
+
+#include "models/errors.h"
+
+namespace velmora {
+
+// A file system failure while exporting ("FileSystemException: ...").
+class FileSystemError : public VelmoraError {
+public:
+    explicit FileSystemError(const QString& message)
+        : VelmoraError(QStringLiteral("FileSystemException: "), message) {}
+};
+
+// The printing service reported a platform error; the document is saved instead.
+class PrintPlatformError : public VelmoraError {
+public:
+    explicit PrintPlatformError(const QString& message)
+        : VelmoraError(QStringLiteral("PlatformException: "), message) {}
+};
+
+struct PickedFile {
+    QString name;                    // without folder
+    std::optional<QByteArray> bytes; // none when the picker gave no content
+};
+
+class FilePicker {
+public:
+    virtual ~FilePicker() = default;
+    // One file with one of the extensions (without dots); none when the user
+    // cancels. With `withData` the file's content comes along.
+    virtual QCoro::Task<std::optional<PickedFile>> pickSingleFile(QStringList extensions, bool withData) = 0;
+};
+
+class PdfPrintService {
+public:
+    virtual ~PdfPrintService() = default;
+    // Opens the system print dialog for the PDF document under `name`;
+    // completes when the dialog has closed, printed or not.
+    virtual QCoro::Task<> printPdf(QByteArray pdf, QString name) = 0;
+};
+
+struct ExportTargets {
+    QString documentsFolder;                       // empty: the platform's documents folder
+    std::shared_ptr<FilePicker> filePicker;        // none: this device has no file picker
+    std::shared_ptr<PdfPrintService> printService; // none: printing is unavailable
+};
+
+// The documents folder (`folder`, or the platform's when empty), created
+// when missing; FileSystemError when there is none.
+QString exportDirectory(const QString& folder = {});
+
+// Writes the text as UTF-8 (or the bytes) to a new file in the documents
+// folder and completes with its full path. An existing file is never
+// replaced: when the name is taken, the first free "name_2.ext", "name_3.ext"
+// ... is used. The file name must be a plain name without folders.
+QCoro::Task<QString> saveTextExport(ExportTargets targets, QString fileName, QString text);
+QCoro::Task<QString> saveBinaryExport(ExportTargets targets, QString fileName, QByteArray bytes);
+
+} // namespace velmora

@@ -1,0 +1,99 @@
+#!/usr/bin/env python3
+"""The layer check on small source trees: a clean tree passes, and each kind
+of fault it exists for fails the check with a line naming the file."""
+import os
+import subprocess
+import sys
+import tempfile
+import unittest
+
+CHECK = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "tools", "check_layers.py")
+
+# A tree that holds: each layer includes only itself or what lies below.
+CLEAN = {
+    "models/match.h": '#include <QString>\n#include <QDateTime>\n',
+    "models/match.cpp": '#include "match.h"\n',
+    "data/models/snapshot.h": '#include "models/match.h"\n',
+    "data/async/background.h": '#include <QThreadPool>\n#include "models/match.h"\n',
+    "data/persistence/db.h": '#include "data/async/background.h"\n#include "data/models/snapshot.h"\n',
+    "data/repositories/repo.h": '#include "data/persistence/db.h"\n',
+    "data/transport/lan.h": '#include "data/repositories/repo.h"\n#include "velmora/build_config.h"\n',
+    "state/store.h": '#include "data/transport/lan.h"\n',
+    "widgets/button.h": '#include <QPushButton>\n#include "state/store.h"\n',
+    "main.cpp": '#include "widgets/button.h"\n',
+}
+LISTS = {
+    "domain": ["models/match.h", "models/match.cpp", "data/models/snapshot.h"],
+    "data": ["data/async/background.h", "data/persistence/db.h", "data/repositories/repo.h",
+             "data/transport/lan.h"],
+    "state": ["state/store.h"],
+    "ui": ["widgets/button.h"],
+}
+QT_MODULES = {"QtCore": ["QString", "QDateTime", "QFile", "QThreadPool"], "QtWidgets": ["QPushButton"]}
+
+
+def run_check(files, lists):
+    with tempfile.TemporaryDirectory() as root:
+        src = os.path.join(root, "src")
+        for path, text in files.items():
+            os.makedirs(os.path.dirname(os.path.join(src, path)), exist_ok=True)
+            with open(os.path.join(src, path), "w", encoding="utf-8") as f:
+                f.write(text)
+        for layer, names in lists.items():
+            with open(os.path.join(src, f"{layer}_sources.cmake"), "w", encoding="utf-8") as f:
+                f.write(f"# {layer}\nset(VELMORA_{layer.upper()}_SOURCES\n  " + "\n  ".join(names) + "\n)\n")
+        qt = os.path.join(root, "qt")
+        for module, headers in QT_MODULES.items():
+            os.makedirs(os.path.join(qt, module))
+            for h in headers:
+                open(os.path.join(qt, module, h), "w").close()
+        done = subprocess.run([sys.executable, CHECK, src, qt], capture_output=True, text=True)
+        return done.returncode, done.stdout
+
+
+class CheckLayers(unittest.TestCase):
+    def test_clean_tree_passes(self):
+        code, out = run_check(CLEAN, LISTS)
+        self.assertEqual(code, 0, out)
+
+    def test_each_fault_fails_the_check_naming_the_file(self):
+        # (case, file changed, its new text, words the fault line must hold)
+        cases = [
+            ("domain reaches into data", "models/match.cpp", '#include "data/persistence/db.h"\n',
+             "models/match.cpp:1: domain includes data/persistence/db.h"),
+            ("relative include reaching up", "data/models/snapshot.h", '#include "../../state/store.h"\n',
+             "data/models/snapshot.h:1: domain includes state/store.h"),
+            ("storage reaches into repositories", "data/persistence/db.h", '#include "data/repositories/repo.h"\n',
+             "data/persistence/db.h:1: data includes data/repositories/repo.h, a data folder ranked above"),
+            ("state reaches into the UI", "state/store.h", '#include "widgets/button.h"\n',
+             "state/store.h:1: state includes widgets/button.h"),
+            ("widgets below the UI", "data/transport/lan.h", '#include <QPushButton>\n',
+             "data/transport/lan.h:1: data includes <QPushButton> of QtWidgets"),
+            ("files in the domain", "models/match.h", '#include <QString>\n#include <QFile>\n',
+             "models/match.h:2: domain includes <QFile>"),
+            ("build settings in the domain", "models/match.h", '#include "velmora/build_config.h"\n',
+             "models/match.h:1: domain includes velmora/build_config.h"),
+        ]
+        for name, path, text, expected in cases:
+            with self.subTest(name):
+                files = dict(CLEAN, **{path: text})
+                code, out = run_check(files, LISTS)
+                self.assertEqual(code, 1, out)
+                self.assertIn(expected, out)
+
+    def test_lists_must_match_the_folders(self):
+        unlisted = dict(CLEAN, **{"state/extra.cpp": '#include "state/store.h"\n'})
+        code, out = run_check(unlisted, LISTS)
+        self.assertEqual(code, 1)
+        self.assertIn("state/extra.cpp: in no layer list", out)
+
+        wrong_layer = {k: list(v) for k, v in LISTS.items()}
+        wrong_layer["domain"].remove("models/match.cpp")
+        wrong_layer["data"].append("models/match.cpp")
+        code, out = run_check(CLEAN, wrong_layer)
+        self.assertEqual(code, 1)
+        self.assertIn("models/match.cpp: listed in the data layer, but its folder belongs to domain", out)
+
+
+if __name__ == "__main__":
+    unittest.main()

@@ -1,0 +1,216 @@
+#!/usr/bin/env python3
+"""Checks that every file under src/ sits in one layer's list and that no
+layer includes a layer above it.
+
+Layers, lowest first: domain, data, state, ui, then the composition root
+(main.*). Inside the data layer the folders are ranked too, so storage never
+reaches up into repositories or servers. A layer's list is the
+VELMORA_<LAYER>_SOURCES list in src/<layer>_sources.cmake.
+
+Usage: check_layers.py <src dir> <Qt include dir> [<Qt include dir> ...]
+Exit status 1 with one line per fault.
+"""
+import os
+import re
+import sys
+
+LAYERS = ["domain", "data", "state", "ui", "root"]
+
+# Folder (or file) prefix -> layer. The longest matching prefix wins.
+LAYER_OF_PREFIX = {
+    "models/": "domain",
+    "utils/": "domain",
+    "data/models/": "domain",
+    "data/demo/": "domain",
+    "data/sync/": "domain",  # the sync records only
+    "data/": "data",
+    "state/": "state",
+    "screens/": "ui",
+    "widgets/": "ui",
+    "theme/": "ui",
+    "l10n/": "ui",
+    "main.": "root",
+}
+
+# Inside the data layer, lowest first: a folder includes only its own rank or
+# lower ones. A new data folder must be added here.
+DATA_RANK_OF_PREFIX = {
+    "data/async/": 0,
+    "data/files/": 0,
+    "data/lan_logger.": 0,
+    "data/platform/": 0,
+    "data/security/": 0,
+    "data/persistence/": 1,
+    "data/repositories/": 2,
+    "data/discovery/": 3,
+    "data/firebase/": 3,
+    "data/display/": 4,
+    "data/servers/": 4,
+    "data/transport/": 4,
+    # The composition of the data layer: services of several folders wired.
+    "data/app_persistence_services.": 5,
+    "data/platform/service_registry.": 5,
+}
+
+# Qt modules built on widgets: only the UI and the root may use them.
+WIDGET_MODULES = {"QtWidgets", "QtPrintSupport", "QtPdfWidgets", "QtSvgWidgets", "QtOpenGLWidgets"}
+
+# The domain is records and rules over QtCore: no files, threads, event-loop
+# plumbing or build settings. Those live in the data layer and are handed in.
+DOMAIN_FORBIDDEN_CORE = {
+    "QCoreApplication", "QDir", "QDirIterator", "QFile", "QFileInfo", "QFileSystemWatcher", "QFuture",
+    "QFutureWatcher", "QLockFile", "QMutex", "QProcess", "QPromise", "QSaveFile", "QSettings",
+    "QStandardPaths", "QTemporaryDir", "QTemporaryFile", "QThread", "QThreadPool", "QTimer",
+}
+BUILD_CONFIG = "velmora/build_config.h"
+
+# Shared by every layer.
+SHARED = {"pch.h"}
+
+INCLUDE = re.compile(r'^\s*#\s*include\s*([<"])([^>"]+)[>"]', re.M)
+
+
+def layer_of(path):
+    best = None
+    for prefix, layer in LAYER_OF_PREFIX.items():
+        if path.startswith(prefix) and (best is None or len(prefix) > len(best[0])):
+            best = (prefix, layer)
+    return best[1] if best else None
+
+
+def data_rank_of(path):
+    """The rank of the longest matching prefix."""
+    best = None
+    for prefix, rank in DATA_RANK_OF_PREFIX.items():
+        if path.startswith(prefix) and (best is None or len(prefix) > len(best[0])):
+            best = (prefix, rank)
+    return best[1] if best else None
+
+
+def read_lists(src):
+    """layer -> set of files, from the src/<layer>_sources.cmake lists."""
+    lists = {}
+    for layer in LAYERS[:-1]:
+        path = os.path.join(src, f"{layer}_sources.cmake")
+        with open(path, encoding="utf-8") as f:
+            text = re.sub(r"#[^\n]*", "", f.read())
+        m = re.search(r"set\(\s*VELMORA_%s_SOURCES(.*?)\)" % layer.upper(), text, re.S)
+        if not m:
+            raise SystemExit(f"{path}: no VELMORA_{layer.upper()}_SOURCES list")
+        lists[layer] = m.group(1).split()
+    return lists
+
+
+def qt_module_index(include_dirs):
+    """Header name -> Qt module (QtCore, QtWidgets, ...)."""
+    index = {}
+    for root in include_dirs:
+        if not os.path.isdir(root):
+            continue
+        for module in os.listdir(root):
+            folder = os.path.join(root, module)
+            if module.startswith("Qt") and os.path.isdir(folder):
+                for name in os.listdir(folder):
+                    index.setdefault(name, module)
+    return index
+
+
+def external_module(header, qt_index):
+    if "/" in header:
+        head = header.split("/", 1)[0]
+        if head.startswith("Qt"):
+            return head
+        if head.lower() == "qcoro":
+            return "QCoro"
+        return None
+    if header.lower().startswith("qcoro"):
+        return "QCoro"
+    return qt_index.get(header)
+
+
+def main():
+    if len(sys.argv) < 2:
+        raise SystemExit(__doc__)
+    src = os.path.abspath(sys.argv[1])
+    qt_index = qt_module_index(sys.argv[2:])
+    faults = []
+
+    lists = read_lists(src)
+    listed = {}
+    for layer, files in lists.items():
+        for f in files:
+            if f in listed:
+                faults.append(f"{f}: listed in both {listed[f]} and {layer}")
+            listed[f] = layer
+            if layer_of(f) != layer:
+                faults.append(f"{f}: listed in the {layer} layer, but its folder belongs to {layer_of(f)}")
+            elif layer == "data" and data_rank_of(f) is None:
+                faults.append(f"{f}: a data folder without a rank; add it to DATA_RANK_OF_PREFIX in {sys.argv[0]}")
+
+    on_disk = []
+    for root, _dirs, names in os.walk(src):
+        for name in names:
+            if name.endswith((".cpp", ".h")):
+                on_disk.append(os.path.relpath(os.path.join(root, name), src).replace(os.sep, "/"))
+    for f in sorted(on_disk):
+        if f not in listed and f not in SHARED and layer_of(f) != "root":
+            faults.append(f"{f}: in no layer list; add it to src/{layer_of(f) or '<layer>'}_sources.cmake")
+    for f in sorted(set(listed) - set(on_disk)):
+        faults.append(f"{f}: listed in src/{listed[f]}_sources.cmake but missing")
+
+    for f in sorted(on_disk):
+        if f in SHARED:
+            continue
+        layer = layer_of(f)
+        if layer is None:
+            faults.append(f"{f}: in a folder of no layer")
+            continue
+        rank = LAYERS.index(layer)
+        with open(os.path.join(src, f), encoding="utf-8", errors="replace") as fh:
+            text = fh.read()
+        for m in INCLUDE.finditer(text):
+            kind, header = m.group(1), m.group(2)
+            line = text.count("\n", 0, m.start()) + 1
+            where = f"{f}:{line}: {layer} includes "
+            if kind == '"':
+                if header == BUILD_CONFIG:
+                    if layer == "domain":
+                        faults.append(where + f"{header}; hand the setting in from the composition root")
+                    continue
+                target = os.path.normpath(os.path.join(os.path.dirname(f), header)).replace(os.sep, "/")
+                if not os.path.exists(os.path.join(src, target)):
+                    target = header
+                if not os.path.exists(os.path.join(src, target)) or target in SHARED:
+                    continue
+                target_layer = layer_of(target)
+                if target_layer is None:
+                    continue
+                if LAYERS.index(target_layer) > rank:
+                    faults.append(where + f"{target} of the {target_layer} layer above it")
+                elif layer == "data" and target_layer == "data":
+                    own, theirs = data_rank_of(f), data_rank_of(target)
+                    if own is not None and theirs is not None and theirs > own:
+                        faults.append(where + f"{target}, a data folder ranked above its own")
+                continue
+            module = external_module(header, qt_index)
+            if module in WIDGET_MODULES and rank < LAYERS.index("ui"):
+                faults.append(where + f"<{header}> of {module}; widgets belong to the UI")
+            elif layer == "domain":
+                if module is not None and module not in ("QtCore",):
+                    faults.append(where + f"<{header}> of {module}; the domain uses QtCore only")
+                elif module == "QtCore" and os.path.basename(header).split(".")[0] in DOMAIN_FORBIDDEN_CORE:
+                    faults.append(where + f"<{header}>; files, threads and the event loop belong to the data layer")
+                elif header.startswith("QtConcurrent"):
+                    faults.append(where + f"<{header}>; threads belong to the data layer")
+
+    for fault in faults:
+        print(fault)
+    if faults:
+        print(f"{len(faults)} layer fault(s); layers, lowest first: {', '.join(LAYERS)}")
+        return 1
+    print(f"layers hold: {len(on_disk)} files checked")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
