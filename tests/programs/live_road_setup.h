@@ -18,7 +18,7 @@
 #include "data/repositories/paired_device_repository.h"
 #include "data/security/provisioning_secret_store.h"
 #include "data/security/record_key_store.h"
-#include "data/sync/outbox_sync_service.h"
+#include "data/repositories/outbox_sync_service.h"
 #include "data/transport/lan_club_transport.h"
 #include "models/record_support.h"
 #include "state/app_store.h"

@@ -12,6 +12,8 @@
 #include <unistd.h>
 
 #include "live_road_setup.h"
+#include "models/settings_models.h"
+#include "velmora/build_config.h"
 #include "utils/scoring_utils.h"
 
 using namespace velmora;
@@ -70,6 +72,8 @@ QCoro::Task<> run(std::shared_ptr<Device> device, QStringList words)
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
+    // What the composition root hands the domain at start-up.
+    velmora::setDefaultAdminPin(QString::fromUtf8(velmora::build::defaultAdminPin));
     const QStringList args = app.arguments();
     if (args.size() != 6)
         return 2;
