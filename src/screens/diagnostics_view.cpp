@@ -74,7 +74,8 @@ QCoro::Task<QString> DeviceDiagnostics::buildReport(AppStore& store, const AppLo
 
     std::optional<RuntimeDeviceInfo> info;
     try {
-        QCoro::Task<RuntimeDeviceInfo> loading = sources.deviceInfo ? sources.deviceInfo() : loadRuntimeDeviceInfo();
+        QCoro::Task<RuntimeDeviceInfo> loading = sources.deviceInfo ? sources.deviceInfo()
+                                                                   : loadRuntimeDeviceInfo(std::make_shared<DeviceFacts>());
         RuntimeDeviceInfo loaded = co_await std::move(loading);
         info = std::move(loaded);
     } catch (...) {
