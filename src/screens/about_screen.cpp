@@ -570,7 +570,8 @@ AboutScreen::AboutScreen(const ViewContext& context, AboutServices services, QWi
     const auto pushDocument = [this](QString title, QString asset) {
         return [this, title, asset] {
             if (Navigator* navigator = this->context().navigator)
-                navigator->push(new DocumentPdfScreen(this->context(), title, asset, m_services.assets));
+                navigator->push(new DocumentPdfScreen(this->context(), title, asset, m_services.assets,
+                                                      DocumentActions::from(this->context().store->exportTargets())));
         };
     };
     const struct {

@@ -9,9 +9,7 @@
 #include <QStackedLayout>
 #include <QVBoxLayout>
 
-#include <qcoro/qcorofuture.h>
-
-#include "utils/file_export_target_io.h"
+#include "data/files/file_export_target_io.h"
 #include "widgets/app_buttons.h"
 #include "widgets/app_scaffold.h"
 #include "widgets/busy_spinner.h"
@@ -35,19 +33,6 @@ QCoro::Task<> loadInto(QPointer<DocumentPdfScreen> screen, AssetBundle bundle, Q
     }
     if (screen)
         show(screen.data(), bytes);
-}
-
-QCoro::Task<> printWith(std::shared_ptr<PdfPrintService> service, QByteArray pdf, QString name)
-{
-    QFuture<void> printing = service->printPdf(pdf, name);
-    co_await printing;
-}
-
-QCoro::Task<QString> saveToDocuments(QByteArray pdf, QString fileName)
-{
-    QFuture<QString> saving = saveBinaryExport(fileName, pdf);
-    const QString path = co_await saving;
-    co_return QString(path);
 }
 
 QCoro::Task<QString> printThen(std::function<QCoro::Task<>(QByteArray, QString)> print, QByteArray pdf, QString name)
@@ -84,12 +69,14 @@ QCoro::Task<> runAction(QPointer<DocumentPdfScreen> screen, std::function<QCoro:
 
 } // namespace
 
-DocumentActions DocumentActions::platform()
+DocumentActions DocumentActions::from(const ExportTargets& targets)
 {
     DocumentActions actions;
-    if (std::shared_ptr<PdfPrintService> service = pdfPrintService())
-        actions.print = [service](QByteArray pdf, QString name) { return printWith(service, std::move(pdf), std::move(name)); };
-    actions.save = [](QByteArray pdf, QString fileName) { return saveToDocuments(std::move(pdf), std::move(fileName)); };
+    if (std::shared_ptr<PdfPrintService> service = targets.printService)
+        actions.print = [service](QByteArray pdf, QString name) { return service->printPdf(std::move(pdf), std::move(name)); };
+    actions.save = [targets](QByteArray pdf, QString fileName) {
+        return saveBinaryExport(targets, std::move(fileName), std::move(pdf));
+    };
     return actions;
 }
 

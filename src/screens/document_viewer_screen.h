@@ -17,6 +17,7 @@ class QStackedLayout;
 
 namespace velmora {
 
+struct ExportTargets;
 class AppButton;
 class EmptyState;
 
@@ -28,17 +29,16 @@ struct DocumentActions {
     // Saves a copy and gives where it went.
     std::function<QCoro::Task<QString>(QByteArray pdf, QString fileName)> save;
 
-    // The print service of this program (when it has one) and a new file
-    // in the documents folder that never replaces another.
-    static DocumentActions platform();
+    // The targets' print service (when there is one) and a new file in
+    // their documents folder that never replaces another.
+    static DocumentActions from(const ExportTargets& targets);
 };
 
 class DocumentPdfScreen : public ScreenBase {
     Q_OBJECT
 public:
     DocumentPdfScreen(const ViewContext& context, QString title, QString assetPath,
-                      AssetBundle bundle = AssetBundle::standard(), DocumentActions actions = DocumentActions::platform(),
-                      QWidget* parent = nullptr);
+                      AssetBundle bundle, DocumentActions actions, QWidget* parent = nullptr);
     ~DocumentPdfScreen() override;
 
     enum class State { loading, unavailable, shown };

@@ -124,6 +124,8 @@ public:
     bool isDisposed() const { return m_disposed; }
     bool savedDataSetAside() const { return m_savedDataSetAside; }
     const std::optional<QString>& appVersionLabel() const { return m_appVersionLabel; }
+    // Where this device's exported files go and how it prints them.
+    const ExportTargets& exportTargets() const { return m_options.exports; }
     // The stored club could not be loaded: the store runs empty and
     // read-only until a backup is restored or the data is reset.
     bool isLoadFailed() const { return m_loadFailure.has_value(); }

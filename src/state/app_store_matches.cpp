@@ -3,10 +3,9 @@
 
 #include <algorithm>
 
-#include <qcoro/qcorofuture.h>
 
 #include "models/record_support.h"
-#include "utils/export_utils.h"
+#include "data/files/exports.h"
 #include "state/match_ownership_rules.h"
 
 namespace velmora {
@@ -185,11 +184,8 @@ QCoro::Task<QString> AppStore::printMatchPdf(QString matchId)
     BowlerNames names;
     for (const auto& [id, player] : m_players)
         names.insert(id, player.name());
-    QFuture<QString> printing = printScorecardPdf(matchLeagueName(match), match, names,
-                                                  matchTeamName(match, match.team1Id),
-                                                  matchTeamName(match, match.team2Id));
-    QString message = co_await printing;
-    co_return message;
+    co_return co_await printScorecardPdf(m_options.exports, matchLeagueName(match), match, names,
+                                         matchTeamName(match, match.team1Id), matchTeamName(match, match.team2Id));
 }
 
 } // namespace velmora

@@ -5,7 +5,7 @@
 
 #include <QScopeGuard>
 
-#include "data/sync/outbox_sync_service.h"
+#include "data/repositories/outbox_sync_service.h"
 #include "models/errors.h"
 #include "models/record_support.h"
 #include "state/provisioning_rules.h"

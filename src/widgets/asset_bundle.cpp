@@ -8,7 +8,7 @@
 
 #include <qcoro/qcorofuture.h>
 
-#include "utils/file_export_target_io.h"
+#include "data/files/file_export_target_io.h"
 
 namespace velmora {
 

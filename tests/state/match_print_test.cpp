@@ -6,7 +6,7 @@
 #include <QTemporaryDir>
 
 #include "state/match_store_fixture.h"
-#include "utils/file_export_target_io.h"
+#include "data/files/file_export_target_io.h"
 
 using namespace velmora;
 using namespace velmora::testing;
@@ -17,19 +17,15 @@ class MatchPrinting : public ::testing::Test {
 protected:
     QTemporaryDir documents;
     FixedClock clock{DateTime::local(2026, 3, 3, 21, 40, 2)};
-    void SetUp() override
-    {
-        setExportDirectoryForTesting(documents.path());
-        setPdfPrintService(nullptr);
-    }
-    void TearDown() override { setExportDirectoryForTesting(QString()); }
+    // No print service: this session cannot print.
+    ExportTargets exports{documents.path(), nullptr, nullptr};
 };
 
 } // namespace
 
 TEST_F(MatchPrinting, WithoutAPrintServiceTheScorecardIsSaved)
 {
-    MatchStore store(matchClubSnapshot());
+    MatchStore store(matchClubSnapshot(), nullptr, exports);
     store.start(liveMatch(QStringLiteral("m1"), 3));
 
     const QString message = runTask(store->printMatchPdf(QStringLiteral("m1")));
@@ -43,7 +39,8 @@ TEST_F(MatchPrinting, WithoutAPrintServiceTheScorecardIsSaved)
 TEST_F(MatchPrinting, AMatchOutsideTheTabletsLanesIsNotFound)
 {
     MatchStore store(matchClubSnapshot(LaneAssignmentMode::lanePair, DeviceMode::scorekeeper,
-                                       QStringLiteral("tablet-1"), {2}, {3, 4}));
+                                       QStringLiteral("tablet-1"), {2}, {3, 4}),
+                     nullptr, exports);
     store.start(liveMatch(QStringLiteral("m1"), 1));
 
     EXPECT_EQ(runTask(store->printMatchPdf(QStringLiteral("m1"))), QStringLiteral("Match not found."));

@@ -8,7 +8,7 @@
 #include <QTemporaryDir>
 
 #include "models/errors.h"
-#include "utils/file_export_target_io.h"
+#include "data/files/file_export_target_io.h"
 #include "screens/document_viewer_screen.h"
 #include "screens/rules_screen.h"
 #include "screens/whats_new_screen.h"
