@@ -3,6 +3,7 @@
 
 #include <QDebug>
 
+#include "data/async/start_detached.h"
 #include "data/platform/crash_reporting.h"
 #include "data/repositories/app_repository.h"
 #include "state/store_errors.h"
@@ -92,14 +93,9 @@ void AppStore::logFailure(const QString& label, const QString& error, const QStr
 
 void AppStore::startDetached(std::shared_ptr<void> keepAlive, QCoro::Task<> task, QString label)
 {
-    [](std::shared_ptr<void> alive, QCoro::Task<> running, QString name) -> QCoro::Task<> {
-        try {
-            co_await std::move(running);
-        } catch (...) {
-            logFailure(name, currentErrorText(), QStringLiteral("AppStore.") + name);
-        }
-        alive.reset();
-    }(std::move(keepAlive), std::move(task), std::move(label));
+    QString context = QStringLiteral("AppStore.") + label;
+    velmora::startDetached(std::move(task), context, std::move(keepAlive),
+                           [context](const QString& error) { CrashReporting::recordError(error, QString(), context); });
 }
 
 QString AppStore::createId(const QString& kind)

@@ -1,5 +1,5 @@
 // Work started without awaiting it runs to its end, keeps what it works on
-// alive meanwhile, and logs its failure under its label.
+// alive meanwhile, and logs its failure under its label and hands it on.
 #include <gtest/gtest.h>
 
 #include <QCoro/QCoroTimer>
@@ -50,7 +50,9 @@ TEST(StartDetached, RunsToItsEndKeepsItsObjectAliveAndLogsItsFailure)
     std::weak_ptr<QString> watched = owner;
 
     startDetached(later(steps, false), QStringLiteral("AppStore.dispose repository"), std::move(owner));
-    startDetached(later(steps, true), QStringLiteral("AppStore.saveSnapshot"));
+    QStringList handed;
+    startDetached(later(steps, true), QStringLiteral("AppStore.saveSnapshot"), {},
+                  [&handed](const QString& error) { handed << error; });
     EXPECT_EQ(*steps, 0); // nothing waited for
     EXPECT_FALSE(watched.expired());
 
@@ -58,4 +60,5 @@ TEST(StartDetached, RunsToItsEndKeepsItsObjectAliveAndLogsItsFailure)
     EXPECT_EQ(*steps, 2);
     EXPECT_TRUE(watched.expired());
     EXPECT_EQ(log.messages, QStringList{QStringLiteral("AppStore.saveSnapshot failed: Bad state: disk gone")});
+    EXPECT_EQ(handed, QStringList{QStringLiteral("Bad state: disk gone")});
 }
