@@ -76,15 +76,14 @@ WIN_TEST(WindowIsPlacedOnA144DpiMonitor)
 
 WIN_TEST(TitleBarFollowsTheAppTheme)
 {
-    SetWindowAttributeSetterForTesting(recordAttribute);
     HWND window = makeWindow();
     REQUIRE(window);
 
     s_calls.clear();
     setLightTheme(0);
-    CHECK(ApplyTitleBarTheme(window));
+    CHECK(ApplyTitleBarTheme(window, recordAttribute));
     setLightTheme(1);
-    CHECK(ApplyTitleBarTheme(window));
+    CHECK(ApplyTitleBarTheme(window, recordAttribute));
     REQUIRE(s_calls.size() == 2);
     CHECK_EQ(s_calls[0].attribute, DWORD(20));
     CHECK_EQ(s_calls[0].value, TRUE);
@@ -93,25 +92,23 @@ WIN_TEST(TitleBarFollowsTheAppTheme)
     // No value, or one of the wrong kind: the title bar is left alone.
     s_calls.clear();
     removeLightTheme();
-    CHECK(!ApplyTitleBarTheme(window));
+    CHECK(!ApplyTitleBarTheme(window, recordAttribute));
     const wchar_t text[] = L"0";
     RegSetKeyValueW(HKEY_CURRENT_USER, kPersonalize, L"AppsUseLightTheme", REG_SZ, text, sizeof text);
-    CHECK(!ApplyTitleBarTheme(window));
+    CHECK(!ApplyTitleBarTheme(window, recordAttribute));
     CHECK(s_calls.empty());
 
     DestroyWindow(window);
     removeLightTheme();
-    SetWindowAttributeSetterForTesting(nullptr);
 }
 
 WIN_TEST(TitleBarIsRethemedWhenTheSystemColoursChange)
 {
-    SetWindowAttributeSetterForTesting(recordAttribute);
     HWND window = makeWindow();
     REQUIRE(window);
     s_calls.clear();
     setLightTheme(0);
-    CHECK(FollowTitleBarTheme(window));
+    CHECK(FollowTitleBarTheme(window, recordAttribute));
     setLightTheme(1);
     SendMessageW(window, WM_DWMCOLORIZATIONCOLORCHANGED, 0, 0);
     setLightTheme(0);
@@ -124,5 +121,4 @@ WIN_TEST(TitleBarIsRethemedWhenTheSystemColoursChange)
     CHECK_EQ(s_calls[2].value, TRUE);
     DestroyWindow(window);
     removeLightTheme();
-    SetWindowAttributeSetterForTesting(nullptr);
 }

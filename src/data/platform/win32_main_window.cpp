@@ -15,8 +15,6 @@ constexpr UINT kBaseDpi = 96;
 constexpr DWORD kImmersiveDarkModeAttribute = 20;
 constexpr UINT_PTR kThemeSubclassId = 0x564d; // any id unique to this file
 
-WindowAttributeSetter s_attributeSetter = nullptr;
-
 UINT dpiFromShellCore(HMONITOR monitor)
 {
     // Windows 8.1 and later; loaded by hand so the program still starts
@@ -34,16 +32,18 @@ UINT dpiFromShellCore(HMONITOR monitor)
     return ok ? dpiX : 0;
 }
 
-LRESULT CALLBACK themeSubclassProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR, DWORD_PTR)
+// The subclass's reference data carries the attribute setter it themes with.
+LRESULT CALLBACK themeSubclassProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR,
+                                   DWORD_PTR setter)
 {
     switch (message) {
     case WM_DWMCOLORIZATIONCOLORCHANGED:
-        ApplyTitleBarTheme(window);
+        ApplyTitleBarTheme(window, reinterpret_cast<WindowAttributeSetter>(setter));
         break;
     case WM_SETTINGCHANGE:
         // Switching the app theme is announced under this name.
         if (lParam && std::wcscmp(reinterpret_cast<const wchar_t*>(lParam), L"ImmersiveColorSet") == 0)
-            ApplyTitleBarTheme(window);
+            ApplyTitleBarTheme(window, reinterpret_cast<WindowAttributeSetter>(setter));
         break;
     case WM_NCDESTROY:
         RemoveWindowSubclass(window, themeSubclassProc, kThemeSubclassId);
@@ -97,25 +97,21 @@ std::optional<bool> AppsUseDarkTheme()
     return value == 0;
 }
 
-bool ApplyTitleBarTheme(HWND window)
+bool ApplyTitleBarTheme(HWND window, WindowAttributeSetter set)
 {
     const std::optional<bool> dark = AppsUseDarkTheme();
     if (!dark)
         return false;
     const BOOL useDark = *dark ? TRUE : FALSE;
-    WindowAttributeSetter set = s_attributeSetter ? s_attributeSetter : &DwmSetWindowAttribute;
+    if (!set)
+        set = &DwmSetWindowAttribute;
     return SUCCEEDED(set(window, kImmersiveDarkModeAttribute, &useDark, sizeof useDark));
 }
 
-bool FollowTitleBarTheme(HWND window)
+bool FollowTitleBarTheme(HWND window, WindowAttributeSetter set)
 {
-    ApplyTitleBarTheme(window);
-    return SetWindowSubclass(window, themeSubclassProc, kThemeSubclassId, 0) != FALSE;
-}
-
-void SetWindowAttributeSetterForTesting(WindowAttributeSetter setter)
-{
-    s_attributeSetter = setter;
+    ApplyTitleBarTheme(window, set);
+    return SetWindowSubclass(window, themeSubclassProc, kThemeSubclassId, reinterpret_cast<DWORD_PTR>(set)) != FALSE;
 }
 
 } // namespace velmora::win32

@@ -36,18 +36,17 @@ bool PlaceWindow(HWND window, WindowPlacement placement);
 // none when the value cannot be read.
 std::optional<bool> AppsUseDarkTheme();
 
+// Sets a window attribute; DwmSetWindowAttribute unless a caller (a test)
+// hands in another.
+using WindowAttributeSetter = HRESULT(WINAPI*)(HWND, DWORD, LPCVOID, DWORD);
+
 // Sets the window's immersive dark-mode attribute from the user's app
 // theme; without a readable theme value nothing changes. True when set.
-bool ApplyTitleBarTheme(HWND window);
+bool ApplyTitleBarTheme(HWND window, WindowAttributeSetter set = nullptr);
 
 // ApplyTitleBarTheme now, and again each time the system colours or the
 // app theme change while the window lives.
-bool FollowTitleBarTheme(HWND window);
-
-// Replaces DwmSetWindowAttribute so tests see what would be set; null
-// restores it.
-using WindowAttributeSetter = HRESULT(WINAPI*)(HWND, DWORD, LPCVOID, DWORD);
-void SetWindowAttributeSetterForTesting(WindowAttributeSetter setter);
+bool FollowTitleBarTheme(HWND window, WindowAttributeSetter set = nullptr);
 
 } // namespace velmora::win32
 #endif
