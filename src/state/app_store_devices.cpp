@@ -2,6 +2,8 @@
 // itself, and the device list as the device screens show it.
 #include "state/app_store.h"
 
+#include <QPointer>
+
 #include <algorithm>
 
 #include "models/record_support.h"
@@ -83,7 +85,12 @@ QCoro::Task<> AppStore::syncCurrentDeviceRecord()
     if (!upsertCurrentDeviceRecord())
         co_return;
     notifyListeners();
+    // Activity reports are started and left by the views; the store may be
+    // gone or disposed when the save returns.
+    const QPointer<AppStore> alive(this);
     co_await saveSnapshot();
+    if (!alive || m_disposed)
+        co_return;
     const auto own = m_devices.find(m_deviceAccess.deviceId);
     if (own == m_devices.end())
         co_return;

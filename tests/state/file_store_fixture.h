@@ -15,7 +15,8 @@
 namespace velmora::testing {
 
 // Started on the file at `path`; `snapshot`, when given, is saved into the
-// file first. Disposed and closed when it goes.
+// file first. Disposed and closed when it goes (a test may end the store
+// itself first).
 struct FileStore {
     std::shared_ptr<LocalDatabase> database;
     std::unique_ptr<AppStore> store;
@@ -38,7 +39,8 @@ struct FileStore {
     }
     ~FileStore()
     {
-        store->dispose();
+        if (store)
+            store->dispose();
         runTask(database->close());
     }
     FileStore(const FileStore&) = delete;

@@ -40,6 +40,18 @@ TEST(StoreRealStorage, ClubSurvivesARestart)
     EXPECT_TRUE(second.store->deviceRecords().contains(deviceId));
 }
 
+TEST(StoreRealStorage, AStoreGoneWhileAnActivityReportSavesIsNotTouchedAgain)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("velmora.db"));
+    FileStore file(path);
+    // Left running as a view leaves it; the save is on the database thread.
+    QCoro::Task<> report = file.store->noteCurrentDeviceActivity(DeviceActivity::history, std::nullopt);
+    file.store->dispose();
+    file.store.reset();
+    runTask(std::move(report));
+}
+
 TEST(StoreRealStorage, UnreadableFileIsLeftAsItWas)
 {
     LogCapture log;
