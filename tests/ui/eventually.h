@@ -9,13 +9,13 @@ inline constexpr int kEventuallyMs = 5000;
 
 #define ASSERT_EVENTUALLY(expr)                                                                                        \
     do {                                                                                                               \
-        QTest::qWaitFor([&] { return bool(expr); }, kEventuallyMs);                                                    \
+        (void)QTest::qWaitFor([&] { return bool(expr); }, kEventuallyMs);                                              \
         ASSERT_TRUE(expr) << "still false after " << kEventuallyMs << " ms";                                          \
     } while (false)
 
 #define ASSERT_EVENTUALLY_EQ(actual, expected)                                                                         \
     do {                                                                                                               \
-        QTest::qWaitFor([&] { return (actual) == (expected); }, kEventuallyMs);                                        \
+        (void)QTest::qWaitFor([&] { return (actual) == (expected); }, kEventuallyMs);                                  \
         ASSERT_EQ(actual, expected) << "still different after " << kEventuallyMs << " ms";                            \
     } while (false)
 
