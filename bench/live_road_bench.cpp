@@ -73,8 +73,6 @@ void TabletBallToAdminTv(benchmark::State& state)
         state.SkipWithError("the tablet did not link");
         return;
     }
-    // Let the first full sync of the link settle before the first ball.
-    spinUntil([] { return false; }, 1000);
     std::vector<double> samples;
     std::vector<double> recorded; // the tablet's own command, commit included
     int ball = 0;

@@ -67,10 +67,10 @@ void AppStore::rebuildScheduledMatchups()
 {
     schedule::MatchupRebuild rebuilt = schedule::rebuildMatchups(m_leagues, m_teams, m_matches);
     // Memory only: saved with the next snapshot, not stamped nor sent.
-    for (LeagueMatch& match : rebuilt.matchesGivenIds) {
-        auto stored = m_matches.find(match.id);
+    for (const auto& [matchId, key] : rebuilt.matchupIdsGiven) {
+        auto stored = m_matches.find(matchId);
         if (stored != m_matches.end())
-            stored.value() = std::move(match);
+            stored.value().matchupId = key;
     }
     m_matchups = std::move(rebuilt.matchups);
 }

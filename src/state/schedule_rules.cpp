@@ -28,11 +28,59 @@ struct LeagueMatchIndex {
     QHash<QPair<qint64, int>, qsizetype> byDayAndPair;
 };
 
+// The local day of an instant: its Julian day and its date-only text.
+struct LocalDay {
+    qint64 julianDay = 0;
+    QString text;
+};
+
+// Local days and stored times, each worked out once per rebuild: time-zone
+// lookups and date parsing are the dear part of it, and many matches share
+// a night.
+class LocalDays {
+public:
+    LocalDay of(const DateTime& time)
+    {
+        const qint64 instant = time.microsecondsSinceEpoch();
+        auto it = m_byInstant.constFind(instant);
+        if (it == m_byInstant.constEnd())
+            it = m_byInstant.insert(instant, LocalDay{time.toLocal().date().toJulianDay(), dateOnly(time)});
+        return it.value();
+    }
+    std::optional<DateTime> parse(const QString& text)
+    {
+        auto it = m_parsed.constFind(text);
+        if (it == m_parsed.constEnd())
+            it = m_parsed.insert(text, tryParseDate(text));
+        return it.value();
+    }
+
+private:
+    QHash<qint64, LocalDay> m_byInstant;
+    QHash<QString, std::optional<DateTime>> m_parsed;
+};
+
 // A match's stored time read once; none when it does not parse.
 struct ParsedMatch {
     const LeagueMatch* match = nullptr;
-    std::optional<DateTime> date;
+    std::optional<LocalDay> day;
 };
+
+QString matchupIdForDay(const QString& day, int lanePair, const QString& leagueId)
+{
+    const qsizetype t = day.indexOf(QLatin1Char('T'));
+    return QStringLiteral("matchup-") + leagueId + QLatin1Char('-') + (t < 0 ? day : day.left(t)) +
+           QLatin1Char('-') + QString::number(lanePair);
+}
+
+QList<LeagueNight> playableNights(const League& league)
+{
+    try {
+        return buildPlayableLeagueNights(league);
+    } catch (const FormatException&) {
+        return {};
+    }
+}
 
 MatchupStatus statusOf(const LeagueMatch& match) { return matchupStatusForMatch(match); }
 
@@ -53,10 +101,7 @@ void takeMatchFields(LeagueMatchup& matchup, const LeagueMatch& match)
 
 QString scheduledMatchupId(const DateTime& date, int lanePair, const QString& leagueId)
 {
-    const QString day = dateOnly(date);
-    const qsizetype t = day.indexOf(QLatin1Char('T'));
-    return QStringLiteral("matchup-") + leagueId + QLatin1Char('-') + (t < 0 ? day : day.left(t)) +
-           QLatin1Char('-') + QString::number(lanePair);
+    return matchupIdForDay(dateOnly(date), lanePair, leagueId);
 }
 
 MatchupStatus matchupStatusForMatch(const LeagueMatch& match)
@@ -127,19 +172,22 @@ MatchupRebuild rebuildMatchups(const RecordMap<League>& leagues, const RecordMap
 {
     // Every league match's time is parsed once; the nights look matches up
     // by hash instead of walking all of them per lane pair.
+    LocalDays days;
     QList<ParsedMatch> parsed;
     parsed.reserve(qsizetype(matches.size()));
     QHash<QString, LeagueMatchIndex> indexByLeague;
     for (const auto& [id, match] : matches) {
         if (!match.leagueId)
             continue;
-        ParsedMatch entry{&match, tryParseDate(match.date)};
+        ParsedMatch entry{&match, std::nullopt};
+        if (const std::optional<DateTime> played = days.parse(match.date))
+            entry.day = days.of(*played);
         LeagueMatchIndex& index = indexByLeague[*match.leagueId];
         const qsizetype at = parsed.size();
         if (match.matchupId && !index.byMatchupId.contains(*match.matchupId))
             index.byMatchupId.insert(*match.matchupId, at);
-        if (entry.date) {
-            const QPair<qint64, int> key{entry.date->toLocal().date().toJulianDay(), match.lanePair};
+        if (entry.day) {
+            const QPair<qint64, int> key{entry.day->julianDay, match.lanePair};
             if (!index.byDayAndPair.contains(key))
                 index.byDayAndPair.insert(key, at);
         }
@@ -156,7 +204,7 @@ MatchupRebuild rebuildMatchups(const RecordMap<League>& leagues, const RecordMap
     MatchupRebuild out;
     QHash<QString, QHash<qint64, int>> weekByLeagueDay;
     for (const auto& [leagueKey, league] : leagues) {
-        const QList<DateTime> nights = playableDates(league);
+        const QList<LeagueNight> nights = playableNights(league);
         QHash<qint64, int>& weekByDay = weekByLeagueDay[league.id];
         const QList<Team> leagueTeamList = teamsByLeague.value(league.id);
         const LeagueMatchIndex index = indexByLeague.value(league.id);
@@ -164,18 +212,17 @@ MatchupRebuild rebuildMatchups(const RecordMap<League>& leagues, const RecordMap
         // week number, so the calendar is not rebuilt per night.
         const QList<RoundRobinRound> rounds = buildRoundRobinRounds(leagueTeamList);
         for (qsizetype i = 0; i < nights.size(); ++i) {
-            const DateTime& night = nights.at(i);
+            const QString& day = nights.at(i).day;
             const int week = int(i + 1);
-            const qint64 julianDay = night.toLocal().date().toJulianDay();
+            const qint64 julianDay = days.of(nights.at(i).date).julianDay;
             weekByDay.insert(julianDay, week);
             const MatchupWeekType weekType = weekTypeForSeason(league.totalWeeks, week);
-            const QString day = dateOnly(night);
             const auto saved = league.weeklyLaneAssignments.find(day);
             const bool hasSaved = saved != league.weeklyLaneAssignments.end() && !saved->second.isEmpty();
             const QList<LaneAssignment> assignments =
                 hasSaved ? saved->second : assignmentsForRoundOfWeek(rounds, week, day);
             for (const LaneAssignment& assignment : assignments) {
-                const QString id = scheduledMatchupId(night, assignment.lanePair, league.id);
+                const QString id = matchupIdForDay(day, assignment.lanePair, league.id);
                 const LeagueMatch* linked = nullptr;
                 if (const auto found = index.byMatchupId.constFind(id); found != index.byMatchupId.constEnd())
                     linked = parsed.at(found.value()).match;
@@ -226,19 +273,19 @@ MatchupRebuild rebuildMatchups(const RecordMap<League>& leagues, const RecordMap
         const std::optional<QString> ownId = nonBlank(match.matchupId);
         // A match with neither an id nor a readable time has no night to
         // file it under.
-        if (!ownId && !entry.date)
+        if (!ownId && !entry.day)
             continue;
-        const QString key = ownId ? *ownId : scheduledMatchupId(*entry.date, match.lanePair, leagueId);
+        const QString key = ownId ? *ownId : matchupIdForDay(entry.day->text, match.lanePair, leagueId);
 
         const auto league = leagues.find(leagueId);
         int week = 0;
         MatchupWeekType weekType = MatchupWeekType::regular;
         if (league != leagues.end()) {
             week = league->second.currentWeek;
-            if (entry.date) {
-                const auto days = weekByLeagueDay.constFind(leagueId);
-                if (days != weekByLeagueDay.constEnd())
-                    week = days->value(entry.date->toLocal().date().toJulianDay(), week);
+            if (entry.day) {
+                const auto weeks = weekByLeagueDay.constFind(leagueId);
+                if (weeks != weekByLeagueDay.constEnd())
+                    week = weeks->value(entry.day->julianDay, week);
             }
             if (week >= 1)
                 weekType = weekTypeForSeason(league->second.totalWeeks, week);
@@ -250,18 +297,15 @@ MatchupRebuild rebuildMatchups(const RecordMap<League>& leagues, const RecordMap
             matchup.id = key;
             matchup.leagueId = leagueId;
             matchup.lanePair = match.lanePair;
-            matchup.date = entry.date ? dateOnly(*entry.date) : match.date;
+            matchup.date = entry.day ? entry.day->text : match.date;
             matchup.weekNumber = week > 0 ? week : 1;
             matchup.weekType = weekType;
             existing = out.matchups.insert({key, std::move(matchup)}).first;
         }
         takeMatchFields(existing.value(), match);
 
-        if (!ownId) {
-            LeagueMatch given = match;
-            given.matchupId = key;
-            out.matchesGivenIds.append(std::move(given));
-        }
+        if (!ownId)
+            out.matchupIdsGiven.append({match.id, key});
     }
     return out;
 }

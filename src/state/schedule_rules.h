@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringList>
 #include <optional>
+#include <utility>
 
 #include "data/models/app_snapshot.h"
 #include "models/date_time.h"
@@ -35,8 +36,9 @@ std::optional<LeagueMatch> linkedMatch(const RecordMap<LeagueMatch>& matches, co
 
 struct MatchupRebuild {
     RecordMap<LeagueMatchup> matchups;
-    // League matches that had no matchup id, now carrying their key.
-    QList<LeagueMatch> matchesGivenIds;
+    // League matches that had no matchup id, by match id, with the key
+    // they are to carry.
+    QList<std::pair<QString, QString>> matchupIdsGiven;
 };
 
 // The whole index from scratch: the nights of every league first, then

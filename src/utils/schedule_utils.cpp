@@ -39,13 +39,34 @@ QList<DateTime> buildLeagueCalendarDates(const League& league)
     return dates;
 }
 
+QList<LeagueNight> buildPlayableLeagueNights(const League& league)
+{
+    QList<LeagueNight> nights;
+    const int weeks = std::min(league.totalWeeks, kMaxSeasonWeeks);
+    if (weeks <= 0)
+        return nights;
+    const QSet<QString> skipped(league.skipDates.cbegin(), league.skipDates.cend());
+    const DateTime start = parseDate(league.startDate);
+    const int step = league.bowlingFrequency == BowlingFrequency::biweekly ? 14 : 7;
+    nights.reserve(weeks);
+    // The calendar's nights without the skipped ones; each night's day text
+    // is read once (time-zone lookups are the dear part).
+    for (int i = 0; nights.size() < weeks; ++i) {
+        const DateTime night = start.addDays(i * step);
+        QString day = dateOnly(night);
+        if (!skipped.contains(day))
+            nights.append(LeagueNight{night, std::move(day)});
+    }
+    return nights;
+}
+
 QList<DateTime> buildPlayableLeagueDates(const League& league)
 {
-    const QSet<QString> skipped(league.skipDates.cbegin(), league.skipDates.cend());
     QList<DateTime> playable;
-    for (const DateTime& night : buildLeagueCalendarDates(league))
-        if (!skipped.contains(dateOnly(night)))
-            playable.append(night);
+    const QList<LeagueNight> nights = buildPlayableLeagueNights(league);
+    playable.reserve(nights.size());
+    for (const LeagueNight& night : nights)
+        playable.append(night.date);
     return playable;
 }
 

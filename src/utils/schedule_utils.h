@@ -29,6 +29,13 @@ inline constexpr int kMaxSeasonWeeks = 1000;
 QList<DateTime> buildLeagueCalendarDates(const League& league);
 // The calendar nights that are not skipped; totalWeeks of them.
 QList<DateTime> buildPlayableLeagueDates(const League& league);
+// A playable night with its date-only text (dateOnly of the night).
+struct LeagueNight {
+    DateTime date;
+    QString day;
+};
+// buildPlayableLeagueDates with each night's date-only text, read once.
+QList<LeagueNight> buildPlayableLeagueNights(const League& league);
 // The 1-based week of the playable night on the same day, or none.
 std::optional<int> weekNumberForDate(const League& league, const DateTime& date);
 MatchupWeekType weekTypeForSeason(int totalWeeks, int weekNumber);

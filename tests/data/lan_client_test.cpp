@@ -179,6 +179,47 @@ TEST_F(ClientFixture, AppliesTheHostSnapshotInOneBatchAndKeepsWhatItOwns)
     EXPECT_TRUE(tablet->hostProven()); // the link stays up
 }
 
+// The host builds a snapshot when it reads a line; a change this tablet makes
+// after that line is not in it and must not be undone by it.
+TEST_F(ClientFixture, AHostSnapshotBuiltBeforeTheTabletsChangesDoesNotUndoThem)
+{
+    for (const char* id : {"m-scored", "m-deleted", "m-host-changed", "m-host-removed"})
+        store.state.matches[id] = pairMatch(id, 1, std::nullopt);
+    startProven();
+    AppSnapshot hostState = store.state; // as the host read the hello
+
+    LeagueMatch scored = store.state.matches["m-scored"];
+    scored.status = MatchStatus::completed;
+    store.state.matches["m-scored"] = scored;
+    store.state.matches["m-made"] = pairMatch("m-made", 1, std::nullopt);
+    store.state.matches.erase("m-deleted");
+    hostState.matches["m-host-changed"].status = MatchStatus::completed;
+    hostState.matches.erase("m-host-removed");
+    const auto sendSnapshot = [&](const AppSnapshot& state) {
+        const int before = store.batchesEnded;
+        rawHost.sendSealed(envelopeWith("snapshot", "snapshot", LanClubTransport::snapshotToTransportJson(state)));
+        return waitUntil([&] { return store.batchesEnded == before + 1; });
+    };
+    ASSERT_TRUE(sendSnapshot(hostState));
+    EXPECT_EQ(store.state.matches.at("m-scored").status, MatchStatus::completed);
+    EXPECT_TRUE(store.state.matches.contains("m-made"));
+    EXPECT_FALSE(store.state.matches.contains("m-deleted"));
+    EXPECT_EQ(store.state.matches.at("m-host-changed").status, MatchStatus::completed);
+    EXPECT_FALSE(store.state.matches.contains("m-host-removed"));
+
+    // Once the host's copies show the changes, its later copies apply again.
+    hostState.matches["m-scored"] = scored;
+    hostState.matches["m-made"] = store.state.matches["m-made"];
+    hostState.matches.erase("m-deleted");
+    ASSERT_TRUE(sendSnapshot(hostState));
+    hostState.matches["m-scored"].team1NameSnapshot = QStringLiteral("Renamed");
+    hostState.matches.erase("m-made");
+    ASSERT_TRUE(sendSnapshot(hostState));
+    EXPECT_EQ(store.state.matches.at("m-scored").team1NameSnapshot, "Renamed");
+    EXPECT_FALSE(store.state.matches.contains("m-made"));
+    EXPECT_FALSE(store.state.matches.contains("m-deleted"));
+}
+
 TEST_F(ClientFixture, ReconnectsAfterHostSilence)
 {
     DateTime clock = DateTime::utc(2026, 3, 4, 19, 0, 0);

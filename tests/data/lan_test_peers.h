@@ -232,7 +232,8 @@ public:
 
     // Reads the hello and answers with a hello_ack; `enc` and `secret` let a
     // test send a bad one. Installs the keys of the answer.
-    bool acknowledge(const QString& secret, const QString& enc = QStringLiteral("aesgcm1"))
+    bool acknowledge(const QString& secret, const QString& enc = QStringLiteral("aesgcm1"),
+                     const QString& clubId = QStringLiteral("club-1"))
     {
         const auto hello = nextEnvelope();
         if (!hello)
@@ -244,10 +245,9 @@ public:
         Json ack = typedEnvelope("hello_ack");
         ack["nonce"] = hostNonce;
         ack["enc"] = enc;
-        ack["mac"] = computeHostAckMac(enc, clientNonce, QStringLiteral("club-1"), deviceId, hostNonce,
-                                       envelopeText(*hello, "enc"), secret);
+        ack["mac"] = computeHostAckMac(enc, clientNonce, clubId, deviceId, hostNonce, envelopeText(*hello, "enc"), secret);
         sendPlain(ack);
-        const auto keys = LanSessionKeys::derive(clientNonce, QStringLiteral("club-1"), deviceId, hostNonce, secret);
+        const auto keys = LanSessionKeys::derive(clientNonce, clubId, deviceId, hostNonce, secret);
         sendCipher = std::make_unique<LanLineCipher>(keys.hostToClient);
         receiveCipher = std::make_unique<LanLineCipher>(keys.clientToHost);
         return true;

@@ -142,10 +142,9 @@ TEST(ScheduleRules, PlayedMatchesJoinTheirNightsOrMakeEntriesOfTheirOwn)
 
     // Every league match without an id now has its key; the others keep theirs.
     QStringList given;
-    for (const LeagueMatch& m : rebuilt.matchesGivenIds) {
-        ASSERT_TRUE(m.matchupId);
-        EXPECT_TRUE(rebuilt.matchups.contains(*m.matchupId));
-        given.append(m.id);
+    for (const auto& [matchId, key] : rebuilt.matchupIdsGiven) {
+        EXPECT_TRUE(rebuilt.matchups.contains(key));
+        given.append(matchId);
     }
     EXPECT_EQ(given, (QStringList{QStringLiteral("m-off"), QStringLiteral("m-bare"), QStringLiteral("m-orphan")}));
 }

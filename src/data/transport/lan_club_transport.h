@@ -148,6 +148,7 @@ private:
     QCoro::Task<> handleHostAck(Json envelope, Binding binding);
     void onHostAckTimeout();
     QCoro::Task<> applySnapshotTransportJson(Json snapshot, Binding binding);
+    bool holdsUnagreedChange(const LeagueMatch* mine, const LeagueMatch& hostCopy) const;
     void handleClientDisconnect();
     void readHost();
 
@@ -183,6 +184,10 @@ private:
     bool m_hostProven = false;
     QTimer* m_hostAckTimer = nullptr;
     QList<Json> m_heldEnvelopes;
+    // Each match as host and tablet last agreed on it (a hash of its JSON
+    // text), from the hello on: a local copy that differs holds a change of
+    // this tablet that a host snapshot may have been built before.
+    QHash<QString, size_t> m_agreedMatches;
     QTimer* m_reconnectTimer = nullptr;
     std::optional<DateTime> m_lastHostMessageAt;
     std::optional<DateTime> m_disconnectedSince;

@@ -34,6 +34,10 @@ QCoro::Task<bool> openConnection(QPointer<QTcpSocket> socket, QString host, quin
     co_return socket && socket->state() == QAbstractSocket::ConnectedState;
 }
 
+size_t matchPrint(const LeagueMatch& match) { return qHash(QByteArray::fromStdString(match.toJson().dump())); }
+
+QString ownerOf(const LeagueMatch& match) { return trimText(match.ownerDeviceId.value_or(QString())); }
+
 } // namespace
 
 QCoro::Task<> LanClubTransport::startClient()
@@ -140,6 +144,11 @@ QCoro::Task<> LanClubTransport::connectToHost(QString hostAddress)
         socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
         resetHostHandshake();
         const Binding binding = m_binding;
+        // The host builds its first snapshot when it reads the hello: what
+        // this tablet changes from here on is not in it.
+        m_agreedMatches.clear();
+        for (const auto& [id, match] : binding->buildSnapshot().matches)
+            m_agreedMatches.insert(id, matchPrint(match));
         const Json hello = co_await buildClientHello(binding);
         if (alive.expired())
             co_return;
@@ -321,6 +330,7 @@ QCoro::Task<> LanClubTransport::applySnapshotTransportJson(Json snapshot, Bindin
         if (!matches.is_null() && !matches.is_array())
             throw JsonTypeError(QStringLiteral("'matches' must be a list"));
         QSet<QString> matchIds;
+        QSet<QString> applied;
         {
             const AppSnapshot local = binding->buildSnapshot();
             if (matches.is_array())
@@ -329,14 +339,19 @@ QCoro::Task<> LanClubTransport::applySnapshotTransportJson(Json snapshot, Bindin
                         continue;
                     const LeagueMatch match = LeagueMatch::fromJson(element);
                     matchIds.insert(match.id);
-                    if (match.scorecardModeAtStart != ScorecardMode::single && !trimText(ownId).isEmpty()) {
-                        const auto it = local.matches.find(match.id);
-                        if (it != local.matches.end()
-                            && trimText(it->second.ownerDeviceId.value_or(QString())) == ownId
-                            && trimText(match.ownerDeviceId.value_or(QString())) == ownId)
+                    const auto it = local.matches.find(match.id);
+                    const LeagueMatch* mine = it != local.matches.end() ? &it->second : nullptr;
+                    if (match.scorecardModeAtStart != ScorecardMode::single) {
+                        if (mine && !trimText(ownId).isEmpty() && ownerOf(*mine) == ownId && ownerOf(match) == ownId)
+                            continue;
+                        // Single-lane scorecards merge part by part; any other
+                        // copy would replace a change of this tablet that the
+                        // host had not seen yet when it built the snapshot.
+                        if (holdsUnagreedChange(mine, match))
                             continue;
                     }
                     co_await binding->applyMatchUpsert(match);
+                    applied.insert(match.id);
                 }
         }
         const AppSnapshot after = binding->buildSnapshot();
@@ -344,12 +359,27 @@ QCoro::Task<> LanClubTransport::applySnapshotTransportJson(Json snapshot, Bindin
             if (id != ownId && !deviceIds.contains(id))
                 co_await binding->applyDeviceRemove(id);
         for (const auto& [id, match] : after.matches) {
-            if (matchIds.contains(id))
+            if (matchIds.contains(id)) {
+                if (applied.contains(id))
+                    m_agreedMatches.insert(id, matchPrint(match));
                 continue;
-            if (!ownId.isEmpty() && trimText(match.ownerDeviceId.value_or(QString())) == ownId)
+            }
+            if (!ownId.isEmpty() && ownerOf(match) == ownId)
+                continue;
+            // Made or changed here since the host last agreed: the host has
+            // not seen it yet.
+            const auto agreed = m_agreedMatches.constFind(id);
+            if (agreed == m_agreedMatches.constEnd() || *agreed != matchPrint(match))
                 continue;
             co_await binding->applyMatchRemove(id);
+            m_agreedMatches.remove(id);
         }
+        // Removed on both sides: nothing left to agree on.
+        for (auto it = m_agreedMatches.begin(); it != m_agreedMatches.end();)
+            if (!matchIds.contains(it.key()) && !after.matches.contains(it.key()))
+                it = m_agreedMatches.erase(it);
+            else
+                ++it;
         if (const Json* branding = envelopeObject(snapshot, "clubBrandingSettings"))
             co_await binding->applyBranding(ClubBrandingSettings::fromJson(*branding));
         if (const Json* presentation = envelopeObject(snapshot, "presentationSettings"))
@@ -360,6 +390,19 @@ QCoro::Task<> LanClubTransport::applySnapshotTransportJson(Json snapshot, Bindin
     co_await binding->endRemoteBatch();
     if (failure)
         std::rethrow_exception(failure);
+}
+
+bool LanClubTransport::holdsUnagreedChange(const LeagueMatch* mine, const LeagueMatch& hostCopy) const
+{
+    const auto agreed = m_agreedMatches.constFind(hostCopy.id);
+    // Removed here since the agreement; the removal is on its way.
+    if (!mine)
+        return agreed != m_agreedMatches.constEnd();
+    const size_t print = matchPrint(*mine);
+    if (agreed != m_agreedMatches.constEnd() && *agreed == print)
+        return false;
+    // Changed or made here: kept until the host's copy shows the change.
+    return print != matchPrint(hostCopy);
 }
 
 void LanClubTransport::handleClientDisconnect()
