@@ -44,6 +44,10 @@ set(VELMORA_UI_SOURCES
   screens/view_context.h
   screens/wake_lock.cpp
   screens/wake_lock.h
+  screens/welcome_screen.cpp
+  screens/welcome_screen.h
+  screens/welcome_setup_code.cpp
+  screens/welcome_setup_code.h
   screens/whats_new_screen.cpp
   screens/whats_new_screen.h
   theme/app_theme.cpp

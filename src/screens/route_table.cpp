@@ -5,6 +5,7 @@
 #include "screens/placeholder_screens.h"
 #include "screens/rules_screen.h"
 #include "screens/setup_hub_screen.h"
+#include "screens/welcome_screen.h"
 
 namespace velmora {
 
@@ -67,7 +68,7 @@ QList<RouteEntry> buildTable()
     const auto device = RouteGuard::deviceOnly;
     QList<RouteEntry> table;
     RouteEntry welcome{AppRoutes::welcome, RouteGuard::none, nullptr, nullptr,
-                       placeholder(&L::welcomeTitle, "welcomeScreen", std::nullopt, DeviceActivity::welcome)};
+                       [](const ViewContext& context) -> QWidget* { return new WelcomeScreen(context); }};
     welcome.hiddenWhileLoadFailed = true;
     table << welcome;
     table << guarded(AppRoutes::setup, admin, &L::setupTitle, &L::setupLockedMessage,
