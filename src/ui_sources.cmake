@@ -35,6 +35,7 @@ set(VELMORA_UI_SOURCES
   screens/rules_screen.h
   screens/screen_base.cpp
   screens/screen_base.h
+  screens/settings_apply.cpp
   screens/settings_changes.cpp
   screens/settings_changes.h
   screens/setup_hub_screen.cpp
