@@ -25,6 +25,7 @@
 #include "widgets/app_background.h"
 #include "widgets/app_buttons.h"
 #include "widgets/common_views.h"
+#include "widgets/flow_layout.h"
 #include "widgets/host_link_indicator.h"
 #include "widgets/navigator.h"
 #include "widgets/notice_host.h"
@@ -64,87 +65,6 @@ QString errorDescription(const std::exception& error)
         return own->message();
     return QString::fromStdString(error.what());
 }
-
-// A layout that places its items in rows and wraps them, aligned to the
-// left or the right.
-class FlowLayout : public QLayout {
-public:
-    FlowLayout(Qt::Alignment alignment, int spacing) : m_alignment(alignment), m_spacing(spacing)
-    {
-        setContentsMargins(0, 0, 0, 0);
-    }
-    ~FlowLayout() override
-    {
-        while (QLayoutItem* item = takeAt(0))
-            delete item;
-    }
-    void addItem(QLayoutItem* item) override { m_items.append(item); }
-    int count() const override { return int(m_items.size()); }
-    QLayoutItem* itemAt(int index) const override { return m_items.value(index); }
-    QLayoutItem* takeAt(int index) override
-    {
-        return index >= 0 && index < m_items.size() ? m_items.takeAt(index) : nullptr;
-    }
-    Qt::Orientations expandingDirections() const override { return {}; }
-    bool hasHeightForWidth() const override { return true; }
-    int heightForWidth(int width) const override { return place(QRect(0, 0, width, 0), false); }
-    void setGeometry(const QRect& rect) override
-    {
-        QLayout::setGeometry(rect);
-        place(rect, true);
-    }
-    QSize sizeHint() const override { return minimumSize(); }
-    QSize minimumSize() const override
-    {
-        QSize size;
-        for (QLayoutItem* item : m_items)
-            size = size.expandedTo(item->minimumSize());
-        return size;
-    }
-
-private:
-    int place(const QRect& rect, bool apply) const
-    {
-        QList<QList<QLayoutItem*>> rows{{}};
-        int used = 0;
-        for (QLayoutItem* item : m_items) {
-            if (item->isEmpty())
-                continue;
-            const int w = item->sizeHint().width();
-            if (!rows.last().isEmpty() && used + m_spacing + w > rect.width()) {
-                rows.append(QList<QLayoutItem*>());
-                used = 0;
-            }
-            used += (rows.last().isEmpty() ? 0 : m_spacing) + w;
-            rows.last().append(item);
-        }
-        int y = rect.y();
-        for (const QList<QLayoutItem*>& row : rows) {
-            if (row.isEmpty())
-                continue;
-            int width = -m_spacing;
-            int height = 0;
-            for (QLayoutItem* item : row) {
-                width += item->sizeHint().width() + m_spacing;
-                height = std::max(height, item->sizeHint().height());
-            }
-            int x = m_alignment & Qt::AlignRight ? rect.right() + 1 - width : rect.x();
-            if (apply) {
-                for (QLayoutItem* item : row) {
-                    const QSize hint = item->sizeHint();
-                    item->setGeometry(QRect(QPoint(x, y + (height - hint.height()) / 2), hint));
-                    x += hint.width() + m_spacing;
-                }
-            }
-            y += height + m_spacing;
-        }
-        return y - rect.y() - (y > rect.y() ? m_spacing : 0);
-    }
-
-    QList<QLayoutItem*> m_items;
-    Qt::Alignment m_alignment;
-    int m_spacing;
-};
 
 // Children side by side from a width on (in the given proportions), one
 // above the other below it. Without a threshold the owner decides.
@@ -622,8 +542,7 @@ WelcomeScreen::WelcomeScreen(const ViewContext& context, QWidget* parent)
     introCardLayout->addWidget(text(texts.welcomeIntroHeading(), 24, 800, kInk));
     introCardLayout->addWidget(text(texts.welcomeIntroBody(), 15, 400, kBody));
     auto* pills = new QWidget;
-    auto* pillFlow = new FlowLayout(Qt::AlignLeft, 10);
-    pills->setLayout(pillFlow);
+    auto* pillFlow = new FlowLayout(pills, 10, 10);
     pillFlow->addWidget(featurePill(MaterialIcon::business, texts.featureSingleClub()));
     pillFlow->addWidget(featurePill(MaterialIcon::group, texts.featureLeagueRoster()));
     pillFlow->addWidget(featurePill(MaterialIcon::scoreboard, texts.featureLiveScorekeeper()));
@@ -705,8 +624,8 @@ WelcomeScreen::WelcomeScreen(const ViewContext& context, QWidget* parent)
     parts.startButtons = {back2, restore, addDevice, create};
     parts.footer = new QWidget;
     parts.footer->setObjectName(QStringLiteral("welcomeFooter"));
-    auto* flow = new FlowLayout(Qt::AlignRight, 8);
-    parts.footer->setLayout(flow);
+    auto* flow = new FlowLayout(parts.footer, 8, 8);
+    flow->setRowAlignment(Qt::AlignRight);
     for (QAbstractButton* b : parts.introButtons + parts.workflowButtons + parts.startButtons)
         flow->addWidget(b);
 
@@ -750,7 +669,7 @@ WelcomeScreen::WelcomeScreen(const ViewContext& context, QWidget* parent)
         QFutureWatcher<AppPackageInfo>* watcher = m_parts->packageWatcher;
         try {
             const AppPackageInfo info = watcher->result();
-            m_identity->setVersionLabel(QStringLiteral("Version %1  |  Build %2").arg(info.version, info.buildNumber));
+            m_identity->setVersionLabel(AppPackageInfo::versionLabel(info));
         } catch (...) {
         }
     });

@@ -15,7 +15,10 @@
 #include <QVBoxLayout>
 #include <qcoro/qcoronetworkreply.h>
 
+#include "data/async/background.h"
+#include "data/servers/provisioning_server.h"
 #include "models/errors.h"
+#include "velmora/build_config.h"
 #include "theme/theme_host.h"
 #include "widgets/app_buttons.h"
 #include "widgets/app_scaffold.h"
@@ -31,6 +34,8 @@ constexpr int kFormWidth = 440;
 constexpr std::chrono::milliseconds kResponseLimit{15000};
 
 } // namespace
+
+quint16 defaultProvisioningPort() { return quint16(build::provisioningPort); }
 
 bool isValidAdminAddress(const QString& text)
 {
@@ -91,6 +96,16 @@ QCoro::Task<QString> fetchProvisioningPackage(QString host, QString path, quint1
     case QNetworkReply::ProtocolFailure: throw StateError(texts.setupCodeConnectionFailed());
     default: throw StateError(texts.setupCodeUnreachable());
     }
+}
+
+QCoro::Task<QString> fetchPackageByCode(QString host, QString digits, quint16 port)
+{
+    QCoro::Task<QString> fetching = fetchProvisioningPackage(host, QStringLiteral("/code/") + digits, port);
+    const QString answer = co_await std::move(fetching);
+    auto open = [digits, answer] { return openProvisioningCodeAnswer(digits, answer); };
+    QCoro::Task<QString> opening = runInBackground(std::move(open));
+    QString package = co_await std::move(opening);
+    co_return package;
 }
 
 PairingCodeScreen::PairingCodeScreen(const ViewContext& context, QWidget* parent)
@@ -189,18 +204,20 @@ QCoro::Task<> PairingCodeScreen::connectToAdmin()
         co_return;
 
     QPointer<PairingCodeScreen> self = this;
+    const AppLocalizations& texts = l10n();
     const QString host = m_address->text().trimmed();
     setConnecting(true);
     m_error->hide();
     std::optional<QString> package;
     std::optional<QString> failure;
     try {
-        QCoro::Task<QString> fetching = fetchProvisioningPackage(host, QStringLiteral("/code/") + *digits, m_port);
+        QCoro::Task<QString> fetching = fetchPackageByCode(host, *digits, m_port);
         package = co_await std::move(fetching);
     } catch (const StateError& refusal) {
         failure = refusal.message();
     } catch (...) {
-        // Not a refusal with a message for the user: the page just lets them try again.
+        // An answer that cannot be opened: not the admin device's, or damaged.
+        failure = texts.setupCodeConnectionFailed();
     }
     if (!self)
         co_return;

@@ -16,16 +16,21 @@ namespace velmora {
 class AppButton;
 
 struct ProvisioningScanResult {
-    QString package; // the response body as received
+    QString package; // the provisioning package text, opened
     QString host;    // the admin device's address as typed, trimmed
 };
 
 // The admin device's provisioning server.
-inline constexpr quint16 kProvisioningPort = 42833;
+quint16 defaultProvisioningPort();
 
 // One plain GET of the path. Every failure is a state error whose message
 // tells the user what to do.
 QCoro::Task<QString> fetchProvisioningPackage(QString host, QString path, quint16 port);
+
+// Fetches the code route's sealed answer and opens it with the code (off the
+// event loop: the key derivation is slow on purpose). A refusal or a network
+// failure is a state error; an answer that cannot be opened a format error.
+QCoro::Task<QString> fetchPackageByCode(QString host, QString digits, quint16 port);
 
 // The address field's rule: a numeric IPv4 or IPv6 address, no host names.
 bool isValidAdminAddress(const QString& text);
@@ -41,7 +46,7 @@ public:
     // goes back.
     static QCoro::Task<std::optional<ProvisioningScanResult>> open(ViewContext context);
 
-    // The port asked; the admin device's provisioning port unless a test
+    // The port asked: the admin device's provisioning port unless a test
     // points the page at a server of its own.
     void setPort(quint16 port) { m_port = port; }
 
@@ -57,7 +62,7 @@ private:
     QCoro::Task<> connectToAdmin();
     void setConnecting(bool connecting);
 
-    quint16 m_port = kProvisioningPort;
+    quint16 m_port = defaultProvisioningPort();
     QLineEdit* m_address;
     QLineEdit* m_code;
     QLabel* m_addressError;

@@ -43,6 +43,16 @@ void FlowLayout::setGeometry(const QRect& rect)
 int FlowLayout::place(const QRect& rect, bool apply) const
 {
     const QRect area = rect.marginsRemoved(contentsMargins());
+    QList<std::pair<QLayoutItem*, QRect>> row;
+    // Moves the finished row against the right edge when asked.
+    auto flush = [&] {
+        if (apply && !row.isEmpty()) {
+            const int shift = m_rowAlignment & Qt::AlignRight ? area.right() - row.last().second.right() : 0;
+            for (const auto& [item, geometry] : row)
+                item->setGeometry(geometry.translated(qMax(shift, 0), 0));
+        }
+        row.clear();
+    };
     int x = area.x();
     int y = area.y();
     int rowHeight = 0;
@@ -54,15 +64,16 @@ int FlowLayout::place(const QRect& rect, bool apply) const
             size.setHeight(item->heightForWidth(qMin(size.width(), area.width())));
         size.setWidth(qMin(size.width(), qMax(area.width(), 0)));
         if (x > area.x() && x + size.width() > area.right() + 1) {
+            flush();
             x = area.x();
             y += rowHeight + m_runSpacing;
             rowHeight = 0;
         }
-        if (apply)
-            item->setGeometry(QRect(QPoint(x, y), size));
+        row.append({item, QRect(QPoint(x, y), size)});
         x += size.width() + m_spacing;
         rowHeight = qMax(rowHeight, size.height());
     }
+    flush();
     const QMargins m = contentsMargins();
     return y + rowHeight - rect.y() + m.bottom();
 }

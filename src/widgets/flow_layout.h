@@ -23,6 +23,9 @@ public:
     QSize minimumSize() const override;
     void setGeometry(const QRect& rect) override;
 
+    // Qt::AlignRight packs each row against the right edge; left otherwise.
+    void setRowAlignment(Qt::Alignment alignment) { m_rowAlignment = alignment; }
+
 private:
     // Lays the items out in `rect` (or only measures) and gives the height used.
     int place(const QRect& rect, bool apply) const;
@@ -30,6 +33,7 @@ private:
     QList<QLayoutItem*> m_items;
     int m_spacing;
     int m_runSpacing;
+    Qt::Alignment m_rowAlignment = Qt::AlignLeft;
 };
 
 } // namespace velmora

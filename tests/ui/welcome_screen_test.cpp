@@ -9,11 +9,12 @@
 #include <QTcpSocket>
 #include <QTemporaryDir>
 
+#include "data/servers/provisioning_server.h"
 #include "models/provisioning_package.h"
 #include "screens/app_routes.h"
 #include "screens/welcome_screen.h"
 #include "screens/welcome_setup_code.h"
-#include "utils/file_export_target_io.h"
+#include "data/files/file_export_target_io.h"
 #include "widgets/app_buttons.h"
 #include "widgets/common_views.h"
 #include "widgets/notice_host.h"
@@ -60,14 +61,37 @@ private:
     QHash<QTcpSocket*, QByteArray> m_buffers;
 };
 
+// The admin device's real provisioning server on 127.0.0.1, serving one
+// package by its join code.
+struct AdminProvisioning {
+    explicit AdminProvisioning(const QString& packageText)
+        : server(packageText, QStringLiteral("admin-1"), localOptions())
+    {
+        QCoro::Task<QString> starting = server.start();
+        QCoro::waitFor(starting);
+        code = server.displayCode().value_or(QString());
+    }
+    static ProvisioningServerOptions localOptions()
+    {
+        ProvisioningServerOptions options;
+        options.bindAddress = QHostAddress(QHostAddress::LocalHost);
+        options.port = 0;
+        // Only shown in the QR payload; the test types 127.0.0.1.
+        options.loadAddresses = []() -> QCoro::Task<QStringList> { co_return QStringList{QStringLiteral("10.0.0.7")}; };
+        return options;
+    }
+    ProvisioningServer server;
+    QString code; // "042 917"
+};
+
 class ScriptedPicker : public FilePicker {
 public:
     std::optional<PickedFile> next;
     int picks = 0;
-    QFuture<std::optional<PickedFile>> pickSingleFile(const QStringList&, bool) override
+    QCoro::Task<std::optional<PickedFile>> pickSingleFile(QStringList, bool) override
     {
         ++picks;
-        return QtFuture::makeReadyFuture(next);
+        co_return next;
     }
 };
 
@@ -198,10 +222,11 @@ TEST(WelcomeScreen, NarrowSurfaceStacksAndTabletsSeeTheLockedCallout)
 TEST(WelcomeScreen, RestoreBackupCancelledThenRestored)
 {
     QTemporaryDir documents;
-    setExportDirectoryForTesting(documents.path());
     auto picker = std::make_shared<ScriptedPicker>();
-    setFilePicker(picker);
-    WelcomeRoot root;
+    AppEnvironment environment = AppEnvironment::fromProcess();
+    environment.testRun = true;
+    environment.exports = ExportTargets{documents.path(), picker, nullptr};
+    WelcomeRoot root([environment] { return std::make_unique<AppStore>(environment); });
     ASSERT_TRUE(root.started);
     ASSERT_EVENTUALLY(root.welcome());
     root.welcome()->jumpToLastPage();
@@ -229,8 +254,6 @@ TEST(WelcomeScreen, RestoreBackupCancelledThenRestored)
     ASSERT_EVENTUALLY(root.topContent()->findChild<QWidget*>(QStringLiteral("dashboardScreen")));
     EXPECT_EQ(root.app->navigator()->depth(), 1);
     EXPECT_EQ(root.app->store().club().name, QStringLiteral("Restored Lanes"));
-    setFilePicker(nullptr);
-    setExportDirectoryForTesting(QString());
 }
 
 TEST(WelcomeScreen, SetupCodeEntryChecksItsFieldsAndShowsRefusals)
@@ -273,6 +296,14 @@ TEST(WelcomeScreen, SetupCodeEntryChecksItsFieldsAndShowsRefusals)
     }
     EXPECT_EQ(server.paths, QStringList(3, QStringLiteral("/code/123456")));
 
+    // An answer that does not open with the code is no package: the page says so and stays.
+    server.status = 200;
+    server.body = R"({"type": "device_provisioning"})";
+    QTest::keyClick(page->codeField(), Qt::Key_Return);
+    ASSERT_EVENTUALLY(page->errorLabel()->isVisible() && !page->isConnecting());
+    EXPECT_EQ(page->errorLabel()->text(), QStringLiteral("Connection failed. Try again."));
+    EXPECT_EQ(root.app->navigator()->currentPage(), page);
+
     // Going back gives no result: the welcome pages stay, with no notice.
     ASSERT_TRUE(root.app->navigator()->pop());
     ASSERT_EVENTUALLY(root.welcome());
@@ -282,16 +313,16 @@ TEST(WelcomeScreen, SetupCodeEntryChecksItsFieldsAndShowsRefusals)
 
 namespace {
 
-// Opens the setup-code entry from the start page and connects to `server`.
-void joinThrough(const WelcomeRoot& root, ScriptedHttpServer& server)
+// Opens the setup-code entry from the start page and connects to the admin.
+void joinThrough(const WelcomeRoot& root, AdminProvisioning& admin)
 {
     root.welcome()->jumpToLastPage();
     click(root.welcome()->footerButton(QStringLiteral("addThisDeviceButton")));
     ASSERT_EVENTUALLY(qobject_cast<PairingCodeScreen*>(root.app->navigator()->currentPage()));
     auto* page = qobject_cast<PairingCodeScreen*>(root.app->navigator()->currentPage());
-    page->setPort(server.port());
+    page->setPort(admin.server.port());
     page->addressField()->setText(QStringLiteral("127.0.0.1"));
-    page->codeField()->setText(QStringLiteral("654 321"));
+    page->codeField()->setText(admin.code);
     click(page->connectButton());
 }
 
@@ -299,18 +330,17 @@ void joinThrough(const WelcomeRoot& root, ScriptedHttpServer& server)
 
 TEST(WelcomeScreen, AFailingJoinShowsTheRefusalUnchangedAndStays)
 {
-    ScriptedHttpServer server;
-    server.body = R"({"type": "something_else"})";
+    AdminProvisioning admin(QStringLiteral(R"({"type": "something_else"})"));
     WelcomeRoot root;
     ASSERT_TRUE(root.started);
     ASSERT_EVENTUALLY(root.welcome());
-    joinThrough(root, server);
+    joinThrough(root, admin);
 
     // The package reaches the import, whose refusal shows in its own words.
     ASSERT_EVENTUALLY(root.welcome());
     ASSERT_EVENTUALLY_EQ(root.app->notices()->currentText(),
                          QStringLiteral("That text is not a Velmora device provisioning package."));
-    EXPECT_EQ(server.paths, QStringList{QStringLiteral("/code/654321")});
+    EXPECT_TRUE(admin.server.claimed());
     EXPECT_FALSE(root.app->store().hasConfiguredClub());
     EXPECT_EQ(root.app->navigator()->depth(), 1);
     shoot(root, "welcome_join_failed.png");
@@ -318,33 +348,45 @@ TEST(WelcomeScreen, AFailingJoinShowsTheRefusalUnchangedAndStays)
 
 TEST(WelcomeScreen, AJoinedDeviceNamesItsClubOrTheClub)
 {
-    ClubDevice tablet;
-    tablet.id = QStringLiteral("tablet-7");
-    tablet.name = QStringLiteral("Lane 7 Tablet");
-    tablet.mode = DeviceMode::scorekeeper;
-    AppSnapshot club = AppSnapshot::empty();
-    club.club.id = QStringLiteral("club-0123456789abcdef0123456789abcdef");
-    club.club.name = QString(); // a club that has no name yet
-    club.devices.insert({tablet.id, tablet});
-    DeviceProvisioningPackage package;
-    package.clubId = club.club.id;
-    package.targetDeviceId = tablet.id;
-    package.targetDevice = tablet;
-    package.deviceAccess.deviceId = tablet.id;
-    package.deviceAccess.mode = DeviceMode::scorekeeper;
-    package.snapshot = club.toJson();
-    package.provisioningSecret = QStringLiteral("c2VjcmV0LXNlY3JldC1zZWNyZXQtc2VjcmV0IQ==");
+    struct Case {
+        QString clubName;
+        QString notice;
+        QString home; // what the start route shows afterwards
+    };
+    // A named club replaces the welcome page while the join still runs: the
+    // notice must come from the window, not the page.
+    for (const Case& c : {Case{QString(), QStringLiteral("Lane 7 Tablet joined the club."), QStringLiteral("welcomeScreen")},
+                          Case{QStringLiteral("Sunset Lanes"), QStringLiteral("Lane 7 Tablet joined Sunset Lanes."),
+                               QStringLiteral("scorekeeperHomeScreen")}}) {
+        SCOPED_TRACE(c.notice.toStdString());
+        ClubDevice tablet;
+        tablet.id = QStringLiteral("tablet-7");
+        tablet.name = QStringLiteral("Lane 7 Tablet");
+        tablet.mode = DeviceMode::scorekeeper;
+        AppSnapshot club = AppSnapshot::empty();
+        club.club.id = QStringLiteral("club-0123456789abcdef0123456789abcdef");
+        club.club.name = c.clubName;
+        club.devices.insert({tablet.id, tablet});
+        DeviceProvisioningPackage package;
+        package.clubId = club.club.id;
+        package.targetDeviceId = tablet.id;
+        package.targetDevice = tablet;
+        package.deviceAccess.deviceId = tablet.id;
+        package.deviceAccess.mode = DeviceMode::scorekeeper;
+        package.snapshot = club.toJson();
+        package.provisioningSecret = QStringLiteral("c2VjcmV0LXNlY3JldC1zZWNyZXQtc2VjcmV0IQ==");
 
-    ScriptedHttpServer server;
-    server.body = package.encode().toUtf8();
-    WelcomeRoot root;
-    ASSERT_TRUE(root.started);
-    ASSERT_EVENTUALLY(root.welcome());
-    joinThrough(root, server);
+        AdminProvisioning admin(package.encode());
+        WelcomeRoot root;
+        ASSERT_TRUE(root.started);
+        ASSERT_EVENTUALLY(root.welcome());
+        joinThrough(root, admin);
 
-    ASSERT_EVENTUALLY_EQ(root.app->notices()->currentText(), QStringLiteral("Lane 7 Tablet joined the club."));
-    EXPECT_EQ(root.app->store().deviceAccess().deviceId, QStringLiteral("tablet-7"));
-    EXPECT_EQ(root.app->store().deviceAccess().lanHostAddress, std::optional<QString>(QStringLiteral("127.0.0.1")));
-    ASSERT_EVENTUALLY_EQ(root.app->navigator()->depth(), 1);
-    EXPECT_EQ(root.app->navigator()->currentRouteName(), AppRoutes::home);
+        ASSERT_EVENTUALLY_EQ(root.app->notices()->currentText(), c.notice);
+        EXPECT_EQ(root.app->store().deviceAccess().deviceId, QStringLiteral("tablet-7"));
+        EXPECT_EQ(root.app->store().deviceAccess().lanHostAddress, std::optional<QString>(QStringLiteral("127.0.0.1")));
+        ASSERT_EVENTUALLY_EQ(root.app->navigator()->depth(), 1);
+        EXPECT_EQ(root.app->navigator()->currentRouteName(), AppRoutes::home);
+        ASSERT_EVENTUALLY(root.topContent() && root.topContent()->objectName() == c.home);
+    }
 }
