@@ -315,22 +315,28 @@ QWidget* pageColumn(QVBoxLayout*& layout)
 // colour animate between the two.
 class WelcomeDot : public QWidget {
 public:
-    explicit WelcomeDot(bool active) : m_width(active ? 32 : 12), m_active(active) { setFixedSize(int(m_width), 12); }
+    explicit WelcomeDot(bool active)
+        : m_width(active ? 32 : 12), m_active(active), m_animation(new QVariantAnimation(this))
+    {
+        setFixedSize(int(m_width), 12);
+        m_animation->setDuration(200);
+        QObject::connect(m_animation, &QVariantAnimation::valueChanged, this, [this](const QVariant& value) {
+            m_width = value.toReal();
+            setFixedWidth(int(std::lround(m_width)));
+            update();
+        });
+    }
     void setActive(bool active)
     {
         if (active == m_active)
             return;
         m_active = active;
-        auto* animation = new QVariantAnimation(this);
-        animation->setDuration(200);
-        animation->setStartValue(m_width);
-        animation->setEndValue(active ? 32.0 : 12.0);
-        QObject::connect(animation, &QVariantAnimation::valueChanged, this, [this](const QVariant& value) {
-            m_width = value.toReal();
-            setFixedWidth(int(std::lround(m_width)));
-            update();
-        });
-        animation->start(QAbstractAnimation::DeleteWhenStopped);
+        // One animation per dot: a quick back-and-forth must not leave an
+        // older run to finish last.
+        m_animation->stop();
+        m_animation->setStartValue(m_width);
+        m_animation->setEndValue(active ? 32.0 : 12.0);
+        m_animation->start();
     }
     bool isActive() const { return m_active; }
 
@@ -348,6 +354,7 @@ protected:
 private:
     qreal m_width;
     bool m_active;
+    QVariantAnimation* m_animation;
 };
 
 // Tells its owner when its width changes.

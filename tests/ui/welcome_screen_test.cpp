@@ -179,6 +179,11 @@ TEST(WelcomeScreen, PagesHeaderDotsAndFooterFollowThePager)
     EXPECT_FALSE(welcome->pager()->isAnimating());
     EXPECT_EQ(root.calloutTitles(), QStringLiteral("Adding a scorer tablet?|Recommended next step"));
     shoot(root, "welcome_start_wide.png");
+    // Back and then Skip Intro in quick succession: the first dot ends small.
+    QList<int> dotWidths;
+    for (QWidget* dot : welcome->findChildren<QWidget*>(QStringLiteral("welcomeDot")))
+        dotWidths << dot->width();
+    EXPECT_EQ(dotWidths, (QList<int>{12, 12, 32}));
 
     // Create a Club opens the club screen over the welcome pages.
     click(welcome->footerButton(QStringLiteral("createClubButton")));
