@@ -1,62 +1,61 @@
 // Storage costs for a club of 2,000 finished matches (3 games each), four
-// leagues and 300 bowlers:
-//   SaveOneBallChanged    save after one ball of one match changed
-//   SaveTwentyMatches     save after one ball in each of 20 matches changed
-//   LoadAtStartUp         a fresh database object loads the snapshot
-//   LoadFloor             reading, opening and parsing the same rows once in
-//                         one thread: the least a load can cost
-//   PlainReencodeOneBall  reference: re-encoding every record to find the
-//                         one changed row, without the encoder's memory
-// Run a Release build by hand; the figures go to the storage notes.
-#include <benchmark/benchmark.h>
+// leagues and 300 bowlers (a 125 MB database of sealed rows):
+//   LoadAtStartUp          a fresh database object loads the snapshot (warm process)
+//   LoadFirstInFreshProcess   the same as the first thing a new process does
+//   DecodeRowsOneThread    opening and reading every row into its record on
+//                          one thread, without the database: the load's own
+//                          work, to hold against storage_load_floor
+//   SaveSnapshotOneBall    whole-snapshot save after one ball of one match
+//   SaveSnapshotTwentyMatches  the same after one ball in each of 20 matches
+//   SaveChangesOneBall/N   change-set save after one ball, clubs of N matches;
+//                          ui_block_max_ms is the longest the event-loop
+//                          thread was busy at a stretch during a save
+//   PlainReencodeOneBall   reference: re-encoding every record to find the
+//                          one changed row, without the encoder's memory
+// Run a Release build by hand; the load's floor is storage_load_floor.
+#include <QElapsedTimer>
 
-#include <QCoreApplication>
-#include <QEventLoop>
-#include <QTemporaryDir>
-#include <sqlite3.h>
-
-#include "bench_support.h"
-#include "../tests/data/storage_club_fixture.h"
-#include "data/persistence/local_database.h"
-#include "data/security/record_cipher.h"
+#include "data/persistence/snapshot_row_decoder.h"
+#include "data/persistence/sqlite_connection.h"
+#include "data/repositories/app_repository.h"
+#include "storage_bench_club.h"
 
 using namespace velmora;
-using velmora::bench::run;
+using namespace velmora::bench;
 using namespace velmora::testing;
 
 namespace {
 
-constexpr int clubMatches = 2000;
-
-struct Club {
-    QTemporaryDir dir;
-    QString path = dir.filePath("velmora.db");
-    QByteArray key = RecordCipher::newKey();
-    AppSnapshot snapshot = makeClub(clubMatches, 300);
-
-    std::unique_ptr<LocalDatabase> open()
+// Times every event the event-loop thread handles: each stretch of a
+// coroutine between two suspensions runs inside one.
+class TimedApplication : public QCoreApplication {
+public:
+    using QCoreApplication::QCoreApplication;
+    bool notify(QObject* receiver, QEvent* event) override
     {
-        return std::make_unique<LocalDatabase>(path, std::make_shared<InMemoryRecordKeyStore>(key));
+        if (QThread::currentThread() != thread())
+            return QCoreApplication::notify(receiver, event);
+        QElapsedTimer timer;
+        timer.start();
+        const bool handled = QCoreApplication::notify(receiver, event);
+        longestNs = std::max(longestNs, timer.nsecsElapsed());
+        return handled;
     }
+    qint64 longestNs = 0;
 };
 
-Club& club()
+TimedApplication* timedApp() { return static_cast<TimedApplication*>(QCoreApplication::instance()); }
+
+std::unique_ptr<LocalDatabase> openDb(const StoredClub& club)
 {
-    static Club* instance = [] {
-        auto* c = new Club();
-        auto db = c->open();
-        run(db->saveSnapshot(c->snapshot));
-        run(db->close());
-        return c;
-    }();
-    return *instance;
+    return std::make_unique<LocalDatabase>(club.path, std::make_shared<InMemoryRecordKeyStore>(club.key));
 }
 
 void saveWithChanges(benchmark::State& state, int changedMatches)
 {
-    Club& c = club();
-    auto db = c.open();
-    AppSnapshot snapshot = c.snapshot;
+    StoredClub& club = storedClub();
+    auto db = openDb(club);
+    AppSnapshot snapshot = club.snapshot;
     run(db->saveSnapshot(snapshot)); // warm: the row cache and the encoder's memory
     int value = 1;
     for (auto _ : state) {
@@ -68,51 +67,93 @@ void saveWithChanges(benchmark::State& state, int changedMatches)
     run(db->close());
 }
 
-void SaveOneBallChanged(benchmark::State& state) { saveWithChanges(state, 1); }
-void SaveTwentyMatches(benchmark::State& state) { saveWithChanges(state, 20); }
+void SaveSnapshotOneBall(benchmark::State& state) { saveWithChanges(state, 1); }
+void SaveSnapshotTwentyMatches(benchmark::State& state) { saveWithChanges(state, 20); }
+
+// Clubs of other sizes for the change-set saves, made when first asked for.
+StoredClub& clubOfSize(int matches)
+{
+    if (matches == clubMatches)
+        return storedClub();
+    static std::map<int, std::unique_ptr<StoredClub>> clubs;
+    auto& club = clubs[matches];
+    if (!club) {
+        club = std::make_unique<StoredClub>(matches);
+        club->snapshot = AppSnapshot(); // the save benchmark loads its own
+    }
+    return *club;
+}
+
+void SaveChangesOneBall(benchmark::State& state)
+{
+    const int matches = int(state.range(0));
+    StoredClub& club = clubOfSize(matches);
+    auto db = std::shared_ptr<LocalDatabase>(openDb(club));
+    SqliteAppRepository repository(db, std::make_shared<InMemoryLegacyPreferences>());
+    AppSnapshot snapshot = run(repository.loadSnapshot());
+    if (snapshot.matches.size() != std::size_t(matches)) {
+        state.SkipWithError("load answered the wrong snapshot");
+        return;
+    }
+    int value = 1;
+    qint64 longestNs = 0;
+    for (auto _ : state) {
+        ++value;
+        const int n = (value * 37) % matches;
+        timedApp()->longestNs = 0;
+        QElapsedTimer handOver;
+        handOver.start();
+        changeOneBall(snapshot, n, value);
+        SnapshotChanges changes;
+        changes.upsert(snapshot.matches.at(numbered("match-", n)));
+        changes.setRoot(snapshot); // the ball moved nextGeneratedId
+        QCoro::Task<> save = repository.saveChanges(std::move(changes));
+        const qint64 handOverNs = handOver.nsecsElapsed();
+        run(std::move(save));
+        longestNs = std::max({longestNs, handOverNs, timedApp()->longestNs});
+    }
+    state.counters["ui_block_max_ms"] = double(longestNs) / 1e6;
+    run(repository.close());
+}
 
 void LoadAtStartUp(benchmark::State& state)
 {
-    Club& c = club();
+    StoredClub& club = storedClub();
     for (auto _ : state) {
-        auto db = c.open();
+        auto db = openDb(club);
         std::optional<AppSnapshot> loaded = run(db->loadSnapshot());
         benchmark::DoNotOptimize(loaded);
         state.PauseTiming();
-        if (!loaded || loaded->matches.size() != std::size_t(clubMatches))
+        if (!loaded || !(*loaded == club.snapshot))
             state.SkipWithError("load answered the wrong snapshot");
+        loaded.reset();
         run(db->close());
+        db.reset();
         state.ResumeTiming();
     }
 }
 
-void LoadFloor(benchmark::State& state)
+void LoadFirstInFreshProcess(benchmark::State& state) { timeFreshLoads(state, storedClub()); }
+
+void DecodeRowsOneThread(benchmark::State& state)
 {
-    Club& c = club();
+    StoredClub& club = storedClub();
+    SnapshotRows stored;
+    {
+        SqliteConnection db(club.path);
+        SqliteStatement statement(db.handle(), "SELECT kind, id, payload FROM app_entity ORDER BY seq ASC");
+        while (statement.step())
+            stored[statement.text(0)].emplace(statement.text(1), statement.textBytes(2));
+    }
     for (auto _ : state) {
-        sqlite3* db = nullptr;
-        sqlite3_open_v2(c.path.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr);
-        sqlite3_stmt* stmt = nullptr;
-        sqlite3_prepare_v2(db, "SELECT kind, id, payload FROM app_entity ORDER BY seq", -1, &stmt, nullptr);
-        const RecordCipher cipher(c.key);
-        SnapshotRows rows;
-        while (sqlite3_step(stmt) == SQLITE_ROW) {
-            const QString kind = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0)));
-            const QString id = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 1)));
-            const QByteArray payload(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 2)),
-                                     sqlite3_column_bytes(stmt, 2));
-            rows[kind].emplace(id, cipher.open(payload, rowBinding(kind, id)));
-        }
-        sqlite3_finalize(stmt);
-        sqlite3_close(db);
-        AppSnapshot snapshot = decodeSnapshotRows(rows);
-        benchmark::DoNotOptimize(snapshot);
+        DecodedSnapshotRows decoded = openAndDecodeRows(stored, club.key);
+        benchmark::DoNotOptimize(decoded);
     }
 }
 
 void PlainReencodeOneBall(benchmark::State& state)
 {
-    AppSnapshot snapshot = club().snapshot;
+    AppSnapshot snapshot = storedClub().snapshot;
     SnapshotRows previous = encodeSnapshotRows(snapshot);
     int value = 1;
     for (auto _ : state) {
@@ -124,17 +165,35 @@ void PlainReencodeOneBall(benchmark::State& state)
     }
 }
 
+int freshLoad(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    LocalDatabase db(QString::fromLocal8Bit(argv[2]),
+                     std::make_shared<InMemoryRecordKeyStore>(QByteArray::fromHex(argv[3])));
+    QElapsedTimer timer;
+    timer.start();
+    std::optional<AppSnapshot> loaded = run(db.loadSnapshot());
+    const double ms = double(timer.nsecsElapsed()) / 1e6;
+    std::printf("%.3f %ld\n", ms, peakResidentKb());
+    run(db.close());
+    return loaded && loaded->matches.size() == std::size_t(clubMatches) ? 0 : 1;
+}
+
 } // namespace
 
-BENCHMARK(SaveOneBallChanged)->Unit(benchmark::kMillisecond)->MinTime(2.0);
-BENCHMARK(SaveTwentyMatches)->Unit(benchmark::kMillisecond)->MinTime(2.0);
-BENCHMARK(LoadAtStartUp)->Unit(benchmark::kMillisecond)->MinTime(2.0);
-BENCHMARK(LoadFloor)->Unit(benchmark::kMillisecond)->MinTime(2.0);
-BENCHMARK(PlainReencodeOneBall)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(LoadAtStartUp)->Unit(benchmark::kMillisecond)->MinTime(3.0)->UseRealTime();
+BENCHMARK(LoadFirstInFreshProcess)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
+BENCHMARK(DecodeRowsOneThread)->Unit(benchmark::kMillisecond)->MinTime(3.0)->UseRealTime();
+BENCHMARK(SaveSnapshotOneBall)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
+BENCHMARK(SaveSnapshotTwentyMatches)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
+BENCHMARK(SaveChangesOneBall)->Arg(20)->Arg(2000)->Arg(20000)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
+BENCHMARK(PlainReencodeOneBall)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
 
 int main(int argc, char** argv)
 {
-    QCoreApplication app(argc, argv);
+    if (argc == 4 && std::strcmp(argv[1], freshLoadSwitch) == 0)
+        return freshLoad(argc, argv);
+    TimedApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

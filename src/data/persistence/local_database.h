@@ -15,6 +15,7 @@
 #include <optional>
 #include <qcoro/qcorotask.h>
 
+#include "data/persistence/snapshot_changes.h"
 #include "data/persistence/snapshot_rows.h"
 #include "data/models/paired_device_record.h"
 #include "data/security/record_key_store.h"
@@ -52,8 +53,14 @@ public:
     QCoro::Task<int> pendingSyncCount();
     QCoro::Task<> clearSyncQueue();
 
-    // The snapshot as sealed rows; only changed rows are written.
+    // The snapshot as sealed rows; only changed rows are written. The whole
+    // club is encoded and compared with the rows last written.
     QCoro::Task<> saveSnapshot(AppSnapshot snapshot);
+    QCoro::Task<> saveSnapshot(std::shared_ptr<const AppSnapshot> snapshot);
+    // Only the rows of a change set: their records encoded, compared with
+    // the rows last written and written when they differ. Queued like
+    // saveSnapshot ("saveSnapshot"); an empty change set writes nothing.
+    QCoro::Task<> saveSnapshotChanges(SnapshotChanges changes);
     // None: nothing stored, or the stored rows could not be opened on this
     // device and were set aside (lastLoadSetAsideUnreadable tells).
     QCoro::Task<std::optional<AppSnapshot>> loadSnapshot();
@@ -94,7 +101,10 @@ private:
     static void configureLockWarningInfo();
 
     QCoro::Task<std::optional<AppSnapshot>> loadSnapshotWith(Handle handle);
-    QCoro::Task<> saveRowsWith(Handle handle, std::shared_ptr<const SnapshotRows> rows);
+    struct EncodedRows;
+    QCoro::Task<> saveRowsWith(Handle handle, std::shared_ptr<EncodedRows> encoded);
+    QCoro::Task<> saveChangesWith(Handle handle, std::shared_ptr<const SnapshotChanges> changes);
+    QCoro::Task<> requireRowCache(Handle handle, const QByteArray& key, bool withAliases);
     QCoro::Task<> rewriteAllRows(Handle handle, std::shared_ptr<const SnapshotRows> rows, bool dropLegacyBlob);
     QCoro::Task<> setAsideUnreadableRows(Handle handle);
     QCoro::Task<> sealLegacyPairedSecrets(Handle handle);
@@ -106,7 +116,11 @@ private:
     int m_snapshotWriteCount = 0;
     Handle m_database;
     std::shared_ptr<struct PendingOpen> m_openingDatabase;
-    std::optional<std::shared_ptr<const SnapshotRows>> m_rowCache;
+    // The plaintext rows as last written or read (none before the first load
+    // or save), and the rows among them stored under another id than their
+    // record's.
+    std::shared_ptr<SnapshotRows> m_rowCache;
+    RowAliases m_rowAliases;
     std::shared_ptr<SnapshotRowEncoder> m_encoder;
 };
 

@@ -4,6 +4,8 @@
 
 #include "data/models/app_snapshot.h"
 #include "data/persistence/local_database.h"
+#include "data/persistence/snapshot_changes.h"
+#include "data/persistence/snapshot_row_decoder.h"
 #include "data/persistence/sqlite_connection.h"
 #include "data/security/record_cipher.h"
 #include "models/record_support.h"
@@ -13,21 +15,10 @@ namespace velmora {
 namespace {
 
 using RowsPtr = std::shared_ptr<const SnapshotRows>;
+using MutableRowsPtr = std::shared_ptr<SnapshotRows>;
 
 // Legacy snapshot text longer than this is read in pieces of this many characters.
 constexpr qint64 legacyPieceLength = 262144;
-
-struct RowRef {
-    QString kind;
-    QString id;
-};
-
-struct OpenedRows {
-    SnapshotRows plain;
-    bool hadUnsealed = false;
-    std::vector<RowRef> failed;
-    QString firstFailure;
-};
 
 SnapshotRows readEntityRows(SqliteConnection& db)
 {
@@ -36,34 +27,6 @@ SnapshotRows readEntityRows(SqliteConnection& db)
     while (statement.step())
         rows[statement.text(0)].emplace(statement.text(1), statement.textBytes(2));
     return rows;
-}
-
-// Opens every row; rows that do not open are listed, not fatal here.
-OpenedRows openRows(const SnapshotRows& stored, const QByteArray& key)
-{
-    const RecordCipher cipher(key);
-    OpenedRows out;
-    for (const auto& [kind, kindRows] : stored) {
-        RowTexts& plainRows = out.plain[kind];
-        for (const auto& [id, value] : kindRows) {
-            try {
-                if (!RecordCipher::isEncrypted(value)) {
-                    // A row in the clear, or one whose prefix was damaged:
-                    // unless it reads as JSON it is as unreadable as a row
-                    // that fails to open.
-                    if (!jsonDepthWithin(value) || !Json::accept(value.constBegin(), value.constEnd()))
-                        throw RecordCryptoException(QStringLiteral("value is neither sealed nor JSON"));
-                    out.hadUnsealed = true;
-                }
-                plainRows.emplace(id, cipher.open(value, rowBinding(kind, id)));
-            } catch (const RecordCryptoException& e) {
-                if (out.failed.empty())
-                    out.firstFailure = e.message();
-                out.failed.push_back(RowRef{kind, id});
-            }
-        }
-    }
-    return out;
 }
 
 SnapshotRows sealRows(const SnapshotRows& rows, const QByteArray& key)
@@ -211,56 +174,191 @@ DecodedLegacy decodeLegacy(const QByteArray& text)
     return DecodedLegacy{std::move(snapshot), std::move(rows)};
 }
 
-// Row texts that opened but are not valid JSON fail the load with the parser's words.
-AppSnapshot decodeRows(const SnapshotRows& plain)
-{
-    try {
-        return decodeSnapshotRows(plain);
-    } catch (const Json::parse_error& e) {
-        throw FormatException(QString::fromUtf8(e.what()));
-    }
-}
-
 void logSetAside(const QString& text) { qDebug().noquote() << text; }
 
 } // namespace
 
 // --- Save -------------------------------------------------------------------------------
 
+struct LocalDatabase::EncodedRows {
+    SnapshotRows rows;
+    RowAliases aliases;
+};
+
 QCoro::Task<> LocalDatabase::saveSnapshot(AppSnapshot snapshot)
+{
+    co_await saveSnapshot(std::make_shared<const AppSnapshot>(std::move(snapshot)));
+}
+
+QCoro::Task<> LocalDatabase::saveSnapshot(std::shared_ptr<const AppSnapshot> snapshot)
 {
     if (!m_encoder)
         m_encoder = std::make_shared<SnapshotRowEncoder>();
     auto encoder = m_encoder;
-    auto shared = std::make_shared<const AppSnapshot>(std::move(snapshot));
-    auto encode = [encoder, shared]() { return std::make_shared<const SnapshotRows>(encoder->encode(*shared)); };
-    const RowsPtr rows = co_await runInBackground(std::move(encode));
-    auto save = [this, rows](Handle handle) -> QCoro::Task<> { co_await saveRowsWith(std::move(handle), rows); };
+    auto encode = [encoder, snapshot]() {
+        auto out = std::make_shared<EncodedRows>();
+        out->rows = encoder->encode(*snapshot, &out->aliases);
+        return out;
+    };
+    const std::shared_ptr<EncodedRows> encoded = co_await runInBackground(std::move(encode));
+    auto save = [this, encoded](Handle handle) -> QCoro::Task<> { co_await saveRowsWith(std::move(handle), encoded); };
     co_await withDatabase<void>(QStringLiteral("saveSnapshot"), std::move(save));
 }
 
-QCoro::Task<> LocalDatabase::saveRowsWith(Handle handle, RowsPtr rows)
+QCoro::Task<> LocalDatabase::requireRowCache(Handle handle, const QByteArray& key, bool withAliases)
+{
+    if (m_rowCache)
+        co_return;
+    // Nothing loaded or saved through this instance yet: learn the stored rows.
+    auto read = [handle]() { return std::make_shared<const SnapshotRows>(readEntityRows(*handle)); };
+    std::shared_ptr<const SnapshotRows> stored = co_await onDatabaseThread(std::move(read));
+    DecodedSnapshotRows opened = co_await openAndDecodeRowsInBackground(
+        std::move(stored), key, withAliases ? RowReading::records : RowReading::openOnly);
+    if (!opened.failed.empty())
+        throw RecordCryptoException(opened.firstFailure);
+    m_rowCache = std::make_shared<SnapshotRows>(std::move(opened.plain));
+    m_rowAliases = std::move(opened.aliases);
+}
+
+QCoro::Task<> LocalDatabase::saveRowsWith(Handle handle, std::shared_ptr<EncodedRows> encoded)
 {
     const QByteArray key = co_await requireRecordKey(handle);
-    RowsPtr previous;
-    if (m_rowCache) {
-        previous = *m_rowCache;
-    } else {
-        auto read = [handle]() { return std::make_shared<const SnapshotRows>(readEntityRows(*handle)); };
-        const RowsPtr stored = co_await onDatabaseThread(std::move(read));
-        auto open = [stored, key]() { return openRows(*stored, key); };
-        auto opened = co_await runInBackground(std::move(open));
-        if (!opened.failed.empty())
-            throw RecordCryptoException(opened.firstFailure);
-        previous = std::make_shared<const SnapshotRows>(std::move(opened.plain));
-    }
+    co_await requireRowCache(handle, key, false);
+    RowsPtr previous = m_rowCache;
+    RowsPtr rows(encoded, &encoded->rows);
     auto seal = [rows, previous, key]() {
         return std::make_shared<const SnapshotRows>(sealRows(changedSnapshotRows(*rows, *previous), key));
     };
     const RowsPtr sealed = co_await runInBackground(std::move(seal));
     auto write = [handle, rows, previous, sealed]() { writeRowChanges(*handle, *rows, *previous, *sealed); };
     co_await onDatabaseThread(std::move(write));
-    m_rowCache = rows;
+    // The workers are done with the rows; they become the cache.
+    m_rowCache = std::make_shared<SnapshotRows>(std::move(encoded->rows));
+    m_rowAliases = std::move(encoded->aliases);
+    ++m_snapshotWriteCount;
+}
+
+namespace {
+
+// One row write of a change set: the sealed value, and whether the row is
+// already stored (update) or new (insert).
+struct RowWrite {
+    QString kind;
+    QString id;
+    QByteArray text;
+    QByteArray sealed;
+    bool stored = false;
+};
+
+struct ChangePlan {
+    std::vector<RowWrite> writes;
+    std::vector<StoredRowRef> deletes;
+};
+
+// What a change set writes against the rows as stored: unchanged rows are
+// skipped, and a record's other rows (repeats of its id) go.
+ChangePlan planChanges(const SnapshotRowChanges& changes, const SnapshotRows& cache, const RowAliases& aliases,
+                       const QByteArray& key)
+{
+    ChangePlan plan;
+    auto dropAliases = [&](const QString& kind, const QString& id) {
+        const auto kindAliases = aliases.constFind(kind);
+        if (kindAliases == aliases.constEnd())
+            return;
+        for (auto it = kindAliases->constFind(id); it != kindAliases->constEnd() && it.key() == id; ++it)
+            plan.deletes.push_back(StoredRowRef{kind, it.value()});
+    };
+    for (auto it = changes.removed.constBegin(); it != changes.removed.constEnd(); ++it) {
+        const auto kindRows = cache.find(it.key());
+        for (const QString& id : it.value()) {
+            if (kindRows != cache.end() && kindRows->second.contains(id))
+                plan.deletes.push_back(StoredRowRef{it.key(), id});
+            dropAliases(it.key(), id);
+        }
+    }
+    const RecordCipher cipher(key);
+    for (const auto& [kind, rows] : changes.upserted) {
+        const auto kindRows = cache.find(kind);
+        for (const auto& [id, text] : rows) {
+            dropAliases(kind, id);
+            const QByteArray* previous = nullptr;
+            if (kindRows != cache.end()) {
+                const auto row = kindRows->second.find(id);
+                if (row != kindRows->second.end())
+                    previous = &row->second;
+            }
+            if (previous && sameText(*previous, text))
+                continue;
+            plan.writes.push_back(RowWrite{kind, id, text, cipher.seal(text, rowBinding(kind, id)), previous != nullptr});
+        }
+    }
+    return plan;
+}
+
+void writePlan(SqliteConnection& db, const ChangePlan& plan)
+{
+    SqliteTransaction transaction(db);
+    {
+        SqliteStatement remove(db.handle(), "DELETE FROM app_entity WHERE kind = ? AND id = ?");
+        for (const StoredRowRef& row : plan.deletes) {
+            remove.bindText(1, row.kind).bindText(2, row.id).run();
+            remove.reset();
+        }
+    }
+    SqliteStatement update(db.handle(), "UPDATE app_entity SET payload = ? WHERE kind = ? AND id = ?");
+    SqliteStatement insert(db.handle(), "INSERT OR REPLACE INTO app_entity (kind, id, payload) VALUES (?, ?, ?)");
+    for (const RowWrite& row : plan.writes) {
+        if (row.stored) {
+            const int changed = update.bindText(1, row.sealed).bindText(2, row.kind).bindText(3, row.id).run();
+            update.reset();
+            if (changed > 0)
+                continue;
+        }
+        insert.bindText(1, row.kind).bindText(2, row.id).bindText(3, row.sealed).run();
+        insert.reset();
+    }
+    transaction.commit();
+}
+
+} // namespace
+
+QCoro::Task<> LocalDatabase::saveSnapshotChanges(SnapshotChanges changes)
+{
+    if (changes.isEmpty())
+        co_return;
+    auto shared = std::make_shared<const SnapshotChanges>(std::move(changes));
+    auto save = [this, shared](Handle handle) -> QCoro::Task<> { co_await saveChangesWith(std::move(handle), shared); };
+    co_await withDatabase<void>(QStringLiteral("saveSnapshot"), std::move(save));
+}
+
+QCoro::Task<> LocalDatabase::saveChangesWith(Handle handle, std::shared_ptr<const SnapshotChanges> changes)
+{
+    const QByteArray key = co_await requireRecordKey(handle);
+    co_await requireRowCache(handle, key, true);
+    // The cache and aliases are only changed by queued operations, and this
+    // one waits for its workers: they read them undisturbed.
+    const SnapshotRows* cache = m_rowCache.get();
+    const RowAliases* aliases = &m_rowAliases;
+    auto plan = [changes, cache, aliases, key]() {
+        return std::make_shared<const ChangePlan>(planChanges(changes->encode(), *cache, *aliases, key));
+    };
+    const std::shared_ptr<const ChangePlan> planned = co_await runInBackground(std::move(plan));
+    auto write = [handle, planned]() { writePlan(*handle, *planned); };
+    co_await onDatabaseThread(std::move(write));
+
+    SnapshotRows& rows = *m_rowCache;
+    for (const StoredRowRef& row : planned->deletes) {
+        auto kindRows = rows.find(row.kind);
+        if (kindRows != rows.end())
+            kindRows.value().erase(row.id);
+        const auto kindAliases = m_rowAliases.find(row.kind);
+        if (kindAliases == m_rowAliases.end())
+            continue;
+        for (auto alias = kindAliases->begin(); alias != kindAliases->end();)
+            alias = alias.value() == row.id ? kindAliases->erase(alias) : std::next(alias);
+    }
+    for (const RowWrite& row : planned->writes)
+        rows[row.kind].insert_or_assign(row.id, row.text);
     ++m_snapshotWriteCount;
 }
 
@@ -278,7 +376,7 @@ QCoro::Task<std::optional<AppSnapshot>> LocalDatabase::loadSnapshotWith(Handle h
 {
     m_lastLoadSetAsideUnreadable = false;
     auto read = [handle]() { return std::make_shared<const SnapshotRows>(readEntityRows(*handle)); };
-    const RowsPtr stored = co_await onDatabaseThread(std::move(read));
+    std::shared_ptr<const SnapshotRows> stored = co_await onDatabaseThread(std::move(read));
 
     if (snapshotRowCount(*stored) > 0) {
         QByteArray key;
@@ -296,27 +394,16 @@ QCoro::Task<std::optional<AppSnapshot>> LocalDatabase::loadSnapshotWith(Handle h
             co_return std::nullopt;
         }
 
-        struct Opened {
-            OpenedRows rows;
-            std::optional<AppSnapshot> snapshot;
-        };
-        auto open = [stored, key]() {
-            auto out = std::make_shared<Opened>();
-            out->rows = openRows(*stored, key);
-            if (out->rows.failed.size() < std::size_t(snapshotRowCount(*stored)))
-                out->snapshot = decodeRows(out->rows.plain);
-            return out;
-        };
-        const std::shared_ptr<Opened> openedPtr = co_await runInBackground(std::move(open));
-        Opened& opened = *openedPtr;
-        auto plain = std::make_shared<const SnapshotRows>(std::move(opened.rows.plain));
+        DecodedSnapshotRows opened =
+            co_await openAndDecodeRowsInBackground(std::move(stored), key, RowReading::records);
+        auto plain = std::make_shared<SnapshotRows>(std::move(opened.plain));
 
-        if (!opened.rows.failed.empty()) {
+        if (!opened.failed.empty()) {
             // The key is still stored: only the rows that fail are moved aside,
             // so everything readable stays and the key that may open the
             // others is kept.
             const QString setAsideAt = encodeDate(now().toUtc());
-            const std::vector<RowRef> failed = opened.rows.failed;
+            const std::vector<StoredRowRef> failed = opened.failed;
             auto moveAside = [handle, failed, setAsideAt]() {
                 SqliteTransaction transaction(*handle);
                 handle->exec("CREATE TABLE IF NOT EXISTS app_entity_unreadable (kind TEXT NOT NULL, id TEXT NOT "
@@ -325,7 +412,7 @@ QCoro::Task<std::optional<AppSnapshot>> LocalDatabase::loadSnapshotWith(Handle h
                                      "INSERT INTO app_entity_unreadable (kind, id, payload, set_aside_at) SELECT "
                                      "kind, id, payload, ? FROM app_entity WHERE kind = ? AND id = ?");
                 SqliteStatement remove(handle->handle(), "DELETE FROM app_entity WHERE kind = ? AND id = ?");
-                for (const RowRef& row : failed) {
+                for (const StoredRowRef& row : failed) {
                     copy.bindText(1, setAsideAt).bindText(2, row.kind).bindText(3, row.id).run();
                     copy.reset();
                     remove.bindText(1, row.kind).bindText(2, row.id).run();
@@ -339,15 +426,18 @@ QCoro::Task<std::optional<AppSnapshot>> LocalDatabase::loadSnapshotWith(Handle h
                                        "moved them to app_entity_unreadable.")
                             .arg(failed.size()));
             if (!opened.snapshot) {
-                m_rowCache = std::make_shared<const SnapshotRows>();
+                m_rowCache = std::make_shared<SnapshotRows>();
+                m_rowAliases.clear();
                 co_return std::nullopt;
             }
         }
-        if (opened.rows.hadUnsealed)
+        if (opened.hadUnsealed)
             co_await rewriteAllRows(handle, plain, false);
         co_await sealLegacyPairedSecrets(handle);
         m_rowCache = plain;
-        co_return std::move(opened.snapshot);
+        m_rowAliases = std::move(opened.aliases);
+        std::optional<AppSnapshot> snapshot = std::move(opened.snapshot);
+        co_return snapshot;
     }
 
     auto readLegacy = [handle]() {
@@ -356,17 +446,20 @@ QCoro::Task<std::optional<AppSnapshot>> LocalDatabase::loadSnapshotWith(Handle h
     };
     std::optional<QByteArray> legacy = co_await onDatabaseThread(std::move(readLegacy));
     if (!legacy || trimText(QString::fromUtf8(*legacy)).isEmpty()) {
-        m_rowCache = std::make_shared<const SnapshotRows>();
+        m_rowCache = std::make_shared<SnapshotRows>();
+        m_rowAliases.clear();
         co_return std::nullopt;
     }
     auto text = std::make_shared<const QByteArray>(std::move(*legacy));
     auto decode = [text]() { return std::make_shared<DecodedLegacy>(decodeLegacy(*text)); };
     const std::shared_ptr<DecodedLegacy> decodedPtr = co_await runInBackground(std::move(decode));
     DecodedLegacy& decoded = *decodedPtr;
-    auto rows = std::make_shared<const SnapshotRows>(std::move(decoded.rows));
+    auto rows = std::make_shared<SnapshotRows>(std::move(decoded.rows));
     co_await rewriteAllRows(handle, rows, true);
     co_await sealLegacyPairedSecrets(handle);
     m_rowCache = rows;
+    // Records read into a snapshot are keyed by id: no row repeats one.
+    m_rowAliases.clear();
     co_return std::move(decoded.snapshot);
 }
 
@@ -397,7 +490,8 @@ QCoro::Task<> LocalDatabase::setAsideUnreadableRows(Handle handle)
     const QByteArray key = RecordCipher::newKey();
     co_await m_recordKeyStore->write(key);
     m_recordKey = key;
-    m_rowCache = std::make_shared<const SnapshotRows>();
+    m_rowCache = std::make_shared<SnapshotRows>();
+    m_rowAliases.clear();
     m_lastLoadSetAsideUnreadable = true;
     logSetAside(QStringLiteral("LocalDatabase: saved records could not be decrypted on this device; moved them to "
                                "app_entity_unreadable and started empty."));

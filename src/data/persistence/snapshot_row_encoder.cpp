@@ -2,6 +2,7 @@
 #include <QHash>
 
 #include "data/models/app_snapshot.h"
+#include "data/persistence/snapshot_changes.h"
 #include "data/persistence/snapshot_rows.h"
 #include "models/errors.h"
 
@@ -31,8 +32,13 @@ using KindMemo = QHash<QString, MemoEntry<Record>>;
 // One kind's rows in map order. A record equal to the one encoded under the
 // same key last time reuses its id and text; equal records give equal JSON.
 template <typename Map, typename Record = typename Map::mapped_type>
-RowTexts encodeKind(const Map& records, KindMemo<Record>& memo)
+RowTexts encodeKind(const Map& records, KindMemo<Record>& memo, QMultiHash<QString, QString>* aliases)
 {
+    auto append = [&](RowTexts& rows, const QString& baseId, const QByteArray& text) {
+        QString rowId = appendRow(rows, baseId, text);
+        if (aliases && rowId != baseId)
+            aliases->insert(baseId, rowId);
+    };
     KindMemo<Record> next;
     next.reserve(qsizetype(records.size()));
     RowTexts rows;
@@ -40,34 +46,17 @@ RowTexts encodeKind(const Map& records, KindMemo<Record>& memo)
     for (const auto& [key, record] : records) {
         const auto previous = memo.constFind(key);
         if (previous != memo.constEnd() && previous->record == record) {
-            appendRow(rows, previous->baseId, previous->text);
+            append(rows, previous->baseId, previous->text);
             next.insert(key, *previous);
             continue;
         }
         const Json json = record.toJson();
         MemoEntry<Record> entry{record, itemBaseId(json), compactText(json)};
-        appendRow(rows, entry.baseId, entry.text);
+        append(rows, entry.baseId, entry.text);
         next.insert(key, std::move(entry));
     }
     memo = std::move(next);
     return rows;
-}
-
-// The snapshot without its seven lists, which the root row holds.
-AppSnapshot rootPart(const AppSnapshot& snapshot)
-{
-    AppSnapshot root = AppSnapshot::empty();
-    root.schemaVersion = snapshot.schemaVersion;
-    root.nextGeneratedId = snapshot.nextGeneratedId;
-    root.nextPlayerSequence = snapshot.nextPlayerSequence;
-    root.hasCompletedWelcome = snapshot.hasCompletedWelcome;
-    root.applicationSettings = snapshot.applicationSettings;
-    root.clubBrandingSettings = snapshot.clubBrandingSettings;
-    root.deviceAccess = snapshot.deviceAccess;
-    root.session = snapshot.session;
-    root.club = snapshot.club;
-    root.tvAdSettings = snapshot.tvAdSettings;
-    return root;
 }
 
 } // namespace
@@ -93,27 +82,27 @@ void SnapshotRowEncoder::reset()
     m_memo = std::make_unique<Memo>();
 }
 
-SnapshotRows SnapshotRowEncoder::encode(const AppSnapshot& snapshot)
+SnapshotRows SnapshotRowEncoder::encode(const AppSnapshot& snapshot, RowAliases* aliases)
 {
     std::lock_guard lock(m_mutex);
     Memo& memo = *m_memo;
     SnapshotRows rows;
     rows.reserve(8);
     const auto& kinds = snapshotEntityKinds();
-    rows.emplace(kinds[0], encodeKind(snapshot.devices, memo.devices));
-    rows.emplace(kinds[1], encodeKind(snapshot.leagues, memo.leagues));
-    rows.emplace(kinds[2], encodeKind(snapshot.teams, memo.teams));
-    rows.emplace(kinds[3], encodeKind(snapshot.players, memo.players));
-    rows.emplace(kinds[4], encodeKind(snapshot.memberships, memo.memberships));
-    rows.emplace(kinds[5], encodeKind(snapshot.matchups, memo.matchups));
-    rows.emplace(kinds[6], encodeKind(snapshot.matches, memo.matches));
+    if (aliases)
+        aliases->clear();
+    auto kindAliases = [&](int k) { return aliases ? &(*aliases)[kinds[k]] : nullptr; };
+    rows.emplace(kinds[0], encodeKind(snapshot.devices, memo.devices, kindAliases(0)));
+    rows.emplace(kinds[1], encodeKind(snapshot.leagues, memo.leagues, kindAliases(1)));
+    rows.emplace(kinds[2], encodeKind(snapshot.teams, memo.teams, kindAliases(2)));
+    rows.emplace(kinds[3], encodeKind(snapshot.players, memo.players, kindAliases(3)));
+    rows.emplace(kinds[4], encodeKind(snapshot.memberships, memo.memberships, kindAliases(4)));
+    rows.emplace(kinds[5], encodeKind(snapshot.matchups, memo.matchups, kindAliases(5)));
+    rows.emplace(kinds[6], encodeKind(snapshot.matches, memo.matches, kindAliases(6)));
 
-    AppSnapshot root = rootPart(snapshot);
+    AppSnapshot root = snapshotRootPart(snapshot);
     if (!memo.root || !(*memo.root == root)) {
-        Json json = root.toJson();
-        for (const QString& kind : kinds)
-            json.erase(kind.toStdString());
-        memo.rootText = compactText(json);
+        memo.rootText = snapshotRootText(root);
         memo.root = std::move(root);
     }
     RowTexts rootRows;

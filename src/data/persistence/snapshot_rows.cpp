@@ -16,17 +16,17 @@ QString itemBaseId(const Json& item)
     return id.is_null() ? QString() : jsonValueText(id);
 }
 
-void appendRow(RowTexts& rows, const QString& baseId, QByteArray text)
+QString appendRow(RowTexts& rows, const QString& baseId, QByteArray text)
 {
     if (!rows.contains(baseId)) {
         rows.emplace(baseId, std::move(text));
-        return;
+        return baseId;
     }
     for (int n = 2;; ++n) {
         QString rowId = baseId + QLatin1Char('#') + QString::number(n);
         if (!rows.contains(rowId)) {
-            rows.emplace(std::move(rowId), std::move(text));
-            return;
+            rows.emplace(rowId, std::move(text));
+            return rowId;
         }
     }
 }

@@ -3,6 +3,8 @@
 // entity lists plus one "_root" row for everything else, each the compact
 // JSON text of its item. Pure functions, usable on any thread.
 #include <QByteArray>
+#include <QHash>
+#include <QMultiHash>
 #include <QString>
 #include <array>
 #include <memory>
@@ -51,8 +53,13 @@ QByteArray rowBinding(const QString& kind, const QString& rowId);
 // The "id" of an item as text: "" when missing or null.
 QString itemBaseId(const Json& item);
 // Row ids for items of one kind: the base id, then base id + "#2", "#3", ...
-// for repeats. Appends `text` under the next free id.
-void appendRow(RowTexts& rows, const QString& baseId, QByteArray text);
+// for repeats. Appends `text` under the next free id and answers that id.
+QString appendRow(RowTexts& rows, const QString& baseId, QByteArray text);
+
+// Rows kept under another id than their record's id: the repeats of an id
+// ("m1#2") and rows whose text names another id. A save that writes the
+// record under its own id removes them. kind -> record id -> row ids.
+using RowAliases = QHash<QString, QMultiHash<QString, QString>>;
 
 // The snapshot JSON object split into rows.
 SnapshotRows encodeSnapshotJsonRows(Json snapshotJson);
@@ -76,7 +83,8 @@ class SnapshotRowEncoder {
 public:
     SnapshotRowEncoder();
     ~SnapshotRowEncoder();
-    SnapshotRows encode(const AppSnapshot& snapshot);
+    // `aliases`, when given, receives the rows stored under a repeated id.
+    SnapshotRows encode(const AppSnapshot& snapshot, RowAliases* aliases = nullptr);
     void reset();
 
 private:

@@ -15,8 +15,20 @@ bool SqliteAppRepository::lastLoadSetAsideUnreadableData() const { return m_data
 
 QCoro::Task<> SqliteAppRepository::saveSnapshot(AppSnapshot snapshot)
 {
-    m_latestSnapshot = std::move(snapshot);
-    const qint64 version = ++m_requestedVersion;
+    // A whole snapshot holds every change handed in before it.
+    m_pendingSnapshot = std::make_shared<const AppSnapshot>(std::move(snapshot));
+    m_pendingChanges = SnapshotChanges();
+    return enqueueSave(++m_requestedVersion);
+}
+
+QCoro::Task<> SqliteAppRepository::saveChanges(SnapshotChanges changes)
+{
+    m_pendingChanges.merge(std::move(changes));
+    return enqueueSave(++m_requestedVersion);
+}
+
+QCoro::Task<> SqliteAppRepository::enqueueSave(qint64 version)
+{
     // Each call is one link of the chain: it waits for the links before it
     // (whatever their outcome) and then drains.
     co_await m_saveChain.acquire();
@@ -34,10 +46,25 @@ QCoro::Task<> SqliteAppRepository::drainSnapshotSaves()
 {
     while (m_flushedVersion < m_requestedVersion) {
         const qint64 target = m_requestedVersion;
-        if (!m_latestSnapshot)
-            break;
-        AppSnapshot snapshot = *m_latestSnapshot;
-        co_await m_database->saveSnapshot(std::move(snapshot));
+        std::shared_ptr<const AppSnapshot> snapshot = std::exchange(m_pendingSnapshot, nullptr);
+        SnapshotChanges changes = std::exchange(m_pendingChanges, SnapshotChanges());
+        try {
+            if (snapshot)
+                co_await m_database->saveSnapshot(snapshot);
+            snapshot.reset();
+            co_await m_database->saveSnapshotChanges(changes);
+        } catch (...) {
+            // Not written: handed back unless something newer replaced it, so
+            // the next save writes it.
+            if (m_pendingSnapshot) {
+                // A newer whole snapshot covers everything.
+            } else {
+                m_pendingSnapshot = std::move(snapshot);
+                changes.merge(std::exchange(m_pendingChanges, SnapshotChanges()));
+                m_pendingChanges = std::move(changes);
+            }
+            throw;
+        }
         m_flushedVersion = target;
     }
 }

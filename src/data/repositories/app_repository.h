@@ -1,13 +1,24 @@
 #pragma once
 // The only way the application store saves and restores the club state.
 // Saves are coalesced: at most one write runs at a time and a burst of saves
-// writes only the newest snapshot.
+// writes only the newest state.
+//
+// Two ways to save, freely mixed, written in the order they were called:
+// - saveSnapshot(snapshot): the whole club. Every record is encoded and
+//   compared with the rows last written, so its cost grows with the club.
+// - saveChanges(changes): only what changed, named by the caller (records
+//   added or changed, ids removed, the rest of the snapshot when it changed).
+//   Its cost follows the change, not the club: the save after one ball of a
+//   club with years of matches costs what it costs for a new club. The
+//   caller must name every change since its previous save; records are keyed
+//   by their id.
 #include <memory>
 #include <optional>
 #include <qcoro/qcorotask.h>
 
 #include "data/models/app_snapshot.h"
 #include "data/async/background.h"
+#include "data/persistence/snapshot_changes.h"
 #include "data/repositories/legacy_preferences.h"
 
 namespace velmora {
@@ -19,6 +30,7 @@ public:
     virtual ~AppRepository() = default;
     virtual QCoro::Task<AppSnapshot> loadSnapshot() = 0;
     virtual QCoro::Task<> saveSnapshot(AppSnapshot snapshot) = 0;
+    virtual QCoro::Task<> saveChanges(SnapshotChanges changes) = 0;
     virtual QCoro::Task<> close() = 0;
     // The last load moved unreadable rows aside.
     virtual bool lastLoadSetAsideUnreadableData() const = 0;
@@ -33,8 +45,11 @@ public:
     explicit SqliteAppRepository(std::shared_ptr<LocalDatabase> database,
                                  std::shared_ptr<LegacyPreferences> preferences);
 
-    // Completes when this snapshot, or a newer one handed in later, is written.
+    // Completes when this snapshot, or a newer state handed in later, is written.
     QCoro::Task<> saveSnapshot(AppSnapshot snapshot) override;
+    // Completes when these changes (and any handed in before) are written.
+    // Change sets handed in while a write runs are merged into the next write.
+    QCoro::Task<> saveChanges(SnapshotChanges changes) override;
     // The stored snapshot, else the legacy preference's (moved into the
     // database), else the empty snapshot.
     QCoro::Task<AppSnapshot> loadSnapshot() override;
@@ -47,12 +62,15 @@ public:
     qint64 flushedVersion() const { return m_flushedVersion; }
 
 private:
+    QCoro::Task<> enqueueSave(qint64 version);
     QCoro::Task<> drainSnapshotSaves();
 
     std::shared_ptr<LocalDatabase> m_database;
     std::shared_ptr<LegacyPreferences> m_preferences;
     TurnQueue m_saveChain;
-    std::optional<AppSnapshot> m_latestSnapshot;
+    // Not yet written: the newest whole snapshot, then the changes after it.
+    std::shared_ptr<const AppSnapshot> m_pendingSnapshot;
+    SnapshotChanges m_pendingChanges;
     qint64 m_requestedVersion = 0;
     qint64 m_flushedVersion = 0;
 };

@@ -1,9 +1,14 @@
 #include "data/security/record_cipher.h"
 
+#include <array>
+#include <cstdint>
 #include <cstring>
 #include <memory>
 #include <openssl/evp.h>
+#include <openssl/crypto.h>
 #include <openssl/rand.h>
+
+#include "data/security/base64.h"
 
 namespace velmora {
 
@@ -19,6 +24,58 @@ using CipherCtx = std::unique_ptr<EVP_CIPHER_CTX, CtxFree>;
 }
 
 const QByteArray prefix = QByteArrayLiteral("R1.");
+
+// Fetched once: an implicit fetch per operation takes the provider lock.
+const EVP_CIPHER* aesGcm()
+{
+    static EVP_CIPHER* fetched = EVP_CIPHER_fetch(nullptr, "AES-256-GCM", nullptr);
+    return fetched ? fetched : EVP_aes_256_gcm();
+}
+
+// One keyed context per thread and direction. A club load opens thousands of
+// rows on several threads; a fresh context per row cost more than the AES
+// work of most rows.
+struct ThreadContext {
+    CipherCtx ctx;
+    std::array<unsigned char, RecordCipher::keyLength> key{};
+    bool keyed = false;
+    ~ThreadContext() { OPENSSL_cleanse(key.data(), key.size()); }
+};
+
+EVP_CIPHER_CTX* startContext(bool encrypt, const QByteArray& key, const unsigned char* nonce)
+{
+    thread_local ThreadContext encryptContext;
+    thread_local ThreadContext decryptContext;
+    ThreadContext& tc = encrypt ? encryptContext : decryptContext;
+    if (!tc.ctx) {
+        tc.ctx.reset(EVP_CIPHER_CTX_new());
+        if (!tc.ctx)
+            cryptoFailure("context");
+    }
+    const auto* keyBytes = reinterpret_cast<const unsigned char*>(key.constData());
+    const auto init = encrypt ? EVP_EncryptInit_ex : EVP_DecryptInit_ex;
+    if (tc.keyed && std::memcmp(tc.key.data(), keyBytes, tc.key.size()) == 0) {
+        // Same key: only the nonce changes, which also resets the GCM state.
+        if (init(tc.ctx.get(), nullptr, nullptr, nullptr, nonce) != 1)
+            cryptoFailure("setup");
+        return tc.ctx.get();
+    }
+    tc.keyed = false;
+    if (init(tc.ctx.get(), aesGcm(), nullptr, nullptr, nullptr) != 1 ||
+        EVP_CIPHER_CTX_ctrl(tc.ctx.get(), EVP_CTRL_GCM_SET_IVLEN, RecordCipher::nonceLength, nullptr) != 1 ||
+        init(tc.ctx.get(), nullptr, nullptr, keyBytes, nonce) != 1)
+        cryptoFailure("setup");
+    std::memcpy(tc.key.data(), keyBytes, tc.key.size());
+    tc.keyed = true;
+    return tc.ctx.get();
+}
+
+bool isAsciiWord(const unsigned char* p)
+{
+    std::uint64_t word;
+    std::memcpy(&word, p, sizeof word);
+    return (word & 0x8080808080808080ULL) == 0;
+}
 } // namespace
 
 bool isValidUtf8(const QByteArray& bytes)
@@ -26,6 +83,11 @@ bool isValidUtf8(const QByteArray& bytes)
     const auto* p = reinterpret_cast<const unsigned char*>(bytes.constData());
     const auto* end = p + bytes.size();
     while (p < end) {
+        // JSON text is mostly ASCII: skip it eight bytes at a time.
+        while (end - p >= 8 && isAsciiWord(p))
+            p += 8;
+        if (p == end)
+            break;
         const unsigned char c = *p;
         if (c < 0x80) {
             ++p;
@@ -84,32 +146,27 @@ QByteArray RecordCipher::seal(const QByteArray& plaintext, const QByteArray& bin
     auto* out = reinterpret_cast<unsigned char*>(body.data());
     std::memcpy(out, nonce.constData(), nonceLength);
 
-    CipherCtx ctx(EVP_CIPHER_CTX_new());
-    if (!ctx)
-        cryptoFailure("context");
+    EVP_CIPHER_CTX* ctx = startContext(true, m_key, reinterpret_cast<const unsigned char*>(nonce.constData()));
     int len = 0;
-    if (EVP_EncryptInit_ex(ctx.get(), EVP_aes_256_gcm(), nullptr, nullptr, nullptr) != 1 ||
-        EVP_CIPHER_CTX_ctrl(ctx.get(), EVP_CTRL_GCM_SET_IVLEN, nonceLength, nullptr) != 1 ||
-        EVP_EncryptInit_ex(ctx.get(), nullptr, nullptr, reinterpret_cast<const unsigned char*>(m_key.constData()),
-                           reinterpret_cast<const unsigned char*>(nonce.constData())) != 1)
-        cryptoFailure("setup");
     if (!binding.isEmpty() &&
-        EVP_EncryptUpdate(ctx.get(), nullptr, &len, reinterpret_cast<const unsigned char*>(binding.constData()),
+        EVP_EncryptUpdate(ctx, nullptr, &len, reinterpret_cast<const unsigned char*>(binding.constData()),
                           int(binding.size())) != 1)
         cryptoFailure("encryption");
     int written = 0;
     if (!plaintext.isEmpty()) {
-        if (EVP_EncryptUpdate(ctx.get(), out + nonceLength, &len,
+        if (EVP_EncryptUpdate(ctx, out + nonceLength, &len,
                               reinterpret_cast<const unsigned char*>(plaintext.constData()),
                               int(plaintext.size())) != 1)
             cryptoFailure("encryption");
         written = len;
     }
-    if (EVP_EncryptFinal_ex(ctx.get(), out + nonceLength + written, &len) != 1)
+    if (EVP_EncryptFinal_ex(ctx, out + nonceLength + written, &len) != 1)
         cryptoFailure("encryption");
-    if (EVP_CIPHER_CTX_ctrl(ctx.get(), EVP_CTRL_GCM_GET_TAG, tagLength, out + nonceLength + plaintext.size()) != 1)
+    if (EVP_CIPHER_CTX_ctrl(ctx, EVP_CTRL_GCM_GET_TAG, tagLength, out + nonceLength + plaintext.size()) != 1)
         cryptoFailure("tag");
-    return prefix + body.toBase64();
+    QByteArray sealed = prefix;
+    sealed += base64Encode(body);
+    return sealed;
 }
 
 QString RecordCipher::seal(const QString& plaintext, const QString& binding) const
@@ -119,13 +176,19 @@ QString RecordCipher::seal(const QString& plaintext, const QString& binding) con
 
 QByteArray RecordCipher::open(const QByteArray& stored, const QByteArray& binding) const
 {
+    QByteArray plain = openUnvalidated(stored, binding);
+    if (isEncrypted(stored) && !isValidUtf8(plain))
+        throw RecordCryptoException(QStringLiteral("value is malformed: Invalid UTF-8 bytes"));
+    return plain;
+}
+
+QByteArray RecordCipher::openUnvalidated(const QByteArray& stored, const QByteArray& binding) const
+{
     if (!isEncrypted(stored))
         return stored;
-    const auto decoded = QByteArray::fromBase64Encoding(stored.mid(prefix.size()),
-                                                        QByteArray::AbortOnBase64DecodingErrors);
-    if (decoded.decodingStatus != QByteArray::Base64DecodingStatus::Ok)
+    QByteArray body;
+    if (!base64Decode(stored.constData() + prefix.size(), stored.size() - prefix.size(), body))
         throw RecordCryptoException(QStringLiteral("value is malformed: Invalid base64 text"));
-    const QByteArray& body = decoded.decoded;
     if (body.size() < nonceLength + tagLength)
         throw RecordCryptoException(QStringLiteral("value is malformed: Less than minimum length (12 + 16)"));
 
@@ -134,32 +197,23 @@ QByteArray RecordCipher::open(const QByteArray& stored, const QByteArray& bindin
     QByteArray plain(cipherLength, Qt::Uninitialized);
     auto* out = reinterpret_cast<unsigned char*>(plain.data());
 
-    CipherCtx ctx(EVP_CIPHER_CTX_new());
-    if (!ctx)
-        cryptoFailure("context");
+    EVP_CIPHER_CTX* ctx = startContext(false, m_key, in);
     int len = 0;
-    if (EVP_DecryptInit_ex(ctx.get(), EVP_aes_256_gcm(), nullptr, nullptr, nullptr) != 1 ||
-        EVP_CIPHER_CTX_ctrl(ctx.get(), EVP_CTRL_GCM_SET_IVLEN, nonceLength, nullptr) != 1 ||
-        EVP_DecryptInit_ex(ctx.get(), nullptr, nullptr, reinterpret_cast<const unsigned char*>(m_key.constData()),
-                           in) != 1)
-        cryptoFailure("setup");
     if (!binding.isEmpty() &&
-        EVP_DecryptUpdate(ctx.get(), nullptr, &len, reinterpret_cast<const unsigned char*>(binding.constData()),
+        EVP_DecryptUpdate(ctx, nullptr, &len, reinterpret_cast<const unsigned char*>(binding.constData()),
                           int(binding.size())) != 1)
         cryptoFailure("decryption");
     int written = 0;
     if (cipherLength > 0) {
-        if (EVP_DecryptUpdate(ctx.get(), out, &len, in + nonceLength, cipherLength) != 1)
+        if (EVP_DecryptUpdate(ctx, out, &len, in + nonceLength, cipherLength) != 1)
             cryptoFailure("decryption");
         written = len;
     }
-    if (EVP_CIPHER_CTX_ctrl(ctx.get(), EVP_CTRL_GCM_SET_TAG, tagLength,
+    if (EVP_CIPHER_CTX_ctrl(ctx, EVP_CTRL_GCM_SET_TAG, tagLength,
                             const_cast<unsigned char*>(in + nonceLength + cipherLength)) != 1)
         cryptoFailure("tag");
-    if (EVP_DecryptFinal_ex(ctx.get(), out + written, &len) != 1)
+    if (EVP_DecryptFinal_ex(ctx, out + written, &len) != 1)
         throw RecordCryptoException(QStringLiteral("value failed authentication"));
-    if (!isValidUtf8(plain))
-        throw RecordCryptoException(QStringLiteral("value is malformed: Invalid UTF-8 bytes"));
     return plain;
 }
 

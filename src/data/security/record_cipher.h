@@ -41,6 +41,8 @@ public:
     // unchanged; anything else must authenticate (RecordCryptoException).
     QByteArray open(const QByteArray& stored, const QByteArray& binding) const;
     QString open(const QString& stored, const QString& binding) const;
+    // open without the UTF-8 check, for a caller whose parser checks it.
+    QByteArray openUnvalidated(const QByteArray& stored, const QByteArray& binding) const;
 
     static bool isEncrypted(const QByteArray& text) { return text.startsWith("R1."); }
     static bool isEncrypted(const QString& text) { return text.startsWith(QLatin1String("R1.")); }

@@ -1,0 +1,135 @@
+#include "data/persistence/snapshot_changes.h"
+
+namespace velmora {
+
+namespace {
+
+QByteArray compactText(const Json& value)
+{
+    const std::string text = value.dump();
+    return QByteArray(text.data(), qsizetype(text.size()));
+}
+
+template <typename Record>
+void upsertInto(RecordMap<Record>& upserted, QSet<QString>& removed, const Record& record)
+{
+    removed.remove(record.id);
+    upserted.insert_or_assign(record.id, record);
+}
+
+} // namespace
+
+void SnapshotChanges::upsert(const ClubDevice& r) { upsertInto(kind<ClubDevice>().upserted, kind<ClubDevice>().removed, r); }
+void SnapshotChanges::upsert(const League& r) { upsertInto(kind<League>().upserted, kind<League>().removed, r); }
+void SnapshotChanges::upsert(const Team& r) { upsertInto(kind<Team>().upserted, kind<Team>().removed, r); }
+void SnapshotChanges::upsert(const Player& r) { upsertInto(kind<Player>().upserted, kind<Player>().removed, r); }
+void SnapshotChanges::upsert(const TeamMembership& r)
+{
+    upsertInto(kind<TeamMembership>().upserted, kind<TeamMembership>().removed, r);
+}
+void SnapshotChanges::upsert(const LeagueMatchup& r)
+{
+    upsertInto(kind<LeagueMatchup>().upserted, kind<LeagueMatchup>().removed, r);
+}
+void SnapshotChanges::upsert(const LeagueMatch& r)
+{
+    upsertInto(kind<LeagueMatch>().upserted, kind<LeagueMatch>().removed, r);
+}
+
+template <typename Record>
+void SnapshotChanges::remove(const QString& id)
+{
+    kind<Record>().upserted.erase(id);
+    kind<Record>().removed.insert(id);
+}
+template void SnapshotChanges::remove<ClubDevice>(const QString&);
+template void SnapshotChanges::remove<League>(const QString&);
+template void SnapshotChanges::remove<Team>(const QString&);
+template void SnapshotChanges::remove<Player>(const QString&);
+template void SnapshotChanges::remove<TeamMembership>(const QString&);
+template void SnapshotChanges::remove<LeagueMatchup>(const QString&);
+template void SnapshotChanges::remove<LeagueMatch>(const QString&);
+
+void SnapshotChanges::setRoot(const AppSnapshot& snapshot) { m_root = snapshotRootPart(snapshot); }
+
+void SnapshotChanges::merge(SnapshotChanges later)
+{
+    auto fold = [](auto& mine, auto& theirs) {
+        for (const QString& id : theirs.removed) {
+            mine.upserted.erase(id);
+            mine.removed.insert(id);
+        }
+        for (auto& [id, record] : theirs.upserted) {
+            mine.removed.remove(id);
+            mine.upserted.insert_or_assign(id, std::move(record));
+        }
+    };
+    std::apply([&](auto&... mine) { std::apply([&](auto&... theirs) { (fold(mine, theirs), ...); }, later.m_kinds); },
+               m_kinds);
+    if (later.m_root)
+        m_root = std::move(later.m_root);
+}
+
+bool SnapshotChanges::isEmpty() const
+{
+    const bool kindsEmpty = std::apply(
+        [](const auto&... k) { return ((k.upserted.empty() && k.removed.isEmpty()) && ...); }, m_kinds);
+    return kindsEmpty && !m_root;
+}
+
+SnapshotRowChanges SnapshotChanges::encode() const
+{
+    SnapshotRowChanges out;
+    const auto& kinds = snapshotEntityKinds();
+    std::size_t index = 0;
+    std::apply(
+        [&](const auto&... k) {
+            auto one = [&](const auto& kindChanges) {
+                const QString& name = kinds[index++];
+                if (!kindChanges.upserted.empty()) {
+                    RowTexts& rows = out.upserted[name];
+                    rows.reserve(kindChanges.upserted.size());
+                    for (const auto& [id, record] : kindChanges.upserted) {
+                        const Json json = record.toJson();
+                        rows.insert_or_assign(itemBaseId(json), compactText(json));
+                    }
+                }
+                if (!kindChanges.removed.isEmpty())
+                    out.removed.insert(name, QStringList(kindChanges.removed.cbegin(), kindChanges.removed.cend()));
+            };
+            (one(k), ...);
+        },
+        m_kinds);
+    if (m_root) {
+        RowTexts root;
+        root.emplace(rootRowId(), snapshotRootText(*m_root));
+        out.upserted.emplace(rootKind(), std::move(root));
+    }
+    return out;
+}
+
+AppSnapshot snapshotRootPart(const AppSnapshot& snapshot)
+{
+    AppSnapshot root = AppSnapshot::empty();
+    root.schemaVersion = snapshot.schemaVersion;
+    root.nextGeneratedId = snapshot.nextGeneratedId;
+    root.nextPlayerSequence = snapshot.nextPlayerSequence;
+    root.hasCompletedWelcome = snapshot.hasCompletedWelcome;
+    root.applicationSettings = snapshot.applicationSettings;
+    root.clubBrandingSettings = snapshot.clubBrandingSettings;
+    root.deviceAccess = snapshot.deviceAccess;
+    root.session = snapshot.session;
+    root.club = snapshot.club;
+    root.tvAdSettings = snapshot.tvAdSettings;
+    return root;
+}
+
+QByteArray snapshotRootText(const AppSnapshot& snapshot)
+{
+    Json json = snapshotRootPart(snapshot).toJson();
+    for (const QString& kind : snapshotEntityKinds())
+        json.erase(kind.toStdString());
+    return compactText(json);
+}
+
+} // namespace velmora

@@ -1,0 +1,296 @@
+#include "data/persistence/snapshot_row_decoder.h"
+
+#include <QtConcurrent/QtConcurrentMap>
+#include <cmath>
+#include <simdjson.h>
+#include <string>
+#include <variant>
+
+#include "data/async/background.h"
+#include "data/security/record_cipher.h"
+#include "models/errors.h"
+
+namespace velmora {
+
+namespace {
+
+// Below this many stored bytes one worker is quicker than spreading out.
+constexpr qsizetype parallelThreshold = 1 << 20;
+
+constexpr int rootIndex = 7;
+constexpr int notReadIndex = 8;
+
+using RowRecord = std::variant<std::monostate, ClubDevice, League, Team, Player, TeamMembership, LeagueMatchup,
+                               LeagueMatch, AppSnapshot>;
+
+struct RowJob {
+    int kindIndex = notReadIndex;
+    const QString* kind = nullptr;
+    const QString* id = nullptr;
+    const QByteArray* stored = nullptr;
+    QByteArray plain;
+    RowRecord record;
+    bool opened = false;
+    bool unsealed = false;
+    QString cryptoFailure;
+    std::exception_ptr error;
+};
+
+int kindIndexOf(const QString& kind, const QString& id)
+{
+    const auto& kinds = snapshotEntityKinds();
+    for (int i = 0; i < int(kinds.size()); ++i)
+        if (kind == kinds[std::size_t(i)])
+            return i;
+    // Other rows of other kinds are kept as they are but not read.
+    return kind == rootKind() && id == rootRowId() ? rootIndex : notReadIndex;
+}
+
+template <typename Record>
+void buildEntity(RowJob& job, const Json& json)
+{
+    if (!json.is_object())
+        throw JsonTypeError(QStringLiteral("'%1' must hold objects").arg(*job.kind));
+    job.record.emplace<Record>(Record::fromJson(json));
+}
+
+void buildRecord(RowJob& job, Json& json)
+{
+    switch (job.kindIndex) {
+    case 0: buildEntity<ClubDevice>(job, json); break;
+    case 1: buildEntity<League>(job, json); break;
+    case 2: buildEntity<Team>(job, json); break;
+    case 3: buildEntity<Player>(job, json); break;
+    case 4: buildEntity<TeamMembership>(job, json); break;
+    case 5: buildEntity<LeagueMatchup>(job, json); break;
+    case 6: buildEntity<LeagueMatch>(job, json); break;
+    case rootIndex: {
+        if (!json.is_object())
+            throw JsonTypeError(QStringLiteral("the snapshot's root row must be a JSON object"));
+        // The entity lists come from their own rows, whatever the root says.
+        for (const QString& kind : snapshotEntityKinds())
+            json.erase(kind.toStdString());
+        job.record.emplace<AppSnapshot>(AppSnapshot::fromJson(json));
+        break;
+    }
+    default: break;
+    }
+}
+
+// simdjson's tree rebuilt as our Json, as the Json parser would have built it.
+// False where the two parsers could disagree ("-0"), so the caller parses
+// the text with the Json parser instead.
+bool convert(simdjson::dom::element element, Json& out)
+{
+    using simdjson::dom::element_type;
+    switch (element.type()) {
+    case element_type::OBJECT: {
+        out = Json::object();
+        auto& members = out.get_ref<Json::object_t&>();
+        const simdjson::dom::object object = element.get_object().value_unsafe();
+        members.reserve(object.size());
+        for (const simdjson::dom::key_value_pair field : object) {
+            // A repeated key keeps its first place and takes the last value.
+            auto [it, added] = members.emplace(std::string(field.key), Json());
+            if (!convert(field.value, it->second))
+                return false;
+        }
+        return true;
+    }
+    case element_type::ARRAY: {
+        out = Json::array();
+        auto& items = out.get_ref<Json::array_t&>();
+        const simdjson::dom::array array = element.get_array().value_unsafe();
+        items.reserve(array.size());
+        for (const simdjson::dom::element item : array)
+            if (!convert(item, items.emplace_back()))
+                return false;
+        return true;
+    }
+    case element_type::STRING: {
+        const std::string_view text = element.get_string().value_unsafe();
+        out = std::string(text);
+        return true;
+    }
+    case element_type::INT64: out = element.get_int64().value_unsafe(); return true;
+    case element_type::UINT64: out = element.get_uint64().value_unsafe(); return true;
+    case element_type::DOUBLE: {
+        const double value = element.get_double().value_unsafe();
+        if (value == 0 && std::signbit(value))
+            return false;
+        out = value;
+        return true;
+    }
+    case element_type::BOOL: out = element.get_bool().value_unsafe(); return true;
+    case element_type::NULL_VALUE: out = nullptr; return true;
+    }
+    return false;
+}
+
+// Parses one row's text. simdjson does the work (and checks the UTF-8 of the
+// whole text); anything it refuses goes to the Json parser, whose verdict
+// and words stand.
+Json parseRowText(const QByteArray& text, bool* invalidUtf8)
+{
+    thread_local simdjson::dom::parser parser;
+    thread_local std::string padded;
+    padded.resize(std::size_t(text.size()) + simdjson::SIMDJSON_PADDING);
+    std::memcpy(padded.data(), text.constData(), std::size_t(text.size()));
+    simdjson::dom::element root;
+    const simdjson::error_code error = parser.parse(padded.data(), std::size_t(text.size()), false).get(root);
+    Json json;
+    if (error == simdjson::SUCCESS && convert(root, json))
+        return json;
+    *invalidUtf8 = error == simdjson::UTF8_ERROR;
+    return Json::parse(text.constBegin(), text.constEnd());
+}
+
+void decodeRow(RowJob& job, const RecordCipher& cipher)
+{
+    try {
+        job.unsealed = !RecordCipher::isEncrypted(*job.stored);
+        const bool read = job.kindIndex != notReadIndex;
+        const QByteArray binding = rowBinding(*job.kind, *job.id);
+        try {
+            // A row we parse is checked for UTF-8 by the parser itself.
+            job.plain = read ? cipher.openUnvalidated(*job.stored, binding) : cipher.open(*job.stored, binding);
+        } catch (const RecordCryptoException& e) {
+            job.cryptoFailure = e.message();
+            return;
+        }
+        job.opened = true;
+        if (!read)
+            return;
+        Json json;
+        bool invalidUtf8 = false;
+        try {
+            json = parseRowText(job.plain, &invalidUtf8);
+        } catch (const Json::parse_error& e) {
+            // A sealed value whose bytes are not UTF-8 is malformed, like one
+            // that does not authenticate; anything else is a bad record.
+            if (!job.unsealed && (invalidUtf8 || !isValidUtf8(job.plain))) {
+                job.opened = false;
+                job.plain.clear();
+                job.cryptoFailure = QStringLiteral("value is malformed: Invalid UTF-8 bytes");
+                return;
+            }
+            throw FormatException(QString::fromUtf8(e.what()));
+        }
+        buildRecord(job, json);
+    } catch (...) {
+        job.error = std::current_exception();
+    }
+}
+
+std::vector<RowJob> makeJobs(const SnapshotRows& stored, RowReading reading, qsizetype* totalBytes)
+{
+    std::vector<RowJob> jobs;
+    jobs.reserve(std::size_t(snapshotRowCount(stored)));
+    *totalBytes = 0;
+    for (const auto& [kind, rows] : stored)
+        for (const auto& [id, value] : rows) {
+            RowJob& job = jobs.emplace_back();
+            job.kindIndex = reading == RowReading::records ? kindIndexOf(kind, id) : notReadIndex;
+            job.kind = &kind;
+            job.id = &id;
+            job.stored = &value;
+            *totalBytes += value.size();
+        }
+    return jobs;
+}
+
+template <typename Record>
+void addEntity(RecordMap<Record>& map, Record&& record, const RowJob& job, RowAliases& aliases)
+{
+    QString id = record.id;
+    if (id != *job.id)
+        aliases[*job.kind].insert(id, *job.id);
+    map.insert_or_assign(std::move(id), std::move(record));
+}
+
+DecodedSnapshotRows assemble(std::vector<RowJob>& jobs, RowReading reading)
+{
+    for (const RowJob& job : jobs)
+        if (job.error)
+            std::rethrow_exception(job.error);
+
+    DecodedSnapshotRows out;
+    bool anyOpened = false;
+    std::optional<AppSnapshot> root;
+    for (RowJob& job : jobs) {
+        out.hadUnsealed = out.hadUnsealed || job.unsealed;
+        if (!job.opened) {
+            if (out.failed.empty())
+                out.firstFailure = job.cryptoFailure;
+            out.failed.push_back(StoredRowRef{*job.kind, *job.id});
+            continue;
+        }
+        anyOpened = true;
+        out.plain[*job.kind].emplace(*job.id, std::move(job.plain));
+        if (auto* r = std::get_if<AppSnapshot>(&job.record))
+            root = std::move(*r);
+    }
+    if (!anyOpened || reading == RowReading::openOnly)
+        return out;
+
+    AppSnapshot snapshot = root ? std::move(*root) : AppSnapshot::fromJson(Json::object());
+    for (RowJob& job : jobs) {
+        if (!job.opened)
+            continue;
+        std::visit(
+            [&](auto&& record) {
+                using R = std::decay_t<decltype(record)>;
+                if constexpr (std::is_same_v<R, ClubDevice>)
+                    addEntity(snapshot.devices, std::move(record), job, out.aliases);
+                else if constexpr (std::is_same_v<R, League>)
+                    addEntity(snapshot.leagues, std::move(record), job, out.aliases);
+                else if constexpr (std::is_same_v<R, Team>)
+                    addEntity(snapshot.teams, std::move(record), job, out.aliases);
+                else if constexpr (std::is_same_v<R, Player>)
+                    addEntity(snapshot.players, std::move(record), job, out.aliases);
+                else if constexpr (std::is_same_v<R, TeamMembership>)
+                    addEntity(snapshot.memberships, std::move(record), job, out.aliases);
+                else if constexpr (std::is_same_v<R, LeagueMatchup>)
+                    addEntity(snapshot.matchups, std::move(record), job, out.aliases);
+                else if constexpr (std::is_same_v<R, LeagueMatch>)
+                    addEntity(snapshot.matches, std::move(record), job, out.aliases);
+            },
+            std::move(job.record));
+    }
+    out.snapshot = std::move(snapshot);
+    return out;
+}
+
+} // namespace
+
+DecodedSnapshotRows openAndDecodeRows(const SnapshotRows& stored, const QByteArray& key, RowReading reading)
+{
+    const RecordCipher cipher(key);
+    qsizetype totalBytes = 0;
+    std::vector<RowJob> jobs = makeJobs(stored, reading, &totalBytes);
+    for (RowJob& job : jobs)
+        decodeRow(job, cipher);
+    return assemble(jobs, reading);
+}
+
+QCoro::Task<DecodedSnapshotRows> openAndDecodeRowsInBackground(std::shared_ptr<const SnapshotRows> stored,
+                                                               QByteArray key, RowReading reading)
+{
+    qsizetype totalBytes = 0;
+    auto jobs = std::make_shared<std::vector<RowJob>>(makeJobs(*stored, reading, &totalBytes));
+    if (totalBytes < parallelThreshold || jobs->size() < 2) {
+        jobs.reset();
+        auto decodeAll = [stored, key, reading]() { return openAndDecodeRows(*stored, key, reading); };
+        DecodedSnapshotRows out = co_await runInBackground(std::move(decodeAll));
+        co_return out;
+    }
+    auto cipher = std::make_shared<const RecordCipher>(key);
+    auto decodeOne = [cipher](RowJob& job) { decodeRow(job, *cipher); };
+    QFuture<void> decoded = QtConcurrent::map(QThreadPool::globalInstance(), *jobs, std::move(decodeOne));
+    co_await decoded;
+    auto join = [stored, jobs, reading]() { return assemble(*jobs, reading); };
+    DecodedSnapshotRows out = co_await runInBackground(std::move(join));
+    co_return out;
+}
+
+} // namespace velmora

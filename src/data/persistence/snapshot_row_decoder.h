@@ -1,0 +1,54 @@
+#pragma once
+// Opening stored rows and building the snapshot from them: each row is
+// opened, parsed and turned into its record on its own, never through one
+// whole-club JSON tree, and the rows of a large club are spread over the
+// worker threads.
+#include <QString>
+#include <memory>
+#include <optional>
+#include <vector>
+#include <qcoro/qcorotask.h>
+
+#include "data/models/app_snapshot.h"
+#include "data/persistence/snapshot_rows.h"
+
+namespace velmora {
+
+struct StoredRowRef {
+    QString kind;
+    QString id;
+};
+
+struct DecodedSnapshotRows {
+    // None when no row opened at all (or there were none).
+    std::optional<AppSnapshot> snapshot;
+    // The plaintext of every row that opened, in stored order.
+    SnapshotRows plain;
+    RowAliases aliases;
+    // Some stored value was still in the clear.
+    bool hadUnsealed = false;
+    // Rows that do not open with the key (authentication, malformed value).
+    std::vector<StoredRowRef> failed;
+    QString firstFailure;
+};
+
+enum class RowReading {
+    // Open the rows and build the snapshot from them.
+    records,
+    // Only open them (the plaintext rows); no snapshot.
+    openOnly,
+};
+
+// Opens every stored row with the key and builds the snapshot from the rows
+// that open, as decodeSnapshotRows does. Rows that do not open are listed,
+// not fatal; a row that opens but does not read (bad JSON, a value of the
+// wrong kind) fails the whole call with that error.
+DecodedSnapshotRows openAndDecodeRows(const SnapshotRows& stored, const QByteArray& key,
+                                      RowReading reading = RowReading::records);
+// The same with the rows spread over the worker threads; awaited from the
+// event loop. Small inputs run on one worker.
+QCoro::Task<DecodedSnapshotRows> openAndDecodeRowsInBackground(std::shared_ptr<const SnapshotRows> stored,
+                                                               QByteArray key,
+                                                               RowReading reading = RowReading::records);
+
+} // namespace velmora

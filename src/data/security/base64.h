@@ -1,0 +1,30 @@
+#pragma once
+// Table-driven base64 for the sealed values and lines we store and send: a
+// sealed club holds a hundred megabytes of base64, so this runs on the load's
+// hot path. Standard alphabet (+ /) and the URL-safe one (- _), always with
+// "=" padding when encoding.
+#include <QByteArray>
+
+namespace velmora {
+
+enum class Base64Alphabet { standard, url };
+
+QByteArray base64Encode(const char* data, qsizetype size, Base64Alphabet alphabet = Base64Alphabet::standard);
+inline QByteArray base64Encode(const QByteArray& data, Base64Alphabet alphabet = Base64Alphabet::standard)
+{
+    return base64Encode(data.constData(), data.size(), alphabet);
+}
+
+struct Base64DecodeRules {
+    Base64Alphabet alphabet = Base64Alphabet::standard;
+    // Text without its trailing "=" is accepted too.
+    bool allowUnpadded = true;
+    // The unused bits of the last symbol must be zero (a canonical encoding).
+    bool requireZeroTrailingBits = false;
+};
+
+// Decodes into `out` (resized); false for any character outside the
+// alphabet, misplaced padding or an impossible length.
+bool base64Decode(const char* data, qsizetype size, QByteArray& out, Base64DecodeRules rules = {});
+
+} // namespace velmora
