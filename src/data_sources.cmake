@@ -32,6 +32,10 @@ set(VELMORA_DATA_SOURCES
   data/persistence/local_database.h
   data/persistence/local_database_impl.h
   data/persistence/local_database_snapshot.cpp
+  data/persistence/snapshot_changes.cpp
+  data/persistence/snapshot_changes.h
+  data/persistence/snapshot_row_decoder.cpp
+  data/persistence/snapshot_row_decoder.h
   data/persistence/snapshot_row_encoder.cpp
   data/persistence/snapshot_rows.cpp
   data/persistence/snapshot_rows.h
@@ -61,6 +65,8 @@ set(VELMORA_DATA_SOURCES
   data/repositories/outbox_sync_service.h
   data/repositories/paired_device_repository.cpp
   data/repositories/paired_device_repository.h
+  data/security/base64.cpp
+  data/security/base64.h
   data/security/lan_crypto.cpp
   data/security/lan_crypto.h
   data/security/provisioning_secret_store.cpp

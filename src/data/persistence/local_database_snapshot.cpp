@@ -375,10 +375,12 @@ QCoro::Task<std::optional<AppSnapshot>> LocalDatabase::loadSnapshot()
 QCoro::Task<std::optional<AppSnapshot>> LocalDatabase::loadSnapshotWith(Handle handle)
 {
     m_lastLoadSetAsideUnreadable = false;
-    auto read = [handle]() { return std::make_shared<const SnapshotRows>(readEntityRows(*handle)); };
-    std::shared_ptr<const SnapshotRows> stored = co_await onDatabaseThread(std::move(read));
-
-    if (snapshotRowCount(*stored) > 0) {
+    auto anyRows = [handle]() {
+        SqliteStatement statement(handle->handle(), "SELECT EXISTS (SELECT 1 FROM app_entity)");
+        return statement.step() && statement.lenientInt(0).value_or(0) != 0;
+    };
+    const bool hasRows = co_await onDatabaseThread(std::move(anyRows));
+    if (hasRows) {
         QByteArray key;
         bool keyUnusable = false;
         try {
@@ -394,8 +396,21 @@ QCoro::Task<std::optional<AppSnapshot>> LocalDatabase::loadSnapshotWith(Handle h
             co_return std::nullopt;
         }
 
-        DecodedSnapshotRows opened =
-            co_await openAndDecodeRowsInBackground(std::move(stored), key, RowReading::records);
+        // Rows are decoded on the workers while the database thread reads on.
+        auto readAndDecode = [handle, key]() {
+            SqliteStatement statement(handle->handle(), "SELECT kind, id, payload FROM app_entity ORDER BY seq ASC");
+            auto next = [&statement](QString& kind, QString& id, QByteArray& value) {
+                if (!statement.step())
+                    return false;
+                kind = statement.text(0);
+                id = statement.text(1);
+                value = statement.textBytes(2);
+                return true;
+            };
+            return std::make_shared<DecodedSnapshotRows>(decodeRowsAsRead(next, key, RowReading::records));
+        };
+        const std::shared_ptr<DecodedSnapshotRows> openedPtr = co_await onDatabaseThread(std::move(readAndDecode));
+        DecodedSnapshotRows& opened = *openedPtr;
         auto plain = std::make_shared<SnapshotRows>(std::move(opened.plain));
 
         if (!opened.failed.empty()) {

@@ -2,6 +2,7 @@
 
 #include <QtConcurrent/QtConcurrentMap>
 #include <cmath>
+#include <deque>
 #include <simdjson.h>
 #include <string>
 #include <variant>
@@ -25,9 +26,10 @@ using RowRecord = std::variant<std::monostate, ClubDevice, League, Team, Player,
 
 struct RowJob {
     int kindIndex = notReadIndex;
-    const QString* kind = nullptr;
-    const QString* id = nullptr;
-    const QByteArray* stored = nullptr;
+    QString kind;
+    QString id;
+    // Dropped once opened, so rows read as they are decoded do not pile up.
+    QByteArray stored;
     QByteArray plain;
     RowRecord record;
     bool opened = false;
@@ -50,7 +52,7 @@ template <typename Record>
 void buildEntity(RowJob& job, const Json& json)
 {
     if (!json.is_object())
-        throw JsonTypeError(QStringLiteral("'%1' must hold objects").arg(*job.kind));
+        throw JsonTypeError(QStringLiteral("'%1' must hold objects").arg(job.kind));
     job.record.emplace<Record>(Record::fromJson(json));
 }
 
@@ -148,13 +150,15 @@ Json parseRowText(const QByteArray& text, bool* invalidUtf8)
 void decodeRow(RowJob& job, const RecordCipher& cipher)
 {
     try {
-        job.unsealed = !RecordCipher::isEncrypted(*job.stored);
+        job.unsealed = !RecordCipher::isEncrypted(job.stored);
         const bool read = job.kindIndex != notReadIndex;
-        const QByteArray binding = rowBinding(*job.kind, *job.id);
+        const QByteArray binding = rowBinding(job.kind, job.id);
         try {
             // A row we parse is checked for UTF-8 by the parser itself.
-            job.plain = read ? cipher.openUnvalidated(*job.stored, binding) : cipher.open(*job.stored, binding);
+            job.plain = read ? cipher.openUnvalidated(job.stored, binding) : cipher.open(job.stored, binding);
+            job.stored = QByteArray();
         } catch (const RecordCryptoException& e) {
+            job.stored = QByteArray();
             job.cryptoFailure = e.message();
             return;
         }
@@ -166,12 +170,20 @@ void decodeRow(RowJob& job, const RecordCipher& cipher)
         try {
             json = parseRowText(job.plain, &invalidUtf8);
         } catch (const Json::parse_error& e) {
-            // A sealed value whose bytes are not UTF-8 is malformed, like one
-            // that does not authenticate; anything else is a bad record.
-            if (!job.unsealed && (invalidUtf8 || !isValidUtf8(job.plain))) {
+            // A sealed value whose bytes are not UTF-8 is malformed, and a
+            // row in the clear (or one whose prefix was damaged) that is not
+            // JSON is unreadable: both are set aside like a row that does not
+            // authenticate. A sealed value that opens but is not JSON is a bad
+            // record.
+            QString unreadable;
+            if (job.unsealed)
+                unreadable = QStringLiteral("value is neither sealed nor JSON");
+            else if (invalidUtf8 || !isValidUtf8(job.plain))
+                unreadable = QStringLiteral("value is malformed: Invalid UTF-8 bytes");
+            if (!unreadable.isEmpty()) {
                 job.opened = false;
                 job.plain.clear();
-                job.cryptoFailure = QStringLiteral("value is malformed: Invalid UTF-8 bytes");
+                job.cryptoFailure = unreadable;
                 return;
             }
             throw FormatException(QString::fromUtf8(e.what()));
@@ -191,9 +203,9 @@ std::vector<RowJob> makeJobs(const SnapshotRows& stored, RowReading reading, qsi
         for (const auto& [id, value] : rows) {
             RowJob& job = jobs.emplace_back();
             job.kindIndex = reading == RowReading::records ? kindIndexOf(kind, id) : notReadIndex;
-            job.kind = &kind;
-            job.id = &id;
-            job.stored = &value;
+            job.kind = kind;
+            job.id = id;
+            job.stored = value;
             *totalBytes += value.size();
         }
     return jobs;
@@ -203,8 +215,8 @@ template <typename Record>
 void addEntity(RecordMap<Record>& map, Record&& record, const RowJob& job, RowAliases& aliases)
 {
     QString id = record.id;
-    if (id != *job.id)
-        aliases[*job.kind].insert(id, *job.id);
+    if (id != job.id)
+        aliases[job.kind].insert(id, job.id);
     map.insert_or_assign(std::move(id), std::move(record));
 }
 
@@ -222,11 +234,11 @@ DecodedSnapshotRows assemble(std::vector<RowJob>& jobs, RowReading reading)
         if (!job.opened) {
             if (out.failed.empty())
                 out.firstFailure = job.cryptoFailure;
-            out.failed.push_back(StoredRowRef{*job.kind, *job.id});
+            out.failed.push_back(StoredRowRef{job.kind, job.id});
             continue;
         }
         anyOpened = true;
-        out.plain[*job.kind].emplace(*job.id, std::move(job.plain));
+        out.plain[job.kind].emplace(job.id, std::move(job.plain));
         if (auto* r = std::get_if<AppSnapshot>(&job.record))
             root = std::move(*r);
     }
@@ -270,6 +282,58 @@ DecodedSnapshotRows openAndDecodeRows(const SnapshotRows& stored, const QByteArr
     std::vector<RowJob> jobs = makeJobs(stored, reading, &totalBytes);
     for (RowJob& job : jobs)
         decodeRow(job, cipher);
+    return assemble(jobs, reading);
+}
+
+DecodedSnapshotRows decodeRowsAsRead(const StoredRowSource& next, const QByteArray& key, RowReading reading)
+{
+    // Rows go to the workers in batches of about this many stored bytes, and
+    // reading waits while this many batches are still being decoded.
+    constexpr qsizetype batchBytes = 1 << 20;
+    const int maxPending = 2 * std::max(1, QThreadPool::globalInstance()->maxThreadCount());
+
+    const auto cipher = std::make_shared<const RecordCipher>(key);
+    std::vector<std::unique_ptr<std::vector<RowJob>>> batches;
+    std::deque<QFuture<void>> pending;
+    auto launch = [&](std::vector<RowJob>& batch) {
+        if (int(pending.size()) >= maxPending) {
+            pending.front().waitForFinished();
+            pending.pop_front();
+        }
+        auto decodeOne = [cipher](RowJob& job) { decodeRow(job, *cipher); };
+        pending.push_back(QtConcurrent::map(QThreadPool::globalInstance(), batch, std::move(decodeOne)));
+    };
+
+    auto batch = std::make_unique<std::vector<RowJob>>();
+    qsizetype bytes = 0;
+    RowJob job;
+    while (next(job.kind, job.id, job.stored)) {
+        job.kindIndex = reading == RowReading::records ? kindIndexOf(job.kind, job.id) : notReadIndex;
+        bytes += job.stored.size();
+        batch->push_back(std::move(job));
+        job = RowJob();
+        if (bytes >= batchBytes) {
+            launch(*batch);
+            batches.push_back(std::move(batch));
+            batch = std::make_unique<std::vector<RowJob>>();
+            bytes = 0;
+        }
+    }
+    // A small club, or the tail of a large one, is decoded right here.
+    for (RowJob& last : *batch)
+        decodeRow(last, *cipher);
+    for (QFuture<void>& future : pending)
+        future.waitForFinished();
+    batches.push_back(std::move(batch));
+
+    std::vector<RowJob> jobs;
+    std::size_t count = 0;
+    for (const auto& b : batches)
+        count += b->size();
+    jobs.reserve(count);
+    for (const auto& b : batches)
+        std::move(b->begin(), b->end(), std::back_inserter(jobs));
+    batches.clear();
     return assemble(jobs, reading);
 }
 

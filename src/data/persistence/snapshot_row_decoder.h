@@ -4,6 +4,7 @@
 // whole-club JSON tree, and the rows of a large club are spread over the
 // worker threads.
 #include <QString>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -50,5 +51,14 @@ DecodedSnapshotRows openAndDecodeRows(const SnapshotRows& stored, const QByteArr
 QCoro::Task<DecodedSnapshotRows> openAndDecodeRowsInBackground(std::shared_ptr<const SnapshotRows> stored,
                                                                QByteArray key,
                                                                RowReading reading = RowReading::records);
+
+// The next stored row (kind, row id, stored value), or false at the end.
+using StoredRowSource = std::function<bool(QString& kind, QString& id, QByteArray& value)>;
+// Pulls the rows from `next` on the calling thread while the worker threads
+// decode the rows already read; a row's stored bytes are dropped once it is
+// opened, so a large club never holds all its sealed text at once. Blocks the
+// calling thread until the last row is decoded; answers as openAndDecodeRows.
+DecodedSnapshotRows decodeRowsAsRead(const StoredRowSource& next, const QByteArray& key,
+                                     RowReading reading = RowReading::records);
 
 } // namespace velmora
