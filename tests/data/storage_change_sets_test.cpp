@@ -168,7 +168,7 @@ TEST_F(StorageChangeSets, RepositoryCoalescesChangeSetsAndKeepsThemThroughAFaile
         RawDb raw(path());
         raw.exec("CREATE TRIGGER refuse BEFORE UPDATE ON app_entity BEGIN SELECT RAISE(ABORT, 'disk is full'); END");
     }
-    changeOneBall(club, 2, 5);
+    changeOneBall(club, 2, 9);
     SnapshotChanges failing;
     failing.upsert(club.matches.at("match-2"));
     EXPECT_THROW(runTask(repository.saveChanges(std::move(failing))), SqliteError);
@@ -192,8 +192,9 @@ TEST_F(StorageChangeSets, RowByRowLoadReadsLikeTheWholeSnapshotReader)
     SnapshotRows rows = encodeSnapshotRows(club);
     rows["matches"]["match-0"] = R"({"id":"match-0","lanePair":"0x3","gameSets":[],"status":"finished?",)"
                                  R"("team1Id":7,"team1Id":"t-last","scoringLaneNumber":-0,"date":"d"})";
-    rows["players"]["p-big"] = R"({"id":"p-big","jerseyNumber":18446744073709551616,"firstName":"Zoë"})";
-    rows["teams"].emplace("weird-kind-row", R"({"id":"x"})");
+    rows["players"]["p-big"] = R"({"id":"p-big","jerseyNumber":18446744073709551616,"firstName":"Zoë",)"
+                             R"("createdAt":"2026-01-01T10:00:00.000","signupDate":"2026-01-01T10:00:00.000"})";
+    rows["teams"].emplace("weird-kind-row", R"({"id":"x","createdAt":"2026-01-01T10:00:00.000"})");
     rows["_root"]["root"] = R"({"schemaVersion":"12","matches":5,"club":{"name":"Bahn \u00e9"}})";
     rows["future-kind"].emplace("a", "not json at all");
 
