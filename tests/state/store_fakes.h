@@ -23,6 +23,7 @@ public:
     std::optional<QString> saveError;          // saves fail with this
     bool setAside = false;
     QList<AppSnapshot> saves;                  // every snapshot handed in, in order
+    QList<SnapshotChanges> changeSaves;        // every change set handed in, in order
     int loads = 0;
     int closes = 0;
 
@@ -39,6 +40,13 @@ public:
             throw StateError(*saveError);
         saves.append(snapshot);
         stored = std::move(snapshot);
+        co_return;
+    }
+    QCoro::Task<> saveChanges(SnapshotChanges changes) override
+    {
+        if (saveError)
+            throw StateError(*saveError);
+        changeSaves.append(std::move(changes));
         co_return;
     }
     QCoro::Task<> close() override
