@@ -7,6 +7,8 @@
 //                             the UI thread does before it is free again)
 //   RepositorySaveOneBall     the same save without the store (the floor)
 //   BuildSnapshot             the store assembling the snapshot it saves
+//   CommitOneBallLarge/20000  the same commit in a club of 20,000 one-game
+//                             matches (sync_us is the UI thread's part)
 // Run a Release build by hand.
 #include <benchmark/benchmark.h>
 
@@ -36,11 +38,15 @@ struct StoreClub {
     std::shared_ptr<LocalDatabase> database;
     std::unique_ptr<AppStore> store;
 
-    explicit StoreClub(int matches)
+    explicit StoreClub(int matches, int gamesPerMatch = 3)
     {
         database = std::make_shared<LocalDatabase>(dir.filePath("velmora.db"),
                                                    std::make_shared<InMemoryRecordKeyStore>(RecordCipher::newKey()));
-        AppSnapshot snapshot = makeClub(matches, 300);
+        AppSnapshot snapshot = makeClub(gamesPerMatch == 3 ? matches : 0, 300);
+        for (int m = 0; gamesPerMatch != 3 && m < matches; ++m) {
+            LeagueMatch match = makeFinishedMatch(m, 6, gamesPerMatch);
+            snapshot.matches.emplace(match.id, std::move(match));
+        }
         snapshot.deviceAccess.deviceId = QStringLiteral("device-bench-1");
         run(database->saveSnapshot(snapshot));
         AppPersistenceServices services{std::make_shared<SqliteAppRepository>(database,
@@ -57,15 +63,15 @@ struct StoreClub {
     }
 };
 
-void CommitOneBall(benchmark::State& state)
+void commitOneBall(benchmark::State& state, int gamesPerMatch)
 {
     const int matchCount = int(state.range(0));
-    StoreClub club(matchCount);
+    StoreClub club(matchCount, gamesPerMatch);
     AppStore& store = *club.store;
     QElapsedTimer clock;
     qint64 notifiedAt = 0;
     QObject::connect(&store, &AppStore::changed, [&]() { notifiedAt = clock.nsecsElapsed(); });
-    double notifyTotal = 0, syncTotal = 0;
+    double notifyTotal = 0, syncTotal = 0, syncMax = 0;
     int value = 0;
     for (auto _ : state) {
         ++value;
@@ -77,13 +83,19 @@ void CommitOneBall(benchmark::State& state)
         attempt.ball2Result = QString::number(value % 10);
         AppStoreTestAccess::matches(store)[id] = std::move(match);
         QCoro::Task<> commit = AppStoreTestAccess::commit(store);
-        syncTotal += double(clock.nsecsElapsed());
+        const double sync = double(clock.nsecsElapsed());
+        syncTotal += sync;
+        syncMax = std::max(syncMax, sync);
         notifyTotal += double(notifiedAt);
         run(std::move(commit));
     }
     state.counters["notify_us"] = benchmark::Counter(notifyTotal / 1000.0, benchmark::Counter::kAvgIterations);
     state.counters["sync_us"] = benchmark::Counter(syncTotal / 1000.0, benchmark::Counter::kAvgIterations);
+    state.counters["sync_max_us"] = syncMax / 1000.0;
 }
+
+void CommitOneBall(benchmark::State& state) { commitOneBall(state, 3); }
+void CommitOneBallLarge(benchmark::State& state) { commitOneBall(state, 1); }
 
 // The store's part alone: assembling the snapshot a commit saves.
 void BuildSnapshot(benchmark::State& state)
@@ -117,6 +129,7 @@ void RepositorySaveOneBall(benchmark::State& state)
 } // namespace
 
 BENCHMARK(CommitOneBall)->Arg(20)->Arg(2000)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(CommitOneBallLarge)->Arg(20000)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(200);
 BENCHMARK(RepositorySaveOneBall)->Arg(20)->Arg(2000)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BuildSnapshot)->Arg(20)->Arg(2000)->Unit(benchmark::kMicrosecond);
 

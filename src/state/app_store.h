@@ -452,8 +452,13 @@ private:
     QCoro::Task<> commit(std::optional<SyncMutation> mutation = std::nullopt);
     QCoro::Task<> runBestEffort(QString label, std::function<QCoro::Task<>()> step);
     QString createId(const QString& kind);
-    // The one way the whole state reaches the repository.
+    // The one way the state reaches the repository. The first save, one
+    // while a snapshot is installed and the one after a failed save hand it
+    // the whole snapshot; the others only what changed since the last save,
+    // so a save costs what changed, not the size of the club.
     QCoro::Task<> saveSnapshot();
+    // What the repository was last handed (shares its data with the records).
+    struct SavedState;
     // Sends the unsent change records in order; stops at the first failure.
     // Also to be run when the transport reconnects.
     QCoro::Task<> publishPendingMutations(QString label);
@@ -702,6 +707,8 @@ private:
     int m_failedPinAttempts = 0;
     std::optional<DateTime> m_pinLockedUntil;
     bool m_savedDataSetAside = false;
+    // Compared against by saveSnapshot(); none before the first save.
+    std::shared_ptr<SavedState> m_savedState;
 
     // Load failure (read-only until restore or reset), start-up failures,
     // change records still to send.

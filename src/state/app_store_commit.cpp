@@ -2,6 +2,7 @@
 #include "state/app_store.h"
 
 #include <QDebug>
+#include <QScopeGuard>
 
 #include "data/async/start_detached.h"
 #include "data/platform/crash_reporting.h"
@@ -16,7 +17,100 @@ namespace {
 // oldest go: a reconnect republishes the owned state anyway.
 constexpr qsizetype kMaxUnsentMutations = 1000;
 
+// Adds to `changes` the records of `current` that are new or differ from
+// `saved` and the ids of `saved` that are gone, then makes `saved` current.
+// An unchanged record still shares its data with its saved copy, so its
+// comparison answers at once; the usual save, records replaced in place,
+// walks both maps in step without a lookup.
+template <typename Record>
+void collectChanges(const RecordMap<Record>& current, RecordMap<Record>& saved, SnapshotChanges& changes)
+{
+    auto now = current.begin();
+    auto was = saved.begin();
+    for (; now != current.end() && was != saved.end() && now->first == was->first; ++now, ++was) {
+        if (!(now->second == was->second)) {
+            changes.upsert(now->second);
+            was.value() = now->second;
+        }
+    }
+    if (now == current.end() && was == saved.end())
+        return;
+    // Records were added, removed or moved.
+    for (; now != current.end(); ++now) {
+        const auto found = saved.find(now->first);
+        if (found == saved.end() || !(found->second == now->second))
+            changes.upsert(now->second);
+    }
+    for (; was != saved.end(); ++was)
+        if (!current.contains(was->first))
+            changes.remove<Record>(was->first);
+    saved = current;
+}
+
 } // namespace
+
+struct AppStore::SavedState {
+    AppSnapshot root; // without its entity lists
+    RecordMap<ClubDevice> devices;
+    RecordMap<League> leagues;
+    RecordMap<Team> teams;
+    RecordMap<Player> players;
+    RecordMap<TeamMembership> memberships;
+    RecordMap<LeagueMatchup> matchups;
+    RecordMap<LeagueMatch> matches;
+
+    static std::shared_ptr<SavedState> of(const AppSnapshot& snapshot)
+    {
+        auto saved = std::make_shared<SavedState>();
+        saved->root = snapshotRootPart(snapshot);
+        saved->devices = snapshot.devices;
+        saved->leagues = snapshot.leagues;
+        saved->teams = snapshot.teams;
+        saved->players = snapshot.players;
+        saved->memberships = snapshot.memberships;
+        saved->matchups = snapshot.matchups;
+        saved->matches = snapshot.matches;
+        return saved;
+    }
+
+    // What the store changed since this state, which becomes the store's.
+    SnapshotChanges changesSince(AppStore& store)
+    {
+        SnapshotChanges changes;
+        collectChanges(store.m_devices, devices, changes);
+        collectChanges(store.m_leagues, leagues, changes);
+        collectChanges(store.m_teams, teams, changes);
+        collectChanges(store.m_players, players, changes);
+        collectChanges(store.m_memberships, memberships, changes);
+        collectChanges(store.m_matchups, matchups, changes);
+        collectChanges(store.m_matches, matches, changes);
+        AppSnapshot rootNow = rootOf(store);
+        if (!(rootNow == root)) {
+            changes.setRoot(rootNow);
+            root = std::move(rootNow);
+        }
+        return changes;
+    }
+
+    // buildSnapshot() without copying the entity lists: they are lent to a
+    // local meanwhile, so whatever else the snapshot holds is compared.
+    static AppSnapshot rootOf(AppStore& store)
+    {
+        AppSnapshot lists;
+        auto lend = [&] {
+            std::swap(lists.devices, store.m_devices);
+            std::swap(lists.leagues, store.m_leagues);
+            std::swap(lists.teams, store.m_teams);
+            std::swap(lists.players, store.m_players);
+            std::swap(lists.memberships, store.m_memberships);
+            std::swap(lists.matchups, store.m_matchups);
+            std::swap(lists.matches, store.m_matches);
+        };
+        lend();
+        const auto giveBack = qScopeGuard(lend);
+        return store.buildSnapshot();
+    }
+};
 
 QCoro::Task<> AppStore::commit(std::optional<SyncMutation> mutation)
 {
@@ -70,8 +164,22 @@ QCoro::Task<> AppStore::publishPendingMutations(QString label)
 QCoro::Task<> AppStore::saveSnapshot()
 {
     requireWritable();
-    AppSnapshot snapshot = buildSnapshot();
-    co_await m_appRepository->saveSnapshot(std::move(snapshot));
+    try {
+        if (m_savedState && !m_installingSnapshot) {
+            // Also an empty change set: the save completes once every earlier
+            // save is written.
+            SnapshotChanges changes = m_savedState->changesSince(*this);
+            co_await m_appRepository->saveChanges(std::move(changes));
+        } else {
+            AppSnapshot snapshot = buildSnapshot();
+            m_savedState = SavedState::of(snapshot);
+            co_await m_appRepository->saveSnapshot(std::move(snapshot));
+        }
+    } catch (...) {
+        // What the repository holds is unknown now: the next save is whole.
+        m_savedState.reset();
+        throw;
+    }
 }
 
 QCoro::Task<> AppStore::runBestEffort(QString label, std::function<QCoro::Task<>()> step)

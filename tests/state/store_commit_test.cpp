@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <QSignalSpy>
+#include <functional>
+#include <vector>
 
 #include "data/storage_test_support.h"
 #include "state/store_fakes.h"
@@ -111,6 +113,75 @@ TEST_F(StoreCommit, WithoutOwnRecordOrMutationOnlyWhatThereIsGoesOut)
     runTask(AppStoreTestAccess::commit(*store));
     EXPECT_EQ(fakes.transport->publishedMutations.size(), 1);
     EXPECT_EQ(fakes.repository->saves.size(), 2);
+}
+
+// The rows a change set writes, as "kind/id" (upserts) and "-kind/id" (removals).
+QStringList rowsOf(const SnapshotChanges& changes)
+{
+    const SnapshotRowChanges rows = changes.encode();
+    QStringList out;
+    for (const auto& [kind, texts] : rows.upserted)
+        for (const auto& [id, text] : texts)
+            out << kind + QLatin1Char('/') + id;
+    for (auto it = rows.removed.constBegin(); it != rows.removed.constEnd(); ++it)
+        for (const QString& id : it.value())
+            out << QLatin1Char('-') + it.key() + QLatin1Char('/') + id;
+    out.sort();
+    return out;
+}
+
+TEST_F(StoreCommit, SavesHandOverOnlyWhatChangedSinceTheLastSave)
+{
+    const int wholeSaves = fakes.repository->wholeSaves;
+    auto& matches = AppStoreTestAccess::matches(*store);
+    LeagueMatch match;
+    match.id = QStringLiteral("m1");
+    match.status = MatchStatus::inProgress;
+    LeagueMatch other = match;
+    other.id = QStringLiteral("m2");
+
+    struct Step {
+        const char* what;
+        std::function<void()> change;
+        QStringList rows;
+    };
+    const std::vector<Step> steps{
+        {"nothing changed", [] {}, {}},
+        {"two matches added", [&] { matches["m1"] = match; matches["m2"] = other; },
+         {"matches/m1", "matches/m2"}},
+        {"one ball", [&] { matches["m2"].status = MatchStatus::completed; }, {"matches/m2"}},
+        {"a match removed", [&] { matches.erase(QStringLiteral("m1")); }, {"-matches/m1"}},
+        {"the club renamed",
+         [&] {
+             AppSnapshot renamed = AppStoreTestAccess::buildSnapshot(*store);
+             renamed.club.name = QStringLiteral("Riverside Lanes");
+             AppStoreTestAccess::applySnapshot(*store, renamed);
+         },
+         {"_root/root"}},
+    };
+    for (const Step& step : steps) {
+        step.change();
+        runTask(AppStoreTestAccess::commit(*store));
+        ASSERT_FALSE(fakes.repository->changeSaves.isEmpty()) << step.what;
+        EXPECT_EQ(rowsOf(fakes.repository->changeSaves.last()), step.rows) << step.what;
+        // What the repository holds is what the store shows.
+        EXPECT_EQ(*fakes.repository->stored, AppStoreTestAccess::buildSnapshot(*store)) << step.what;
+    }
+    EXPECT_EQ(fakes.repository->wholeSaves, wholeSaves);
+}
+
+TEST_F(StoreCommit, AfterAFailedSaveTheNextSaveIsWhole)
+{
+    fakes.repository->saveError = QStringLiteral("disk full");
+    LeagueMatch match;
+    match.id = QStringLiteral("m1");
+    AppStoreTestAccess::matches(*store)[match.id] = match;
+    EXPECT_THROW(runTask(AppStoreTestAccess::commit(*store)), StateError);
+    fakes.repository->saveError.reset();
+    const int wholeSaves = fakes.repository->wholeSaves;
+    runTask(AppStoreTestAccess::commit(*store));
+    EXPECT_EQ(fakes.repository->wholeSaves, wholeSaves + 1);
+    EXPECT_EQ(*fakes.repository->stored, AppStoreTestAccess::buildSnapshot(*store));
 }
 
 TEST_F(StoreCommit, IdsInOneMicrosecondDifferAndTheCounterSurvivesARestart)

@@ -22,8 +22,9 @@ public:
     std::optional<QString> loadError;          // a load fails with this
     std::optional<QString> saveError;          // saves fail with this
     bool setAside = false;
-    QList<AppSnapshot> saves;                  // every snapshot handed in, in order
+    QList<AppSnapshot> saves;                  // every state saved, in order (change sets applied)
     QList<SnapshotChanges> changeSaves;        // every change set handed in, in order
+    int wholeSaves = 0;                        // saves of a whole snapshot
     int loads = 0;
     int closes = 0;
 
@@ -38,6 +39,7 @@ public:
     {
         if (saveError)
             throw StateError(*saveError);
+        ++wholeSaves;
         saves.append(snapshot);
         stored = std::move(snapshot);
         co_return;
@@ -46,6 +48,10 @@ public:
     {
         if (saveError)
             throw StateError(*saveError);
+        AppSnapshot next = stored.value_or(AppSnapshot::empty());
+        changes.applyTo(next);
+        saves.append(next);
+        stored = std::move(next);
         changeSaves.append(std::move(changes));
         co_return;
     }

@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include "data/storage_club_fixture.h"
 #include "state/file_store_fixture.h"
 #include "state/store_test_support.h"
 
@@ -50,6 +51,37 @@ TEST(StoreRealStorage, AStoreGoneWhileAnActivityReportSavesIsNotTouchedAgain)
     file.store->dispose();
     file.store.reset();
     runTask(std::move(report));
+}
+
+TEST(StoreRealStorage, ChangesSavedOneByOneSurviveARestart)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("velmora.db"));
+    const QByteArray key = QByteArray(32, '\x07');
+    RecordMap<LeagueMatch> expected;
+    {
+        FileStore first(path, std::nullopt, key);
+        auto& matches = AppStoreTestAccess::matches(*first.store);
+        for (int m = 0; m < 5; ++m) {
+            const LeagueMatch match = makeFinishedMatch(m, 2, 1);
+            matches.insert_or_assign(match.id, match);
+        }
+        runTask(AppStoreTestAccess::commit(*first.store));
+        matches[QStringLiteral("match-3")].gameSets[0].teamScores[0].frames[0].attempts[0].ball2Result = QStringLiteral("9");
+        runTask(AppStoreTestAccess::commit(*first.store));
+        matches.erase(QStringLiteral("match-1"));
+        runTask(AppStoreTestAccess::commit(*first.store));
+        AppSnapshot named = AppStoreTestAccess::buildSnapshot(*first.store);
+        named.club.name = QStringLiteral("Lakeside Lanes");
+        AppStoreTestAccess::applySnapshot(*first.store, named);
+        runTask(AppStoreTestAccess::commit(*first.store));
+        EXPECT_GE(first.database->snapshotWriteCount(), 4);
+        expected = first.store->matchRecords();
+    }
+    FileStore second(path, std::nullopt, key);
+    EXPECT_EQ(second.store->club().name, QStringLiteral("Lakeside Lanes"));
+    EXPECT_EQ(second.store->matchRecords(), expected);
+    EXPECT_FALSE(second.store->matchRecords().contains(QStringLiteral("match-1")));
 }
 
 TEST(StoreRealStorage, UnreadableFileIsLeftAsItWas)

@@ -77,6 +77,35 @@ bool SnapshotChanges::isEmpty() const
     return kindsEmpty && !m_root;
 }
 
+void SnapshotChanges::applyTo(AppSnapshot& snapshot) const
+{
+    auto apply = [](const auto& changes, auto& records) {
+        for (const QString& id : changes.removed)
+            records.erase(id);
+        for (const auto& [id, record] : changes.upserted)
+            records.insert_or_assign(id, record);
+    };
+    const auto& [devices, leagues, teams, players, memberships, matchups, matches] = m_kinds;
+    apply(devices, snapshot.devices);
+    apply(leagues, snapshot.leagues);
+    apply(teams, snapshot.teams);
+    apply(players, snapshot.players);
+    apply(memberships, snapshot.memberships);
+    apply(matchups, snapshot.matchups);
+    apply(matches, snapshot.matches);
+    if (m_root) {
+        AppSnapshot next = *m_root;
+        next.devices = std::move(snapshot.devices);
+        next.leagues = std::move(snapshot.leagues);
+        next.teams = std::move(snapshot.teams);
+        next.players = std::move(snapshot.players);
+        next.memberships = std::move(snapshot.memberships);
+        next.matchups = std::move(snapshot.matchups);
+        next.matches = std::move(snapshot.matches);
+        snapshot = std::move(next);
+    }
+}
+
 SnapshotRowChanges SnapshotChanges::encode() const
 {
     SnapshotRowChanges out;

@@ -44,6 +44,9 @@ public:
     // Folds a later change set into this one; the later entries win.
     void merge(SnapshotChanges later);
     bool isEmpty() const;
+    // The snapshot with these changes made: records replaced in place or
+    // appended, removed ones dropped, the rest taken over when it changed.
+    void applyTo(AppSnapshot& snapshot) const;
 
     // The rows the change set writes, exactly as encodeSnapshotRows writes
     // them. Pure: runs on any thread.
