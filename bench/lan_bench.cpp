@@ -2,15 +2,27 @@
 // host's binding has applied it and the other tablet has applied the relay,
 // against the floor of one encrypted line echoed over a raw loopback socket.
 // Reports median and p95 in microseconds as counters.
+//
+// FullSync/<matches>: a tablet in its own process (this program, started
+// with --tablet) links to a host holding a club of finished three-game
+// matches and is synced; wall time from the tablet's start until it holds
+// every match. Counters: line_mb (the snapshot line as sent), host_peak_mb
+// and tablet_peak_mb (peak resident memory above each side's resident
+// memory before the sync).
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <algorithm>
+#include <cstdio>
+#include <cstring>
 #include <qcoro/qcorotask.h>
 
+#include "../tests/data/storage_club_fixture.h"
 #include "data/models/app_snapshot.h"
 #include "data/security/lan_crypto.h"
 #include "data/transport/lan_club_transport.h"
@@ -276,11 +288,109 @@ void BM_EncryptedLineEchoFloor(benchmark::State& state)
 }
 BENCHMARK(BM_EncryptedLineEchoFloor)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(500);
 
+// Resident memory in MB from /proc/self/status ("VmRSS", "VmHWM").
+double residentMb(const char* key)
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith(key))
+            return line.mid(qsizetype(std::strlen(key)) + 1).trimmed().split(' ').first().toDouble() / 1024.0;
+    return 0;
+}
+
+// Starts the peak over at the current resident size.
+void resetPeak()
+{
+    QFile clear(QStringLiteral("/proc/self/clear_refs"));
+    if (clear.open(QIODevice::WriteOnly))
+        clear.write("5");
+}
+
+LanTransportConfig syncConfig(int syncPort, int discoveryPort, LanTransportRole role)
+{
+    LanTransportConfig config;
+    config.role = role;
+    config.syncPort = syncPort;
+    config.discoveryPort = discoveryPort;
+    config.broadcastAddress = QStringLiteral("127.255.255.255");
+    config.listenAddress = QStringLiteral("127.0.0.1");
+    config.reconnectDelay = std::chrono::milliseconds(100);
+    return config;
+}
+
+// The tablet side of FullSync: prints "synced <peak MB above start>" once it
+// holds the expected matches.
+int runTablet(int syncPort, int discoveryPort, int expected)
+{
+    BenchStore tabletStore{"tab-A", DeviceMode::scorekeeper, {}, "secret-A"};
+    tabletStore.state.devices["tab-A"] = tablet("tab-A", 1);
+    const double before = residentMb("VmRSS:");
+    resetPeak();
+    LanClubTransport transport(syncConfig(syncPort, discoveryPort, LanTransportRole::client));
+    QCoro::waitFor(transport.initialize(tabletStore));
+    if (!spinUntil([&] { return int(tabletStore.state.matches.size()) >= expected; }, 600000))
+        return 1;
+    std::printf("synced %.1f\n", residentMb("VmHWM:") - before);
+    std::fflush(stdout);
+    QCoro::waitFor(transport.close());
+    return 0;
+}
+
+void BM_FullSync(benchmark::State& state)
+{
+    const int matches = int(state.range(0));
+    BenchStore hostStore{"admin-1", DeviceMode::admin, {{"tab-A", "secret-A"}}, {}};
+    hostStore.state = velmora::testing::makeClub(matches, 300);
+    hostStore.state.devices["tab-A"] = tablet("tab-A", 1);
+    const double lineMb = double(LanClubTransport::snapshotEnvelopeText("snapshot", hostStore.state).size()) * 4.0 / 3.0
+                          / (1024.0 * 1024.0);
+    const int syncPort = freePort();
+    const int discoveryPort = freePort();
+    LanClubTransport host(syncConfig(syncPort, discoveryPort, LanTransportRole::host));
+    QCoro::waitFor(host.initialize(hostStore));
+    double hostPeak = 0, tabletPeak = 0;
+    for (auto _ : state) {
+        const double before = residentMb("VmRSS:");
+        resetPeak();
+        QProcess tabletProcess;
+        QElapsedTimer timer;
+        timer.start();
+        tabletProcess.start(QCoreApplication::applicationFilePath(),
+                            {QStringLiteral("--tablet"), QString::number(syncPort), QString::number(discoveryPort),
+                             QString::number(matches)});
+        QByteArray output;
+        const bool synced = spinUntil(
+            [&] {
+                output += tabletProcess.readAllStandardOutput();
+                return output.contains('\n') || tabletProcess.state() == QProcess::NotRunning;
+            },
+            600000);
+        state.SetIterationTime(double(timer.nsecsElapsed()) / 1e9);
+        hostPeak = std::max(hostPeak, residentMb("VmHWM:") - before);
+        if (!synced || !output.startsWith("synced ")) {
+            state.SkipWithError("the tablet did not sync");
+            break;
+        }
+        tabletPeak = std::max(tabletPeak, output.mid(7).trimmed().toDouble());
+        tabletProcess.waitForFinished(30000);
+        spinUntil([&] { return host.authenticatedDeviceIds().isEmpty(); }, 5000);
+    }
+    state.counters["line_mb"] = lineMb;
+    state.counters["host_peak_mb"] = hostPeak;
+    state.counters["tablet_peak_mb"] = tabletPeak;
+    QCoro::waitFor(host.close());
+}
+BENCHMARK(BM_FullSync)->Arg(2000)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
+
 } // namespace
 
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
+    if (argc == 5 && std::strcmp(argv[1], "--tablet") == 0)
+        return runTablet(std::atoi(argv[2]), std::atoi(argv[3]), std::atoi(argv[4]));
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

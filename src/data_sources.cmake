@@ -28,6 +28,8 @@ set(VELMORA_DATA_SOURCES
   data/firebase/in_memory_cloud_database.h
   data/lan_logger.cpp
   data/lan_logger.h
+  data/persistence/fast_json.cpp
+  data/persistence/fast_json.h
   data/persistence/local_database.cpp
   data/persistence/local_database.h
   data/persistence/local_database_impl.h

@@ -3,11 +3,11 @@
 #include <QtConcurrent/QtConcurrentMap>
 #include <cmath>
 #include <deque>
-#include <simdjson.h>
 #include <string>
 #include <variant>
 
 #include "data/async/background.h"
+#include "data/persistence/fast_json.h"
 #include "data/security/record_cipher.h"
 #include "models/errors.h"
 
@@ -79,71 +79,13 @@ void buildRecord(RowJob& job, Json& json)
     }
 }
 
-// simdjson's tree rebuilt as our Json, as the Json parser would have built it.
-// False where the two parsers could disagree ("-0"), so the caller parses
-// the text with the Json parser instead.
-bool convert(simdjson::dom::element element, Json& out)
-{
-    using simdjson::dom::element_type;
-    switch (element.type()) {
-    case element_type::OBJECT: {
-        out = Json::object();
-        auto& members = out.get_ref<Json::object_t&>();
-        const simdjson::dom::object object = element.get_object().value_unsafe();
-        members.reserve(object.size());
-        for (const simdjson::dom::key_value_pair field : object) {
-            // A repeated key keeps its first place and takes the last value.
-            auto [it, added] = members.emplace(std::string(field.key), Json());
-            if (!convert(field.value, it->second))
-                return false;
-        }
-        return true;
-    }
-    case element_type::ARRAY: {
-        out = Json::array();
-        auto& items = out.get_ref<Json::array_t&>();
-        const simdjson::dom::array array = element.get_array().value_unsafe();
-        items.reserve(array.size());
-        for (const simdjson::dom::element item : array)
-            if (!convert(item, items.emplace_back()))
-                return false;
-        return true;
-    }
-    case element_type::STRING: {
-        const std::string_view text = element.get_string().value_unsafe();
-        out = std::string(text);
-        return true;
-    }
-    case element_type::INT64: out = element.get_int64().value_unsafe(); return true;
-    case element_type::UINT64: out = element.get_uint64().value_unsafe(); return true;
-    case element_type::DOUBLE: {
-        const double value = element.get_double().value_unsafe();
-        if (value == 0 && std::signbit(value))
-            return false;
-        out = value;
-        return true;
-    }
-    case element_type::BOOL: out = element.get_bool().value_unsafe(); return true;
-    case element_type::NULL_VALUE: out = nullptr; return true;
-    }
-    return false;
-}
-
 // Parses one row's text. simdjson does the work (and checks the UTF-8 of the
 // whole text); anything it refuses goes to the Json parser, whose verdict
 // and words stand.
 Json parseRowText(const QByteArray& text, bool* invalidUtf8)
 {
-    thread_local simdjson::dom::parser parser;
-    thread_local std::string padded;
-    padded.resize(std::size_t(text.size()) + simdjson::SIMDJSON_PADDING);
-    std::memcpy(padded.data(), text.constData(), std::size_t(text.size()));
-    simdjson::dom::element root;
-    const simdjson::error_code error = parser.parse(padded.data(), std::size_t(text.size()), false).get(root);
-    Json json;
-    if (error == simdjson::SUCCESS && convert(root, json))
-        return json;
-    *invalidUtf8 = error == simdjson::UTF8_ERROR;
+    if (std::optional<Json> json = parseJsonFast(text, 1024, invalidUtf8))
+        return std::move(*json);
     return Json::parse(text.constBegin(), text.constEnd());
 }
 

@@ -30,10 +30,15 @@ constexpr DecodeTable urlTable = makeTable(urlSymbols);
 
 QByteArray base64Encode(const char* data, qsizetype size, Base64Alphabet alphabet)
 {
+    QByteArray out(base64EncodedSize(size), Qt::Uninitialized);
+    base64EncodeTo(out.data(), data, size, alphabet);
+    return out;
+}
+
+char* base64EncodeTo(char* o, const char* data, qsizetype size, Base64Alphabet alphabet)
+{
     const char* symbols = alphabet == Base64Alphabet::url ? urlSymbols : standardSymbols;
-    QByteArray out((size + 2) / 3 * 4, Qt::Uninitialized);
     const auto* in = reinterpret_cast<const unsigned char*>(data);
-    char* o = out.data();
     qsizetype i = 0;
     for (; i + 3 <= size; i += 3) {
         const std::uint32_t v = (std::uint32_t(in[i]) << 16) | (std::uint32_t(in[i + 1]) << 8) | in[i + 2];
@@ -50,8 +55,9 @@ QByteArray base64Encode(const char* data, qsizetype size, Base64Alphabet alphabe
         o[1] = symbols[(v >> 12) & 63];
         o[2] = two ? symbols[(v >> 6) & 63] : '=';
         o[3] = '=';
+        o += 4;
     }
-    return out;
+    return o;
 }
 
 bool base64Decode(const char* data, qsizetype size, QByteArray& out, Base64DecodeRules rules)

@@ -10,6 +10,11 @@ namespace velmora {
 enum class Base64Alphabet { standard, url };
 
 QByteArray base64Encode(const char* data, qsizetype size, Base64Alphabet alphabet = Base64Alphabet::standard);
+// Writes the encoding of `size` bytes to `out`, which holds
+// base64EncodedSize(size) bytes; answers the end of what it wrote. Pieces
+// whose sizes are multiples of 3 concatenate to the encoding of the whole.
+char* base64EncodeTo(char* out, const char* data, qsizetype size, Base64Alphabet alphabet = Base64Alphabet::standard);
+constexpr qsizetype base64EncodedSize(qsizetype size) { return (size + 2) / 3 * 4; }
 inline QByteArray base64Encode(const QByteArray& data, Base64Alphabet alphabet = Base64Alphabet::standard)
 {
     return base64Encode(data.constData(), data.size(), alphabet);

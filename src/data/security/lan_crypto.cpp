@@ -1,13 +1,16 @@
 #include "data/security/lan_crypto.h"
 
-#include <QStringDecoder>
 #include <openssl/evp.h>
 #include <openssl/hmac.h>
 #include <openssl/rand.h>
 
 #include <array>
+#include <cstring>
 #include <memory>
+#include <simdjson.h>
+#include <vector>
 
+#include "data/security/base64.h"
 #include "models/errors.h"
 
 namespace velmora {
@@ -29,10 +32,8 @@ const unsigned char* bytes(const QByteArray& a) { return reinterpret_cast<const 
 
 void requireUtf8(const QByteArray& data)
 {
-    QStringDecoder decoder(QStringDecoder::Utf8, QStringConverter::Flag::Stateless);
-    const QString decoded = decoder.decode(data);
-    Q_UNUSED(decoded);
-    if (decoder.hasError())
+    // Checked without decoding: a full sync's line is a hundred megabytes.
+    if (!simdjson::validate_utf8(data.constData(), std::size_t(data.size())))
         throw FormatException(QStringLiteral("Invalid UTF-8 in decrypted line"));
 }
 
@@ -126,23 +127,44 @@ QString LanLineCipher::seal(const QString& text) { return QString::fromLatin1(se
 
 QByteArray LanLineCipher::sealUtf8(const QByteArray& plain)
 {
+    // Encrypted piece by piece straight into the line's one buffer, so a
+    // full sync's text is not held three more times while it is sealed.
+    constexpr qsizetype piece = 3 * 16384;
     const QByteArray nonce = nextNonce();
     CtxPtr ctx(EVP_CIPHER_CTX_new());
-    QByteArray out(plain.size() + tagLength, '\0');
-    auto* o = reinterpret_cast<unsigned char*>(out.data());
-    int length = 0;
-    int total = 0;
     bool ok = ctx && EVP_EncryptInit_ex(ctx.get(), EVP_aes_256_gcm(), nullptr, nullptr, nullptr) == 1
               && EVP_CIPHER_CTX_ctrl(ctx.get(), EVP_CTRL_GCM_SET_IVLEN, nonceLength, nullptr) == 1
-              && EVP_EncryptInit_ex(ctx.get(), nullptr, nullptr, bytes(m_key), bytes(nonce)) == 1
-              && EVP_EncryptUpdate(ctx.get(), o, &length, bytes(plain), int(plain.size())) == 1;
-    total = length;
-    ok = ok && EVP_EncryptFinal_ex(ctx.get(), o + total, &length) == 1;
-    total += length;
-    ok = ok && EVP_CIPHER_CTX_ctrl(ctx.get(), EVP_CTRL_GCM_GET_TAG, tagLength, o + total) == 1;
+              && EVP_EncryptInit_ex(ctx.get(), nullptr, nullptr, bytes(m_key), bytes(nonce)) == 1;
+    QByteArray line(3 + base64EncodedSize(plain.size() + tagLength), Qt::Uninitialized);
+    std::memcpy(line.data(), "E1.", 3);
+    char* o = line.data() + 3;
+    // Ciphertext waiting to be encoded; only whole groups of 3 are encoded
+    // before the end.
+    std::vector<unsigned char> stage(std::size_t(piece) + 64);
+    std::size_t staged = 0;
+    auto encodeStaged = [&](bool last) {
+        const std::size_t usable = last ? staged : staged / 3 * 3;
+        o = base64EncodeTo(o, reinterpret_cast<const char*>(stage.data()), qsizetype(usable), Base64Alphabet::url);
+        std::memmove(stage.data(), stage.data() + usable, staged - usable);
+        staged -= usable;
+    };
+    for (qsizetype offset = 0; ok && offset < plain.size(); offset += piece) {
+        const int length = int(std::min(piece, plain.size() - offset));
+        int written = 0;
+        ok = EVP_EncryptUpdate(ctx.get(), stage.data() + staged, &written,
+                               bytes(plain) + offset, length) == 1;
+        staged += std::size_t(written);
+        encodeStaged(false);
+    }
+    int written = 0;
+    ok = ok && EVP_EncryptFinal_ex(ctx.get(), stage.data() + staged, &written) == 1;
+    staged += std::size_t(written);
+    ok = ok && EVP_CIPHER_CTX_ctrl(ctx.get(), EVP_CTRL_GCM_GET_TAG, tagLength, stage.data() + staged) == 1;
+    staged += tagLength;
     if (!ok)
         throw std::runtime_error("AES-GCM encryption failed");
-    return QByteArrayLiteral("E1.") + out.toBase64(QByteArray::Base64UrlEncoding);
+    encodeStaged(true);
+    return line;
 }
 
 QString LanLineCipher::open(const QString& line)
@@ -162,14 +184,15 @@ QByteArray LanLineCipher::openUtf8(const QByteArray& line)
     const QByteArray nonce = nextNonce();
     const int cipherLength = int(data.size()) - tagLength;
     QByteArray tag = data.right(tagLength);
-    QByteArray plain(cipherLength, '\0');
+    // Opened in place: GCM writes each plaintext byte over its ciphertext.
+    QByteArray plain = std::move(data);
     auto* p = reinterpret_cast<unsigned char*>(plain.data());
     CtxPtr ctx(EVP_CIPHER_CTX_new());
     int length = 0;
     bool ok = ctx && EVP_DecryptInit_ex(ctx.get(), EVP_aes_256_gcm(), nullptr, nullptr, nullptr) == 1
               && EVP_CIPHER_CTX_ctrl(ctx.get(), EVP_CTRL_GCM_SET_IVLEN, nonceLength, nullptr) == 1
               && EVP_DecryptInit_ex(ctx.get(), nullptr, nullptr, bytes(m_key), bytes(nonce)) == 1
-              && EVP_DecryptUpdate(ctx.get(), p, &length, bytes(data), cipherLength) == 1
+              && EVP_DecryptUpdate(ctx.get(), p, &length, p, cipherLength) == 1
               && EVP_CIPHER_CTX_ctrl(ctx.get(), EVP_CTRL_GCM_SET_TAG, tagLength, tag.data()) == 1;
     int finalLength = 0;
     ok = ok && EVP_DecryptFinal_ex(ctx.get(), p + length, &finalLength) == 1;

@@ -71,6 +71,42 @@ Json LanClubTransport::snapshotToTransportJson(const AppSnapshot& snapshot)
     return out;
 }
 
+QByteArray LanClubTransport::snapshotEnvelopeText(const char* type, const AppSnapshot& snapshot)
+{
+    // Compact JSON nests: a member's text is its value's text, so the records
+    // are encoded one at a time into the one buffer.
+    QByteArray out;
+    auto append = [&out](const Json& value) {
+        const std::string text = value.dump();
+        out.append(text.data(), qsizetype(text.size()));
+    };
+    auto appendList = [&](const auto& records) {
+        out.append('[');
+        bool first = true;
+        for (const auto& [id, record] : records) {
+            if (!first)
+                out.append(',');
+            first = false;
+            append(record.toJson());
+        }
+        out.append(']');
+    };
+    append(typedEnvelope(type));
+    out.chop(1); // the closing brace
+    out.append(",\"snapshot\":{\"session\":");
+    append(snapshot.session.toJson());
+    out.append(",\"devices\":");
+    appendList(snapshot.devices);
+    out.append(",\"matches\":");
+    appendList(snapshot.matches);
+    out.append(",\"clubBrandingSettings\":");
+    append(snapshot.clubBrandingSettings.toJson());
+    out.append(",\"presentationSettings\":");
+    append(snapshot.applicationSettings.presentationJson());
+    out.append("}}");
+    return out;
+}
+
 // --- Start, restart, state -----------------------------------------------------
 
 bool LanClubTransport::resolveIsHost(const ClubTransportBinding& binding) const
@@ -186,12 +222,13 @@ QCoro::Task<> LanClubTransport::drainLines(std::shared_ptr<LineQueue> queue, std
     const auto alive = lifetime();
     queue->running = true;
     while (!queue->cancelled && !queue->lines.empty()) {
-        const QByteArray line = std::move(queue->lines.front());
+        QByteArray line = std::move(queue->lines.front());
         queue->lines.pop_front();
         if (!clientKey && (m_hostSocket.isNull() || m_hostSocket != hostSocket))
             continue;
         try {
-            co_await handleSocketLine(line, clientKey);
+            // Handed over: a full sync's line is not held twice.
+            co_await handleSocketLine(std::move(line), clientKey);
         } catch (...) {
             if (alive.expired())
                 co_return;
@@ -242,6 +279,9 @@ QCoro::Task<> LanClubTransport::handleEnvelope(Json envelope, std::optional<QStr
         co_return;
     const QString type = envelopeText(envelope, "type");
     const bool hostSide = clientKey.has_value();
+    // Only relayed lines need their text; a snapshot's is let go here.
+    if (!hostSide || (type != QLatin1String("device") && type != QLatin1String("mutation")))
+        text = QByteArray();
     if (hostSide && type != QLatin1String("hello")) {
         ServerClient* c = client(*clientKey);
         if (!c || !c->authenticated) {
@@ -267,7 +307,7 @@ QCoro::Task<> LanClubTransport::handleEnvelope(Json envelope, std::optional<QStr
             co_return;
         }
     }
-    co_await dispatch(type, envelope, clientKey, binding, std::move(text));
+    co_await dispatch(type, std::move(envelope), clientKey, binding, std::move(text));
 }
 
 std::optional<QString> LanClubTransport::clientMessageDenial(const QString& type, const Json& envelope,
@@ -276,7 +316,7 @@ std::optional<QString> LanClubTransport::clientMessageDenial(const QString& type
     return lanClientMessageDenial(type, envelope, deviceId, *binding);
 }
 
-QCoro::Task<> LanClubTransport::dispatch(const QString& type, const Json& envelope, std::optional<QString> clientKey,
+QCoro::Task<> LanClubTransport::dispatch(const QString& type, Json envelope, std::optional<QString> clientKey,
                                          Binding binding, QByteArray text)
 {
     // Relays pass the received line on unchanged rather than encoding it again.
@@ -296,10 +336,16 @@ QCoro::Task<> LanClubTransport::dispatch(const QString& type, const Json& envelo
     if (!clubSet)
         co_return;
 
+    // A snapshot is moved out of its envelope, never copied.
+    auto takeSnapshot = [&envelope]() -> std::optional<Json> {
+        if (!envelopeObject(envelope, "snapshot"))
+            return std::nullopt;
+        return std::move(envelope["snapshot"]);
+    };
     if (type == QLatin1String("snapshot")) {
         if (!hostSide)
-            if (const Json* snapshot = envelopeObject(envelope, "snapshot"))
-                co_await applySnapshotTransportJson(*snapshot, binding);
+            if (std::optional<Json> snapshot = takeSnapshot())
+                co_await applySnapshotTransportJson(std::move(*snapshot), binding);
     } else if (type == QLatin1String("sync_request")) {
         if (hostSide)
             if (ServerClient* c = client(*clientKey); c && c->socket)
@@ -326,11 +372,11 @@ QCoro::Task<> LanClubTransport::dispatch(const QString& type, const Json& envelo
         }
     } else if (type == QLatin1String("republish")) {
         if (hostSide) {
-            const Json* snapshot = envelopeObject(envelope, "snapshot");
+            std::optional<Json> snapshot = takeSnapshot();
             ServerClient* c = client(*clientKey);
             const QString deviceId = c ? c->deviceId : QString();
             if (snapshot && !deviceId.isEmpty()) {
-                co_await applyClientRepublish(*snapshot, deviceId, binding);
+                co_await applyClientRepublish(std::move(*snapshot), deviceId, binding);
                 co_await broadcastSnapshot(binding->buildSnapshot(), clientKey, nullptr);
             }
         }
@@ -438,8 +484,9 @@ void LanClubTransport::sendSocketText(QTcpSocket* socket, QByteArray line)
         throw StateError(QStringLiteral("Socket is not connected"));
     if (const auto cipher = m_sendCiphers.value(socket))
         line = cipher->sealUtf8(line);
-    line.append('\n');
-    if (socket->write(line) != line.size())
+    // Written apart rather than appended: a full sync's line is not copied
+    // to grow it by one byte.
+    if (socket->write(line) != line.size() || socket->write("\n", 1) != 1)
         throw StateError(QStringLiteral("Write failed: ") + socket->errorString());
 }
 
@@ -470,35 +517,42 @@ void LanClubTransport::broadcastText(const QString& type, const QByteArray& text
 QCoro::Task<> LanClubTransport::broadcastSnapshot(const AppSnapshot& snapshot, std::optional<QString> leaveOut,
                                                   QTcpSocket* target)
 {
-    Json envelope = envelopeWith("snapshot", "snapshot", snapshotToTransportJson(snapshot));
+    QByteArray text = snapshotEnvelopeText("snapshot", snapshot);
     if (target)
-        sendSocketEnvelope(target, envelope);
+        sendSocketText(target, std::move(text));
     else
-        co_await broadcastEnvelope(std::move(envelope), leaveOut);
+        broadcastText(QStringLiteral("snapshot"), text, leaveOut);
+    co_return;
 }
 
 QCoro::Task<> LanClubTransport::publishEnvelope(Json envelope)
 {
+    QString type = envelopeText(envelope, "type");
+    QByteArray text = QByteArray::fromStdString(envelope.dump());
+    co_await publishText(std::move(type), std::move(text));
+}
+
+QCoro::Task<> LanClubTransport::publishText(QString type, QByteArray text)
+{
     if (m_isHost) {
-        co_await broadcastEnvelope(std::move(envelope), std::nullopt);
+        broadcastText(type, text, std::nullopt);
         co_return;
     }
-    const QString type = envelopeText(envelope, "type");
     if (!m_hostSocket) {
         lanLog(QStringLiteral("Dropping ") + quoted(type) + QStringLiteral(" envelope \u2014 no host socket"));
         co_return;
     }
     if (m_awaitingHostAck) {
         if (m_heldEnvelopes.size() >= m_config.maxHeldEnvelopes) {
-            lanLog(QStringLiteral("Dropping ") + quoted(envelopeText(m_heldEnvelopes.first(), "type"))
+            lanLog(QStringLiteral("Dropping ") + quoted(m_heldEnvelopes.first().type)
                    + QStringLiteral(" envelope \u2014 too many held"));
             m_heldEnvelopes.removeFirst();
         }
-        m_heldEnvelopes.append(std::move(envelope));
+        m_heldEnvelopes.append(HeldLine{std::move(type), std::move(text)});
         co_return;
     }
     try {
-        sendSocketEnvelope(m_hostSocket, envelope);
+        sendSocketText(m_hostSocket, std::move(text));
     } catch (const std::exception& e) {
         lanLog(QStringLiteral("Failed to send ") + quoted(type) + QStringLiteral(" envelope to host"), errorText(e));
         handleClientDisconnect();
@@ -507,10 +561,10 @@ QCoro::Task<> LanClubTransport::publishEnvelope(Json envelope)
 
 QCoro::Task<> LanClubTransport::flushHeldClientEnvelopes()
 {
-    const QList<Json> held = std::move(m_heldEnvelopes);
+    QList<HeldLine> held = std::move(m_heldEnvelopes);
     m_heldEnvelopes.clear();
-    for (const Json& envelope : held)
-        co_await publishEnvelope(envelope);
+    for (HeldLine& line : held)
+        co_await publishText(std::move(line.type), std::move(line.text));
 }
 
 // --- ClubTransport operations --------------------------------------------------
@@ -543,8 +597,10 @@ QCoro::Task<> LanClubTransport::republishOwnedState(AppSnapshot snapshot)
         co_await publishDevice(it->second);
     if (m_isHost)
         co_await broadcastSnapshot(snapshot, std::nullopt, nullptr);
-    else
-        co_await publishEnvelope(envelopeWith("republish", "snapshot", snapshotToTransportJson(snapshot)));
+    else {
+        QByteArray text = snapshotEnvelopeText("republish", snapshot);
+        co_await publishText(QStringLiteral("republish"), std::move(text));
+    }
 }
 
 } // namespace velmora

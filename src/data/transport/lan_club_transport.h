@@ -66,6 +66,10 @@ public:
 
     // The transport form of a snapshot.
     static Json snapshotToTransportJson(const AppSnapshot& snapshot);
+    // The text of {"type": type, "snapshot": <transport form>}, written
+    // record by record: the bytes of the whole envelope's encoding without
+    // the club ever being one Json tree.
+    static QByteArray snapshotEnvelopeText(const char* type, const AppSnapshot& snapshot);
 
     static constexpr int protocolVersion = 2;
 
@@ -102,7 +106,7 @@ private:
                              QPointer<QTcpSocket> hostSocket);
     // `text` is the envelope's line as received (relays pass it on as is).
     QCoro::Task<> handleEnvelope(Json envelope, std::optional<QString> clientKey, QByteArray text = {});
-    QCoro::Task<> dispatch(const QString& type, const Json& envelope, std::optional<QString> clientKey, Binding binding,
+    QCoro::Task<> dispatch(const QString& type, Json envelope, std::optional<QString> clientKey, Binding binding,
                            QByteArray text);
     void sendSocketEnvelope(QTcpSocket* socket, const Json& envelope);
     // Queues the envelope and completes once the socket has handed it to the
@@ -115,6 +119,9 @@ private:
     QCoro::Task<> broadcastSnapshot(const AppSnapshot& snapshot, std::optional<QString> leaveOut,
                                     QTcpSocket* target);
     QCoro::Task<> publishEnvelope(Json envelope);
+    // The same with the envelope's text (the client holds it while the host
+    // proves itself).
+    QCoro::Task<> publishText(QString type, QByteArray text);
     QCoro::Task<> flushHeldClientEnvelopes();
     QCoro::Task<> applyDerivedStateForMutation(const SyncMutation& mutation, Binding binding);
     QCoro::Task<> broadcastDerivedStateForMutation(const SyncMutation& mutation, std::optional<QString> leaveOut);
@@ -151,6 +158,8 @@ private:
     bool holdsUnagreedChange(const LeagueMatch* mine, const LeagueMatch& hostCopy) const;
     void handleClientDisconnect();
     void readHost();
+    // Lifts the tight bounds of an unproven host.
+    void resumeProvenHostReading();
 
     LanTransportConfig m_config;
     Binding m_binding = nullptr;
@@ -183,11 +192,18 @@ private:
     bool m_awaitingHostAck = false;
     bool m_hostProven = false;
     QTimer* m_hostAckTimer = nullptr;
-    QList<Json> m_heldEnvelopes;
+    struct HeldLine {
+        QString type;
+        QByteArray text;
+    };
+    QList<HeldLine> m_heldEnvelopes;
     // Each match as host and tablet last agreed on it (a hash of its JSON
     // text), from the hello on: a local copy that differs holds a change of
     // this tablet that a host snapshot may have been built before.
     QHash<QString, size_t> m_agreedMatches;
+    // The host's first line (its hello_ack) has been read; nothing more is
+    // read until the host has proven itself.
+    bool m_hostFirstLineRead = false;
     QTimer* m_reconnectTimer = nullptr;
     std::optional<DateTime> m_lastHostMessageAt;
     std::optional<DateTime> m_disconnectedSince;

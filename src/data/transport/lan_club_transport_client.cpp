@@ -113,6 +113,7 @@ void LanClubTransport::resetHostHandshake()
     }
     m_awaitingHostAck = false;
     m_hostProven = false;
+    m_hostFirstLineRead = false;
     m_hostReceiveCipher.reset();
     m_clientNonce.reset();
     m_heldEnvelopes.clear();
@@ -157,7 +158,9 @@ QCoro::Task<> LanClubTransport::connectToHost(QString hostAddress)
         m_awaitingHostAck = true;
         sendSocketEnvelope(socket, hello);
         m_hostSocket = socket;
-        m_hostSplitter = std::make_unique<LanLineSplitter>(m_config.maxLineBytes);
+        // Tight until the host has proven itself (resumeProvenHostReading).
+        m_hostSplitter = std::make_unique<LanLineSplitter>(m_config.maxUnprovenHostLineBytes);
+        socket->setReadBufferSize(m_config.maxUnprovenHostLineBytes);
         m_hostLineQueue = std::make_shared<LineQueue>();
         connect(socket, &QTcpSocket::readyRead, this, [this] { readHost(); });
         connect(socket, &QTcpSocket::disconnected, this, [this, s = socket] {
@@ -205,9 +208,27 @@ void LanClubTransport::readHost()
     QTcpSocket* socket = m_hostSocket;
     if (!socket || !m_hostSplitter)
         return;
+    QByteArray chunk;
+    if (m_hostProven) {
+        chunk = socket->readAll();
+    } else {
+        // Until the host has proven itself only its first line (the
+        // hello_ack) is read; the rest waits in the socket, whose buffer is
+        // bounded meanwhile.
+        if (m_hostFirstLineRead)
+            return;
+        const QByteArray available = socket->peek(socket->bytesAvailable());
+        const auto end = std::find_if(available.cbegin(), available.cend(), [](char c) { return c == '\n' || c == '\r'; });
+        if (end == available.cend()) {
+            chunk = socket->read(available.size());
+        } else {
+            m_hostFirstLineRead = true;
+            chunk = socket->read(end - available.cbegin() + 1);
+        }
+    }
     QList<QByteArray> lines;
     try {
-        lines = m_hostSplitter->feed(socket->readAll());
+        lines = m_hostSplitter->feed(chunk);
     } catch (const std::exception&) {
         handleClientDisconnect();
         return;
@@ -217,6 +238,16 @@ void LanClubTransport::readHost()
         queue->lines.push_back(std::move(line));
     if (!queue->running && !queue->lines.empty())
         drainLines(queue, std::nullopt, m_hostSocket);
+}
+
+void LanClubTransport::resumeProvenHostReading()
+{
+    if (!m_hostSocket || !m_hostSplitter)
+        return;
+    m_hostSplitter->setMaxLineBytes(m_config.maxLineBytes);
+    m_hostSocket->setReadBufferSize(0);
+    // Bytes that waited in the socket raise no new readyRead.
+    readHost();
 }
 
 QCoro::Task<Json> LanClubTransport::buildClientHello(Binding binding)
@@ -285,6 +316,7 @@ QCoro::Task<> LanClubTransport::handleHostAck(Json envelope, Binding binding)
     const LanSessionKeys keys = LanSessionKeys::derive(clientNonce, clubId, deviceId, hostNonce, *secret);
     m_hostReceiveCipher = std::make_shared<LanLineCipher>(keys.hostToClient);
     m_sendCiphers.insert(socket, std::make_shared<LanLineCipher>(keys.clientToHost));
+    resumeProvenHostReading();
     lanLog(QStringLiteral("Host proved itself; link is encrypted (") + chosen + QLatin1Char(')'));
     if (binding->hostProofSeen() != std::optional<bool>(true)) {
         co_await binding->rememberHostProof();
@@ -326,7 +358,9 @@ QCoro::Task<> LanClubTransport::applySnapshotTransportJson(Json snapshot, Bindin
                 deviceIds.insert(device.id);
                 co_await binding->applyDeviceUpsert(device);
             }
-        const Json& matches = field(snapshot, "matches");
+        // Each match's Json goes as soon as its record is built, so a club's
+        // history is not held twice while it is applied.
+        Json matches = snapshot.contains("matches") ? std::move(snapshot["matches"]) : Json();
         if (!matches.is_null() && !matches.is_array())
             throw JsonTypeError(QStringLiteral("'matches' must be a list"));
         QSet<QString> matchIds;
@@ -334,10 +368,11 @@ QCoro::Task<> LanClubTransport::applySnapshotTransportJson(Json snapshot, Bindin
         {
             const AppSnapshot local = binding->buildSnapshot();
             if (matches.is_array())
-                for (const Json& element : matches) {
+                for (Json& element : matches) {
                     if (!element.is_object())
                         continue;
                     const LeagueMatch match = LeagueMatch::fromJson(element);
+                    element = Json();
                     matchIds.insert(match.id);
                     const auto it = local.matches.find(match.id);
                     const LeagueMatch* mine = it != local.matches.end() ? &it->second : nullptr;

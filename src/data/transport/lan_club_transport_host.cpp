@@ -262,8 +262,9 @@ QCoro::Task<> LanClubTransport::handleHello(Json hello, QString clientKey, Bindi
     co_await waitUntilWritten(socket);
     if (alive.expired())
         co_return;
-    Json snapshot = envelopeWith("snapshot", "snapshot", snapshotToTransportJson(binding->buildSnapshot()));
-    co_await sendSocketEnvelopeWritten(socket, std::move(snapshot));
+    QByteArray snapshot = snapshotEnvelopeText("snapshot", binding->buildSnapshot());
+    sendSocketText(socket, std::move(snapshot));
+    co_await waitUntilWritten(socket);
     if (alive.expired())
         co_return;
     binding->onClientConnected(deviceId);
@@ -376,14 +377,15 @@ QCoro::Task<> LanClubTransport::applyClientRepublish(Json snapshot, QString devi
                 if (device.id == deviceId)
                     co_await binding->applyDeviceUpsert(device);
             }
-        const Json& matches = field(snapshot, "matches");
+        Json matches = snapshot.contains("matches") ? std::move(snapshot["matches"]) : Json();
         if (!matches.is_null() && !matches.is_array())
             throw JsonTypeError(QStringLiteral("'matches' must be a list"));
         if (matches.is_array())
-            for (const Json& element : matches) {
+            for (Json& element : matches) {
                 if (!element.is_object())
                     continue;
                 const LeagueMatch match = LeagueMatch::fromJson(element);
+                element = Json(); // let go as applied
                 if (match.scorecardModeAtStart != ScorecardMode::single) {
                     if (trimText(match.ownerDeviceId.value_or(QString())) != deviceId)
                         continue;
@@ -410,8 +412,9 @@ QCoro::Task<> LanClubTransport::sendFullSync(QPointer<QTcpSocket> socket)
     if (!binding || !socket)
         co_return;
     const auto alive = lifetime();
-    Json snapshot = envelopeWith("snapshot", "snapshot", snapshotToTransportJson(binding->buildSnapshot()));
-    co_await sendSocketEnvelopeWritten(socket, std::move(snapshot));
+    QByteArray snapshot = snapshotEnvelopeText("snapshot", binding->buildSnapshot());
+    sendSocketText(socket, std::move(snapshot));
+    co_await waitUntilWritten(socket);
     if (alive.expired())
         co_return;
     Json setup = envelopeWith("setup", "setup", binding->buildSetupSyncJson());

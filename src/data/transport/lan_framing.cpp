@@ -2,12 +2,15 @@
 
 #include <QStringDecoder>
 
+#include "data/persistence/fast_json.h"
 #include "models/errors.h"
 #include "models/record_support.h"
 
 namespace velmora {
 
 LanLineSplitter::LanLineSplitter(qint64 maxLineBytes) : m_maxLineBytes(maxLineBytes) {}
+
+void LanLineSplitter::setMaxLineBytes(qint64 maxLineBytes) { m_maxLineBytes = maxLineBytes; }
 
 QList<QByteArray> LanLineSplitter::feed(const QByteArray& chunk)
 {
@@ -48,13 +51,7 @@ QList<QByteArray> LanLineSplitter::feed(const QByteArray& chunk)
     return lines;
 }
 
-bool isStrictUtf8(const QByteArray& bytes)
-{
-    QStringDecoder decoder(QStringDecoder::Utf8, QStringConverter::Flag::Stateless);
-    const QString decoded = decoder.decode(bytes);
-    Q_UNUSED(decoded);
-    return !decoder.hasError();
-}
+bool isStrictUtf8(const QByteArray& bytes) { return isStrictUtf8Fast(bytes.constData(), std::size_t(bytes.size())); }
 
 std::optional<QString> decodeStrictUtf8(const QByteArray& bytes)
 {
@@ -67,15 +64,19 @@ std::optional<QString> decodeStrictUtf8(const QByteArray& bytes)
 
 std::optional<Json> decodeEnvelope(const QByteArray& bytes)
 {
-    if (!isStrictUtf8(bytes))
-        return std::nullopt;
-    Json value;
-    try {
-        value = parseJsonText(bytes);
-    } catch (const FormatException&) {
-        return std::nullopt;
+    // One pass checks the UTF-8 and parses; only text simdjson refuses gets
+    // the separate checks and the Json parser, whose verdict stands.
+    std::optional<Json> value = parseJsonFast(bytes, maxJsonDepth);
+    if (!value) {
+        if (!isStrictUtf8(bytes))
+            return std::nullopt;
+        try {
+            value = parseJsonText(bytes);
+        } catch (const FormatException&) {
+            return std::nullopt;
+        }
     }
-    if (!value.is_object())
+    if (!value->is_object())
         return std::nullopt;
     return value;
 }

@@ -24,6 +24,9 @@ public:
     // been checked. Throws FormatException.
     QList<QByteArray> feed(const QByteArray& chunk);
     qint64 pendingBytes() const { return m_pending.size(); }
+    // Lines may grow to this many bytes from now on (an authenticated link
+    // carries more than one that is still proving itself).
+    void setMaxLineBytes(qint64 maxLineBytes);
 
 private:
     QByteArray m_pending;
@@ -31,6 +34,7 @@ private:
     bool m_skipLineFeed = false;
 };
 
+// Checked without decoding (SIMD): it runs over every line of the link.
 bool isStrictUtf8(const QByteArray& bytes);
 // Strict UTF-8 decoding; none for invalid input.
 std::optional<QString> decodeStrictUtf8(const QByteArray& bytes);

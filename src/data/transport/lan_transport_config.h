@@ -31,9 +31,15 @@ struct LanTransportConfig {
     // Address the host listens on (TCP and UDP); all IPv4 interfaces.
     QString listenAddress = QStringLiteral("0.0.0.0");
 
-    // Bounds on what the network can make us hold.
+    // Bounds on what the network can make us hold. Before a link is
+    // authenticated the bounds are tight: the host takes 16 KiB before a
+    // valid hello, the tablet one line of 64 KiB (the hello_ack) before the
+    // host has proven itself. An authenticated link carries lines up to
+    // 768 MiB: a full sync or republish of a club with a few years of
+    // history is one line (about 63 KB per finished three-game match).
     qint64 maxPreHelloBytes = 16384;
-    qint64 maxLineBytes = 64LL * 1024 * 1024;
+    qint64 maxUnprovenHostLineBytes = 65536;
+    qint64 maxLineBytes = 768LL * 1024 * 1024;
     int maxHeldEnvelopes = 10000;
     int maxSeenHelloNonces = 10000;
     int maxPendingConnectionsPerAddress = 16;
