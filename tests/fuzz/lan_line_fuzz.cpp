@@ -46,7 +46,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             openAndDecode(line, receiver);
         }
     }
-    // The whole input as one envelope, as after a successful open.
-    (void)decodeEnvelope(rest);
+    // The whole input as one envelope, as after a successful open: the fast
+    // parser builds what the one JSON reader builds.
+    const std::optional<Json> envelope = decodeEnvelope(rest);
+    std::optional<Json> reference;
+    try {
+        if (isStrictUtf8(rest))
+            reference = parseJsonText(rest);
+    } catch (const FormatException&) {
+    }
+    if (reference && !reference->is_object())
+        reference.reset();
+    fuzz::require(envelope == reference, "envelope reads as the JSON reader reads it");
     return 0;
 }

@@ -1,7 +1,9 @@
 // Stored rows: each row opened (sealed or in the clear) and the whole set
-// decoded into a snapshot, as at start-up. The input is a list of rows, one a
+// decoded into a snapshot, as at start-up, both row by row and through the
+// whole-snapshot reader, which must agree. The input is a list of rows, one a
 // line, each "kind|id|value".
 #include "data/models/app_snapshot.h"
+#include "data/persistence/snapshot_row_decoder.h"
 #include "data/persistence/snapshot_rows.h"
 #include "data/security/record_cipher.h"
 #include "fuzz_support.h"
@@ -13,6 +15,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const QByteArray key(32, '\x33');
     const RecordCipher cipher(key);
     SnapshotRows rows;
+    SnapshotRows stored;
     for (const QByteArray& line : fuzz::bytesOf(data, size).split('\n')) {
         const QList<QByteArray> parts = line.split('|');
         if (parts.size() < 3)
@@ -26,12 +29,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             const QByteArray sealed =
                 RecordCipher::isEncrypted(value) ? value : cipher.seal(value, rowBinding(kind, id));
             rows[kind].emplace(id, cipher.open(sealed, rowBinding(kind, id)));
+            stored[kind].emplace(id, sealed);
         });
     }
+    std::optional<AppSnapshot> whole;
     fuzz::refusalsAllowed([&] {
         const AppSnapshot snapshot = decodeSnapshotRows(rows);
         const SnapshotRows again = encodeSnapshotRows(snapshot);
         fuzz::require(decodeSnapshotRows(again) == snapshot, "rows round trip");
+        whole = snapshot;
+    });
+    fuzz::refusalsAllowed([&] {
+        const DecodedSnapshotRows decoded = openAndDecodeRows(stored, key);
+        fuzz::require(decoded.failed.empty(), "every sealed row opens");
+        if (whole && decoded.snapshot)
+            fuzz::require(*decoded.snapshot == *whole, "row by row reads as the whole snapshot");
     });
     return 0;
 }

@@ -25,6 +25,8 @@ class QThreadPool;
 namespace velmora {
 
 struct AppSnapshot;
+struct DecodedSnapshotRows;
+enum class RowReading;
 class SqliteConnection;
 
 class LocalDatabase {
@@ -105,6 +107,9 @@ private:
     QCoro::Task<> saveRowsWith(Handle handle, std::shared_ptr<EncodedRows> encoded);
     QCoro::Task<> saveChangesWith(Handle handle, std::shared_ptr<const SnapshotChanges> changes);
     QCoro::Task<> requireRowCache(Handle handle, const QByteArray& key, bool withAliases);
+    // Every stored row, opened and decoded on the workers as it is read.
+    QCoro::Task<std::shared_ptr<DecodedSnapshotRows>> readAndDecodeRows(Handle handle, QByteArray key,
+                                                                       RowReading reading);
     QCoro::Task<> rewriteAllRows(Handle handle, std::shared_ptr<const SnapshotRows> rows, bool dropLegacyBlob);
     QCoro::Task<> setAsideUnreadableRows(Handle handle);
     QCoro::Task<> sealLegacyPairedSecrets(Handle handle);

@@ -20,15 +20,6 @@ using MutableRowsPtr = std::shared_ptr<SnapshotRows>;
 // Legacy snapshot text longer than this is read in pieces of this many characters.
 constexpr qint64 legacyPieceLength = 262144;
 
-SnapshotRows readEntityRows(SqliteConnection& db)
-{
-    SnapshotRows rows;
-    SqliteStatement statement(db.handle(), "SELECT kind, id, payload FROM app_entity ORDER BY seq ASC");
-    while (statement.step())
-        rows[statement.text(0)].emplace(statement.text(1), statement.textBytes(2));
-    return rows;
-}
-
 SnapshotRows sealRows(const SnapshotRows& rows, const QByteArray& key)
 {
     const RecordCipher cipher(key);
@@ -205,19 +196,36 @@ QCoro::Task<> LocalDatabase::saveSnapshot(std::shared_ptr<const AppSnapshot> sna
     co_await withDatabase<void>(QStringLiteral("saveSnapshot"), std::move(save));
 }
 
+QCoro::Task<std::shared_ptr<DecodedSnapshotRows>> LocalDatabase::readAndDecodeRows(Handle handle, QByteArray key,
+                                                                                   RowReading reading)
+{
+    // Rows are decoded on the workers while the database thread reads on.
+    auto readAndDecode = [handle, key, reading]() {
+        SqliteStatement statement(handle->handle(), "SELECT kind, id, payload FROM app_entity ORDER BY seq ASC");
+        auto next = [&statement](QString& kind, QString& id, QByteArray& value) {
+            if (!statement.step())
+                return false;
+            kind = statement.text(0);
+            id = statement.text(1);
+            value = statement.textBytes(2);
+            return true;
+        };
+        return std::make_shared<DecodedSnapshotRows>(decodeRowsAsRead(next, key, reading));
+    };
+    co_return co_await onDatabaseThread(std::move(readAndDecode));
+}
+
 QCoro::Task<> LocalDatabase::requireRowCache(Handle handle, const QByteArray& key, bool withAliases)
 {
     if (m_rowCache)
         co_return;
     // Nothing loaded or saved through this instance yet: learn the stored rows.
-    auto read = [handle]() { return std::make_shared<const SnapshotRows>(readEntityRows(*handle)); };
-    std::shared_ptr<const SnapshotRows> stored = co_await onDatabaseThread(std::move(read));
-    DecodedSnapshotRows opened = co_await openAndDecodeRowsInBackground(
-        std::move(stored), key, withAliases ? RowReading::records : RowReading::openOnly);
-    if (!opened.failed.empty())
-        throw RecordCryptoException(opened.firstFailure);
-    m_rowCache = std::make_shared<SnapshotRows>(std::move(opened.plain));
-    m_rowAliases = std::move(opened.aliases);
+    const std::shared_ptr<DecodedSnapshotRows> opened =
+        co_await readAndDecodeRows(handle, key, withAliases ? RowReading::records : RowReading::openOnly);
+    if (!opened->failed.empty())
+        throw RecordCryptoException(opened->firstFailure);
+    m_rowCache = std::make_shared<SnapshotRows>(std::move(opened->plain));
+    m_rowAliases = std::move(opened->aliases);
 }
 
 QCoro::Task<> LocalDatabase::saveRowsWith(Handle handle, std::shared_ptr<EncodedRows> encoded)
@@ -396,20 +404,8 @@ QCoro::Task<std::optional<AppSnapshot>> LocalDatabase::loadSnapshotWith(Handle h
             co_return std::nullopt;
         }
 
-        // Rows are decoded on the workers while the database thread reads on.
-        auto readAndDecode = [handle, key]() {
-            SqliteStatement statement(handle->handle(), "SELECT kind, id, payload FROM app_entity ORDER BY seq ASC");
-            auto next = [&statement](QString& kind, QString& id, QByteArray& value) {
-                if (!statement.step())
-                    return false;
-                kind = statement.text(0);
-                id = statement.text(1);
-                value = statement.textBytes(2);
-                return true;
-            };
-            return std::make_shared<DecodedSnapshotRows>(decodeRowsAsRead(next, key, RowReading::records));
-        };
-        const std::shared_ptr<DecodedSnapshotRows> openedPtr = co_await onDatabaseThread(std::move(readAndDecode));
+        const std::shared_ptr<DecodedSnapshotRows> openedPtr =
+            co_await readAndDecodeRows(handle, key, RowReading::records);
         DecodedSnapshotRows& opened = *openedPtr;
         auto plain = std::make_shared<SnapshotRows>(std::move(opened.plain));
 

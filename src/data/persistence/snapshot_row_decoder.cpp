@@ -1,12 +1,12 @@
 #include "data/persistence/snapshot_row_decoder.h"
 
+#include <QThreadPool>
 #include <QtConcurrent/QtConcurrentMap>
 #include <cmath>
 #include <deque>
 #include <string>
 #include <variant>
 
-#include "data/async/background.h"
 #include "data/persistence/fast_json.h"
 #include "data/security/record_cipher.h"
 #include "models/errors.h"
@@ -14,9 +14,6 @@
 namespace velmora {
 
 namespace {
-
-// Below this many stored bytes one worker is quicker than spreading out.
-constexpr qsizetype parallelThreshold = 1 << 20;
 
 constexpr int rootIndex = 7;
 constexpr int notReadIndex = 8;
@@ -80,13 +77,13 @@ void buildRecord(RowJob& job, Json& json)
 }
 
 // Parses one row's text. simdjson does the work (and checks the UTF-8 of the
-// whole text); anything it refuses goes to the Json parser, whose verdict
-// and words stand.
+// whole text); anything it refuses goes to the one JSON reader, whose verdict
+// and words stand (FormatException, also for nesting past the limit).
 Json parseRowText(const QByteArray& text, bool* invalidUtf8)
 {
-    if (std::optional<Json> json = parseJsonFast(text, 1024, invalidUtf8))
+    if (std::optional<Json> json = parseJsonFast(text, maxJsonDepth, invalidUtf8))
         return std::move(*json);
-    return Json::parse(text.constBegin(), text.constEnd());
+    return parseJsonText(text);
 }
 
 void decodeRow(RowJob& job, const RecordCipher& cipher)
@@ -105,13 +102,20 @@ void decodeRow(RowJob& job, const RecordCipher& cipher)
             return;
         }
         job.opened = true;
-        if (!read)
+        if (!read) {
+            // Not parsed here, but a row in the clear must still read as JSON.
+            if (job.unsealed && (!jsonDepthWithin(job.plain) || !Json::accept(job.plain.constBegin(), job.plain.constEnd()))) {
+                job.opened = false;
+                job.plain.clear();
+                job.cryptoFailure = QStringLiteral("value is neither sealed nor JSON");
+            }
             return;
+        }
         Json json;
         bool invalidUtf8 = false;
         try {
             json = parseRowText(job.plain, &invalidUtf8);
-        } catch (const Json::parse_error& e) {
+        } catch (const FormatException&) {
             // A sealed value whose bytes are not UTF-8 is malformed, and a
             // row in the clear (or one whose prefix was damaged) that is not
             // JSON is unreadable: both are set aside like a row that does not
@@ -128,7 +132,7 @@ void decodeRow(RowJob& job, const RecordCipher& cipher)
                 job.cryptoFailure = unreadable;
                 return;
             }
-            throw FormatException(QString::fromUtf8(e.what()));
+            throw;
         }
         buildRecord(job, json);
     } catch (...) {
@@ -136,11 +140,10 @@ void decodeRow(RowJob& job, const RecordCipher& cipher)
     }
 }
 
-std::vector<RowJob> makeJobs(const SnapshotRows& stored, RowReading reading, qsizetype* totalBytes)
+std::vector<RowJob> makeJobs(const SnapshotRows& stored, RowReading reading)
 {
     std::vector<RowJob> jobs;
     jobs.reserve(std::size_t(snapshotRowCount(stored)));
-    *totalBytes = 0;
     for (const auto& [kind, rows] : stored)
         for (const auto& [id, value] : rows) {
             RowJob& job = jobs.emplace_back();
@@ -148,7 +151,6 @@ std::vector<RowJob> makeJobs(const SnapshotRows& stored, RowReading reading, qsi
             job.kind = kind;
             job.id = id;
             job.stored = value;
-            *totalBytes += value.size();
         }
     return jobs;
 }
@@ -220,8 +222,7 @@ DecodedSnapshotRows assemble(std::vector<RowJob>& jobs, RowReading reading)
 DecodedSnapshotRows openAndDecodeRows(const SnapshotRows& stored, const QByteArray& key, RowReading reading)
 {
     const RecordCipher cipher(key);
-    qsizetype totalBytes = 0;
-    std::vector<RowJob> jobs = makeJobs(stored, reading, &totalBytes);
+    std::vector<RowJob> jobs = makeJobs(stored, reading);
     for (RowJob& job : jobs)
         decodeRow(job, cipher);
     return assemble(jobs, reading);
@@ -277,26 +278,6 @@ DecodedSnapshotRows decodeRowsAsRead(const StoredRowSource& next, const QByteArr
         std::move(b->begin(), b->end(), std::back_inserter(jobs));
     batches.clear();
     return assemble(jobs, reading);
-}
-
-QCoro::Task<DecodedSnapshotRows> openAndDecodeRowsInBackground(std::shared_ptr<const SnapshotRows> stored,
-                                                               QByteArray key, RowReading reading)
-{
-    qsizetype totalBytes = 0;
-    auto jobs = std::make_shared<std::vector<RowJob>>(makeJobs(*stored, reading, &totalBytes));
-    if (totalBytes < parallelThreshold || jobs->size() < 2) {
-        jobs.reset();
-        auto decodeAll = [stored, key, reading]() { return openAndDecodeRows(*stored, key, reading); };
-        DecodedSnapshotRows out = co_await runInBackground(std::move(decodeAll));
-        co_return out;
-    }
-    auto cipher = std::make_shared<const RecordCipher>(key);
-    auto decodeOne = [cipher](RowJob& job) { decodeRow(job, *cipher); };
-    QFuture<void> decoded = QtConcurrent::map(QThreadPool::globalInstance(), *jobs, std::move(decodeOne));
-    co_await decoded;
-    auto join = [stored, jobs, reading]() { return assemble(*jobs, reading); };
-    DecodedSnapshotRows out = co_await runInBackground(std::move(join));
-    co_return out;
 }
 
 } // namespace velmora

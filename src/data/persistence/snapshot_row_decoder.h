@@ -5,10 +5,8 @@
 // worker threads.
 #include <QString>
 #include <functional>
-#include <memory>
 #include <optional>
 #include <vector>
-#include <qcoro/qcorotask.h>
 
 #include "data/models/app_snapshot.h"
 #include "data/persistence/snapshot_rows.h"
@@ -46,12 +44,6 @@ enum class RowReading {
 // wrong kind) fails the whole call with that error.
 DecodedSnapshotRows openAndDecodeRows(const SnapshotRows& stored, const QByteArray& key,
                                       RowReading reading = RowReading::records);
-// The same with the rows spread over the worker threads; awaited from the
-// event loop. Small inputs run on one worker.
-QCoro::Task<DecodedSnapshotRows> openAndDecodeRowsInBackground(std::shared_ptr<const SnapshotRows> stored,
-                                                               QByteArray key,
-                                                               RowReading reading = RowReading::records);
-
 // The next stored row (kind, row id, stored value), or false at the end.
 using StoredRowSource = std::function<bool(QString& kind, QString& id, QByteArray& value)>;
 // Pulls the rows from `next` on the calling thread while the worker threads
