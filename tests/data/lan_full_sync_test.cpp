@@ -21,7 +21,16 @@ struct SyncedClub {
     RecordingClubBinding hostStore{"admin-1", DeviceMode::admin};
     RecordingClubBinding tablet{"tab-A", DeviceMode::scorekeeper};
     LanClubTransport host{net.config(LanTransportRole::host)};
-    LanClubTransport client{net.config(LanTransportRole::client)};
+    LanClubTransport client{slowHostConfig(net)};
+
+    // Host and tablet share one thread here: while the host encodes the
+    // club's snapshot the tablet cannot read the hello_ack it already has.
+    static LanTransportConfig slowHostConfig(const LanTestNetwork& net)
+    {
+        LanTransportConfig config = net.config(LanTransportRole::client);
+        config.hostAckTimeout = std::chrono::milliseconds(60000);
+        return config;
+    }
 
     SyncedClub()
     {
