@@ -6,12 +6,20 @@
 #include "data/persistence/snapshot_row_decoder.h"
 #include "data/persistence/snapshot_rows.h"
 #include "data/security/record_cipher.h"
+#include "models/date_time.h"
 #include "fuzz_support.h"
 
 using namespace velmora;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
+    // Records read leniently take "now" for a missing date: one fixed time
+    // lets the two readers be compared.
+    static const bool clockFixed = [] {
+        setClockForTesting([] { return DateTime::local(2026, 3, 5, 19, 4, 9, 120); });
+        return true;
+    }();
+    (void)clockFixed;
     const QByteArray key(32, '\x33');
     const RecordCipher cipher(key);
     SnapshotRows rows;
