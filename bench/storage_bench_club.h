@@ -1,48 +1,18 @@
 #pragma once
 // The stored club of the storage benchmarks (2,000 finished 3-game matches,
-// 300 bowlers by default) and the pieces both storage programs share: running
-// a task to its end, and timing one load in a fresh child process.
+// 300 bowlers by default) and timing one load in a fresh child process, which
+// both storage programs share.
 #include <QCoreApplication>
-#include <QEventLoop>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
+#include "bench_support.h"
 #include "../tests/data/storage_club_fixture.h"
 #include "data/persistence/local_database.h"
 #include "data/security/record_cipher.h"
 
 namespace velmora::bench {
-
-template <typename T>
-T run(QCoro::Task<T> task)
-{
-    std::optional<std::conditional_t<std::is_void_v<T>, bool, T>> value;
-    std::exception_ptr error;
-    bool done = false;
-    QEventLoop loop;
-    auto runner = [&]() -> QCoro::Task<> {
-        try {
-            if constexpr (std::is_void_v<T>) {
-                co_await std::move(task);
-                value = true;
-            } else {
-                value = co_await std::move(task);
-            }
-        } catch (...) {
-            error = std::current_exception();
-        }
-        done = true;
-        loop.quit();
-    };
-    auto running = runner();
-    if (!done)
-        loop.exec();
-    if (error)
-        std::rethrow_exception(error);
-    if constexpr (!std::is_void_v<T>)
-        return std::move(*value);
-}
 
 inline constexpr int clubMatches = 2000;
 inline constexpr int clubPlayers = 300;

@@ -16,7 +16,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // Records read leniently take "now" for a missing date: one fixed time
     // lets the two readers be compared.
     static const bool clockFixed = [] {
-        setClockForTesting([] { return DateTime::local(2026, 3, 5, 19, 4, 9, 120); });
+        setClock([] { return DateTime::local(2026, 3, 5, 19, 4, 9, 120); });
         return true;
     }();
     (void)clockFixed;
