@@ -2,7 +2,9 @@
 // state, receiving and dispatching lines, sending and publishing envelopes.
 #include "data/transport/lan_club_transport.h"
 
-#include <qcoro/qcorosignal.h>
+#include <QPromise>
+#include <QTimer>
+#include <qcoro/qcorofuture.h>
 
 #include "data/discovery/mdns_discovery_service.h"
 #include "data/lan_logger.h"
@@ -26,6 +28,26 @@ QString failureText(std::exception_ptr error)
     } catch (...) {
         return QStringLiteral("unknown error");
     }
+}
+
+// Completes at the socket's next bytesWritten, or after `limit`. Not qCoro's
+// timed signal wait: when its timeout wins, a bytesWritten already queued for
+// it still runs on its freed state. These connections are direct and go with
+// `context`.
+QCoro::Task<> bytesWrittenOrTimeout(QTcpSocket* socket, std::chrono::milliseconds limit)
+{
+    auto promise = std::make_shared<QPromise<void>>();
+    promise->start();
+    const QFuture<void> done = promise->future();
+    auto finish = [promise] {
+        if (!promise->future().isFinished())
+            promise->finish();
+    };
+    const auto context = std::make_unique<QObject>();
+    QObject::connect(socket, &QTcpSocket::bytesWritten, context.get(), finish);
+    QObject::connect(socket, &QObject::destroyed, context.get(), finish);
+    QTimer::singleShot(limit, context.get(), finish);
+    co_await done;
 }
 
 // Runs a task whose completion nobody waits for, logging its failure.
@@ -473,7 +495,7 @@ QCoro::Task<> LanClubTransport::sendSocketEnvelopeWritten(QPointer<QTcpSocket> s
 QCoro::Task<> LanClubTransport::waitUntilWritten(QPointer<QTcpSocket> socket)
 {
     while (socket && socket->state() == QAbstractSocket::ConnectedState && socket->bytesToWrite() > 0)
-        co_await qCoro(socket.data(), &QTcpSocket::bytesWritten, std::chrono::milliseconds(1000));
+        co_await bytesWrittenOrTimeout(socket.data(), std::chrono::milliseconds(1000));
     if (!socket || socket->bytesToWrite() > 0)
         throw StateError(QStringLiteral("Write failed: the link closed"));
 }
