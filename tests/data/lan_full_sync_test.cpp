@@ -116,3 +116,54 @@ TEST(LanFullSync, UnprovenHostCannotSendMoreThanTheTightBound)
     EXPECT_FALSE(client.hostProven());
     run(client.close());
 }
+
+TEST(LanFullSync, AuthenticatedLinesAreBoundedByTheLargestClubsFullSync)
+{
+    // The default bound carries the full sync of the largest club the LAN is
+    // for, measured on real matches sealed as they travel, and not much more.
+    auto clubOf = [](int matches) {
+        AppSnapshot club;
+        club.session.hostDeviceId = QStringLiteral("admin-1");
+        for (int m = 0; m < matches; ++m) {
+            LeagueMatch match = makeFinishedMatch(m);
+            club.matches.emplace(match.id, match);
+        }
+        return club;
+    };
+    auto sealedSize = [](const AppSnapshot& club) {
+        LanLineCipher cipher(QByteArray(32, '\x21'));
+        return qint64(cipher.sealUtf8(LanClubTransport::snapshotEnvelopeText("snapshot", club)).size());
+    };
+    const qint64 perMatch = sealedSize(clubOf(20)) / 20;
+    const qint64 bound = LanTransportConfig().maxLineBytes;
+    EXPECT_LT(perMatch * LanTransportConfig::largestClubMatches, bound);
+    EXPECT_GT(perMatch * LanTransportConfig::largestClubMatches, bound / 2);
+
+    // With the bound set to one full sync's sealed line: a proven host's
+    // line of that length is read, one byte more ends the link.
+    LanTestNetwork net;
+    RecordingClubBinding tablet{"tab-A", DeviceMode::scorekeeper};
+    tablet.hostAddress = QStringLiteral("127.0.0.1");
+    tablet.ownSecret = QStringLiteral("secret-A");
+    const AppSnapshot club = clubOf(8);
+    LanTransportConfig config = net.config(LanTransportRole::client);
+    config.reconnectDelay = std::chrono::milliseconds(60000);
+    config.maxLineBytes = sealedSize(club);
+    ASSERT_GT(config.maxLineBytes, 4 * config.maxUnprovenHostLineBytes);
+    RawHost host(net.syncPort);
+    LanClubTransport client(config);
+    ASSERT_EQ(run(client.initialize(tablet)), std::nullopt);
+    ASSERT_TRUE(host.accept());
+    ASSERT_TRUE(host.acknowledge(QStringLiteral("secret-A")));
+    ASSERT_TRUE(waitUntil([&] { return client.hostProven(); }));
+
+    const QByteArray line = host.sendCipher->sealUtf8(LanClubTransport::snapshotEnvelopeText("snapshot", club));
+    ASSERT_EQ(line.size(), config.maxLineBytes);
+    host.writeRaw(line + '\n');
+    ASSERT_TRUE(waitUntil([&] { return tablet.state.matches.size() == club.matches.size(); }, 20000));
+    EXPECT_TRUE(client.isConnected());
+
+    host.writeRaw(QByteArray(config.maxLineBytes + 1, 'x'));
+    EXPECT_TRUE(waitUntil([&] { return host.socket.isNull() || host.socket->state() != QAbstractSocket::ConnectedState; }));
+    run(client.close());
+}

@@ -34,16 +34,20 @@ struct LanTransportConfig {
     // Bounds on what the network can make us hold. Before a link is
     // authenticated the bounds are tight: the host takes 16 KiB before a
     // valid hello, the tablet one line of 64 KiB (the hello_ack) before the
-    // host has proven itself. An authenticated link carries lines up to
-    // 768 MiB: a full sync or republish of a club with a few years of
-    // history is one line (about 63 KB per finished three-game match).
+    // host has proven itself. An authenticated peer holds the club secret,
+    // yet its lines are bounded by what a host or tablet sends for the
+    // largest club the LAN carries: a full sync and a republish are one line
+    // each, with every match of the club.
+    static constexpr qint64 largestClubMatches = 4000; // eleven years of a 12-lane house with two leagues
+    // A finished three-game match of two six-bowler teams takes about 63 KB of
+    // a sealed line; the rest is room for fuller matches.
+    static constexpr qint64 sealedLineBytesPerMatch = 80 * 1024;
     qint64 maxPreHelloBytes = 16384;
     qint64 maxUnprovenHostLineBytes = 65536;
-    qint64 maxLineBytes = 768LL * 1024 * 1024;
+    qint64 maxLineBytes = largestClubMatches * sealedLineBytesPerMatch; // 312.5 MiB
     int maxHeldEnvelopes = 10000;
     int maxSeenHelloNonces = 10000;
     int maxPendingConnectionsPerAddress = 16;
-
 
     static LanTransportConfig fromEnvironment();
     // Parses build-time texts as fromEnvironment does (tests use it).
