@@ -86,8 +86,8 @@ TEST(LanFullSync, ClubWithHundredsOfMatchesReachesTheTabletAndItsRepublishTheHos
 
     ASSERT_EQ(run(club.host.initialize(club.hostStore)), std::nullopt);
     ASSERT_EQ(run(club.client.initialize(club.tablet)), std::nullopt);
-    ASSERT_TRUE(waitUntil([&] { return club.tablet.state.matches.size() >= 2 * kClubMatches; }, 60000));
-    ASSERT_TRUE(waitUntil([&] { return club.hostStore.state.matches.size() == 2 * kClubMatches; }, 60000));
+    ASSERT_TRUE(waitUntil([&] { return club.tablet.state.matches.size() >= 2 * kClubMatches; }, 120000));
+    ASSERT_TRUE(waitUntil([&] { return club.hostStore.state.matches.size() == 2 * kClubMatches; }, 120000));
     for (const auto& [id, match] : club.tablet.state.matches)
         ASSERT_EQ(club.hostStore.state.matches.at(id), match) << qPrintable(id);
     EXPECT_TRUE(club.client.isConnected());

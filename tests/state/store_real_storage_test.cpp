@@ -63,7 +63,9 @@ TEST(StoreRealStorage, ChangesSavedOneByOneSurviveARestart)
         FileStore first(path, std::nullopt, key);
         auto& matches = AppStoreTestAccess::matches(*first.store);
         for (int m = 0; m < 5; ++m) {
-            const LeagueMatch match = makeFinishedMatch(m, 2, 1);
+            // With their matchup named: a start-up gives a match without one its matchup.
+            LeagueMatch match = makeFinishedMatch(m, 2, 1);
+            match.matchupId = numbered("matchup-", m);
             matches.insert_or_assign(match.id, match);
         }
         runTask(AppStoreTestAccess::commit(*first.store));
