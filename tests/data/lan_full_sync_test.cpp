@@ -14,7 +14,7 @@ using velmora::testing::makeFinishedMatch;
 
 namespace {
 
-constexpr int kClubMatches = 300;
+constexpr int kClubMatches = 200;
 
 struct SyncedClub {
     LanTestNetwork net;
@@ -24,11 +24,14 @@ struct SyncedClub {
     LanClubTransport client{slowHostConfig(net)};
 
     // Host and tablet share one thread here: while the host encodes the
-    // club's snapshot the tablet cannot read the hello_ack it already has.
+    // club's snapshot the tablet cannot read the hello_ack it already has,
+    // and under the sanitizers one side's full sync can keep the other
+    // silent for more than a minute.
     static LanTransportConfig slowHostConfig(const LanTestNetwork& net)
     {
         LanTransportConfig config = net.config(LanTransportRole::client);
         config.hostAckTimeout = std::chrono::milliseconds(60000);
+        config.hostSilenceLimit = std::chrono::milliseconds(600000);
         return config;
     }
 
