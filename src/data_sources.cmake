@@ -94,8 +94,12 @@ set(VELMORA_DATA_SOURCES
   data/transport/full_sync_link.h
   data/transport/lan_club_transport.cpp
   data/transport/lan_club_transport.h
-  data/transport/lan_club_transport_client.cpp
-  data/transport/lan_club_transport_host.cpp
+  data/transport/lan_client.cpp
+  data/transport/lan_client.h
+  data/transport/lan_host.cpp
+  data/transport/lan_host.h
+  data/transport/lan_link.cpp
+  data/transport/lan_link.h
   data/transport/lan_framing.cpp
   data/transport/lan_framing.h
   data/transport/lan_permissions.cpp

@@ -36,6 +36,8 @@ bool LanLogCapture::containsMatch(const QRegularExpression& pattern) const
     return false;
 }
 
+QString lanQuoted(const QString& text) { return QLatin1Char('"') + text + QLatin1Char('"'); }
+
 void lanLog(const QString& message, const std::optional<QString>& error, const std::optional<QString>& stackTrace)
 {
     QString line = message;

@@ -15,6 +15,9 @@ Q_DECLARE_LOGGING_CATEGORY(lanCategory)
 void lanLog(const QString& message, const std::optional<QString>& error = std::nullopt,
             const std::optional<QString>& stackTrace = std::nullopt);
 
+// The text in double quotes, as log lines name ids and types.
+QString lanQuoted(const QString& text);
+
 // Collects the messages written while it lives (tests read them back).
 class LanLogCapture {
 public:

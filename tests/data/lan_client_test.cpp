@@ -38,6 +38,8 @@ struct ClientFixture : ::testing::Test {
         tablet = std::make_unique<LanClubTransport>(config);
         ASSERT_EQ(run(tablet->initialize(store)), std::nullopt);
         ASSERT_TRUE(rawHost.accept());
+        // The hello is on its way once the tablet counts itself linked.
+        ASSERT_TRUE(waitUntil([&] { return tablet->isConnected(); }));
     }
     void startProven()
     {

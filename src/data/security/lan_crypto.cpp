@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "data/security/base64.h"
+#include "models/date_time.h"
 #include "models/errors.h"
 
 namespace velmora {
@@ -229,6 +230,12 @@ QString computeHostAckMac(const QString& chosenEnc, const QString& clientNonce, 
     const QString message =
         QStringList{ackPrefix, clubId, deviceId, clientNonce, hostNonce, offeredEnc, chosenEnc}.join(QLatin1Char('|'));
     return base64UrlEncode(lanHmac(pairingSecret, message));
+}
+
+qint64 helloTimestampNow()
+{
+    const qint64 us = now().microsecondsSinceEpoch();
+    return us >= 0 ? us / 1000000 : -((-us + 999999) / 1000000);
 }
 
 QString randomToken(int length)

@@ -74,6 +74,9 @@ QString computeHostAckMac(const QString& chosenEnc, const QString& clientNonce, 
                           const QString& deviceId, const QString& hostNonce, const QString& offeredEnc,
                           const QString& pairingSecret);
 
+// The hello's timestamp: whole seconds since the epoch, rounded down.
+qint64 helloTimestampNow();
+
 // base64url of `length` bytes from the system's secure random source.
 QString randomToken(int length = 16);
 

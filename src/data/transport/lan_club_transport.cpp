@@ -1,80 +1,26 @@
-// The LAN transport's shared machinery: start and restart, the connection
-// state, receiving and dispatching lines, sending and publishing envelopes.
+// The LAN transport's front: start and restart, the connection state and
+// heartbeats, publishing, and what both roles apply alike.
 #include "data/transport/lan_club_transport.h"
 
-#include <QPromise>
-#include <QTimer>
-#include <qcoro/qcorofuture.h>
-
-#include "data/discovery/mdns_discovery_service.h"
+#include "data/async/start_detached.h"
 #include "data/lan_logger.h"
 #include "data/models/app_snapshot.h"
 #include "data/sync/sync_change_kinds.h"
-#include "data/transport/lan_permissions.h"
+#include "data/transport/lan_client.h"
+#include "data/transport/lan_framing.h"
+#include "data/transport/lan_host.h"
 #include "models/errors.h"
 #include "models/record_support.h"
 
 namespace velmora {
-
-namespace {
-QString quoted(const QString& text) { return QLatin1Char('"') + text + QLatin1Char('"'); }
-
-QString failureText(std::exception_ptr error)
-{
-    try {
-        std::rethrow_exception(error);
-    } catch (const std::exception& e) {
-        return errorText(e);
-    } catch (...) {
-        return QStringLiteral("unknown error");
-    }
-}
-
-// Completes at the socket's next bytesWritten, or after `limit`. Not qCoro's
-// timed signal wait: when its timeout wins, a bytesWritten already queued for
-// it still runs on its freed state. These connections are direct and go with
-// `context`.
-QCoro::Task<> bytesWrittenOrTimeout(QTcpSocket* socket, std::chrono::milliseconds limit)
-{
-    auto promise = std::make_shared<QPromise<void>>();
-    promise->start();
-    const QFuture<void> done = promise->future();
-    auto finish = [promise] {
-        if (!promise->future().isFinished())
-            promise->finish();
-    };
-    const auto context = std::make_unique<QObject>();
-    QObject::connect(socket, &QTcpSocket::bytesWritten, context.get(), finish);
-    QObject::connect(socket, &QObject::destroyed, context.get(), finish);
-    QTimer::singleShot(limit, context.get(), finish);
-    co_await done;
-}
-
-// Runs a task whose completion nobody waits for, logging its failure.
-QCoro::Task<> logFailure(QCoro::Task<> task, QString message)
-{
-    try {
-        co_await std::move(task);
-    } catch (...) {
-        lanLog(message, failureText(std::current_exception()));
-    }
-}
-} // namespace
 
 LanClubTransport::LanClubTransport(LanTransportConfig config, QObject* parent)
     : QObject(parent), m_config(std::move(config))
 {
 }
 
-LanClubTransport::~LanClubTransport()
-{
-    m_closed = true;
-    for (auto& c : m_clients)
-        if (c->socket)
-            c->socket->disconnect(this);
-    if (m_hostSocket)
-        m_hostSocket->disconnect(this);
-}
+// The role objects are children and go with the front.
+LanClubTransport::~LanClubTransport() = default;
 
 Json LanClubTransport::snapshotToTransportJson(const AppSnapshot& snapshot)
 {
@@ -146,22 +92,22 @@ int LanClubTransport::syncPort() const
     return m_config.syncPort;
 }
 
-QString LanClubTransport::ownClubId() const { return m_binding ? trimText(m_binding->clubId()) : QString(); }
-
 QCoro::Task<> LanClubTransport::initialize(ClubTransportBinding& binding)
 {
     m_binding = &binding;
-    m_closed = false;
     if (!m_config.enabled)
         co_return;
     m_isHost = resolveIsHost(*m_binding);
     lanLog(QStringLiteral("LAN transport initializing as ") + (m_isHost ? QStringLiteral("host") : QStringLiteral("client"))
-           + QStringLiteral(" clubId=") + quoted(m_binding->clubId()) + QStringLiteral(" deviceId=")
-           + quoted(m_binding->deviceId()));
-    if (m_isHost)
-        co_await startHost();
-    else
-        co_await startClient();
+           + QStringLiteral(" clubId=") + lanQuoted(m_binding->clubId()) + QStringLiteral(" deviceId=")
+           + lanQuoted(m_binding->deviceId()));
+    if (m_isHost) {
+        m_host = new LanHost(*this);
+        co_await m_host->start();
+    } else {
+        m_client = new LanClient(*this);
+        co_await m_client->start();
+    }
     startHeartbeatLoop();
 }
 
@@ -170,6 +116,35 @@ QCoro::Task<> LanClubTransport::restart(ClubTransportBinding& binding)
     lanLog(QStringLiteral("LAN transport restart requested"));
     co_await close();
     co_await initialize(binding);
+}
+
+QCoro::Task<> LanClubTransport::close()
+{
+    if (m_heartbeatTimer) {
+        m_heartbeatTimer->stop();
+        m_heartbeatTimer->deleteLater();
+        m_heartbeatTimer = nullptr;
+    }
+    const QPointer<LanClubTransport> self(this);
+    co_await closeRole();
+    if (self)
+        m_isConnected = false;
+}
+
+QCoro::Task<> LanClubTransport::closeRole()
+{
+    if (QPointer<LanHost> host = m_host) {
+        m_host = nullptr;
+        co_await host->close();
+        if (host)
+            host->deleteLater();
+    }
+    if (QPointer<LanClient> client = m_client) {
+        m_client = nullptr;
+        co_await client->close();
+        if (client)
+            client->deleteLater();
+    }
 }
 
 void LanClubTransport::setConnected(bool value)
@@ -183,44 +158,33 @@ void LanClubTransport::setConnected(bool value)
     } else if (!m_disconnectedSince) {
         m_disconnectedSince = now();
     }
-    notifyConnectionChanged(value);
-}
-
-void LanClubTransport::notifyConnectionChanged(bool value)
-{
-    if (!m_binding)
-        return;
     // Not awaited: the store's reaction must not hold up the link.
-    logFailure(m_binding->onConnectionChanged(value), QStringLiteral("Connection change callback failed"));
+    if (m_binding)
+        startDetached(m_binding->onConnectionChanged(value), QStringLiteral("LAN connection change callback"));
 }
 
 void LanClubTransport::startHeartbeatLoop()
 {
-    if (!m_config.enabled)
-        return;
     delete m_heartbeatTimer;
     m_heartbeatTimer = new QTimer(this);
     m_heartbeatTimer->setInterval(m_config.heartbeatInterval);
     connect(m_heartbeatTimer, &QTimer::timeout, this,
-            [this] { logFailure(heartbeatTick(), QStringLiteral("Heartbeat failed")); });
+            [this] { startDetached(heartbeatTick(), QStringLiteral("LAN heartbeat")); });
     m_heartbeatTimer->start();
 }
 
 QCoro::Task<> LanClubTransport::heartbeatTick()
 {
-    const Binding binding = m_binding;
+    ClubTransportBinding* binding = m_binding;
     if (!binding)
         co_return;
-    const auto alive = lifetime();
-    if (m_isHost) {
-        co_await broadcastEnvelope(typedEnvelope("ping"), std::nullopt);
-        if (alive.expired())
-            co_return;
-    } else if (m_isConnected && m_hostSocket && m_lastHostMessageAt) {
+    if (m_host) {
+        m_host->broadcastEnvelope(typedEnvelope("ping"), std::nullopt);
+    } else if (m_isConnected && m_client && m_client->hasHostLink() && m_lastHostMessageAt) {
         const auto limit = m_config.hostSilenceLimit;
         const qint64 silentUs = m_lastHostMessageAt->microsecondsTo(now());
-        if (silentUs > qint64(std::chrono::duration_cast<std::chrono::microseconds>(limit).count())) {
-            const qint64 totalUs = std::chrono::duration_cast<std::chrono::microseconds>(limit).count();
+        const qint64 totalUs = std::chrono::duration_cast<std::chrono::microseconds>(limit).count();
+        if (silentUs > totalUs) {
             const qint64 seconds = totalUs / 1000000;
             const QString text = QStringLiteral("%1:%2:%3.%4")
                                      .arg(seconds / 3600)
@@ -228,7 +192,7 @@ QCoro::Task<> LanClubTransport::heartbeatTick()
                                      .arg(seconds % 60, 2, 10, QLatin1Char('0'))
                                      .arg(totalUs % 1000000, 6, 10, QLatin1Char('0'));
             lanLog(QStringLiteral("No word from the host for over ") + text + QStringLiteral("; reconnecting"));
-            handleClientDisconnect();
+            m_client->dropHostLink();
             co_return;
         }
     }
@@ -236,213 +200,68 @@ QCoro::Task<> LanClubTransport::heartbeatTick()
         co_await publishDevice(*own);
 }
 
-// --- Receiving -----------------------------------------------------------------
+quint16 LanClubTransport::listeningPort() const { return m_host ? m_host->listeningPort() : 0; }
 
-QCoro::Task<> LanClubTransport::drainLines(std::shared_ptr<LineQueue> queue, std::optional<QString> clientKey,
-                                           QPointer<QTcpSocket> hostSocket)
+QStringList LanClubTransport::authenticatedDeviceIds() const
 {
-    const auto alive = lifetime();
-    queue->running = true;
-    while (!queue->cancelled && !queue->lines.empty()) {
-        QByteArray line = std::move(queue->lines.front());
-        queue->lines.pop_front();
-        if (!clientKey && (m_hostSocket.isNull() || m_hostSocket != hostSocket))
-            continue;
-        try {
-            // Handed over: a full sync's line is not held twice.
-            co_await handleSocketLine(std::move(line), clientKey);
-        } catch (...) {
-            if (alive.expired())
-                co_return;
-            const QString error = failureText(std::current_exception());
-            lanLog(clientKey ? QStringLiteral("Failed to handle line from ") + *clientKey
-                             : QStringLiteral("Failed to handle line from host"),
-                   error);
-        }
-        if (alive.expired())
-            co_return;
-    }
-    queue->running = false;
+    return m_host ? m_host->authenticatedDeviceIds() : QStringList();
 }
 
-QCoro::Task<> LanClubTransport::handleSocketLine(QByteArray line, std::optional<QString> clientKey)
+int LanClubTransport::clientSocketCount() const { return m_host ? m_host->clientSocketCount() : 0; }
+
+bool LanClubTransport::hostProven() const { return m_client && m_client->hostProven(); }
+
+std::optional<QString> LanClubTransport::connectedHostAddress() const
 {
-    if (!clientKey)
-        m_lastHostMessageAt = now();
-    std::shared_ptr<LanLineCipher> cipher;
-    if (clientKey) {
-        if (ServerClient* c = client(*clientKey))
-            cipher = c->receiveCipher;
-    } else {
-        cipher = m_hostReceiveCipher;
-    }
-    if (cipher) {
-        try {
-            line = cipher->openUtf8(line);
-        } catch (const LanCryptoException& e) {
-            lanLog(QStringLiteral("Dropping link: ") + e.message());
-            if (clientKey)
-                removeServerClient(*clientKey);
-            else
-                handleClientDisconnect();
-            co_return;
-        }
-    }
-    auto envelope = decodeEnvelope(line);
-    if (!envelope)
-        co_return;
-    co_await handleEnvelope(std::move(*envelope), clientKey, std::move(line));
+    if (m_isHost || !m_client)
+        return std::nullopt;
+    return m_client->hostAddress();
 }
 
-QCoro::Task<> LanClubTransport::handleEnvelope(Json envelope, std::optional<QString> clientKey, QByteArray text)
+// --- What both roles apply -------------------------------------------------------
+
+QCoro::Task<> LanClubTransport::applyRecordEnvelope(QString type, Json envelope, ClubTransportBinding& binding)
 {
-    const Binding binding = m_binding;
-    if (!binding)
-        co_return;
-    const QString type = envelopeText(envelope, "type");
-    const bool hostSide = clientKey.has_value();
-    // Only relayed lines need their text; a snapshot's is let go here.
-    if (!hostSide || (type != QLatin1String("device") && type != QLatin1String("mutation")))
-        text = QByteArray();
-    if (hostSide && type != QLatin1String("hello")) {
-        ServerClient* c = client(*clientKey);
-        if (!c || !c->authenticated) {
-            lanLog(QStringLiteral("Rejected ") + quoted(type) + QStringLiteral(" from unauthenticated client ")
-                   + *clientKey);
-            removeServerClient(*clientKey);
-            co_return;
-        }
-        const QString deviceId = c->deviceId;
-        if (const auto reason = clientMessageDenial(type, envelope, deviceId, binding)) {
-            lanLog(QStringLiteral("Ignored ") + quoted(type) + QStringLiteral(" from deviceId=") + quoted(deviceId)
-                   + QStringLiteral(" \u2014 ") + *reason);
-            co_return;
-        }
-    }
-    if (!hostSide) {
-        if (type == QLatin1String("hello_ack")) {
-            co_await handleHostAck(std::move(envelope), binding);
-            co_return;
-        }
-        if (!m_hostProven) {
-            lanLog(QStringLiteral("Ignored ") + quoted(type) + QStringLiteral(" from a host that has not proven itself"));
-            co_return;
-        }
-    }
-    co_await dispatch(type, std::move(envelope), clientKey, binding, std::move(text));
-}
-
-std::optional<QString> LanClubTransport::clientMessageDenial(const QString& type, const Json& envelope,
-                                                             const QString& deviceId, const Binding& binding) const
-{
-    return lanClientMessageDenial(type, envelope, deviceId, *binding);
-}
-
-QCoro::Task<> LanClubTransport::dispatch(const QString& type, Json envelope, std::optional<QString> clientKey,
-                                         Binding binding, QByteArray text)
-{
-    // Relays pass the received line on unchanged rather than encoding it again.
-    auto relay = [&] {
-        if (text.isEmpty())
-            text = QByteArray::fromStdString(envelope.dump());
-        broadcastText(type, text, clientKey);
-    };
-    const bool hostSide = clientKey.has_value();
-    const bool clubSet = !trimText(binding->clubId()).isEmpty();
-
-    if (type == QLatin1String("hello")) {
-        if (hostSide)
-            co_await handleHello(envelope, *clientKey, binding);
-        co_return;
-    }
-    if (!clubSet)
-        co_return;
-
-    // A snapshot is moved out of its envelope, never copied.
-    auto takeSnapshot = [&envelope]() -> std::optional<Json> {
-        if (!envelopeObject(envelope, "snapshot"))
-            return std::nullopt;
-        return std::move(envelope["snapshot"]);
-    };
-    if (type == QLatin1String("snapshot")) {
-        if (!hostSide)
-            if (std::optional<Json> snapshot = takeSnapshot())
-                co_await applySnapshotTransportJson(std::move(*snapshot), binding);
-    } else if (type == QLatin1String("sync_request")) {
-        if (hostSide)
-            if (ServerClient* c = client(*clientKey); c && c->socket)
-                co_await sendFullSync(c->socket);
-    } else if (type == QLatin1String("setup")) {
-        if (!hostSide)
-            if (const Json* setup = envelopeObject(envelope, "setup"))
-                co_await binding->applySetup(*setup);
-    } else if (type == QLatin1String("device")) {
-        if (const Json* device = envelopeObject(envelope, "device")) {
-            co_await binding->applyDeviceUpsert(ClubDevice::fromJson(*device));
-            if (hostSide)
-                relay();
-        }
-    } else if (type == QLatin1String("mutation")) {
-        if (const Json* object = envelopeObject(envelope, "mutation")) {
-            const SyncMutation mutation = SyncMutation::fromJson(*object);
-            co_await applyDerivedStateForMutation(mutation, binding);
-            co_await binding->applyMutation(mutation);
-            if (hostSide) {
-                relay();
-                co_await broadcastDerivedStateForMutation(mutation, clientKey);
-            }
-        }
-    } else if (type == QLatin1String("republish")) {
-        if (hostSide) {
-            std::optional<Json> snapshot = takeSnapshot();
-            ServerClient* c = client(*clientKey);
-            const QString deviceId = c ? c->deviceId : QString();
-            if (snapshot && !deviceId.isEmpty()) {
-                co_await applyClientRepublish(std::move(*snapshot), deviceId, binding);
-                co_await broadcastSnapshot(binding->buildSnapshot(), clientKey, nullptr);
-            }
-        }
-    } else if (type == QLatin1String("match_remove")) {
+    if (type == QLatin1String("match_remove")) {
         const QString id = trimText(envelopeText(envelope, "matchId"));
         if (!id.isEmpty())
-            co_await binding->applyMatchRemove(id);
+            co_await binding.applyMatchRemove(id);
     } else if (type == QLatin1String("device_remove")) {
         const QString id = trimText(envelopeText(envelope, "deviceId"));
         if (!id.isEmpty())
-            co_await binding->applyDeviceRemove(id);
+            co_await binding.applyDeviceRemove(id);
     } else if (type == QLatin1String("session")) {
         if (const Json* session = envelopeObject(envelope, "session"))
-            co_await binding->applySession(ClubSession::fromJson(*session));
+            co_await binding.applySession(ClubSession::fromJson(*session));
     } else if (type == QLatin1String("match")) {
         if (const Json* match = envelopeObject(envelope, "match"))
-            co_await binding->applyMatchUpsert(LeagueMatch::fromJson(*match));
+            co_await binding.applyMatchUpsert(LeagueMatch::fromJson(*match));
     }
 }
 
-// --- Derived state of a change -------------------------------------------------
-
-QCoro::Task<> LanClubTransport::applyDerivedStateForMutation(const SyncMutation& mutation, Binding binding)
+QCoro::Task<> LanClubTransport::applyDerivedStateForMutation(const SyncMutation& mutation,
+                                                               ClubTransportBinding& binding)
 {
     // Session and upsert kinds always point at their record (null when absent).
     const DerivedChange derived = deriveChange(mutation);
     switch (derived.kind) {
     case ChangeDerivation::session:
         if (derived.record->is_object())
-            co_await binding->applySession(ClubSession::fromJson(*derived.record));
+            co_await binding.applySession(ClubSession::fromJson(*derived.record));
         break;
     case ChangeDerivation::deviceRemove:
-        co_await binding->applyDeviceRemove(derived.entityId);
+        co_await binding.applyDeviceRemove(derived.entityId);
         break;
     case ChangeDerivation::deviceUpsert:
         if (derived.record->is_object())
-            co_await binding->applyDeviceUpsert(ClubDevice::fromJson(*derived.record));
+            co_await binding.applyDeviceUpsert(ClubDevice::fromJson(*derived.record));
         break;
     case ChangeDerivation::matchRemove:
-        co_await binding->applyMatchRemove(derived.entityId);
+        co_await binding.applyMatchRemove(derived.entityId);
         break;
     case ChangeDerivation::matchUpsert:
         if (derived.record->is_object())
-            co_await binding->applyMatchUpsert(LeagueMatch::fromJson(*derived.record));
+            co_await binding.applyMatchUpsert(LeagueMatch::fromJson(*derived.record));
         break;
     case ChangeDerivation::none:
         break;
@@ -469,133 +288,28 @@ std::optional<Json> LanClubTransport::derivedEnvelopeForMutation(const SyncMutat
     return std::nullopt;
 }
 
-QCoro::Task<> LanClubTransport::broadcastDerivedStateForMutation(const SyncMutation& mutation,
-                                                                 std::optional<QString> leaveOut)
+// --- Publishing ------------------------------------------------------------------
+
+void LanClubTransport::publishEnvelope(Json envelope)
 {
-    if (auto envelope = derivedEnvelopeForMutation(mutation))
-        co_await broadcastEnvelope(std::move(*envelope), leaveOut);
+    publishText(envelopeText(envelope, "type"), QByteArray::fromStdString(envelope.dump()));
 }
 
-// --- Sending -------------------------------------------------------------------
-
-// Sealing happens here, synchronously and in call order, so the cipher's
-// counter follows the order of the lines on the wire; the cipher is the one
-// installed at the moment of the call.
-void LanClubTransport::sendSocketEnvelope(QTcpSocket* socket, const Json& envelope)
+void LanClubTransport::publishText(QString type, QByteArray text)
 {
-    sendSocketText(socket, QByteArray::fromStdString(envelope.dump()));
+    if (m_host)
+        m_host->broadcastText(type, text, std::nullopt);
+    else if (m_client)
+        m_client->publish(std::move(type), std::move(text));
+    else if (!m_isHost)
+        lanLog(QStringLiteral("Dropping ") + lanQuoted(type) + QStringLiteral(" envelope \u2014 no host socket"));
 }
-
-QCoro::Task<> LanClubTransport::sendSocketEnvelopeWritten(QPointer<QTcpSocket> socket, Json envelope)
-{
-    sendSocketEnvelope(socket, envelope);
-    co_await waitUntilWritten(socket);
-}
-
-QCoro::Task<> LanClubTransport::waitUntilWritten(QPointer<QTcpSocket> socket)
-{
-    while (socket && socket->state() == QAbstractSocket::ConnectedState && socket->bytesToWrite() > 0)
-        co_await bytesWrittenOrTimeout(socket.data(), std::chrono::milliseconds(1000));
-    if (!socket || socket->bytesToWrite() > 0)
-        throw StateError(QStringLiteral("Write failed: the link closed"));
-}
-
-void LanClubTransport::sendSocketText(QTcpSocket* socket, QByteArray line)
-{
-    if (!socket || socket->state() != QAbstractSocket::ConnectedState)
-        throw StateError(QStringLiteral("Socket is not connected"));
-    if (const auto cipher = m_sendCiphers.value(socket))
-        line = cipher->sealUtf8(line);
-    // Written apart rather than appended: a full sync's line is not copied
-    // to grow it by one byte.
-    if (socket->write(line) != line.size() || socket->write("\n", 1) != 1)
-        throw StateError(QStringLiteral("Write failed: ") + socket->errorString());
-}
-
-QCoro::Task<> LanClubTransport::broadcastEnvelope(Json envelope, std::optional<QString> leaveOut)
-{
-    broadcastText(envelopeText(envelope, "type"), QByteArray::fromStdString(envelope.dump()), leaveOut);
-    co_return;
-}
-
-void LanClubTransport::broadcastText(const QString& type, const QByteArray& text, std::optional<QString> leaveOut)
-{
-    QStringList failed;
-    for (const auto& c : m_clients) {
-        if (!c->authenticated || (leaveOut && c->key == *leaveOut))
-            continue;
-        try {
-            sendSocketText(c->socket, text);
-        } catch (const std::exception& e) {
-            lanLog(QStringLiteral("Failed to send ") + quoted(type) + QStringLiteral(" envelope to ") + c->key,
-                   errorText(e));
-            failed.append(c->key);
-        }
-    }
-    for (const QString& key : failed)
-        removeServerClient(key);
-}
-
-QCoro::Task<> LanClubTransport::broadcastSnapshot(const AppSnapshot& snapshot, std::optional<QString> leaveOut,
-                                                  QTcpSocket* target)
-{
-    QByteArray text = snapshotEnvelopeText("snapshot", snapshot);
-    if (target)
-        sendSocketText(target, std::move(text));
-    else
-        broadcastText(QStringLiteral("snapshot"), text, leaveOut);
-    co_return;
-}
-
-QCoro::Task<> LanClubTransport::publishEnvelope(Json envelope)
-{
-    QString type = envelopeText(envelope, "type");
-    QByteArray text = QByteArray::fromStdString(envelope.dump());
-    co_await publishText(std::move(type), std::move(text));
-}
-
-QCoro::Task<> LanClubTransport::publishText(QString type, QByteArray text)
-{
-    if (m_isHost) {
-        broadcastText(type, text, std::nullopt);
-        co_return;
-    }
-    if (!m_hostSocket) {
-        lanLog(QStringLiteral("Dropping ") + quoted(type) + QStringLiteral(" envelope \u2014 no host socket"));
-        co_return;
-    }
-    if (m_awaitingHostAck) {
-        if (m_heldEnvelopes.size() >= m_config.maxHeldEnvelopes) {
-            lanLog(QStringLiteral("Dropping ") + quoted(m_heldEnvelopes.first().type)
-                   + QStringLiteral(" envelope \u2014 too many held"));
-            m_heldEnvelopes.removeFirst();
-        }
-        m_heldEnvelopes.append(HeldLine{std::move(type), std::move(text)});
-        co_return;
-    }
-    try {
-        sendSocketText(m_hostSocket, std::move(text));
-    } catch (const std::exception& e) {
-        lanLog(QStringLiteral("Failed to send ") + quoted(type) + QStringLiteral(" envelope to host"), errorText(e));
-        handleClientDisconnect();
-    }
-}
-
-QCoro::Task<> LanClubTransport::flushHeldClientEnvelopes()
-{
-    QList<HeldLine> held = std::move(m_heldEnvelopes);
-    m_heldEnvelopes.clear();
-    for (HeldLine& line : held)
-        co_await publishText(std::move(line.type), std::move(line.text));
-}
-
-// --- ClubTransport operations --------------------------------------------------
 
 QCoro::Task<> LanClubTransport::publishDevice(ClubDevice device)
 {
     if (!m_config.enabled)
         co_return;
-    co_await publishEnvelope(envelopeWith("device", "device", device.toJson()));
+    publishEnvelope(envelopeWith("device", "device", device.toJson()));
 }
 
 QCoro::Task<> LanClubTransport::publishMutation(SyncMutation mutation)
@@ -604,9 +318,10 @@ QCoro::Task<> LanClubTransport::publishMutation(SyncMutation mutation)
         co_return;
     Json envelope = envelopeWith("mutation", "mutation", mutation.toJson());
     envelope["originDeviceId"] = m_binding ? Json(m_binding->deviceId()) : Json(nullptr);
-    co_await publishEnvelope(std::move(envelope));
-    if (m_isHost)
-        co_await broadcastDerivedStateForMutation(mutation, std::nullopt);
+    publishEnvelope(std::move(envelope));
+    if (m_host)
+        if (const auto derived = derivedEnvelopeForMutation(mutation))
+            m_host->broadcastEnvelope(*derived, std::nullopt);
 }
 
 QCoro::Task<> LanClubTransport::republishOwnedState(AppSnapshot snapshot)
@@ -617,12 +332,25 @@ QCoro::Task<> LanClubTransport::republishOwnedState(AppSnapshot snapshot)
     const auto it = snapshot.devices.find(ownId);
     if (it != snapshot.devices.end())
         co_await publishDevice(it->second);
-    if (m_isHost)
-        co_await broadcastSnapshot(snapshot, std::nullopt, nullptr);
-    else {
-        QByteArray text = snapshotEnvelopeText("republish", snapshot);
-        co_await publishText(QStringLiteral("republish"), std::move(text));
-    }
+    if (m_host)
+        m_host->broadcastSnapshot(snapshot, std::nullopt);
+    else
+        publishText(QStringLiteral("republish"), snapshotEnvelopeText("republish", snapshot));
+}
+
+bool LanClubTransport::requestFullSync()
+{
+    if (m_isHost || !m_isConnected || !m_client || !m_client->hasHostLink())
+        return false;
+    publishEnvelope(typedEnvelope("sync_request"));
+    return true;
+}
+
+QCoro::Task<bool> LanClubTransport::pushFullSyncToDevice(QString deviceId)
+{
+    if (!m_isHost || !m_host)
+        co_return false;
+    co_return co_await m_host->pushFullSyncToDevice(std::move(deviceId));
 }
 
 } // namespace velmora

@@ -1,25 +1,24 @@
-// The client side of the LAN transport: finding the host, the handshake with
-// the host's proof, snapshots from the host, reconnects, and close.
-#include <qcoro/qcorosignal.h>
+#include "data/transport/lan_client.h"
+
 #include <QNetworkDatagram>
+#include <QSet>
+#include <QTcpSocket>
+#include <QUdpSocket>
+#include <qcoro/qcorosignal.h>
 
 #include "data/discovery/mdns_discovery_service.h"
 #include "data/lan_logger.h"
 #include "data/models/app_snapshot.h"
+#include "data/security/lan_crypto.h"
 #include "data/transport/lan_club_transport.h"
+#include "data/transport/lan_framing.h"
+#include "data/transport/lan_link.h"
 #include "models/errors.h"
 #include "models/record_support.h"
 
 namespace velmora {
 
 namespace {
-QString quoted(const QString& text) { return QLatin1Char('"') + text + QLatin1Char('"'); }
-
-qint64 utcSeconds()
-{
-    const qint64 us = now().microsecondsSinceEpoch();
-    return us >= 0 ? us / 1000000 : -((-us + 999999) / 1000000);
-}
 
 // Opens the connection and waits for its outcome, with no time-out of its
 // own: false when the system reports the connection failed.
@@ -40,34 +39,51 @@ QString ownerOf(const LeagueMatch& match) { return trimText(match.ownerDeviceId.
 
 } // namespace
 
-QCoro::Task<> LanClubTransport::startClient()
+LanClient::LanClient(LanClubTransport& transport) : QObject(&transport), m_transport(transport) {}
+
+bool LanClient::hasHostLink() const { return !m_link.isNull(); }
+
+LanClient::~LanClient()
 {
-    if (!m_disconnectedSince)
-        m_disconnectedSince = now();
-    const std::optional<QString> configured = m_binding->lanHostAddress();
+    m_closed = true;
+    if (m_link)
+        m_link->disconnect(this);
+}
+
+// --- Finding the host ----------------------------------------------------------------
+
+QCoro::Task<> LanClient::start()
+{
+    ClubTransportBinding* binding = m_transport.m_binding;
+    const LanTransportConfig& config = m_transport.m_config;
+    if (!m_transport.m_disconnectedSince)
+        m_transport.m_disconnectedSince = now();
+    const std::optional<QString> configured = binding->lanHostAddress();
     const QString trimmed = configured ? trimText(*configured) : QString();
     if (!trimmed.isEmpty())
         m_hostAddress = trimmed;
     else
-        m_hostAddress = m_config.hostAddress;
+        m_hostAddress = config.hostAddress;
     if (m_hostAddress) {
         connectToHost(*m_hostAddress);
         co_return;
     }
-    const Binding binding = m_binding;
+    const QPointer<LanClient> self(this);
     m_mdns = new MdnsDiscoveryService([binding] { return binding->clubId(); }, [binding] { return binding->deviceId(); },
-                                      syncPort(), this);
+                                      m_transport.syncPort(), this);
     try {
         co_await m_mdns->startClientDiscovery();
     } catch (const std::exception& e) {
         lanLog(QStringLiteral("mDNS client discovery failed to start"), errorText(e));
     }
+    if (!self)
+        co_return;
     auto* udp = new QUdpSocket(this);
-    if (!udp->bind(QHostAddress::AnyIPv4, quint16(m_config.discoveryPort),
+    if (!udp->bind(QHostAddress::AnyIPv4, quint16(config.discoveryPort),
                    QAbstractSocket::ShareAddress | QAbstractSocket::ReuseAddressHint)) {
         const QString error = udp->errorString();
         delete udp;
-        throw StateError(QStringLiteral("Could not bind the discovery port %1: %2").arg(m_config.discoveryPort).arg(error));
+        throw StateError(QStringLiteral("Could not bind the discovery port %1: %2").arg(config.discoveryPort).arg(error));
     }
     m_discoverySocket = udp;
     connect(udp, &QUdpSocket::readyRead, this, [this, udp] {
@@ -78,17 +94,19 @@ QCoro::Task<> LanClubTransport::startClient()
     });
 }
 
-void LanClubTransport::handleDiscoveryPacket(const QByteArray& datagram, const QHostAddress& sender)
+void LanClient::handleDiscoveryPacket(const QByteArray& datagram, const QHostAddress& sender)
 {
-    if (m_isHost || !m_binding)
+    ClubTransportBinding* binding = m_transport.m_binding;
+    if (!binding)
         return;
     const auto envelope = decodeEnvelope(datagram);
     if (!envelope || envelopeText(*envelope, "type") != QLatin1String("advertise"))
         return;
     const QString clubId = trimText(envelopeText(*envelope, "clubId"));
-    if (clubId.isEmpty() || clubId != trimText(m_binding->clubId()))
+    if (clubId.isEmpty() || clubId != trimText(binding->clubId()))
         return;
-    if (readInt(field(*envelope, "syncPort"), syncPort()) != syncPort())
+    const int port = m_transport.syncPort();
+    if (readInt(field(*envelope, "syncPort"), port) != port)
         return;
     QHostAddress address = sender;
     if (address.protocol() == QAbstractSocket::IPv6Protocol) {
@@ -98,13 +116,15 @@ void LanClubTransport::handleDiscoveryPacket(const QByteArray& datagram, const Q
             address = QHostAddress(v4);
     }
     const QString text = address.toString();
-    if (text != m_hostAddress || !m_hostSocket) {
+    if (text != m_hostAddress || !m_link) {
         m_hostAddress = text;
         connectToHost(text);
     }
 }
 
-void LanClubTransport::resetHostHandshake()
+// --- The link and its handshake ------------------------------------------------------
+
+void LanClient::resetHandshake()
 {
     if (m_hostAckTimer) {
         m_hostAckTimer->stop();
@@ -113,24 +133,23 @@ void LanClubTransport::resetHostHandshake()
     }
     m_awaitingHostAck = false;
     m_hostProven = false;
-    m_hostFirstLineRead = false;
-    m_hostReceiveCipher.reset();
     m_clientNonce.reset();
-    m_heldEnvelopes.clear();
+    m_held.clear();
 }
 
-QCoro::Task<> LanClubTransport::connectToHost(QString hostAddress)
+QCoro::Task<> LanClient::connectToHost(QString hostAddress)
 {
-    if (m_closed || m_hostSocket || m_connecting)
+    if (m_closed || m_link || m_connecting)
         co_return;
     m_connecting = true;
-    const auto alive = lifetime();
-    const int port = syncPort();
+    const QPointer<LanClient> self(this);
+    const int port = m_transport.syncPort();
     const QString target = hostAddress + QLatin1Char(':') + QString::number(port);
     QPointer<QTcpSocket> socket = new QTcpSocket(this);
+    QPointer<LanLink> link;
     try {
         const bool connected = co_await openConnection(socket, hostAddress, quint16(port));
-        if (alive.expired())
+        if (!self)
             co_return;
         if (!socket)
             throw std::runtime_error("socket closed");
@@ -142,124 +161,71 @@ QCoro::Task<> LanClubTransport::connectToHost(QString hostAddress)
             m_connecting = false;
             co_return;
         }
-        socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
-        resetHostHandshake();
-        const Binding binding = m_binding;
+        resetHandshake();
         // The host builds its first snapshot when it reads the hello: what
         // this tablet changes from here on is not in it.
         m_agreedMatches.clear();
-        for (const auto& [id, match] : binding->buildSnapshot().matches)
+        for (const auto& [id, match] : m_transport.m_binding->buildSnapshot().matches)
             m_agreedMatches.insert(id, matchPrint(match));
-        const Json hello = co_await buildClientHello(binding);
-        if (alive.expired())
+        const Json hello = co_await buildHello();
+        if (!self)
             co_return;
         if (!socket || socket->state() != QAbstractSocket::ConnectedState)
             throw std::runtime_error("connection lost before the hello");
+        link = new LanLink(socket, m_transport.m_config.maxLineBytes, QStringLiteral("host"), this);
+        // Tight until the host has proven itself.
+        link->holdAfterFirstLine(m_transport.m_config.maxUnprovenHostLineBytes);
         m_awaitingHostAck = true;
-        sendSocketEnvelope(socket, hello);
-        m_hostSocket = socket;
-        // Tight until the host has proven itself (resumeProvenHostReading).
-        m_hostSplitter = std::make_unique<LanLineSplitter>(m_config.maxUnprovenHostLineBytes);
-        socket->setReadBufferSize(m_config.maxUnprovenHostLineBytes);
-        m_hostLineQueue = std::make_shared<LineQueue>();
-        connect(socket, &QTcpSocket::readyRead, this, [this] { readHost(); });
-        connect(socket, &QTcpSocket::disconnected, this, [this, s = socket] {
-            if (m_hostSocket == s)
-                handleClientDisconnect();
+        link->send(QByteArray::fromStdString(hello.dump()));
+        m_link = link;
+        connect(link, &LanLink::lost, this, [this, l = link.data()] {
+            if (m_link == l)
+                dropHostLink();
         });
-        connect(socket, &QTcpSocket::errorOccurred, this, [this, s = socket] {
-            if (m_hostSocket == s)
-                handleClientDisconnect();
-        });
-        if (socket->bytesAvailable() > 0)
-            readHost();
-        co_await waitUntilWritten(socket);
-        if (alive.expired())
+        link->setLineHandler([this](QByteArray line) { return handleLine(std::move(line)); });
+        co_await link->waitUntilWritten();
+        if (!self)
             co_return;
-        if (m_hostSocket != socket)
+        if (!link || m_link != link)
             throw std::runtime_error("connection lost after the hello");
         m_hostAckTimer = new QTimer(this);
         m_hostAckTimer->setSingleShot(true);
-        m_hostAckTimer->setInterval(m_config.hostAckTimeout);
+        m_hostAckTimer->setInterval(m_transport.m_config.hostAckTimeout);
         connect(m_hostAckTimer, &QTimer::timeout, this, [this] { onHostAckTimeout(); });
         m_hostAckTimer->start();
-        setConnected(true);
+        m_transport.setConnected(true);
         lanLog(QStringLiteral("Connected to host ") + target);
-        co_await binding->onReconnect();
-        if (alive.expired())
+        co_await m_transport.m_binding->onReconnect();
+        if (!self)
             co_return;
     } catch (const std::exception& e) {
-        if (alive.expired())
+        if (!self)
             co_return;
         lanLog(QStringLiteral("Failed to connect to host ") + target + QStringLiteral(": ") + errorText(e));
-        if (socket && m_hostSocket != socket) {
-            socket->disconnect(this);
+        if (link && m_link != link) {
+            link->end();
+            link->deleteLater();
+        } else if (!link && socket) {
             socket->abort();
             socket->deleteLater();
         }
         m_connecting = false;
-        handleClientDisconnect();
+        dropHostLink();
     }
     m_connecting = false;
 }
 
-void LanClubTransport::readHost()
+QCoro::Task<Json> LanClient::buildHello()
 {
-    QTcpSocket* socket = m_hostSocket;
-    if (!socket || !m_hostSplitter)
-        return;
-    QByteArray chunk;
-    if (m_hostProven) {
-        chunk = socket->readAll();
-    } else {
-        // Until the host has proven itself only its first line (the
-        // hello_ack) is read; the rest waits in the socket, whose buffer is
-        // bounded meanwhile.
-        if (m_hostFirstLineRead)
-            return;
-        const QByteArray available = socket->peek(socket->bytesAvailable());
-        const auto end = std::find_if(available.cbegin(), available.cend(), [](char c) { return c == '\n' || c == '\r'; });
-        if (end == available.cend()) {
-            chunk = socket->read(available.size());
-        } else {
-            m_hostFirstLineRead = true;
-            chunk = socket->read(end - available.cbegin() + 1);
-        }
-    }
-    QList<QByteArray> lines;
-    try {
-        lines = m_hostSplitter->feed(chunk);
-    } catch (const std::exception&) {
-        handleClientDisconnect();
-        return;
-    }
-    const auto queue = m_hostLineQueue;
-    for (QByteArray& line : lines)
-        queue->lines.push_back(std::move(line));
-    if (!queue->running && !queue->lines.empty())
-        drainLines(queue, std::nullopt, m_hostSocket);
-}
-
-void LanClubTransport::resumeProvenHostReading()
-{
-    if (!m_hostSocket || !m_hostSplitter)
-        return;
-    m_hostSplitter->setMaxLineBytes(m_config.maxLineBytes);
-    m_hostSocket->setReadBufferSize(0);
-    // Bytes that waited in the socket raise no new readyRead.
-    readHost();
-}
-
-QCoro::Task<Json> LanClubTransport::buildClientHello(Binding binding)
-{
+    ClubTransportBinding* binding = m_transport.m_binding;
     const QString clubId = binding->clubId();
     const QString deviceId = binding->deviceId();
-    const qint64 ts = utcSeconds();
+    const qint64 ts = helloTimestampNow();
     const QString nonce = randomToken(16);
     const std::optional<QString> secret = co_await binding->currentProvisioningSecret();
     const QString enc = QString::fromLatin1(lanEncryptionAesGcm);
     Json hello = typedEnvelope("hello");
-    hello["v"] = protocolVersion;
+    hello["v"] = LanClubTransport::protocolVersion;
     hello["clubId"] = clubId;
     hello["deviceId"] = deviceId;
     hello["ts"] = ts;
@@ -268,28 +234,29 @@ QCoro::Task<Json> LanClubTransport::buildClientHello(Binding binding)
     m_clientNonce = nonce;
     m_offeredEnc = enc;
     if (secret && !secret->isEmpty()) {
-        hello["mac"] = computeHelloMac(clubId, deviceId, nonce, *secret, ts, protocolVersion, enc);
+        hello["mac"] = computeHelloMac(clubId, deviceId, nonce, *secret, ts, LanClubTransport::protocolVersion, enc);
     } else {
-        lanLog(QStringLiteral("Sending v") + QString::number(protocolVersion)
-               + QStringLiteral(" hello without MAC (no provisioning secret available for deviceId=") + quoted(deviceId)
+        lanLog(QStringLiteral("Sending v") + QString::number(LanClubTransport::protocolVersion)
+               + QStringLiteral(" hello without MAC (no provisioning secret available for deviceId=") + lanQuoted(deviceId)
                + QStringLiteral("). Host will reject \u2014 re-provision via QR."));
     }
     co_return hello;
 }
 
-QCoro::Task<> LanClubTransport::handleHostAck(Json envelope, Binding binding)
+QCoro::Task<> LanClient::handleHostAck(Json envelope)
 {
-    if (!binding || !m_hostSocket || !m_clientNonce)
+    ClubTransportBinding* binding = m_transport.m_binding;
+    if (!binding || !m_link || !m_clientNonce)
         co_return;
     if (!m_awaitingHostAck) {
         lanLog(QStringLiteral("Ignored an unexpected hello_ack"));
         co_return;
     }
-    const QPointer<QTcpSocket> socket = m_hostSocket;
+    const QPointer<LanLink> link = m_link;
     const QString clientNonce = *m_clientNonce;
-    const auto alive = lifetime();
+    const QPointer<LanClient> self(this);
     const std::optional<QString> secret = co_await binding->currentProvisioningSecret();
-    if (alive.expired() || m_hostSocket != socket || !m_awaitingHostAck)
+    if (!self || !link || m_link != link || !m_awaitingHostAck)
         co_return;
     if (!secret || secret->isEmpty())
         co_return;
@@ -303,7 +270,7 @@ QCoro::Task<> LanClubTransport::handleHostAck(Json envelope, Binding binding)
                        && constantTimeEquals(envelopeText(envelope, "mac"), expected);
     if (!valid) {
         lanLog(QStringLiteral("Host failed to prove itself (bad hello_ack) \u2014 disconnecting"));
-        handleClientDisconnect();
+        dropHostLink();
         co_return;
     }
     if (m_hostAckTimer) {
@@ -314,19 +281,19 @@ QCoro::Task<> LanClubTransport::handleHostAck(Json envelope, Binding binding)
     m_awaitingHostAck = false;
     m_hostProven = true;
     const LanSessionKeys keys = LanSessionKeys::derive(clientNonce, clubId, deviceId, hostNonce, *secret);
-    m_hostReceiveCipher = std::make_shared<LanLineCipher>(keys.hostToClient);
-    m_sendCiphers.insert(socket, std::make_shared<LanLineCipher>(keys.clientToHost));
-    resumeProvenHostReading();
+    link->setReceiveCipher(std::make_shared<LanLineCipher>(keys.hostToClient));
+    link->setSendCipher(std::make_shared<LanLineCipher>(keys.clientToHost));
+    link->resumeReading(m_transport.m_config.maxLineBytes);
     lanLog(QStringLiteral("Host proved itself; link is encrypted (") + chosen + QLatin1Char(')'));
     if (binding->hostProofSeen() != std::optional<bool>(true)) {
         co_await binding->rememberHostProof();
-        if (alive.expired())
+        if (!self)
             co_return;
     }
-    co_await flushHeldClientEnvelopes();
+    flushHeld();
 }
 
-void LanClubTransport::onHostAckTimeout()
+void LanClient::onHostAckTimeout()
 {
     if (m_hostAckTimer) {
         m_hostAckTimer->deleteLater();
@@ -335,17 +302,95 @@ void LanClubTransport::onHostAckTimeout()
     if (!m_awaitingHostAck)
         return;
     lanLog(QStringLiteral("Host did not prove itself in time \u2014 disconnecting"));
-    handleClientDisconnect();
+    dropHostLink();
 }
 
-QCoro::Task<> LanClubTransport::applySnapshotTransportJson(Json snapshot, Binding binding)
+void LanClient::dropHostLink()
 {
-    binding->beginRemoteBatch();
+    if (LanLink* link = m_link) {
+        link->disconnect(this);
+        link->end();
+        link->deleteLater();
+    }
+    m_link = nullptr;
+    resetHandshake();
+    m_transport.setConnected(false);
+    if (m_closed)
+        return;
+    scheduleReconnect();
+}
+
+void LanClient::scheduleReconnect()
+{
+    if (m_reconnectTimer) {
+        m_reconnectTimer->stop();
+        m_reconnectTimer->deleteLater();
+    }
+    m_reconnectTimer = new QTimer(this);
+    m_reconnectTimer->setSingleShot(true);
+    m_reconnectTimer->setInterval(m_transport.m_config.reconnectDelay);
+    connect(m_reconnectTimer, &QTimer::timeout, this, [this] {
+        if (m_hostAddress)
+            connectToHost(*m_hostAddress);
+    });
+    m_reconnectTimer->start();
+}
+
+// --- Receiving ---------------------------------------------------------------------
+
+QCoro::Task<> LanClient::handleLine(QByteArray line)
+{
+    m_transport.m_lastHostMessageAt = now();
+    auto envelope = decodeEnvelope(line);
+    if (!envelope || !m_transport.m_binding)
+        co_return;
+    const QString type = envelopeText(*envelope, "type");
+    if (type == QLatin1String("hello_ack")) {
+        co_await handleHostAck(std::move(*envelope));
+        co_return;
+    }
+    if (!m_hostProven) {
+        lanLog(QStringLiteral("Ignored ") + lanQuoted(type) + QStringLiteral(" from a host that has not proven itself"));
+        co_return;
+    }
+    co_await dispatch(type, std::move(*envelope));
+}
+
+QCoro::Task<> LanClient::dispatch(QString type, Json envelope)
+{
+    ClubTransportBinding& binding = *m_transport.m_binding;
+    if (type == QLatin1String("hello") || trimText(binding.clubId()).isEmpty())
+        co_return;
+    if (type == QLatin1String("snapshot")) {
+        // Moved out of its envelope, never copied.
+        if (envelopeObject(envelope, "snapshot"))
+            co_await applySnapshot(std::move(envelope["snapshot"]));
+    } else if (type == QLatin1String("setup")) {
+        if (const Json* setup = envelopeObject(envelope, "setup"))
+            co_await binding.applySetup(*setup);
+    } else if (type == QLatin1String("device")) {
+        if (const Json* device = envelopeObject(envelope, "device"))
+            co_await binding.applyDeviceUpsert(ClubDevice::fromJson(*device));
+    } else if (type == QLatin1String("mutation")) {
+        if (const Json* object = envelopeObject(envelope, "mutation")) {
+            const SyncMutation mutation = SyncMutation::fromJson(*object);
+            co_await m_transport.applyDerivedStateForMutation(mutation, binding);
+            co_await binding.applyMutation(mutation);
+        }
+    } else {
+        co_await m_transport.applyRecordEnvelope(type, envelope, binding);
+    }
+}
+
+QCoro::Task<> LanClient::applySnapshot(Json snapshot)
+{
+    ClubTransportBinding& binding = *m_transport.m_binding;
+    binding.beginRemoteBatch();
     std::exception_ptr failure;
     try {
         if (const Json* session = envelopeObject(snapshot, "session"))
-            co_await binding->applySession(ClubSession::fromJson(*session));
-        const QString ownId = binding->deviceId();
+            co_await binding.applySession(ClubSession::fromJson(*session));
+        const QString ownId = binding.deviceId();
         QSet<QString> deviceIds;
         const Json& devices = field(snapshot, "devices");
         if (!devices.is_null() && !devices.is_array())
@@ -356,7 +401,7 @@ QCoro::Task<> LanClubTransport::applySnapshotTransportJson(Json snapshot, Bindin
                     continue;
                 const ClubDevice device = ClubDevice::fromJson(element);
                 deviceIds.insert(device.id);
-                co_await binding->applyDeviceUpsert(device);
+                co_await binding.applyDeviceUpsert(device);
             }
         // Each match's Json goes as soon as its record is built, so a club's
         // history is not held twice while it is applied.
@@ -366,7 +411,7 @@ QCoro::Task<> LanClubTransport::applySnapshotTransportJson(Json snapshot, Bindin
         QSet<QString> matchIds;
         QSet<QString> applied;
         {
-            const AppSnapshot local = binding->buildSnapshot();
+            const AppSnapshot local = binding.buildSnapshot();
             if (matches.is_array())
                 for (Json& element : matches) {
                     if (!element.is_object())
@@ -385,14 +430,14 @@ QCoro::Task<> LanClubTransport::applySnapshotTransportJson(Json snapshot, Bindin
                         if (holdsUnagreedChange(mine, match))
                             continue;
                     }
-                    co_await binding->applyMatchUpsert(match);
+                    co_await binding.applyMatchUpsert(match);
                     applied.insert(match.id);
                 }
         }
-        const AppSnapshot after = binding->buildSnapshot();
+        const AppSnapshot after = binding.buildSnapshot();
         for (const auto& [id, device] : after.devices)
             if (id != ownId && !deviceIds.contains(id))
-                co_await binding->applyDeviceRemove(id);
+                co_await binding.applyDeviceRemove(id);
         for (const auto& [id, match] : after.matches) {
             if (matchIds.contains(id)) {
                 if (applied.contains(id))
@@ -406,7 +451,7 @@ QCoro::Task<> LanClubTransport::applySnapshotTransportJson(Json snapshot, Bindin
             const auto agreed = m_agreedMatches.constFind(id);
             if (agreed == m_agreedMatches.constEnd() || *agreed != matchPrint(match))
                 continue;
-            co_await binding->applyMatchRemove(id);
+            co_await binding.applyMatchRemove(id);
             m_agreedMatches.remove(id);
         }
         // Removed on both sides: nothing left to agree on.
@@ -416,18 +461,18 @@ QCoro::Task<> LanClubTransport::applySnapshotTransportJson(Json snapshot, Bindin
             else
                 ++it;
         if (const Json* branding = envelopeObject(snapshot, "clubBrandingSettings"))
-            co_await binding->applyBranding(ClubBrandingSettings::fromJson(*branding));
+            co_await binding.applyBranding(ClubBrandingSettings::fromJson(*branding));
         if (const Json* presentation = envelopeObject(snapshot, "presentationSettings"))
-            co_await binding->applyPresentationSettings(*presentation);
+            co_await binding.applyPresentationSettings(*presentation);
     } catch (...) {
         failure = std::current_exception();
     }
-    co_await binding->endRemoteBatch();
+    co_await binding.endRemoteBatch();
     if (failure)
         std::rethrow_exception(failure);
 }
 
-bool LanClubTransport::holdsUnagreedChange(const LeagueMatch* mine, const LeagueMatch& hostCopy) const
+bool LanClient::holdsUnagreedChange(const LeagueMatch* mine, const LeagueMatch& hostCopy) const
 {
     const auto agreed = m_agreedMatches.constFind(hostCopy.id);
     // Removed here since the agreement; the removal is on its way.
@@ -440,110 +485,62 @@ bool LanClubTransport::holdsUnagreedChange(const LeagueMatch* mine, const League
     return print != matchPrint(hostCopy);
 }
 
-void LanClubTransport::handleClientDisconnect()
+// --- Sending -----------------------------------------------------------------------
+
+void LanClient::publish(QString type, QByteArray text)
 {
-    QTcpSocket* socket = m_hostSocket;
-    if (m_hostLineQueue)
-        m_hostLineQueue->cancelled = true;
-    m_hostLineQueue.reset();
-    m_hostSplitter.reset();
-    if (socket)
-        m_sendCiphers.remove(socket);
-    resetHostHandshake();
-    if (socket) {
-        socket->disconnect(this);
-        socket->abort();
-        socket->deleteLater();
-    }
-    m_hostSocket = nullptr;
-    setConnected(false);
-    if (m_closed)
+    if (!m_link) {
+        lanLog(QStringLiteral("Dropping ") + lanQuoted(type) + QStringLiteral(" envelope \u2014 no host socket"));
         return;
-    if (m_reconnectTimer) {
-        m_reconnectTimer->stop();
-        m_reconnectTimer->deleteLater();
     }
-    m_reconnectTimer = new QTimer(this);
-    m_reconnectTimer->setSingleShot(true);
-    m_reconnectTimer->setInterval(m_config.reconnectDelay);
-    connect(m_reconnectTimer, &QTimer::timeout, this, [this] {
-        if (m_hostAddress)
-            connectToHost(*m_hostAddress);
-    });
-    m_reconnectTimer->start();
+    if (m_awaitingHostAck) {
+        if (m_held.size() >= m_transport.m_config.maxHeldEnvelopes) {
+            lanLog(QStringLiteral("Dropping ") + lanQuoted(m_held.first().type)
+                   + QStringLiteral(" envelope \u2014 too many held"));
+            m_held.removeFirst();
+        }
+        m_held.append(HeldLine{std::move(type), std::move(text)});
+        return;
+    }
+    try {
+        m_link->send(std::move(text));
+    } catch (const std::exception& e) {
+        lanLog(QStringLiteral("Failed to send ") + lanQuoted(type) + QStringLiteral(" envelope to host"), errorText(e));
+        dropHostLink();
+    }
 }
 
-bool LanClubTransport::requestFullSync()
+void LanClient::flushHeld()
 {
-    if (m_isHost || !m_isConnected || !m_hostSocket)
-        return false;
-    auto task = publishEnvelope(typedEnvelope("sync_request"));
-    Q_UNUSED(task);
-    return true;
+    QList<HeldLine> held = std::move(m_held);
+    m_held.clear();
+    for (HeldLine& line : held)
+        publish(std::move(line.type), std::move(line.text));
 }
 
-std::optional<QString> LanClubTransport::connectedHostAddress() const
-{
-    if (m_isHost)
-        return std::nullopt;
-    return m_hostAddress;
-}
-
-QCoro::Task<> LanClubTransport::close()
+QCoro::Task<> LanClient::close()
 {
     m_closed = true;
-    for (QTimer** timer : {&m_discoveryTimer, &m_reconnectTimer, &m_heartbeatTimer}) {
-        if (*timer) {
-            (*timer)->stop();
-            (*timer)->deleteLater();
-            *timer = nullptr;
-        }
-    }
+    const QPointer<LanClient> self(this);
+    if (m_reconnectTimer)
+        m_reconnectTimer->stop();
     if (m_mdns) {
         MdnsDiscoveryService* mdns = m_mdns;
         m_mdns = nullptr;
         co_await mdns->close();
         mdns->deleteLater();
+        if (!self)
+            co_return;
     }
-    if (m_hostLineQueue)
-        m_hostLineQueue->cancelled = true;
-    m_hostLineQueue.reset();
-    m_hostSplitter.reset();
-    if (QTcpSocket* socket = m_hostSocket) {
-        m_sendCiphers.remove(socket);
-        socket->disconnect(this);
-        socket->disconnectFromHost();
-        socket->deleteLater();
-        m_hostSocket = nullptr;
+    if (LanLink* link = m_link) {
+        link->disconnect(this);
+        link->end(true);
+        m_link = nullptr;
     }
-    if (m_serverSocket) {
-        m_serverSocket->close();
-        m_serverSocket->deleteLater();
-        m_serverSocket = nullptr;
-    }
-    if (m_discoverySocket) {
+    if (m_discoverySocket)
         m_discoverySocket->close();
-        m_discoverySocket->deleteLater();
-        m_discoverySocket = nullptr;
-    }
-    std::vector<std::unique_ptr<ServerClient>> clients = std::move(m_clients);
-    m_clients.clear();
-    for (auto& c : clients) {
-        c->queue->cancelled = true;
-        if (c->helloDeadline) {
-            c->helloDeadline->stop();
-            c->helloDeadline->deleteLater();
-        }
-        if (QTcpSocket* socket = c->socket) {
-            socket->disconnect(this);
-            socket->disconnectFromHost();
-            socket->deleteLater();
-        }
-    }
-    m_sendCiphers.clear();
-    resetHostHandshake();
+    resetHandshake();
     m_hostAddress.reset();
-    m_isConnected = false;
 }
 
 } // namespace velmora

@@ -1,0 +1,86 @@
+#pragma once
+// A scorer tablet's side of the club network: finding the host, the
+// handshake with the host's proof, lines held until then, snapshots from the
+// host, reconnects.
+#include <QHash>
+#include <QHostAddress>
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QTimer>
+#include <optional>
+#include <qcoro/qcorotask.h>
+
+#include "models/json.h"
+
+class QUdpSocket;
+
+namespace velmora {
+
+class ClubTransportBinding;
+struct LeagueMatch;
+class LanClubTransport;
+class LanLink;
+class MdnsDiscoveryService;
+
+class LanClient : public QObject {
+    Q_OBJECT
+public:
+    // Works for the transport, which outlives it.
+    explicit LanClient(LanClubTransport& transport);
+    ~LanClient() override;
+
+    // Connects to the configured host, or listens for its adverts.
+    QCoro::Task<> start();
+    QCoro::Task<> close();
+
+    const std::optional<QString>& hostAddress() const { return m_hostAddress; }
+    bool hasHostLink() const;
+    bool hostProven() const { return m_hostProven; }
+
+    // Sends the envelope's text to the host, holding it while the host has
+    // not yet proven itself; dropped without a link.
+    void publish(QString type, QByteArray text);
+    // Ends the link as lost and schedules a reconnect.
+    void dropHostLink();
+
+private:
+    void handleDiscoveryPacket(const QByteArray& datagram, const QHostAddress& sender);
+    QCoro::Task<> connectToHost(QString hostAddress);
+    QCoro::Task<Json> buildHello();
+    void resetHandshake();
+    QCoro::Task<> handleLine(QByteArray line);
+    QCoro::Task<> handleHostAck(Json envelope);
+    void onHostAckTimeout();
+    QCoro::Task<> dispatch(QString type, Json envelope);
+    QCoro::Task<> applySnapshot(Json snapshot);
+    bool holdsUnagreedChange(const LeagueMatch* mine, const LeagueMatch& hostCopy) const;
+    void flushHeld();
+    void scheduleReconnect();
+
+    LanClubTransport& m_transport;
+    bool m_closed = false;
+    std::optional<QString> m_hostAddress;
+    bool m_connecting = false;
+    QPointer<LanLink> m_link;
+    QUdpSocket* m_discoverySocket = nullptr;
+    MdnsDiscoveryService* m_mdns = nullptr;
+    std::optional<QString> m_clientNonce;
+    QString m_offeredEnc;
+    bool m_awaitingHostAck = false;
+    bool m_hostProven = false;
+    QTimer* m_hostAckTimer = nullptr;
+    struct HeldLine {
+        QString type;
+        QByteArray text;
+    };
+    QList<HeldLine> m_held;
+    // Each match as host and tablet last agreed on it (a hash of its JSON
+    // text), from the hello on: a local copy that differs holds a change of
+    // this tablet that a host snapshot may have been built before.
+    QHash<QString, size_t> m_agreedMatches;
+    QTimer* m_reconnectTimer = nullptr;
+};
+
+} // namespace velmora

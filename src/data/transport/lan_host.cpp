@@ -1,0 +1,550 @@
+#include "data/transport/lan_host.h"
+
+#include <QNetworkDatagram>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QUdpSocket>
+#include <algorithm>
+
+#include "data/discovery/mdns_discovery_service.h"
+#include "data/lan_logger.h"
+#include "data/models/app_snapshot.h"
+#include "data/security/lan_crypto.h"
+#include "data/transport/lan_club_transport.h"
+#include "data/transport/lan_framing.h"
+#include "data/transport/lan_link.h"
+#include "data/transport/lan_permissions.h"
+#include "models/errors.h"
+#include "models/record_support.h"
+
+namespace velmora {
+
+namespace {
+const QString dash = QStringLiteral(" \u2014 ");
+constexpr qint64 helloSkewSeconds = 60;
+constexpr qint64 replayWindowSeconds = 120;
+} // namespace
+
+LanHost::LanHost(LanClubTransport& transport) : QObject(&transport), m_transport(transport) {}
+
+LanHost::~LanHost()
+{
+    for (auto& t : m_tablets)
+        if (t->link)
+            t->link->disconnect(this);
+}
+
+// --- Listening and adverts -------------------------------------------------------
+
+QCoro::Task<> LanHost::start()
+{
+    const LanTransportConfig& config = m_transport.m_config;
+    const QHostAddress listenAddress(config.listenAddress);
+    const int port = m_transport.syncPort();
+    auto* server = new QTcpServer(this);
+    if (!server->listen(listenAddress, quint16(port))) {
+        const QString error = server->errorString();
+        delete server;
+        throw StateError(QStringLiteral("Could not listen on port %1: %2").arg(port).arg(error));
+    }
+    m_server = server;
+    connect(server, &QTcpServer::newConnection, this, [this, server] {
+        while (QTcpSocket* socket = server->nextPendingConnection())
+            accept(socket);
+    });
+
+    auto* udp = new QUdpSocket(this);
+    if (!udp->bind(listenAddress, quint16(config.discoveryPort),
+                   QAbstractSocket::ShareAddress | QAbstractSocket::ReuseAddressHint)) {
+        const QString error = udp->errorString();
+        delete udp;
+        throw StateError(QStringLiteral("Could not bind the discovery port %1: %2").arg(config.discoveryPort).arg(error));
+    }
+    udp->setSocketOption(QAbstractSocket::MulticastLoopbackOption, 1);
+    m_discoverySocket = udp;
+    connect(udp, &QUdpSocket::readyRead, this, [udp] {
+        while (udp->hasPendingDatagrams())
+            udp->receiveDatagram(0);
+    });
+
+    m_transport.setConnected(true);
+    m_discoveryTimer = new QTimer(this);
+    m_discoveryTimer->setInterval(config.discoveryInterval);
+    connect(m_discoveryTimer, &QTimer::timeout, this, [this] { broadcastDiscoveryPacket(); });
+    m_discoveryTimer->start();
+    broadcastDiscoveryPacket();
+
+    ClubTransportBinding* binding = m_transport.m_binding;
+    m_mdns = new MdnsDiscoveryService([binding] { return binding->clubId(); }, [binding] { return binding->deviceId(); },
+                                      port, this);
+    try {
+        // Completes at once on this platform.
+        co_await m_mdns->startHostBroadcast();
+    } catch (const std::exception& e) {
+        lanLog(QStringLiteral("mDNS host broadcast failed to start"), errorText(e));
+    }
+}
+
+QCoro::Task<> LanHost::close()
+{
+    const QPointer<LanHost> self(this);
+    if (m_discoveryTimer)
+        m_discoveryTimer->stop();
+    if (m_mdns) {
+        MdnsDiscoveryService* mdns = m_mdns;
+        m_mdns = nullptr;
+        co_await mdns->close();
+        mdns->deleteLater();
+        if (!self)
+            co_return;
+    }
+    if (m_server)
+        m_server->close();
+    if (m_discoverySocket)
+        m_discoverySocket->close();
+    for (auto& t : m_tablets) {
+        if (t->helloDeadline)
+            t->helloDeadline->stop();
+        if (t->link) {
+            t->link->disconnect(this);
+            t->link->end(true);
+        }
+    }
+}
+
+quint16 LanHost::listeningPort() const { return m_server ? m_server->serverPort() : 0; }
+
+void LanHost::broadcastDiscoveryPacket()
+{
+    ClubTransportBinding* binding = m_transport.m_binding;
+    if (!m_discoverySocket || !binding)
+        return;
+    const QString clubId = trimText(binding->clubId());
+    if (clubId.isEmpty())
+        return;
+    const LanTransportConfig& config = m_transport.m_config;
+    const Json advert{{"type", "advertise"},
+                      {"clubId", clubId},
+                      {"hostDeviceId", binding->deviceId()},
+                      {"syncPort", m_transport.syncPort()}};
+    const QHostAddress target(config.broadcastAddress);
+    if (target.isNull())
+        return;
+    m_discoverySocket->writeDatagram(QByteArray::fromStdString(advert.dump()), target, quint16(config.discoveryPort));
+}
+
+// --- Tablets' links ----------------------------------------------------------------
+
+LanHost::Tablet* LanHost::tablet(const QString& key)
+{
+    for (auto& t : m_tablets)
+        if (t->link && t->link->key() == key)
+            return t.get();
+    return nullptr;
+}
+
+std::vector<const LanHost::Tablet*> LanHost::authenticatedInOrder() const
+{
+    std::vector<const Tablet*> authenticated;
+    for (const auto& t : m_tablets)
+        if (t->authenticated)
+            authenticated.push_back(t.get());
+    std::sort(authenticated.begin(), authenticated.end(),
+              [](const Tablet* a, const Tablet* b) { return a->authSequence < b->authSequence; });
+    return authenticated;
+}
+
+QStringList LanHost::authenticatedDeviceIds() const
+{
+    QStringList ids;
+    for (const Tablet* t : authenticatedInOrder())
+        ids.append(t->deviceId);
+    return ids;
+}
+
+void LanHost::accept(QTcpSocket* socket)
+{
+    const LanTransportConfig& config = m_transport.m_config;
+    const QString address = socket->peerAddress().toString();
+    const QString key = address + QLatin1Char(':') + QString::number(socket->peerPort());
+    ClubTransportBinding* binding = m_transport.m_binding;
+    if (!binding || trimText(binding->clubId()).isEmpty()) {
+        lanLog(QStringLiteral("Rejected client socket from ") + key + QStringLiteral(" because no club is configured"));
+        socket->abort();
+        socket->deleteLater();
+        return;
+    }
+    int waiting = 0;
+    for (const auto& t : m_tablets)
+        if (!t->authenticated && t->link->address() == address)
+            ++waiting;
+    if (waiting >= config.maxPendingConnectionsPerAddress) {
+        lanLog(QStringLiteral("Rejected client socket from ") + key
+               + QStringLiteral(" because too many connections from it await their hello"));
+        socket->abort();
+        socket->deleteLater();
+        return;
+    }
+    lanLog(QStringLiteral("Accepted client socket from ") + key);
+    auto entry = std::make_unique<Tablet>();
+    entry->link = new LanLink(socket, config.maxLineBytes, key, this);
+    // "Client sent too much before its hello": the link ends.
+    entry->link->setReadBudget(config.maxPreHelloBytes);
+    entry->helloDeadline = new QTimer(this);
+    entry->helloDeadline->setSingleShot(true);
+    entry->helloDeadline->setInterval(config.helloDeadline);
+    connect(entry->helloDeadline, &QTimer::timeout, this, [this, key] {
+        Tablet* t = tablet(key);
+        if (t && !t->authenticated) {
+            lanLog(QStringLiteral("Dropping ") + key + QStringLiteral(" \u2014 no valid hello within deadline"));
+            remove(key);
+        }
+    });
+    entry->helloDeadline->start();
+    LanLink* link = entry->link;
+    m_tablets.push_back(std::move(entry));
+    connect(link, &LanLink::lost, this, [this, key] { remove(key); });
+    link->setLineHandler([this, key](QByteArray line) { return handleLine(key, std::move(line)); });
+}
+
+void LanHost::remove(const QString& key)
+{
+    const auto it = std::find_if(m_tablets.begin(), m_tablets.end(),
+                                 [&](const auto& t) { return t->link && t->link->key() == key; });
+    if (it == m_tablets.end())
+        return;
+    std::unique_ptr<Tablet> t = std::move(*it);
+    m_tablets.erase(it);
+    if (t->helloDeadline) {
+        t->helloDeadline->stop();
+        t->helloDeadline->deleteLater();
+    }
+    t->link->disconnect(this);
+    t->link->end();
+    // A line of this link may still be in hand.
+    t->link->deleteLater();
+}
+
+// --- Receiving ---------------------------------------------------------------------
+
+QCoro::Task<> LanHost::handleLine(QString key, QByteArray line)
+{
+    auto envelope = decodeEnvelope(line);
+    if (!envelope)
+        co_return;
+    ClubTransportBinding* binding = m_transport.m_binding;
+    if (!binding)
+        co_return;
+    const QString type = envelopeText(*envelope, "type");
+    if (type != QLatin1String("hello")) {
+        Tablet* t = tablet(key);
+        if (!t || !t->authenticated) {
+            lanLog(QStringLiteral("Rejected ") + lanQuoted(type) + QStringLiteral(" from unauthenticated client ") + key);
+            remove(key);
+            co_return;
+        }
+        const QString deviceId = t->deviceId;
+        if (const auto reason = lanClientMessageDenial(type, *envelope, deviceId, *binding)) {
+            lanLog(QStringLiteral("Ignored ") + lanQuoted(type) + QStringLiteral(" from deviceId=") + lanQuoted(deviceId)
+                   + dash + *reason);
+            co_return;
+        }
+    }
+    // Only relayed lines need their text; any other is let go here.
+    if (type != QLatin1String("device") && type != QLatin1String("mutation"))
+        line = QByteArray();
+    co_await dispatch(type, std::move(*envelope), key, std::move(line));
+}
+
+QCoro::Task<> LanHost::dispatch(QString type, Json envelope, QString key, QByteArray text)
+{
+    ClubTransportBinding* binding = m_transport.m_binding;
+    const QPointer<LanHost> self(this);
+    if (type == QLatin1String("hello")) {
+        co_await handleHello(std::move(envelope), key);
+        co_return;
+    }
+    if (trimText(binding->clubId()).isEmpty())
+        co_return;
+    // Relays pass the received line on unchanged rather than encoding it again.
+    if (type == QLatin1String("sync_request")) {
+        if (Tablet* t = tablet(key))
+            co_await sendFullSync(t->link);
+    } else if (type == QLatin1String("device")) {
+        if (const Json* device = envelopeObject(envelope, "device")) {
+            co_await binding->applyDeviceUpsert(ClubDevice::fromJson(*device));
+            if (self)
+                broadcastText(type, text, key);
+        }
+    } else if (type == QLatin1String("mutation")) {
+        if (const Json* object = envelopeObject(envelope, "mutation")) {
+            const SyncMutation mutation = SyncMutation::fromJson(*object);
+            co_await m_transport.applyDerivedStateForMutation(mutation, *binding);
+            co_await binding->applyMutation(mutation);
+            if (!self)
+                co_return;
+            broadcastText(type, text, key);
+            if (const auto derived = LanClubTransport::derivedEnvelopeForMutation(mutation))
+                broadcastEnvelope(*derived, key);
+        }
+    } else if (type == QLatin1String("republish")) {
+        const Tablet* t = tablet(key);
+        const QString deviceId = t ? t->deviceId : QString();
+        if (envelopeObject(envelope, "snapshot") && !deviceId.isEmpty()) {
+            // Moved out of its envelope, never copied.
+            co_await applyClientRepublish(std::move(envelope["snapshot"]), deviceId);
+            if (self)
+                broadcastSnapshot(binding->buildSnapshot(), key);
+        }
+    } else {
+        co_await m_transport.applyRecordEnvelope(type, envelope, *binding);
+    }
+}
+
+// --- Hello -------------------------------------------------------------------------
+
+QCoro::Task<> LanHost::handleHello(Json hello, QString key)
+{
+    ClubTransportBinding* binding = m_transport.m_binding;
+    const QString ownClub = trimText(binding->clubId());
+    const QString helloClub = trimText(envelopeText(hello, "clubId"));
+    if (ownClub.isEmpty() || ownClub != helloClub) {
+        lanLog(QStringLiteral("Rejected hello from clientKey=") + lanQuoted(key) + QStringLiteral(" remoteClubId=")
+               + lanQuoted(helloClub) + QStringLiteral(" currentClubId=") + lanQuoted(ownClub));
+        remove(key);
+        co_return;
+    }
+    const QString deviceId = trimText(envelopeText(hello, "deviceId"));
+    const QPointer<LanHost> self(this);
+    const std::optional<QString> secret = co_await validateHelloAuth(hello, deviceId);
+    if (!self)
+        co_return;
+    if (!secret) {
+        lanLog(QStringLiteral("Rejected hello from clientKey=") + lanQuoted(key) + QStringLiteral(" deviceId=")
+               + lanQuoted(deviceId) + dash + QStringLiteral("failed v2 auth check"));
+        remove(key);
+        co_return;
+    }
+    lanLog(QStringLiteral("Received hello from deviceId=") + lanQuoted(deviceId));
+    Tablet* t = tablet(key);
+    if (!t || !t->link->isOpen())
+        co_return;
+    t->authenticated = true;
+    t->deviceId = deviceId;
+    t->authSequence = ++m_authCounter;
+    t->link->setReadBudget(std::nullopt);
+    if (t->helloDeadline) {
+        t->helloDeadline->stop();
+        t->helloDeadline->deleteLater();
+        t->helloDeadline = nullptr;
+    }
+    // The store hears of the tablet once the acknowledgement and the first
+    // snapshot are written.
+    const QPointer<LanLink> link = t->link;
+    sendHostAck(*t, deviceId, hello, *secret);
+    co_await link->waitUntilWritten();
+    if (!self || !link)
+        co_return;
+    co_await link->sendWritten(LanClubTransport::snapshotEnvelopeText("snapshot", binding->buildSnapshot()));
+    if (!self)
+        co_return;
+    binding->onClientConnected(deviceId);
+}
+
+QCoro::Task<std::optional<QString>> LanHost::validateHelloAuth(Json hello, QString deviceId)
+{
+    ClubTransportBinding* binding = m_transport.m_binding;
+    const LanTransportConfig& config = m_transport.m_config;
+    if (!binding)
+        co_return std::nullopt;
+    const int version = readInt(field(hello, "v"), 1);
+    if (version < LanClubTransport::protocolVersion) {
+        lanLog(QStringLiteral("Rejected hello v=") + QString::number(version) + QStringLiteral(" from deviceId=")
+               + lanQuoted(deviceId) + dash
+               + QStringLiteral("protocol upgrade required, scorekeeper must re-provision via QR"));
+        co_return std::nullopt;
+    }
+    if (deviceId.isEmpty())
+        co_return std::nullopt;
+    const QPointer<LanHost> self(this);
+    const std::optional<QString> secret = co_await binding->lookupPairedDeviceSecret(deviceId);
+    if (!self)
+        co_return std::nullopt;
+    if (!secret || secret->isEmpty()) {
+        lanLog(QStringLiteral("Rejected hello from deviceId=") + lanQuoted(deviceId) + dash
+               + QStringLiteral("device not in host allowlist (re-provision via QR)"));
+        co_return std::nullopt;
+    }
+    const qint64 timestamp = readInt64(field(hello, "ts"), 0);
+    const qint64 nowSeconds = helloTimestampNow();
+    const qint64 skew = nowSeconds - timestamp;
+    if (skew > helloSkewSeconds || skew < -helloSkewSeconds) {
+        lanLog(QStringLiteral("Rejected hello from deviceId=") + lanQuoted(deviceId) + dash + QStringLiteral("timestamp skew ")
+               + QString::number(skew < 0 ? -skew : skew) + QStringLiteral("s exceeds ")
+               + QString::number(helloSkewSeconds) + QStringLiteral("s window"));
+        co_return std::nullopt;
+    }
+    const QString nonce = envelopeText(hello, "nonce");
+    const QString mac = envelopeText(hello, "mac");
+    if (nonce.isEmpty() || mac.isEmpty())
+        co_return std::nullopt;
+    // The encryption offer is covered by the MAC, and only an encrypted link
+    // is accepted, so nobody can strip encryption from a link.
+    const QString offered = envelopeText(hello, "enc");
+    const QString expected =
+        computeHelloMac(binding->clubId(), deviceId, nonce, *secret, timestamp, version, offered);
+    if (!constantTimeEquals(expected, mac))
+        co_return std::nullopt;
+    bool offersAesGcm = false;
+    for (const QString& item : offered.split(QLatin1Char(',')))
+        offersAesGcm = offersAesGcm || item.trimmed() == QLatin1String(lanEncryptionAesGcm);
+    if (!offersAesGcm) {
+        lanLog(QStringLiteral("Rejected hello from deviceId=") + lanQuoted(deviceId) + dash
+               + QStringLiteral("an encrypted link (aesgcm1) is required"));
+        co_return std::nullopt;
+    }
+    for (auto it = m_seenHelloNonces.begin(); it != m_seenHelloNonces.end();) {
+        if (nowSeconds - it.value() > replayWindowSeconds)
+            it = m_seenHelloNonces.erase(it);
+        else
+            ++it;
+    }
+    const QString replayKey = deviceId + QLatin1Char('|') + nonce;
+    if (m_seenHelloNonces.contains(replayKey)) {
+        lanLog(QStringLiteral("Rejected hello from deviceId=") + lanQuoted(deviceId) + dash + QStringLiteral("replayed nonce"));
+        co_return std::nullopt;
+    }
+    if (m_seenHelloNonces.size() >= config.maxSeenHelloNonces) {
+        // Only authentic hellos get here; forget the oldest to stay bounded.
+        auto oldest = m_seenHelloNonces.begin();
+        for (auto it = m_seenHelloNonces.begin(); it != m_seenHelloNonces.end(); ++it)
+            if (it.value() < oldest.value())
+                oldest = it;
+        m_seenHelloNonces.erase(oldest);
+    }
+    m_seenHelloNonces.insert(replayKey, nowSeconds);
+    co_return secret;
+}
+
+void LanHost::sendHostAck(Tablet& tablet, const QString& deviceId, const Json& hello, const QString& secret)
+{
+    const QString offered = envelopeText(hello, "enc");
+    const QString chosen = QString::fromLatin1(lanEncryptionAesGcm); // validated above
+    const QString clientNonce = envelopeText(hello, "nonce");
+    const QString hostNonce = randomToken(16);
+    const QString clubId = m_transport.m_binding ? m_transport.m_binding->clubId() : QString();
+    const Json ack{{"type", "hello_ack"},
+                   {"nonce", hostNonce},
+                   {"enc", chosen},
+                   {"mac", computeHostAckMac(chosen, clientNonce, clubId, deviceId, hostNonce, offered, secret)}};
+    // The acknowledgement goes in the clear; every later line is sealed.
+    tablet.link->send(QByteArray::fromStdString(ack.dump()));
+    const LanSessionKeys keys = LanSessionKeys::derive(clientNonce, clubId, deviceId, hostNonce, secret);
+    tablet.link->setSendCipher(std::make_shared<LanLineCipher>(keys.hostToClient));
+    tablet.link->setReceiveCipher(std::make_shared<LanLineCipher>(keys.clientToHost));
+}
+
+// --- Sending -----------------------------------------------------------------------
+
+void LanHost::broadcastText(const QString& type, const QByteArray& text, std::optional<QString> leaveOut)
+{
+    QStringList failed;
+    for (const auto& t : m_tablets) {
+        if (!t->authenticated || (leaveOut && t->link->key() == *leaveOut))
+            continue;
+        try {
+            t->link->send(text);
+        } catch (const std::exception& e) {
+            lanLog(QStringLiteral("Failed to send ") + lanQuoted(type) + QStringLiteral(" envelope to ") + t->link->key(),
+                   errorText(e));
+            failed.append(t->link->key());
+        }
+    }
+    for (const QString& key : failed)
+        remove(key);
+}
+
+void LanHost::broadcastEnvelope(const Json& envelope, std::optional<QString> leaveOut)
+{
+    broadcastText(envelopeText(envelope, "type"), QByteArray::fromStdString(envelope.dump()), leaveOut);
+}
+
+void LanHost::broadcastSnapshot(const AppSnapshot& snapshot, std::optional<QString> leaveOut)
+{
+    broadcastText(QStringLiteral("snapshot"), LanClubTransport::snapshotEnvelopeText("snapshot", snapshot),
+                  std::move(leaveOut));
+}
+
+// --- Republish and full sync -------------------------------------------------------
+
+QCoro::Task<> LanHost::applyClientRepublish(Json snapshot, QString deviceId)
+{
+    ClubTransportBinding& binding = *m_transport.m_binding;
+    binding.beginRemoteBatch();
+    std::exception_ptr failure;
+    try {
+        const Json& devices = field(snapshot, "devices");
+        if (!devices.is_null() && !devices.is_array())
+            throw JsonTypeError(QStringLiteral("'devices' must be a list"));
+        if (devices.is_array())
+            for (const Json& element : devices) {
+                if (!element.is_object())
+                    continue;
+                const ClubDevice device = ClubDevice::fromJson(element);
+                if (device.id == deviceId)
+                    co_await binding.applyDeviceUpsert(device);
+            }
+        Json matches = snapshot.contains("matches") ? std::move(snapshot["matches"]) : Json();
+        if (!matches.is_null() && !matches.is_array())
+            throw JsonTypeError(QStringLiteral("'matches' must be a list"));
+        if (matches.is_array())
+            for (Json& element : matches) {
+                if (!element.is_object())
+                    continue;
+                const LeagueMatch match = LeagueMatch::fromJson(element);
+                element = Json(); // let go as applied
+                if (match.scorecardModeAtStart != ScorecardMode::single) {
+                    if (trimText(match.ownerDeviceId.value_or(QString())) != deviceId)
+                        continue;
+                    const std::optional<LeagueMatch> stored = binding.matchById(match.id);
+                    if (stored && trimText(stored->ownerDeviceId.value_or(QString())) != deviceId)
+                        continue;
+                }
+                // Matches on lanes the tablet does not serve are not its to publish.
+                if (lanClientMatchWriteDenial(match, deviceId, binding))
+                    continue;
+                co_await binding.applyMatchUpsert(match);
+            }
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    co_await binding.endRemoteBatch();
+    if (failure)
+        std::rethrow_exception(failure);
+}
+
+QCoro::Task<> LanHost::sendFullSync(QPointer<LanLink> link)
+{
+    ClubTransportBinding* binding = m_transport.m_binding;
+    if (!binding || !link)
+        co_return;
+    const QPointer<LanHost> self(this);
+    co_await link->sendWritten(LanClubTransport::snapshotEnvelopeText("snapshot", binding->buildSnapshot()));
+    if (!self || !link)
+        co_return;
+    Json setup = envelopeWith("setup", "setup", binding->buildSetupSyncJson());
+    co_await link->sendWritten(QByteArray::fromStdString(setup.dump()));
+}
+
+QCoro::Task<bool> LanHost::pushFullSyncToDevice(QString deviceId)
+{
+    for (const Tablet* t : authenticatedInOrder()) {
+        if (t->deviceId == deviceId && t->link->isOpen()) {
+            co_await sendFullSync(t->link);
+            co_return true;
+        }
+    }
+    co_return false;
+}
+
+} // namespace velmora

@@ -1,0 +1,86 @@
+#pragma once
+// The admin device's side of the club network: the listener and adverts, the
+// tablets' hellos and their proof, what each tablet may send, relays to the
+// other tablets, full syncs and pings.
+#include <QHash>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QStringList>
+#include <QTimer>
+#include <memory>
+#include <optional>
+#include <vector>
+#include <qcoro/qcorotask.h>
+
+#include "data/transport/club_transport.h"
+#include "models/json.h"
+
+class QTcpServer;
+class QTcpSocket;
+class QUdpSocket;
+
+namespace velmora {
+
+class LanClubTransport;
+class LanLink;
+class MdnsDiscoveryService;
+
+class LanHost : public QObject {
+    Q_OBJECT
+public:
+    // Works for the transport, which outlives it.
+    explicit LanHost(LanClubTransport& transport);
+    ~LanHost() override;
+
+    // Listens, advertises and announces itself; StateError when a port is taken.
+    QCoro::Task<> start();
+    QCoro::Task<> close();
+
+    quint16 listeningPort() const;
+    // Device ids of the authenticated tablets, in the order they proved.
+    QStringList authenticatedDeviceIds() const;
+    int clientSocketCount() const { return int(m_tablets.size()); }
+
+    // To every authenticated tablet but the one left out (by link key); a
+    // tablet whose send fails is dropped.
+    void broadcastText(const QString& type, const QByteArray& text, std::optional<QString> leaveOut);
+    void broadcastEnvelope(const Json& envelope, std::optional<QString> leaveOut);
+    void broadcastSnapshot(const AppSnapshot& snapshot, std::optional<QString> leaveOut);
+    // A snapshot and the setup to that authenticated tablet; false when it is
+    // not linked.
+    QCoro::Task<bool> pushFullSyncToDevice(QString deviceId);
+
+private:
+    struct Tablet {
+        LanLink* link = nullptr; // owned by the host
+        bool authenticated = false;
+        QString deviceId;
+        qint64 authSequence = 0;
+        QTimer* helloDeadline = nullptr;
+    };
+
+    void broadcastDiscoveryPacket();
+    void accept(QTcpSocket* socket);
+    Tablet* tablet(const QString& key);
+    void remove(const QString& key);
+    std::vector<const Tablet*> authenticatedInOrder() const;
+    QCoro::Task<> handleLine(QString key, QByteArray line);
+    QCoro::Task<> dispatch(QString type, Json envelope, QString key, QByteArray text);
+    QCoro::Task<> handleHello(Json hello, QString key);
+    QCoro::Task<std::optional<QString>> validateHelloAuth(Json hello, QString deviceId);
+    void sendHostAck(Tablet& tablet, const QString& deviceId, const Json& hello, const QString& secret);
+    QCoro::Task<> applyClientRepublish(Json snapshot, QString deviceId);
+    QCoro::Task<> sendFullSync(QPointer<LanLink> link);
+
+    LanClubTransport& m_transport;
+    QTcpServer* m_server = nullptr;
+    QUdpSocket* m_discoverySocket = nullptr;
+    QTimer* m_discoveryTimer = nullptr;
+    MdnsDiscoveryService* m_mdns = nullptr;
+    std::vector<std::unique_ptr<Tablet>> m_tablets; // in accept order
+    qint64 m_authCounter = 0;
+    QHash<QString, qint64> m_seenHelloNonces; // device id + "|" + nonce -> UTC seconds
+};
+
+} // namespace velmora

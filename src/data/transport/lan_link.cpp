@@ -1,0 +1,217 @@
+#include "data/transport/lan_link.h"
+
+#include <QPromise>
+#include <QTimer>
+#include <algorithm>
+#include <qcoro/qcorofuture.h>
+
+#include "data/lan_logger.h"
+#include "models/errors.h"
+
+namespace velmora {
+
+namespace {
+
+// Completes at the socket's next bytesWritten, or after `limit`. Not qCoro's
+// timed signal wait: when its timeout wins, a bytesWritten already queued for
+// it still runs on its freed state. These connections are direct and go with
+// `context`.
+QCoro::Task<> bytesWrittenOrTimeout(QTcpSocket* socket, std::chrono::milliseconds limit)
+{
+    auto promise = std::make_shared<QPromise<void>>();
+    promise->start();
+    const QFuture<void> done = promise->future();
+    auto finish = [promise] {
+        if (!promise->future().isFinished())
+            promise->finish();
+    };
+    const auto context = std::make_unique<QObject>();
+    QObject::connect(socket, &QTcpSocket::bytesWritten, context.get(), finish);
+    QObject::connect(socket, &QObject::destroyed, context.get(), finish);
+    QTimer::singleShot(limit, context.get(), finish);
+    co_await done;
+}
+
+} // namespace
+
+LanLink::LanLink(QTcpSocket* socket, qint64 maxLineBytes, QString peerName, QObject* parent)
+    : QObject(parent), m_socket(socket), m_peerName(std::move(peerName)), m_splitter(maxLineBytes)
+{
+    m_address = socket->peerAddress().toString();
+    m_key = m_address + QLatin1Char(':') + QString::number(socket->peerPort());
+    socket->setParent(this);
+    socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
+    connect(socket, &QTcpSocket::disconnected, this, &LanLink::fail);
+    connect(socket, &QTcpSocket::errorOccurred, this, &LanLink::fail);
+}
+
+LanLink::~LanLink()
+{
+    m_ended = true;
+    if (m_socket)
+        m_socket->disconnect(this);
+}
+
+bool LanLink::isOpen() const
+{
+    return !m_ended && m_socket && m_socket->state() == QAbstractSocket::ConnectedState;
+}
+
+void LanLink::setLineHandler(LineHandler handler)
+{
+    m_handler = std::move(handler);
+    if (!m_socket)
+        return;
+    connect(m_socket, &QTcpSocket::readyRead, this, &LanLink::read, Qt::UniqueConnection);
+    if (m_socket->bytesAvailable() > 0)
+        read();
+}
+
+void LanLink::setReadBudget(std::optional<qint64> maxBytes)
+{
+    m_readBudget = maxBytes;
+}
+
+void LanLink::holdAfterFirstLine(qint64 maxLineBytes)
+{
+    m_holdAfterFirstLine = true;
+    m_firstLineRead = false;
+    m_splitter.setMaxLineBytes(maxLineBytes);
+    if (m_socket)
+        m_socket->setReadBufferSize(maxLineBytes);
+}
+
+void LanLink::resumeReading(qint64 maxLineBytes)
+{
+    m_holdAfterFirstLine = false;
+    m_splitter.setMaxLineBytes(maxLineBytes);
+    if (m_socket)
+        m_socket->setReadBufferSize(0);
+    // Bytes that waited in the socket raise no new readyRead.
+    read();
+}
+
+void LanLink::read()
+{
+    if (m_ended || !m_socket)
+        return;
+    QByteArray chunk;
+    if (!m_holdAfterFirstLine) {
+        chunk = m_socket->readAll();
+    } else {
+        if (m_firstLineRead)
+            return;
+        const QByteArray available = m_socket->peek(m_socket->bytesAvailable());
+        const auto end = std::find_if(available.cbegin(), available.cend(), [](char c) { return c == '\n' || c == '\r'; });
+        if (end == available.cend()) {
+            chunk = m_socket->read(available.size());
+        } else {
+            m_firstLineRead = true;
+            chunk = m_socket->read(end - available.cbegin() + 1);
+        }
+    }
+    m_bytesRead += chunk.size();
+    if (m_readBudget && m_bytesRead > *m_readBudget) {
+        fail();
+        return;
+    }
+    QList<QByteArray> lines;
+    try {
+        lines = m_splitter.feed(chunk);
+    } catch (const std::exception&) {
+        fail();
+        return;
+    }
+    for (QByteArray& line : lines)
+        m_lines.push_back(std::move(line));
+    if (!m_draining && !m_lines.empty())
+        drain();
+}
+
+QCoro::Task<> LanLink::drain()
+{
+    const QPointer<LanLink> self(this);
+    m_draining = true;
+    while (!m_ended && !m_lines.empty()) {
+        QByteArray line = std::move(m_lines.front());
+        m_lines.pop_front();
+        if (m_receiveCipher) {
+            try {
+                line = m_receiveCipher->openUtf8(line);
+            } catch (const LanCryptoException& e) {
+                lanLog(QStringLiteral("Dropping link: ") + e.message());
+                fail();
+                break;
+            } catch (const std::exception& e) {
+                lanLog(QStringLiteral("Failed to handle line from ") + m_peerName, errorText(e));
+                continue;
+            }
+        }
+        try {
+            co_await m_handler(std::move(line));
+        } catch (const std::exception& e) {
+            if (!self)
+                co_return;
+            lanLog(QStringLiteral("Failed to handle line from ") + m_peerName, errorText(e));
+        } catch (...) {
+            if (!self)
+                co_return;
+            lanLog(QStringLiteral("Failed to handle line from ") + m_peerName, QStringLiteral("unknown error"));
+        }
+        if (!self)
+            co_return;
+    }
+    m_draining = false;
+}
+
+void LanLink::send(QByteArray line)
+{
+    if (!isOpen())
+        throw StateError(QStringLiteral("Socket is not connected"));
+    if (m_sendCipher)
+        line = m_sendCipher->sealUtf8(line);
+    // Written apart rather than appended: a full sync's line is not copied
+    // to grow it by one byte.
+    if (m_socket->write(line) != line.size() || m_socket->write("\n", 1) != 1)
+        throw StateError(QStringLiteral("Write failed: ") + m_socket->errorString());
+}
+
+QCoro::Task<> LanLink::sendWritten(QByteArray line)
+{
+    send(std::move(line));
+    co_await waitUntilWritten();
+}
+
+QCoro::Task<> LanLink::waitUntilWritten()
+{
+    const QPointer<QTcpSocket> socket = m_socket;
+    while (socket && socket->state() == QAbstractSocket::ConnectedState && socket->bytesToWrite() > 0)
+        co_await bytesWrittenOrTimeout(socket.data(), std::chrono::milliseconds(1000));
+    if (!socket || socket->bytesToWrite() > 0)
+        throw StateError(QStringLiteral("Write failed: the link closed"));
+}
+
+void LanLink::end(bool graceful)
+{
+    if (m_ended)
+        return;
+    m_ended = true;
+    m_lines.clear();
+    if (QTcpSocket* socket = m_socket) {
+        socket->disconnect(this);
+        if (graceful)
+            socket->disconnectFromHost();
+        else
+            socket->abort();
+    }
+}
+
+void LanLink::fail()
+{
+    if (m_ended)
+        return;
+    end();
+    emit lost();
+}
+
+} // namespace velmora

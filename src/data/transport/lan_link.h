@@ -1,0 +1,95 @@
+#pragma once
+// One TCP link of the club network: line framing and its limits, the cipher
+// of each direction, the order of sent lines and of handled lines. The host
+// holds one per tablet, a tablet one to its host.
+#include <QByteArray>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QTcpSocket>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <qcoro/qcorotask.h>
+
+#include "data/security/lan_crypto.h"
+#include "data/transport/lan_framing.h"
+
+namespace velmora {
+
+class LanLink : public QObject {
+    Q_OBJECT
+public:
+    // Handles one received line (opened when a receive cipher is set); the
+    // next line waits until its task ends.
+    using LineHandler = std::function<QCoro::Task<>(QByteArray line)>;
+
+    // Takes the connected socket as its child. `peerName` names the peer in
+    // log lines.
+    LanLink(QTcpSocket* socket, qint64 maxLineBytes, QString peerName, QObject* parent = nullptr);
+    ~LanLink() override;
+
+    QTcpSocket* socket() const { return m_socket; }
+    // "address:port" of the peer.
+    const QString& key() const { return m_key; }
+    const QString& address() const { return m_address; }
+    bool isOpen() const;
+
+    // Reading starts once the handler is set; bytes that came before are read then.
+    void setLineHandler(LineHandler handler);
+    // Reads only the first line, of at most `maxLineBytes`, and leaves the
+    // rest in the socket (its buffer bounded the same) until resumeReading:
+    // a peer that has not proven itself gets little room.
+    void holdAfterFirstLine(qint64 maxLineBytes);
+    // Reads on, with lines up to `maxLineBytes`.
+    void resumeReading(qint64 maxLineBytes);
+    // While set, more bytes than this in all end the link (a peer that has
+    // not said who it is gets little room).
+    void setReadBudget(std::optional<qint64> maxBytes);
+    // Sealing and opening from now on; the cipher's counter follows the
+    // order of the lines on the wire.
+    void setSendCipher(std::shared_ptr<LanLineCipher> cipher) { m_sendCipher = std::move(cipher); }
+    void setReceiveCipher(std::shared_ptr<LanLineCipher> cipher) { m_receiveCipher = std::move(cipher); }
+
+    // Seals the line (synchronously, in call order) and queues it; StateError
+    // when the link is not connected or the write fails.
+    void send(QByteArray line);
+    // The same, completing once the socket has handed the line to the
+    // system; fails when the link goes first.
+    QCoro::Task<> sendWritten(QByteArray line);
+    // Completes once everything queued is handed to the system.
+    QCoro::Task<> waitUntilWritten();
+
+    // Ends the link from this side: no more lines are handled and `lost` is
+    // not emitted. Graceful lets queued lines go out first.
+    void end(bool graceful = false);
+
+signals:
+    // The link ended on its own: the peer closed it, the socket failed, a
+    // line broke the framing, the budget or the cipher. Emitted once.
+    void lost();
+
+private:
+    void read();
+    void fail();
+    QCoro::Task<> drain();
+
+    QPointer<QTcpSocket> m_socket;
+    QString m_key;
+    QString m_address;
+    QString m_peerName;
+    LanLineSplitter m_splitter;
+    std::optional<qint64> m_readBudget;
+    bool m_holdAfterFirstLine = false;
+    bool m_firstLineRead = false;
+    qint64 m_bytesRead = 0;
+    std::shared_ptr<LanLineCipher> m_sendCipher;
+    std::shared_ptr<LanLineCipher> m_receiveCipher;
+    LineHandler m_handler;
+    std::deque<QByteArray> m_lines;
+    bool m_draining = false;
+    bool m_ended = false;
+};
+
+} // namespace velmora
