@@ -338,6 +338,15 @@ int runTablet(int syncPort, int discoveryPort, int expected)
     return 0;
 }
 
+// The tablet's "synced" line among the transport's log lines, once whole.
+std::optional<QByteArray> syncedLine(const QByteArray& output)
+{
+    for (const QByteArray& line : output.split('\n'))
+        if (line.startsWith("synced ") && output.contains(line + '\n'))
+            return line;
+    return std::nullopt;
+}
+
 void BM_FullSync(benchmark::State& state)
 {
     const int matches = int(state.range(0));
@@ -355,6 +364,7 @@ void BM_FullSync(benchmark::State& state)
         const double before = residentMb("VmRSS:");
         resetPeak();
         QProcess tabletProcess;
+        tabletProcess.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         QElapsedTimer timer;
         timer.start();
         tabletProcess.start(QCoreApplication::applicationFilePath(),
@@ -364,16 +374,18 @@ void BM_FullSync(benchmark::State& state)
         const bool synced = spinUntil(
             [&] {
                 output += tabletProcess.readAllStandardOutput();
-                return output.contains('\n') || tabletProcess.state() == QProcess::NotRunning;
+                return syncedLine(output) || tabletProcess.state() == QProcess::NotRunning;
             },
             600000);
         state.SetIterationTime(double(timer.nsecsElapsed()) / 1e9);
         hostPeak = std::max(hostPeak, residentMb("VmHWM:") - before);
-        if (!synced || !output.startsWith("synced ")) {
+        const std::optional<QByteArray> line = syncedLine(output);
+        if (!synced || !line) {
+            std::fprintf(stderr, "tablet said: %s\n", output.constData());
             state.SkipWithError("the tablet did not sync");
             break;
         }
-        tabletPeak = std::max(tabletPeak, output.mid(7).trimmed().toDouble());
+        tabletPeak = std::max(tabletPeak, line->mid(7).trimmed().toDouble());
         tabletProcess.waitForFinished(30000);
         spinUntil([&] { return host.authenticatedDeviceIds().isEmpty(); }, 5000);
     }

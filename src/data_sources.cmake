@@ -4,6 +4,7 @@ set(VELMORA_DATA_SOURCES
   data/app_persistence_services.cpp
   data/app_persistence_services.h
   data/async/background.h
+  data/async/signal_wait.h
   data/async/start_detached.cpp
   data/async/start_detached.h
   data/discovery/external_display_controller.cpp

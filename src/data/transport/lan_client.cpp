@@ -4,8 +4,8 @@
 #include <QSet>
 #include <QTcpSocket>
 #include <QUdpSocket>
-#include <qcoro/qcorosignal.h>
 
+#include "data/async/signal_wait.h"
 #include "data/discovery/mdns_discovery_service.h"
 #include "data/lan_logger.h"
 #include "data/models/app_snapshot.h"
@@ -28,7 +28,7 @@ QCoro::Task<bool> openConnection(QPointer<QTcpSocket> socket, QString host, quin
     while (socket && socket->state() != QAbstractSocket::ConnectedState) {
         if (socket->state() == QAbstractSocket::UnconnectedState)
             co_return false;
-        co_await qCoro(socket.data(), &QAbstractSocket::stateChanged, std::chrono::milliseconds(1000));
+        co_await signalOrTimeout(socket.data(), &QAbstractSocket::stateChanged, std::chrono::milliseconds(1000));
     }
     co_return socket && socket->state() == QAbstractSocket::ConnectedState;
 }

@@ -1,38 +1,12 @@
 #include "data/transport/lan_link.h"
 
-#include <QPromise>
-#include <QTimer>
 #include <algorithm>
-#include <qcoro/qcorofuture.h>
 
+#include "data/async/signal_wait.h"
 #include "data/lan_logger.h"
 #include "models/errors.h"
 
 namespace velmora {
-
-namespace {
-
-// Completes at the socket's next bytesWritten, or after `limit`. Not qCoro's
-// timed signal wait: when its timeout wins, a bytesWritten already queued for
-// it still runs on its freed state. These connections are direct and go with
-// `context`.
-QCoro::Task<> bytesWrittenOrTimeout(QTcpSocket* socket, std::chrono::milliseconds limit)
-{
-    auto promise = std::make_shared<QPromise<void>>();
-    promise->start();
-    const QFuture<void> done = promise->future();
-    auto finish = [promise] {
-        if (!promise->future().isFinished())
-            promise->finish();
-    };
-    const auto context = std::make_unique<QObject>();
-    QObject::connect(socket, &QTcpSocket::bytesWritten, context.get(), finish);
-    QObject::connect(socket, &QObject::destroyed, context.get(), finish);
-    QTimer::singleShot(limit, context.get(), finish);
-    co_await done;
-}
-
-} // namespace
 
 LanLink::LanLink(QTcpSocket* socket, qint64 maxLineBytes, QString peerName, QObject* parent)
     : QObject(parent), m_socket(socket), m_peerName(std::move(peerName)), m_splitter(maxLineBytes)
@@ -186,7 +160,7 @@ QCoro::Task<> LanLink::waitUntilWritten()
 {
     const QPointer<QTcpSocket> socket = m_socket;
     while (socket && socket->state() == QAbstractSocket::ConnectedState && socket->bytesToWrite() > 0)
-        co_await bytesWrittenOrTimeout(socket.data(), std::chrono::milliseconds(1000));
+        co_await signalOrTimeout(socket.data(), &QTcpSocket::bytesWritten, std::chrono::milliseconds(1000));
     if (!socket || socket->bytesToWrite() > 0)
         throw StateError(QStringLiteral("Write failed: the link closed"));
 }
