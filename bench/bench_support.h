@@ -1,13 +1,17 @@
 #pragma once
-// What every benchmark program needs: running a task to its end on the
-// event loop.
+// What every benchmark program needs: the local time zone read once, as the
+// application does at start, and running a task to its end on the event loop.
 #include <QEventLoop>
 #include <exception>
 #include <optional>
 #include <qcoro/qcorotask.h>
 #include <type_traits>
 
+#include "data/platform/local_time_zone.h"
+
 namespace velmora::bench {
+
+inline const bool kLocalTimeZoneRead = (readLocalTimeZoneOnce(), true);
 
 // Runs the task on the event loop until it ends; rethrows its failure.
 template <typename T>

@@ -7,6 +7,7 @@
 // Run a Release build by hand.
 #include <benchmark/benchmark.h>
 
+#include "bench_support.h"
 #include "models/record_support.h"
 #include "state/schedule_rules.h"
 

@@ -10,10 +10,13 @@
 //   SaveChangesOneBall/N   change-set save after one ball, clubs of N matches;
 //                          ui_block_max_ms is the longest the event-loop
 //                          thread was busy at a stretch during a save
+//                          (p99 and the first save beside it)
 //   PlainReencodeOneBall   reference: re-encoding every record to find the
 //                          one changed row, without the encoder's memory
 // Run a Release build by hand; the load's floor is storage_load_floor.
 #include <QElapsedTimer>
+#include <algorithm>
+#include <vector>
 
 #include "data/persistence/snapshot_row_decoder.h"
 #include "data/persistence/sqlite_connection.h"
@@ -96,7 +99,8 @@ void SaveChangesOneBall(benchmark::State& state)
         return;
     }
     int value = 1;
-    qint64 longestNs = 0;
+    std::vector<qint64> blocks;
+    qint64 firstBlock = 0;
     for (auto _ : state) {
         ++value;
         const int n = (value * 37) % matches;
@@ -110,9 +114,16 @@ void SaveChangesOneBall(benchmark::State& state)
         QCoro::Task<> save = repository.saveChanges(std::move(changes));
         const qint64 handOverNs = handOver.nsecsElapsed();
         run(std::move(save));
-        longestNs = std::max({longestNs, handOverNs, timedApp()->longestNs});
+        blocks.push_back(std::max(handOverNs, timedApp()->longestNs));
+        if (blocks.size() == 1)
+            firstBlock = blocks.front();
     }
-    state.counters["ui_block_max_ms"] = double(longestNs) / 1e6;
+    std::sort(blocks.begin(), blocks.end());
+    if (!blocks.empty()) {
+        state.counters["ui_block_max_ms"] = double(blocks.back()) / 1e6;
+        state.counters["ui_block_p99_ms"] = double(blocks[blocks.size() * 99 / 100]) / 1e6;
+        state.counters["ui_block_first_ms"] = double(firstBlock) / 1e6;
+    }
     run(repository.close());
 }
 
@@ -157,7 +168,8 @@ void PlainReencodeOneBall(benchmark::State& state)
     SnapshotRows previous = encodeSnapshotRows(snapshot);
     int value = 1;
     for (auto _ : state) {
-        changeOneBall(snapshot, (++value * 37) % clubMatches, value);
+        ++value;
+        changeOneBall(snapshot, (value * 37) % clubMatches, value);
         SnapshotRows rows = encodeSnapshotRows(snapshot);
         SnapshotRows changed = changedSnapshotRows(rows, previous);
         benchmark::DoNotOptimize(changed);

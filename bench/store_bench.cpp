@@ -80,7 +80,8 @@ void commitOneBall(benchmark::State& state, int gamesPerMatch)
         // The command: one ball changed, the match replaced, one commit.
         LeagueMatch match = store.matchRecords().at(id);
         BowlerAttempt& attempt = match.gameSets[0].teamScores[0].frames[0].attempts[0];
-        attempt.ball2Result = QString::number(value % 10);
+        // Always a real change, so every commit saves.
+        attempt.ball2Result = QString::number((attempt.ball2Result.toInt() + 1) % 10);
         AppStoreTestAccess::matches(store)[id] = std::move(match);
         QCoro::Task<> commit = AppStoreTestAccess::commit(store);
         const double sync = double(clock.nsecsElapsed());

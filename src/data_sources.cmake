@@ -52,6 +52,8 @@ set(VELMORA_DATA_SOURCES
   data/platform/crash_reporting.h
   data/platform/device_info.cpp
   data/platform/device_info.h
+  data/platform/local_time_zone.cpp
+  data/platform/local_time_zone.h
   data/platform/network_info.cpp
   data/platform/network_info.h
   data/platform/service_registry.cpp

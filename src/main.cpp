@@ -5,6 +5,7 @@
 
 #include "data/async/start_detached.h"
 #include "data/platform/app_environment.h"
+#include "data/platform/local_time_zone.h"
 #include "data/platform/service_registry.h"
 #include "models/settings_models.h"
 #include "screens/main_window.h"
@@ -31,6 +32,7 @@ int runApplication(const QStringList& arguments)
     argv.push_back(nullptr);
     int argc = int(storage.size());
 
+    readLocalTimeZoneOnce();
     QApplication application(argc, argv.data());
     QApplication::setApplicationName(QStringLiteral("Velmora"));
     QApplication::setOrganizationName(QStringLiteral("Velmora"));
