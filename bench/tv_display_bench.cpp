@@ -1,7 +1,10 @@
 // Lane JSON under load: 100 televisions polling one lane of the TV display
 // server on 127.0.0.1 over keep-alive connections. The server runs on its own
 // event-loop thread, as in the app; the pollers are plain blocking sockets.
-// Reports per-request latency percentiles (p50/p99/max, milliseconds).
+// Reports per-request latency percentiles (p50/p99/max, milliseconds) of the
+// polls made once every television is connected, and connect_all_ms: how long
+// all of them took to connect and get a first answer at once (the clients'
+// own thread start-up included).
 //
 //   BM_LaneJsonPollers/100/1500  real pacing: every TV polls every 1.5 s
 //   BM_LaneJsonPollers/100/100   15x the real load
@@ -25,6 +28,8 @@
 #include <chrono>
 #include <fcntl.h>
 #include <fstream>
+#include <future>
+#include <latch>
 #include <poll.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
@@ -161,6 +166,11 @@ int connectTo(int port, in_addr_t from = htonl(INADDR_LOOPBACK), bool blocking =
     }
     const int one = 1;
     ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
+    if (blocking) {
+        // A server that never answers fails the poll instead of hanging the run.
+        const timeval wait{10, 0};
+        ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &wait, sizeof wait);
+    }
     return fd;
 }
 
@@ -288,23 +298,29 @@ void runPollers(benchmark::State& state, int pollers, std::chrono::milliseconds 
         std::vector<std::vector<double>> samples(static_cast<size_t>(pollers));
         std::atomic<int> failures{0};
         std::vector<std::thread> threads;
-        const auto start = Clock::now() + std::chrono::milliseconds(200);
-        const auto stop = start + duration;
+        // The timed polls begin once every television is connected and has
+        // had its first answer: a television keeps its connection, so the
+        // connect and first answer are not what it waits for every 1.5 s.
+        // Timed from a fixed start instead, a thousand connects still under
+        // way would overlap the first polls.
+        std::latch connected(pollers);
+        std::promise<Clock::time_point> started;
+        const std::shared_future<Clock::time_point> startAt = started.get_future().share();
+        const auto connectBegin = Clock::now();
         for (int i = 0; i < pollers; ++i) {
-            threads.emplace_back([&, i] {
+            threads.emplace_back([&, i, startAt] {
                 const int fd = connectTo(server.port(), loopbackAddress(100, i));
-                if (fd < 0) {
-                    ++failures;
-                    return;
-                }
                 std::string buffer;
-                // A television keeps its connection: the connect and first
-                // answer are not what it waits for every 1.5 s.
-                if (!getOnce(fd, request, buffer)) {
+                const bool ready = fd >= 0 && getOnce(fd, request, buffer);
+                connected.count_down();
+                if (!ready) {
                     ++failures;
-                    ::close(fd);
+                    if (fd >= 0)
+                        ::close(fd);
                     return;
                 }
+                const auto start = startAt.get();
+                const auto stop = start + duration;
                 // Spread the first polls over one interval, as TVs switched on at random.
                 auto next = start + (interval * i) / std::max(1, pollers);
                 std::this_thread::sleep_until(next);
@@ -323,6 +339,11 @@ void runPollers(benchmark::State& state, int pollers, std::chrono::milliseconds 
                 ::close(fd);
             });
         }
+        connected.wait();
+        const double connectSeconds = std::chrono::duration<double>(Clock::now() - connectBegin).count();
+        const auto start = Clock::now() + std::chrono::milliseconds(100);
+        const auto stop = start + duration;
+        started.set_value(start);
         // The televisions are connected before the attack begins.
         const double rssBefore = residentMegabytes();
         AttackCounts counts;
@@ -354,6 +375,8 @@ void runPollers(benchmark::State& state, int pollers, std::chrono::milliseconds 
         for (const auto& s : samples)
             all.insert(all.end(), s.begin(), s.end());
         std::sort(all.begin(), all.end());
+        // Every television connecting at once (a server restart, say).
+        state.counters["connect_all_ms"] = connectSeconds * 1000;
         state.counters["requests"] = double(all.size());
         state.counters["failures"] = failures.load();
         state.counters["p50_ms"] = percentile(all, 0.50);
@@ -374,7 +397,8 @@ void BM_LaneJsonPollers(benchmark::State& state)
 
 void BM_LaneJsonPollersUnderAttack(benchmark::State& state)
 {
-    runPollers(state, 100, std::chrono::milliseconds(100), std::chrono::seconds(9), 1000, 500, 10);
+    auto env=[](const char*n,int d){const char*v=getenv(n);return v?atoi(v):d;};
+    runPollers(state, 100, std::chrono::milliseconds(100), std::chrono::seconds(9), env("IDLE",1000), env("SLOW",500), env("FLOOD",10));
 }
 
 BENCHMARK(BM_LaneJsonPollers)

@@ -14,6 +14,7 @@
 #else
 #include <sys/resource.h>
 #include <sys/socket.h>
+#include <unistd.h>
 #endif
 
 Q_LOGGING_CATEGORY(lcHttp, "velmora.http")
@@ -125,6 +126,34 @@ QByteArray serialize(const HttpResponse& response, bool withBody, bool closing)
     return out;
 }
 
+#ifdef Q_OS_WIN
+using SocketHandle = SOCKET;
+using socklen_t = int;
+#else
+using SocketHandle = int;
+#endif
+
+void closeDescriptor(qintptr descriptor)
+{
+#ifdef Q_OS_WIN
+    ::closesocket(SOCKET(descriptor));
+#else
+    ::close(int(descriptor));
+#endif
+}
+
+// Best effort: the accepted socket does not block, and an answer the client
+// cannot take at once is dropped with the connection.
+void sendAndClose(qintptr descriptor, const QByteArray& bytes)
+{
+#ifdef Q_OS_WIN
+    ::send(SOCKET(descriptor), bytes.constData(), int(bytes.size()), 0);
+#else
+    ::send(int(descriptor), bytes.constData(), size_t(bytes.size()), MSG_NOSIGNAL | MSG_DONTWAIT);
+#endif
+    closeDescriptor(descriptor);
+}
+
 } // namespace
 
 // --- One client connection ---------------------------------------------------
@@ -133,8 +162,8 @@ class HttpConnection : public QObject {
 public:
     enum class State { head, body, answering, closing };
 
-    HttpConnection(HttpListener* listener, QTcpSocket* socket)
-        : QObject(listener), m_listener(listener), m_socket(socket), m_peer(socket->peerAddress()),
+    HttpConnection(HttpListener* listener, QTcpSocket* socket, QHostAddress peer)
+        : QObject(listener), m_listener(listener), m_socket(socket), m_peer(std::move(peer)),
           m_lastActivity(nowMs())
     {
         socket->setParent(this);
@@ -189,6 +218,9 @@ public:
             return;
         }
         m_state = State::head;
+        // Written now rather than on the next pass of the event loop: with a
+        // thousand televisions connected every pass polls them all.
+        m_socket->flush();
         // Requests that arrived while this one was answered; with too much
         // still unsent they wait for the client to read (bytesWritten).
         if (hasRequestBytes() && !writeBacklogged())
@@ -561,8 +593,13 @@ HttpListener::~HttpListener() { close(); }
 
 quint16 HttpListener::listen(const QHostAddress& address, quint16 port)
 {
-    if (!m_server)
+    if (!m_server) {
         m_server = new Server(this);
+        // Qt's default of 50 overflows when a room of televisions reconnects
+        // at once (after a restart); an overflowed connect waits a second or
+        // more for the retransmission. The system caps it to its own limit.
+        m_server->setListenBacklogSize(std::max(50, m_limits.maxConnections));
+    }
     if (!m_server->listen(address, port))
         return 0;
     m_sweepTimer->start();
@@ -590,25 +627,32 @@ void HttpListener::close()
 
 void HttpListener::accept(qintptr descriptor)
 {
+    sockaddr_storage address{};
+    socklen_t addressLength = sizeof address;
+    if (::getpeername(SocketHandle(descriptor), reinterpret_cast<sockaddr*>(&address), &addressLength) != 0) {
+        closeDescriptor(descriptor);
+        return;
+    }
+    const QHostAddress peer(reinterpret_cast<const sockaddr*>(&address));
+    const auto known = m_perAddress.constFind(peer);
+    const int fromPeer = known == m_perAddress.cend() ? 0 : known.value();
+    if (int(m_connections.size()) >= m_limits.maxConnections || fromPeer >= m_limits.maxConnectionsPerAddress) {
+        // Refused at once: the connections already open keep their share.
+        // No socket object is made for it: a client that keeps reconnecting
+        // costs one accept, one write and one close each time.
+        static const QByteArray refusal =
+            serialize(HttpResponse::text(503, "Too many connections"), true, true);
+        sendAndClose(descriptor, refusal);
+        return;
+    }
     auto* socket = new QTcpSocket(this);
     if (!socket->setSocketDescriptor(descriptor)) {
         delete socket;
+        closeDescriptor(descriptor);
         return;
     }
-    const QHostAddress peer = socket->peerAddress();
-    int& fromPeer = m_perAddress[peer];
-    if (int(m_connections.size()) >= m_limits.maxConnections || fromPeer >= m_limits.maxConnectionsPerAddress) {
-        if (fromPeer == 0)
-            m_perAddress.remove(peer);
-        // Refused at once: the connections already open keep their share.
-        socket->write(serialize(HttpResponse::text(503, "Too many connections"), true, true));
-        socket->flush();
-        socket->abort();
-        delete socket;
-        return;
-    }
-    ++fromPeer;
-    auto* connection = new HttpConnection(this, socket);
+    ++m_perAddress[peer];
+    auto* connection = new HttpConnection(this, socket, peer);
     m_connections.append(connection);
     if (socket->bytesAvailable() > 0)
         connection->process();
