@@ -7,6 +7,8 @@
 #include <QEventLoop>
 #include <QTcpSocket>
 #include <QTimer>
+#include <algorithm>
+#include <sys/socket.h>
 
 #include "data/servers/http_listener.h"
 
@@ -244,6 +246,47 @@ TEST_F(HttpListenerTest, MethodsOtherThanGetAndHeadAre405AndHeadHasNoBody)
     EXPECT_TRUE(head.received.contains("\r\nContent-Length: 11\r\n")) << head.received.toStdString();
     EXPECT_TRUE(head.received.endsWith("\r\n\r\n")) << head.received.toStdString();
     EXPECT_EQ(handled, 2);
+}
+
+TEST_F(HttpListenerTest, ClientThatEndsItsSideAfterTheRequestStillGetsTheWholeAnswer)
+{
+    start();
+    // A short answer goes out at once; a megabyte is still being written
+    // when the client's end arrives.
+    const std::pair<QByteArray, qsizetype> cases[] = {{"/hello", 14}, {"/big", 1024 * 1024}};
+    for (const auto& [path, length] : cases) {
+        RawClient client(port);
+        client.send(get(path));
+        ::shutdown(int(client.socket.socketDescriptor()), SHUT_WR);
+        ASSERT_TRUE(client.waitClosed(5000)) << path.toStdString();
+        const QList<Answer> answers = client.answers();
+        ASSERT_EQ(answers.size(), 1) << path.toStdString();
+        EXPECT_EQ(answers[0].status, 200);
+        EXPECT_EQ(answers[0].body.size(), length) << path.toStdString();
+    }
+    EXPECT_TRUE(RawClient::waitFor([this] { return listener->connectionCount() == 0; }, 2000));
+}
+
+TEST_F(HttpListenerTest, HundredsOfKeptAliveConnectionsAreAllServedAndLetGo)
+{
+    start({.maxConnections = 1024, .maxConnectionsPerAddress = 1024});
+    std::vector<std::unique_ptr<RawClient>> room;
+    for (int i = 0; i < 300; ++i)
+        room.push_back(std::make_unique<RawClient>(port, i % 2 ? "127.0.0.2" : "127.0.0.3"));
+    for (int round = 1; round <= 2; ++round) {
+        for (auto& client : room)
+            client->send(get("/poll"));
+        ASSERT_TRUE(RawClient::waitFor([&] {
+            return std::all_of(room.begin(), room.end(), [&](const auto& c) { return c->answers().size() >= round; });
+        }, 10000)) << "round " << round;
+    }
+    EXPECT_EQ(listener->connectionCount(), 300);
+    // Half of them leave; the others are still served.
+    for (size_t i = 0; i < room.size(); i += 2)
+        room[i]->socket.abort();
+    EXPECT_TRUE(RawClient::waitFor([this] { return listener->connectionCount() == 150; }, 3000));
+    room[1]->send(get("/after"));
+    EXPECT_EQ(room[1]->waitAnswers(3).value(2).body, "GET /after? e=");
 }
 
 TEST_F(HttpListenerTest, ClientThatReadsNoAnswersIsNotAnsweredAheadWithoutLimit)

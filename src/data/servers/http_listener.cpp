@@ -3,18 +3,27 @@
 #include <QElapsedTimer>
 #include <QLoggingCategory>
 #include <QSet>
+#include <QSocketNotifier>
 #include <QTcpServer>
-#include <QTcpSocket>
 #include <QTimer>
 #include <QUrlQuery>
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 
 #ifdef Q_OS_WIN
 #include <winsock2.h>
+#include <ws2tcpip.h>
 #else
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <unistd.h>
+#endif
+#ifdef Q_OS_LINUX
+#include <sys/epoll.h>
 #endif
 
 Q_LOGGING_CATEGORY(lcHttp, "velmora.http")
@@ -126,9 +135,14 @@ QByteArray serialize(const HttpResponse& response, bool withBody, bool closing)
     return out;
 }
 
+} // namespace
+
+// --- Client sockets and their readiness ----------------------------------------
+
+namespace {
+
 #ifdef Q_OS_WIN
 using SocketHandle = SOCKET;
-using socklen_t = int;
 #else
 using SocketHandle = int;
 #endif
@@ -142,57 +156,255 @@ void closeDescriptor(qintptr descriptor)
 #endif
 }
 
-// Best effort: the accepted socket does not block, and an answer the client
-// cannot take at once is dropped with the connection.
-void sendAndClose(qintptr descriptor, const QByteArray& bytes)
+bool wouldBlock()
 {
 #ifdef Q_OS_WIN
-    ::send(SOCKET(descriptor), bytes.constData(), int(bytes.size()), 0);
+    const int error = WSAGetLastError();
+    return error == WSAEWOULDBLOCK || error == WSAEINTR;
 #else
-    ::send(int(descriptor), bytes.constData(), size_t(bytes.size()), MSG_NOSIGNAL | MSG_DONTWAIT);
+    return errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR;
 #endif
+}
+
+bool prepareSocket(qintptr descriptor)
+{
+#ifdef Q_OS_WIN
+    u_long on = 1;
+    if (::ioctlsocket(SOCKET(descriptor), FIONBIO, &on) != 0)
+        return false;
+    const BOOL noDelay = TRUE;
+    ::setsockopt(SOCKET(descriptor), IPPROTO_TCP, TCP_NODELAY, reinterpret_cast<const char*>(&noDelay),
+                 sizeof noDelay);
+#else
+    const int flags = ::fcntl(int(descriptor), F_GETFL);
+    if (flags < 0 || ::fcntl(int(descriptor), F_SETFL, flags | O_NONBLOCK) != 0)
+        return false;
+    // An answer is one write; without this a second answer on the same
+    // connection can wait for the client's delayed acknowledgement.
+    const int noDelay = 1;
+    ::setsockopt(int(descriptor), IPPROTO_TCP, TCP_NODELAY, &noDelay, sizeof noDelay);
+#endif
+    return true;
+}
+
+// Bytes read (> 0), 0 when the client closed, -1 when nothing is there now,
+// -2 on a failed connection.
+qint64 receiveSome(qintptr descriptor, char* data, qsizetype size)
+{
+#ifdef Q_OS_WIN
+    const int n = ::recv(SOCKET(descriptor), data, int(std::min<qsizetype>(size, 1 << 30)), 0);
+#else
+    const ssize_t n = ::recv(int(descriptor), data, size_t(size), 0);
+#endif
+    if (n >= 0)
+        return n;
+    return wouldBlock() ? -1 : -2;
+}
+
+// Bytes sent (0 when the socket takes none now), or -1 on a failed connection.
+qint64 sendSome(qintptr descriptor, const char* data, qsizetype size)
+{
+#ifdef Q_OS_WIN
+    const int n = ::send(SOCKET(descriptor), data, int(std::min<qsizetype>(size, 1 << 30)), 0);
+#else
+    const ssize_t n = ::send(int(descriptor), data, size_t(size), MSG_NOSIGNAL);
+#endif
+    if (n >= 0)
+        return n;
+    return wouldBlock() ? 0 : -1;
+}
+
+// Best effort: an answer the client cannot take at once goes with the connection.
+void sendAndClose(qintptr descriptor, const QByteArray& bytes)
+{
+    prepareSocket(descriptor);
+    sendSome(descriptor, bytes.constData(), bytes.size());
     closeDescriptor(descriptor);
 }
 
 } // namespace
 
+// Tells the listener's connections when their sockets can be read or
+// written. With a QSocketNotifier per socket, poll(2) walks every open
+// connection on every pass of the event loop, a thousand of them for a
+// room of televisions; on Linux one epoll set behind one notifier makes a
+// pass cost what is ready instead.
+class SocketWatch : public QObject {
+public:
+    class Client {
+    public:
+        virtual void readable() = 0;
+        virtual void writable() = 0;
+        // The connection failed or was closed both ways under us.
+        virtual void broken() = 0;
+
+    protected:
+        ~Client() = default;
+    };
+
+    SocketWatch()
+    {
+#ifdef Q_OS_LINUX
+        m_epoll = ::epoll_create1(EPOLL_CLOEXEC);
+        if (m_epoll >= 0) {
+            m_notifier = new QSocketNotifier(m_epoll, QSocketNotifier::Read, this);
+            connect(m_notifier, &QSocketNotifier::activated, this, &SocketWatch::dispatch);
+        } else {
+            qCWarning(lcHttp) << "cannot watch connections:" << strerror(errno);
+        }
+#endif
+    }
+
+    ~SocketWatch() override
+    {
+#ifdef Q_OS_LINUX
+        delete m_notifier;
+        if (m_epoll >= 0)
+            ::close(m_epoll);
+#endif
+    }
+
+    // Watches for reading; false when the socket cannot be watched.
+    bool add(qintptr descriptor, Client* client)
+    {
+#ifdef Q_OS_LINUX
+        if (m_epoll < 0)
+            return false;
+        epoll_event event{};
+        event.events = EPOLLIN;
+        event.data.fd = int(descriptor);
+        if (::epoll_ctl(m_epoll, EPOLL_CTL_ADD, int(descriptor), &event) != 0)
+            return false;
+        m_entries.insert(descriptor, Entry{client, true, false});
+#else
+        Entry entry{client, new QSocketNotifier(descriptor, QSocketNotifier::Read, this),
+                    new QSocketNotifier(descriptor, QSocketNotifier::Write, this)};
+        entry.write->setEnabled(false);
+        connect(entry.read, &QSocketNotifier::activated, this, [this, descriptor] {
+            if (const auto it = m_entries.constFind(descriptor); it != m_entries.cend())
+                it->client->readable();
+        });
+        connect(entry.write, &QSocketNotifier::activated, this, [this, descriptor] {
+            if (const auto it = m_entries.constFind(descriptor); it != m_entries.cend())
+                it->client->writable();
+        });
+        m_entries.insert(descriptor, entry);
+#endif
+        return true;
+    }
+
+    void remove(qintptr descriptor)
+    {
+        const auto it = m_entries.find(descriptor);
+        if (it == m_entries.end())
+            return;
+#ifdef Q_OS_LINUX
+        ::epoll_ctl(m_epoll, EPOLL_CTL_DEL, int(descriptor), nullptr);
+#else
+        it->read->setEnabled(false);
+        it->write->setEnabled(false);
+        it->read->deleteLater();
+        it->write->deleteLater();
+#endif
+        m_entries.erase(it);
+    }
+
+    void want(qintptr descriptor, bool read, bool write)
+    {
+        const auto it = m_entries.find(descriptor);
+        if (it == m_entries.end())
+            return;
+#ifdef Q_OS_LINUX
+        if (it->read == read && it->write == write)
+            return;
+        epoll_event event{};
+        event.events = (read ? EPOLLIN : 0u) | (write ? EPOLLOUT : 0u);
+        event.data.fd = int(descriptor);
+        if (::epoll_ctl(m_epoll, EPOLL_CTL_MOD, int(descriptor), &event) == 0) {
+            it->read = read;
+            it->write = write;
+        }
+#else
+        if (it->read->isEnabled() != read)
+            it->read->setEnabled(read);
+        if (it->write->isEnabled() != write)
+            it->write->setEnabled(write);
+#endif
+    }
+
+private:
+#ifdef Q_OS_LINUX
+    struct Entry {
+        Client* client;
+        bool read;
+        bool write;
+    };
+
+    void dispatch()
+    {
+        // At most this many per pass: the rest stay ready for the next one,
+        // after the listener and the rest of the event loop had their turn.
+        epoll_event events[256];
+        const int count = ::epoll_wait(m_epoll, events, 256, 0);
+        // A handler may end the last owner of this watch.
+        const QPointer<SocketWatch> self(this);
+        for (int i = 0; i < count && self; ++i) {
+            const qintptr descriptor = events[i].data.fd;
+            const quint32 flags = events[i].events;
+            // A handler may end its own connection or others': look each up afresh.
+            const auto find = [&]() -> Client* {
+                const auto it = m_entries.constFind(descriptor);
+                return it == m_entries.cend() ? nullptr : it->client;
+            };
+            Client* const client = find();
+            if (!client)
+                continue;
+            if (flags & (EPOLLIN | EPOLLHUP | EPOLLERR))
+                client->readable();
+            if (self && (flags & EPOLLOUT) && find() == client)
+                client->writable();
+            if (self && (flags & (EPOLLHUP | EPOLLERR)) && find() == client)
+                client->broken();
+        }
+    }
+
+    int m_epoll = -1;
+    QSocketNotifier* m_notifier = nullptr;
+#else
+    struct Entry {
+        Client* client;
+        QSocketNotifier* read;
+        QSocketNotifier* write;
+    };
+#endif
+    QHash<qintptr, Entry> m_entries;
+};
+
 // --- One client connection ---------------------------------------------------
 
-class HttpConnection : public QObject {
+class HttpConnection : public QObject, private SocketWatch::Client {
 public:
     enum class State { head, body, answering, closing };
 
-    HttpConnection(HttpListener* listener, QTcpSocket* socket, QHostAddress peer)
-        : QObject(listener), m_listener(listener), m_socket(socket), m_peer(std::move(peer)),
-          m_lastActivity(nowMs())
+    HttpConnection(HttpListener* listener, std::shared_ptr<SocketWatch> watch, qintptr descriptor, QHostAddress peer)
+        : QObject(listener), m_listener(listener), m_watch(std::move(watch)), m_descriptor(descriptor),
+          m_peer(std::move(peer)), m_lastActivity(nowMs())
     {
-        socket->setParent(this);
-        const HttpLimits& limits = listener->limits();
-        // Past this Qt stops reading and TCP holds the client back.
-        socket->setReadBufferSize(limits.maxHeadBytes + limits.maxBodyBytes + 4);
-        // An answer is one write; without this a second answer on the same
-        // connection can wait for the client's delayed acknowledgement.
-        socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
-        connect(socket, &QTcpSocket::readyRead, this, [this] {
-            if (m_state == State::closing) {
-                m_socket->readAll(); // drained, so that closing sends no reset over the last answer
-                return;
-            }
-            m_lastActivity = nowMs();
-            process();
-        });
-        connect(socket, &QTcpSocket::bytesWritten, this, [this] {
-            m_lastActivity = nowMs();
-            if (m_state == State::closing && m_socket->bytesToWrite() == 0)
-                shutDownSending();
-            else if (m_state == State::head && hasRequestBytes() && !writeBacklogged())
-                process();
-        });
-        connect(socket, &QTcpSocket::disconnected, this, &HttpConnection::finish);
+    }
+
+    ~HttpConnection() override { closeSocket(); }
+
+    // Starts watching the socket; false when it cannot be (it is closed then).
+    bool start()
+    {
+        if (m_watch->add(m_descriptor, this))
+            return true;
+        closeSocket();
+        return false;
     }
 
     const QHostAddress& peer() const { return m_peer; }
-    bool isConnected() const { return m_socket->state() == QAbstractSocket::ConnectedState; }
+    bool isConnected() const { return m_descriptor >= 0; }
 
     void process()
     {
@@ -202,8 +414,10 @@ public:
         QPointer<HttpConnection> self(this);
         while (self && (m_state == State::head || m_state == State::body) && !writeBacklogged() && step()) {
         }
-        if (self)
+        if (self) {
             m_processing = false;
+            updateInterest();
+        }
     }
 
     void send(quint64 sequence, const HttpResponse& response)
@@ -211,20 +425,22 @@ public:
         if (sequence != m_sequence || m_state != State::answering || !isConnected())
             return;
         const bool closing = m_closeAfter || m_detached;
-        m_socket->write(serialize(response, !m_headOnly, closing));
+        write(serialize(response, !m_headOnly, closing));
+        if (!isConnected())
+            return;
         m_lastActivity = nowMs();
         if (closing) {
             closeGracefully();
             return;
         }
         m_state = State::head;
-        // Written now rather than on the next pass of the event loop: with a
-        // thousand televisions connected every pass polls them all.
-        m_socket->flush();
         // Requests that arrived while this one was answered; with too much
-        // still unsent they wait for the client to read (bytesWritten).
+        // still unsent they wait for the client to read (writable).
         if (hasRequestBytes() && !writeBacklogged())
             QTimer::singleShot(0, this, [this] { process(); });
+        else if (m_peerClosed && bytesToWrite() == 0)
+            finish();
+        updateInterest();
     }
 
     void detach()
@@ -237,13 +453,14 @@ public:
         m_listener = nullptr;
         setParent(nullptr);
         // Delivered or not, it goes within the answer timeout.
-        QTimer::singleShot(std::chrono::seconds(30), this, [this] { m_socket->abort(); });
+        QTimer::singleShot(std::chrono::seconds(30), this, [this] { abort(); });
     }
 
     void abort()
     {
         m_state = State::closing;
-        m_socket->abort();
+        closeSocket();
+        finish();
     }
 
     // Timeouts, checked by the listener's sweep.
@@ -261,7 +478,7 @@ public:
             return;
         case State::head:
         case State::body:
-            if (m_socket->bytesToWrite() > 0 && quiet > limits.idleTimeout.count()) {
+            if (bytesToWrite() > 0 && quiet > limits.idleTimeout.count()) {
                 abort(); // a client that does not read its answers
             } else if (m_requestStarted >= 0 && now - m_requestStarted > limits.requestTimeout.count()) {
                 refuse(408);
@@ -273,16 +490,148 @@ public:
     }
 
 private:
-    bool hasRequestBytes() const { return m_socket->bytesAvailable() > 0 || !m_buffer.isEmpty(); }
-    bool writeBacklogged() const { return m_socket->bytesToWrite() > kMaxQueuedAnswerBytes; }
+    void readable() override
+    {
+        if (!isConnected())
+            return;
+        if (m_state == State::closing) {
+            // Drained, so that closing sends no reset over the last answer.
+            drain();
+            if (m_peerClosed && bytesToWrite() == 0)
+                finish();
+            else
+                updateInterest();
+            return;
+        }
+        const qsizetype before = m_buffer.size();
+        fill();
+        if (m_buffer.size() > before)
+            m_lastActivity = nowMs();
+        QPointer<HttpConnection> self(this);
+        process();
+        if (!self || !isConnected() || !m_peerClosed)
+            return;
+        // The client closed its side: the answers already written still go
+        // out, one still being made does not.
+        if (m_state == State::answering || bytesToWrite() == 0)
+            finish();
+        else
+            closeGracefully();
+    }
+
+    void writable() override
+    {
+        if (!isConnected())
+            return;
+        const qsizetype before = bytesToWrite();
+        flushOut();
+        if (!isConnected())
+            return;
+        if (bytesToWrite() < before) {
+            m_lastActivity = nowMs();
+            if (m_state == State::closing && bytesToWrite() == 0) {
+                if (m_peerClosed) {
+                    finish();
+                    return;
+                }
+                shutDownSending();
+            } else if (m_state == State::head && hasRequestBytes() && !writeBacklogged()) {
+                process();
+                return;
+            }
+        }
+        updateInterest();
+    }
+
+    void broken() override { abort(); }
+
+    qsizetype readCap() const
+    {
+        const HttpLimits& limits = currentLimits();
+        return limits.maxHeadBytes + limits.maxBodyBytes + 4;
+    }
+
+    // Reads what the socket holds, up to the cap; past it TCP holds the client back.
+    void fill()
+    {
+        const qsizetype cap = readCap();
+        while (!m_peerClosed && m_buffer.size() < cap) {
+            const qsizetype had = m_buffer.size();
+            const qsizetype room = std::min<qsizetype>(cap - had, 16 * 1024);
+            m_buffer.resize(had + room);
+            const qint64 n = receiveSome(m_descriptor, m_buffer.data() + had, room);
+            m_buffer.resize(had + std::max<qint64>(n, 0));
+            if (n > 0 && n < room)
+                return; // nothing more for now
+            if (n == 0 || n == -2)
+                m_peerClosed = true;
+            if (n <= 0)
+                return;
+        }
+    }
+
+    void drain()
+    {
+        char sink[4096];
+        while (!m_peerClosed) {
+            const qint64 n = receiveSome(m_descriptor, sink, sizeof sink);
+            if (n == 0 || n == -2)
+                m_peerClosed = true;
+            if (n < qint64(sizeof sink))
+                return;
+        }
+    }
+
+    void write(const QByteArray& bytes)
+    {
+        if (m_outSent == m_out.size()) {
+            m_out.clear();
+            m_outSent = 0;
+            // Written now rather than on a later pass of the event loop.
+            const qint64 n = sendSome(m_descriptor, bytes.constData(), bytes.size());
+            if (n < 0) {
+                abort();
+                return;
+            }
+            if (n < bytes.size())
+                m_out = bytes.mid(n);
+            return;
+        }
+        m_out += bytes;
+    }
+
+    void flushOut()
+    {
+        while (m_outSent < m_out.size()) {
+            const qint64 n = sendSome(m_descriptor, m_out.constData() + m_outSent, m_out.size() - m_outSent);
+            if (n < 0) {
+                abort();
+                return;
+            }
+            if (n == 0)
+                return;
+            m_outSent += n;
+        }
+        m_out.clear();
+        m_outSent = 0;
+    }
+
+    qsizetype bytesToWrite() const { return m_out.size() - m_outSent; }
+    bool hasRequestBytes() const { return !m_buffer.isEmpty(); }
+    bool writeBacklogged() const { return bytesToWrite() > kMaxQueuedAnswerBytes; }
+
+    void updateInterest()
+    {
+        if (!isConnected())
+            return;
+        const bool read = !m_peerClosed && (m_state == State::closing || m_buffer.size() < readCap());
+        m_watch->want(m_descriptor, read, bytesToWrite() > 0);
+    }
 
     // Parses what it can; false when it needs more bytes or stopped.
     bool step()
     {
         const HttpLimits& limits = currentLimits();
-        const qsizetype cap = limits.maxHeadBytes + limits.maxBodyBytes + 4;
-        if (m_buffer.size() < cap && m_socket->bytesAvailable() > 0)
-            m_buffer += m_socket->read(cap - m_buffer.size());
         if (m_state == State::head)
             return parseHead(limits);
         return takeBody();
@@ -475,9 +824,15 @@ private:
         m_state = State::closing;
         m_buffer.clear();
         m_closingSince = nowMs();
-        m_socket->readAll();
-        if (m_socket->bytesToWrite() == 0)
+        drain();
+        if (bytesToWrite() == 0) {
+            if (m_peerClosed) {
+                finish();
+                return;
+            }
             shutDownSending();
+        }
+        updateInterest();
     }
 
     void shutDownSending()
@@ -485,17 +840,30 @@ private:
         if (m_sendingShutDown || !isConnected())
             return;
         m_sendingShutDown = true;
-        m_socket->flush();
 #ifdef Q_OS_WIN
-        ::shutdown(SOCKET(m_socket->socketDescriptor()), SD_SEND);
+        ::shutdown(SOCKET(m_descriptor), SD_SEND);
 #else
-        ::shutdown(int(m_socket->socketDescriptor()), SHUT_WR);
+        ::shutdown(int(m_descriptor), SHUT_WR);
 #endif
     }
 
+    void closeSocket()
+    {
+        if (m_descriptor < 0)
+            return;
+        m_watch->remove(m_descriptor);
+        closeDescriptor(m_descriptor);
+        m_descriptor = -1;
+    }
+
+    // The connection is over: its socket closes and it goes.
     void finish()
     {
         m_state = State::closing;
+        closeSocket();
+        if (m_finished)
+            return;
+        m_finished = true;
         if (m_listener)
             m_listener->forget(this);
         m_listener = nullptr;
@@ -504,10 +872,14 @@ private:
 
     friend class HttpListener;
     QPointer<HttpListener> m_listener;
-    QTcpSocket* m_socket;
+    std::shared_ptr<SocketWatch> m_watch;
+    qintptr m_descriptor;
     QHostAddress m_peer;
     State m_state = State::head;
     QByteArray m_buffer;
+    // Answer bytes the socket has not taken yet, from m_outSent on.
+    QByteArray m_out;
+    qsizetype m_outSent = 0;
     qsizetype m_scanFrom = 0;
     HttpRequest m_pending;
     qint64 m_bodyRemaining = 0;
@@ -521,6 +893,8 @@ private:
     bool m_headOnly = false;
     bool m_detached = false;
     bool m_processing = false;
+    bool m_peerClosed = false;
+    bool m_finished = false;
 };
 
 // --- Requests, answers and responders --------------------------------------
@@ -580,7 +954,8 @@ private:
 };
 
 HttpListener::HttpListener(HttpLimits limits, Handler handler, QObject* parent)
-    : QObject(parent), m_limits(std::move(limits)), m_handler(std::move(handler))
+    : QObject(parent), m_limits(std::move(limits)), m_handler(std::move(handler)),
+      m_watch(std::make_shared<SocketWatch>())
 {
     m_limits.maxConnections = connectionCeiling(m_limits.maxConnections);
     m_sweepTimer = new QTimer(this);
@@ -645,17 +1020,17 @@ void HttpListener::accept(qintptr descriptor)
         sendAndClose(descriptor, refusal);
         return;
     }
-    auto* socket = new QTcpSocket(this);
-    if (!socket->setSocketDescriptor(descriptor)) {
-        delete socket;
+    if (!prepareSocket(descriptor)) {
         closeDescriptor(descriptor);
         return;
     }
+    auto* connection = new HttpConnection(this, m_watch, descriptor, peer);
+    if (!connection->start()) {
+        delete connection;
+        return;
+    }
     ++m_perAddress[peer];
-    auto* connection = new HttpConnection(this, socket, peer);
     m_connections.append(connection);
-    if (socket->bytesAvailable() > 0)
-        connection->process();
 }
 
 void HttpListener::forget(HttpConnection* connection)

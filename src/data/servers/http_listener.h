@@ -4,7 +4,9 @@
 // body are capped, idle and slow connections are dropped, the number of open
 // connections is capped in total and per client address (the surplus is
 // refused at once, so a connected television keeps its connection), and
-// "Connection: close" and HTTP/1.0 close after the answer.
+// "Connection: close" and HTTP/1.0 close after the answer. The sockets it
+// accepts are read and written directly; on Linux one epoll set watches
+// them all, so a thousand open connections do not slow every event loop pass.
 #include <QByteArray>
 #include <QHash>
 #include <QHostAddress>
@@ -14,6 +16,7 @@
 #include <QString>
 #include <chrono>
 #include <functional>
+#include <memory>
 #include <utility>
 
 class QTcpServer;
@@ -65,6 +68,7 @@ struct HttpResponse {
 };
 
 class HttpConnection;
+class SocketWatch;
 
 // The way back to one request's client. Copies refer to the same request;
 // only the first answer is sent, and an answer to a client that went away
@@ -116,6 +120,8 @@ private:
     Handler m_handler;
     Server* m_server = nullptr;
     QTimer* m_sweepTimer = nullptr;
+    // Shared with connections that left the listener and outlive it.
+    std::shared_ptr<SocketWatch> m_watch;
     QList<HttpConnection*> m_connections;
     QHash<QHostAddress, int> m_perAddress;
 };
