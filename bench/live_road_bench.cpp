@@ -19,6 +19,7 @@
 #include "bench_support.h"
 #include "../tests/data/storage_club_fixture.h"
 #include "../tests/programs/live_road_setup.h"
+#include "data/persistence/sqlite_connection.h"
 #include "data/security/lan_crypto.h"
 #include "data/security/record_cipher.h"
 #include "utils/scoring_utils.h"
@@ -100,19 +101,9 @@ void TabletBallToAdminTv(benchmark::State& state)
                 return false;
             if (lane["currentGameNumber"].get<int>() > game + 1)
                 return true; // the ball completed the game
-            return lane["currentGameNumber"].get<int>() == game + 1 && tvTurn(ports.tv, frame, row, team) == shown;
+            return lane["currentGameNumber"].get<int>() == game + 1 && turnMarks(lane, frame, row) == shown;
         });
         if (!arrived) {
-            const auto attempts = [&](AppStore& st) {
-                const LeagueMatch& m = st.matchRecords().at(kMatchId);
-                const ScoreFrame& f = m.gameSets[game].teamScores[team - 1].frames[frame];
-                QStringList out;
-                for (const BowlerAttempt& a : f.attempts)
-                    out << a.bowlerId + QLatin1Char('=') + a.ball1Result + QLatin1Char('|') + a.ball2Result;
-                return out.join(QLatin1Char(' '));
-            };
-            fprintf(stderr, "DEBUG ball %d game %d frame %d team %d row %d\n tablet: %s\n admin: %s\n tv: %s\n", ball, game, frame, team, row,
-                    qPrintable(attempts(*tablet.store)), qPrintable(attempts(*admin.store)), qPrintable(tvTurn(ports.tv, frame, row, team)));
             state.SkipWithError("the ball did not reach the admin's TV");
             break;
         }
@@ -132,15 +123,16 @@ void TabletBallToAdminTv(benchmark::State& state)
 BENCHMARK(TabletBallToAdminTv)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(200);
 
 // One sealed line of a whole match sent to an echo peer that opens and
-// reseals it, plus one save of the club to its SQLite file.
+// reseals it, plus one durable SQLite commit of one sealed row of that size
+// (WAL, synchronous FULL, as the stores write).
 void FloorLineRoundTripAndCommit(benchmark::State& state)
 {
     QTemporaryDir folder;
-    auto database = std::make_shared<LocalDatabase>(folder.filePath("floor.db"),
-                                                    std::make_shared<InMemoryRecordKeyStore>(RecordCipher::newKey()));
-    SqliteAppRepository repository(database, std::make_shared<InMemoryLegacyPreferences>());
+    SqliteConnection rows(folder.filePath("floor.db"));
+    rows.exec("PRAGMA journal_mode = WAL");
+    rows.exec("PRAGMA synchronous = FULL");
+    rows.exec("CREATE TABLE rows (id TEXT PRIMARY KEY, body TEXT NOT NULL)");
     const AppSnapshot club = clubSnapshot(true, Ports{});
-    run(repository.saveSnapshot(club));
 
     QTcpServer server;
     server.listen(QHostAddress::LocalHost, 0);
@@ -176,6 +168,9 @@ void FloorLineRoundTripAndCommit(benchmark::State& state)
     envelope["type"] = "mutation";
     envelope["match"] = club.matches.begin()->second.toJson();
     const QByteArray text = QByteArray::fromStdString(envelope.dump());
+    LanLineCipher rowSeal(QByteArray(32, 'c'));
+    const QByteArray sealedRow = rowSeal.sealUtf8(text);
+    rows.run("INSERT INTO rows (id, body) VALUES ('match', ?)", {sealedRow});
 
     std::vector<double> samples;
     for (auto _ : state) {
@@ -187,7 +182,14 @@ void FloorLineRoundTripAndCommit(benchmark::State& state)
             state.SkipWithError("echo did not arrive");
             break;
         }
-        run(repository.saveSnapshot(club));
+        {
+            SqliteTransaction transaction(rows);
+            // A different row each time, as each ball's row differs.
+            QByteArray row = sealedRow;
+            row[0] = char('A' + int(samples.size() % 26));
+            rows.run("UPDATE rows SET body = ? WHERE id = 'match'", {row});
+            transaction.commit();
+        }
         const double seconds = double(timer.nsecsElapsed()) / 1e9;
         state.SetIterationTime(seconds);
         samples.push_back(seconds * 1e6);

@@ -76,7 +76,7 @@ AppSnapshot benchClub(int inLeague)
 // boards must be walked again.
 void changeOneBall(AppStore& store, int value)
 {
-    RecordMap<LeagueMatch>& matches = AppStoreTestAccess::matches(store);
+    TrackedRecords<LeagueMatch>& matches = AppStoreTestAccess::matches(store);
     LeagueMatch& match = matches[numbered("match-", (value * 37) % kClubMatches)];
     match.gameSets[0].teamScores[0].frames[0].attempts[0].ball2Result = QString::number(value % 10);
 }

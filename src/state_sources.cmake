@@ -75,4 +75,5 @@ set(VELMORA_STATE_SOURCES
   state/store_normalization.cpp
   state/store_normalization.h
   state/store_transport_binding.h
+  state/tracked_records.h
 )

@@ -38,6 +38,7 @@
 #include "models/lane_display_models.h"
 #include "models/stats_models.h"
 #include "state/device_pairing.h"
+#include "state/tracked_records.h"
 #include "utils/bowler_import_utils.h"
 
 namespace velmora {
@@ -662,13 +663,13 @@ private:
     ApplicationSettings m_settings;
     ClubBrandingSettings m_branding;
     TvAdSettings m_tvAdSettings;
-    RecordMap<League> m_leagues;
-    RecordMap<Team> m_teams;
-    RecordMap<Player> m_players;
-    RecordMap<TeamMembership> m_memberships;
-    RecordMap<LeagueMatchup> m_matchups;
-    RecordMap<LeagueMatch> m_matches;
-    RecordMap<ClubDevice> m_devices;
+    TrackedRecords<League> m_leagues;
+    TrackedRecords<Team> m_teams;
+    TrackedRecords<Player> m_players;
+    TrackedRecords<TeamMembership> m_memberships;
+    TrackedRecords<LeagueMatchup> m_matchups;
+    TrackedRecords<LeagueMatch> m_matches;
+    TrackedRecords<ClubDevice> m_devices;
     ClubSession m_session;
     DeviceAccessConfig m_deviceAccess;
     bool m_hasCompletedWelcome = false;

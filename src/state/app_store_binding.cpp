@@ -140,11 +140,11 @@ QCoro::Task<> AppStore::handleRemoteReconnect()
 void AppStore::handleClientConnected(QString deviceId)
 {
     m_connectedClientId->setValue(deviceId);
-    auto it = m_devices.find(deviceId);
-    if (it == m_devices.end())
+    ClubDevice* seen = m_devices.edit(deviceId);
+    if (!seen)
         return;
     const QString stamp = encodeDate(now());
-    ClubDevice& device = it.value();
+    ClubDevice& device = *seen;
     device.lastSeenAt = stamp;
     if (!device.lastActivityAt)
         device.lastActivityAt = stamp;
@@ -212,9 +212,8 @@ QCoro::Task<> AppStore::applyRemoteMatchRemove(QString matchId)
     const std::optional<QString> leagueId = it->second.leagueId;
     m_matches.erase(it);
     if (leagueId) {
-        auto league = m_leagues.find(*leagueId);
-        if (league != m_leagues.end()) {
-            league.value().gameIds.removeAll(matchId);
+        if (League* league = m_leagues.edit(*leagueId)) {
+            league->gameIds.removeAll(matchId);
             refreshScheduledMatchupsForLeague(leagueId);
         }
     }

@@ -23,7 +23,7 @@ constexpr qsizetype kMaxUnsentMutations = 1000;
 // comparison answers at once; the usual save, records replaced in place,
 // walks both maps in step without a lookup.
 template <typename Record>
-void collectChanges(const RecordMap<Record>& current, RecordMap<Record>& saved, SnapshotChanges& changes)
+void collectAllChanges(const RecordMap<Record>& current, RecordMap<Record>& saved, SnapshotChanges& changes)
 {
     auto now = current.begin();
     auto was = saved.begin();
@@ -45,6 +45,41 @@ void collectChanges(const RecordMap<Record>& current, RecordMap<Record>& saved, 
         if (!current.contains(was->first))
             changes.remove<Record>(was->first);
     saved = current;
+}
+
+// Adds to `changes` the records of `saved` and `current` that differ, and
+// makes `saved` current. Without its whole map written, only the ids written
+// since the last save are looked at.
+template <typename Record>
+void collectChanges(TrackedRecords<Record>& current, RecordMap<Record>& saved, SnapshotChanges& changes)
+{
+    const auto forget = qScopeGuard([&] { current.forgetWrites(); });
+    if (current.allWritten()) {
+        collectAllChanges(current.all(), saved, changes);
+        return;
+    }
+    for (const QString& id : current.writtenIds()) {
+        const auto now = current.find(id);
+        const auto was = saved.find(id);
+        if (now == current.end()) {
+            if (was != saved.end()) {
+                changes.remove<Record>(id);
+                saved.erase(was);
+            }
+        } else if (was == saved.end() || !(was->second == now->second)) {
+            changes.upsert(now->second);
+            saved.insert_or_assign(id, now->second);
+        }
+    }
+#ifndef NDEBUG
+    // A write that bypassed the tracking would be lost on disk: debug
+    // builds, and so every test, look for one.
+    SnapshotChanges missed;
+    RecordMap<Record> copy = saved;
+    collectAllChanges(current.all(), copy, missed);
+    if (!missed.isEmpty())
+        qFatal("A store record changed without its id being marked written");
+#endif
 }
 
 } // namespace
@@ -92,19 +127,31 @@ struct AppStore::SavedState {
         return changes;
     }
 
+    // After a whole save nothing written so far is unsaved.
+    static void forgetWrites(AppStore& store)
+    {
+        store.m_devices.forgetWrites();
+        store.m_leagues.forgetWrites();
+        store.m_teams.forgetWrites();
+        store.m_players.forgetWrites();
+        store.m_memberships.forgetWrites();
+        store.m_matchups.forgetWrites();
+        store.m_matches.forgetWrites();
+    }
+
     // buildSnapshot() without copying the entity lists: they are lent to a
     // local meanwhile, so whatever else the snapshot holds is compared.
     static AppSnapshot rootOf(AppStore& store)
     {
         AppSnapshot lists;
         auto lend = [&] {
-            std::swap(lists.devices, store.m_devices);
-            std::swap(lists.leagues, store.m_leagues);
-            std::swap(lists.teams, store.m_teams);
-            std::swap(lists.players, store.m_players);
-            std::swap(lists.memberships, store.m_memberships);
-            std::swap(lists.matchups, store.m_matchups);
-            std::swap(lists.matches, store.m_matches);
+            store.m_devices.lend(lists.devices);
+            store.m_leagues.lend(lists.leagues);
+            store.m_teams.lend(lists.teams);
+            store.m_players.lend(lists.players);
+            store.m_memberships.lend(lists.memberships);
+            store.m_matchups.lend(lists.matchups);
+            store.m_matches.lend(lists.matches);
         };
         lend();
         const auto giveBack = qScopeGuard(lend);
@@ -173,6 +220,7 @@ QCoro::Task<> AppStore::saveSnapshot()
         } else {
             AppSnapshot snapshot = buildSnapshot();
             m_savedState = SavedState::of(snapshot);
+            SavedState::forgetWrites(*this);
             co_await m_appRepository->saveSnapshot(std::move(snapshot));
         }
     } catch (...) {

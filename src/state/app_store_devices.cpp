@@ -68,10 +68,7 @@ bool AppStore::upsertCurrentDeviceRecord(bool force)
     record.selectedRowIndex = m_selectedRowIndex;
     if (m_appVersionLabel || !exists)
         record.appVersion = m_appVersionLabel;
-    if (exists)
-        stored.value() = std::move(record);
-    else
-        m_devices.insert({deviceId, std::move(record)});
+    m_devices.insert_or_assign(deviceId, std::move(record));
     m_lastDeviceRecordAt = time;
     return true;
 }

@@ -126,7 +126,7 @@ void AppStore::normalizeData()
     m_deviceAccess = normalization::normalizeAccessSettings(m_deviceAccess, m_settings);
 
     for (auto it = m_players.begin(); it != m_players.end(); ++it) {
-        it.value() = normalization::normalizePlayer(it->second);
+        m_players.insert_or_assign(it->first, normalization::normalizePlayer(it->second));
         const qint64 sequence = normalization::playerSequenceFromId(it->first);
         if (sequence >= m_nextPlayerSequence)
             m_nextPlayerSequence = sequence + 1;
@@ -146,14 +146,14 @@ void AppStore::normalizeData()
             gameIdsByLeague[*match.leagueId].append(id);
     for (auto it = m_leagues.begin(); it != m_leagues.end(); ++it) {
         const QString& leagueId = it->second.id;
-        it.value() = normalization::normalizeLeague(it->second, teamsByLeague.value(leagueId),
-                                                    gameIdsByLeague.value(leagueId));
+        m_leagues.insert_or_assign(it->first, normalization::normalizeLeague(it->second, teamsByLeague.value(leagueId),
+                                                                             gameIdsByLeague.value(leagueId)));
     }
 
     for (auto it = m_matches.begin(); it != m_matches.end(); ++it) {
         LeagueMatch normalized = normalization::normalizeMatch(it->second, m_devices, m_teams);
         if (!(normalized == it->second))
-            it.value() = std::move(normalized);
+            m_matches.insert_or_assign(it->first, std::move(normalized));
     }
 
     rebuildScheduledMatchups();
@@ -171,7 +171,7 @@ void AppStore::normalizeMembershipsFromLegacyFields()
         copy.leagueId = team->second.leagueId;
         kept.insert({id, std::move(copy)});
     }
-    m_memberships = std::move(kept);
+    m_memberships.replaceAll(std::move(kept));
 
     // Pairs "bowler|team" in insertion order, without repeats.
     QStringList pairs;
@@ -212,7 +212,7 @@ void AppStore::normalizeMembershipsFromLegacyFields()
         membership.leagueId = team->second.leagueId;
         membership.isActive = true;
         membership.createdAt = encodeDate(now());
-        m_memberships.insert({membership.id, membership});
+        m_memberships.insert_or_assign(membership.id, membership);
     }
 }
 

@@ -153,7 +153,7 @@ bool AppStore::deleteLeagueFromState(const QString& leagueId)
             continue;
         ClubDevice cleared = it->second;
         cleared.activeMatchId.reset();
-        it.value() = std::move(cleared);
+        m_devices.insert_or_assign(it->first, std::move(cleared));
     }
     refreshMembershipDerivedState();
     return true;

@@ -137,9 +137,8 @@ QCoro::Task<std::optional<LeagueMatch>> AppStore::createMatch(DateTime date, int
 
     if (leagueId) {
         refreshScheduledMatchupsForLeague(leagueId);
-        auto stored = m_leagues.find(*leagueId);
-        if (stored != m_leagues.end())
-            stored.value().gameIds.append(matchId);
+        if (League* stored = m_leagues.edit(*leagueId))
+            stored->gameIds.append(matchId);
     }
     Json payload = Json::object();
     payload["leagueId"] = optionalTextJson(leagueId);

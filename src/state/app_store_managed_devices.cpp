@@ -110,7 +110,7 @@ QCoro::Task<> AppStore::removePlannedDevice(QString deviceId)
         LeagueMatch released = it->second;
         released.ownerDeviceId.reset();
         released.ownerClaimedAt.reset();
-        it.value() = released;
+        m_matches.insert_or_assign(it->first, released);
         releasedMatchIds.append(it->first);
     }
     // Stamped like any other owner change, so peers' merges take it.
@@ -136,7 +136,7 @@ QCoro::Task<> AppStore::saveDeviceAccess(DeviceAccessConfig access, std::optiona
         if (own != m_devices.end()) {
             ClubDevice noted = own->second;
             noted.notes = trimText(*notes);
-            own.value() = noted;
+            m_devices.insert_or_assign(own->first, noted);
         }
     }
 

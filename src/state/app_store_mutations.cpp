@@ -52,7 +52,7 @@ SyncMutation AppStore::buildMutation(ChangeAction action, ChangeScope scope, con
             const auto baseline = m_matchBaselines.find(found->first);
             const LeagueMatch* previous = baseline == m_matchBaselines.end() ? nullptr : &baseline->second;
             LeagueMatch stamped = stampMatchRevisions(previous, mayWrite, current, m_deviceAccess.deviceId);
-            found.value() = std::move(stamped);
+            m_matches.insert_or_assign(found->first, std::move(stamped));
         }
         m_matchBaselines.insert_or_assign(found->first, found->second);
         body["match"] = found->second.toJson();

@@ -39,7 +39,7 @@ QCoro::Task<> AppStore::saveTeam(QString leagueId, QString name, std::optional<Q
             throw ArgumentError(QStringLiteral("No team with this id"), *teamId);
         Team renamed = stored->second;
         renamed.name = trimText(name);
-        stored.value() = std::move(renamed);
+        m_teams.insert_or_assign(stored->first, std::move(renamed));
         entityId = *teamId;
         action = ChangeAction::update;
     } else {
@@ -73,7 +73,7 @@ QCoro::Task<> AppStore::setCaptain(QString teamId, std::optional<QString> player
     // active bowler on the team.
     Team updated = team->second;
     updated.captainId = playerId;
-    team.value() = std::move(updated);
+    m_teams.insert_or_assign(team->first, std::move(updated));
 
     Json payload = Json::object();
     payload["captainId"] = optionalTextJson(playerId);
@@ -113,7 +113,7 @@ QCoro::Task<> AppStore::removePlayerFromTeam(QString playerId, QString teamId, b
     if (team->second.captainId == playerId) {
         Team updated = team->second;
         updated.captainId.reset();
-        team.value() = std::move(updated);
+        m_teams.insert_or_assign(team->first, std::move(updated));
     }
     refreshMembershipDerivedState();
 
@@ -171,7 +171,7 @@ QCoro::Task<> AppStore::savePlayer(PlayerFields fields)
         player.email = input.email;
         player.sex = fields.sex;
         player.signupDate = signupDate;
-        stored.value() = std::move(player);
+        m_players.insert_or_assign(stored->first, std::move(player));
         refreshMembershipDerivedState();
     }
 
@@ -189,13 +189,13 @@ QCoro::Task<> AppStore::deactivatePlayer(QString playerId)
         co_return;
     Player updated = player->second;
     updated.isActive = false;
-    player.value() = std::move(updated);
+    m_players.insert_or_assign(player->first, std::move(updated));
     for (auto it = m_teams.begin(); it != m_teams.end(); ++it) {
         if (it->second.captainId != playerId)
             continue;
         Team team = it->second;
         team.captainId.reset();
-        it.value() = std::move(team);
+        m_teams.insert_or_assign(it->first, std::move(team));
     }
     refreshMembershipDerivedState();
     co_await commit(buildMutation(ChangeAction::deactivate, ChangeScope::player, playerId));
@@ -209,7 +209,7 @@ QCoro::Task<> AppStore::reactivatePlayer(QString playerId)
         co_return;
     Player updated = player->second;
     updated.isActive = true;
-    player.value() = std::move(updated);
+    m_players.insert_or_assign(player->first, std::move(updated));
     refreshMembershipDerivedState();
     co_await commit(buildMutation(ChangeAction::reactivate, ChangeScope::player, playerId));
 }
@@ -264,7 +264,7 @@ void AppStore::activateMembershipForTeam(const QString& playerId, const QString&
             continue;
         Team cleared = other->second;
         cleared.captainId.reset();
-        other.value() = std::move(cleared);
+        m_teams.insert_or_assign(other->first, std::move(cleared));
     }
     refreshMembershipDerivedState();
 }
@@ -318,7 +318,7 @@ void AppStore::refreshMembershipDerivedState()
         }
         kept.insert({id, std::move(copy)});
     }
-    m_memberships = std::move(kept);
+    m_memberships.replaceAll(std::move(kept));
 
     for (auto it = m_players.begin(); it != m_players.end(); ++it) {
         std::optional<QString> teamId;
@@ -331,7 +331,7 @@ void AppStore::refreshMembershipDerivedState()
             teamId = first->teamId;
         }
         if (it->second.teamId != teamId)
-            it.value().teamId = teamId;
+            m_players.edit(it->first)->teamId = teamId;
     }
 
     for (auto it = m_teams.begin(); it != m_teams.end(); ++it) {
@@ -345,7 +345,7 @@ void AppStore::refreshMembershipDerivedState()
                 captain.reset();
         }
         if (it->second.playerIds != ids || it->second.captainId != captain) {
-            Team& team = it.value();
+            Team& team = *m_teams.edit(it->first);
             team.playerIds = ids;
             team.captainId = captain;
         }

@@ -19,7 +19,7 @@ QCoro::Task<> AppStore::saveLaneAssignments(QList<LaneAssignment> assignments, D
     League updated = league->second;
     // An empty list is kept as such: the night falls back to its computed round.
     updated.weeklyLaneAssignments = schedule::withSavedAssignments(updated.weeklyLaneAssignments, day, assignments);
-    league.value() = std::move(updated);
+    m_leagues.insert_or_assign(league->first, std::move(updated));
     refreshScheduledMatchupsForLeague(leagueId);
 
     Json payload = Json::object();
@@ -37,7 +37,7 @@ QCoro::Task<> AppStore::toggleHoliday(QString leagueId, DateTime date)
     const QString day = dateOnly(date);
     League updated = league->second;
     updated.skipDates = schedule::toggledSkipDates(updated.skipDates, day);
-    league.value() = std::move(updated);
+    m_leagues.insert_or_assign(league->first, std::move(updated));
     refreshScheduledMatchupsForLeague(leagueId);
 
     Json payload = Json::object();
@@ -54,7 +54,7 @@ QCoro::Task<> AppStore::advanceWeek(QString leagueId)
     League updated = league->second;
     updated.currentWeek = schedule::advancedWeek(updated.currentWeek, updated.totalWeeks);
     const int week = updated.currentWeek;
-    league.value() = std::move(updated);
+    m_leagues.insert_or_assign(league->first, std::move(updated));
 
     Json payload = Json::object();
     payload["currentWeek"] = week;
@@ -68,11 +68,10 @@ void AppStore::rebuildScheduledMatchups()
     schedule::MatchupRebuild rebuilt = schedule::rebuildMatchups(m_leagues, m_teams, m_matches);
     // Memory only: saved with the next snapshot, not stamped nor sent.
     for (const auto& [matchId, key] : rebuilt.matchupIdsGiven) {
-        auto stored = m_matches.find(matchId);
-        if (stored != m_matches.end())
-            stored.value().matchupId = key;
+        if (LeagueMatch* stored = m_matches.edit(matchId))
+            stored->matchupId = key;
     }
-    m_matchups = std::move(rebuilt.matchups);
+    m_matchups.replaceAll(std::move(rebuilt.matchups));
 }
 
 // The rebuild covers every league; a match without a league causes none.

@@ -220,11 +220,10 @@ inline Json tvLane(int tvPort, int lane)
     return body.isEmpty() ? Json() : Json::parse(body.toStdString(), nullptr, false);
 }
 
-// The marks of a row in a frame as the admin's TV page shows them for the
-// lane ("<ball1>|<ball2>"), "" when the lane or the turn is not there.
-inline QString tvTurn(int tvPort, int frame, int row, int lane = 1)
+// The marks of a row in a frame as a lane's TV state shows them
+// ("<ball1>|<ball2>"), "" when the turn is not there.
+inline QString turnMarks(const Json& state, int frame, int row)
 {
-    const Json state = tvLane(tvPort, lane);
     if (!state.is_object() || !state.contains("team") || !state["team"].is_object())
         return QString();
     const Json& rows = state["team"]["rows"];
@@ -235,6 +234,12 @@ inline QString tvTurn(int tvPort, int frame, int row, int lane = 1)
         return QString();
     return QString::fromStdString(attempt.value("ball1Result", std::string())) + QLatin1Char('|') +
            QString::fromStdString(attempt.value("ball2Result", std::string()));
+}
+
+// The same as the admin's TV page shows them for the lane.
+inline QString tvTurn(int tvPort, int frame, int row, int lane = 1)
+{
+    return turnMarks(tvLane(tvPort, lane), frame, row);
 }
 
 } // namespace velmora::live_road

@@ -34,7 +34,7 @@ public:
     {
         return store.prepareMatchForWrite(matchId);
     }
-    static RecordMap<LeagueMatch>& matches(AppStore& store) { return store.m_matches; }
+    static TrackedRecords<LeagueMatch>& matches(AppStore& store) { return store.m_matches; }
     static RecordMap<LeagueMatch>& baselines(AppStore& store) { return store.m_matchBaselines; }
     static ClubSession& session(AppStore& store) { return store.m_session; }
     static DeviceAccessConfig& access(AppStore& store) { return store.m_deviceAccess; }

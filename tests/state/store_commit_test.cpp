@@ -150,6 +150,12 @@ TEST_F(StoreCommit, SavesHandOverOnlyWhatChangedSinceTheLastSave)
         {"two matches added", [&] { matches["m1"] = match; matches["m2"] = other; },
          {"matches/m1", "matches/m2"}},
         {"one ball", [&] { matches["m2"].status = MatchStatus::completed; }, {"matches/m2"}},
+        {"a match written as it was",
+         [&] {
+             const LeagueMatch same = matches.at(QStringLiteral("m2"));
+             matches.insert_or_assign(QStringLiteral("m2"), same);
+         },
+         {}},
         {"a match removed", [&] { matches.erase(QStringLiteral("m1")); }, {"-matches/m1"}},
         {"the club renamed",
          [&] {

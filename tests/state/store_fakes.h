@@ -230,7 +230,7 @@ public:
     static AppSnapshot buildSnapshot(const AppStore& store) { return store.buildSnapshot(); }
     static void applySnapshot(AppStore& store, const AppSnapshot& snapshot) { store.applySnapshot(snapshot); }
     static void normalizeData(AppStore& store) { store.normalizeData(); }
-    static RecordMap<LeagueMatch>& matches(AppStore& store) { return store.m_matches; }
+    static TrackedRecords<LeagueMatch>& matches(AppStore& store) { return store.m_matches; }
     static ApplicationSettings& settings(AppStore& store) { return store.m_settings; }
     static TvAdSettings& tvAdSettings(AppStore& store) { return store.m_tvAdSettings; }
     static void finalResultTimerTick(AppStore& store) { store.finalResultTimerTick(); }
