@@ -107,6 +107,8 @@ set(VELMORA_DATA_SOURCES
   data/transport/lan_framing.h
   data/transport/lan_permissions.cpp
   data/transport/lan_permissions.h
+  data/transport/lan_snapshot_reader.cpp
+  data/transport/lan_snapshot_reader.h
   data/transport/lan_transport_config.cpp
   data/transport/lan_transport_config.h
 )

@@ -107,6 +107,40 @@ TEST(LanLineCipher, NonUtf8PlaintextIsAFormatErrorNotACryptoError)
     EXPECT_THROW(receiver.open(line), FormatException);
 }
 
+// Each direction keeps its cipher context from line to line: lines of every
+// size open in order, a failed line does not spoil the next, and one object
+// may both seal and open.
+TEST(LanLineCipher, OneContextServesEveryLineOfADirection)
+{
+    LanLineCipher sender(key('c'));
+    LanLineCipher receiver(key('c'));
+    for (const qsizetype size : {qsizetype(0), qsizetype(1), qsizetype(47), qsizetype(300), qsizetype(200000)}) {
+        QByteArray plain(size, Qt::Uninitialized);
+        for (qsizetype i = 0; i < size; ++i)
+            plain[i] = char('a' + i % 26);
+        const QByteArray opened = receiver.openInPlace(sender.sealUtf8(plain));
+        EXPECT_EQ(opened, plain) << size;
+        // Room left for a parser that reads a little past the end.
+        if (size >= 300)
+            EXPECT_GE(opened.capacity() - opened.size(), 64) << size;
+    }
+
+    QByteArray tampered = sender.sealUtf8("{}");
+    tampered[5] = tampered[5] == 'A' ? 'B' : 'A';
+    EXPECT_THROW(receiver.openInPlace(tampered), LanCryptoException);
+    EXPECT_EQ(receiver.openUtf8(sender.sealUtf8("next")), QByteArray("next"));
+    // Not UTF-8: refused by openUtf8, left to the caller by openInPlace.
+    EXPECT_EQ(receiver.openInPlace(sender.sealUtf8("ok\xff")), QByteArray("ok\xff"));
+
+    LanLineCipher both(key('c'));
+    const QByteArray mine = both.sealUtf8("first");
+    LanLineCipher other(key('c'));
+    other.sealUtf8("skipped");
+    EXPECT_EQ(both.openUtf8(other.sealUtf8("second")), QByteArray("second"));
+    LanLineCipher reader(key('c'));
+    EXPECT_EQ(reader.openUtf8(mine), QByteArray("first"));
+}
+
 TEST(LanSessionKeys, DirectionsDifferAndBothSidesAgree)
 {
     const auto a = LanSessionKeys::derive("cn", "club", "dev", "hn", "secret");

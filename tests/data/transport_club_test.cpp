@@ -5,6 +5,7 @@
 #include "data/lan_logger.h"
 #include "data/lan_test_peers.h"
 #include "data/transport/lan_permissions.h"
+#include "models/errors.h"
 
 using namespace velmora;
 using namespace velmora::lantest;
@@ -88,6 +89,37 @@ TEST(NoopClubTransport, DoesNothingAndIsNotConfigured)
     EXPECT_FALSE(noop.isConfigured());
     EXPECT_EQ(noop.connectedHostAddress(), std::nullopt);
     EXPECT_TRUE(store.calls.isEmpty());
+}
+
+// The texts written without a whole-envelope tree are the envelopes'
+// encodings, also where a text member holds what the payload key looks like.
+TEST(LanClubTransport, ChangeTextsAreTheEnvelopesEncodings)
+{
+    Json payload = Json::object();
+    payload["match"] = pairMatch("m \"payload\":{}", 1, QStringLiteral("tab-1")).toJson();
+    payload["note"] = "\"payload\":{}";
+    for (const std::optional<QString>& entity : {std::optional<QString>("\"payload\":{}"), std::optional<QString>()}) {
+        SyncMutation change = SyncMutation::pending("\"payload\":{}", "match", "record-attempt", entity, payload);
+        change.attemptCount = 3;
+        for (const Json& origin : {Json("tab-\u00e9"), Json(nullptr)}) {
+            Json envelope = envelopeWith("mutation", "mutation", change.toJson());
+            envelope["originDeviceId"] = origin;
+            EXPECT_EQ(LanClubTransport::mutationEnvelopeText(change, origin), QByteArray::fromStdString(envelope.dump()));
+        }
+        // Read back, the payload moved out of the envelope, it is the change.
+        Json received = *decodeEnvelope(LanClubTransport::mutationEnvelopeText(change, Json(nullptr)));
+        EXPECT_EQ(LanClubTransport::takeMutation(received["mutation"]), change);
+    }
+    SyncMutation hollow = SyncMutation::pending("id", "match", "record-attempt", QStringLiteral("m1"), Json::object());
+    Json received = *decodeEnvelope(LanClubTransport::mutationEnvelopeText(hollow, Json(nullptr)));
+    received["mutation"]["payload"] = "not an object";
+    EXPECT_THROW(LanClubTransport::takeMutation(received["mutation"]), JsonTypeError);
+
+    const SyncMutation upsert = SyncMutation::pending("id", "match", "record-attempt", QStringLiteral("m1"), payload);
+    const auto derived = LanClubTransport::derivedEnvelopeForMutation(upsert);
+    ASSERT_TRUE(derived.has_value());
+    EXPECT_EQ(derived->type, "match");
+    EXPECT_EQ(derived->text, QByteArray::fromStdString(envelopeWith("match", "match", payload["match"]).dump()));
 }
 
 namespace {

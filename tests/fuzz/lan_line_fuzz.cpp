@@ -4,6 +4,7 @@
 // first with the peer's key so that the envelope decoder sees them.
 #include "data/security/lan_crypto.h"
 #include "data/transport/lan_framing.h"
+#include "data/transport/lan_snapshot_reader.h"
 #include "fuzz_support.h"
 
 using namespace velmora;
@@ -58,5 +59,30 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (reference && !reference->is_object())
         reference.reset();
     fuzz::require(envelope == reference, "envelope reads as the JSON reader reads it");
+
+    // Read record by record, a snapshot line holds what its whole envelope does.
+    QByteArray line = rest;
+    if (std::optional<LanSnapshotReader> reader = LanSnapshotReader::fromLine(line, "snapshot")) {
+        const Json* snapshot = envelope ? envelopeObject(*envelope, "snapshot") : nullptr;
+        fuzz::require(snapshot && envelopeText(*envelope, "type") == QLatin1String("snapshot"),
+                      "a line read record by record is a snapshot envelope");
+        LanSnapshotReader tree(*snapshot);
+        for (const char* key : {"session", "clubBrandingSettings", "presentationSettings"})
+            fuzz::require(reader->object(key) == tree.object(key), "members read alike");
+        for (const char* key : {"devices", "matches"}) {
+            std::optional<qsizetype> size, treeSize;
+            try {
+                size = reader->listSize(key);
+            } catch (const JsonTypeError&) {
+            }
+            try {
+                treeSize = tree.listSize(key);
+            } catch (const JsonTypeError&) {
+            }
+            fuzz::require(size == treeSize, "lists read alike");
+            for (qsizetype i = 0; size && i < *size; ++i)
+                fuzz::require(reader->takeElement(key, i) == tree.takeElement(key, i), "elements read alike");
+        }
+    }
     return 0;
 }

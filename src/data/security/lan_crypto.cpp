@@ -24,11 +24,6 @@ constexpr int nonceLength = 12;
 const QString keyDerivationLabel = QStringLiteral("velmora-lan-v1");
 const QString ackPrefix = QStringLiteral("ack");
 
-struct CtxDeleter {
-    void operator()(EVP_CIPHER_CTX* ctx) const { EVP_CIPHER_CTX_free(ctx); }
-};
-using CtxPtr = std::unique_ptr<EVP_CIPHER_CTX, CtxDeleter>;
-
 const unsigned char* bytes(const QByteArray& a) { return reinterpret_cast<const unsigned char*>(a.constData()); }
 
 void requireUtf8(const QByteArray& data)
@@ -40,7 +35,9 @@ void requireUtf8(const QByteArray& data)
 
 // Strict base64url with padding over the bytes after "E1.": one pass over a
 // lookup table (lines carry whole snapshots, so this is on the hot path).
-bool decodeBase64UrlBytes(const char* data, qsizetype n, QByteArray& out)
+// `out` may be the text's own buffer at or before `data`: each byte is
+// written behind the symbols still to be read.
+bool decodeBase64UrlTo(const char* data, qsizetype n, char* out, qsizetype& written)
 {
     static const auto table = [] {
         std::array<signed char, 256> t{};
@@ -56,11 +53,10 @@ bool decodeBase64UrlBytes(const char* data, qsizetype n, QByteArray& out)
     if (n > 0 && data[n - 1] == '=')
         padding = (n > 1 && data[n - 2] == '=') ? 2 : 1;
     const qsizetype symbols = n - padding;
-    out.resize(symbols * 3 / 4);
-    auto* o = reinterpret_cast<unsigned char*>(out.data());
+    auto* o = reinterpret_cast<unsigned char*>(out);
     quint32 accumulator = 0;
     int bits = 0;
-    qsizetype written = 0;
+    written = 0;
     for (qsizetype i = 0; i < symbols; ++i) {
         const signed char value = table[static_cast<unsigned char>(data[i])];
         if (value < 0)
@@ -73,7 +69,14 @@ bool decodeBase64UrlBytes(const char* data, qsizetype n, QByteArray& out)
         }
     }
     // Leftover bits must be zero, as a canonical encoder writes them.
-    if (bits > 0 && (accumulator & ((1u << bits) - 1)) != 0)
+    return !(bits > 0 && (accumulator & ((1u << bits) - 1)) != 0);
+}
+
+bool decodeBase64UrlBytes(const char* data, qsizetype n, QByteArray& out)
+{
+    out.resize(n / 4 * 3);
+    qsizetype written = 0;
+    if (!decodeBase64UrlTo(data, n, out.data(), written))
         return false;
     out.truncate(written);
     return true;
@@ -112,6 +115,27 @@ LanLineCipher::LanLineCipher(const QByteArray& key) : m_key(key)
         throw ArgumentError(QStringLiteral("LAN line keys are 32 bytes"), QStringLiteral("key"));
 }
 
+LanLineCipher::~LanLineCipher() = default;
+
+void LanLineCipher::CtxDeleter::operator()(EVP_CIPHER_CTX* ctx) const { EVP_CIPHER_CTX_free(ctx); }
+
+EVP_CIPHER_CTX* LanLineCipher::context(bool encrypt)
+{
+    if (m_ctx && m_ctxEncrypts == encrypt)
+        return m_ctx.get();
+    m_ctx.reset();
+    Ctx ctx(EVP_CIPHER_CTX_new());
+    const auto init = encrypt ? EVP_EncryptInit_ex : EVP_DecryptInit_ex;
+    const bool ok = ctx && init(ctx.get(), EVP_aes_256_gcm(), nullptr, nullptr, nullptr) == 1
+                    && EVP_CIPHER_CTX_ctrl(ctx.get(), EVP_CTRL_GCM_SET_IVLEN, nonceLength, nullptr) == 1
+                    && init(ctx.get(), nullptr, nullptr, bytes(m_key), nullptr) == 1;
+    if (!ok)
+        return nullptr;
+    m_ctx = std::move(ctx);
+    m_ctxEncrypts = encrypt;
+    return m_ctx.get();
+}
+
 QByteArray LanLineCipher::nextNonce()
 {
     QByteArray nonce(nonceLength, '\0');
@@ -132,39 +156,44 @@ QByteArray LanLineCipher::sealUtf8(const QByteArray& plain)
     // full sync's text is not held three more times while it is sealed.
     constexpr qsizetype piece = 3 * 16384;
     const QByteArray nonce = nextNonce();
-    CtxPtr ctx(EVP_CIPHER_CTX_new());
-    bool ok = ctx && EVP_EncryptInit_ex(ctx.get(), EVP_aes_256_gcm(), nullptr, nullptr, nullptr) == 1
-              && EVP_CIPHER_CTX_ctrl(ctx.get(), EVP_CTRL_GCM_SET_IVLEN, nonceLength, nullptr) == 1
-              && EVP_EncryptInit_ex(ctx.get(), nullptr, nullptr, bytes(m_key), bytes(nonce)) == 1;
+    EVP_CIPHER_CTX* ctx = context(true);
+    bool ok = ctx && EVP_EncryptInit_ex(ctx, nullptr, nullptr, nullptr, bytes(nonce)) == 1;
     QByteArray line(3 + base64EncodedSize(plain.size() + tagLength), Qt::Uninitialized);
     std::memcpy(line.data(), "E1.", 3);
     char* o = line.data() + 3;
     // Ciphertext waiting to be encoded; only whole groups of 3 are encoded
     // before the end.
-    std::vector<unsigned char> stage(std::size_t(piece) + 64);
+    const std::size_t stageSize = std::size_t(std::min(piece, plain.size())) + 64;
+    if (m_stage.size() < stageSize)
+        m_stage.resize(stageSize);
+    unsigned char* stage = m_stage.data();
     std::size_t staged = 0;
     auto encodeStaged = [&](bool last) {
         const std::size_t usable = last ? staged : staged / 3 * 3;
-        o = base64EncodeTo(o, reinterpret_cast<const char*>(stage.data()), qsizetype(usable), Base64Alphabet::url);
-        std::memmove(stage.data(), stage.data() + usable, staged - usable);
+        o = base64EncodeTo(o, reinterpret_cast<const char*>(stage), qsizetype(usable), Base64Alphabet::url);
+        std::memmove(stage, stage + usable, staged - usable);
         staged -= usable;
     };
     for (qsizetype offset = 0; ok && offset < plain.size(); offset += piece) {
         const int length = int(std::min(piece, plain.size() - offset));
         int written = 0;
-        ok = EVP_EncryptUpdate(ctx.get(), stage.data() + staged, &written,
-                               bytes(plain) + offset, length) == 1;
+        ok = EVP_EncryptUpdate(ctx, stage + staged, &written, bytes(plain) + offset, length) == 1;
         staged += std::size_t(written);
         encodeStaged(false);
     }
     int written = 0;
-    ok = ok && EVP_EncryptFinal_ex(ctx.get(), stage.data() + staged, &written) == 1;
+    ok = ok && EVP_EncryptFinal_ex(ctx, stage + staged, &written) == 1;
     staged += std::size_t(written);
-    ok = ok && EVP_CIPHER_CTX_ctrl(ctx.get(), EVP_CTRL_GCM_GET_TAG, tagLength, stage.data() + staged) == 1;
+    ok = ok && EVP_CIPHER_CTX_ctrl(ctx, EVP_CTRL_GCM_GET_TAG, tagLength, stage + staged) == 1;
     staged += tagLength;
-    if (!ok)
+    if (!ok) {
+        m_ctx.reset();
         throw std::runtime_error("AES-GCM encryption failed");
+    }
     encodeStaged(true);
+    // A full sync's staging room is not kept for the pings after it.
+    if (m_stage.size() > std::size_t(piece) + 64)
+        std::vector<unsigned char>().swap(m_stage);
     return line;
 }
 
@@ -175,33 +204,41 @@ QString LanLineCipher::open(const QString& line)
 
 QByteArray LanLineCipher::openUtf8(const QByteArray& line)
 {
-    if (!line.startsWith("E1."))
-        throw LanCryptoException(QStringLiteral("expected an encrypted line"));
-    QByteArray data;
-    if (!decodeBase64UrlBytes(line.constData() + 3, line.size() - 3, data))
-        throw LanCryptoException(QStringLiteral("malformed encrypted line"));
-    if (data.size() < tagLength)
-        throw LanCryptoException(QStringLiteral("encrypted line too short"));
-    const QByteArray nonce = nextNonce();
-    const int cipherLength = int(data.size()) - tagLength;
-    QByteArray tag = data.right(tagLength);
-    // Opened in place: GCM writes each plaintext byte over its ciphertext.
-    QByteArray plain = std::move(data);
-    auto* p = reinterpret_cast<unsigned char*>(plain.data());
-    CtxPtr ctx(EVP_CIPHER_CTX_new());
-    int length = 0;
-    bool ok = ctx && EVP_DecryptInit_ex(ctx.get(), EVP_aes_256_gcm(), nullptr, nullptr, nullptr) == 1
-              && EVP_CIPHER_CTX_ctrl(ctx.get(), EVP_CTRL_GCM_SET_IVLEN, nonceLength, nullptr) == 1
-              && EVP_DecryptInit_ex(ctx.get(), nullptr, nullptr, bytes(m_key), bytes(nonce)) == 1
-              && EVP_DecryptUpdate(ctx.get(), p, &length, p, cipherLength) == 1
-              && EVP_CIPHER_CTX_ctrl(ctx.get(), EVP_CTRL_GCM_SET_TAG, tagLength, tag.data()) == 1;
-    int finalLength = 0;
-    ok = ok && EVP_DecryptFinal_ex(ctx.get(), p + length, &finalLength) == 1;
-    if (!ok)
-        throw LanCryptoException(QStringLiteral("encrypted line failed authentication"));
-    plain.truncate(length + finalLength);
+    QByteArray plain = openInPlace(line);
     requireUtf8(plain);
     return plain;
+}
+
+QByteArray LanLineCipher::openInPlace(QByteArray line)
+{
+    if (!line.startsWith("E1."))
+        throw LanCryptoException(QStringLiteral("expected an encrypted line"));
+    // Decoded over its own text, then opened over that: GCM writes each
+    // plaintext byte over its ciphertext.
+    char* data = line.data();
+    qsizetype decoded = 0;
+    if (!decodeBase64UrlTo(data + 3, line.size() - 3, data, decoded))
+        throw LanCryptoException(QStringLiteral("malformed encrypted line"));
+    if (decoded < tagLength)
+        throw LanCryptoException(QStringLiteral("encrypted line too short"));
+    const QByteArray nonce = nextNonce();
+    const int cipherLength = int(decoded) - tagLength;
+    unsigned char tag[tagLength];
+    std::memcpy(tag, data + cipherLength, tagLength);
+    auto* p = reinterpret_cast<unsigned char*>(data);
+    EVP_CIPHER_CTX* ctx = context(false);
+    int length = 0;
+    bool ok = ctx && EVP_DecryptInit_ex(ctx, nullptr, nullptr, nullptr, bytes(nonce)) == 1
+              && EVP_DecryptUpdate(ctx, p, &length, p, cipherLength) == 1
+              && EVP_CIPHER_CTX_ctrl(ctx, EVP_CTRL_GCM_SET_TAG, tagLength, tag) == 1;
+    int finalLength = 0;
+    ok = ok && EVP_DecryptFinal_ex(ctx, p + length, &finalLength) == 1;
+    if (!ok) {
+        m_ctx.reset();
+        throw LanCryptoException(QStringLiteral("encrypted line failed authentication"));
+    }
+    line.truncate(length + finalLength);
+    return line;
 }
 
 LanSessionKeys LanSessionKeys::derive(const QString& clientNonce, const QString& clubId, const QString& deviceId,

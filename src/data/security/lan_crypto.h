@@ -6,7 +6,11 @@
 #include <QByteArray>
 #include <QString>
 #include <cstdint>
+#include <memory>
 #include <stdexcept>
+#include <vector>
+
+struct evp_cipher_ctx_st;
 
 namespace velmora {
 
@@ -25,11 +29,15 @@ private:
 inline constexpr const char* lanEncryptionAesGcm = "aesgcm1";
 
 // One direction of one link. Sender and receiver stay in step by sealing and
-// opening lines in wire order; the counter never resynchronises.
+// opening lines in wire order; the counter never resynchronises. The key is
+// set up once per direction; each line only sets its nonce.
 class LanLineCipher {
 public:
     // key: 32 bytes.
     explicit LanLineCipher(const QByteArray& key);
+    ~LanLineCipher();
+    LanLineCipher(const LanLineCipher&) = delete;
+    LanLineCipher& operator=(const LanLineCipher&) = delete;
 
     // "E1." + base64url(ciphertext + 16-byte tag).
     QString seal(const QString& text);
@@ -40,14 +48,27 @@ public:
     QString open(const QString& line);
     // The same over the line's bytes; gives the plaintext's UTF-8 bytes.
     QByteArray openUtf8(const QByteArray& line);
+    // Opens the line in its own buffer (decoded and decrypted in place) and
+    // leaves the UTF-8 check to the caller, whose JSON parser makes it
+    // anyway. The buffer keeps its spare room past the plaintext.
+    QByteArray openInPlace(QByteArray line);
 
     std::uint64_t counter() const { return m_counter; }
 
 private:
+    struct CtxDeleter {
+        void operator()(evp_cipher_ctx_st* ctx) const;
+    };
+    using Ctx = std::unique_ptr<evp_cipher_ctx_st, CtxDeleter>;
+
     QByteArray nextNonce();
+    evp_cipher_ctx_st* context(bool encrypt);
 
     QByteArray m_key;
     std::uint64_t m_counter = 0;
+    Ctx m_ctx;
+    bool m_ctxEncrypts = false;
+    std::vector<unsigned char> m_stage;
 };
 
 struct LanSessionKeys {

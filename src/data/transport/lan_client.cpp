@@ -13,6 +13,7 @@
 #include "data/transport/lan_club_transport.h"
 #include "data/transport/lan_framing.h"
 #include "data/transport/lan_link.h"
+#include "data/transport/lan_snapshot_reader.h"
 #include "models/errors.h"
 #include "models/record_support.h"
 
@@ -341,8 +342,24 @@ void LanClient::scheduleReconnect()
 QCoro::Task<> LanClient::handleLine(QByteArray line)
 {
     m_transport.m_lastHostMessageAt = now();
+    if (!m_transport.m_binding)
+        co_return;
+    if (line.size() >= LanSnapshotReader::largeLineBytes) {
+        // A full sync: applied record by record, never one tree of the club.
+        if (std::optional<LanSnapshotReader> snapshot = LanSnapshotReader::fromLine(line, "snapshot")) {
+            if (!m_hostProven) {
+                lanLog(QStringLiteral("Ignored \"snapshot\" from a host that has not proven itself"));
+                co_return;
+            }
+            if (trimText(m_transport.m_binding->clubId()).isEmpty())
+                co_return;
+            co_await applySnapshot(std::move(*snapshot));
+            co_return;
+        }
+    }
     auto envelope = decodeEnvelope(line);
-    if (!envelope || !m_transport.m_binding)
+    line = QByteArray();
+    if (!envelope)
         co_return;
     const QString type = envelopeText(*envelope, "type");
     if (type == QLatin1String("hello_ack")) {
@@ -363,8 +380,11 @@ QCoro::Task<> LanClient::dispatch(QString type, Json envelope)
         co_return;
     if (type == QLatin1String("snapshot")) {
         // Moved out of its envelope, never copied.
-        if (envelopeObject(envelope, "snapshot"))
-            co_await applySnapshot(std::move(envelope["snapshot"]));
+        if (envelopeObject(envelope, "snapshot")) {
+            LanSnapshotReader snapshot(std::move(envelope["snapshot"]));
+            envelope = Json();
+            co_await applySnapshot(std::move(snapshot));
+        }
     } else if (type == QLatin1String("setup")) {
         if (const Json* setup = envelopeObject(envelope, "setup"))
             co_await binding.applySetup(*setup);
@@ -372,67 +392,67 @@ QCoro::Task<> LanClient::dispatch(QString type, Json envelope)
         if (const Json* device = envelopeObject(envelope, "device"))
             co_await binding.applyDeviceUpsert(ClubDevice::fromJson(*device));
     } else if (type == QLatin1String("mutation")) {
-        if (const Json* object = envelopeObject(envelope, "mutation")) {
-            const SyncMutation mutation = SyncMutation::fromJson(*object);
+        if (envelopeObject(envelope, "mutation")) {
+            SyncMutation mutation = LanClubTransport::takeMutation(envelope["mutation"]);
+            envelope = Json();
             co_await m_transport.applyDerivedStateForMutation(mutation, binding);
-            co_await binding.applyMutation(mutation);
+            co_await binding.applyMutation(std::move(mutation));
         }
     } else {
         co_await m_transport.applyRecordEnvelope(type, envelope, binding);
     }
 }
 
-QCoro::Task<> LanClient::applySnapshot(Json snapshot)
+QCoro::Task<> LanClient::applySnapshot(LanSnapshotReader snapshot)
 {
     ClubTransportBinding& binding = *m_transport.m_binding;
     binding.beginRemoteBatch();
     std::exception_ptr failure;
     try {
-        if (const Json* session = envelopeObject(snapshot, "session"))
-            co_await binding.applySession(ClubSession::fromJson(*session));
+        const Json session = snapshot.object("session");
+        if (session.is_object())
+            co_await binding.applySession(ClubSession::fromJson(session));
         const QString ownId = binding.deviceId();
         QSet<QString> deviceIds;
-        const Json& devices = field(snapshot, "devices");
-        if (!devices.is_null() && !devices.is_array())
-            throw JsonTypeError(QStringLiteral("'devices' must be a list"));
-        if (devices.is_array())
-            for (const Json& element : devices) {
-                if (!element.is_object())
-                    continue;
-                const ClubDevice device = ClubDevice::fromJson(element);
-                deviceIds.insert(device.id);
-                co_await binding.applyDeviceUpsert(device);
-            }
+        const qsizetype deviceCount = snapshot.listSize("devices");
+        for (qsizetype i = 0; i < deviceCount; ++i) {
+            const Json element = snapshot.takeElement("devices", i);
+            if (!element.is_object())
+                continue;
+            const ClubDevice device = ClubDevice::fromJson(element);
+            deviceIds.insert(device.id);
+            co_await binding.applyDeviceUpsert(device);
+        }
         // Each match's Json goes as soon as its record is built, so a club's
         // history is not held twice while it is applied.
-        Json matches = snapshot.contains("matches") ? std::move(snapshot["matches"]) : Json();
-        if (!matches.is_null() && !matches.is_array())
-            throw JsonTypeError(QStringLiteral("'matches' must be a list"));
+        const qsizetype matchCount = snapshot.listSize("matches");
         QSet<QString> matchIds;
         QSet<QString> applied;
         {
             const AppSnapshot local = binding.buildSnapshot();
-            if (matches.is_array())
-                for (Json& element : matches) {
+            for (qsizetype i = 0; i < matchCount; ++i) {
+                LeagueMatch match;
+                {
+                    const Json element = snapshot.takeElement("matches", i);
                     if (!element.is_object())
                         continue;
-                    const LeagueMatch match = LeagueMatch::fromJson(element);
-                    element = Json();
-                    matchIds.insert(match.id);
-                    const auto it = local.matches.find(match.id);
-                    const LeagueMatch* mine = it != local.matches.end() ? &it->second : nullptr;
-                    if (match.scorecardModeAtStart != ScorecardMode::single) {
-                        if (mine && !trimText(ownId).isEmpty() && ownerOf(*mine) == ownId && ownerOf(match) == ownId)
-                            continue;
-                        // Single-lane scorecards merge part by part; any other
-                        // copy would replace a change of this tablet that the
-                        // host had not seen yet when it built the snapshot.
-                        if (holdsUnagreedChange(mine, match))
-                            continue;
-                    }
-                    co_await binding.applyMatchUpsert(match);
-                    applied.insert(match.id);
+                    match = LeagueMatch::fromJson(element);
                 }
+                matchIds.insert(match.id);
+                const auto it = local.matches.find(match.id);
+                const LeagueMatch* mine = it != local.matches.end() ? &it->second : nullptr;
+                if (match.scorecardModeAtStart != ScorecardMode::single) {
+                    if (mine && !trimText(ownId).isEmpty() && ownerOf(*mine) == ownId && ownerOf(match) == ownId)
+                        continue;
+                    // Single-lane scorecards merge part by part; any other
+                    // copy would replace a change of this tablet that the
+                    // host had not seen yet when it built the snapshot.
+                    if (holdsUnagreedChange(mine, match))
+                        continue;
+                }
+                co_await binding.applyMatchUpsert(match);
+                applied.insert(match.id);
+            }
         }
         const AppSnapshot after = binding.buildSnapshot();
         for (const auto& [id, device] : after.devices)
@@ -460,10 +480,12 @@ QCoro::Task<> LanClient::applySnapshot(Json snapshot)
                 it = m_agreedMatches.erase(it);
             else
                 ++it;
-        if (const Json* branding = envelopeObject(snapshot, "clubBrandingSettings"))
-            co_await binding.applyBranding(ClubBrandingSettings::fromJson(*branding));
-        if (const Json* presentation = envelopeObject(snapshot, "presentationSettings"))
-            co_await binding.applyPresentationSettings(*presentation);
+        const Json branding = snapshot.object("clubBrandingSettings");
+        if (branding.is_object())
+            co_await binding.applyBranding(ClubBrandingSettings::fromJson(branding));
+        Json presentation = snapshot.object("presentationSettings");
+        if (presentation.is_object())
+            co_await binding.applyPresentationSettings(std::move(presentation));
     } catch (...) {
         failure = std::current_exception();
     }

@@ -22,6 +22,7 @@ class ClubTransportBinding;
 struct LeagueMatch;
 class LanClubTransport;
 class LanLink;
+class LanSnapshotReader;
 class MdnsDiscoveryService;
 
 class LanClient : public QObject {
@@ -54,7 +55,7 @@ private:
     QCoro::Task<> handleHostAck(Json envelope);
     void onHostAckTimeout();
     QCoro::Task<> dispatch(QString type, Json envelope);
-    QCoro::Task<> applySnapshot(Json snapshot);
+    QCoro::Task<> applySnapshot(LanSnapshotReader snapshot);
     bool holdsUnagreedChange(const LeagueMatch* mine, const LeagueMatch& hostCopy) const;
     void flushHeld();
     void scheduleReconnect();

@@ -268,24 +268,73 @@ QCoro::Task<> LanClubTransport::applyDerivedStateForMutation(const SyncMutation&
     }
 }
 
-std::optional<Json> LanClubTransport::derivedEnvelopeForMutation(const SyncMutation& mutation)
+std::optional<LanClubTransport::EnvelopeText>
+LanClubTransport::derivedEnvelopeForMutation(const SyncMutation& mutation)
 {
     const DerivedChange derived = deriveChange(mutation);
+    auto text = [](const char* type, const char* key, const Json& value) {
+        return EnvelopeText{QString::fromLatin1(type), envelopeTextWith(type, key, value)};
+    };
     switch (derived.kind) {
     case ChangeDerivation::session:
-        return envelopeWith("session", "session", *derived.record);
+        return text("session", "session", *derived.record);
     case ChangeDerivation::deviceRemove:
-        return envelopeWith("device_remove", "deviceId", Json(derived.entityId));
+        return text("device_remove", "deviceId", Json(derived.entityId));
     case ChangeDerivation::deviceUpsert:
-        return envelopeWith("device", "device", *derived.record);
+        return text("device", "device", *derived.record);
     case ChangeDerivation::matchRemove:
-        return envelopeWith("match_remove", "matchId", Json(derived.entityId));
+        return text("match_remove", "matchId", Json(derived.entityId));
     case ChangeDerivation::matchUpsert:
-        return envelopeWith("match", "match", *derived.record);
+        return text("match", "match", *derived.record);
     case ChangeDerivation::none:
         break;
     }
     return std::nullopt;
+}
+
+SyncMutation LanClubTransport::takeMutation(Json& object)
+{
+    Json payload;
+    const auto it = object.find("payload");
+    if (it != object.end() && it->is_object()) {
+        payload = std::move(*it);
+        *it = Json::object();
+    }
+    SyncMutation mutation = SyncMutation::fromJson(object);
+    if (payload.is_object())
+        mutation.payload = std::move(payload);
+    return mutation;
+}
+
+QByteArray LanClubTransport::mutationEnvelopeText(const SyncMutation& mutation, const Json& originDeviceId)
+{
+    SyncMutation shell;
+    shell.id = mutation.id;
+    shell.scope = mutation.scope;
+    shell.action = mutation.action;
+    shell.entityId = mutation.entityId;
+    shell.createdAt = mutation.createdAt;
+    shell.updatedAt = mutation.updatedAt;
+    shell.attemptCount = mutation.attemptCount;
+    shell.status = mutation.status;
+    Json envelope = envelopeWith("mutation", "mutation", shell.toJson());
+    envelope["originDeviceId"] = originDeviceId;
+    const std::string text = envelope.dump();
+    // The first "payload":{} is the change's own key: every quote inside a
+    // text is escaped, so only a key matches, and the members written
+    // before it hold no objects.
+    constexpr std::string_view placeholder = "\"payload\":{}";
+    const std::size_t at = text.find(placeholder);
+    if (at == std::string::npos)
+        throw StateError(QStringLiteral("A change's text has no payload"));
+    const std::string payload = mutation.payload.dump();
+    const std::size_t keyEnd = at + placeholder.size() - 2;
+    QByteArray out;
+    out.reserve(qsizetype(text.size() + payload.size()));
+    out.append(text.data(), qsizetype(keyEnd));
+    out.append(payload.data(), qsizetype(payload.size()));
+    out.append(text.data() + at + placeholder.size(), qsizetype(text.size() - at - placeholder.size()));
+    return out;
 }
 
 // --- Publishing ------------------------------------------------------------------
@@ -316,12 +365,11 @@ QCoro::Task<> LanClubTransport::publishMutation(SyncMutation mutation)
 {
     if (!m_config.enabled)
         co_return;
-    Json envelope = envelopeWith("mutation", "mutation", mutation.toJson());
-    envelope["originDeviceId"] = m_binding ? Json(m_binding->deviceId()) : Json(nullptr);
-    publishEnvelope(std::move(envelope));
+    const Json origin = m_binding ? Json(m_binding->deviceId()) : Json(nullptr);
+    publishText(QStringLiteral("mutation"), mutationEnvelopeText(mutation, origin));
     if (m_host)
         if (const auto derived = derivedEnvelopeForMutation(mutation))
-            m_host->broadcastEnvelope(*derived, std::nullopt);
+            m_host->broadcastText(derived->type, derived->text, std::nullopt);
 }
 
 QCoro::Task<> LanClubTransport::republishOwnedState(AppSnapshot snapshot)

@@ -63,6 +63,18 @@ public:
     // record by record: the bytes of the whole envelope's encoding without
     // the club ever being one Json tree.
     static QByteArray snapshotEnvelopeText(const char* type, const AppSnapshot& snapshot);
+    struct EnvelopeText {
+        QString type;
+        QByteArray text;
+    };
+    // What the host sends beside a relayed change: the record it derives.
+    static std::optional<EnvelopeText> derivedEnvelopeForMutation(const SyncMutation& mutation);
+    // The change of a received "mutation" member; its payload is moved out
+    // of the envelope rather than copied.
+    static SyncMutation takeMutation(Json& object);
+    // The text of {"type":"mutation","mutation":..,"originDeviceId":..},
+    // the payload written in place rather than copied into an envelope.
+    static QByteArray mutationEnvelopeText(const SyncMutation& mutation, const Json& originDeviceId);
 
     static constexpr int protocolVersion = 2;
 
@@ -79,7 +91,6 @@ private:
     // match or device, the session, a match.
     static QCoro::Task<> applyRecordEnvelope(QString type, Json envelope, ClubTransportBinding& binding);
     static QCoro::Task<> applyDerivedStateForMutation(const SyncMutation& mutation, ClubTransportBinding& binding);
-    static std::optional<Json> derivedEnvelopeForMutation(const SyncMutation& mutation);
     // To every tablet (host) or to the host (client).
     void publishEnvelope(Json envelope);
     void publishText(QString type, QByteArray text);

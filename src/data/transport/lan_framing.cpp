@@ -29,7 +29,7 @@ QList<QByteArray> LanLineSplitter::feed(const QByteArray& chunk)
         if (m_pending.size() + (i - start) > m_maxLineBytes)
             throw FormatException(QStringLiteral("Line longer than %1 bytes").arg(m_maxLineBytes));
         m_pending.append(chunk.constData() + start, i - start);
-        if (!isStrictUtf8(m_pending))
+        if (m_checkUtf8 && !isStrictUtf8(m_pending))
             throw FormatException(QStringLiteral("Invalid UTF-8 on the link"));
         lines.append(m_pending);
         m_pending.clear();
@@ -106,5 +106,19 @@ Json envelopeWith(const char* type, const char* key, Json value)
 }
 
 QString encodeEnvelope(const Json& envelope) { return QString::fromStdString(envelope.dump()); }
+
+QByteArray envelopeTextWith(const char* type, const char* key, const Json& value)
+{
+    // Compact JSON nests: a member's text is its value's text.
+    const std::string head = envelopeWith(type, key, nullptr).dump();
+    const std::string body = value.dump();
+    constexpr qsizetype nullText = 5; // "null}"
+    QByteArray out;
+    out.reserve(qsizetype(head.size() + body.size()));
+    out.append(head.data(), qsizetype(head.size()) - nullText);
+    out.append(body.data(), qsizetype(body.size()));
+    out.append('}');
+    return out;
+}
 
 } // namespace velmora

@@ -27,11 +27,15 @@ public:
     // Lines may grow to this many bytes from now on (an authenticated link
     // carries more than one that is still proving itself).
     void setMaxLineBytes(qint64 maxLineBytes);
+    // Off once lines are sealed: a sealed line is base64 that its opening
+    // reads strictly, and its plaintext's UTF-8 is checked where it is parsed.
+    void setCheckUtf8(bool check) { m_checkUtf8 = check; }
 
 private:
     QByteArray m_pending;
     qint64 m_maxLineBytes;
     bool m_skipLineFeed = false;
+    bool m_checkUtf8 = true;
 };
 
 // Checked without decoding (SIMD): it runs over every line of the link.
@@ -57,5 +61,8 @@ Json envelopeWith(const char* type, const char* key, Json value);
 
 // Compact JSON text of an envelope.
 QString encodeEnvelope(const Json& envelope);
+// The text of envelopeWith(type, key, value), without copying the value into
+// an envelope first (a match is a few dozen kilobytes of JSON).
+QByteArray envelopeTextWith(const char* type, const char* key, const Json& value);
 
 } // namespace velmora

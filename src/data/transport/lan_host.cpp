@@ -14,6 +14,7 @@
 #include "data/transport/lan_framing.h"
 #include "data/transport/lan_link.h"
 #include "data/transport/lan_permissions.h"
+#include "data/transport/lan_snapshot_reader.h"
 #include "models/errors.h"
 #include "models/record_support.h"
 
@@ -227,29 +228,46 @@ void LanHost::remove(const QString& key)
 
 // --- Receiving ---------------------------------------------------------------------
 
+bool LanHost::admits(const QString& key, const QString& type, const Json& envelope)
+{
+    if (type == QLatin1String("hello"))
+        return true;
+    Tablet* t = tablet(key);
+    if (!t || !t->authenticated) {
+        lanLog(QStringLiteral("Rejected ") + lanQuoted(type) + QStringLiteral(" from unauthenticated client ") + key);
+        remove(key);
+        return false;
+    }
+    const QString deviceId = t->deviceId;
+    if (const auto reason = lanClientMessageDenial(type, envelope, deviceId, *m_transport.m_binding)) {
+        lanLog(QStringLiteral("Ignored ") + lanQuoted(type) + QStringLiteral(" from deviceId=") + lanQuoted(deviceId)
+               + dash + *reason);
+        return false;
+    }
+    return true;
+}
+
 QCoro::Task<> LanHost::handleLine(QString key, QByteArray line)
 {
-    auto envelope = decodeEnvelope(line);
-    if (!envelope)
-        co_return;
     ClubTransportBinding* binding = m_transport.m_binding;
     if (!binding)
         co_return;
-    const QString type = envelopeText(*envelope, "type");
-    if (type != QLatin1String("hello")) {
-        Tablet* t = tablet(key);
-        if (!t || !t->authenticated) {
-            lanLog(QStringLiteral("Rejected ") + lanQuoted(type) + QStringLiteral(" from unauthenticated client ") + key);
-            remove(key);
-            co_return;
-        }
-        const QString deviceId = t->deviceId;
-        if (const auto reason = lanClientMessageDenial(type, *envelope, deviceId, *binding)) {
-            lanLog(QStringLiteral("Ignored ") + lanQuoted(type) + QStringLiteral(" from deviceId=") + lanQuoted(deviceId)
-                   + dash + *reason);
+    if (line.size() >= LanSnapshotReader::largeLineBytes) {
+        // A tablet's whole state: applied record by record, never one tree.
+        if (std::optional<LanSnapshotReader> snapshot = LanSnapshotReader::fromLine(line, "republish")) {
+            const Json envelope = typedEnvelope("republish");
+            if (!admits(key, QStringLiteral("republish"), envelope))
+                co_return;
+            co_await handleRepublish(std::move(*snapshot), key);
             co_return;
         }
     }
+    auto envelope = decodeEnvelope(line);
+    if (!envelope)
+        co_return;
+    const QString type = envelopeText(*envelope, "type");
+    if (!admits(key, type, *envelope))
+        co_return;
     // Only relayed lines need their text; any other is let go here.
     if (type != QLatin1String("device") && type != QLatin1String("mutation"))
         line = QByteArray();
@@ -277,24 +295,25 @@ QCoro::Task<> LanHost::dispatch(QString type, Json envelope, QString key, QByteA
                 broadcastText(type, text, key);
         }
     } else if (type == QLatin1String("mutation")) {
-        if (const Json* object = envelopeObject(envelope, "mutation")) {
-            const SyncMutation mutation = SyncMutation::fromJson(*object);
+        if (envelopeObject(envelope, "mutation")) {
+            SyncMutation mutation = LanClubTransport::takeMutation(envelope["mutation"]);
+            envelope = Json();
             co_await m_transport.applyDerivedStateForMutation(mutation, *binding);
-            co_await binding->applyMutation(mutation);
+            // Written before the change moves on to the store.
+            const auto derived = LanClubTransport::derivedEnvelopeForMutation(mutation);
+            co_await binding->applyMutation(std::move(mutation));
             if (!self)
                 co_return;
             broadcastText(type, text, key);
-            if (const auto derived = LanClubTransport::derivedEnvelopeForMutation(mutation))
-                broadcastEnvelope(*derived, key);
+            if (derived)
+                broadcastText(derived->type, derived->text, key);
         }
     } else if (type == QLatin1String("republish")) {
-        const Tablet* t = tablet(key);
-        const QString deviceId = t ? t->deviceId : QString();
-        if (envelopeObject(envelope, "snapshot") && !deviceId.isEmpty()) {
+        if (envelopeObject(envelope, "snapshot")) {
             // Moved out of its envelope, never copied.
-            co_await applyClientRepublish(std::move(envelope["snapshot"]), deviceId);
-            if (self)
-                broadcastSnapshot(binding->buildSnapshot(), key);
+            LanSnapshotReader snapshot(std::move(envelope["snapshot"]));
+            envelope = Json();
+            co_await handleRepublish(std::move(snapshot), key);
         }
     } else {
         co_await m_transport.applyRecordEnvelope(type, envelope, *binding);
@@ -477,44 +496,56 @@ void LanHost::broadcastSnapshot(const AppSnapshot& snapshot, std::optional<QStri
 
 // --- Republish and full sync -------------------------------------------------------
 
-QCoro::Task<> LanHost::applyClientRepublish(Json snapshot, QString deviceId)
+QCoro::Task<> LanHost::handleRepublish(LanSnapshotReader snapshot, QString key)
+{
+    ClubTransportBinding* binding = m_transport.m_binding;
+    const Tablet* t = tablet(key);
+    const QString deviceId = t ? t->deviceId : QString();
+    if (!binding || deviceId.isEmpty() || trimText(binding->clubId()).isEmpty())
+        co_return;
+    const QPointer<LanHost> self(this);
+    co_await applyClientRepublish(std::move(snapshot), deviceId);
+    if (self)
+        broadcastSnapshot(binding->buildSnapshot(), key);
+}
+
+QCoro::Task<> LanHost::applyClientRepublish(LanSnapshotReader snapshot, QString deviceId)
 {
     ClubTransportBinding& binding = *m_transport.m_binding;
     binding.beginRemoteBatch();
     std::exception_ptr failure;
     try {
-        const Json& devices = field(snapshot, "devices");
-        if (!devices.is_null() && !devices.is_array())
-            throw JsonTypeError(QStringLiteral("'devices' must be a list"));
-        if (devices.is_array())
-            for (const Json& element : devices) {
+        const qsizetype deviceCount = snapshot.listSize("devices");
+        for (qsizetype i = 0; i < deviceCount; ++i) {
+            const Json element = snapshot.takeElement("devices", i);
+            if (!element.is_object())
+                continue;
+            const ClubDevice device = ClubDevice::fromJson(element);
+            if (device.id == deviceId)
+                co_await binding.applyDeviceUpsert(device);
+        }
+        const qsizetype matchCount = snapshot.listSize("matches");
+        for (qsizetype i = 0; i < matchCount; ++i) {
+            LeagueMatch match;
+            {
+                // Let go as soon as its record is built.
+                const Json element = snapshot.takeElement("matches", i);
                 if (!element.is_object())
                     continue;
-                const ClubDevice device = ClubDevice::fromJson(element);
-                if (device.id == deviceId)
-                    co_await binding.applyDeviceUpsert(device);
+                match = LeagueMatch::fromJson(element);
             }
-        Json matches = snapshot.contains("matches") ? std::move(snapshot["matches"]) : Json();
-        if (!matches.is_null() && !matches.is_array())
-            throw JsonTypeError(QStringLiteral("'matches' must be a list"));
-        if (matches.is_array())
-            for (Json& element : matches) {
-                if (!element.is_object())
+            if (match.scorecardModeAtStart != ScorecardMode::single) {
+                if (trimText(match.ownerDeviceId.value_or(QString())) != deviceId)
                     continue;
-                const LeagueMatch match = LeagueMatch::fromJson(element);
-                element = Json(); // let go as applied
-                if (match.scorecardModeAtStart != ScorecardMode::single) {
-                    if (trimText(match.ownerDeviceId.value_or(QString())) != deviceId)
-                        continue;
-                    const std::optional<LeagueMatch> stored = binding.matchById(match.id);
-                    if (stored && trimText(stored->ownerDeviceId.value_or(QString())) != deviceId)
-                        continue;
-                }
-                // Matches on lanes the tablet does not serve are not its to publish.
-                if (lanClientMatchWriteDenial(match, deviceId, binding))
+                const std::optional<LeagueMatch> stored = binding.matchById(match.id);
+                if (stored && trimText(stored->ownerDeviceId.value_or(QString())) != deviceId)
                     continue;
-                co_await binding.applyMatchUpsert(match);
             }
+            // Matches on lanes the tablet does not serve are not its to publish.
+            if (lanClientMatchWriteDenial(match, deviceId, binding))
+                continue;
+            co_await binding.applyMatchUpsert(match);
+        }
     } catch (...) {
         failure = std::current_exception();
     }

@@ -24,6 +24,7 @@ namespace velmora {
 
 class LanClubTransport;
 class LanLink;
+class LanSnapshotReader;
 class MdnsDiscoveryService;
 
 class LanHost : public QObject {
@@ -70,7 +71,11 @@ private:
     QCoro::Task<> handleHello(Json hello, QString key);
     QCoro::Task<std::optional<QString>> validateHelloAuth(Json hello, QString deviceId);
     void sendHostAck(Tablet& tablet, const QString& deviceId, const Json& hello, const QString& secret);
-    QCoro::Task<> applyClientRepublish(Json snapshot, QString deviceId);
+    // Whether the line may be handled: the sender is an authenticated
+    // tablet that may send this type (else it is dropped or the line ignored).
+    bool admits(const QString& key, const QString& type, const Json& envelope);
+    QCoro::Task<> handleRepublish(LanSnapshotReader snapshot, QString key);
+    QCoro::Task<> applyClientRepublish(LanSnapshotReader snapshot, QString deviceId);
     QCoro::Task<> sendFullSync(QPointer<LanLink> link);
 
     LanClubTransport& m_transport;

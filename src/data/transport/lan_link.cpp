@@ -55,6 +55,12 @@ void LanLink::holdAfterFirstLine(qint64 maxLineBytes)
         m_socket->setReadBufferSize(maxLineBytes);
 }
 
+void LanLink::setReceiveCipher(std::shared_ptr<LanLineCipher> cipher)
+{
+    m_receiveCipher = std::move(cipher);
+    m_splitter.setCheckUtf8(!m_receiveCipher);
+}
+
 void LanLink::resumeReading(qint64 maxLineBytes)
 {
     m_holdAfterFirstLine = false;
@@ -111,7 +117,7 @@ QCoro::Task<> LanLink::drain()
         m_lines.pop_front();
         if (m_receiveCipher) {
             try {
-                line = m_receiveCipher->openUtf8(line);
+                line = m_receiveCipher->openInPlace(std::move(line));
             } catch (const LanCryptoException& e) {
                 lanLog(QStringLiteral("Dropping link: ") + e.message());
                 fail();

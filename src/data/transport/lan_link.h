@@ -22,7 +22,8 @@ class LanLink : public QObject {
     Q_OBJECT
 public:
     // Handles one received line (opened when a receive cipher is set); the
-    // next line waits until its task ends.
+    // next line waits until its task ends. An opened line's UTF-8 is left to
+    // the handler's envelope decoder, which checks it as it parses.
     using LineHandler = std::function<QCoro::Task<>(QByteArray line)>;
 
     // Takes the connected socket as its child. `peerName` names the peer in
@@ -50,7 +51,7 @@ public:
     // Sealing and opening from now on; the cipher's counter follows the
     // order of the lines on the wire.
     void setSendCipher(std::shared_ptr<LanLineCipher> cipher) { m_sendCipher = std::move(cipher); }
-    void setReceiveCipher(std::shared_ptr<LanLineCipher> cipher) { m_receiveCipher = std::move(cipher); }
+    void setReceiveCipher(std::shared_ptr<LanLineCipher> cipher);
 
     // Seals the line (synchronously, in call order) and queues it; StateError
     // when the link is not connected or the write fails.
