@@ -1,6 +1,7 @@
 #include "data/transport/lan_framing.h"
 
 #include <QStringDecoder>
+#include <cstring>
 
 #include "data/persistence/fast_json.h"
 #include "models/errors.h"
@@ -17,25 +18,37 @@ QList<QByteArray> LanLineSplitter::feed(const QByteArray& chunk)
     QList<QByteArray> lines;
     qsizetype start = 0;
     const qsizetype n = chunk.size();
-    if (m_skipLineFeed && n > 0) {
+    if (n == 0)
+        return lines;
+    if (m_skipLineFeed) {
         m_skipLineFeed = false;
         if (chunk.at(0) == '\n')
             start = 1;
     }
-    for (qsizetype i = start; i < n; ++i) {
-        const char c = chunk.at(i);
-        if (c != '\n' && c != '\r')
-            continue;
+    // Terminators found with memchr; the next "\n" is remembered, so a read
+    // full of "\r" line ends is still scanned once.
+    const char* data = chunk.constData();
+    qsizetype nextLineFeed = -1;
+    auto nextEnd = [&](qsizetype from) {
+        if (nextLineFeed < from) {
+            const void* lf = std::memchr(data + from, '\n', std::size_t(n - from));
+            nextLineFeed = lf ? static_cast<const char*>(lf) - data : n;
+        }
+        const void* cr = std::memchr(data + from, '\r', std::size_t(nextLineFeed - from));
+        return cr ? static_cast<const char*>(cr) - data : nextLineFeed;
+    };
+    for (qsizetype i = nextEnd(start); i < n; i = nextEnd(start)) {
+        const char c = data[i];
         if (m_pending.size() + (i - start) > m_maxLineBytes)
             throw FormatException(QStringLiteral("Line longer than %1 bytes").arg(m_maxLineBytes));
-        m_pending.append(chunk.constData() + start, i - start);
+        m_pending.append(data + start, i - start);
         if (m_checkUtf8 && !isStrictUtf8(m_pending))
             throw FormatException(QStringLiteral("Invalid UTF-8 on the link"));
         lines.append(m_pending);
         m_pending.clear();
         if (c == '\r') {
             if (i + 1 < n) {
-                if (chunk.at(i + 1) == '\n')
+                if (data[i + 1] == '\n')
                     ++i;
             } else {
                 m_skipLineFeed = true;
