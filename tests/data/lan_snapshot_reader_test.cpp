@@ -74,6 +74,8 @@ TEST(LanSnapshotReader, ReadsWhatTheWholeEnvelopeHoldsOrLeavesTheLine)
         {R"({"type":"snapshot","snapshot":{"matches":[{"id":"a",}]}})", false},
         {R"({"type":"snapshot","snapshot":{"x":{"a" 1}}})", false},
         {R"({"type":"snapshot","bad":[1,],"snapshot":{}})", false},
+        {R"({"type":"snapshot","snapshot":{"devices":["d{":"d"},2]}})", false},
+        {R"({"type":"snapshot","snapshot":{"session":1 2}})", false},
         {R"({"type":"snapshot","snapshot":{}} x)", false},
         {R"({"type":"snapshot","snapshot":{"matches":[{"id":"\ud800"}]}})", false},
         {"{\"type\":\"snapshot\",\"snapshot\":{\"matches\":[{\"id\":\"\xff\"}]}}", false},

@@ -51,7 +51,24 @@ struct LanSnapshotReader::Outline {
             if (!error)
                 error = array.raw_json().get(text);
         } else {
+            // Read, not only looked at: a scalar left unread is skipped
+            // without its neighbours being checked.
             text = value.raw_json_token();
+            if (type == od::json_type::string) {
+                std::string_view unused;
+                error = value.get_string().get(unused);
+            } else if (type == od::json_type::number) {
+                od::number unused;
+                error = value.get_number().get(unused);
+            } else if (type == od::json_type::boolean) {
+                bool unused = false;
+                error = value.get_bool().get(unused);
+            } else {
+                bool isNull = false;
+                error = value.is_null().get(isNull);
+                if (!error && !isNull)
+                    error = simdjson::INCORRECT_TYPE;
+            }
         }
         if (error)
             return false;
