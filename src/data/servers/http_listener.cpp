@@ -214,10 +214,10 @@ qint64 sendSome(qintptr descriptor, const char* data, qsizetype size)
     return wouldBlock() ? 0 : -1;
 }
 
-// Best effort: an answer the client cannot take at once goes with the connection.
+// Best effort, and it cannot block: a new socket's empty send buffer takes a
+// short answer whole.
 void sendAndClose(qintptr descriptor, const QByteArray& bytes)
 {
-    prepareSocket(descriptor);
     sendSome(descriptor, bytes.constData(), bytes.size());
     closeDescriptor(descriptor);
 }
