@@ -1,6 +1,7 @@
 // Lane JSON under load: 100 televisions polling one lane of the TV display
-// server on 127.0.0.1 over keep-alive connections. The server runs on its own
-// event-loop thread, as in the app; the pollers are plain blocking sockets.
+// server on 127.0.0.1 over keep-alive connections. The server runs on an
+// event-loop thread of its own (in the app it shares the UI thread's loop);
+// each poller is a thread with a plain blocking socket.
 // Reports per-request latency percentiles (p50/p99/max, milliseconds) of the
 // polls made once every television is connected, and connect_all_ms: how long
 // all of them took to connect and get a first answer at once (the clients'
