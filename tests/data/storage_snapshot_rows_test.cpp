@@ -5,7 +5,10 @@
 
 #include <QFile>
 #include <QProcess>
+#include <cstring>
+#include <memory>
 
+#include "data/persistence/fast_json.h"
 #include "data/persistence/local_database.h"
 #include "data/security/record_cipher.h"
 #include "storage_club_fixture.h"
@@ -452,6 +455,21 @@ TEST_F(StorageSnapshotRows, NoClubDataInTheClearOnDisk)
         EXPECT_FALSE(bytes.contains(secret.toUtf8())) << secret.toStdString();
     }
     runTask(db->close());
+}
+
+// The fast parser reads past a text's end only into its own spare capacity;
+// borrowed bytes (capacity 0) of exactly the text's size take the padded
+// copy.
+TEST(FastJson, TextOverBorrowedBytesIsReadWithinThem)
+{
+    const std::string text = R"({"id":"match-1","games":[1,2,3]})";
+    const auto exact = std::make_unique<char[]>(text.size());
+    std::memcpy(exact.get(), text.data(), text.size());
+    const QByteArray borrowed = QByteArray::fromRawData(exact.get(), qsizetype(text.size()));
+    const std::optional<Json> parsed = parseJsonFast(borrowed);
+    ASSERT_TRUE(parsed);
+    EXPECT_EQ((*parsed)["id"], "match-1");
+    EXPECT_EQ((*parsed)["games"].size(), 3u);
 }
 
 } // namespace

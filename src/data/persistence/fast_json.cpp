@@ -80,7 +80,10 @@ std::optional<Json> parseJsonFast(const QByteArray& text, std::size_t maxDepth, 
     const std::size_t size = std::size_t(text.size());
     // simdjson reads a little past the end: the text's own spare capacity
     // does when there is enough of it, else a padded copy.
-    const bool padded = std::size_t(text.capacity() - text.size()) >= simdjson::SIMDJSON_PADDING;
+    // (A text over borrowed bytes, QByteArray::fromRawData, has none: its
+    // capacity is 0.)
+    const bool padded = text.capacity() >= text.size() &&
+                        std::size_t(text.capacity() - text.size()) >= simdjson::SIMDJSON_PADDING;
     if (size > keptBufferLimit) {
         simdjson::dom::parser parser(size);
         if (parser.allocate(size, maxDepth) != simdjson::SUCCESS)
