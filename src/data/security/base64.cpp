@@ -60,7 +60,7 @@ char* base64EncodeTo(char* o, const char* data, qsizetype size, Base64Alphabet a
     return o;
 }
 
-bool base64Decode(const char* data, qsizetype size, QByteArray& out, Base64DecodeRules rules)
+qsizetype base64DecodeTo(char* out, const char* data, qsizetype size, Base64DecodeRules rules)
 {
     const DecodeTable& table = rules.alphabet == Base64Alphabet::url ? urlTable : standardTable;
     qsizetype padding = 0;
@@ -69,13 +69,12 @@ bool base64Decode(const char* data, qsizetype size, QByteArray& out, Base64Decod
     const qsizetype symbols = size - padding;
     const qsizetype tail = symbols % 4;
     if (tail == 1)
-        return false;
+        return -1;
     if (padding > 0 ? (size % 4 != 0) : (tail != 0 && !rules.allowUnpadded))
-        return false;
+        return -1;
 
-    out.resize(symbols / 4 * 3 + (tail ? tail - 1 : 0));
     const auto* in = reinterpret_cast<const unsigned char*>(data);
-    auto* o = reinterpret_cast<unsigned char*>(out.data());
+    auto* o = reinterpret_cast<unsigned char*>(out);
     const qsizetype whole = symbols - tail;
     std::uint8_t bad = 0;
     for (qsizetype i = 0; i < whole; i += 4) {
@@ -88,19 +87,29 @@ bool base64Decode(const char* data, qsizetype size, QByteArray& out, Base64Decod
         o += 3;
     }
     if (bad & invalid)
-        return false;
+        return -1;
     if (tail) {
         const std::uint8_t a = table[in[whole]], b = table[in[whole + 1]];
         const std::uint8_t c = tail == 3 ? table[in[whole + 2]] : 0;
         if ((a | b | c) & invalid)
-            return false;
+            return -1;
         const std::uint32_t v = (std::uint32_t(a) << 18) | (std::uint32_t(b) << 12) | (std::uint32_t(c) << 6);
         o[0] = static_cast<unsigned char>(v >> 16);
         if (tail == 3)
             o[1] = static_cast<unsigned char>(v >> 8);
         if (rules.requireZeroTrailingBits && (tail == 3 ? (c & 0x3) : (b & 0xF)) != 0)
-            return false;
+            return -1;
     }
+    return symbols / 4 * 3 + (tail ? tail - 1 : 0);
+}
+
+bool base64Decode(const char* data, qsizetype size, QByteArray& out, Base64DecodeRules rules)
+{
+    out.resize(size / 4 * 3 + 2);
+    const qsizetype written = base64DecodeTo(out.data(), data, size, rules);
+    if (written < 0)
+        return false;
+    out.truncate(written);
     return true;
 }
 

@@ -31,5 +31,10 @@ struct Base64DecodeRules {
 // Decodes into `out` (resized); false for any character outside the
 // alphabet, misplaced padding or an impossible length.
 bool base64Decode(const char* data, qsizetype size, QByteArray& out, Base64DecodeRules rules = {});
+// Decodes into `out`, which holds size / 4 * 3 + 2 bytes and may be the
+// text's own buffer at or before `data` (each group is read before its bytes
+// are written, behind what is unread); answers the bytes written, or -1
+// where base64Decode answers false.
+qsizetype base64DecodeTo(char* out, const char* data, qsizetype size, Base64DecodeRules rules = {});
 
 } // namespace velmora

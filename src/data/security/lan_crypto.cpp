@@ -4,7 +4,6 @@
 #include <openssl/hmac.h>
 #include <openssl/rand.h>
 
-#include <array>
 #include <cstring>
 #include <memory>
 #include <simdjson.h>
@@ -33,69 +32,27 @@ void requireUtf8(const QByteArray& data)
         throw FormatException(QStringLiteral("Invalid UTF-8 in decrypted line"));
 }
 
-// Strict base64url with padding over the bytes after "E1.", four symbols at
-// a time over a lookup table (lines carry whole snapshots, so this is on the
-// hot path). `out` may be the text's own buffer at or before `data`: each
-// group is read before its three bytes are written, behind what is unread.
+// Strict base64url with padding, as the bytes after "E1." are written.
+Base64DecodeRules strictUrl()
+{
+    Base64DecodeRules rules;
+    rules.alphabet = Base64Alphabet::url;
+    rules.allowUnpadded = false;
+    rules.requireZeroTrailingBits = true;
+    return rules;
+}
+
+// Lines carry whole snapshots, so this is on the hot path. `out` may be the
+// text's own buffer at or before `data`.
 bool decodeBase64UrlTo(const char* data, qsizetype n, char* out, qsizetype& written)
 {
-    constexpr std::uint8_t invalid = 0x80;
-    static const auto table = [] {
-        std::array<std::uint8_t, 256> t{};
-        t.fill(0xff);
-        const char* alphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789-_";
-        for (int i = 0; i < 64; ++i)
-            t[static_cast<unsigned char>(alphabet[i])] = std::uint8_t(i);
-        return t;
-    }();
-    if (n % 4 != 0)
-        return false;
-    qsizetype padding = 0;
-    if (n > 0 && data[n - 1] == '=')
-        padding = (n > 1 && data[n - 2] == '=') ? 2 : 1;
-    const qsizetype symbols = n - padding;
-    const qsizetype tail = symbols % 4;
-    const qsizetype whole = symbols - tail;
-    const auto* in = reinterpret_cast<const unsigned char*>(data);
-    auto* o = reinterpret_cast<unsigned char*>(out);
-    std::uint8_t bad = 0;
-    for (qsizetype i = 0; i < whole; i += 4) {
-        const std::uint8_t a = table[in[i]], b = table[in[i + 1]], c = table[in[i + 2]], d = table[in[i + 3]];
-        bad |= a | b | c | d;
-        const std::uint32_t v = (std::uint32_t(a) << 18) | (std::uint32_t(b) << 12) | (std::uint32_t(c) << 6) | d;
-        o[0] = static_cast<unsigned char>(v >> 16);
-        o[1] = static_cast<unsigned char>(v >> 8);
-        o[2] = static_cast<unsigned char>(v);
-        o += 3;
-    }
-    if (bad & invalid)
-        return false;
-    written = whole / 4 * 3;
-    if (tail) {
-        const std::uint8_t a = table[in[whole]], b = table[in[whole + 1]];
-        const std::uint8_t c = tail == 3 ? table[in[whole + 2]] : 0;
-        if ((a | b | c) & invalid)
-            return false;
-        // Leftover bits must be zero, as a canonical encoder writes them.
-        if ((tail == 3 ? (c & 0x3) : (b & 0xf)) != 0)
-            return false;
-        const std::uint32_t v = (std::uint32_t(a) << 18) | (std::uint32_t(b) << 12) | (std::uint32_t(c) << 6);
-        o[0] = static_cast<unsigned char>(v >> 16);
-        if (tail == 3)
-            o[1] = static_cast<unsigned char>(v >> 8);
-        written += tail - 1;
-    }
-    return true;
+    written = base64DecodeTo(out, data, n, strictUrl());
+    return written >= 0;
 }
 
 bool decodeBase64UrlBytes(const char* data, qsizetype n, QByteArray& out)
 {
-    out.resize(n / 4 * 3);
-    qsizetype written = 0;
-    if (!decodeBase64UrlTo(data, n, out.data(), written))
-        return false;
-    out.truncate(written);
-    return true;
+    return base64Decode(data, n, out, strictUrl());
 }
 
 } // namespace
