@@ -45,6 +45,12 @@ QCoro::Task<> MdnsDiscoveryService::close()
     co_return;
 }
 
+QCoro::Task<> MdnsDiscoveryService::closeAndDeleteLater()
+{
+    co_await close();
+    deleteLater();
+}
+
 void MdnsDiscoveryService::stopTimer()
 {
     if (m_reResolveTimer) {

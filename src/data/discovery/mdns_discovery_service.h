@@ -22,6 +22,8 @@ public:
     QCoro::Task<> startClientDiscovery();
     QCoro::Task<> stopDiscovery();
     QCoro::Task<> close();
+    // Closes, then deletes this once control is back in the event loop.
+    QCoro::Task<> closeAndDeleteLater();
 
     int port() const { return m_port; }
     bool hasReResolveTimer() const { return m_reResolveTimer != nullptr; }

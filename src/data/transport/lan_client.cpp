@@ -4,6 +4,7 @@
 #include <QSet>
 #include <QTcpSocket>
 #include <QUdpSocket>
+#include <utility>
 
 #include "data/async/signal_wait.h"
 #include "data/discovery/mdns_discovery_service.h"
@@ -546,11 +547,8 @@ QCoro::Task<> LanClient::close()
     const QPointer<LanClient> self(this);
     if (m_reconnectTimer)
         m_reconnectTimer->stop();
-    if (m_mdns) {
-        MdnsDiscoveryService* mdns = m_mdns;
-        m_mdns = nullptr;
-        co_await mdns->close();
-        mdns->deleteLater();
+    if (MdnsDiscoveryService* mdns = std::exchange(m_mdns, nullptr)) {
+        co_await mdns->closeAndDeleteLater();
         if (!self)
             co_return;
     }

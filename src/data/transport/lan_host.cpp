@@ -5,6 +5,7 @@
 #include <QTcpSocket>
 #include <QUdpSocket>
 #include <algorithm>
+#include <utility>
 
 #include "data/discovery/mdns_discovery_service.h"
 #include "data/lan_logger.h"
@@ -91,11 +92,8 @@ QCoro::Task<> LanHost::close()
     const QPointer<LanHost> self(this);
     if (m_discoveryTimer)
         m_discoveryTimer->stop();
-    if (m_mdns) {
-        MdnsDiscoveryService* mdns = m_mdns;
-        m_mdns = nullptr;
-        co_await mdns->close();
-        mdns->deleteLater();
+    if (MdnsDiscoveryService* mdns = std::exchange(m_mdns, nullptr)) {
+        co_await mdns->closeAndDeleteLater();
         if (!self)
             co_return;
     }
