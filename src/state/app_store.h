@@ -512,7 +512,6 @@ private:
     QCoro::Task<std::optional<QString>> lookupPairedDeviceSecret(QString deviceId);
     QCoro::Task<std::optional<QString>> currentProvisioningSecret();
     QCoro::Task<> rememberHostProof();
-    static bool deepJsonEquals(const Json& a, const Json& b);
     static bool sameDevicePersistentState(const ClubDevice& a, const ClubDevice& b);
 
     // ---- Change records and match-part write rights ------ app_store_mutations.cpp

@@ -12,6 +12,7 @@
 #include "data/repositories/app_repository.h"
 #include "data/transport/lan_club_transport.h"
 #include "models/record_support.h"
+#include "state/schedule_rules.h"
 #include "state/store_errors.h"
 #include "state/store_transport_binding.h"
 #include "utils/match_merge.h"
@@ -169,7 +170,6 @@ void AppStore::applyRemotePresence(QString deviceId, bool online)
 
 // ---- Remote applies ------------------------------------------------------------------
 
-bool AppStore::deepJsonEquals(const Json& a, const Json& b) { return a.dump() == b.dump(); }
 
 bool AppStore::sameDevicePersistentState(const ClubDevice& a, const ClubDevice& b)
 {
@@ -182,22 +182,26 @@ QCoro::Task<> AppStore::applyRemoteMatchUpsert(LeagueMatch match)
 {
     if (m_installingSnapshot || isLoadFailed())
         co_return;
-    const auto local = m_matches.find(match.id);
+    const QString id = match.id;
+    const auto local = m_matches.find(id);
     const bool hasLocal = local != m_matches.end();
     const bool merging = hasLocal && local->second.scorecardModeAtStart == ScorecardMode::single &&
                          match.scorecardModeAtStart == ScorecardMode::single;
-    LeagueMatch result = merging ? mergeMatchParts(local->second, match) : match;
     // This device's newer parts go back to the sender; the record is built
     // from the local copy before the merged one replaces it.
     if (merging && hasNewerOwnParts(m_deviceAccess.deviceId, match, local->second))
-        resendMatchParts(match.id);
-    m_matchBaselines.insert_or_assign(match.id, result);
-    const auto stored = m_matches.find(match.id);
-    if (stored != m_matches.end() && deepJsonEquals(stored->second.toJson(), result.toJson()))
+        resendMatchParts(id);
+    LeagueMatch result = merging ? mergeMatchParts(local->second, match) : std::move(match);
+    m_matchBaselines.insert_or_assign(id, result);
+    const auto stored = m_matches.find(id);
+    if (stored != m_matches.end() && stored->second == result)
         co_return;
+    // A ball changes nothing the matchup index follows: the index is rebuilt
+    // only for a new match or one whose scheduling fields changed.
+    const bool reindex = stored == m_matches.end() || !schedule::sameMatchupFields(stored->second, result);
     const std::optional<QString> leagueId = result.leagueId;
-    m_matches.insert_or_assign(match.id, std::move(result));
-    if (leagueId)
+    m_matches.insert_or_assign(id, std::move(result));
+    if (leagueId && reindex)
         refreshScheduledMatchupsForLeague(leagueId);
     co_await persistRemoteState();
 }
@@ -224,7 +228,7 @@ QCoro::Task<> AppStore::applyRemoteSession(ClubSession session)
 {
     if (m_installingSnapshot || isLoadFailed())
         co_return;
-    if (deepJsonEquals(session.toJson(), m_session.toJson()))
+    if (session == m_session)
         co_return;
     m_session = std::move(session);
     co_await persistRemoteState();
@@ -236,7 +240,7 @@ QCoro::Task<> AppStore::applyRemoteDeviceUpsert(ClubDevice device)
         co_return;
     const auto it = m_devices.find(device.id);
     const bool known = it != m_devices.end();
-    if (known && deepJsonEquals(it->second.toJson(), device.toJson()))
+    if (known && it->second == device)
         co_return;
     const bool persistent = !known || !sameDevicePersistentState(it->second, device);
     m_devices.insert_or_assign(device.id, device);
@@ -272,7 +276,7 @@ QCoro::Task<> AppStore::applyRemotePresentationSettings(Json settings)
     if (m_installingSnapshot || isLoadFailed() || m_deviceAccess.mode != DeviceMode::scorekeeper)
         co_return;
     ApplicationSettings next = m_settings.withPresentationFrom(settings);
-    if (deepJsonEquals(next.toJson(), m_settings.toJson()))
+    if (next == m_settings)
         co_return;
     m_settings = std::move(next);
     co_await persistRemoteState();

@@ -117,6 +117,14 @@ MatchupStatus matchupStatusForMatch(const LeagueMatch& match)
     return MatchupStatus::scheduled;
 }
 
+bool sameMatchupFields(const LeagueMatch& a, const LeagueMatch& b)
+{
+    return a.id == b.id && a.leagueId == b.leagueId && a.matchupId == b.matchupId && a.date == b.date
+           && a.lanePair == b.lanePair && statusOf(a) == statusOf(b) && a.scorecardModeAtStart == b.scorecardModeAtStart
+           && a.scoringLaneNumber == b.scoringLaneNumber && a.team1Id == b.team1Id && a.team2Id == b.team2Id
+           && a.team1NameSnapshot == b.team1NameSnapshot && a.team2NameSnapshot == b.team2NameSnapshot;
+}
+
 QList<Team> leagueTeams(const RecordMap<Team>& teams, const QString& leagueId)
 {
     QList<Team> out;

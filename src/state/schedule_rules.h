@@ -16,6 +16,8 @@ namespace velmora::schedule {
 // "matchup-<league>-<yyyy-MM-dd>-<pair>", the day taken in local time.
 QString scheduledMatchupId(const DateTime& date, int lanePair, const QString& leagueId);
 MatchupStatus matchupStatusForMatch(const LeagueMatch& match);
+// Whether two copies of a match agree on every field the matchup index reads.
+bool sameMatchupFields(const LeagueMatch& a, const LeagueMatch& b);
 
 // The league's teams by team number (equal numbers keep stored order).
 QList<Team> leagueTeams(const RecordMap<Team>& teams, const QString& leagueId);

@@ -286,3 +286,28 @@ TEST(RemoteChanges, OwnMatchKeepsItsOwnerWhenThisDeviceHasNoRecordYet)
     EXPECT_FALSE(store.match(orphan.id).ownerDeviceId);
     EXPECT_TRUE(store->deviceRecords().contains(QStringLiteral("device-admin")));
 }
+
+// A copy that changes what the matchup index follows re-files it; a ball
+// changes none of it.
+TEST(RemoteChanges, TheMatchupIndexFollowsTheFieldsItShows)
+{
+    MatchStore store(matchClubSnapshot());
+    ClubTransportBinding& binding = *store.fakes.transport->binding;
+    const LeagueMatch base = liveMatch(QStringLiteral("match-1"), 1);
+    runTask(binding.applyMatchUpsert(base));
+    const QString matchupId = *base.matchupId;
+    ASSERT_TRUE(store->matchupRecords().contains(matchupId));
+    const LeagueMatchup before = store->matchupRecords().at(matchupId);
+    EXPECT_EQ(before.status, MatchupStatus::inProgress);
+
+    runTask(binding.applyMatchUpsert(withTurn(base, 0, turn(bowlerId(1, 1), "9", "3"))));
+    EXPECT_EQ(store->matchupRecords().at(matchupId), before) << "a ball";
+
+    LeagueMatch renamed = withTurn(base, 0, turn(bowlerId(1, 1), "9", "3"));
+    renamed.team1NameSnapshot = QStringLiteral("Pin Pals II");
+    renamed.status = MatchStatus::completed;
+    runTask(binding.applyMatchUpsert(renamed));
+    const LeagueMatchup after = store->matchupRecords().at(matchupId);
+    EXPECT_EQ(after.status, MatchupStatus::completed);
+    EXPECT_EQ(after.team1NameSnapshot, QStringLiteral("Pin Pals II"));
+}
