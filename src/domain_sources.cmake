@@ -23,6 +23,8 @@ set(VELMORA_DOMAIN_SOURCES
   models/lane_display_models.h
   models/league_models.cpp
   models/league_models.h
+  models/json_writer.cpp
+  models/json_writer.h
   models/match_models.cpp
   models/match_models.h
   models/provisioning_package.cpp

@@ -26,6 +26,15 @@ MatchRevisionMap readSyncRevisions(const Json& value)
     return out;
 }
 
+template <typename T>
+void writeRecordList(JsonTextWriter& out, const QList<T>& records)
+{
+    out.beginArray();
+    for (const T& record : records)
+        record.writeJson(out);
+    out.endArray();
+}
+
 Json syncRevisionsJson(const MatchRevisionMap& revisions)
 {
     Json out = Json::object();
@@ -109,6 +118,21 @@ Json BowlerAttempt::toJson() const
     return j;
 }
 
+void BowlerAttempt::writeJson(JsonTextWriter& out) const
+{
+    out.beginObject();
+    out.key("bowlerId").value(bowlerId);
+    out.key("ball1Result").value(ball1Result);
+    out.key("ball2Result").value(ball2Result);
+    out.key("totalScored").value(totalScored);
+    out.key("ballsRecorded").value(ballsRecorded);
+    out.key("rackWasFullOnBall1").value(rackWasFullOnBall1);
+    out.key("rackWasFullOnBall2").value(rackWasFullOnBall2);
+    out.key("clearedRack").value(clearedRack);
+    out.key("leftRedOnly").value(leftRedOnly);
+    out.endObject();
+}
+
 BowlerAttempt BowlerAttempt::fromJson(const Json& json)
 {
     requireObject(json, "attempt");
@@ -155,6 +179,18 @@ Json ScoreFrame::toJson() const
     return j;
 }
 
+void ScoreFrame::writeJson(JsonTextWriter& out) const
+{
+    out.beginObject();
+    out.key("index").value(index);
+    writeRecordList(out.key("attempts"), attempts);
+    out.key("frameScore").value(frameScore);
+    out.key("runningTotal").value(runningTotal);
+    out.key("laneSide").value(enumName(laneSide));
+    out.key("isComplete").value(isComplete);
+    out.endObject();
+}
+
 ScoreFrame ScoreFrame::fromJson(const Json& json)
 {
     requireObject(json, "frame");
@@ -184,6 +220,14 @@ Json TeamGameScore::toJson() const
     j["teamId"] = teamId;
     j["frames"] = recordListJson(frames);
     return j;
+}
+
+void TeamGameScore::writeJson(JsonTextWriter& out) const
+{
+    out.beginObject();
+    out.key("teamId").value(teamId);
+    writeRecordList(out.key("frames"), frames);
+    out.endObject();
 }
 
 TeamGameScore TeamGameScore::fromJson(const Json& json)
@@ -218,6 +262,15 @@ Json MatchGame::toJson() const
     return j;
 }
 
+void MatchGame::writeJson(JsonTextWriter& out) const
+{
+    out.beginObject();
+    out.key("index").value(index);
+    writeRecordList(out.key("teamScores"), teamScores);
+    out.key("isComplete").value(isComplete);
+    out.endObject();
+}
+
 MatchGame MatchGame::fromJson(const Json& json)
 {
     requireObject(json, "game");
@@ -248,6 +301,18 @@ Json MatchLineupSlot::toJson() const
     j["isAbsent"] = isAbsent;
     j["absenteeScore"] = optionalIntJson(absenteeScore);
     return j;
+}
+
+void MatchLineupSlot::writeJson(JsonTextWriter& out) const
+{
+    out.beginObject();
+    out.key("id").value(id);
+    out.key("position").value(position);
+    out.key("label").value(label);
+    out.key("playerId").value(playerId);
+    out.key("isAbsent").value(isAbsent);
+    out.key("absenteeScore").value(absenteeScore);
+    out.endObject();
 }
 
 MatchLineupSlot MatchLineupSlot::fromJson(const Json& json)
@@ -315,6 +380,48 @@ Json LeagueMatch::toJson() const
     if (!syncRevisions.empty())
         j["syncRevisions"] = syncRevisionsJson(syncRevisions);
     return j;
+}
+
+void LeagueMatch::writeJson(JsonTextWriter& out) const
+{
+    out.beginObject();
+    out.key("id").value(id);
+    out.key("matchupId").value(matchupId);
+    out.key("leagueId").value(leagueId);
+    out.key("date").value(date);
+    out.key("team1Id").value(team1Id);
+    out.key("team2Id").value(team2Id);
+    out.key("team1LineupIds").value(team1LineupIds);
+    out.key("team2LineupIds").value(team2LineupIds);
+    writeRecordList(out.key("team1LineupSlots"), team1LineupSlots);
+    writeRecordList(out.key("team2LineupSlots"), team2LineupSlots);
+    out.key("lanePair").value(lanePair);
+    out.key("gameType").value(enumName(gameType));
+    out.key("status").value(enumName(status));
+    writeRecordList(out.key("gameSets"), gameSets);
+    out.key("completedAt").value(completedAt);
+    out.key("ownerDeviceId").value(ownerDeviceId);
+    out.key("ownerClaimedAt").value(ownerClaimedAt);
+    out.key("scorecardModeAtStart").value(enumName(scorecardModeAtStart));
+    out.key("scoringLaneNumber").value(scoringLaneNumber);
+    out.key("team1NameSnapshot").value(team1NameSnapshot);
+    out.key("team2NameSnapshot").value(team2NameSnapshot);
+    out.key("leagueNameSnapshot").value(leagueNameSnapshot);
+    out.key("displayClosedAt").value(displayClosedAt);
+    // A handful of stamps: the tree keeps its rules for keys that collide
+    // once converted to UTF-8.
+    if (!syncRevisions.empty())
+        out.key("syncRevisions").raw(syncRevisionsJson(syncRevisions).dump());
+    out.endObject();
+}
+
+std::string LeagueMatch::toJsonText() const
+{
+    std::string text;
+    text.reserve(48 * 1024);
+    JsonTextWriter out(text);
+    writeJson(out);
+    return text;
 }
 
 LeagueMatch LeagueMatch::fromJson(const Json& json)

@@ -10,6 +10,7 @@
 
 #include "models/enums.h"
 #include "models/json.h"
+#include "models/json_writer.h"
 
 namespace velmora {
 
@@ -62,6 +63,8 @@ struct BowlerAttempt {
 
     bool operator==(const BowlerAttempt&) const = default;
     Json toJson() const;
+    // Writes the same text as toJson().dump(), without the tree.
+    void writeJson(JsonTextWriter& out) const;
     static BowlerAttempt fromJson(const Json& json);
 
     // What completing ball 2 replaces; every field must be given.
@@ -88,6 +91,7 @@ struct ScoreFrame {
 
     bool operator==(const ScoreFrame&) const = default;
     Json toJson() const;
+    void writeJson(JsonTextWriter& out) const;
     static ScoreFrame fromJson(const Json& json);
 
     static ScoreFrame empty(int index, LaneSide laneSide);
@@ -100,6 +104,7 @@ struct TeamGameScore {
 
     bool operator==(const TeamGameScore&) const = default;
     Json toJson() const;
+    void writeJson(JsonTextWriter& out) const;
     static TeamGameScore fromJson(const Json& json);
 
     static constexpr int frameCount = 6;
@@ -116,6 +121,7 @@ struct MatchGame {
 
     bool operator==(const MatchGame&) const = default;
     Json toJson() const;
+    void writeJson(JsonTextWriter& out) const;
     static MatchGame fromJson(const Json& json);
 
     // Team 1 on the odd lane, team 2 on the even lane, all frames empty.
@@ -133,6 +139,7 @@ struct MatchLineupSlot {
 
     bool operator==(const MatchLineupSlot&) const = default;
     Json toJson() const;
+    void writeJson(JsonTextWriter& out) const;
     static MatchLineupSlot fromJson(const Json& json);
 
     // Id "slot-<position>-<player id>".
@@ -171,6 +178,8 @@ struct LeagueMatch {
     bool operator==(const LeagueMatch&) const = default;
     // "syncRevisions" is written last and only when there are revisions.
     Json toJson() const;
+    void writeJson(JsonTextWriter& out) const;
+    std::string toJsonText() const;
     static LeagueMatch fromJson(const Json& json);
 
     // Team 1's slots for team 1's id, team 2's for any other id. Without

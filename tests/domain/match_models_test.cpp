@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <limits>
+
 #include "match_fixtures.h"
 #include "models/match_models.h"
 #include "models/record_support.h"
@@ -241,4 +244,50 @@ TEST(MatchRecords, EveryRecordRoundTripsToEqualRecordAndText)
     for (const auto& entry : read.syncRevisions)
         keys.append(entry.first);
     EXPECT_EQ(keys, (QStringList{"match", "game0:A", "lineup:B"}));
+}
+
+// The direct writer must give the tree's text byte for byte: rows and LAN
+// lines written either way are compared and relayed as text.
+TEST(MatchRecords, DirectTextIsTheTreeText)
+{
+    const QString awkward = QString::fromUtf8("q\"b\\s/\b\f\n\r\t\x01\x1f\x7f é ☃ 🎳");
+    QString loneSurrogate = QStringLiteral("x");
+    loneSurrogate.append(QChar(0xD800));
+    const struct {
+        const char* name;
+        std::function<void(LeagueMatch&)> change;
+    } cases[] = {
+        {"full match", [](LeagueMatch&) {}},
+        {"bare record", [](LeagueMatch& m) { m = LeagueMatch(); }},
+        {"no revisions, no optionals",
+         [](LeagueMatch& m) {
+             m.syncRevisions.clear();
+             m.matchupId.reset();
+             m.leagueId.reset();
+             m.scoringLaneNumber.reset();
+         }},
+        {"escapes and non-ASCII in every kind of text",
+         [&](LeagueMatch& m) {
+             m.id = awkward;
+             m.team1NameSnapshot = awkward;
+             m.leagueNameSnapshot = awkward;
+             m.team1LineupIds = {awkward, QString()};
+             m.team1LineupSlots[0].label = awkward;
+             m.gameSets[0].teamScores[0].frames[0].attempts[0].ball1Result = awkward;
+             m.syncRevisions.insert({awkward, {3, awkward}});
+         }},
+        {"lone surrogate", [&](LeagueMatch& m) { m.team2NameSnapshot = loneSurrogate; }},
+        {"negative and large numbers",
+         [](LeagueMatch& m) {
+             m.lanePair = -7;
+             m.scoringLaneNumber = std::numeric_limits<int>::max();
+             m.team2LineupSlots[0].absenteeScore = std::numeric_limits<int>::min();
+             m.gameSets[1].teamScores[1].frames[2].runningTotal = -1;
+         }},
+    };
+    for (const auto& c : cases) {
+        LeagueMatch m = fullMatch();
+        c.change(m);
+        EXPECT_EQ(m.toJsonText(), m.toJson().dump()) << c.name;
+    }
 }

@@ -12,6 +12,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const LeagueMatch match = LeagueMatch::fromJson(json);
         // A record read back from its own form is the same record.
         fuzz::require(LeagueMatch::fromJson(match.toJson()) == match, "match round trip");
+        // Rows and lines are written without the tree: the text must not differ.
+        fuzz::require(match.toJsonText() == match.toJson().dump(), "match direct text");
     });
     return 0;
 }

@@ -4,12 +4,6 @@ namespace velmora {
 
 namespace {
 
-QByteArray compactText(const Json& value)
-{
-    const std::string text = value.dump();
-    return QByteArray(text.data(), qsizetype(text.size()));
-}
-
 template <typename Record>
 void upsertInto(RecordMap<Record>& upserted, QSet<QString>& removed, const Record& record)
 {
@@ -119,8 +113,8 @@ SnapshotRowChanges SnapshotChanges::encode() const
                     RowTexts& rows = out.upserted[name];
                     rows.reserve(kindChanges.upserted.size());
                     for (const auto& [id, record] : kindChanges.upserted) {
-                        const Json json = record.toJson();
-                        rows.insert_or_assign(itemBaseId(json), compactText(json));
+                        RecordRowText row = recordRowText(record);
+                        rows.insert_or_assign(std::move(row.baseId), std::move(row.text));
                     }
                 }
                 if (!kindChanges.removed.isEmpty())

@@ -14,12 +14,6 @@ AppSnapshot decodeSnapshotRows(const SnapshotRows& rows) { return AppSnapshot::f
 
 namespace {
 
-QByteArray compactText(const Json& value)
-{
-    const std::string text = value.dump();
-    return QByteArray(text.data(), qsizetype(text.size()));
-}
-
 template <typename Record>
 struct MemoEntry {
     Record record;
@@ -50,8 +44,8 @@ RowTexts encodeKind(const Map& records, KindMemo<Record>& memo, QMultiHash<QStri
             next.insert(key, *previous);
             continue;
         }
-        const Json json = record.toJson();
-        MemoEntry<Record> entry{record, itemBaseId(json), compactText(json)};
+        RecordRowText row = recordRowText(record);
+        MemoEntry<Record> entry{record, std::move(row.baseId), std::move(row.text)};
         append(rows, entry.baseId, entry.text);
         next.insert(key, std::move(entry));
     }

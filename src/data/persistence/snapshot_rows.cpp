@@ -1,6 +1,7 @@
 #include "data/persistence/snapshot_rows.h"
 
 #include "models/errors.h"
+#include "models/match_models.h"
 #include "models/record_support.h"
 
 namespace velmora {
@@ -31,13 +32,18 @@ QString appendRow(RowTexts& rows, const QString& baseId, QByteArray text)
     }
 }
 
-namespace {
 QByteArray compactText(const Json& value)
 {
     const std::string text = value.dump();
     return QByteArray(text.data(), qsizetype(text.size()));
 }
-} // namespace
+
+RecordRowText recordRowText(const LeagueMatch& match)
+{
+    const std::string text = match.toJsonText();
+    // The id as read back from the text, as for every other record.
+    return {QString::fromStdString(match.id.toStdString()), QByteArray(text.data(), qsizetype(text.size()))};
+}
 
 SnapshotRows encodeSnapshotJsonRows(Json object)
 {

@@ -15,6 +15,8 @@
 
 namespace velmora {
 
+struct LeagueMatch;
+
 struct AppSnapshot;
 
 // Row id -> text, and kind -> rows; both keep insertion order. Texts are
@@ -52,6 +54,22 @@ inline bool sameText(const QByteArray& a, const QByteArray& b)
 QByteArray rowBinding(const QString& kind, const QString& rowId);
 // The "id" of an item as text: "" when missing or null.
 QString itemBaseId(const Json& item);
+// Compact JSON text, as rows store it.
+QByteArray compactText(const Json& value);
+
+// A record's row: the id it is stored under and its text.
+struct RecordRowText {
+    QString baseId;
+    QByteArray text;
+};
+template <typename Record>
+RecordRowText recordRowText(const Record& record)
+{
+    const Json json = record.toJson();
+    return {itemBaseId(json), compactText(json)};
+}
+// Matches are large: written without the tree, to the same text.
+RecordRowText recordRowText(const LeagueMatch& match);
 // Row ids for items of one kind: the base id, then base id + "#2", "#3", ...
 // for repeats. Appends `text` under the next free id and answers that id.
 QString appendRow(RowTexts& rows, const QString& baseId, QByteArray text);
