@@ -347,12 +347,14 @@ QCoro::Task<> LocalDatabase::saveChangesWith(Handle handle, std::shared_ptr<cons
     // one waits for its workers: they read them undisturbed.
     const SnapshotRows* cache = m_rowCache.get();
     const RowAliases* aliases = &m_rowAliases;
-    auto plan = [changes, cache, aliases, key]() {
-        return std::make_shared<const ChangePlan>(planChanges(changes->encode(), *cache, *aliases, key));
+    // Planned and written in one trip to the database thread: a change set
+    // is small, and each hand-over between threads costs a wake-up.
+    auto planAndWrite = [handle, changes, cache, aliases, key]() {
+        auto planned = std::make_shared<const ChangePlan>(planChanges(changes->encode(), *cache, *aliases, key));
+        writePlan(*handle, *planned);
+        return planned;
     };
-    const std::shared_ptr<const ChangePlan> planned = co_await runInBackground(std::move(plan));
-    auto write = [handle, planned]() { writePlan(*handle, *planned); };
-    co_await onDatabaseThread(std::move(write));
+    const std::shared_ptr<const ChangePlan> planned = co_await onDatabaseThread(std::move(planAndWrite));
 
     SnapshotRows& rows = *m_rowCache;
     for (const StoredRowRef& row : planned->deletes) {
