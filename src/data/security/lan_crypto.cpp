@@ -131,7 +131,10 @@ QByteArray LanLineCipher::sealUtf8(const QByteArray& plain)
     const QByteArray nonce = nextNonce();
     EVP_CIPHER_CTX* ctx = context(true);
     bool ok = ctx && EVP_EncryptInit_ex(ctx, nullptr, nullptr, nullptr, bytes(nonce)) == 1;
-    QByteArray line(3 + base64EncodedSize(plain.size() + tagLength), Qt::Uninitialized);
+    // One byte of room past the end: the link appends the line end in place.
+    QByteArray line;
+    line.reserve(3 + base64EncodedSize(plain.size() + tagLength) + 1);
+    line.resize(3 + base64EncodedSize(plain.size() + tagLength));
     std::memcpy(line.data(), "E1.", 3);
     char* o = line.data() + 3;
     // Ciphertext waiting to be encoded; only whole groups of 3 are encoded

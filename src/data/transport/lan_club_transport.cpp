@@ -55,7 +55,12 @@ QByteArray LanClubTransport::snapshotEnvelopeText(const char* type, const AppSna
             if (!first)
                 out.append(',');
             first = false;
-            append(record.toJson());
+            if constexpr (std::is_same_v<std::decay_t<decltype(record)>, LeagueMatch>) {
+                const std::string text = record.toJsonText();
+                out.append(text.data(), qsizetype(text.size()));
+            } else {
+                append(record.toJson());
+            }
         }
         out.append(']');
     };
@@ -240,7 +245,8 @@ QCoro::Task<> LanClubTransport::applyRecordEnvelope(QString type, Json envelope,
 }
 
 QCoro::Task<> LanClubTransport::applyDerivedStateForMutation(const SyncMutation& mutation,
-                                                               ClubTransportBinding& binding)
+                                                               ClubTransportBinding& binding,
+                                                               std::optional<LeagueMatch> carriedMatch)
 {
     // Session and upsert kinds always point at their record (null when absent).
     const DerivedChange derived = deriveChange(mutation);
@@ -260,7 +266,9 @@ QCoro::Task<> LanClubTransport::applyDerivedStateForMutation(const SyncMutation&
         co_await binding.applyMatchRemove(derived.entityId);
         break;
     case ChangeDerivation::matchUpsert:
-        if (derived.record->is_object())
+        if (carriedMatch && carriedMatch->id == derived.entityId)
+            co_await binding.applyMatchUpsert(std::move(*carriedMatch));
+        else if (derived.record->is_object())
             co_await binding.applyMatchUpsert(LeagueMatch::fromJson(*derived.record));
         break;
     case ChangeDerivation::none:

@@ -90,7 +90,9 @@ private:
     // Applies the records one envelope carries, on either side: a removed
     // match or device, the session, a match.
     static QCoro::Task<> applyRecordEnvelope(QString type, Json envelope, ClubTransportBinding& binding);
-    static QCoro::Task<> applyDerivedStateForMutation(const SyncMutation& mutation, ClubTransportBinding& binding);
+    // `carriedMatch`, when given, is the change's match as already read.
+    static QCoro::Task<> applyDerivedStateForMutation(const SyncMutation& mutation, ClubTransportBinding& binding,
+                                                      std::optional<LeagueMatch> carriedMatch = std::nullopt);
     // To every tablet (host) or to the host (client).
     void publishEnvelope(Json envelope);
     void publishText(QString type, QByteArray text);

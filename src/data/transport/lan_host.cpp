@@ -226,7 +226,8 @@ void LanHost::remove(const QString& key)
 
 // --- Receiving ---------------------------------------------------------------------
 
-bool LanHost::admits(const QString& key, const QString& type, const Json& envelope)
+bool LanHost::admits(const QString& key, const QString& type, const Json& envelope,
+                     std::optional<LeagueMatch>* carriedMatch)
 {
     if (type == QLatin1String("hello"))
         return true;
@@ -237,7 +238,7 @@ bool LanHost::admits(const QString& key, const QString& type, const Json& envelo
         return false;
     }
     const QString deviceId = t->deviceId;
-    if (const auto reason = lanClientMessageDenial(type, envelope, deviceId, *m_transport.m_binding)) {
+    if (const auto reason = lanClientMessageDenial(type, envelope, deviceId, *m_transport.m_binding, carriedMatch)) {
         lanLog(QStringLiteral("Ignored ") + lanQuoted(type) + QStringLiteral(" from deviceId=") + lanQuoted(deviceId)
                + dash + *reason);
         return false;
@@ -264,15 +265,17 @@ QCoro::Task<> LanHost::handleLine(QString key, QByteArray line)
     if (!envelope)
         co_return;
     const QString type = envelopeText(*envelope, "type");
-    if (!admits(key, type, *envelope))
+    std::optional<LeagueMatch> carriedMatch;
+    if (!admits(key, type, *envelope, &carriedMatch))
         co_return;
     // Only relayed lines need their text; any other is let go here.
     if (type != QLatin1String("device") && type != QLatin1String("mutation"))
         line = QByteArray();
-    co_await dispatch(type, std::move(*envelope), key, std::move(line));
+    co_await dispatch(type, std::move(*envelope), key, std::move(line), std::move(carriedMatch));
 }
 
-QCoro::Task<> LanHost::dispatch(QString type, Json envelope, QString key, QByteArray text)
+QCoro::Task<> LanHost::dispatch(QString type, Json envelope, QString key, QByteArray text,
+                                std::optional<LeagueMatch> carriedMatch)
 {
     ClubTransportBinding* binding = m_transport.m_binding;
     const QPointer<LanHost> self(this);
@@ -296,7 +299,7 @@ QCoro::Task<> LanHost::dispatch(QString type, Json envelope, QString key, QByteA
         if (envelopeObject(envelope, "mutation")) {
             SyncMutation mutation = LanClubTransport::takeMutation(envelope["mutation"]);
             envelope = Json();
-            co_await m_transport.applyDerivedStateForMutation(mutation, *binding);
+            co_await m_transport.applyDerivedStateForMutation(mutation, *binding, std::move(carriedMatch));
             // Written before the change moves on to the store.
             const auto derived = LanClubTransport::derivedEnvelopeForMutation(mutation);
             co_await binding->applyMutation(std::move(mutation));

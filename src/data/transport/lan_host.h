@@ -67,13 +67,15 @@ private:
     void remove(const QString& key);
     std::vector<const Tablet*> authenticatedInOrder() const;
     QCoro::Task<> handleLine(QString key, QByteArray line);
-    QCoro::Task<> dispatch(QString type, Json envelope, QString key, QByteArray text);
+    QCoro::Task<> dispatch(QString type, Json envelope, QString key, QByteArray text,
+                           std::optional<LeagueMatch> carriedMatch = std::nullopt);
     QCoro::Task<> handleHello(Json hello, QString key);
     QCoro::Task<std::optional<QString>> validateHelloAuth(Json hello, QString deviceId);
     void sendHostAck(Tablet& tablet, const QString& deviceId, const Json& hello, const QString& secret);
     // Whether the line may be handled: the sender is an authenticated
     // tablet that may send this type (else it is dropped or the line ignored).
-    bool admits(const QString& key, const QString& type, const Json& envelope);
+    bool admits(const QString& key, const QString& type, const Json& envelope,
+                std::optional<LeagueMatch>* carriedMatch = nullptr);
     QCoro::Task<> handleRepublish(LanSnapshotReader snapshot, QString key);
     QCoro::Task<> applyClientRepublish(LanSnapshotReader snapshot, QString deviceId);
     QCoro::Task<> sendFullSync(QPointer<LanLink> link);

@@ -150,9 +150,11 @@ void LanLink::send(QByteArray line)
         throw StateError(QStringLiteral("Socket is not connected"));
     if (m_sendCipher)
         line = m_sendCipher->sealUtf8(line);
-    // Written apart rather than appended: a full sync's line is not copied
-    // to grow it by one byte.
-    if (m_socket->write(line) != line.size() || m_socket->write("\n", 1) != 1)
+    // One write: Qt sends each write's bytes in their own turn, so a line end
+    // written apart reaches the peer a turn late. Sealed lines have room for
+    // it, so even a full sync's line is not copied to grow it.
+    line.append('\n');
+    if (m_socket->write(line) != line.size())
         throw StateError(QStringLiteral("Write failed: ") + m_socket->errorString());
 }
 

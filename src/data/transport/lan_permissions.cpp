@@ -189,7 +189,7 @@ std::optional<QString> lanClientMatchWriteDenial(const LeagueMatch& match, const
 }
 
 std::optional<QString> lanClientMessageDenial(const QString& type, const Json& envelope, const QString& deviceId,
-                                              const ClubTransportBinding& host)
+                                              const ClubTransportBinding& host, std::optional<LeagueMatch>* carriedMatch)
 {
     if (deviceId.isEmpty())
         return QStringLiteral("sender has no proven device id");
@@ -248,10 +248,13 @@ std::optional<QString> lanClientMessageDenial(const QString& type, const Json& e
         const Json* match = payload ? envelopeObject(*payload, "match") : nullptr;
         if (!match || entity.isEmpty())
             return carryNamedMatch;
-        const LeagueMatch carried = LeagueMatch::fromJson(*match);
+        LeagueMatch carried = LeagueMatch::fromJson(*match);
         if (carried.id != entity)
             return carryNamedMatch;
-        return lanClientMatchWriteDenial(carried, deviceId, host);
+        std::optional<QString> denial = lanClientMatchWriteDenial(carried, deviceId, host);
+        if (!denial && carriedMatch)
+            *carriedMatch = std::move(carried);
+        return denial;
     }
     }
     return std::nullopt;

@@ -15,8 +15,11 @@ class ClubTransportBinding;
 
 // Why the host refuses this envelope from the tablet with this proven device
 // id, or none when it may be applied. `host` answers for the host's state.
+// A change that carries a match leaves the match it read in `carriedMatch`
+// (when given), so the host applies it without reading it again.
 std::optional<QString> lanClientMessageDenial(const QString& type, const Json& envelope, const QString& deviceId,
-                                              const ClubTransportBinding& host);
+                                              const ClubTransportBinding& host,
+                                              std::optional<LeagueMatch>* carriedMatch = nullptr);
 
 // A tablet removes only matches that no other device owns, on its own lanes.
 std::optional<QString> lanClientMatchDeleteDenial(const QString& matchId, const QString& deviceId,
