@@ -195,14 +195,15 @@ QCoro::Task<> AppStore::publishPendingMutations(QString label)
         co_return;
     m_publishingMutations = true;
     while (!m_unsentMutations.isEmpty() && !m_disposed) {
-        const SyncMutation next = m_unsentMutations.first();
+        // One copy for the transport: a match's change holds the whole match.
+        const QString nextId = m_unsentMutations.first().id;
         try {
-            co_await m_clubTransport->publishMutation(next);
+            co_await m_clubTransport->publishMutation(m_unsentMutations.first());
         } catch (...) {
             logFailure(label, currentErrorText(), QStringLiteral("AppStore.") + label);
             break;
         }
-        if (!m_unsentMutations.isEmpty() && m_unsentMutations.first().id == next.id)
+        if (!m_unsentMutations.isEmpty() && m_unsentMutations.first().id == nextId)
             m_unsentMutations.removeFirst();
     }
     m_publishingMutations = false;

@@ -62,7 +62,7 @@ SyncMutation AppStore::buildMutation(ChangeAction action, ChangeScope scope, con
         break;
     }
 
-    return storeChangeRecord(action, scope, entityId, body, m_nextGeneratedId);
+    return storeChangeRecord(action, scope, entityId, std::move(body), m_nextGeneratedId);
 }
 
 bool AppStore::canWriteMatchPart(const LeagueMatch& match, const QString& partKey) const

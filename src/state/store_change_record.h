@@ -11,11 +11,11 @@
 namespace velmora {
 
 inline SyncMutation storeChangeRecord(ChangeAction action, ChangeScope scope, const std::optional<QString>& entityId,
-                                      const Json& payload, qint64 generatedIdCounter)
+                                      Json payload, qint64 generatedIdCounter)
 {
     const QString id = QStringLiteral("sync-") + QString::number(now().microsecondsSinceEpoch()) + QLatin1Char('-') +
                        QString::number(generatedIdCounter);
-    return SyncMutation::pending(id, changeScopeName(scope), changeActionName(action), entityId, payload);
+    return SyncMutation::pending(id, changeScopeName(scope), changeActionName(action), entityId, std::move(payload));
 }
 
 } // namespace velmora

@@ -5,7 +5,7 @@
 namespace velmora {
 
 SyncMutation SyncMutation::pending(const QString& id, const QString& scope, const QString& action,
-                                   const std::optional<QString>& entityId, const Json& payload)
+                                   const std::optional<QString>& entityId, Json payload)
 {
     const QString stamp = encodeDate(now());
     SyncMutation m;
@@ -13,7 +13,11 @@ SyncMutation SyncMutation::pending(const QString& id, const QString& scope, cons
     m.scope = scope;
     m.action = action;
     m.entityId = entityId;
-    m.payload = payload.is_null() ? Json::object() : deepCloneMap(requireObject(payload, "payload"));
+    // Taken, not copied: a match's change carries the whole match.
+    if (payload.is_null())
+        payload = Json::object();
+    requireObject(payload, "payload");
+    m.payload = std::move(payload);
     m.createdAt = stamp;
     m.updatedAt = stamp;
     return m;

@@ -23,7 +23,7 @@ struct SyncMutation {
     // A new change: payload deep-copied, both times from one clock reading,
     // no attempts, pending.
     static SyncMutation pending(const QString& id, const QString& scope, const QString& action,
-                                const std::optional<QString>& entityId, const Json& payload);
+                                const std::optional<QString>& entityId, Json payload);
 
     bool operator==(const SyncMutation&) const = default;
     // The payload is written as a fresh copy.
