@@ -12,6 +12,7 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QTcpServer>
+#include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QUdpSocket>
 #include <algorithm>
@@ -54,6 +55,62 @@ int freePort(bool udp)
     return server.serverPort();
 }
 
+// A TV that keeps its connection open between polls, as a browser does: one
+// request at a time, answers read by their Content-Length.
+class KeptAliveTv {
+public:
+    explicit KeptAliveTv(int port) : m_port(quint16(port)) {}
+
+    Json lane(int lane)
+    {
+        if (m_socket.state() != QAbstractSocket::ConnectedState) {
+            m_socket.abort();
+            m_buffer.clear();
+            m_socket.connectToHost(QHostAddress::LocalHost, m_port);
+            if (!m_socket.waitForConnected(5000))
+                return Json();
+            m_socket.setSocketOption(QAbstractSocket::LowDelayOption, 1);
+        }
+        m_socket.write("GET /api/lane/lane_" + QByteArray::number(lane) + " HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n");
+        QElapsedTimer timer;
+        timer.start();
+        while (timer.elapsed() < 5000) {
+            if (const std::optional<QByteArray> body = takeAnswer())
+                return Json::parse(body->toStdString(), nullptr, false);
+            if (m_socket.state() != QAbstractSocket::ConnectedState)
+                break;
+            // The admin's store and server run on this thread too.
+            QCoreApplication::processEvents(QEventLoop::AllEvents);
+            m_buffer += m_socket.readAll();
+        }
+        m_socket.abort();
+        return Json();
+    }
+
+private:
+    std::optional<QByteArray> takeAnswer()
+    {
+        const qsizetype end = m_buffer.indexOf("\r\n\r\n");
+        if (end < 0)
+            return std::nullopt;
+        qsizetype length = -1;
+        for (const QByteArray& line : m_buffer.left(end).split('\n')) {
+            const QByteArray trimmed = line.trimmed();
+            if (trimmed.toLower().startsWith("content-length:"))
+                length = trimmed.mid(15).trimmed().toLongLong();
+        }
+        if (length < 0 || m_buffer.size() - end - 4 < length)
+            return std::nullopt;
+        QByteArray body = m_buffer.mid(end + 4, length);
+        m_buffer.remove(0, end + 4 + length);
+        return body;
+    }
+
+    quint16 m_port;
+    QTcpSocket m_socket;
+    QByteArray m_buffer;
+};
+
 void report(benchmark::State& state, std::vector<double> samples)
 {
     if (samples.empty())
@@ -74,6 +131,7 @@ void TabletBallToAdminTv(benchmark::State& state)
         state.SkipWithError("the tablet did not link");
         return;
     }
+    KeptAliveTv tv(ports.tv);
     std::vector<double> samples;
     std::vector<double> recorded; // the tablet's own command, commit included
     int ball = 0;
@@ -96,7 +154,7 @@ void TabletBallToAdminTv(benchmark::State& state)
         run(tablet.store->recordAttempt(attempt, frame, game, row, kMatchId, team == 1 ? kTeam1 : kTeam2));
         recorded.push_back(double(timer.nsecsElapsed()) / 1e3);
         const bool arrived = spinUntil([&] {
-            const Json lane = tvLane(ports.tv, team);
+            const Json lane = tv.lane(team);
             if (!lane.is_object() || !lane.contains("currentGameNumber"))
                 return false;
             if (lane["currentGameNumber"].get<int>() > game + 1)
