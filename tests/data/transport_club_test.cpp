@@ -120,6 +120,16 @@ TEST(LanClubTransport, ChangeTextsAreTheEnvelopesEncodings)
     ASSERT_TRUE(derived.has_value());
     EXPECT_EQ(derived->type, "match");
     EXPECT_EQ(derived->text, QByteArray::fromStdString(envelopeWith("match", "match", payload["match"]).dump()));
+    // The host's copy as its check read it is written straight to text; a
+    // copy of another match is not taken for it.
+    LeagueMatch carried = LeagueMatch::fromJson(payload["match"]);
+    carried.id = QStringLiteral("m1");
+    carried.team1NameSnapshot = QStringLiteral("Read \"once\"");
+    const auto written = LanClubTransport::derivedEnvelopeForMutation(upsert, &carried);
+    ASSERT_TRUE(written.has_value());
+    EXPECT_EQ(written->text, QByteArray::fromStdString(envelopeWith("match", "match", carried.toJson()).dump()));
+    carried.id = QStringLiteral("m2");
+    EXPECT_EQ(LanClubTransport::derivedEnvelopeForMutation(upsert, &carried)->text, derived->text);
 }
 
 namespace {

@@ -277,7 +277,7 @@ QCoro::Task<> LanClubTransport::applyDerivedStateForMutation(const SyncMutation&
 }
 
 std::optional<LanClubTransport::EnvelopeText>
-LanClubTransport::derivedEnvelopeForMutation(const SyncMutation& mutation)
+LanClubTransport::derivedEnvelopeForMutation(const SyncMutation& mutation, const LeagueMatch* carriedMatch)
 {
     const DerivedChange derived = deriveChange(mutation);
     auto text = [](const char* type, const char* key, const Json& value) {
@@ -293,6 +293,9 @@ LanClubTransport::derivedEnvelopeForMutation(const SyncMutation& mutation)
     case ChangeDerivation::matchRemove:
         return text("match_remove", "matchId", Json(derived.entityId));
     case ChangeDerivation::matchUpsert:
+        if (carriedMatch && carriedMatch->id == derived.entityId)
+            return EnvelopeText{QStringLiteral("match"),
+                                envelopeTextWith("match", "match", std::string_view(carriedMatch->toJsonText()))};
         return text("match", "match", *derived.record);
     case ChangeDerivation::none:
         break;

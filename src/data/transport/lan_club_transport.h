@@ -68,7 +68,10 @@ public:
         QByteArray text;
     };
     // What the host sends beside a relayed change: the record it derives.
-    static std::optional<EnvelopeText> derivedEnvelopeForMutation(const SyncMutation& mutation);
+    // `carriedMatch`, the change's match as already read, is written
+    // straight to text; it reads back as the same record.
+    static std::optional<EnvelopeText> derivedEnvelopeForMutation(const SyncMutation& mutation,
+                                                                  const LeagueMatch* carriedMatch = nullptr);
     // The change of a received "mutation" member; its payload is moved out
     // of the envelope rather than copied.
     static SyncMutation takeMutation(Json& object);

@@ -122,14 +122,18 @@ QString encodeEnvelope(const Json& envelope) { return QString::fromStdString(env
 
 QByteArray envelopeTextWith(const char* type, const char* key, const Json& value)
 {
+    return envelopeTextWith(type, key, std::string_view(value.dump()));
+}
+
+QByteArray envelopeTextWith(const char* type, const char* key, std::string_view valueText)
+{
     // Compact JSON nests: a member's text is its value's text.
     const std::string head = envelopeWith(type, key, nullptr).dump();
-    const std::string body = value.dump();
     constexpr qsizetype nullText = 5; // "null}"
     QByteArray out;
-    out.reserve(qsizetype(head.size() + body.size()));
+    out.reserve(qsizetype(head.size() + valueText.size()));
     out.append(head.data(), qsizetype(head.size()) - nullText);
-    out.append(body.data(), qsizetype(body.size()));
+    out.append(valueText.data(), qsizetype(valueText.size()));
     out.append('}');
     return out;
 }

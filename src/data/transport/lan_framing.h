@@ -7,6 +7,7 @@
 #include <QString>
 #include <QStringList>
 #include <optional>
+#include <string_view>
 
 #include "models/json.h"
 
@@ -64,5 +65,7 @@ QString encodeEnvelope(const Json& envelope);
 // The text of envelopeWith(type, key, value), without copying the value into
 // an envelope first (a match is a few dozen kilobytes of JSON).
 QByteArray envelopeTextWith(const char* type, const char* key, const Json& value);
+// The same with the member's value already in compact JSON text.
+QByteArray envelopeTextWith(const char* type, const char* key, std::string_view valueText);
 
 } // namespace velmora

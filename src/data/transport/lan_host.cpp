@@ -299,9 +299,10 @@ QCoro::Task<> LanHost::dispatch(QString type, Json envelope, QString key, QByteA
         if (envelopeObject(envelope, "mutation")) {
             SyncMutation mutation = LanClubTransport::takeMutation(envelope["mutation"]);
             envelope = Json();
+            // Written before the change and its match move on to the store.
+            const auto derived =
+                LanClubTransport::derivedEnvelopeForMutation(mutation, carriedMatch ? &*carriedMatch : nullptr);
             co_await m_transport.applyDerivedStateForMutation(mutation, *binding, std::move(carriedMatch));
-            // Written before the change moves on to the store.
-            const auto derived = LanClubTransport::derivedEnvelopeForMutation(mutation);
             co_await binding->applyMutation(std::move(mutation));
             if (!self)
                 co_return;
