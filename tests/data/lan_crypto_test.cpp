@@ -184,3 +184,31 @@ TEST(LanMacs, TokensAndConstantTimeComparison)
     EXPECT_FALSE(constantTimeEquals("abc", "abcd"));
     EXPECT_TRUE(constantTimeEquals("", ""));
 }
+
+// A line sealed in pieces is the line sealed whole, wherever it is cut.
+TEST(LanLineCipher, PiecesJoinToTheWholeLine)
+{
+    QByteArray plain(3 * 49152 + 7, Qt::Uninitialized);
+    for (qsizetype i = 0; i < plain.size(); ++i)
+        plain[i] = char('a' + i % 26);
+    const QList<QList<qsizetype>> cutsOf = {{}, {1}, {2}, {3}, {49151}, {49152, 49153}, {100, 101, 102, 50000}};
+    LanLineCipher whole(key('p')), pieces(key('p')), opener(key('p'));
+    for (const qsizetype size : {qsizetype(0), qsizetype(1), qsizetype(5), plain.size()}) {
+        for (const QList<qsizetype>& cuts : cutsOf) {
+            const QByteArray text = plain.left(size);
+            QByteArray line(3 + pieces.sealPieceRoom(size) + 3 * 64, Qt::Uninitialized);
+            char* end = pieces.beginSeal(line.data());
+            qsizetype from = 0;
+            for (qsizetype cut : cuts) {
+                cut = std::min(cut, size);
+                end = pieces.sealPiece(text.constData() + from, cut - from, end);
+                from = cut;
+            }
+            end = pieces.sealPiece(text.constData() + from, size - from, end);
+            end = pieces.endSeal(end);
+            line.resize(end - line.constData());
+            EXPECT_EQ(line, whole.sealUtf8(text)) << size << " bytes";
+            EXPECT_EQ(opener.openUtf8(line), text);
+        }
+    }
+}

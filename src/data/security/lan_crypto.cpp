@@ -123,53 +123,89 @@ QByteArray LanLineCipher::nextNonce()
 
 QString LanLineCipher::seal(const QString& text) { return QString::fromLatin1(sealUtf8(text.toUtf8())); }
 
-QByteArray LanLineCipher::sealUtf8(const QByteArray& plain)
+// Sealing runs in three steps so a large line can leave piece by piece; a
+// line is the same whichever way it is cut. Only whole groups of three
+// ciphertext bytes are encoded before the end, the rest waits in m_stage.
+char* LanLineCipher::beginSeal(char* out)
 {
-    // Encrypted piece by piece straight into the line's one buffer, so a
-    // full sync's text is not held three more times while it is sealed.
-    constexpr qsizetype piece = 3 * 16384;
     const QByteArray nonce = nextNonce();
     EVP_CIPHER_CTX* ctx = context(true);
-    bool ok = ctx && EVP_EncryptInit_ex(ctx, nullptr, nullptr, nullptr, bytes(nonce)) == 1;
-    // One byte of room past the end: the link appends the line end in place.
-    QByteArray line;
-    line.reserve(3 + base64EncodedSize(plain.size() + tagLength) + 1);
-    line.resize(3 + base64EncodedSize(plain.size() + tagLength));
-    std::memcpy(line.data(), "E1.", 3);
-    char* o = line.data() + 3;
-    // Ciphertext waiting to be encoded; only whole groups of 3 are encoded
-    // before the end.
-    const std::size_t stageSize = std::size_t(std::min(piece, plain.size())) + 64;
+    if (!ctx || EVP_EncryptInit_ex(ctx, nullptr, nullptr, nullptr, bytes(nonce)) != 1)
+        failSeal();
+    m_staged = 0;
+    std::memcpy(out, "E1.", 3);
+    return out + 3;
+}
+
+qsizetype LanLineCipher::sealPieceRoom(qsizetype plainSize) const
+{
+    return base64EncodedSize(qsizetype(m_staged) + plainSize + tagLength);
+}
+
+char* LanLineCipher::sealPiece(const char* plain, qsizetype size, char* out)
+{
+    constexpr qsizetype piece = 3 * 16384;
+    const std::size_t stageSize = std::size_t(std::min(piece, size)) + 64;
     if (m_stage.size() < stageSize)
         m_stage.resize(stageSize);
-    unsigned char* stage = m_stage.data();
-    std::size_t staged = 0;
-    auto encodeStaged = [&](bool last) {
-        const std::size_t usable = last ? staged : staged / 3 * 3;
-        o = base64EncodeTo(o, reinterpret_cast<const char*>(stage), qsizetype(usable), Base64Alphabet::url);
-        std::memmove(stage, stage + usable, staged - usable);
-        staged -= usable;
-    };
-    for (qsizetype offset = 0; ok && offset < plain.size(); offset += piece) {
-        const int length = int(std::min(piece, plain.size() - offset));
+    for (qsizetype offset = 0; offset < size; offset += piece) {
+        const int length = int(std::min(piece, size - offset));
         int written = 0;
-        ok = EVP_EncryptUpdate(ctx, stage + staged, &written, bytes(plain) + offset, length) == 1;
-        staged += std::size_t(written);
-        encodeStaged(false);
+        if (EVP_EncryptUpdate(m_ctx.get(), m_stage.data() + m_staged, &written,
+                              reinterpret_cast<const unsigned char*>(plain) + offset, length)
+            != 1)
+            failSeal();
+        m_staged += std::size_t(written);
+        out = encodeStaged(out, false);
     }
+    return out;
+}
+
+char* LanLineCipher::endSeal(char* out)
+{
+    if (m_stage.size() < m_staged + 64)
+        m_stage.resize(m_staged + 64);
     int written = 0;
-    ok = ok && EVP_EncryptFinal_ex(ctx, stage + staged, &written) == 1;
-    staged += std::size_t(written);
-    ok = ok && EVP_CIPHER_CTX_ctrl(ctx, EVP_CTRL_GCM_GET_TAG, tagLength, stage + staged) == 1;
-    staged += tagLength;
-    if (!ok) {
-        m_ctx.reset();
-        throw std::runtime_error("AES-GCM encryption failed");
-    }
-    encodeStaged(true);
+    if (EVP_EncryptFinal_ex(m_ctx.get(), m_stage.data() + m_staged, &written) != 1)
+        failSeal();
+    m_staged += std::size_t(written);
+    if (EVP_CIPHER_CTX_ctrl(m_ctx.get(), EVP_CTRL_GCM_GET_TAG, tagLength, m_stage.data() + m_staged) != 1)
+        failSeal();
+    m_staged += tagLength;
+    out = encodeStaged(out, true);
     // A full sync's staging room is not kept for the pings after it.
-    if (m_stage.size() > std::size_t(piece) + 64)
+    if (m_stage.size() > std::size_t(3 * 16384) + 64)
         std::vector<unsigned char>().swap(m_stage);
+    return out;
+}
+
+char* LanLineCipher::encodeStaged(char* out, bool last)
+{
+    const std::size_t usable = last ? m_staged : m_staged / 3 * 3;
+    out = base64EncodeTo(out, reinterpret_cast<const char*>(m_stage.data()), qsizetype(usable), Base64Alphabet::url);
+    std::memmove(m_stage.data(), m_stage.data() + usable, m_staged - usable);
+    m_staged -= usable;
+    return out;
+}
+
+void LanLineCipher::failSeal()
+{
+    m_ctx.reset();
+    throw std::runtime_error("AES-GCM encryption failed");
+}
+
+QByteArray LanLineCipher::sealUtf8(const QByteArray& plain)
+{
+    // Sealed straight into the line's one buffer, so a large text is not
+    // held again while it is sealed; one byte of room past the end lets the
+    // link append the line end in place.
+    const qsizetype size = 3 + base64EncodedSize(plain.size() + tagLength);
+    QByteArray line;
+    line.reserve(size + 1);
+    line.resize(size);
+    char* out = beginSeal(line.data());
+    out = sealPiece(plain.constData(), plain.size(), out);
+    endSeal(out);
     return line;
 }
 

@@ -43,6 +43,15 @@ public:
     QString seal(const QString& text);
     // The same over bytes already encoded; gives the line's ASCII bytes.
     QByteArray sealUtf8(const QByteArray& plain);
+    // The same line in pieces, for a line too large to hold twice: `out`
+    // has room for 3 bytes (beginSeal), sealPieceRoom(size) (sealPiece) and
+    // sealPieceRoom(0) (endSeal); each step answers where its text ends.
+    // The pieces of plaintext go in order, and nothing else is sealed or
+    // opened with this cipher until endSeal.
+    char* beginSeal(char* out);
+    char* sealPiece(const char* plain, qsizetype size, char* out);
+    char* endSeal(char* out);
+    qsizetype sealPieceRoom(qsizetype plainSize) const;
     // Throws LanCryptoException for a bad line, FormatException for a
     // plaintext that is not UTF-8.
     QString open(const QString& line);
@@ -63,12 +72,15 @@ private:
 
     QByteArray nextNonce();
     evp_cipher_ctx_st* context(bool encrypt);
+    char* encodeStaged(char* out, bool last);
+    [[noreturn]] void failSeal();
 
     QByteArray m_key;
     std::uint64_t m_counter = 0;
     Ctx m_ctx;
     bool m_ctxEncrypts = false;
     std::vector<unsigned char> m_stage;
+    std::size_t m_staged = 0;
 };
 
 struct LanSessionKeys {

@@ -148,6 +148,11 @@ void LanLink::send(QByteArray line)
 {
     if (!isOpen())
         throw StateError(QStringLiteral("Socket is not connected"));
+    if (m_streaming) {
+        // Sealed later, so the cipher's counter still follows the wire.
+        m_held.push_back(std::move(line));
+        return;
+    }
     if (m_sendCipher)
         line = m_sendCipher->sealUtf8(line);
     // One write: Qt sends each write's bytes in their own turn, so a line end
@@ -160,16 +165,70 @@ void LanLink::send(QByteArray line)
 
 QCoro::Task<> LanLink::sendWritten(QByteArray line)
 {
+    if (m_sendCipher && !m_streaming && line.size() >= streamedLineBytes) {
+        co_await sendSealedInPieces(std::move(line));
+        co_return;
+    }
     send(std::move(line));
+    co_await waitUntilWritten();
+}
+
+QCoro::Task<> LanLink::sendSealedInPieces(QByteArray plain)
+{
+    if (!isOpen())
+        throw StateError(QStringLiteral("Socket is not connected"));
+    constexpr qsizetype piece = qsizetype(1) << 20;
+    constexpr qint64 maxQueued = qint64(4) << 20;
+    const QPointer<LanLink> self(this);
+    const std::shared_ptr<LanLineCipher> cipher = m_sendCipher;
+    m_streaming = true;
+    try {
+        for (qsizetype offset = 0;;) {
+            const qsizetype size = std::min(piece, plain.size() - offset);
+            const bool last = offset + size == plain.size();
+            QByteArray out(3 + cipher->sealPieceRoom(size) + 1, Qt::Uninitialized);
+            char* end = offset == 0 ? cipher->beginSeal(out.data()) : out.data();
+            end = cipher->sealPiece(plain.constData() + offset, size, end);
+            if (last) {
+                end = cipher->endSeal(end);
+                *end++ = '\n';
+            }
+            out.resize(end - out.constData());
+            if (m_socket->write(out) != out.size())
+                throw StateError(QStringLiteral("Write failed: ") + m_socket->errorString());
+            if (last)
+                break;
+            offset += size;
+            while (self && isOpen() && m_socket->bytesToWrite() > maxQueued)
+                co_await signalOrTimeout(m_socket.data(), &QTcpSocket::bytesWritten, std::chrono::milliseconds(1000));
+            if (!self || !isOpen())
+                throw StateError(QStringLiteral("Write failed: the link closed"));
+        }
+    } catch (...) {
+        if (self) {
+            m_streaming = false;
+            m_held.clear();
+        }
+        throw;
+    }
+    m_streaming = false;
+    plain = QByteArray();
+    std::deque<QByteArray> held;
+    held.swap(m_held);
+    for (QByteArray& line : held)
+        send(std::move(line));
     co_await waitUntilWritten();
 }
 
 QCoro::Task<> LanLink::waitUntilWritten()
 {
+    const QPointer<LanLink> self(this);
     const QPointer<QTcpSocket> socket = m_socket;
-    while (socket && socket->state() == QAbstractSocket::ConnectedState && socket->bytesToWrite() > 0)
+    // A line going out in pieces is not written until its last piece is.
+    while (self && socket && socket->state() == QAbstractSocket::ConnectedState
+           && (m_streaming || socket->bytesToWrite() > 0))
         co_await signalOrTimeout(socket.data(), &QTcpSocket::bytesWritten, std::chrono::milliseconds(1000));
-    if (!socket || socket->bytesToWrite() > 0)
+    if (!self || !socket || socket->bytesToWrite() > 0 || m_streaming)
         throw StateError(QStringLiteral("Write failed: the link closed"));
 }
 

@@ -57,10 +57,15 @@ public:
     // when the link is not connected or the write fails.
     void send(QByteArray line);
     // The same, completing once the socket has handed the line to the
-    // system; fails when the link goes first.
+    // system; fails when the link goes first. A sealed line of
+    // streamedLineBytes or more (a full sync) is sealed and handed over a
+    // piece at a time, so neither this side nor the socket holds it whole;
+    // lines sent meanwhile follow it.
     QCoro::Task<> sendWritten(QByteArray line);
     // Completes once everything queued is handed to the system.
     QCoro::Task<> waitUntilWritten();
+
+    static constexpr qsizetype streamedLineBytes = qsizetype(4) << 20;
 
     // Ends the link from this side: no more lines are handled and `lost` is
     // not emitted. Graceful lets queued lines go out first.
@@ -75,6 +80,7 @@ private:
     void read();
     void fail();
     QCoro::Task<> drain();
+    QCoro::Task<> sendSealedInPieces(QByteArray plain);
 
     QPointer<QTcpSocket> m_socket;
     QString m_key;
@@ -91,6 +97,9 @@ private:
     std::deque<QByteArray> m_lines;
     bool m_draining = false;
     bool m_ended = false;
+    // While a large line goes out in pieces, other lines wait here.
+    bool m_streaming = false;
+    std::deque<QByteArray> m_held;
 };
 
 } // namespace velmora
