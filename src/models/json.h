@@ -36,12 +36,30 @@ inline Json parseJsonText(const QString& text) { return parseJsonText(text.toUtf
 namespace nlohmann {
 template <>
 struct adl_serializer<QString> {
-    static void to_json(ordered_json& j, const QString& s) { j = s.toStdString(); }
-    static void to_json(json& j, const QString& s) { j = s.toStdString(); }
+    // Records are mostly ASCII ids and marks: those skip the UTF-8 copy.
+    static std::string utf8(const QString& s)
+    {
+        std::string out(std::size_t(s.size()), '\0');
+        const ushort* units = s.utf16();
+        for (qsizetype i = 0; i < s.size(); ++i) {
+            if (units[i] >= 0x80)
+                return s.toStdString();
+            out[std::size_t(i)] = char(units[i]);
+        }
+        return out;
+    }
+    static void to_json(ordered_json& j, const QString& s) { j = utf8(s); }
+    static void to_json(json& j, const QString& s) { j = utf8(s); }
     template <typename BasicJson>
     static void from_json(const BasicJson& j, QString& s)
     {
-        s = QString::fromStdString(j.template get<std::string>());
+        // Read in place; anything but a text fails as get<std::string> does.
+        if (!j.is_string()) {
+            s = QString::fromStdString(j.template get<std::string>());
+            return;
+        }
+        const auto& text = j.template get_ref<const typename BasicJson::string_t&>();
+        s = QString::fromUtf8(text.data(), qsizetype(text.size()));
     }
 };
 } // namespace nlohmann
