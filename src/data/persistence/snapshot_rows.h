@@ -15,9 +15,8 @@
 
 namespace velmora {
 
-struct LeagueMatch;
-
 struct AppSnapshot;
+struct LeagueMatch;
 
 // Row id -> text, and kind -> rows; both keep insertion order. Texts are
 // UTF-8; an unchanged row shares its bytes with the row it was copied from,

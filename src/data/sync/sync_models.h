@@ -20,8 +20,8 @@ struct SyncMutation {
     qint64 attemptCount = 0;
     SyncMutationStatus status = SyncMutationStatus::pending;
 
-    // A new change: payload deep-copied, both times from one clock reading,
-    // no attempts, pending.
+    // A new change: the payload taken (null gives an empty object), both
+    // times from one clock reading, no attempts, pending.
     static SyncMutation pending(const QString& id, const QString& scope, const QString& action,
                                 const std::optional<QString>& entityId, Json payload);
 
