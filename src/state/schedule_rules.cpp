@@ -119,10 +119,14 @@ MatchupStatus matchupStatusForMatch(const LeagueMatch& match)
 
 bool sameMatchupFields(const LeagueMatch& a, const LeagueMatch& b)
 {
-    return a.id == b.id && a.leagueId == b.leagueId && a.matchupId == b.matchupId && a.date == b.date
-           && a.lanePair == b.lanePair && statusOf(a) == statusOf(b) && a.scorecardModeAtStart == b.scorecardModeAtStart
-           && a.scoringLaneNumber == b.scoringLaneNumber && a.team1Id == b.team1Id && a.team2Id == b.team2Id
-           && a.team1NameSnapshot == b.team1NameSnapshot && a.team2NameSnapshot == b.team2NameSnapshot;
+    // Where the index files the match, then what it copies of it.
+    if (a.leagueId != b.leagueId || a.matchupId != b.matchupId || a.date != b.date || a.lanePair != b.lanePair)
+        return false;
+    LeagueMatchup fromA;
+    LeagueMatchup fromB;
+    takeMatchFields(fromA, a);
+    takeMatchFields(fromB, b);
+    return fromA == fromB;
 }
 
 QList<Team> leagueTeams(const RecordMap<Team>& teams, const QString& leagueId)
