@@ -35,6 +35,12 @@ set(VELMORA_UI_SOURCES
   screens/rules_screen.h
   screens/screen_base.cpp
   screens/screen_base.h
+  screens/settings/advanced_settings_screen.cpp
+  screens/settings/advanced_settings_screen.h
+  screens/settings/application_settings_screen.cpp
+  screens/settings/application_settings_screen.h
+  screens/settings/tv_displays_screen.cpp
+  screens/settings/tv_displays_screen.h
   screens/settings_apply.cpp
   screens/settings_changes.cpp
   screens/settings_changes.h
@@ -85,6 +91,8 @@ set(VELMORA_UI_SOURCES
   widgets/file_dialogs.h
   widgets/flow_layout.cpp
   widgets/flow_layout.h
+  widgets/form_field.cpp
+  widgets/form_field.h
   widgets/host_link_indicator.cpp
   widgets/host_link_indicator.h
   widgets/info_page_bar.cpp
@@ -98,6 +106,7 @@ set(VELMORA_UI_SOURCES
   widgets/pdf_print_service.cpp
   widgets/pdf_print_service.h
   widgets/pending_result.h
+  widgets/score_text_size.h
   widgets/settings_rows.cpp
   widgets/settings_rows.h
   widgets/theme_follow.h
