@@ -182,45 +182,6 @@ QWidget* pageColumn(QVBoxLayout*& layout)
     return page;
 }
 
-class UnreadableDataNotice : public QLabel {
-public:
-    explicit UnreadableDataNotice(const QString& message) : QLabel(message)
-    {
-        setObjectName(QStringLiteral("unreadableDataNotice"));
-        setWordWrap(true);
-        setAccessibleName(message);
-        setAccessibleDescription(message);
-        // Room for the icon at the left.
-        setContentsMargins(16 + 24 + 12, 14, 16, 14);
-        followTheme(this, [this] {
-            applyTextStyle(this, AppTextStyle{.size = 14, .weight = 500,
-                                              .color = appTheme().role(&MaterialScheme::onErrorContainer)});
-        });
-    }
-
-protected:
-    void paintEvent(QPaintEvent* event) override
-    {
-        {
-            QPainter p(this);
-            p.setRenderHint(QPainter::Antialiasing);
-            p.setPen(Qt::NoPen);
-            p.setBrush(appTheme().role(&MaterialScheme::errorContainer));
-            p.drawRoundedRect(QRectF(rect()), 16, 16);
-            paintMaterialIcon(p, QRectF(16, (height() - 24) / 2.0, 24, 24), MaterialIcon::lockReset, 24,
-                              appTheme().role(&MaterialScheme::onErrorContainer));
-        }
-        QLabel::paintEvent(event);
-    }
-    void showEvent(QShowEvent* event) override
-    {
-        QLabel::showEvent(event);
-        // A live region: assistive technology reads it out when it appears.
-        QAccessibleEvent alert(this, QAccessible::Alert);
-        QAccessible::updateAccessibility(&alert);
-    }
-};
-
 } // namespace
 
 // ---- WelcomeScreen ------------------------------------------------------------------
@@ -258,7 +219,8 @@ WelcomeScreen::WelcomeScreen(const ViewContext& context, QWidget* parent)
     m_skip = skip;
     header->addWidget(skip, 0, Qt::AlignTop);
 
-    m_unreadable = new UnreadableDataNotice(texts.unreadableDataNotice());
+    m_unreadable = new ErrorNotice(texts.unreadableDataNotice(), MaterialIcon::lockReset);
+    m_unreadable->setObjectName(QStringLiteral("unreadableDataNotice"));
     m_unreadable->hide();
 
     // Page 0: the introduction.
