@@ -6,6 +6,7 @@
 #include "screens/rules_screen.h"
 #include "screens/settings/advanced_settings_screen.h"
 #include "screens/settings/application_settings_screen.h"
+#include "screens/settings/presentation_settings_screen.h"
 #include "screens/settings/tv_displays_screen.h"
 #include "screens/setup_hub_screen.h"
 #include "screens/welcome_screen.h"
@@ -98,7 +99,7 @@ QList<RouteEntry> buildTable()
     table << guarded(AppRoutes::tvAds, admin, &L::advertisementsTitle, &L::tvAdsLockedMessage,
                      placeholder(&L::advertisementsTitle, "tvAdsScreen", AppSection::settings));
     table << guarded(AppRoutes::presentation, admin, &L::presentationModeTitle, &L::presentationLockedMessage,
-                     placeholder(&L::presentationModeTitle, "presentationSettingsScreen", AppSection::settings));
+                     [](const ViewContext& context) -> QWidget* { return new PresentationSettingsScreen(context); });
     table << guarded(AppRoutes::advanced, admin, &L::advancedTitle, &L::advancedLockedMessage,
                      [](const ViewContext& context) -> QWidget* { return new AdvancedSettingsScreen(context); });
     table << guarded(AppRoutes::dataRecovery, device, &L::dataAndRecoveryTitle, &L::dataRecoveryLockedMessage,

@@ -117,7 +117,7 @@ AdvancedSettingsScreen::AdvancedSettingsScreen(const ViewContext& context, QWidg
     m_statusText = new QLabel;
     m_statusText->setObjectName(QStringLiteral("networkStatusText"));
     m_statusText->setWordWrap(true);
-    m_deviceSetup = new AppButton(texts.openDeviceSetup(), AppButton::Kind::outlined);
+    m_deviceSetup = new AppButton(texts.openDeviceSetup(), AppButton::Kind::text);
     m_deviceSetup->setObjectName(QStringLiteral("openDeviceSetupButton"));
     auto* status = new QWidget;
     auto* statusRow = new QHBoxLayout(status);

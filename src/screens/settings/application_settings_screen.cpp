@@ -18,6 +18,7 @@
 #include "widgets/app_buttons.h"
 #include "widgets/app_scaffold.h"
 #include "widgets/common_views.h"
+#include "widgets/dialogs.h"
 #include "widgets/form_field.h"
 #include "widgets/modal_overlay.h"
 #include "widgets/navigator.h"
@@ -57,13 +58,12 @@ private:
 
 // Asks for a new admin PIN twice; answers the trimmed PIN as text, or
 // nothing when cancelled.
-class SecurityDialog : public QWidget {
+class SecurityDialog : public DialogPanel {
 public:
-    SecurityDialog(const AppLocalizations& texts, const QString& currentPin) : m_texts(texts)
+    SecurityDialog(const AppLocalizations& texts, const QString& currentPin)
+        : DialogPanel(texts.adminPinLabel(), kDialogWidth), m_texts(texts)
     {
         setObjectName(QStringLiteral("securityDialog"));
-        auto* title = new QLabel(texts.adminPinLabel());
-        title->setObjectName(QStringLiteral("dialogTitle"));
         m_pin = new FormField({.label = texts.adminPinLabel(),
                                .helper = texts.adminPinDialogHelper(),
                                .text = currentPin,
@@ -77,29 +77,13 @@ public:
                                    .obscured = true,
                                    .width = kDialogWidth});
         m_confirm->lineEdit()->setObjectName(QStringLiteral("confirmAdminPinField"));
-        auto* cancel = new AppButton(texts.cancel(), AppButton::Kind::outlined);
-        cancel->setObjectName(QStringLiteral("cancelButton"));
+        body()->addWidget(m_pin);
+        body()->addSpacing(12);
+        body()->addWidget(m_confirm);
+        addAnswer(texts.cancel(), QVariant(), AppButton::Kind::text, QStringLiteral("cancelButton"));
         auto* save = new AppButton(texts.save(), AppButton::Kind::filled);
         save->setObjectName(QStringLiteral("saveButton"));
-
-        auto* actions = new QHBoxLayout;
-        actions->setSpacing(8);
-        actions->addStretch(1);
-        actions->addWidget(cancel);
-        actions->addWidget(save);
-        auto* column = new QVBoxLayout(this);
-        column->setContentsMargins(0, 0, 0, 0);
-        column->setSpacing(0);
-        column->addWidget(title);
-        column->addSpacing(16);
-        column->addWidget(m_pin);
-        column->addSpacing(12);
-        column->addWidget(m_confirm);
-        column->addSpacing(20);
-        column->addLayout(actions);
-        followTheme(this, [title] { applyTextStyle(title, appTheme().text.headlineSmall); });
-
-        connect(cancel, &QAbstractButton::clicked, this, [this] { ModalOverlay::answer(this, QVariant()); });
+        addAction(save);
         connect(save, &QAbstractButton::clicked, this, [this] { submit(); });
         connect(m_confirm->lineEdit(), &QLineEdit::returnPressed, this, [this] { submit(); });
     }
@@ -249,7 +233,7 @@ ApplicationSettingsScreen::ApplicationSettingsScreen(const ViewContext& context,
                                     row(MaterialIcon::info, texts.aboutTitle(), texts.settingsAboutSubtitle(), QString(),
                                         AppRoutes::about)});
 
-    m_advanced = new AppButton(texts.settingsAdvancedLink(), AppButton::Kind::outlined);
+    m_advanced = new AppButton(texts.settingsAdvancedLink(), AppButton::Kind::text);
     m_advanced->setObjectName(QStringLiteral("advancedSettingsButton"));
     m_advanced->setLeadingIcon(MaterialIcon::tune);
     connect(m_advanced, &QAbstractButton::clicked, this, [this] { openRoute(AppRoutes::advanced); });
