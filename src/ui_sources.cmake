@@ -33,6 +33,10 @@ set(VELMORA_UI_SOURCES
   screens/route_table.h
   screens/rules_screen.cpp
   screens/rules_screen.h
+  screens/scoring/game_scoring_screen.cpp
+  screens/scoring/game_scoring_screen.h
+  screens/scoring/score_sheet_view.cpp
+  screens/scoring/score_sheet_view.h
   screens/screen_base.cpp
   screens/screen_base.h
   screens/settings_apply.cpp
@@ -98,6 +102,14 @@ set(VELMORA_UI_SOURCES
   widgets/pdf_print_service.cpp
   widgets/pdf_print_service.h
   widgets/pending_result.h
+  widgets/score_sheet/lane_display_board.cpp
+  widgets/score_sheet/lane_display_board.h
+  widgets/score_sheet/score_sheet_cells.cpp
+  widgets/score_sheet/score_sheet_cells.h
+  widgets/score_sheet/score_sheet_grid.cpp
+  widgets/score_sheet/score_sheet_grid.h
+  widgets/score_sheet/team_score_board.cpp
+  widgets/score_sheet/team_score_board.h
   widgets/settings_rows.cpp
   widgets/settings_rows.h
   widgets/theme_follow.h

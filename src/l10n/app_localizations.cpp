@@ -56,6 +56,51 @@ QString AppLocalizationsEn::a11yAbsentPoints(qint64 points) const
 {
     return QStringLiteral("absent, ") + QString::number(points) + QStringLiteral(" points");
 }
+QString AppLocalizationsEn::a11yNotBowledYet() const { return QStringLiteral("not bowled yet"); }
+QString AppLocalizationsEn::a11yNotBowled() const { return QStringLiteral("not bowled"); }
+QString AppLocalizationsEn::a11yMiss() const { return QStringLiteral("miss"); }
+QString AppLocalizationsEn::matchNotFound() const { return QStringLiteral("Match not found."); }
+QString AppLocalizationsEn::liveScoringTitle() const { return QStringLiteral("Live Scoring"); }
+QString AppLocalizationsEn::laneAccessRestrictedTitle() const { return QStringLiteral("Lane Access Restricted"); }
+QString AppLocalizationsEn::laneAccessRestrictedSubtitle() const
+{
+    return QStringLiteral("This scorekeeper device cannot open scoring for that lane scope.");
+}
+QString AppLocalizationsEn::laneAccessRestrictedMessage() const
+{
+    return QStringLiteral("Ask a club officer to unlock admin access or use the scorekeeper device assigned to that "
+                          "lane or lane pair.");
+}
+QString AppLocalizationsEn::readOnlyScoringNotice() const
+{
+    return QStringLiteral("Read-only on this device because another tablet currently owns live scoring for this match.");
+}
+QString AppLocalizationsEn::endFrame() const { return QStringLiteral("End Frame"); }
+QString AppLocalizationsEn::activeFrame(int frameNumber) const
+{
+    return QStringLiteral("Active Frame ") + QString::number(frameNumber);
+}
+QString AppLocalizationsEn::laneLabel(int lane) const { return QStringLiteral("Lane ") + QString::number(lane); }
+QString AppLocalizationsEn::lanesLabel(const QString& lanes) const { return QStringLiteral("Lanes ") + lanes; }
+QString AppLocalizationsEn::gameNumberLabel(int gameNumber) const
+{
+    return QStringLiteral("Game ") + QString::number(gameNumber);
+}
+QString AppLocalizationsEn::gameOfLabel(int gameNumber, int totalGames) const
+{
+    return QStringLiteral("Game ") + QString::number(gameNumber) + QStringLiteral(" of ") + QString::number(totalGames);
+}
+QString AppLocalizationsEn::scoreSheetBowlerHeader() const { return QStringLiteral("Bowler"); }
+QString AppLocalizationsEn::scoreSheetFrameScoreHeader() const { return QStringLiteral("Frame\nScore"); }
+QString AppLocalizationsEn::scoreSheetTotalScoreHeader() const { return QStringLiteral("Total\nScore"); }
+QString AppLocalizationsEn::waitingForLiveScoring() const { return QStringLiteral("Waiting for live scoring"); }
+QString AppLocalizationsEn::finalResultBadge() const { return QStringLiteral("FINAL"); }
+QString AppLocalizationsEn::versusLabel() const { return QStringLiteral("VS"); }
+QString AppLocalizationsEn::finalGameTitle(int gameNumber) const
+{
+    return QStringLiteral("GAME ") + QString::number(gameNumber);
+}
+QString AppLocalizationsEn::finalTotalsHeader() const { return QStringLiteral("Totals"); }
 
 QString AppLocalizationsEn::setupTitle() const { return QStringLiteral("Setup"); }
 QString AppLocalizationsEn::bowlingClubTitle() const { return QStringLiteral("Bowling Club"); }

@@ -51,6 +51,31 @@ public:
     virtual QString a11yScoreCell(const QString& bowlerName, qint64 frameNumber, const QString& description) const = 0;
     virtual QString a11yBalls(const QString& firstBall, const QString& secondBall, qint64 points) const = 0;
     virtual QString a11yAbsentPoints(qint64 points) const = 0;
+    virtual QString a11yNotBowledYet() const = 0;
+    virtual QString a11yNotBowled() const = 0;
+    virtual QString a11yMiss() const = 0;
+
+    // Live score sheet and lane display board.
+    virtual QString matchNotFound() const = 0;
+    virtual QString liveScoringTitle() const = 0;
+    virtual QString laneAccessRestrictedTitle() const = 0;
+    virtual QString laneAccessRestrictedSubtitle() const = 0;
+    virtual QString laneAccessRestrictedMessage() const = 0;
+    virtual QString readOnlyScoringNotice() const = 0;
+    virtual QString endFrame() const = 0;
+    virtual QString activeFrame(int frameNumber) const = 0;
+    virtual QString laneLabel(int lane) const = 0;
+    virtual QString lanesLabel(const QString& lanes) const = 0;
+    virtual QString gameNumberLabel(int gameNumber) const = 0;
+    virtual QString gameOfLabel(int gameNumber, int totalGames) const = 0;
+    virtual QString scoreSheetBowlerHeader() const = 0;
+    virtual QString scoreSheetFrameScoreHeader() const = 0;
+    virtual QString scoreSheetTotalScoreHeader() const = 0;
+    virtual QString waitingForLiveScoring() const = 0;
+    virtual QString finalResultBadge() const = 0;
+    virtual QString versusLabel() const = 0;
+    virtual QString finalGameTitle(int gameNumber) const = 0;
+    virtual QString finalTotalsHeader() const = 0;
 
     // Page titles (also the titles of their locked pages).
     virtual QString setupTitle() const = 0;
@@ -325,6 +350,29 @@ public:
     QString a11yScoreCell(const QString& bowlerName, qint64 frameNumber, const QString& description) const override;
     QString a11yBalls(const QString& firstBall, const QString& secondBall, qint64 points) const override;
     QString a11yAbsentPoints(qint64 points) const override;
+    QString a11yNotBowledYet() const override;
+    QString a11yNotBowled() const override;
+    QString a11yMiss() const override;
+    QString matchNotFound() const override;
+    QString liveScoringTitle() const override;
+    QString laneAccessRestrictedTitle() const override;
+    QString laneAccessRestrictedSubtitle() const override;
+    QString laneAccessRestrictedMessage() const override;
+    QString readOnlyScoringNotice() const override;
+    QString endFrame() const override;
+    QString activeFrame(int frameNumber) const override;
+    QString laneLabel(int lane) const override;
+    QString lanesLabel(const QString& lanes) const override;
+    QString gameNumberLabel(int gameNumber) const override;
+    QString gameOfLabel(int gameNumber, int totalGames) const override;
+    QString scoreSheetBowlerHeader() const override;
+    QString scoreSheetFrameScoreHeader() const override;
+    QString scoreSheetTotalScoreHeader() const override;
+    QString waitingForLiveScoring() const override;
+    QString finalResultBadge() const override;
+    QString versusLabel() const override;
+    QString finalGameTitle(int gameNumber) const override;
+    QString finalTotalsHeader() const override;
 
     QString setupTitle() const override;
     QString bowlingClubTitle() const override;

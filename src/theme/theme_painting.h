@@ -49,6 +49,9 @@ enum class MaterialIcon : char16_t {
     contentCopy = 0xe14d,
     warningAmber = 0xf083,
     link = 0xe157,
+    // Lane display fallbacks.
+    image = 0xe3f4,
+    locationCity = 0xe7f1,
 };
 
 // A shadow of the rounded box, blurred as the design's blur radius asks
