@@ -11,6 +11,7 @@
 #include "widgets/score_sheet/lane_display_board.h"
 
 #include "ui/eventually.h"
+#include "ui/golden.h"
 #include "ui/widgets/score_sheet/score_sheet_support.h"
 
 using namespace velmora;
@@ -256,4 +257,29 @@ TEST(LaneDisplayBoard, FinalResultBoard)
     EXPECT_NEAR(bounded.drawScale(), 400.0 / bounded.naturalHeight(1404), 1e-3);
     bounded.resize(1404, 2000);
     EXPECT_EQ(bounded.drawScale(), 1);
+}
+
+// Pictures of the board in each of its three states at both sizes; the club
+// icon stands in for the product logo so the picture does not depend on
+// where the assets were copied.
+TEST(GoldenLaneDisplayBoard, WaitingLiveAndFinalAtBothSizes)
+{
+    for (bool tv : {false, true}) {
+        const QString size = tv ? QStringLiteral("tv") : QStringLiteral("compact");
+        const int width = tv ? 1440 : 900;
+        LaneDisplayBoardInputs in = inputs(tv);
+        in.branding.clubIconUrl = pngAddress(QColor(0x2E, 0x6F, 0xB8));
+        const QList<std::pair<QString, LaneDisplayBoardInputs>> states{
+            {QStringLiteral("waiting"), in},
+            {QStringLiteral("live"), [&] { auto live = in; live.team = team(); return live; }()},
+            {QStringLiteral("final"), [&] { auto done = in; done.team = team(); done.finalResult = finalResult(); return done; }()},
+        };
+        for (const auto& [state, stateInputs] : states) {
+            LaneDisplayBoard board(stateInputs);
+            const QString name = QStringLiteral("score_sheet_board_%1_%2").arg(state, size);
+            const QImage image = golden::render(&board, QSize(width, board.sizeHint().height()));
+            image.save(scoreSheetScreenshotPath(name + QStringLiteral(".png")));
+            EXPECT_TRUE(golden::matchesGolden(image, name, {.tolerance = 24, .budget = 300}));
+        }
+    }
 }
