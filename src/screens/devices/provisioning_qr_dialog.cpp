@@ -9,8 +9,6 @@
 #include <QScrollBar>
 #include <QVBoxLayout>
 
-#include <qrencode.h>
-
 #include "models/errors.h"
 #include "screens/app_scope.h"
 #include "state/app_store.h"
@@ -20,6 +18,7 @@
 #include "widgets/common_views.h"
 #include "widgets/modal_overlay.h"
 #include "widgets/notice_host.h"
+#include "widgets/qr_image.h"
 #include "widgets/theme_follow.h"
 
 namespace velmora {
@@ -29,7 +28,7 @@ namespace {
 constexpr int kContentWidth = 420;
 constexpr int kLabelColumnWidth = 150;
 constexpr int kQrSize = 260;
-constexpr int kQrQuietZone = 10;
+constexpr int kQrQuietZonePx = 10;
 constexpr int kQrMargin = 12;
 
 // A label-and-value row whose value can be selected and copied.
@@ -81,41 +80,23 @@ QImage renderQrCode(const QString& text, int size, int quietZone)
 {
     QImage image(size, size, QImage::Format_RGB32);
     image.fill(Qt::white);
-    const QByteArray bytes = text.toUtf8();
-    // Version 0: the smallest that holds the text.
-    QRcode* code = QRcode_encodeData(int(bytes.size()), reinterpret_cast<const unsigned char*>(bytes.constData()), 0,
-                                     QR_ECLEVEL_L);
-    if (!code)
+    // One pixel per module, spread over the square inside the quiet zone.
+    const QImage modules = qrImage(text.toUtf8(), 1, 0);
+    if (modules.isNull())
         return image;
-    const int modules = code->width;
-    const qreal module = qreal(size - 2 * quietZone) / modules;
+    const int side = size - 2 * quietZone;
     QPainter painter(&image);
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(Qt::black);
-    for (int y = 0; y < modules; ++y) {
-        for (int x = 0; x < modules; ++x) {
-            if (!(code->data[y * modules + x] & 1))
-                continue;
-            // Edges rounded to whole pixels, so neighbouring modules meet without seams.
-            const int left = quietZone + qRound(x * module);
-            const int top = quietZone + qRound(y * module);
-            const int right = quietZone + qRound((x + 1) * module);
-            const int bottom = quietZone + qRound((y + 1) * module);
-            painter.drawRect(left, top, right - left, bottom - top);
-        }
-    }
-    QRcode_free(code);
+    painter.drawImage(QRect(quietZone, quietZone, side, side), modules);
     return image;
 }
 
 ProvisioningQrDialog::ProvisioningQrDialog(const ViewContext& context, ProvisioningDialogInputs inputs,
                                            ProvisioningServerOptions serverOptions, QWidget* parent)
-    : QWidget(parent)
+    : DialogPanel(context.l10n().provisioningDialogTitle(inputs.device.name), kContentWidth, parent)
     , m_context(context)
     , m_inputs(std::move(inputs))
     , m_server(std::make_shared<ProvisioningServer>(m_inputs.packageText, m_inputs.adminDeviceId,
                                                     std::move(serverOptions)))
-    , m_title(new QLabel(context.l10n().provisioningDialogTitle(m_inputs.device.name)))
     , m_progress(new BusySpinner)
     , m_errorLabel(new QLabel)
     , m_qrArea(new QWidget)
@@ -125,22 +106,11 @@ ProvisioningQrDialog::ProvisioningQrDialog(const ViewContext& context, Provision
     , m_serverRows(new QWidget)
     , m_hostValue(new QLabel)
     , m_codeValue(new QLabel)
-    , m_roleValue(new QLabel)
-    , m_scopeValue(new QLabel)
-    , m_close(new AppButton(context.l10n().close(), AppButton::Kind::outlined))
+    , m_roleValue(nullptr)
+    , m_scopeValue(nullptr)
 {
     setObjectName(QStringLiteral("provisioningQrDialog"));
     const AppLocalizations& texts = context.l10n();
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(24, 24, 24, 16);
-    column->setSpacing(0);
-
-    m_title->setObjectName(QStringLiteral("dialogTitle"));
-    m_title->setWordWrap(true);
-    m_title->setFixedWidth(kContentWidth);
-    column->addWidget(m_title);
-    column->addSpacing(16);
-
     auto* content = new QWidget;
     content->setFixedWidth(kContentWidth);
     auto* contentColumn = new QVBoxLayout(content);
@@ -194,23 +164,15 @@ ProvisioningQrDialog::ProvisioningQrDialog(const ViewContext& context, Provision
     m_scopeValue->setObjectName(QStringLiteral("scopeValue"));
     contentColumn->addWidget(role);
     contentColumn->addWidget(scope);
-    column->addWidget(new ContentScroller(content), 1);
-    column->addSpacing(20);
-
-    m_close->setObjectName(QStringLiteral("closeButton"));
-    auto* actions = new QHBoxLayout;
-    actions->addStretch(1);
-    actions->addWidget(m_close);
-    column->addLayout(actions);
+    body()->addWidget(new ContentScroller(content), 1);
+    m_close = addAnswer(texts.close(), QVariant(), AppButton::Kind::text, QStringLiteral("closeButton"));
 
     followTheme(this, [this, icon] {
         const AppTheme& t = appTheme();
-        applyTextStyle(m_title, t.text.headlineSmall);
         applyTextStyle(m_errorLabel, t.text.bodyMedium.withColor(t.role(&MaterialScheme::error)));
         icon->setColor(t.primary);
         showState();
     });
-    connect(m_close, &QPushButton::clicked, this, [this] { ModalOverlay::answer(this, QVariant()); });
     connect(m_server->claimedNotifier(), &BoolNotifier::valueChanged, this, [this] { showState(); });
     startServer();
 }
@@ -278,7 +240,7 @@ void ProvisioningQrDialog::showState()
         QImage square(kQrSize + 2 * kQrMargin, kQrSize + 2 * kQrMargin, QImage::Format_RGB32);
         square.fill(Qt::white);
         QPainter painter(&square);
-        painter.drawImage(kQrMargin, kQrMargin, renderQrCode(*m_payload, kQrSize, kQrQuietZone));
+        painter.drawImage(kQrMargin, kQrMargin, renderQrCode(*m_payload, kQrSize, kQrQuietZonePx));
         painter.end();
         m_qr->setPixmap(QPixmap::fromImage(square));
     }

@@ -12,12 +12,12 @@
 #include "data/servers/provisioning_server.h"
 #include "models/club_models.h"
 #include "screens/view_context.h"
+#include "widgets/dialogs.h"
 
 class QLabel;
 
 namespace velmora {
 
-class AppButton;
 class BusySpinner;
 
 // What the dialog is opened with; fixed while it is shown.
@@ -28,7 +28,7 @@ struct ProvisioningDialogInputs {
     std::optional<QString> adminDeviceId;
 };
 
-class ProvisioningQrDialog : public QWidget {
+class ProvisioningQrDialog : public DialogPanel {
     Q_OBJECT
 public:
     // Starts the server at once; `serverOptions` picks where it listens.
@@ -41,7 +41,6 @@ public:
     const std::optional<QString>& payload() const { return m_payload; }
     const std::optional<QString>& error() const { return m_error; }
 
-    QLabel* titleLabel() const { return m_title; }
     BusySpinner* progress() const { return m_progress; }
     QLabel* errorLabel() const { return m_errorLabel; }
     // The QR code on its white square.
@@ -67,7 +66,6 @@ private:
     std::optional<QString> m_payload;
     std::optional<QString> m_error;
 
-    QLabel* m_title;
     BusySpinner* m_progress;
     QLabel* m_errorLabel;
     QWidget* m_qrArea;

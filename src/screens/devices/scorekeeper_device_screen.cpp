@@ -1,7 +1,6 @@
 #include "screens/devices/scorekeeper_device_screen.h"
 
 #include <QHBoxLayout>
-#include <QFontMetrics>
 #include <QLabel>
 #include <QShowEvent>
 #include <QVBoxLayout>
@@ -17,6 +16,7 @@
 #include "widgets/app_scaffold.h"
 #include "widgets/busy_spinner.h"
 #include "widgets/common_views.h"
+#include "widgets/dialogs.h"
 #include "widgets/flow_layout.h"
 #include "widgets/modal_overlay.h"
 #include "widgets/navigator.h"
@@ -27,8 +27,6 @@ namespace velmora {
 
 namespace {
 
-constexpr int kSpinnerSize = 18;
-constexpr int kConfirmWidth = 420;
 
 QWidget* gap(int height)
 {
@@ -65,76 +63,25 @@ QWidget* rowsBox(QVBoxLayout** layout)
     return box;
 }
 
-// "Re-Scan Setup QR": Cancel or Scan.
-class RescanConfirmDialog : public QWidget {
-public:
-    explicit RescanConfirmDialog(const AppLocalizations& texts)
-    {
-        setObjectName(QStringLiteral("rescanConfirmDialog"));
-        auto* column = new QVBoxLayout(this);
-        column->setContentsMargins(24, 24, 24, 16);
-        column->setSpacing(16);
-        auto* title = new QLabel(texts.rescanSetupQr());
-        title->setObjectName(QStringLiteral("dialogTitle"));
-        auto* message = new QLabel(texts.rescanSetupQrPrompt());
-        message->setObjectName(QStringLiteral("dialogMessage"));
-        message->setWordWrap(true);
-        message->setFixedWidth(kConfirmWidth);
-        auto* cancel = new AppButton(texts.cancel(), AppButton::Kind::outlined);
-        cancel->setObjectName(QStringLiteral("cancelButton"));
-        auto* scan = new AppButton(texts.scan(), AppButton::Kind::filled);
-        scan->setObjectName(QStringLiteral("confirmButton"));
-        auto* actions = new QHBoxLayout;
-        actions->addStretch(1);
-        actions->addWidget(cancel);
-        actions->addWidget(scan);
-        column->addWidget(title);
-        column->addWidget(message);
-        column->addLayout(actions);
-        followTheme(this, [title, message] {
-            const AppTheme& t = appTheme();
-            applyTextStyle(title, t.text.headlineSmall);
-            applyTextStyle(message, t.text.bodyMedium.withColor(t.role(&MaterialScheme::onSurfaceVariant)));
-        });
-        connect(cancel, &QPushButton::clicked, this, [this] { ModalOverlay::answer(this, false); });
-        connect(scan, &QPushButton::clicked, this, [this] { ModalOverlay::answer(this, true); });
-    }
-};
-
 } // namespace
 
 SyncNowButton::SyncNowButton(const ViewContext& context, QWidget* parent)
-    : QWidget(parent)
+    : AppButton(context.l10n().syncNow(), AppButton::Kind::filled, parent)
     , m_context(context)
-    , m_button(new AppButton(context.l10n().syncNow(), AppButton::Kind::filled, this))
-    , m_spinner(new BusySpinner(kSpinnerSize, 2, m_button))
 {
     setObjectName(QStringLiteral("syncNowButton"));
-    auto* layout = new QHBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(m_button);
-    m_button->setObjectName(QStringLiteral("syncNowAction"));
-    m_button->setLeadingIcon(MaterialIcon::sync);
-    m_spinner->setObjectName(QStringLiteral("syncNowSpinner"));
-    m_spinner->hide();
-    followTheme(this, [this] { m_spinner->setColor(appTheme().role(&MaterialScheme::onSurface)); });
-    connect(m_button, &QPushButton::clicked, this, [this] { sync(); });
+    setLeadingIcon(MaterialIcon::sync);
+    connect(this, &QPushButton::clicked, this, [this] { sync(); });
 }
 
 void SyncNowButton::setSyncing(bool syncing)
 {
     m_syncing = syncing;
     const AppLocalizations& texts = m_context.l10n();
-    m_button->setEnabled(!syncing);
-    m_button->setText(syncing ? texts.syncing() : texts.syncNow());
-    // The spinner stands where the icon was, left of the centred label.
-    m_button->setLeadingIcon(syncing ? std::nullopt : std::optional<MaterialIcon>(MaterialIcon::sync));
-    if (syncing) {
-        const QRect body = m_button->rect().marginsRemoved(AppButton::kShadowRoom);
-        const int labelWidth = QFontMetrics(m_button->font()).horizontalAdvance(m_button->text());
-        m_spinner->move(body.center().x() - labelWidth / 2 - 8 - kSpinnerSize, body.center().y() - kSpinnerSize / 2);
-    }
-    m_spinner->setVisible(syncing);
+    setEnabled(!syncing);
+    setText(syncing ? texts.syncing() : texts.syncNow());
+    // The spinner takes the sync icon's place.
+    setBusy(syncing);
 }
 
 QCoro::Task<> SyncNowButton::sync()
@@ -199,9 +146,9 @@ ScorekeeperDeviceScreen::ScorekeeperDeviceScreen(const ViewContext& context, Dia
         QString route;
         const char* objectName;
     };
-    for (const Tool& tool : {Tool{texts.deviceSettingsTitle(), AppButton::Kind::elevated, MaterialIcon::tabletAndroid,
+    for (const Tool& tool : {Tool{texts.deviceSettingsTitle(), AppButton::Kind::tonal, MaterialIcon::tabletAndroid,
                                   AppRoutes::deviceSettings, "deviceSettingsButton"},
-                             Tool{texts.dataAndRecoveryTitle(), AppButton::Kind::elevated,
+                             Tool{texts.dataAndRecoveryTitle(), AppButton::Kind::tonal,
                                   MaterialIcon::settingsBackupRestore, AppRoutes::dataRecovery, "dataRecoveryButton"},
                              Tool{texts.rulesButton(), AppButton::Kind::outlined, MaterialIcon::menuBook,
                                   AppRoutes::rules, "rulesButton"},
@@ -321,8 +268,10 @@ QCoro::Task<> ScorekeeperDeviceScreen::rescanQr()
     const AppLocalizations& texts = l10n();
     if (!overlay)
         co_return;
-    auto* dialog = new RescanConfirmDialog(texts);
-    QCoro::Task<bool> asking = overlay->ask<bool>(dialog, ModalKind::dialog, false);
+    QCoro::Task<bool> asking = confirm(overlay, {.title = texts.rescanSetupQr(),
+                                                 .message = texts.rescanSetupQrPrompt(),
+                                                 .confirmLabel = texts.scan(),
+                                                 .cancelLabel = texts.cancel()});
     const bool confirmed = co_await std::move(asking);
     if (!confirmed || !self)
         co_return;

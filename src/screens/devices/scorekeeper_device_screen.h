@@ -9,23 +9,20 @@
 #include "screens/devices/scorekeeper_device_view.h"
 #include "screens/diagnostics_view.h"
 #include "screens/screen_base.h"
+#include "widgets/app_buttons.h"
 
 class QVBoxLayout;
 
 namespace velmora {
 
-class AppButton;
 class AppIdentityPanel;
-class BusySpinner;
 class SectionCard;
 
 // Asks the store for a full sync and shows its answer; one at a time.
-class SyncNowButton : public QWidget {
+class SyncNowButton : public AppButton {
     Q_OBJECT
 public:
     explicit SyncNowButton(const ViewContext& context, QWidget* parent = nullptr);
-    AppButton* button() const { return m_button; }
-    BusySpinner* spinner() const { return m_spinner; }
     bool isSyncing() const { return m_syncing; }
 
 private:
@@ -33,8 +30,6 @@ private:
     void setSyncing(bool syncing);
 
     ViewContext m_context;
-    AppButton* m_button;
-    BusySpinner* m_spinner;
     bool m_syncing = false;
 };
 

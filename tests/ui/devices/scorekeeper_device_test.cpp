@@ -163,21 +163,24 @@ TEST(ScorekeeperDevice, SyncNowRunsOnceAndShowsTheStoresAnswer)
     ASSERT_TRUE(root.started);
     ScorekeeperDeviceScreen* page = root.openPage();
     SyncNowButton* sync = page->syncNowButton();
-    EXPECT_EQ(sync->button()->text(), QStringLiteral("Sync Now"));
+    EXPECT_EQ(sync->text(), QStringLiteral("Sync Now"));
 
-    QTest::mouseClick(sync->button(), Qt::LeftButton);
-    QTest::mouseClick(sync->button(), Qt::LeftButton);
+    QTest::mouseClick(sync, Qt::LeftButton);
+    QTest::mouseClick(sync, Qt::LeftButton);
     EXPECT_TRUE(sync->isSyncing());
-    EXPECT_EQ(sync->button()->text(), QStringLiteral("Syncing..."));
-    EXPECT_FALSE(sync->button()->isEnabled());
-    EXPECT_TRUE(sync->spinner()->isVisible());
-    EXPECT_EQ(sync->spinner()->size(), QSize(18, 18));
+    EXPECT_EQ(sync->text(), QStringLiteral("Syncing..."));
+    EXPECT_FALSE(sync->isEnabled());
+    auto* spinner = sync->findChild<BusySpinner*>();
+    ASSERT_TRUE(spinner);
+    EXPECT_TRUE(spinner->isVisible());
+    EXPECT_EQ(spinner->size(), QSize(18, 18));
     QTest::qWait(50);
     EXPECT_TRUE(root.window->grab().save(pairingShot(QStringLiteral("device_info_syncing.png"))));
 
     ASSERT_EVENTUALLY(!sync->isSyncing());
-    EXPECT_EQ(sync->button()->text(), QStringLiteral("Sync Now"));
-    EXPECT_TRUE(sync->button()->isEnabled());
+    EXPECT_EQ(sync->text(), QStringLiteral("Sync Now"));
+    EXPECT_TRUE(sync->isEnabled());
+    EXPECT_FALSE(spinner->isVisible());
     EXPECT_EQ(root.notice(), QStringLiteral("Could not reach the admin device. Check that it is on and on the same "
                                             "network, then try again."));
     // The second press came while the first ran: one answer only.
