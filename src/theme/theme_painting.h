@@ -49,6 +49,11 @@ enum class MaterialIcon : char16_t {
     contentCopy = 0xe14d,
     warningAmber = 0xf083,
     link = 0xe157,
+    // Scorer tablet device page.
+    tabletAndroid = 0xe32f,
+    settingsBackupRestore = 0xe8ba,
+    menuBook = 0xea19,
+    infoOutline = 0xe88e,
     // Lane display fallbacks.
     image = 0xe3f4,
     locationCity = 0xe7f1,
