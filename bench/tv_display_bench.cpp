@@ -7,9 +7,10 @@
 // Reports per-request latency percentiles (p50/p99/max, milliseconds) of the
 // polls made once every television is connected, connect_all_ms: how long
 // all of them took to connect and get a first answer at once (the clients'
-// own thread start-up included), and the longest stretch each loop was busy
-// without waiting (net_busy_max_ms: the network thread; app_busy_max_ms: the
-// servers' own thread).
+// own thread start-up included), and for the network thread (net_) and the
+// servers' own thread (app_) the longest stretch of CPU work between two
+// turns of the loop (busy_max_ms) and the longest the loop did not turn
+// (stall_max_ms, which on a loaded machine includes waits for a core).
 //
 //   BM_LaneJsonPollers/100/1500  real pacing: every TV polls every 1.5 s
 //   BM_LaneJsonPollers/100/100   15x the real load
@@ -25,7 +26,8 @@
 //                                fast as they can after their 431, and
 //                                reconnect when closed.
 //   BM_PollersBesideCrlfTrickles/<n>/<ms>  n clients sending an empty line
-//                                every <ms>, reconnecting when closed.
+//                                every <ms>, reconnecting when closed (12 s,
+//                                past the 10 s request limit).
 //   BM_PollersBesideProvisioningFlood/<n>  n header floods (as the first
 //                                kind) on the provisioning server's port.
 //   BM_PollersBesidePreHelloLan/<n>  n connections to the LAN host that
@@ -36,10 +38,10 @@
 // TVs on a club network do; the attackers from addresses of their own.
 #include <benchmark/benchmark.h>
 
-#include <QAbstractEventDispatcher>
 #include <QCoreApplication>
 #include <QTcpServer>
 #include <QThread>
+#include <QTimer>
 #include <qcoro/qcorotask.h>
 #include <algorithm>
 #include <arpa/inet.h>
@@ -56,7 +58,9 @@
 #include <netinet/tcp.h>
 #include <sys/socket.h>
 #include <thread>
+#include <time.h>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 #include "../tests/data/recording_club_binding.h"
@@ -111,47 +115,71 @@ LaneDisplayState benchLane()
     return s;
 }
 
-// The longest stretch a thread's event loop ran between two waits.
+// How long a thread's event loop could not turn: a 1 ms timer on that
+// thread. The longest gap between its ticks less the 1 ms is the stall the
+// clients saw (on a loaded machine it includes waits for a core); the most
+// CPU time the thread used between two ticks is the longest stretch it was
+// busy. (The dispatcher's awake and aboutToBlock signals do not frame the
+// work on every platform's dispatcher, so the loop is watched from inside.)
 class BusyWatch {
 public:
     void watch(QThread* thread)
     {
-        QAbstractEventDispatcher* dispatcher = nullptr;
-        for (int i = 0; i < 1000 && !(dispatcher = thread->eventDispatcher()); ++i)
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        if (!dispatcher)
-            return;
-        // Direct: told on the watched thread itself.
-        m_awake = QObject::connect(dispatcher, &QAbstractEventDispatcher::awake, [this] {
-            m_awakeAt.store(nowNs(), std::memory_order_relaxed);
-        });
-        m_blocking = QObject::connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, [this] {
-            const qint64 since = m_awakeAt.exchange(-1, std::memory_order_relaxed);
-            if (since < 0)
+        m_probe = new QTimer;
+        m_probe->setTimerType(Qt::PreciseTimer);
+        m_probe->setInterval(1);
+        QObject::connect(m_probe, &QTimer::timeout, m_probe, [this] {
+            const qint64 now = nowNs();
+            const qint64 cpu = threadCpuNs();
+            const qint64 last = m_last.exchange(now, std::memory_order_relaxed);
+            const qint64 lastCpu = m_lastCpu.exchange(cpu, std::memory_order_relaxed);
+            if (last < 0 || lastCpu < 0)
                 return;
-            const qint64 busy = nowNs() - since;
-            qint64 longest = m_longest.load(std::memory_order_relaxed);
-            while (busy > longest && !m_longest.compare_exchange_weak(longest, busy)) {
-            }
+            raise(m_longest, now - last - 1'000'000);
+            raise(m_longestCpu, cpu - lastCpu);
         });
+        m_probe->moveToThread(thread);
+        QMetaObject::invokeMethod(m_probe, [probe = m_probe] { probe->start(); }, Qt::BlockingQueuedConnection);
     }
-    ~BusyWatch()
+    ~BusyWatch() { stop(); }
+    // Before the watched thread ends.
+    void stop()
     {
-        QObject::disconnect(m_awake);
-        QObject::disconnect(m_blocking);
+        if (QTimer* probe = std::exchange(m_probe, nullptr))
+            QMetaObject::invokeMethod(probe, [probe] { delete probe; }, Qt::BlockingQueuedConnection);
     }
-    void reset() { m_longest = 0; }
-    double longestMs() const { return double(m_longest.load()) / 1e6; }
+    void reset()
+    {
+        m_last = -1;
+        m_lastCpu = -1;
+        m_longest = 0;
+        m_longestCpu = 0;
+    }
+    double stallMs() const { return double(m_longest.load()) / 1e6; }
+    double busyMs() const { return double(m_longestCpu.load()) / 1e6; }
 
 private:
+    static void raise(std::atomic<qint64>& longest, qint64 value)
+    {
+        qint64 seen = longest.load(std::memory_order_relaxed);
+        while (value > seen && !longest.compare_exchange_weak(seen, value)) {
+        }
+    }
+    static qint64 threadCpuNs()
+    {
+        timespec t{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+        return qint64(t.tv_sec) * 1'000'000'000 + t.tv_nsec;
+    }
     static qint64 nowNs()
     {
         return std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now().time_since_epoch()).count();
     }
-    std::atomic<qint64> m_awakeAt{-1};
+    QTimer* m_probe = nullptr;
+    std::atomic<qint64> m_last{-1};
+    std::atomic<qint64> m_lastCpu{-1};
     std::atomic<qint64> m_longest{0};
-    QMetaObject::Connection m_awake;
-    QMetaObject::Connection m_blocking;
+    std::atomic<qint64> m_longestCpu{0};
 };
 
 int freePort()
@@ -225,6 +253,8 @@ public:
     }
     ~ServerThread()
     {
+        m_appBusy.stop();
+        m_netBusy.stop();
         QMetaObject::invokeMethod(
             &m_anchor,
             [this] {
@@ -629,8 +659,10 @@ void runPollers(benchmark::State& state, int pollers, std::chrono::milliseconds 
             if (neighbours & withLanHost)
                 state.counters["lan_pending_peak"] = lanPeak;
         }
-        state.counters["net_busy_max_ms"] = server.netBusy().longestMs();
-        state.counters["app_busy_max_ms"] = server.appBusy().longestMs();
+        state.counters["net_busy_max_ms"] = server.netBusy().busyMs();
+        state.counters["net_stall_max_ms"] = server.netBusy().stallMs();
+        state.counters["app_busy_max_ms"] = server.appBusy().busyMs();
+        state.counters["app_stall_max_ms"] = server.appBusy().stallMs();
 
         std::vector<double> all;
         for (const auto& s : samples)
@@ -679,7 +711,8 @@ void BM_PollersBesideCrlfTrickles(benchmark::State& state)
 {
     const int clients = int(state.range(0));
     const auto every = std::chrono::milliseconds(state.range(1));
-    runPollers(state, 100, attackPace, attackTime, tvOnly, [=](ServerThread& server, Clock::time_point stop, AttackCounts& counts) {
+    // Past the 10 s request limit, so that the trickles are seen closed.
+    runPollers(state, 100, attackPace, std::chrono::seconds(12), tvOnly, [=](ServerThread& server, Clock::time_point stop, AttackCounts& counts) {
         crlfTrickles(server.port(), clients, every, stop, counts);
     });
 }
