@@ -15,6 +15,16 @@ set(VELMORA_UI_SOURCES
   screens/app_scope.h
   screens/client_connection_listener.cpp
   screens/client_connection_listener.h
+  screens/devices/provisioning_qr_dialog.cpp
+  screens/devices/provisioning_qr_dialog.h
+  screens/devices/scorekeeper_device_screen.cpp
+  screens/devices/scorekeeper_device_screen.h
+  screens/devices/scorekeeper_device_view.cpp
+  screens/devices/scorekeeper_device_view.h
+  screens/devices/scorekeeper_home_screen.cpp
+  screens/devices/scorekeeper_home_screen.h
+  screens/devices/scorekeeper_home_view.cpp
+  screens/devices/scorekeeper_home_view.h
   screens/diagnostics_view.cpp
   screens/diagnostics_view.h
   screens/document_viewer_screen.cpp

@@ -14,7 +14,6 @@
 #include "data/platform/app_environment.h"
 #include "models/date_time.h"
 #include "state/app_store.h"
-#include "screens/admin_access_sheet.h"
 #include "theme/theme_host.h"
 #include "widgets/app_background.h"
 #include "widgets/app_bar.h"
@@ -256,7 +255,13 @@ int main(int argc, char** argv)
             page->resize(1280, 720);
             page->show();
             auto* overlay = new ModalOverlay(page); // the page owns it
-            QCoro::Task<QVariant> answer = overlay->show(new AdminPinDialog(ViewContext{}, std::make_shared<QString>()));
+            AppStore store(AppEnvironment::fromProcess());
+            QCoro::Task<std::optional<QString>> answer =
+                askAdminPin(overlay, &store, {.title = QStringLiteral("Tablet settings"),
+                                              .prompt = QStringLiteral("Enter the admin PIN to change this tablet's settings."),
+                                              .fieldLabel = QStringLiteral("Admin PIN"),
+                                              .confirmLabel = QStringLiteral("Unlock"),
+                                              .cancelLabel = QStringLiteral("Cancel")});
             QApplication::processEvents();
             page->grab().save(out + QStringLiteral("/admin_pin_dialog_%1.png").arg(palette));
             overlay->dismissTop();
