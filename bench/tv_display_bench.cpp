@@ -1,27 +1,48 @@
 // Lane JSON under load: 100 televisions polling one lane of the TV display
-// server on 127.0.0.1 over keep-alive connections. The server runs on an
-// event-loop thread of its own (in the app it shares the UI thread's loop);
-// each poller is a thread with a plain blocking socket.
+// server on 127.0.0.1 over keep-alive connections. The servers are built on
+// an event-loop thread standing for the app's window thread (the TV display
+// server, and for the attacks on them the provisioning server and the LAN
+// host); the HTTP sockets live on the listeners' network thread. Each poller
+// is a thread with a plain blocking socket.
 // Reports per-request latency percentiles (p50/p99/max, milliseconds) of the
-// polls made once every television is connected, and connect_all_ms: how long
+// polls made once every television is connected, connect_all_ms: how long
 // all of them took to connect and get a first answer at once (the clients'
-// own thread start-up included).
+// own thread start-up included), and for the network thread (net_) and the
+// servers' own thread (app_) the longest stretch of CPU work between two
+// turns of the loop (busy_max_ms) and the longest the loop did not turn
+// (stall_max_ms, which on a loaded machine includes waits for a core).
 //
 //   BM_LaneJsonPollers/100/1500  real pacing: every TV polls every 1.5 s
 //   BM_LaneJsonPollers/100/100   15x the real load
 //   BM_LaneJsonPollers/100/0     back-to-back: 100 requests always in flight
 //   BM_LaneJsonPollers/1000/1500 a thousand televisions at the real pace
-//   BM_LaneJsonPollersUnderAttack 100 TVs at 15x pace while 1,000 idle
-//                                connections, 500 slow clients and 10 clients
-//                                sending endless headers press on the server;
-//                                also reports the process's memory growth and
-//                                the server's open connections.
+//   BM_LaneJsonPollersUnderAttack/1000/500/10 100 TVs at 15x pace while
+//                                1,000 idle connections, 500 slow clients and
+//                                10 clients sending endless headers press on
+//                                the server; also reports the process's
+//                                memory growth and the server's open
+//                                connections.
+//   BM_PollersBesideFloodAfterRefusal/<n>  n clients that keep sending as
+//                                fast as they can after their 431, and
+//                                reconnect when closed.
+//   BM_PollersBesideCrlfTrickles/<n>/<ms>  n clients sending an empty line
+//                                every <ms>, reconnecting when closed (12 s,
+//                                past the 10 s request limit).
+//   BM_PollersBesideProvisioningFlood/<n>  n header floods (as the first
+//                                kind) on the provisioning server's port.
+//   BM_PollersBesidePreHelloLan/<n>  n connections to the LAN host that
+//                                never send their hello (from n/16 addresses).
+// Each attack runs beside the same 100 televisions at 15x pace; its size is
+// the benchmark's argument.
 // Every television connects from its own loopback address (127.0.x.y), as
 // TVs on a club network do; the attackers from addresses of their own.
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
+#include <QTcpServer>
 #include <QThread>
+#include <QTimer>
+#include <qcoro/qcorotask.h>
 #include <algorithm>
 #include <arpa/inet.h>
 #include <atomic>
@@ -29,6 +50,7 @@
 #include <chrono>
 #include <fcntl.h>
 #include <fstream>
+#include <functional>
 #include <future>
 #include <latch>
 #include <poll.h>
@@ -36,10 +58,15 @@
 #include <netinet/tcp.h>
 #include <sys/socket.h>
 #include <thread>
+#include <time.h>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
+#include "../tests/data/recording_club_binding.h"
+#include "data/servers/provisioning_server.h"
 #include "data/servers/tv_display_server.h"
+#include "data/transport/lan_club_transport.h"
 
 using namespace velmora;
 using Clock = std::chrono::steady_clock;
@@ -88,16 +115,94 @@ LaneDisplayState benchLane()
     return s;
 }
 
-// The server on its own thread with its own event loop.
+// How long a thread's event loop could not turn: a 1 ms timer on that
+// thread. The longest gap between its ticks less the 1 ms is the stall the
+// clients saw (on a loaded machine it includes waits for a core); the most
+// CPU time the thread used between two ticks is the longest stretch it was
+// busy. (The dispatcher's awake and aboutToBlock signals do not frame the
+// work on every platform's dispatcher, so the loop is watched from inside.)
+class BusyWatch {
+public:
+    void watch(QThread* thread)
+    {
+        m_probe = new QTimer;
+        m_probe->setTimerType(Qt::PreciseTimer);
+        m_probe->setInterval(1);
+        QObject::connect(m_probe, &QTimer::timeout, m_probe, [this] {
+            const qint64 now = nowNs();
+            const qint64 cpu = threadCpuNs();
+            const qint64 last = m_last.exchange(now, std::memory_order_relaxed);
+            const qint64 lastCpu = m_lastCpu.exchange(cpu, std::memory_order_relaxed);
+            if (last < 0 || lastCpu < 0)
+                return;
+            raise(m_longest, now - last - 1'000'000);
+            raise(m_longestCpu, cpu - lastCpu);
+        });
+        m_probe->moveToThread(thread);
+        QMetaObject::invokeMethod(m_probe, [probe = m_probe] { probe->start(); }, Qt::BlockingQueuedConnection);
+    }
+    ~BusyWatch() { stop(); }
+    // Before the watched thread ends.
+    void stop()
+    {
+        if (QTimer* probe = std::exchange(m_probe, nullptr))
+            QMetaObject::invokeMethod(probe, [probe] { delete probe; }, Qt::BlockingQueuedConnection);
+    }
+    void reset()
+    {
+        m_last = -1;
+        m_lastCpu = -1;
+        m_longest = 0;
+        m_longestCpu = 0;
+    }
+    double stallMs() const { return double(m_longest.load()) / 1e6; }
+    double busyMs() const { return double(m_longestCpu.load()) / 1e6; }
+
+private:
+    static void raise(std::atomic<qint64>& longest, qint64 value)
+    {
+        qint64 seen = longest.load(std::memory_order_relaxed);
+        while (value > seen && !longest.compare_exchange_weak(seen, value)) {
+        }
+    }
+    static qint64 threadCpuNs()
+    {
+        timespec t{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+        return qint64(t.tv_sec) * 1'000'000'000 + t.tv_nsec;
+    }
+    static qint64 nowNs()
+    {
+        return std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now().time_since_epoch()).count();
+    }
+    QTimer* m_probe = nullptr;
+    std::atomic<qint64> m_last{-1};
+    std::atomic<qint64> m_lastCpu{-1};
+    std::atomic<qint64> m_longest{0};
+    std::atomic<qint64> m_longestCpu{0};
+};
+
+int freePort()
+{
+    QTcpServer probe;
+    probe.listen(QHostAddress::LocalHost, 0);
+    return probe.serverPort();
+}
+
+enum Neighbours { tvOnly = 0, withProvisioning = 1, withLanHost = 2 };
+
+// The servers on a thread with its own event loop, as on the app's window
+// thread: the TV display server, and the provisioning server or the LAN
+// host when an attack needs them.
 class ServerThread {
 public:
-    ServerThread()
+    explicit ServerThread(int neighbours = tvOnly)
     {
         m_thread.start();
         m_anchor.moveToThread(&m_thread);
         QMetaObject::invokeMethod(
             &m_anchor,
-            [this] {
+            [this, neighbours] {
                 const LaneDisplayState lane = benchLane();
                 TvDisplayServerCallbacks callbacks;
                 callbacks.activeLaneStates = [lane] { return QList<LaneDisplayState>{lane}; };
@@ -117,16 +222,56 @@ public:
                 QCoro::Task<> start = m_server->initialize();
                 Q_UNUSED(start);
                 m_port = m_server->port();
+                if (neighbours & withProvisioning) {
+                    ProvisioningServerOptions provisioning;
+                    provisioning.bindAddress = QHostAddress(QHostAddress::LocalHost);
+                    provisioning.port = 0;
+                    provisioning.loadAddresses = []() -> QCoro::Task<QStringList> {
+                        co_return QStringList{QStringLiteral("10.0.0.7")};
+                    };
+                    m_provisioning = new ProvisioningServer(QStringLiteral("{\"package\":true}"), std::nullopt,
+                                                            provisioning);
+                    QCoro::waitFor(m_provisioning->start());
+                    m_provisioningPort = m_provisioning->port();
+                }
+                if (neighbours & withLanHost) {
+                    LanTransportConfig config;
+                    config.role = LanTransportRole::host;
+                    config.syncPort = freePort();
+                    config.discoveryPort = freePort();
+                    config.broadcastAddress = QStringLiteral("127.255.255.255");
+                    config.listenAddress = QStringLiteral("127.0.0.1");
+                    m_binding = new testing::RecordingClubBinding(QStringLiteral("admin-1"), DeviceMode::admin);
+                    m_lan = new LanClubTransport(config);
+                    QCoro::waitFor(m_lan->initialize(*m_binding));
+                    m_lanPort = config.syncPort;
+                }
             },
             Qt::BlockingQueuedConnection);
+        m_appBusy.watch(&m_thread);
+        m_netBusy.watch(HttpListener::networkThread());
     }
     ~ServerThread()
     {
-        QMetaObject::invokeMethod(&m_anchor, [this] { delete m_server; }, Qt::BlockingQueuedConnection);
+        m_appBusy.stop();
+        m_netBusy.stop();
+        QMetaObject::invokeMethod(
+            &m_anchor,
+            [this] {
+                if (m_lan)
+                    QCoro::waitFor(m_lan->close());
+                delete m_lan;
+                delete m_binding;
+                delete m_provisioning;
+                delete m_server;
+            },
+            Qt::BlockingQueuedConnection);
         m_thread.quit();
         m_thread.wait();
     }
     int port() const { return m_port; }
+    int provisioningPort() const { return m_provisioningPort; }
+    int lanPort() const { return m_lanPort; }
     int openConnections()
     {
         int count = 0;
@@ -134,12 +279,29 @@ public:
             &m_anchor, [this, &count] { count = m_server->openConnections(); }, Qt::BlockingQueuedConnection);
         return count;
     }
+    int lanSockets()
+    {
+        int count = 0;
+        QMetaObject::invokeMethod(
+            &m_anchor, [this, &count] { count = m_lan ? m_lan->clientSocketCount() : 0; },
+            Qt::BlockingQueuedConnection);
+        return count;
+    }
+    BusyWatch& appBusy() { return m_appBusy; }
+    BusyWatch& netBusy() { return m_netBusy; }
 
 private:
     QThread m_thread;
     QObject m_anchor;
     TvDisplayServer* m_server = nullptr;
+    ProvisioningServer* m_provisioning = nullptr;
+    testing::RecordingClubBinding* m_binding = nullptr;
+    LanClubTransport* m_lan = nullptr;
     int m_port = 0;
+    int m_provisioningPort = 0;
+    int m_lanPort = 0;
+    BusyWatch m_appBusy;
+    BusyWatch m_netBusy;
 };
 
 // 127.0.<a>.<b> for the n-th client of a group.
@@ -222,6 +384,7 @@ double residentMegabytes()
 struct AttackCounts {
     std::atomic<long> connects{0};
     std::atomic<long> dropped{0};
+    std::atomic<long long> bytes{0};
 };
 
 // Idle, slow and header-flooding clients until `stop`; every one the server
@@ -288,12 +451,129 @@ void attack(int port, int idle, int slow, int flooders, Clock::time_point stop, 
             ::close(c.fd);
 }
 
-void runPollers(benchmark::State& state, int pollers, std::chrono::milliseconds interval,
-                std::chrono::seconds duration, int idle, int slow, int flooders)
+bool closedByServer(int fd)
 {
-    ServerThread server;
+    char sink[4096];
+    for (;;) {
+        const ssize_t n = ::recv(fd, sink, sizeof sink, MSG_DONTWAIT);
+        if (n > 0)
+            continue;
+        return n == 0 || (errno != EAGAIN && errno != EWOULDBLOCK && errno != ENOTCONN);
+    }
+}
+
+// Clients that send a head past the cap and go on sending as fast as the
+// server takes it after their 431; each comes back as soon as it is closed.
+void floodAfterRefusal(int port, int flooders, int addressGroup, Clock::time_point stop, AttackCounts& counts)
+{
+    std::vector<int> fds;
+    std::vector<in_addr_t> from;
+    for (int i = 0; i < flooders; ++i) {
+        from.push_back(loopbackAddress(addressGroup, i));
+        fds.push_back(connectTo(port, from.back(), false));
+        ++counts.connects;
+    }
+    const std::string flood = "GET /api/lane/lane_3 HTTP/1.1\r\nX-Flood: " + std::string(64 * 1024, 'a');
+    while (Clock::now() < stop) {
+        bool sentAny = false;
+        for (size_t i = 0; i < fds.size(); ++i) {
+            int& fd = fds[i];
+            bool closed = fd < 0 || closedByServer(fd);
+            if (!closed) {
+                const ssize_t n = ::send(fd, flood.data(), flood.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
+                if (n > 0) {
+                    counts.bytes += n;
+                    sentAny = true;
+                } else if (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != ENOTCONN) {
+                    closed = true;
+                }
+            }
+            if (closed) {
+                if (fd >= 0)
+                    ::close(fd);
+                ++counts.dropped;
+                fd = connectTo(port, from[i], false);
+                ++counts.connects;
+            }
+        }
+        if (!sentAny)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    for (const int fd : fds)
+        if (fd >= 0)
+            ::close(fd);
+}
+
+// Clients that send one empty line every `every` and nothing else; each
+// comes back as soon as it is closed.
+void crlfTrickles(int port, int clients, std::chrono::milliseconds every, Clock::time_point stop, AttackCounts& counts)
+{
+    std::vector<int> fds;
+    std::vector<in_addr_t> from;
+    for (int i = 0; i < clients; ++i) {
+        from.push_back(loopbackAddress(50, i / 32));
+        fds.push_back(connectTo(port, from.back(), false));
+        ++counts.connects;
+    }
+    while (Clock::now() < stop) {
+        for (size_t i = 0; i < fds.size(); ++i) {
+            int& fd = fds[i];
+            bool closed = fd < 0 || closedByServer(fd);
+            if (!closed && ::send(fd, "\r\n", 2, MSG_NOSIGNAL | MSG_DONTWAIT) < 0 && errno != EAGAIN
+                && errno != EWOULDBLOCK && errno != ENOTCONN)
+                closed = true;
+            if (closed) {
+                if (fd >= 0)
+                    ::close(fd);
+                ++counts.dropped;
+                fd = connectTo(port, from[i], false);
+                ++counts.connects;
+            }
+        }
+        std::this_thread::sleep_for(every);
+    }
+    for (const int fd : fds)
+        if (fd >= 0)
+            ::close(fd);
+}
+
+// Connections to the LAN host that never send their hello, sixteen from
+// each address (its cap); each comes back if it is dropped.
+void preHelloLan(int port, int connections, Clock::time_point stop, AttackCounts& counts)
+{
+    std::vector<int> fds;
+    std::vector<in_addr_t> from;
+    for (int i = 0; i < connections; ++i) {
+        from.push_back(loopbackAddress(60, i / 16));
+        fds.push_back(connectTo(port, from.back(), false));
+        ++counts.connects;
+    }
+    while (Clock::now() < stop) {
+        for (size_t i = 0; i < fds.size(); ++i) {
+            int& fd = fds[i];
+            if (fd >= 0 && !closedByServer(fd))
+                continue;
+            if (fd >= 0)
+                ::close(fd);
+            ++counts.dropped;
+            fd = connectTo(port, from[i], false);
+            ++counts.connects;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    for (const int fd : fds)
+        if (fd >= 0)
+            ::close(fd);
+}
+
+using Attack = std::function<void(ServerThread& server, Clock::time_point stop, AttackCounts& counts)>;
+
+void runPollers(benchmark::State& state, int pollers, std::chrono::milliseconds interval,
+                std::chrono::seconds duration, int neighbours = tvOnly, const Attack& attackWith = {})
+{
+    ServerThread server(neighbours);
     const std::string request = "GET /api/lane/lane_3 HTTP/1.1\r\nHost: 127.0.0.1\r\nCache-Control: no-cache\r\n\r\n";
-    const bool underAttack = idle + slow + flooders > 0;
+    const bool underAttack = bool(attackWith);
 
     for (auto _ : state) {
         std::vector<std::vector<double>> samples(static_cast<size_t>(pollers));
@@ -349,17 +629,21 @@ void runPollers(benchmark::State& state, int pollers, std::chrono::milliseconds 
         const double rssBefore = residentMegabytes();
         AttackCounts counts;
         std::thread attacker;
-        if (underAttack) {
-            std::this_thread::sleep_until(start);
-            attacker = std::thread([&] { attack(server.port(), idle, slow, flooders, stop, counts); });
-        }
+        std::this_thread::sleep_until(start);
+        server.appBusy().reset();
+        server.netBusy().reset();
+        if (underAttack)
+            attacker = std::thread([&] { attackWith(server, stop, counts); });
         double rssPeak = rssBefore;
         int connectionsPeak = 0;
+        int lanPeak = 0;
         while (Clock::now() < stop) {
             std::this_thread::sleep_for(std::chrono::milliseconds(500));
             rssPeak = std::max(rssPeak, residentMegabytes());
             if (underAttack)
                 connectionsPeak = std::max(connectionsPeak, server.openConnections());
+            if (neighbours & withLanHost)
+                lanPeak = std::max(lanPeak, server.lanSockets());
         }
         for (std::thread& t : threads)
             t.join();
@@ -370,7 +654,15 @@ void runPollers(benchmark::State& state, int pollers, std::chrono::milliseconds 
             state.counters["server_conns_peak"] = connectionsPeak;
             state.counters["attack_connects"] = double(counts.connects.load());
             state.counters["attack_dropped"] = double(counts.dropped.load());
+            if (counts.bytes.load() > 0)
+                state.counters["attack_sent_mb"] = double(counts.bytes.load()) / (1024.0 * 1024.0);
+            if (neighbours & withLanHost)
+                state.counters["lan_pending_peak"] = lanPeak;
         }
+        state.counters["net_busy_max_ms"] = server.netBusy().busyMs();
+        state.counters["net_stall_max_ms"] = server.netBusy().stallMs();
+        state.counters["app_busy_max_ms"] = server.appBusy().busyMs();
+        state.counters["app_stall_max_ms"] = server.appBusy().stallMs();
 
         std::vector<double> all;
         for (const auto& s : samples)
@@ -393,13 +685,54 @@ void BM_LaneJsonPollers(benchmark::State& state)
     const auto interval = std::chrono::milliseconds(state.range(1));
     // Bounded: a fixed wall time per run, then every poller stops by itself.
     const auto duration = interval.count() >= 1000 ? std::chrono::seconds(9) : std::chrono::seconds(3);
-    runPollers(state, int(state.range(0)), interval, duration, 0, 0, 0);
+    runPollers(state, int(state.range(0)), interval, duration);
 }
+
+constexpr auto attackPace = std::chrono::milliseconds(100);
+constexpr auto attackTime = std::chrono::seconds(9);
 
 void BM_LaneJsonPollersUnderAttack(benchmark::State& state)
 {
-    auto env=[](const char*n,int d){const char*v=getenv(n);return v?atoi(v):d;};
-    runPollers(state, 100, std::chrono::milliseconds(100), std::chrono::seconds(9), env("IDLE",1000), env("SLOW",500), env("FLOOD",10));
+    const int idle = int(state.range(0)), slow = int(state.range(1)), flooders = int(state.range(2));
+    runPollers(state, 100, attackPace, attackTime, tvOnly, [=](ServerThread& server, Clock::time_point stop, AttackCounts& counts) {
+        attack(server.port(), idle, slow, flooders, stop, counts);
+    });
+}
+
+void BM_PollersBesideFloodAfterRefusal(benchmark::State& state)
+{
+    const int flooders = int(state.range(0));
+    runPollers(state, 100, attackPace, attackTime, tvOnly, [=](ServerThread& server, Clock::time_point stop, AttackCounts& counts) {
+        floodAfterRefusal(server.port(), flooders, 30, stop, counts);
+    });
+}
+
+void BM_PollersBesideCrlfTrickles(benchmark::State& state)
+{
+    const int clients = int(state.range(0));
+    const auto every = std::chrono::milliseconds(state.range(1));
+    // Past the 10 s request limit, so that the trickles are seen closed.
+    runPollers(state, 100, attackPace, std::chrono::seconds(12), tvOnly, [=](ServerThread& server, Clock::time_point stop, AttackCounts& counts) {
+        crlfTrickles(server.port(), clients, every, stop, counts);
+    });
+}
+
+void BM_PollersBesideProvisioningFlood(benchmark::State& state)
+{
+    const int flooders = int(state.range(0));
+    runPollers(state, 100, attackPace, attackTime, withProvisioning,
+               [=](ServerThread& server, Clock::time_point stop, AttackCounts& counts) {
+                   floodAfterRefusal(server.provisioningPort(), flooders, 70, stop, counts);
+               });
+}
+
+void BM_PollersBesidePreHelloLan(benchmark::State& state)
+{
+    const int connections = int(state.range(0));
+    runPollers(state, 100, attackPace, attackTime, withLanHost,
+               [=](ServerThread& server, Clock::time_point stop, AttackCounts& counts) {
+                   preHelloLan(server.lanPort(), connections, stop, counts);
+               });
 }
 
 BENCHMARK(BM_LaneJsonPollers)
@@ -410,7 +743,11 @@ BENCHMARK(BM_LaneJsonPollers)
     ->Iterations(1)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_LaneJsonPollersUnderAttack)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LaneJsonPollersUnderAttack)->Args({1000, 500, 10})->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PollersBesideFloodAfterRefusal)->Arg(1)->Arg(10)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PollersBesideCrlfTrickles)->Args({50, 3000})->Args({500, 100})->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PollersBesideProvisioningFlood)->Arg(10)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PollersBesidePreHelloLan)->Arg(1500)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -86,6 +86,8 @@ set(VELMORA_DATA_SOURCES
   data/servers/http_listener.h
   data/servers/provisioning_server.cpp
   data/servers/provisioning_server.h
+  data/servers/socket_watch.cpp
+  data/servers/socket_watch.h
   data/servers/tv_display_server.cpp
   data/servers/tv_display_server.h
   data/servers/tv_lane_page.cpp

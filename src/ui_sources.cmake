@@ -15,6 +15,16 @@ set(VELMORA_UI_SOURCES
   screens/app_scope.h
   screens/client_connection_listener.cpp
   screens/client_connection_listener.h
+  screens/devices/provisioning_qr_dialog.cpp
+  screens/devices/provisioning_qr_dialog.h
+  screens/devices/scorekeeper_device_screen.cpp
+  screens/devices/scorekeeper_device_screen.h
+  screens/devices/scorekeeper_device_view.cpp
+  screens/devices/scorekeeper_device_view.h
+  screens/devices/scorekeeper_home_screen.cpp
+  screens/devices/scorekeeper_home_screen.h
+  screens/devices/scorekeeper_home_view.cpp
+  screens/devices/scorekeeper_home_view.h
   screens/diagnostics_view.cpp
   screens/diagnostics_view.h
   screens/document_viewer_screen.cpp
@@ -33,6 +43,10 @@ set(VELMORA_UI_SOURCES
   screens/route_table.h
   screens/rules_screen.cpp
   screens/rules_screen.h
+  screens/scoring/game_scoring_screen.cpp
+  screens/scoring/game_scoring_screen.h
+  screens/scoring/score_sheet_view.cpp
+  screens/scoring/score_sheet_view.h
   screens/screen_base.cpp
   screens/screen_base.h
   screens/settings/advanced_settings_screen.cpp
@@ -132,6 +146,14 @@ set(VELMORA_UI_SOURCES
   widgets/qr_image.h
   widgets/reorderable_list.cpp
   widgets/reorderable_list.h
+  widgets/score_sheet/lane_display_board.cpp
+  widgets/score_sheet/lane_display_board.h
+  widgets/score_sheet/score_sheet_cells.cpp
+  widgets/score_sheet/score_sheet_cells.h
+  widgets/score_sheet/score_sheet_grid.cpp
+  widgets/score_sheet/score_sheet_grid.h
+  widgets/score_sheet/team_score_board.cpp
+  widgets/score_sheet/team_score_board.h
   widgets/score_text_size.h
   widgets/segmented_control.cpp
   widgets/segmented_control.h

@@ -104,8 +104,16 @@ QCoro::Task<QString> fetchPackageByCode(QString host, QString digits, quint16 po
     const QString answer = co_await std::move(fetching);
     auto open = [digits, answer] { return openProvisioningCodeAnswer(digits, answer); };
     QCoro::Task<QString> opening = runInBackground(std::move(open));
-    QString package = co_await std::move(opening);
-    co_return package;
+    std::optional<QString> package;
+    try {
+        package = co_await std::move(opening);
+    } catch (const FormatException&) {
+        // Sealed under another code (or not by the admin device at all): to
+        // the user that is a code that did not match.
+    }
+    if (!package)
+        throw StateError(AppL10n::l10n().setupCodeNoMatch());
+    co_return QString(*package);
 }
 
 PairingCodeScreen::PairingCodeScreen(const ViewContext& context, QWidget* parent)
@@ -204,7 +212,6 @@ QCoro::Task<> PairingCodeScreen::connectToAdmin()
         co_return;
 
     QPointer<PairingCodeScreen> self = this;
-    const AppLocalizations& texts = l10n();
     const QString host = m_address->text().trimmed();
     setConnecting(true);
     m_error->hide();
@@ -215,9 +222,10 @@ QCoro::Task<> PairingCodeScreen::connectToAdmin()
         package = co_await std::move(fetching);
     } catch (const StateError& refusal) {
         failure = refusal.message();
-    } catch (...) {
-        // An answer that cannot be opened: not the admin device's, or damaged.
-        failure = texts.setupCodeConnectionFailed();
+    } catch (const std::exception& other) {
+        // Not a failure the user can act on (a body that is not text): the
+        // page just frees the button.
+        qWarning("Setup code fetch failed: %s", other.what());
     }
     if (!self)
         co_return;

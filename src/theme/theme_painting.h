@@ -49,6 +49,14 @@ enum class MaterialIcon : char16_t {
     contentCopy = 0xe14d,
     warningAmber = 0xf083,
     link = 0xe157,
+    // Scorer tablet device page.
+    tabletAndroid = 0xe32f,
+    settingsBackupRestore = 0xe8ba,
+    menuBook = 0xea19,
+    infoOutline = 0xe88e,
+    // Lane display fallbacks.
+    image = 0xe3f4,
+    locationCity = 0xe7f1,
     // Settings pages.
     computer = 0xe30a,
     lock = 0xe897,
@@ -56,7 +64,6 @@ enum class MaterialIcon : char16_t {
     tv = 0xe333,
     slideshow = 0xe41b,
     backup = 0xe864,
-    menuBook = 0xea19,
     info = 0xe88e,
     tune = 0xe429,
     timer = 0xe425,

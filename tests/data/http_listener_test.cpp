@@ -8,7 +8,14 @@
 #include <QTcpSocket>
 #include <QTimer>
 #include <algorithm>
+#include <arpa/inet.h>
+#include <atomic>
+#include <cerrno>
+#include <chrono>
+#include <netinet/in.h>
 #include <sys/socket.h>
+#include <thread>
+#include <unistd.h>
 
 #include "data/servers/http_listener.h"
 
@@ -193,9 +200,83 @@ TEST_F(HttpListenerTest, OversizedHeadsAndBodiesAreRefusedAndClosed)
         const QList<Answer> answers = client.waitAnswers(2);
         ASSERT_EQ(answers.size(), 2);
         EXPECT_EQ(answers[1].body, "GET /next? e=");
+        // The refused connections are gone; this one stays.
+        EXPECT_TRUE(RawClient::waitFor([this] { return listener->connectionCount() == 1; }, 3000));
     }
-    EXPECT_TRUE(RawClient::waitFor([this] { return listener->connectionCount() == 1; }, 3000));
     EXPECT_EQ(handled, 2);
+}
+
+TEST_F(HttpListenerTest, RefusedClientThatKeepsSendingIsClosedAtOnceAndNotRead)
+{
+    start({.maxHeadBytes = 4096, .maxBodyBytes = 1024});
+    // A plain socket on a thread of its own sends a head past the cap and
+    // then keeps sending, as fast as the server lets it, for up to 5 s.
+    std::atomic<bool> done{false};
+    qint64 sentBytes = 0;
+    qint64 msUntilRefused = -1;
+    QByteArray received;
+    std::thread flooder([&] {
+        const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in to{};
+        to.sin_family = AF_INET;
+        to.sin_port = htons(port);
+        to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        if (::connect(fd, reinterpret_cast<sockaddr*>(&to), sizeof to) == 0) {
+            const timeval wait{0, 20'000};
+            ::setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &wait, sizeof wait);
+            const QByteArray chunk = "GET / HTTP/1.1\r\nX-Long: " + QByteArray(64 * 1024, 'a');
+            const auto begin = std::chrono::steady_clock::now();
+            while (std::chrono::steady_clock::now() - begin < 5s) {
+                const ssize_t n = ::send(fd, chunk.constData(), size_t(chunk.size()), MSG_NOSIGNAL);
+                if (n > 0)
+                    sentBytes += n;
+                char in[4096];
+                ssize_t got;
+                while ((got = ::recv(fd, in, sizeof in, MSG_DONTWAIT)) > 0)
+                    received.append(in, got);
+                if ((n < 0 && errno != EAGAIN && errno != EWOULDBLOCK) || got == 0
+                    || (got < 0 && errno != EAGAIN && errno != EWOULDBLOCK)) {
+                    msUntilRefused = std::chrono::duration_cast<std::chrono::milliseconds>(
+                                         std::chrono::steady_clock::now() - begin)
+                                         .count();
+                    break;
+                }
+            }
+        }
+        ::close(fd);
+        done = true;
+    });
+    RawClient::waitFor([&] { return done.load(); }, 8000);
+    flooder.join();
+    EXPECT_TRUE(received.startsWith("HTTP/1.1 431 ")) << received.left(200).toStdString();
+    // Closed right after its answer: the client's writes fail long before
+    // a linger would end, having put no more in flight than the sockets'
+    // buffers hold.
+    EXPECT_GE(msUntilRefused, 0);
+    EXPECT_LT(msUntilRefused, 1500);
+    EXPECT_LT(sentBytes, 32 * 1024 * 1024);
+    EXPECT_EQ(listener->connectionCount(), 0);
+    EXPECT_EQ(handled, 0);
+}
+
+TEST_F(HttpListenerTest, EmptyLinesStartTheRequestClockSoATrickleIsClosed)
+{
+    // One empty line every 40 ms is never idle; it is a request that never
+    // ends, answered 408 at the request limit, well before the idle limit.
+    start({.idleTimeout = 5s, .requestTimeout = 300ms});
+    RawClient trickle(port);
+    QTimer drip;
+    QObject::connect(&drip, &QTimer::timeout, [&trickle] { trickle.send("\r\n"); });
+    trickle.send("\r\n");
+    drip.start(40);
+    EXPECT_TRUE(trickle.waitClosed(2500));
+    drip.stop();
+    EXPECT_EQ(trickle.answers().value(0).status, 408);
+
+    // Empty lines before a request are still allowed.
+    RawClient client(port);
+    client.send("\r\n\r\n" + get("/after-blank-lines"));
+    EXPECT_EQ(client.waitAnswers(1).value(0).body, "GET /after-blank-lines? e=");
 }
 
 TEST_F(HttpListenerTest, MalformedRequestsAreRefused)
@@ -215,6 +296,9 @@ TEST_F(HttpListenerTest, MalformedRequestsAreRefused)
         {get("/", "Content-Length: -1\r\n"), 400},
         {get("/", "Content-Length: 1\r\nContent-Length: 2\r\n"), 400},
         {get("/", "Transfer-Encoding: chunked\r\n"), 501},
+        // HTTP/1.1 needs exactly one Host.
+        {"GET / HTTP/1.1\r\nAccept: */*\r\n\r\n", 400},
+        {get("/", "HOST: y\r\n"), 400},
     };
     for (const auto& [request, status] : cases) {
         RawClient client(port);
@@ -229,7 +313,8 @@ TEST_F(HttpListenerTest, MethodsOtherThanGetAndHeadAre405AndHeadHasNoBody)
 {
     start();
     RawClient client(port);
-    client.send("POST /x HTTP/1.1\r\nContent-Length: 2\r\n\r\nhiDELETE /x HTTP/1.1\r\n\r\n" + get("/y"));
+    client.send("POST /x HTTP/1.1\r\nHost: x\r\nContent-Length: 2\r\n\r\nhiDELETE /x HTTP/1.1\r\nHost: x\r\n\r\n"
+                + get("/y"));
     const QList<Answer> answers = client.waitAnswers(3);
     ASSERT_EQ(answers.size(), 3);
     EXPECT_EQ(answers[0].status, 405);
@@ -240,7 +325,7 @@ TEST_F(HttpListenerTest, MethodsOtherThanGetAndHeadAre405AndHeadHasNoBody)
 
     // HEAD: the length of what GET would send, and no body.
     RawClient head(port);
-    head.send("HEAD /x HTTP/1.1\r\nConnection: close\r\n\r\n");
+    head.send("HEAD /x HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n");
     ASSERT_TRUE(head.waitClosed());
     EXPECT_TRUE(head.received.startsWith("HTTP/1.1 200 OK\r\n")) << head.received.toStdString();
     EXPECT_TRUE(head.received.contains("\r\nContent-Length: 11\r\n")) << head.received.toStdString();

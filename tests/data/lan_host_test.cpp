@@ -3,6 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <QRandomGenerator>
+#include <QTcpSocket>
+#include <arpa/inet.h>
+#include <limits>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include "data/lan_logger.h"
 #include "data/lan_test_peers.h"
@@ -104,7 +110,20 @@ TEST_F(HostFixture, RefusesBadHellosWithTheirReasons)
     // An encryption offer stripped by someone on the network breaks the MAC.
     Json stripped = RawTablet::hello("tab-A", "secret-A", nowSeconds(), randomToken());
     stripped["enc"] = "";
+    // A "ts" at the ends of the range (clamped to them when read) is far out
+    // of the window, and the skew is told without overflowing.
+    Json farPast = RawTablet::hello("tab-A", "secret-A", nowSeconds(), randomToken());
+    farPast["ts"] = -1e19;
+    Json farPastText = RawTablet::hello("tab-A", "secret-A", nowSeconds(), randomToken());
+    farPastText["ts"] = "-9223372036854775808";
+    Json farFuture = RawTablet::hello("tab-A", "secret-A", nowSeconds(), randomToken());
+    farFuture["ts"] = 1e300;
+    const QString pastSkew = QString::number(quint64(nowSeconds()) + (quint64(1) << 63));
+    const QString futureSkew = QString::number(quint64(std::numeric_limits<qint64>::max()) - quint64(nowSeconds()));
     const QList<Case> cases{
+        {"ts -1e19", farPast, "timestamp skew " + pastSkew + "s exceeds 60s window"},
+        {"ts as the lowest integer text", farPastText, "timestamp skew " + pastSkew + "s exceeds 60s window"},
+        {"ts 1e300", farFuture, "timestamp skew " + futureSkew + "s exceeds 60s window"},
         {"skew 61 s", RawTablet::hello("tab-A", "secret-A", nowSeconds() - 61, randomToken()),
          "Rejected hello from deviceId=\"tab-A\"" + dash + "timestamp skew 61s exceeds 60s window"},
         {"future skew", RawTablet::hello("tab-A", "secret-A", nowSeconds() + 61, randomToken()),
@@ -167,6 +186,38 @@ TEST_F(HostFixture, BoundsWhatATabletMaySendBeforeItsHello)
     EXPECT_TRUE(unauthenticated.closedByPeer());
     EXPECT_TRUE(log.containsMatch(QRegularExpression("Rejected \"device\" from unauthenticated client 127\\.0\\.0\\.1:\\d+")));
     EXPECT_EQ(store.count("device:tab-A"), 0);
+}
+
+TEST_F(HostFixture, ConnectionsAwaitingTheirHelloHoldNoSocketObjectAndTheTabletStillLinks)
+{
+    // 300 connections from 20 addresses (15 each, under the cap of 16) that
+    // send nothing, or only lines that are no envelope.
+    std::vector<int> waiting;
+    for (int i = 0; i < 300; ++i) {
+        const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in from{};
+        from.sin_family = AF_INET;
+        from.sin_addr.s_addr = htonl((127u << 24) | (1u << 8) | quint32(1 + i % 20));
+        ::bind(fd, reinterpret_cast<sockaddr*>(&from), sizeof from);
+        sockaddr_in to{};
+        to.sin_family = AF_INET;
+        to.sin_port = htons(quint16(net.syncPort));
+        to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        ASSERT_EQ(::connect(fd, reinterpret_cast<sockaddr*>(&to), sizeof to), 0);
+        if (i % 10 == 0)
+            ::send(fd, "not an envelope\n[1,2]\n", 22, MSG_NOSIGNAL);
+        waiting.push_back(fd);
+    }
+    EXPECT_TRUE(waitUntil([&] { return host->clientSocketCount() == 300; }));
+    EXPECT_EQ(host->findChildren<QTcpSocket*>().size(), 0);
+
+    auto tablet = linkedTablet();
+    EXPECT_EQ(host->authenticatedDeviceIds(), QStringList{"tab-A"});
+    EXPECT_EQ(host->findChildren<QTcpSocket*>().size(), 1);
+    for (const int fd : waiting)
+        ::close(fd);
+    EXPECT_TRUE(waitUntil([&] { return host->clientSocketCount() == 1; }));
+    EXPECT_TRUE(tablet->stillOpen());
 }
 
 TEST_F(HostFixture, DropsATabletThatSendsNoHelloInTime)

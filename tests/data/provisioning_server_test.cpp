@@ -227,7 +227,7 @@ TEST(ProvisioningServer, HostileClientsAreCappedAndTheTabletStillServed)
     const auto stillOpen = std::count_if(idle.begin(), idle.end(), [](const auto& socket) {
         return socket->state() == QAbstractSocket::ConnectedState;
     });
-    EXPECT_EQ(stillOpen, 8);
+    EXPECT_EQ(stillOpen, ProvisioningServerOptions().limits.maxConnectionsPerAddress);
     EXPECT_TRUE(flooderAnswer.startsWith("HTTP/1.1 431 ")) << flooderAnswer.left(80).toStdString();
     EXPECT_NE(flooder.state(), QAbstractSocket::ConnectedState);
 
@@ -235,6 +235,45 @@ TEST(ProvisioningServer, HostileClientsAreCappedAndTheTabletStillServed)
     const Reply reply = client.get(QStringLiteral("/provision/") + payload["t"].get<QString>());
     ASSERT_EQ(reply.status, 200);
     EXPECT_EQ(openProvisioningPackage(payload["k"].get<QString>(), QString::fromLatin1(reply.body)), kPackage);
+}
+
+TEST(ProvisioningServer, ADozenAddressesHoldingEverySlotTheyMayLeaveRoomForANewTablet)
+{
+    ProvisioningServer server(kPackage, std::nullopt, localOptions());
+    const Json payload = payloadOf(run(server.start()));
+    // Twelve addresses, each opening more idle connections than it may keep.
+    std::vector<std::unique_ptr<QTcpSocket>> idle;
+    for (int a = 0; a < 12; ++a) {
+        for (int i = 0; i < 10; ++i) {
+            idle.push_back(std::make_unique<QTcpSocket>());
+            idle.back()->bind(QHostAddress(QStringLiteral("127.0.0.%1").arg(10 + a)), 0);
+            idle.back()->connectToHost(QHostAddress::LocalHost, server.port());
+        }
+    }
+    QEventLoop settle;
+    QTimer::singleShot(500, &settle, &QEventLoop::quit);
+    settle.exec();
+    const auto held = std::count_if(idle.begin(), idle.end(), [](const auto& socket) {
+        return socket->state() == QAbstractSocket::ConnectedState;
+    });
+    EXPECT_EQ(held, 12 * ProvisioningServerOptions().limits.maxConnectionsPerAddress);
+
+    // The tablet, from an address of its own, still gets its package.
+    QTcpSocket tablet;
+    tablet.bind(QHostAddress(QStringLiteral("127.0.0.50")), 0);
+    tablet.connectToHost(QHostAddress::LocalHost, server.port());
+    QByteArray answer;
+    QObject::connect(&tablet, &QTcpSocket::connected, [&] {
+        tablet.write("GET /provision/" + payload["t"].get<QString>().toLatin1() + " HTTP/1.1\r\nHost: x\r\n\r\n");
+    });
+    QObject::connect(&tablet, &QTcpSocket::readyRead, [&] { answer += tablet.readAll(); });
+    QEventLoop wait;
+    QObject::connect(&tablet, &QTcpSocket::disconnected, &wait, &QEventLoop::quit);
+    QTimer::singleShot(10000, &wait, &QEventLoop::quit);
+    wait.exec();
+    ASSERT_TRUE(answer.startsWith("HTTP/1.1 200 ")) << answer.left(80).toStdString();
+    const QByteArray body = answer.mid(answer.indexOf("\r\n\r\n") + 4);
+    EXPECT_EQ(openProvisioningPackage(payload["k"].get<QString>(), QString::fromLatin1(body)), kPackage);
 }
 
 TEST(ProvisioningServer, ChoosesThePrivateIpv4Address)

@@ -320,7 +320,7 @@ TEST_F(TvDisplayServerTest, OnlyGetAndHeadAreServed)
     const quint16 port = quint16(server->port());
     for (const QByteArray method : {"POST", "PUT", "DELETE", "OPTIONS", "PATCH"}) {
         const QByteArray answer =
-            rawExchange(port, method + " /api/lanes HTTP/1.1\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
+            rawExchange(port, method + " /api/lanes HTTP/1.1\r\nHost: x\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
         EXPECT_TRUE(answer.startsWith("HTTP/1.1 405 ")) << method.toStdString() << answer.toStdString();
         EXPECT_TRUE(answer.contains("\r\nAllow: GET, HEAD\r\n")) << method.toStdString();
     }

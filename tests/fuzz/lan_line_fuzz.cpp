@@ -6,6 +6,9 @@
 #include "data/transport/lan_framing.h"
 #include "data/transport/lan_snapshot_reader.h"
 #include "fuzz_support.h"
+#include "models/record_support.h"
+
+#include <limits>
 
 using namespace velmora;
 
@@ -59,6 +62,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (reference && !reference->is_object())
         reference.reset();
     fuzz::require(envelope == reference, "envelope reads as the JSON reader reads it");
+
+    // The host's hello check: any "ts" is inside or outside the window as
+    // exact arithmetic says, and its skew is told exactly.
+    if (envelope && envelopeText(*envelope, "type") == QLatin1String("hello")) {
+        const qint64 ts = readInt64(field(*envelope, "ts"), 0);
+        for (const qint64 now : {qint64(1'800'000'000), qint64(0), std::numeric_limits<qint64>::min() + 7,
+                                 std::numeric_limits<qint64>::max() - 7}) {
+            const __int128 difference = __int128(now) - __int128(ts);
+            const __int128 distance = difference < 0 ? -difference : difference;
+            const std::optional<quint64> skew = helloTimestampSkewBeyond(ts, now, 60);
+            fuzz::require(skew.has_value() == (distance > 60), "the window holds for any timestamp");
+            fuzz::require(!skew || __int128(*skew) == distance, "the skew is exact");
+        }
+    }
 
     // Read record by record, a snapshot line holds what its whole envelope does.
     QByteArray line = rest;

@@ -1,7 +1,12 @@
 #include "data/servers/http_listener.h"
 
+#include "data/servers/socket_watch.h"
+
+#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QLoggingCategory>
+#include <QMutex>
+#include <QThread>
 #include <QSet>
 #include <QSocketNotifier>
 #include <QTcpServer>
@@ -32,9 +37,12 @@ namespace velmora {
 
 namespace {
 
-// A closing connection is drained this long at most for its client to take
-// the last answer and close its side.
+// A connection closing after its answer waits this long at most for the
+// client to take the answer and close its side, and reads (and drops) at
+// most this much of what the client still sends meanwhile: a client that
+// keeps sending cannot keep the loop reading for it.
 constexpr qint64 kLingerMs = 2000;
+constexpr qint64 kLingerBytes = 64 * 1024;
 // Past this many answer bytes waiting for the client, pipelined requests wait
 // unread: a client that sends requests but reads no answers cannot make the
 // server buffer them all.
@@ -219,166 +227,151 @@ qint64 sendSome(qintptr descriptor, const char* data, qsizetype size)
 void sendAndClose(qintptr descriptor, const QByteArray& bytes)
 {
     sendSome(descriptor, bytes.constData(), bytes.size());
+#ifdef Q_OS_WIN
+    ::shutdown(SOCKET(descriptor), SD_SEND);
+#else
+    ::shutdown(int(descriptor), SHUT_WR);
+#endif
     closeDescriptor(descriptor);
 }
 
 } // namespace
 
-// Tells the listener's connections when their sockets can be read or
-// written. With a QSocketNotifier per socket, poll(2) walks every open
-// connection on every pass of the event loop, a thousand of them for a
-// room of televisions; on Linux one epoll set behind one notifier makes a
-// pass cost what is ready instead.
-class SocketWatch : public QObject {
+// --- The network thread and a listener's part on it ------------------------------
+
+class HttpNetwork;
+
+// The way from any thread to the network thread; it leads nowhere once that
+// has stopped.
+struct HttpRoute {
+    QMutex mutex;
+    HttpNetwork* network = nullptr;
+
+    void post(std::function<void(HttpNetwork&)> work);
+};
+
+// The thread all listeners' sockets live on, with the connections of every
+// listener by id, so that answers from other threads find theirs (or find
+// that it went). It runs until the application object goes.
+class HttpNetwork : public QObject {
 public:
-    class Client {
-    public:
-        virtual void readable() = 0;
-        virtual void writable() = 0;
-        // The connection failed or was closed both ways under us.
-        virtual void broken() = 0;
+    // Started on first use.
+    static HttpNetwork* instance();
+    // None before the first use and after the application object went.
+    static HttpNetwork* existing();
 
-    protected:
-        ~Client() = default;
-    };
+    const std::shared_ptr<HttpRoute>& route() const { return m_route; }
+    // Runs the work on the network thread and waits for it.
+    void run(const std::function<void()>& work);
 
-    SocketWatch()
+    quint64 enroll(HttpConnection* connection)
     {
-#ifdef Q_OS_LINUX
-        m_epoll = ::epoll_create1(EPOLL_CLOEXEC);
-        if (m_epoll >= 0) {
-            m_notifier = new QSocketNotifier(m_epoll, QSocketNotifier::Read, this);
-            connect(m_notifier, &QSocketNotifier::activated, this, &SocketWatch::dispatch);
-        } else {
-            qCWarning(lcHttp) << "cannot watch connections:" << strerror(errno);
-        }
-#endif
+        m_connections.insert(++m_nextId, connection);
+        return m_nextId;
     }
-
-    ~SocketWatch() override
+    void unenroll(quint64 id) { m_connections.remove(id); }
+    HttpConnection* find(quint64 id) const { return m_connections.value(id); }
+    quint64 adopt(HttpListener::Core* core)
     {
-#ifdef Q_OS_LINUX
-        delete m_notifier;
-        if (m_epoll >= 0)
-            ::close(m_epoll);
-#endif
+        m_cores.insert(++m_nextId, core);
+        return m_nextId;
     }
-
-    // Watches for reading; false when the socket cannot be watched.
-    bool add(qintptr descriptor, Client* client)
-    {
-#ifdef Q_OS_LINUX
-        if (m_epoll < 0)
-            return false;
-        epoll_event event{};
-        event.events = EPOLLIN;
-        event.data.fd = int(descriptor);
-        if (::epoll_ctl(m_epoll, EPOLL_CTL_ADD, int(descriptor), &event) != 0)
-            return false;
-        m_entries.insert(descriptor, Entry{client, true, false});
-#else
-        Entry entry{client, new QSocketNotifier(descriptor, QSocketNotifier::Read, this),
-                    new QSocketNotifier(descriptor, QSocketNotifier::Write, this)};
-        entry.write->setEnabled(false);
-        connect(entry.read, &QSocketNotifier::activated, this, [this, descriptor] {
-            if (const auto it = m_entries.constFind(descriptor); it != m_entries.cend())
-                it->client->readable();
-        });
-        connect(entry.write, &QSocketNotifier::activated, this, [this, descriptor] {
-            if (const auto it = m_entries.constFind(descriptor); it != m_entries.cend())
-                it->client->writable();
-        });
-        m_entries.insert(descriptor, entry);
-#endif
-        return true;
-    }
-
-    void remove(qintptr descriptor)
-    {
-        const auto it = m_entries.find(descriptor);
-        if (it == m_entries.end())
-            return;
-#ifdef Q_OS_LINUX
-        ::epoll_ctl(m_epoll, EPOLL_CTL_DEL, int(descriptor), nullptr);
-#else
-        it->read->setEnabled(false);
-        it->write->setEnabled(false);
-        it->read->deleteLater();
-        it->write->deleteLater();
-#endif
-        m_entries.erase(it);
-    }
-
-    void want(qintptr descriptor, bool read, bool write)
-    {
-        const auto it = m_entries.find(descriptor);
-        if (it == m_entries.end())
-            return;
-#ifdef Q_OS_LINUX
-        if (it->read == read && it->write == write)
-            return;
-        epoll_event event{};
-        event.events = (read ? EPOLLIN : 0u) | (write ? EPOLLOUT : 0u);
-        event.data.fd = int(descriptor);
-        if (::epoll_ctl(m_epoll, EPOLL_CTL_MOD, int(descriptor), &event) == 0) {
-            it->read = read;
-            it->write = write;
-        }
-#else
-        if (it->read->isEnabled() != read)
-            it->read->setEnabled(read);
-        if (it->write->isEnabled() != write)
-            it->write->setEnabled(write);
-#endif
-    }
+    HttpListener::Core* core(quint64 id) const { return m_cores.value(id); }
+    void release(quint64 id);
 
 private:
-#ifdef Q_OS_LINUX
-    struct Entry {
-        Client* client;
-        bool read;
-        bool write;
-    };
+    HttpNetwork() : m_route(std::make_shared<HttpRoute>()) { m_route->network = this; }
+    static void shutdown();
 
-    void dispatch()
-    {
-        // At most this many per pass: the rest stay ready for the next one,
-        // after the listener and the rest of the event loop had their turn.
-        epoll_event events[256];
-        const int count = ::epoll_wait(m_epoll, events, 256, 0);
-        // A handler may end the last owner of this watch.
-        const QPointer<SocketWatch> self(this);
-        for (int i = 0; i < count && self; ++i) {
-            const qintptr descriptor = events[i].data.fd;
-            const quint32 flags = events[i].events;
-            // A handler may end its own connection or others': look each up afresh.
-            const auto find = [&]() -> Client* {
-                const auto it = m_entries.constFind(descriptor);
-                return it == m_entries.cend() ? nullptr : it->client;
-            };
-            Client* const client = find();
-            if (!client)
-                continue;
-            if (flags & (EPOLLIN | EPOLLHUP | EPOLLERR))
-                client->readable();
-            if (self && (flags & EPOLLOUT) && find() == client)
-                client->writable();
-            if (self && (flags & (EPOLLHUP | EPOLLERR)) && find() == client)
-                client->broken();
-        }
-    }
-
-    int m_epoll = -1;
-    QSocketNotifier* m_notifier = nullptr;
-#else
-    struct Entry {
-        Client* client;
-        QSocketNotifier* read;
-        QSocketNotifier* write;
-    };
-#endif
-    QHash<qintptr, Entry> m_entries;
+    std::shared_ptr<HttpRoute> m_route;
+    QHash<quint64, HttpConnection*> m_connections;
+    QHash<quint64, HttpListener::Core*> m_cores;
+    quint64 m_nextId = 0;
 };
+
+// A listener's server socket, connections and limits, on the network thread.
+class HttpListener::Core : public QObject {
+public:
+    Core(HttpLimits limits, HttpListener* owner, std::shared_ptr<std::atomic<int>> count);
+    ~Core() override;
+
+    quint16 listen(const QHostAddress& address, quint16 port);
+    void close();
+    // Hands a whole request to the owner's thread; false when there is no
+    // handler to take it.
+    bool deliver(const HttpRequest& request, const HttpResponder& responder);
+    void accept(qintptr descriptor);
+    void forget(HttpConnection* connection);
+    const HttpLimits& limits() const { return m_limits; }
+
+    bool m_hasHandler = false;
+
+private:
+    void sweep();
+
+    HttpLimits m_limits;
+    HttpListener* m_owner;
+    std::shared_ptr<std::atomic<int>> m_count;
+    // Shared with connections that left the listener and outlive it.
+    std::shared_ptr<SocketWatch> m_watch;
+    Server* m_server = nullptr;
+    QTimer* m_sweepTimer = nullptr;
+    QList<HttpConnection*> m_connections;
+    QHash<QHostAddress, int> m_perAddress;
+};
+
+namespace {
+QMutex networkMutex;
+HttpNetwork* runningNetwork = nullptr;
+QThread* runningThread = nullptr;
+} // namespace
+
+void HttpRoute::post(std::function<void(HttpNetwork&)> work)
+{
+    // Posted under the lock that the network takes to say it is going, so
+    // it is there when this is posted; what is still queued goes with it.
+    QMutexLocker lock(&mutex);
+    if (!network)
+        return;
+    HttpNetwork* target = network;
+    QMetaObject::invokeMethod(target, [target, work = std::move(work)] { work(*target); }, Qt::QueuedConnection);
+}
+
+HttpNetwork* HttpNetwork::instance()
+{
+    QMutexLocker lock(&networkMutex);
+    if (!runningNetwork) {
+        auto* thread = new QThread;
+        thread->setObjectName(QStringLiteral("velmora-http"));
+        auto* network = new HttpNetwork;
+        network->moveToThread(thread);
+        thread->start();
+        runningThread = thread;
+        runningNetwork = network;
+        qAddPostRoutine(&HttpNetwork::shutdown);
+    }
+    return runningNetwork;
+}
+
+HttpNetwork* HttpNetwork::existing()
+{
+    QMutexLocker lock(&networkMutex);
+    return runningNetwork;
+}
+
+void HttpNetwork::run(const std::function<void()>& work)
+{
+    if (QThread::currentThread() == thread()) {
+        work();
+        return;
+    }
+    QMetaObject::invokeMethod(this, [&work] { work(); }, Qt::BlockingQueuedConnection);
+}
+
+void HttpNetwork::release(quint64 id)
+{
+    delete m_cores.take(id);
+}
 
 // --- One client connection ---------------------------------------------------
 
@@ -386,13 +379,8 @@ class HttpConnection : public QObject, private SocketWatch::Client {
 public:
     enum class State { head, body, answering, closing };
 
-    HttpConnection(HttpListener* listener, std::shared_ptr<SocketWatch> watch, qintptr descriptor, QHostAddress peer)
-        : QObject(listener), m_listener(listener), m_watch(std::move(watch)), m_descriptor(descriptor),
-          m_peer(std::move(peer)), m_lastActivity(nowMs())
-    {
-    }
-
-    ~HttpConnection() override { closeSocket(); }
+    HttpConnection(HttpListener::Core* core, std::shared_ptr<SocketWatch> watch, qintptr descriptor, QHostAddress peer);
+    ~HttpConnection() override;
 
     // Starts watching the socket; false when it cannot be (it is closed then).
     bool start()
@@ -443,18 +431,7 @@ public:
         updateInterest();
     }
 
-    void detach()
-    {
-        if (m_detached)
-            return;
-        m_detached = true;
-        if (m_listener)
-            m_listener->forget(this);
-        m_listener = nullptr;
-        setParent(nullptr);
-        // Delivered or not, it goes within the answer timeout.
-        QTimer::singleShot(std::chrono::seconds(30), this, [this] { abort(); });
-    }
+    void detach();
 
     void abort()
     {
@@ -478,6 +455,8 @@ public:
             return;
         case State::head:
         case State::body:
+            // Any byte starts the request's clock, empty lines too: a client
+            // that trickles them is as slow as one that trickles a header.
             if (bytesToWrite() > 0 && quiet > limits.idleTimeout.count()) {
                 abort(); // a client that does not read its answers
             } else if (m_requestStarted >= 0 && now - m_requestStarted > limits.requestTimeout.count()) {
@@ -495,9 +474,12 @@ private:
         if (!isConnected())
             return;
         if (m_state == State::closing) {
-            // Drained, so that closing sends no reset over the last answer.
+            if (m_refused)
+                return; // what a refused client sends is never read
+            // Drained, so that closing sends no reset over the last answer,
+            // but only so much: past it the connection just closes.
             drain();
-            if (m_peerClosed && bytesToWrite() == 0)
+            if ((m_peerClosed && bytesToWrite() == 0) || m_drained > kLingerBytes)
                 finish();
             else
                 updateInterest();
@@ -505,15 +487,21 @@ private:
         }
         const qsizetype before = m_buffer.size();
         fill();
-        if (m_buffer.size() > before)
+        if (m_buffer.size() > before) {
             m_lastActivity = nowMs();
+            if (m_requestStarted < 0 && m_state == State::head)
+                m_requestStarted = m_lastActivity;
+        }
         QPointer<HttpConnection> self(this);
         process();
         if (!self || !isConnected() || !m_peerClosed)
             return;
         // The client closed its side: the answers already written still go
-        // out, one still being made does not.
-        if (m_state == State::answering || bytesToWrite() == 0)
+        // out, and so does one still being made (within the answer timeout);
+        // then the connection closes.
+        if (m_state == State::answering)
+            m_closeAfter = true;
+        else if (bytesToWrite() == 0)
             finish();
         else
             closeGracefully();
@@ -530,7 +518,8 @@ private:
         if (bytesToWrite() < before) {
             m_lastActivity = nowMs();
             if (m_state == State::closing && bytesToWrite() == 0) {
-                if (m_peerClosed) {
+                if (m_peerClosed || m_refused) {
+                    shutDownSending();
                     finish();
                     return;
                 }
@@ -572,11 +561,13 @@ private:
 
     void drain()
     {
-        char sink[4096];
-        while (!m_peerClosed) {
+        char sink[16 * 1024];
+        while (!m_peerClosed && m_drained <= kLingerBytes) {
             const qint64 n = receiveSome(m_descriptor, sink, sizeof sink);
             if (n == 0 || n == -2)
                 m_peerClosed = true;
+            if (n > 0)
+                m_drained += n;
             if (n < qint64(sizeof sink))
                 return;
         }
@@ -624,7 +615,7 @@ private:
     {
         if (!isConnected())
             return;
-        const bool read = !m_peerClosed && (m_state == State::closing || m_buffer.size() < readCap());
+        const bool read = !m_peerClosed && !m_refused && (m_state == State::closing || m_buffer.size() < readCap());
         m_watch->want(m_descriptor, read, bytesToWrite() > 0);
     }
 
@@ -637,14 +628,13 @@ private:
         return takeBody();
     }
 
-    const HttpLimits& currentLimits() const
-    {
-        static const HttpLimits detachedLimits;
-        return m_listener ? m_listener->limits() : detachedLimits;
-    }
+    const HttpLimits& currentLimits() const;
 
     bool parseHead(const HttpLimits& limits)
     {
+        // Bytes that came with the last request start the next one's clock.
+        if (m_requestStarted < 0 && !m_buffer.isEmpty())
+            m_requestStarted = nowMs();
         // Empty lines before a request are allowed and skipped.
         qsizetype skip = 0;
         while (skip < m_buffer.size() && (m_buffer[skip] == '\r' || m_buffer[skip] == '\n'))
@@ -655,8 +645,6 @@ private:
         }
         if (m_buffer.isEmpty())
             return false;
-        if (m_requestStarted < 0)
-            m_requestStarted = nowMs();
         qsizetype end = -1;
         qsizetype terminator = 0;
         for (qsizetype i = std::max<qsizetype>(m_scanFrom, 1); i < m_buffer.size(); ++i) {
@@ -724,6 +712,7 @@ private:
 
         qint64 contentLength = 0;
         bool sawLength = false;
+        int hosts = 0;
         for (qsizetype i = 1; i < lines.size(); ++i) {
             const QByteArray& line = lines[i];
             const qsizetype colon = line.indexOf(':');
@@ -743,6 +732,8 @@ private:
                 }
                 sawLength = true;
                 contentLength = length;
+            } else if (name == "host") {
+                ++hosts;
             } else if (name == "transfer-encoding") {
                 // No client of ours sends chunked requests; refusing them
                 // leaves no doubt about where a request ends.
@@ -750,6 +741,11 @@ private:
                 return false;
             }
             request.headers.emplaceBack(name, value);
+        }
+        // HTTP/1.1 requires exactly one Host; HTTP/1.0 may leave it out.
+        if (hosts > 1 || (hosts == 0 && version == "HTTP/1.1")) {
+            refuse(400);
+            return false;
         }
         if (contentLength > limits.maxBodyBytes) {
             refuse(413);
@@ -790,41 +786,47 @@ private:
             send(sequence, refused);
             return;
         }
-        if (!m_listener || !m_listener->m_handler) {
-            send(sequence, HttpResponse::text(404, "Not found"));
-            return;
-        }
-        // The handler may close the listener or drop this connection.
-        const HttpListener::Handler handler = m_listener->m_handler;
-        QPointer<HttpConnection> self(this);
-        try {
-            handler(request, HttpResponder(this, sequence));
-        } catch (const std::exception& e) {
-            qCWarning(lcHttp) << "request" << request.path << "failed:" << e.what();
-            if (self)
-                send(sequence, HttpResponse::text(500, "Internal error"));
-        }
+        deliver(request, sequence);
     }
 
-    // Answers an error and closes; the rest of the request is not read.
+    // Hands the request to the listener's thread; 404 when nobody is there.
+    void deliver(const HttpRequest& request, quint64 sequence);
+
+    // Answers an error and closes at once: nothing more of this client is
+    // read. Its answer is out before the end of our side (it is short, and
+    // the socket's buffer takes it); the client may see a reset after it.
     void refuse(int status)
     {
         m_state = State::answering;
         m_closeAfter = true;
         m_headOnly = false;
+        m_refused = true;
         send(m_sequence, HttpResponse::text(status, reasonPhrase(status)));
     }
 
     // Sends what is queued, then ends our side and drains the client's until
-    // it closes too; the sweep aborts a client that takes too long. Closing
-    // at once with unread input would reset the connection and could lose
-    // the answer.
+    // it closes too, within the linger's time and bytes. Closing at once with
+    // unread input would reset the connection and could lose the answer. A
+    // refused client is not drained: it closes as soon as its answer is out.
     void closeGracefully()
     {
         m_state = State::closing;
         m_buffer.clear();
         m_closingSince = nowMs();
+        if (m_refused) {
+            if (bytesToWrite() == 0) {
+                shutDownSending();
+                finish();
+            } else {
+                updateInterest();
+            }
+            return;
+        }
         drain();
+        if (m_drained > kLingerBytes) {
+            finish();
+            return;
+        }
         if (bytesToWrite() == 0) {
             if (m_peerClosed) {
                 finish();
@@ -857,21 +859,12 @@ private:
     }
 
     // The connection is over: its socket closes and it goes.
-    void finish()
-    {
-        m_state = State::closing;
-        closeSocket();
-        if (m_finished)
-            return;
-        m_finished = true;
-        if (m_listener)
-            m_listener->forget(this);
-        m_listener = nullptr;
-        deleteLater();
-    }
+    void finish();
 
     friend class HttpListener;
-    QPointer<HttpListener> m_listener;
+    friend class HttpListener::Core;
+    QPointer<HttpListener::Core> m_core;
+    quint64 m_id = 0;
     std::shared_ptr<SocketWatch> m_watch;
     qintptr m_descriptor;
     QHostAddress m_peer;
@@ -888,6 +881,8 @@ private:
     qint64 m_answerStarted = 0;
     qint64 m_closingSince = 0;
     bool m_sendingShutDown = false;
+    bool m_refused = false;
+    qint64 m_drained = 0;
     quint64 m_sequence = 0;
     bool m_closeAfter = false;
     bool m_headOnly = false;
@@ -921,52 +916,146 @@ HttpResponse HttpResponse::text(int status, const QByteArray& body)
                         body};
 }
 
-HttpResponder::HttpResponder(HttpConnection* connection, quint64 sequence)
-    : m_connection(connection), m_sequence(sequence)
+void HttpNetwork::shutdown()
+{
+    HttpNetwork* network = existing();
+    if (!network)
+        return;
+    QThread* thread = network->thread();
+    QMetaObject::invokeMethod(
+        network,
+        [network] {
+            for (HttpListener::Core* core : std::as_const(network->m_cores))
+                delete core;
+            network->m_cores.clear();
+            for (HttpConnection* connection : network->m_connections.values())
+                delete connection;
+            {
+                QMutexLocker lock(&network->m_route->mutex);
+                network->m_route->network = nullptr;
+            }
+            {
+                QMutexLocker lock(&networkMutex);
+                runningNetwork = nullptr;
+                runningThread = nullptr;
+            }
+            network->deleteLater();
+            QThread::currentThread()->quit();
+        },
+        Qt::QueuedConnection);
+    if (thread->wait(5000))
+        delete thread;
+}
+
+HttpResponder::HttpResponder(std::shared_ptr<HttpRoute> route, quint64 connection, quint64 sequence)
+    : m_route(std::move(route)), m_connection(connection), m_sequence(sequence)
 {
 }
 
 void HttpResponder::send(const HttpResponse& response) const
 {
-    if (m_connection)
-        m_connection->send(m_sequence, response);
+    if (!m_route)
+        return;
+    const quint64 id = m_connection;
+    const quint64 sequence = m_sequence;
+    m_route->post([id, sequence, response](HttpNetwork& network) {
+        if (HttpConnection* connection = network.find(id))
+            connection->send(sequence, response);
+    });
 }
-
-bool HttpResponder::isConnected() const { return m_connection && m_connection->isConnected(); }
 
 void HttpResponder::detachFromListener() const
 {
-    if (m_connection)
-        m_connection->detach();
+    if (!m_route)
+        return;
+    const quint64 id = m_connection;
+    m_route->post([id](HttpNetwork& network) {
+        if (HttpConnection* connection = network.find(id))
+            connection->detach();
+    });
+}
+
+// --- One connection's ties to its listener and the network thread ------------
+
+HttpConnection::HttpConnection(HttpListener::Core* core, std::shared_ptr<SocketWatch> watch, qintptr descriptor,
+                               QHostAddress peer)
+    : QObject(core), m_core(core), m_watch(std::move(watch)), m_descriptor(descriptor), m_peer(std::move(peer)),
+      m_lastActivity(nowMs())
+{
+    m_id = HttpNetwork::instance()->enroll(this);
+}
+
+HttpConnection::~HttpConnection()
+{
+    closeSocket();
+    if (HttpNetwork* network = HttpNetwork::existing())
+        network->unenroll(m_id);
+}
+
+const HttpLimits& HttpConnection::currentLimits() const
+{
+    static const HttpLimits detachedLimits;
+    return m_core ? m_core->limits() : detachedLimits;
+}
+
+void HttpConnection::deliver(const HttpRequest& request, quint64 sequence)
+{
+    if (!m_core || !m_core->deliver(request, HttpResponder(HttpNetwork::instance()->route(), m_id, sequence)))
+        send(sequence, HttpResponse::text(404, "Not found"));
+}
+
+void HttpConnection::detach()
+{
+    if (m_detached)
+        return;
+    m_detached = true;
+    if (m_core)
+        m_core->forget(this);
+    m_core = nullptr;
+    // Kept by the network thread, which outlives every listener.
+    setParent(HttpNetwork::instance());
+    // Delivered or not, it goes within the answer timeout.
+    QTimer::singleShot(std::chrono::seconds(30), this, [this] { abort(); });
+}
+
+void HttpConnection::finish()
+{
+    m_state = State::closing;
+    closeSocket();
+    if (m_finished)
+        return;
+    m_finished = true;
+    if (m_core)
+        m_core->forget(this);
+    m_core = nullptr;
+    deleteLater();
 }
 
 // --- The listener --------------------------------------------------------------
 
 class HttpListener::Server : public QTcpServer {
 public:
-    explicit Server(HttpListener* owner) : QTcpServer(owner), m_owner(owner) {}
+    explicit Server(Core* owner) : QTcpServer(owner), m_owner(owner) {}
 
 protected:
     void incomingConnection(qintptr descriptor) override { m_owner->accept(descriptor); }
 
 private:
-    HttpListener* m_owner;
+    Core* m_owner;
 };
 
-HttpListener::HttpListener(HttpLimits limits, Handler handler, QObject* parent)
-    : QObject(parent), m_limits(std::move(limits)), m_handler(std::move(handler)),
-      m_watch(std::make_shared<SocketWatch>())
+HttpListener::Core::Core(HttpLimits limits, HttpListener* owner, std::shared_ptr<std::atomic<int>> count)
+    : m_limits(std::move(limits)), m_owner(owner), m_count(std::move(count)), m_watch(std::make_shared<SocketWatch>())
 {
-    m_limits.maxConnections = connectionCeiling(m_limits.maxConnections);
     m_sweepTimer = new QTimer(this);
     const auto shortest = std::min({m_limits.idleTimeout, m_limits.requestTimeout, m_limits.answerTimeout});
     m_sweepTimer->setInterval(std::clamp(shortest / 4, std::chrono::milliseconds(10), std::chrono::milliseconds(1000)));
-    connect(m_sweepTimer, &QTimer::timeout, this, &HttpListener::sweep);
+    connect(m_sweepTimer, &QTimer::timeout, this, &Core::sweep);
 }
 
-HttpListener::~HttpListener() { close(); }
+HttpListener::Core::~Core() { close(); }
 
-quint16 HttpListener::listen(const QHostAddress& address, quint16 port)
+quint16 HttpListener::Core::listen(const QHostAddress& address, quint16 port)
 {
     if (!m_server) {
         m_server = new Server(this);
@@ -981,11 +1070,7 @@ quint16 HttpListener::listen(const QHostAddress& address, quint16 port)
     return m_server->serverPort();
 }
 
-bool HttpListener::isListening() const { return m_server && m_server->isListening(); }
-
-quint16 HttpListener::serverPort() const { return isListening() ? m_server->serverPort() : 0; }
-
-void HttpListener::close()
+void HttpListener::Core::close()
 {
     if (m_server)
         m_server->close();
@@ -993,14 +1078,28 @@ void HttpListener::close()
     const QList<HttpConnection*> open = m_connections;
     m_connections.clear();
     m_perAddress.clear();
+    m_count->store(0);
     for (HttpConnection* connection : open) {
-        connection->m_listener = nullptr;
+        connection->m_core = nullptr;
         connection->abort();
         connection->deleteLater();
     }
 }
 
-void HttpListener::accept(qintptr descriptor)
+bool HttpListener::Core::deliver(const HttpRequest& request, const HttpResponder& responder)
+{
+    if (!m_owner || !m_hasHandler)
+        return false;
+    HttpListener* owner = m_owner;
+    // Posted on this thread, where the owner's going is also told (it
+    // deletes this core first), so the owner is there when this is posted;
+    // an event still queued when it goes is dropped with it.
+    QMetaObject::invokeMethod(owner, [owner, request, responder] { owner->handle(request, responder); },
+                              Qt::QueuedConnection);
+    return true;
+}
+
+void HttpListener::Core::accept(qintptr descriptor)
 {
     sockaddr_storage address{};
     socklen_t addressLength = sizeof address;
@@ -1031,28 +1130,91 @@ void HttpListener::accept(qintptr descriptor)
     }
     ++m_perAddress[peer];
     m_connections.append(connection);
+    m_count->store(int(m_connections.size()));
 }
 
-void HttpListener::forget(HttpConnection* connection)
+void HttpListener::Core::forget(HttpConnection* connection)
 {
     if (!m_connections.removeOne(connection))
         return;
+    m_count->store(int(m_connections.size()));
     const auto it = m_perAddress.find(connection->peer());
     if (it != m_perAddress.end() && --it.value() <= 0)
         m_perAddress.erase(it);
 }
 
-void HttpListener::sweep()
+void HttpListener::Core::sweep()
 {
     const qint64 now = nowMs();
     QList<QPointer<HttpConnection>> open;
     open.reserve(m_connections.size());
     for (HttpConnection* connection : std::as_const(m_connections))
         open.append(connection);
-    // A check may close its connection, and that may close others' handlers.
+    // A check may close its connection.
     for (const QPointer<HttpConnection>& connection : open)
-        if (connection && connection->m_listener == this)
+        if (connection && connection->m_core == this)
             connection->check(now, m_limits);
 }
+
+HttpListener::HttpListener(HttpLimits limits, Handler handler, QObject* parent)
+    : QObject(parent), m_limits(std::move(limits)), m_handler(std::move(handler)),
+      m_connectionCount(std::make_shared<std::atomic<int>>(0))
+{
+    m_limits.maxConnections = connectionCeiling(m_limits.maxConnections);
+    HttpNetwork* network = HttpNetwork::instance();
+    const bool hasHandler = bool(m_handler);
+    network->run([this, network, hasHandler] {
+        auto* core = new Core(m_limits, this, m_connectionCount);
+        core->m_hasHandler = hasHandler;
+        m_core = network->adopt(core);
+    });
+}
+
+HttpListener::~HttpListener()
+{
+    const quint64 id = std::exchange(m_core, 0);
+    if (HttpNetwork* network = HttpNetwork::existing())
+        network->run([network, id] { network->release(id); });
+}
+
+quint16 HttpListener::listen(const QHostAddress& address, quint16 port)
+{
+    HttpNetwork* network = HttpNetwork::existing();
+    quint16 bound = 0;
+    if (network)
+        network->run([&] {
+            if (Core* core = network->core(m_core))
+                bound = core->listen(address, port);
+        });
+    if (bound != 0)
+        m_port = bound;
+    return bound;
+}
+
+bool HttpListener::isListening() const { return m_port != 0; }
+
+quint16 HttpListener::serverPort() const { return m_port; }
+
+void HttpListener::close()
+{
+    m_port = 0;
+    if (HttpNetwork* network = HttpNetwork::existing())
+        network->run([&] {
+            if (Core* core = network->core(m_core))
+                core->close();
+        });
+}
+
+void HttpListener::handle(const HttpRequest& request, const HttpResponder& responder)
+{
+    try {
+        m_handler(request, responder);
+    } catch (const std::exception& e) {
+        qCWarning(lcHttp) << "request" << request.path << "failed:" << e.what();
+        responder.send(HttpResponse::text(500, "Internal error"));
+    }
+}
+
+QThread* HttpListener::networkThread() { return HttpNetwork::instance()->thread(); }
 
 } // namespace velmora

@@ -3,10 +3,16 @@
 // (TV displays, provisioning). It exists for its limits: a request's head and
 // body are capped, idle and slow connections are dropped, the number of open
 // connections is capped in total and per client address (the surplus is
-// refused at once, so a connected television keeps its connection), and
-// "Connection: close" and HTTP/1.0 close after the answer. The sockets it
-// accepts are read and written directly; on Linux one epoll set watches
-// them all, so a thousand open connections do not slow every event loop pass.
+// refused at once, so a connected television keeps its connection), a
+// refused client is closed without reading what it still sends, and
+// "Connection: close" and HTTP/1.0 close after the answer.
+//
+// Its sockets live on a network thread of their own, shared by every
+// listener of the process, so no client can hold up the window's loop: only
+// whole requests cross to the listener's own thread, where the handler
+// answers them; the answer crosses back. The sockets are read and written
+// directly; on Linux one epoll set per listener watches them all, so a
+// thousand open connections do not slow every pass of the loop.
 #include <QByteArray>
 #include <QHash>
 #include <QHostAddress>
@@ -14,13 +20,13 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <atomic>
 #include <chrono>
 #include <functional>
 #include <memory>
 #include <utility>
 
-class QTcpServer;
-class QTimer;
+class QThread;
 
 namespace velmora {
 
@@ -68,30 +74,33 @@ struct HttpResponse {
 };
 
 class HttpConnection;
-class SocketWatch;
+class HttpNetwork;
+struct HttpRoute;
 
-// The way back to one request's client. Copies refer to the same request;
-// only the first answer is sent, and an answer to a client that went away
-// goes nowhere.
+// The way back to one request's client, from any thread. Copies refer to the
+// same request; only the first answer is sent, and an answer to a client
+// that went away goes nowhere.
 class HttpResponder {
 public:
     HttpResponder() = default;
     void send(const HttpResponse& response) const;
-    bool isConnected() const;
     // The connection leaves its listener: closing or deleting the listener
     // no longer drops it. It closes after this request's answer.
     void detachFromListener() const;
 
 private:
     friend class HttpConnection;
-    HttpResponder(HttpConnection* connection, quint64 sequence);
-    QPointer<HttpConnection> m_connection;
+    friend class HttpNetwork;
+    HttpResponder(std::shared_ptr<HttpRoute> route, quint64 connection, quint64 sequence);
+    std::shared_ptr<HttpRoute> m_route;
+    quint64 m_connection = 0;
     quint64 m_sequence = 0;
 };
 
 class HttpListener : public QObject {
     Q_OBJECT
 public:
+    // Called on the thread the listener lives on, which runs an event loop.
     using Handler = std::function<void(const HttpRequest& request, const HttpResponder& responder)>;
 
     HttpListener(HttpLimits limits, Handler handler, QObject* parent = nullptr);
@@ -105,25 +114,27 @@ public:
     // that has not left the listener.
     void close();
 
-    int connectionCount() const { return int(m_connections.size()); }
+    // Connections open now (not those that left the listener).
+    int connectionCount() const { return m_connectionCount->load(); }
     const HttpLimits& limits() const { return m_limits; }
+
+    // The thread every listener's sockets are served on; started with the
+    // first listener (benchmarks watch how busy it is).
+    static QThread* networkThread();
 
 private:
     friend class HttpConnection;
+    friend class HttpNetwork;
+    class Core;
     class Server;
 
-    void accept(qintptr descriptor);
-    void forget(HttpConnection* connection);
-    void sweep();
+    void handle(const HttpRequest& request, const HttpResponder& responder);
 
     HttpLimits m_limits;
     Handler m_handler;
-    Server* m_server = nullptr;
-    QTimer* m_sweepTimer = nullptr;
-    // Shared with connections that left the listener and outlive it.
-    std::shared_ptr<SocketWatch> m_watch;
-    QList<HttpConnection*> m_connections;
-    QHash<QHostAddress, int> m_perAddress;
+    quint64 m_core = 0;
+    quint16 m_port = 0;
+    std::shared_ptr<std::atomic<int>> m_connectionCount;
 };
 
 } // namespace velmora

@@ -51,11 +51,14 @@ struct ProvisioningServerOptions {
     std::chrono::milliseconds lifetime = std::chrono::seconds(300);
     // This device's addresses; loadLocalIpAddresses when empty.
     std::function<QCoro::Task<QStringList>()> loadAddresses;
-    // One tablet fetches one package: a few connections are plenty. Other
-    // methods find nothing (404) rather than 405, like any other miss.
+    // One tablet fetches one package over one connection. Each address may
+    // hold 4 and all together 128, so it takes 32 addresses to fill every
+    // place while a code is shown, and a new tablet finds one beside a dozen
+    // hostile ones. Other methods find nothing (404) rather than 405, like
+    // any other miss.
     HttpLimits limits = {.maxHeadBytes = 8 * 1024, .maxBodyBytes = 4 * 1024,
-                         .idleTimeout = std::chrono::seconds(10), .maxConnections = 64,
-                         .maxConnectionsPerAddress = 8, .onlyGetAndHead = false};
+                         .idleTimeout = std::chrono::seconds(10), .maxConnections = 128,
+                         .maxConnectionsPerAddress = 4, .onlyGetAndHead = false};
 
     ProvisioningServerOptions();
 };

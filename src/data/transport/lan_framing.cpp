@@ -1,5 +1,8 @@
 #include "data/transport/lan_framing.h"
 
+#include <algorithm>
+#include <limits>
+
 #include <QStringDecoder>
 #include <cstring>
 
@@ -136,6 +139,19 @@ QByteArray envelopeTextWith(const char* type, const char* key, std::string_view 
     out.append(valueText.data(), qsizetype(valueText.size()));
     out.append('}');
     return out;
+}
+
+std::optional<quint64> helloTimestampSkewBeyond(qint64 timestamp, qint64 now, qint64 window)
+{
+    // Compared with bounds that cannot overflow (now is a clock reading,
+    // far from the ends of the range), and the difference taken unsigned,
+    // where it always fits: a hello's "ts" may be anything.
+    const qint64 span = std::clamp<qint64>(window, 0, std::numeric_limits<qint64>::max() / 4);
+    const bool before = now >= std::numeric_limits<qint64>::min() + span && timestamp < now - span;
+    const bool after = now <= std::numeric_limits<qint64>::max() - span && timestamp > now + span;
+    if (!before && !after)
+        return std::nullopt;
+    return before ? quint64(now) - quint64(timestamp) : quint64(timestamp) - quint64(now);
 }
 
 } // namespace velmora

@@ -60,6 +60,11 @@ const Json* envelopeObject(const Json& envelope, const char* key);
 Json typedEnvelope(const char* type);
 Json envelopeWith(const char* type, const char* key, Json value);
 
+// How far a hello's timestamp lies from now when that is more than `window`
+// seconds either way, as the absolute difference; none within the window.
+// Exact for any timestamp a hello can carry, the extremes included.
+std::optional<quint64> helloTimestampSkewBeyond(qint64 timestamp, qint64 now, qint64 window);
+
 // Compact JSON text of an envelope.
 QString encodeEnvelope(const Json& envelope);
 // The text of envelopeWith(type, key, value), without copying the value into

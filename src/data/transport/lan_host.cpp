@@ -4,13 +4,27 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QUdpSocket>
+#include <QElapsedTimer>
 #include <algorithm>
 #include <utility>
+
+#ifdef Q_OS_WIN
+#include <winsock2.h>
+#include <ws2tcpip.h>
+#else
+#include <arpa/inet.h>
+#include <cerrno>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+#endif
 
 #include "data/discovery/mdns_discovery_service.h"
 #include "data/lan_logger.h"
 #include "data/models/app_snapshot.h"
 #include "data/security/lan_crypto.h"
+#include "data/servers/socket_watch.h"
 #include "data/transport/lan_club_transport.h"
 #include "data/transport/lan_framing.h"
 #include "data/transport/lan_link.h"
@@ -25,7 +39,86 @@ namespace {
 const QString dash = QStringLiteral(" \u2014 ");
 constexpr qint64 helloSkewSeconds = 60;
 constexpr qint64 replayWindowSeconds = 120;
+// Like the HTTP servers': a burst of tablets (or of anyone) reconnecting at
+// once is queued by the system instead of dropped; it caps it to its own limit.
+constexpr int listenBacklog = 1024;
+
+qint64 monotonicMs()
+{
+    static const QElapsedTimer clock = [] {
+        QElapsedTimer t;
+        t.start();
+        return t;
+    }();
+    return clock.elapsed();
+}
+
+void closeDescriptor(qintptr descriptor)
+{
+#ifdef Q_OS_WIN
+    ::closesocket(SOCKET(descriptor));
+#else
+    ::close(int(descriptor));
+#endif
+}
+
+bool setNonBlocking(qintptr descriptor)
+{
+#ifdef Q_OS_WIN
+    u_long on = 1;
+    return ::ioctlsocket(SOCKET(descriptor), FIONBIO, &on) == 0;
+#else
+    const int flags = ::fcntl(int(descriptor), F_GETFL);
+    return flags >= 0 && ::fcntl(int(descriptor), F_SETFL, flags | O_NONBLOCK) == 0;
+#endif
+}
+
+// Bytes read (> 0), 0 when the peer closed, -1 when nothing is there now,
+// -2 on a failed connection.
+qint64 receiveSome(qintptr descriptor, char* data, qint64 size)
+{
+#ifdef Q_OS_WIN
+    const int n = ::recv(SOCKET(descriptor), data, int(size), 0);
+    if (n >= 0)
+        return n;
+    const int error = WSAGetLastError();
+    return error == WSAEWOULDBLOCK || error == WSAEINTR ? -1 : -2;
+#else
+    const ssize_t n = ::recv(int(descriptor), data, size_t(size), 0);
+    if (n >= 0)
+        return n;
+    return errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR ? -1 : -2;
+#endif
+}
 } // namespace
+
+class LanHost::Listener : public QTcpServer {
+public:
+    explicit Listener(LanHost* host) : QTcpServer(host), m_host(host) {}
+
+protected:
+    // A plain descriptor: no socket object is made before the first envelope.
+    void incomingConnection(qintptr descriptor) override { m_host->accept(descriptor); }
+
+private:
+    LanHost* m_host;
+};
+
+struct LanHost::Pending : SocketWatch::Client {
+    LanHost* host = nullptr;
+    qintptr descriptor = -1;
+    QString address;
+    QString key;
+    QByteArray received;
+    // Finds where lines end and checks them as the link would; the link
+    // splits the received bytes again once it takes them.
+    LanLineSplitter lines{0};
+    qint64 deadline = 0;
+
+    void readable() override { host->pendingReadable(*this); }
+    void writable() override {}
+    void broken() override { host->dropPending(descriptor); }
+};
 
 LanHost::LanHost(LanClubTransport& transport) : QObject(&transport), m_transport(transport) {}
 
@@ -34,6 +127,9 @@ LanHost::~LanHost()
     for (auto& t : m_tablets)
         if (t->link)
             t->link->disconnect(this);
+    const QList<qintptr> pending = m_pending.keys();
+    for (const qintptr descriptor : pending)
+        dropPending(descriptor);
 }
 
 // --- Listening and adverts -------------------------------------------------------
@@ -43,17 +139,23 @@ QCoro::Task<> LanHost::start()
     const LanTransportConfig& config = m_transport.m_config;
     const QHostAddress listenAddress(config.listenAddress);
     const int port = m_transport.syncPort();
-    auto* server = new QTcpServer(this);
+    auto* server = new Listener(this);
+    server->setListenBacklogSize(listenBacklog);
     if (!server->listen(listenAddress, quint16(port))) {
         const QString error = server->errorString();
         delete server;
         throw StateError(QStringLiteral("Could not listen on port %1: %2").arg(port).arg(error));
     }
     m_server = server;
-    connect(server, &QTcpServer::newConnection, this, [this, server] {
-        while (QTcpSocket* socket = server->nextPendingConnection())
-            accept(socket);
-    });
+    if (!m_watch)
+        m_watch = std::make_unique<SocketWatch>();
+    if (!m_pendingSweep) {
+        m_pendingSweep = new QTimer(this);
+        m_pendingSweep->setInterval(std::clamp(config.helloDeadline / 4, std::chrono::milliseconds(10),
+                                               std::chrono::milliseconds(1000)));
+        connect(m_pendingSweep, &QTimer::timeout, this, &LanHost::sweepPending);
+    }
+    m_pendingSweep->start();
 
     auto* udp = new QUdpSocket(this);
     if (!udp->bind(listenAddress, quint16(config.discoveryPort),
@@ -99,6 +201,11 @@ QCoro::Task<> LanHost::close()
     }
     if (m_server)
         m_server->close();
+    if (m_pendingSweep)
+        m_pendingSweep->stop();
+    const QList<qintptr> pending = m_pending.keys();
+    for (const qintptr descriptor : pending)
+        dropPending(descriptor);
     if (m_discoverySocket)
         m_discoverySocket->close();
     for (auto& t : m_tablets) {
@@ -161,37 +268,147 @@ QStringList LanHost::authenticatedDeviceIds() const
     return ids;
 }
 
-void LanHost::accept(QTcpSocket* socket)
+int LanHost::waitingFrom(const QString& address) const
 {
-    const LanTransportConfig& config = m_transport.m_config;
-    const QString address = socket->peerAddress().toString();
-    const QString key = address + QLatin1Char(':') + QString::number(socket->peerPort());
-    ClubTransportBinding* binding = m_transport.m_binding;
-    if (!binding || trimText(binding->clubId()).isEmpty()) {
-        lanLog(QStringLiteral("Rejected client socket from ") + key + QStringLiteral(" because no club is configured"));
-        socket->abort();
-        socket->deleteLater();
-        return;
-    }
-    int waiting = 0;
+    int waiting = m_pendingPerAddress.value(address);
     for (const auto& t : m_tablets)
         if (!t->authenticated && t->link->address() == address)
             ++waiting;
-    if (waiting >= config.maxPendingConnectionsPerAddress) {
+    return waiting;
+}
+
+void LanHost::accept(qintptr descriptor)
+{
+    const LanTransportConfig& config = m_transport.m_config;
+    sockaddr_storage peer{};
+#ifdef Q_OS_WIN
+    int peerLength = sizeof peer;
+    const bool known = ::getpeername(SOCKET(descriptor), reinterpret_cast<sockaddr*>(&peer), &peerLength) == 0;
+#else
+    socklen_t peerLength = sizeof peer;
+    const bool known = ::getpeername(int(descriptor), reinterpret_cast<sockaddr*>(&peer), &peerLength) == 0;
+#endif
+    if (!known || !setNonBlocking(descriptor)) {
+        closeDescriptor(descriptor);
+        return;
+    }
+    quint16 peerPort = 0;
+    const QHostAddress peerAddress(reinterpret_cast<const sockaddr*>(&peer));
+    if (peer.ss_family == AF_INET)
+        peerPort = ntohs(reinterpret_cast<const sockaddr_in*>(&peer)->sin_port);
+    else if (peer.ss_family == AF_INET6)
+        peerPort = ntohs(reinterpret_cast<const sockaddr_in6*>(&peer)->sin6_port);
+    const QString address = peerAddress.toString();
+    const QString key = address + QLatin1Char(':') + QString::number(peerPort);
+    ClubTransportBinding* binding = m_transport.m_binding;
+    if (!binding || trimText(binding->clubId()).isEmpty()) {
+        lanLog(QStringLiteral("Rejected client socket from ") + key + QStringLiteral(" because no club is configured"));
+        closeDescriptor(descriptor);
+        return;
+    }
+    if (waitingFrom(address) >= config.maxPendingConnectionsPerAddress) {
         lanLog(QStringLiteral("Rejected client socket from ") + key
                + QStringLiteral(" because too many connections from it await their hello"));
-        socket->abort();
-        socket->deleteLater();
+        closeDescriptor(descriptor);
+        return;
+    }
+    auto pending = std::make_shared<Pending>();
+    pending->host = this;
+    pending->descriptor = descriptor;
+    pending->address = address;
+    pending->key = key;
+    pending->lines.setMaxLineBytes(config.maxPreHelloBytes + 1);
+    pending->deadline = monotonicMs() + config.helloDeadline.count();
+    if (!m_watch->add(descriptor, pending.get())) {
+        closeDescriptor(descriptor);
         return;
     }
     lanLog(QStringLiteral("Accepted client socket from ") + key);
+    m_pending.insert(descriptor, pending);
+    ++m_pendingPerAddress[address];
+    m_pendingDeadlines.emplace_back(pending->deadline, pending);
+}
+
+void LanHost::dropPending(qintptr descriptor)
+{
+    const auto it = m_pending.find(descriptor);
+    if (it == m_pending.end())
+        return;
+    const std::shared_ptr<Pending> pending = it.value();
+    m_pending.erase(it);
+    const auto count = m_pendingPerAddress.find(pending->address);
+    if (count != m_pendingPerAddress.end() && --count.value() <= 0)
+        m_pendingPerAddress.erase(count);
+    m_watch->remove(descriptor);
+    if (pending->descriptor >= 0)
+        closeDescriptor(pending->descriptor);
+    pending->descriptor = -1;
+}
+
+void LanHost::pendingReadable(Pending& pending)
+{
+    const LanTransportConfig& config = m_transport.m_config;
+    const qintptr descriptor = pending.descriptor;
+    // One byte past the budget is enough to know it was passed.
+    char chunk[4096];
+    bool sawLine = false;
+    for (;;) {
+        const qint64 room = config.maxPreHelloBytes + 1 - pending.received.size();
+        const qint64 n = receiveSome(descriptor, chunk, std::min<qint64>(room, qint64(sizeof chunk)));
+        if (n == -1)
+            break;
+        // The peer went, failed, or sent too much before its hello ("Client
+        // sent too much before its hello"): it goes without a word, as a link would.
+        if (n <= 0 || pending.received.size() + n > config.maxPreHelloBytes) {
+            dropPending(descriptor);
+            return;
+        }
+        const QByteArray bytes(chunk, qsizetype(n));
+        pending.received += bytes;
+        QList<QByteArray> complete;
+        try {
+            complete = pending.lines.feed(bytes);
+        } catch (const std::exception&) {
+            dropPending(descriptor);
+            return;
+        }
+        // Lines that are no envelope are ignored, as on a link; the first
+        // envelope goes to a link of its own with everything after it.
+        for (const QByteArray& line : complete)
+            sawLine = sawLine || decodeEnvelope(line).has_value();
+        if (sawLine)
+            break;
+        if (n < qint64(sizeof chunk))
+            break;
+    }
+    if (sawLine)
+        promote(pending);
+}
+
+void LanHost::promote(Pending& pending)
+{
+    const LanTransportConfig& config = m_transport.m_config;
+    const QByteArray received = pending.received;
+    const QString key = pending.key;
+    const qint64 left = std::max<qint64>(pending.deadline - monotonicMs(), 1);
+    const qintptr descriptor = pending.descriptor;
+    // The link takes the descriptor over.
+    m_watch->remove(descriptor);
+    pending.descriptor = -1;
+    dropPending(descriptor);
+    auto* socket = new QTcpSocket;
+    if (!socket->setSocketDescriptor(descriptor)) {
+        closeDescriptor(descriptor);
+        delete socket;
+        return;
+    }
     auto entry = std::make_unique<Tablet>();
     entry->link = new LanLink(socket, config.maxLineBytes, key, this);
     // "Client sent too much before its hello": the link ends.
     entry->link->setReadBudget(config.maxPreHelloBytes);
     entry->helloDeadline = new QTimer(this);
     entry->helloDeadline->setSingleShot(true);
-    entry->helloDeadline->setInterval(config.helloDeadline);
+    entry->helloDeadline->setInterval(std::chrono::milliseconds(left));
     connect(entry->helloDeadline, &QTimer::timeout, this, [this, key] {
         Tablet* t = tablet(key);
         if (t && !t->authenticated) {
@@ -204,6 +421,20 @@ void LanHost::accept(QTcpSocket* socket)
     m_tablets.push_back(std::move(entry));
     connect(link, &LanLink::lost, this, [this, key] { remove(key); });
     link->setLineHandler([this, key](QByteArray line) { return handleLine(key, std::move(line)); });
+    link->feed(received);
+}
+
+void LanHost::sweepPending()
+{
+    const qint64 now = monotonicMs();
+    while (!m_pendingDeadlines.empty() && m_pendingDeadlines.front().first <= now) {
+        const std::shared_ptr<Pending> pending = m_pendingDeadlines.front().second.lock();
+        m_pendingDeadlines.pop_front();
+        if (!pending || pending->descriptor < 0)
+            continue;
+        lanLog(QStringLiteral("Dropping ") + pending->key + QStringLiteral(" \u2014 no valid hello within deadline"));
+        dropPending(pending->descriptor);
+    }
 }
 
 void LanHost::remove(const QString& key)
@@ -398,10 +629,9 @@ QCoro::Task<std::optional<QString>> LanHost::validateHelloAuth(Json hello, QStri
     }
     const qint64 timestamp = readInt64(field(hello, "ts"), 0);
     const qint64 nowSeconds = helloTimestampNow();
-    const qint64 skew = nowSeconds - timestamp;
-    if (skew > helloSkewSeconds || skew < -helloSkewSeconds) {
+    if (const std::optional<quint64> skew = helloTimestampSkewBeyond(timestamp, nowSeconds, helloSkewSeconds)) {
         lanLog(QStringLiteral("Rejected hello from deviceId=") + lanQuoted(deviceId) + dash + QStringLiteral("timestamp skew ")
-               + QString::number(skew < 0 ? -skew : skew) + QStringLiteral("s exceeds ")
+               + QString::number(*skew) + QStringLiteral("s exceeds ")
                + QString::number(helloSkewSeconds) + QStringLiteral("s window"));
         co_return std::nullopt;
     }

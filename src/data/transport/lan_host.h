@@ -8,6 +8,7 @@
 #include <QString>
 #include <QStringList>
 #include <QTimer>
+#include <deque>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -26,6 +27,7 @@ class LanClubTransport;
 class LanLink;
 class LanSnapshotReader;
 class MdnsDiscoveryService;
+class SocketWatch;
 
 class LanHost : public QObject {
     Q_OBJECT
@@ -41,7 +43,8 @@ public:
     quint16 listeningPort() const;
     // Device ids of the authenticated tablets, in the order they proved.
     QStringList authenticatedDeviceIds() const;
-    int clientSocketCount() const { return int(m_tablets.size()); }
+    // Links and connections still waiting for their first envelope.
+    int clientSocketCount() const { return int(m_tablets.size() + m_pending.size()); }
 
     // To every authenticated tablet but the one left out (by link key); a
     // tablet whose send fails is dropped.
@@ -53,6 +56,9 @@ public:
     QCoro::Task<bool> pushFullSyncToDevice(QString deviceId);
 
 private:
+    class Listener;
+    struct Pending;
+
     struct Tablet {
         LanLink* link = nullptr; // owned by the host
         bool authenticated = false;
@@ -62,7 +68,12 @@ private:
     };
 
     void broadcastDiscoveryPacket();
-    void accept(QTcpSocket* socket);
+    void accept(qintptr descriptor);
+    void pendingReadable(Pending& pending);
+    void dropPending(qintptr descriptor);
+    void promote(Pending& pending);
+    void sweepPending();
+    int waitingFrom(const QString& address) const;
     Tablet* tablet(const QString& key);
     void remove(const QString& key);
     std::vector<const Tablet*> authenticatedInOrder() const;
@@ -81,7 +92,16 @@ private:
     QCoro::Task<> sendFullSync(QPointer<LanLink> link);
 
     LanClubTransport& m_transport;
-    QTcpServer* m_server = nullptr;
+    Listener* m_server = nullptr;
+    // Connections that have not sent an envelope yet are plain sockets in
+    // one readiness watch, not socket objects the event loop walks on every
+    // pass: a thousand of them cost what the ready ones do. Their hello
+    // deadlines run out in accept order.
+    std::unique_ptr<SocketWatch> m_watch;
+    QHash<qintptr, std::shared_ptr<Pending>> m_pending;
+    QHash<QString, int> m_pendingPerAddress;
+    std::deque<std::pair<qint64, std::weak_ptr<Pending>>> m_pendingDeadlines;
+    QTimer* m_pendingSweep = nullptr;
     QUdpSocket* m_discoverySocket = nullptr;
     QTimer* m_discoveryTimer = nullptr;
     MdnsDiscoveryService* m_mdns = nullptr;

@@ -90,6 +90,18 @@ void LanLink::read()
             chunk = m_socket->read(end - available.cbegin() + 1);
         }
     }
+    consume(chunk);
+}
+
+void LanLink::feed(const QByteArray& bytes)
+{
+    if (m_ended || bytes.isEmpty())
+        return;
+    consume(bytes);
+}
+
+void LanLink::consume(const QByteArray& chunk)
+{
     m_bytesRead += chunk.size();
     if (m_readBudget && m_bytesRead > *m_readBudget) {
         fail();

@@ -39,6 +39,9 @@ public:
 
     // Reading starts once the handler is set; bytes that came before are read then.
     void setLineHandler(LineHandler handler);
+    // Takes bytes read from the socket before the link had it, as if they
+    // had just come in (budget, framing and order alike).
+    void feed(const QByteArray& bytes);
     // Reads only the first line, of at most `maxLineBytes`, and leaves the
     // rest in the socket (its buffer bounded the same) until resumeReading:
     // a peer that has not proven itself gets little room.
@@ -78,6 +81,7 @@ signals:
 
 private:
     void read();
+    void consume(const QByteArray& chunk);
     void fail();
     QCoro::Task<> drain();
     QCoro::Task<> sendSealedInPieces(QByteArray plain);

@@ -1,0 +1,91 @@
+#pragma once
+// The live score sheet of one match: one game at a time as one or two team
+// boards, each a grid of bowler rows and frame columns. It builds its
+// widgets once; every store change builds a new ScoreSheetView and updates
+// the texts and grids in place, so the selected cell survives changes that
+// come from this device or from others.
+#include <QPointer>
+#include <functional>
+#include <optional>
+
+#include "screens/scoring/score_sheet_view.h"
+#include "screens/screen_base.h"
+
+class QLabel;
+class QStackedLayout;
+
+namespace velmora {
+
+class AppScaffold;
+class DeviceActivityTracker;
+class TeamScoreBoard;
+class ScoreSheetHeaderBar;
+class ScoreCardArea;
+
+class GameScoringScreen : public ScreenBase {
+    Q_OBJECT
+public:
+    GameScoringScreen(const ViewContext& context, QString matchId, int initialGameIndex, QWidget* parent = nullptr);
+
+    const QString& matchId() const { return m_matchId; }
+    const ScoreSheetView& view() const { return m_view; }
+    int selectedGameIndex() const { return m_state.selectedGameIndex; }
+    const std::optional<ScoreEntryTarget>& selectedTarget() const { return m_state.selectedTarget; }
+    std::optional<bool> openedCompleted() const { return m_openedCompleted; }
+
+    // Selects a grid cell (or none); the score pad opens from here.
+    void selectTarget(const std::optional<ScoreEntryTarget>& target);
+    void selectDisplayTeam(const QString& teamId);
+
+    // What opens the match summary when the match is finished while the
+    // sheet is open; called once, after the frame.
+    void setSummaryHandler(std::function<void(const QString& matchId)> handler) { m_summaryHandler = std::move(handler); }
+
+    // The shown parts, for tests.
+    QWidget* currentPage() const;
+    QList<TeamScoreBoard*> boards() const;
+    QLabel* headerTitle() const;
+    QLabel* headerSubtitle() const;
+    QLabel* readOnlyNotice() const;
+    QList<QWidget*> laneChips() const;
+    bool boardsSideBySide() const;
+    DeviceActivityTracker* activityTracker() const { return m_tracker; }
+
+signals:
+    // A cell or a bowler row was chosen (the score pad's entry point).
+    void targetSelected(const velmora::ScoreEntryTarget& target);
+    // The match was finished while the sheet was open.
+    void summaryRequested(const QString& matchId);
+
+protected:
+    void refresh() override;
+
+private:
+    void buildSheetPage();
+    QWidget* notFoundPage();
+    QWidget* restrictedPage();
+    void applySheet();
+    void afterFrame();
+
+    QString m_matchId;
+    ScoreSheetState m_state;
+    ScoreSheetView m_view;
+    std::optional<bool> m_openedCompleted;
+    bool m_recapOpened = false;
+    bool m_recapScheduled = false;
+    bool m_afterFrameScheduled = false;
+    std::function<void(const QString&)> m_summaryHandler;
+
+    QStackedLayout* m_pages = nullptr;
+    QWidget* m_notFound = nullptr;
+    QWidget* m_restricted = nullptr;
+    QWidget* m_sheet = nullptr;
+    DeviceActivityTracker* m_tracker = nullptr;
+    ScoreSheetHeaderBar* m_header = nullptr;
+    ScoreCardArea* m_card = nullptr;
+};
+
+// Opens the live score sheet of a match on the context's page stack.
+void openGameScoring(const ViewContext& context, const QString& matchId, int gameIndex = 0);
+
+} // namespace velmora

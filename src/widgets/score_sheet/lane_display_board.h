@@ -1,0 +1,146 @@
+#pragma once
+// What one lane's display shows, from the fields of one LaneDisplayState:
+// a waiting sheet before a match, the active team's grid under a dark
+// header band during one, and the final result board while the result is
+// held. Drawn at TV size (the full-screen stage) or compact size (the
+// device setup preview). It reads nothing from the store: its owner hands
+// it new inputs, and it updates in place.
+#include <QWidget>
+#include <optional>
+
+#include "models/branding_models.h"
+#include "models/lane_display_models.h"
+#include "widgets/score_sheet/score_sheet_grid.h"
+
+class QLabel;
+class QScrollArea;
+class QStackedLayout;
+
+namespace velmora {
+
+class AppLocalizations;
+class LaneDisplayFinalBoard;
+
+struct LaneDisplayBoardInputs {
+    int laneNumber = 1;
+    std::optional<LaneDisplayTeamState> team;
+    QString clubName;
+    QString leagueName;
+    int gameNumber = 1;
+    int totalGames = 1;
+    ClubBrandingSettings branding;
+    bool preferBanner = false;
+    bool tvSize = false;
+    std::optional<LaneDisplayFinalResult> finalResult;
+    bool operator==(const LaneDisplayBoardInputs&) const = default;
+};
+
+class LaneDisplayBoard : public QWidget {
+    Q_OBJECT
+public:
+    enum class Shown { waiting, live, finalResult };
+    enum class WaitingImage { none, banner, clubIcon, productLogo };
+
+    explicit LaneDisplayBoard(const LaneDisplayBoardInputs& inputs = {}, QWidget* parent = nullptr);
+    void setInputs(const LaneDisplayBoardInputs& inputs);
+    const LaneDisplayBoardInputs& inputs() const { return m_inputs; }
+    // The catalogue of the board's texts (the built-in one when none).
+    void setTexts(const AppLocalizations* texts);
+
+    // The sheet's lengths for the width inside the card's inset: TV size
+    // grows with the width from 1140 up to 1.35 times; compact never scales.
+    static ScoreGridMetrics resolveLayout(qreal availableWidth, bool tvSize);
+    static ScoreGridModel gridModel(const LaneDisplayTeamState& team, const ScoreGridMetrics& metrics, bool tvSize,
+                                    const AppLocalizations& texts);
+    // The inset around the sheet inside the card.
+    static qreal sheetInset(bool tvSize) { return tvSize ? 18 : 12; }
+    static qreal cornerRadius(bool tvSize) { return tvSize ? 28 : 18; }
+
+    Shown shown() const;
+    WaitingImage waitingImage() const { return m_waitingImage; }
+    ScoreSheetGrid* grid() const { return m_grid; }
+    QWidget* waitingSheet() const { return m_waiting; }
+    QScrollArea* sheetScroll() const { return m_scroll; }
+    LaneDisplayFinalBoard* finalBoard() const { return m_final; }
+    QLabel* laneLabel() const { return m_laneLabel; }
+    QLabel* teamLabel() const { return m_teamLabel; }
+    QLabel* metaLabel() const { return m_metaLabel; }
+    QLabel* gameLabel() const { return m_gameLabel; }
+    // The sheet's width and where it sits inside the scrolling area.
+    QRect sheetGeometry() const;
+
+    QSize sizeHint() const override;
+    bool hasHeightForWidth() const override;
+    int heightForWidth(int width) const override;
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void apply();
+    void layoutSheet();
+    void rebuildWaiting(qreal sheetWidth);
+    const AppLocalizations& texts() const;
+
+    LaneDisplayBoardInputs m_inputs;
+    const AppLocalizations* m_texts = nullptr;
+    QStackedLayout* m_stack;
+    QWidget* m_card;
+    QWidget* m_band;
+    QLabel* m_laneLabel;
+    QLabel* m_teamLabel;
+    QLabel* m_metaLabel;
+    QLabel* m_gameLabel;
+    QScrollArea* m_scroll;
+    QWidget* m_sheetHost;
+    ScoreSheetGrid* m_grid;
+    QWidget* m_waiting = nullptr;
+    WaitingImage m_waitingImage = WaitingImage::none;
+    // What the waiting sheet was built from, so it is rebuilt only on change.
+    std::optional<std::tuple<qreal, int, QString, ClubBrandingSettings, bool, bool>> m_waitingKey;
+    LaneDisplayFinalBoard* m_final;
+    int m_naturalHeight = 0;
+};
+
+// The final result of a finished match: the two teams' series totals with
+// one result dot per game, then one table per game.
+class LaneDisplayFinalBoard : public QWidget {
+    Q_OBJECT
+public:
+    enum class GameResult { win, loss, tie };
+
+    LaneDisplayFinalBoard(QWidget* parent = nullptr);
+    void setResult(const LaneDisplayFinalResult& result, const QString& leagueName, bool tvSize);
+    void setTexts(const AppLocalizations* texts) { m_texts = texts; update(); }
+    // Bounded: laid out at the full width and shrunk (never grown) to the
+    // height it is given, anchored top centre. Otherwise its natural size.
+    void setBounded(bool bounded);
+
+    const LaneDisplayFinalResult& result() const { return m_result; }
+    // max(6, the longest frame list of any game and team).
+    static int frameColumnCount(const LaneDisplayFinalResult& result);
+    static GameResult resultFor(const LaneDisplayFinalGame& game, bool team1);
+    static QColor dotColor(GameResult result);
+    // The content's height at a width, and the factor it is drawn at.
+    int naturalHeight(int width) const;
+    qreal drawScale() const;
+
+    QSize sizeHint() const override;
+    bool hasHeightForWidth() const override { return !m_bounded; }
+    int heightForWidth(int width) const override { return naturalHeight(width); }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    // Lays out (and with a painter draws) the content; the height used.
+    qreal paintContent(QPainter* painter, qreal width, QRectF* bandBox = nullptr) const;
+
+    LaneDisplayFinalResult m_result;
+    QString m_league;
+    bool m_tv = false;
+    bool m_bounded = false;
+    const AppLocalizations* m_texts = nullptr;
+};
+
+} // namespace velmora
