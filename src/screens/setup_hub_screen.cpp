@@ -9,6 +9,7 @@
 #include "theme/theme_host.h"
 #include "widgets/app_scaffold.h"
 #include "widgets/common_views.h"
+#include "widgets/divider.h"
 #include "widgets/host_link_indicator.h"
 #include "widgets/navigator.h"
 #include "widgets/theme_follow.h"
@@ -22,18 +23,6 @@ struct TileSpec {
     QString subtitle;
     MaterialIcon icon;
     QString route;
-};
-
-class ThinDivider : public QWidget {
-public:
-    ThinDivider() { setFixedHeight(1); }
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter p(this);
-        p.fillRect(rect(), appTheme().divider);
-    }
 };
 
 } // namespace
@@ -61,7 +50,7 @@ SetupScreen::SetupScreen(const ViewContext& context, QWidget* parent) : ScreenBa
         layout->setSpacing(0);
         for (qsizetype i = 0; i < specs.size(); ++i) {
             if (i > 0)
-                layout->addWidget(new ThinDivider);
+                layout->addWidget(new Divider);
             const QString route = specs[i].route;
             QPointer<SetupScreen> self = this;
             auto* tile = new SettingTile(specs[i].title, specs[i].icon, specs[i].subtitle, [self, route] {

@@ -160,7 +160,6 @@ QCoro::Task<> PairingCodeScreen::connectToAdmin()
         co_return;
 
     QPointer<PairingCodeScreen> self = this;
-    const AppLocalizations& texts = l10n();
     const QString host = m_address->text().trimmed();
     setConnecting(true);
     m_error->hide();
@@ -170,10 +169,11 @@ QCoro::Task<> PairingCodeScreen::connectToAdmin()
         QCoro::Task<QString> fetching = fetchPackageByCode(host, *digits, {.port = m_port});
         package = co_await std::move(fetching);
     } catch (const ProvisioningFetchError& refusal) {
-        failure = setupCodeFailureText(texts, refusal.failure());
-    } catch (...) {
-        // An answer that cannot be opened: not the admin device's, or damaged.
-        failure = texts.setupCodeConnectionFailed();
+        failure = setupCodeFailureText(l10n(), refusal.failure());
+    } catch (const std::exception& other) {
+        // Not a failure the user can act on (a body that is not text): the
+        // page just frees the button.
+        qWarning("Setup code fetch failed: %s", other.what());
     }
     if (!self)
         co_return;

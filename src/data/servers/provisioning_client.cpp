@@ -107,8 +107,16 @@ QCoro::Task<QString> fetchPackageByCode(QString host, QString digits, Provisioni
     const QString answer = co_await std::move(fetching);
     auto open = [digits, answer] { return openProvisioningCodeAnswer(digits, answer); };
     QCoro::Task<QString> opening = runInBackground(std::move(open));
-    QString package = co_await std::move(opening);
-    co_return package;
+    std::optional<QString> package;
+    try {
+        package = co_await std::move(opening);
+    } catch (const FormatException&) {
+        // Sealed under another code (or not by the admin device at all): to
+        // the user that is a code that did not match.
+    }
+    if (!package)
+        throw ProvisioningFetchError(ProvisioningFetchFailure::noMatch);
+    co_return QString(*package);
 }
 
 } // namespace velmora

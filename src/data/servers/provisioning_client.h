@@ -50,7 +50,7 @@ QCoro::Task<QString> fetchProvisioningPackage(QString host, QString path, Provis
 
 // Fetches the code route's sealed answer and opens it with the code's digits
 // on a worker thread (the key derivation is slow on purpose). An answer that
-// cannot be opened is a FormatException.
+// cannot be opened with the code is `noMatch`.
 QCoro::Task<QString> fetchPackageByCode(QString host, QString digits, ProvisioningFetchOptions options);
 
 } // namespace velmora
