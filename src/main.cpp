@@ -8,7 +8,7 @@
 #include "data/platform/local_time_zone.h"
 #include "data/platform/service_registry.h"
 #include "models/settings_models.h"
-#include "screens/main_window.h"
+#include "screens/shell/main_window.h"
 #include "velmora/build_config.h"
 #include "widgets/file_dialogs.h"
 #include "widgets/pdf_print_service.h"

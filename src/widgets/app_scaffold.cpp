@@ -5,8 +5,6 @@
 #include <QVBoxLayout>
 
 #include "data/transport/lan_club_transport.h"
-#include "screens/admin_access_sheet.h"
-#include "screens/app_scope.h"
 #include "state/app_store.h"
 #include "theme/theme_host.h"
 #include "theme/theme_painting.h"
@@ -41,6 +39,19 @@ std::optional<HostLinkState> hostLinkStateOf(const AppStore* store)
     return HostLinkState{.linked = transport->isConnected(),
                          .lastHeard = transport->lastHostMessageAt(),
                          .unlinkedSince = transport->disconnectedSince()};
+}
+
+// What the frame shows of the store.
+ScaffoldFacts scaffoldFactsOf(const AppStore& store)
+{
+    ScaffoldFacts facts;
+    const QString name = store.club().name.trimmed();
+    if (!name.isEmpty())
+        facts.clubName = name;
+    facts.scorerTablet = !store.isAdminSession();
+    facts.kioskUnlocked = store.isKioskUnlocked();
+    facts.hostLink = store.hostLinkTransport() != nullptr;
+    return facts;
 }
 
 } // namespace
@@ -114,7 +125,7 @@ void AppNavigationBar::mouseReleaseEvent(QMouseEvent* event)
 }
 
 AppScaffold::AppScaffold(Options options, QWidget* parent)
-    : ScreenBase(options.context, parent), m_options(std::move(options))
+    : StoreView(options.context, parent), m_options(std::move(options))
 {
     setObjectName(QStringLiteral("appScaffold"));
     const AppLocalizations& texts = l10n();
@@ -133,8 +144,10 @@ AppScaffold::AppScaffold(Options options, QWidget* parent)
         m_adminAccess->setObjectName(QStringLiteral("adminAccessButton"));
         m_adminAccess->hide();
         connect(m_adminAccess, &QAbstractButton::clicked, this, &AppScaffold::adminAccessRequested);
-        if (store)
-            connect(m_adminAccess, &QAbstractButton::clicked, this, [this] { showAdminAccessSheet(context()); });
+        connect(m_adminAccess, &QAbstractButton::clicked, this, [this] {
+            if (context().shell)
+                context().shell->openAdminAccess(context());
+        });
         actions.append(m_adminAccess);
         m_appBar = new AppAppBar(m_options.title, std::nullopt, actions);
         connect(m_appBar, &AppAppBar::backRequested, this, [this] {
@@ -160,11 +173,11 @@ AppScaffold::AppScaffold(Options options, QWidget* parent)
         m_navigation = new AppNavigationBar(*index, labels);
         m_navigation->hide();
         connect(m_navigation, &AppNavigationBar::destinationSelected, this,
-                [this](int i) { goToSection(this, sectionForDestination(i)); });
+                [this](int i) { goToSection(sectionForDestination(i)); });
         column->addWidget(m_navigation);
     }
     if (store)
-        AppScope::of(this);
+        watch(store);
     refresh();
 }
 
@@ -175,7 +188,7 @@ void AppScaffold::refresh()
 
 void AppScaffold::showEvent(QShowEvent* event)
 {
-    ScreenBase::showEvent(event);
+    StoreView::showEvent(event);
     updateBackArrow();
 }
 
@@ -210,13 +223,13 @@ void AppScaffold::applyFacts(const ScaffoldFacts& facts)
         m_navigation->setVisible(m_options.showNavigation && !facts.scorerTablet);
 }
 
-void AppScaffold::goToSection(QWidget* from, AppSection section)
+void AppScaffold::goToSection(AppSection section)
 {
-    Navigator* navigator = Navigator::of(from);
-    if (!navigator)
+    Navigator* navigator = Navigator::of(this);
+    if (!navigator || !context().shell)
         return;
-    const QString route = routeFor(section);
-    if (navigator->routeNameOf(from) == route)
+    const QString route = context().shell->routeForSection(section);
+    if (navigator->routeNameOf(this) == route)
         return;
     navigator->replaceAllNamed(route);
 }

@@ -9,7 +9,7 @@
 #include <QVBoxLayout>
 
 #include "models/date_time.h"
-#include "screens/admin_access_sheet.h"
+#include "screens/shell/admin_access_sheet.h"
 #include "theme/theme_host.h"
 #include "widgets/app_background.h"
 #include "widgets/app_bar.h"
