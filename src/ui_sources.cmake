@@ -85,10 +85,18 @@ set(VELMORA_UI_SOURCES
   widgets/branding/branding_image.h
   widgets/branding/branding_views.cpp
   widgets/branding/branding_views.h
+  widgets/branding/club_logo_tile.cpp
+  widgets/branding/club_logo_tile.h
   widgets/busy_spinner.cpp
   widgets/busy_spinner.h
   widgets/common_views.cpp
   widgets/common_views.h
+  widgets/date_time_pickers.cpp
+  widgets/date_time_pickers.h
+  widgets/dialogs.cpp
+  widgets/dialogs.h
+  widgets/divider.cpp
+  widgets/divider.h
   widgets/file_dialogs.cpp
   widgets/file_dialogs.h
   widgets/flow_layout.cpp
@@ -97,19 +105,39 @@ set(VELMORA_UI_SOURCES
   widgets/host_link_indicator.h
   widgets/info_page_bar.cpp
   widgets/info_page_bar.h
+  widgets/keyed_list_model.cpp
+  widgets/keyed_list_model.h
+  widgets/keyed_row_list.cpp
+  widgets/keyed_row_list.h
+  widgets/load_state_stack.cpp
+  widgets/load_state_stack.h
+  widgets/long_press.cpp
+  widgets/long_press.h
   widgets/modal_overlay.cpp
   widgets/modal_overlay.h
   widgets/navigator.cpp
   widgets/navigator.h
   widgets/notice_host.cpp
   widgets/notice_host.h
+  widgets/panels.cpp
+  widgets/panels.h
   widgets/pdf_print_service.cpp
   widgets/pdf_print_service.h
   widgets/pending_result.h
+  widgets/pin_dialog.cpp
+  widgets/pin_dialog.h
+  widgets/qr_image.cpp
+  widgets/qr_image.h
+  widgets/reorderable_list.cpp
+  widgets/reorderable_list.h
+  widgets/segmented_control.cpp
+  widgets/segmented_control.h
   widgets/settings_rows.cpp
   widgets/settings_rows.h
   widgets/store_view.cpp
   widgets/store_view.h
+  widgets/swipe_pager.cpp
+  widgets/swipe_pager.h
   widgets/theme_follow.h
   widgets/view_context.h
 )

@@ -4,6 +4,7 @@
 #include <QPainterPath>
 
 #include "theme/theme_host.h"
+#include "widgets/busy_spinner.h"
 
 namespace velmora {
 
@@ -33,6 +34,35 @@ void paintButtonBody(QPainter& p, const QRectF& body, const ResolvedButtonStyle&
     }
 }
 
+// The two flat kinds the theme has no style of its own for: they take the
+// scheme's roles, with the overlay of the other kinds on hover and press.
+ResolvedButtonStyle flatStyle(const AppTheme& t, AppButton::Kind kind, ButtonStates states)
+{
+    const bool tonal = kind == AppButton::Kind::tonal;
+    ResolvedButtonStyle r;
+    r.padding = tonal ? QMargins(24, 12, 24, 12) : QMargins(12, 10, 12, 10);
+    r.minimumSize = QSize(tonal ? 64 : 48, 40);
+    r.radius = tonal ? t.filledButton.radius : 20;
+    r.borderWidth = 0;
+    r.shadowColor = Qt::transparent;
+    r.elevation = 0;
+    r.background = tonal ? t.role(&MaterialScheme::secondaryContainer) : QColor(Qt::transparent);
+    r.foreground = tonal ? t.role(&MaterialScheme::onSecondaryContainer) : t.role(&MaterialScheme::primary);
+    if (states.disabled) {
+        const QColor onSurface = t.role(&MaterialScheme::onSurface);
+        r.foreground = withOpacity(onSurface, 0.38);
+        r.background = tonal ? withOpacity(onSurface, 0.12) : QColor(Qt::transparent);
+    } else if (states.pressed) {
+        r.overlay = withOpacity(r.foreground, 0.12);
+    } else if (states.hovered) {
+        r.overlay = withOpacity(r.foreground, 0.08);
+    }
+    return r;
+}
+
+constexpr int kIconSize = 18;
+constexpr int kIconGap = 8;
+
 } // namespace
 
 AppButton::AppButton(const QString& text, Kind kind, QWidget* parent) : QPushButton(text, parent), m_kind(kind)
@@ -49,6 +79,21 @@ void AppButton::setLeadingIcon(std::optional<MaterialIcon> icon)
     updateGeometry();
     update();
 }
+
+void AppButton::setBusy(bool busy)
+{
+    if (busy == isBusy())
+        return;
+    if (!m_spinner) {
+        m_spinner = new BusySpinner(16, 2, this);
+        m_spinner->hide();
+    }
+    m_spinner->setVisible(busy);
+    updateGeometry();
+    update();
+}
+
+bool AppButton::isBusy() const { return m_spinner && !m_spinner->isHidden(); }
 
 void AppButton::setLabelFont(qreal pixelSize, int weight)
 {
@@ -68,6 +113,12 @@ QFont AppButton::labelFont() const
 ResolvedButtonStyle AppButton::resolvedStyle() const
 {
     const AppTheme& t = appTheme();
+    if (m_kind == Kind::tonal || m_kind == Kind::text) {
+        ResolvedButtonStyle r = flatStyle(t, m_kind, buttonStatesOf(this));
+        if (m_radius)
+            r.radius = *m_radius;
+        return r;
+    }
     const AppButtonStyle& style = m_kind == Kind::filled     ? t.filledButton
                                   : m_kind == Kind::outlined ? t.outlinedButton
                                                              : t.elevatedButton;
@@ -85,7 +136,8 @@ QSize AppButton::sizeHint() const
         body = *m_contentSize + QSize(s.padding.left() + s.padding.right(), s.padding.top() + s.padding.bottom());
     } else {
         const QFontMetrics metrics(labelFont());
-        int width = metrics.horizontalAdvance(text()) + (m_icon ? 18 + 8 : 0);
+        const bool leading = m_icon || isBusy();
+        int width = metrics.horizontalAdvance(text()) + (leading ? kIconSize + kIconGap : 0);
         body = QSize(width + s.padding.left() + s.padding.right(), metrics.height() + s.padding.top() + s.padding.bottom());
     }
     body = body.expandedTo(s.minimumSize);
@@ -101,13 +153,23 @@ void AppButton::paintEvent(QPaintEvent*)
     const QRectF content = body.marginsRemoved(QMarginsF(s.padding));
     p.setFont(labelFont());
     p.setPen(s.foreground);
-    if (m_icon) {
+    if (m_icon || isBusy()) {
         const QFontMetricsF metrics(p.font());
-        const qreal total = 18 + 8 + metrics.horizontalAdvance(text());
-        const qreal left = body.center().x() - total / 2;
-        paintMaterialIcon(p, QRectF(left, body.center().y() - 9, 18, 18), *m_icon, 18, s.foreground);
+        const qreal total = kIconSize + kIconGap + metrics.horizontalAdvance(text());
+        const qreal left = std::max(body.left() + s.padding.left() / 2.0, body.center().x() - total / 2);
+        const QRectF iconBox(left, body.center().y() - kIconSize / 2.0, kIconSize, kIconSize);
+        if (isBusy()) {
+            m_spinner->setColor(s.foreground);
+            const QPoint at = iconBox.center().toPoint() - QPoint(8, 8);
+            if (m_spinner->pos() != at)
+                m_spinner->move(at);
+        } else {
+            paintMaterialIcon(p, iconBox, *m_icon, kIconSize, s.foreground);
+        }
         p.setPen(s.foreground);
-        p.drawText(QRectF(left + 26, body.top(), total - 26, body.height()), Qt::AlignVCenter | Qt::AlignLeft, text());
+        const QRectF label(left + kIconSize + kIconGap, body.top(), body.right() - left - kIconSize - kIconGap, body.height());
+        p.drawText(label, Qt::AlignVCenter | Qt::AlignLeft,
+                   QFontMetrics(p.font()).elidedText(text(), Qt::ElideRight, int(label.width())));
     } else {
         const QString shown = QFontMetrics(p.font()).elidedText(text(), Qt::ElideRight, int(std::max(content.width(), body.width() - 16)));
         p.drawText(body, Qt::AlignCenter, shown);

@@ -1,6 +1,7 @@
 #pragma once
 // Buttons, chips and switches that paint themselves from the theme in force
-// (style sheets cannot draw elevation shadows or stadium shapes).
+// (style sheets cannot draw elevation shadows or stadium shapes). Every
+// button with a label is an AppButton of one kind; screens never restyle one.
 #include <QAbstractButton>
 #include <QPushButton>
 #include <optional>
@@ -12,10 +13,14 @@ namespace velmora {
 
 ButtonStates buttonStatesOf(const QAbstractButton* button);
 
+class BusySpinner;
+
 class AppButton : public QPushButton {
     Q_OBJECT
 public:
-    enum class Kind { elevated, filled, outlined };
+    // tonal: the secondary container colour, flat; text: no fill until
+    // hovered or pressed, in the primary colour.
+    enum class Kind { elevated, filled, tonal, outlined, text };
 
     explicit AppButton(const QString& text, Kind kind = Kind::elevated, QWidget* parent = nullptr);
 
@@ -26,6 +31,9 @@ public:
     void setBorderless(bool borderless) { m_borderless = borderless; update(); }
     void setContentSize(QSize size) { m_contentSize = size; updateGeometry(); }
     void setLabelFont(qreal pixelSize, int weight);
+    // While busy a small spinner takes the leading icon's place.
+    void setBusy(bool busy);
+    bool isBusy() const;
 
     // The style in force for the current state.
     ResolvedButtonStyle resolvedStyle() const;
@@ -50,6 +58,7 @@ private:
     bool m_borderless = false;
     std::optional<QSize> m_contentSize;
     std::optional<std::pair<qreal, int>> m_labelFont;
+    BusySpinner* m_spinner = nullptr;
 };
 
 class AppIconButton : public QAbstractButton {

@@ -516,7 +516,7 @@ void AppIdentityPanel::paintEvent(QPaintEvent*)
 
 AppButton* makeOutcomeChip(const QString& label, std::function<void()> onPressed, QWidget* parent)
 {
-    auto* chip = new AppButton(label, AppButton::Kind::filled, parent);
+    auto* chip = new AppButton(label, AppButton::Kind::tonal, parent);
     chip->setObjectName(QStringLiteral("outcomeChip"));
     chip->setCornerRadius(15);
     chip->setBorderless(true);

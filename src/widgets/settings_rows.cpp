@@ -11,6 +11,7 @@
 #include "theme/theme_host.h"
 #include "widgets/app_buttons.h"
 #include "widgets/common_views.h"
+#include "widgets/divider.h"
 #include "widgets/theme_follow.h"
 
 namespace velmora {
@@ -49,18 +50,6 @@ protected:
         p.setPen(QPen(withOpacity(role(&MaterialScheme::outlineVariant), 0.70), 1));
         p.setBrush(role(&MaterialScheme::surfaceContainerLowest));
         p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), kCardRadius, kCardRadius);
-    }
-};
-
-class GroupDivider : public QWidget {
-public:
-    GroupDivider() { setFixedHeight(1); }
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter p(this);
-        p.fillRect(rect().adjusted(kDividerIndent, 0, 0, 0), withOpacity(role(&MaterialScheme::outlineVariant), 0.60));
     }
 };
 
@@ -173,7 +162,7 @@ SettingsGroup::SettingsGroup(const QString& title, const QList<QWidget*>& childr
     rows->setSpacing(0);
     for (qsizetype i = 0; i < children.size(); ++i) {
         if (i > 0) {
-            auto* divider = new GroupDivider;
+            auto* divider = new Divider(kDividerIndent);
             m_dividers << divider;
             rows->addWidget(divider);
         }

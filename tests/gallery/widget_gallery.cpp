@@ -4,12 +4,17 @@
 #include <QDir>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
+#include <QStyleOptionViewItem>
 #include <QTabBar>
 #include <QVBoxLayout>
 
+#include "data/platform/app_environment.h"
 #include "models/date_time.h"
 #include "screens/shell/admin_access_sheet.h"
+#include "state/app_store.h"
 #include "theme/theme_host.h"
 #include "widgets/app_background.h"
 #include "widgets/app_bar.h"
@@ -17,7 +22,17 @@
 #include "widgets/app_scaffold.h"
 #include "widgets/common_views.h"
 #include "widgets/host_link_indicator.h"
+#include "widgets/date_time_pickers.h"
+#include "widgets/dialogs.h"
+#include "widgets/divider.h"
+#include "widgets/keyed_list_model.h"
+#include "widgets/keyed_row_list.h"
+#include "widgets/load_state_stack.h"
 #include "widgets/modal_overlay.h"
+#include "widgets/pin_dialog.h"
+#include "widgets/qr_image.h"
+#include "widgets/reorderable_list.h"
+#include "widgets/segmented_control.h"
 
 using namespace velmora;
 
@@ -87,6 +102,17 @@ QWidget* commonViewsPage()
                                   linkIndicator({.linked = false}, true),
                                   linkIndicator({.linked = false, .unlinkedSince = DateTime::fromMicrosecondsSinceEpoch(t.microsecondsSinceEpoch() - 60000000)}, true),
                                   linkIndicator({.linked = true, .lastHeard = t}, false)}));
+    auto* busy = new AppButton(QStringLiteral("Checking..."), AppButton::Kind::text);
+    busy->setBusy(true);
+    auto* textIcon = new AppButton(QStringLiteral("Skip intro"), AppButton::Kind::text);
+    textIcon->setLeadingIcon(MaterialIcon::arrowForward);
+    auto* tonalIcon = new AppButton(QStringLiteral("Add this device"), AppButton::Kind::tonal);
+    tonalIcon->setLeadingIcon(MaterialIcon::qrCodeScanner);
+    auto* disabledTonal = new AppButton(QStringLiteral("Disabled"), AppButton::Kind::tonal);
+    disabledTonal->setEnabled(false);
+    controlColumn->addWidget(row({new AppButton(QStringLiteral("Tonal"), AppButton::Kind::tonal), tonalIcon, disabledTonal,
+                                  new AppButton(QStringLiteral("Text"), AppButton::Kind::text), textIcon, busy}));
+    controlColumn->addWidget(new Divider);
     controlColumn->addWidget(row({makeOutcomeChip(QStringLiteral("X"), {}), makeOutcomeChip(QStringLiteral("R9"), {}),
                                   makeOutcomeChip(QStringLiteral("S12"), {})}));
 
@@ -121,6 +147,69 @@ AppScaffold* scaffoldPage(bool tablet, bool unlocked)
                                   .actions = actions, .showNavigation = true});
     page->applyFacts({.clubName = QStringLiteral("Riverside Lanes"), .scorerTablet = tablet, .kioskUnlocked = unlocked});
     return page;
+}
+
+QWidget* sharedControlsPage()
+{
+    auto* page = new AppBackground;
+    auto* column = new QVBoxLayout(page);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->addWidget(new AppAppBar(QStringLiteral("Shared controls")));
+
+    auto* segments = new SegmentedControl({QStringLiteral("Standings"), QStringLiteral("Leaders"), QStringLiteral("Schedule")}, 1);
+    auto* order = new ReorderableList;
+    for (const char* name : {"Ann Baker", "Bob Chan", "Cy Dunn"})
+        order->addRow(new LabelValueRow(QString::fromLatin1(name), QStringLiteral("avg 412")));
+    auto* keyed = new KeyedRowList;
+    keyed->setRows(
+        QStringList{QStringLiteral("Abe Tablet"), QStringLiteral("Lane 5 Tablet")}, [](const QString& k) { return k; },
+        [](const QString&) { return new LabelValueRow(QString(), QString()); },
+        [](QWidget* w, const QString& k) {
+            auto* r = static_cast<LabelValueRow*>(w);
+            r->labelText()->setText(k);
+            r->setValue(QStringLiteral("Connected"));
+        });
+    auto* history = new PaintedListView(36, [](QPainter& p, const QStyleOptionViewItem& o, const QVariant& v) {
+        if (o.state & QStyle::State_Selected)
+            p.fillRect(o.rect, appTheme().role(&MaterialScheme::secondaryContainer));
+        p.setPen(appTheme().role(&MaterialScheme::onSurface));
+        p.drawText(o.rect.adjusted(12, 0, -12, 0), Qt::AlignVCenter, v.toString());
+    });
+    QList<KeyedListModel::Row> rows;
+    for (int i = 1; i <= 40; ++i)
+        rows << KeyedListModel::Row{QString::number(i), QStringLiteral("Match %1: Pin Pals 1,204 - Gutter Gang 1,187").arg(i)};
+    history->keyedModel()->setRows(rows);
+    history->setCurrentIndex(history->keyedModel()->index(1));
+    history->setFixedHeight(150);
+    auto* states = new LoadStateStack(new QLabel(QStringLiteral("content")), QStringLiteral("No bowlers yet."),
+                                      new AppButton(QStringLiteral("Add Bowler"), AppButton::Kind::tonal));
+    states->showEmpty();
+    auto* body = new PageBody({
+        new SectionCard(QStringLiteral("Segmented control"), segments),
+        new SectionCard(QStringLiteral("Reorderable list"), order),
+        new SectionCard(QStringLiteral("Keyed rows"), keyed),
+        new SectionCard(QStringLiteral("Long list (painted rows)"), history),
+        new SectionCard(QStringLiteral("Empty state in a load stack"), states),
+        new SectionCard(QStringLiteral("QR image"), new QrImageView(QByteArrayLiteral("VELMORA-SETUP:4F7Q-K2PL"), 180)),
+    });
+    column->addWidget(body, 1);
+    return page;
+}
+
+// A dialog over a plain page: opens it, grabs the window, dismisses it.
+template<typename Open>
+void saveDialog(const QString& path, Open open)
+{
+    auto* page = scaffoldPage(false, false);
+    page->resize(1100, 720);
+    page->show();
+    auto* overlay = new ModalOverlay(page);
+    auto task = open(overlay);
+    QApplication::processEvents();
+    page->grab().save(path);
+    overlay->dismissTop();
+    QApplication::processEvents();
+    delete page;
 }
 
 void save(QWidget* widget, const QSize& size, const QString& path)
@@ -173,6 +262,37 @@ int main(int argc, char** argv)
             overlay->dismissTop();
             QApplication::processEvents();
             delete page;
+        }
+        save(sharedControlsPage(), QSize(1100, 1500), out + QStringLiteral("/shared_controls_%1.png").arg(palette));
+        saveDialog(out + QStringLiteral("/confirm_dialog_%1.png").arg(palette), [](ModalOverlay* o) {
+            return confirm(o, {.title = QStringLiteral("Delete league?"),
+                               .message = QStringLiteral("Tuesday Mixed, its teams' standings and its schedule are removed."),
+                               .confirmLabel = QStringLiteral("Delete"), .cancelLabel = QStringLiteral("Cancel")});
+        });
+        saveDialog(out + QStringLiteral("/choose_dialog_%1.png").arg(palette), [](ModalOverlay* o) {
+            return choose(o, {.title = QStringLiteral("Lane pair"),
+                              .choices = {{QStringLiteral("Lanes 1-2"), {}}, {QStringLiteral("Lanes 3-4"), QStringLiteral("Abe Tablet")},
+                                          {QStringLiteral("Lanes 5-6"), {}}},
+                              .current = 1, .cancelLabel = QStringLiteral("Cancel"), .width = 360});
+        });
+        saveDialog(out + QStringLiteral("/date_picker_%1.png").arg(palette), [](ModalOverlay* o) {
+            return pickDate(o, {.first = QDate(2026, 12, 1), .last = QDate(2027, 3, 30), .initial = QDate(2026, 12, 15),
+                                .selectable = [](QDate d) { return d.dayOfWeek() == Qt::Tuesday; },
+                                .title = QStringLiteral("League night"), .confirmLabel = QStringLiteral("OK"),
+                                .cancelLabel = QStringLiteral("Cancel")});
+        });
+        saveDialog(out + QStringLiteral("/time_picker_%1.png").arg(palette), [](ModalOverlay* o) {
+            return pickTime(o, {.initial = QTime(19, 30), .minuteStep = 30, .title = QStringLiteral("Opens at"),
+                                .confirmLabel = QStringLiteral("OK"), .cancelLabel = QStringLiteral("Cancel")});
+        });
+        {
+            AppStore store(AppEnvironment::fromProcess());
+            saveDialog(out + QStringLiteral("/pin_dialog_%1.png").arg(palette), [&store](ModalOverlay* o) {
+                return askAdminPin(o, &store, {.title = QStringLiteral("Admin PIN"),
+                                               .prompt = QStringLiteral("Enter the admin PIN to edit the club."),
+                                               .fieldLabel = QStringLiteral("Admin PIN"), .wrongPin = QStringLiteral("PIN did not match."),
+                                               .confirmLabel = QStringLiteral("Unlock"), .cancelLabel = QStringLiteral("Cancel")});
+            });
         }
         save(new AppEmptyScaffold(new AppSurface(new AppIdentityPanel(QStringLiteral("Version 1.0.0+1")),
                                                  {.insets = QMargins(16, 16, 16, 16), .margin = QMargins(40, 40, 40, 40),

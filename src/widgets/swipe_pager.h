@@ -1,0 +1,69 @@
+#pragma once
+// Pages side by side with one shown: animated page changes and swipes (a
+// fifth of the width turns the page), and the dot that marks the page in
+// a row of page dots.
+#include <QList>
+#include <QWidget>
+#include <optional>
+
+class QVariantAnimation;
+
+namespace velmora {
+
+// A page counts as reached when an animation or a swipe settles on it.
+class SwipePager : public QWidget {
+    Q_OBJECT
+public:
+    explicit SwipePager(const QList<QWidget*>& pages, QWidget* parent = nullptr);
+
+    int count() const { return int(m_pages.size()); }
+    // The page the pager rests on (or last rested on while it moves).
+    int page() const { return m_page; }
+    bool isAnimating() const;
+    void animateToPage(int index);
+    QWidget* pageWidget(int index) const { return m_pages.value(index); }
+
+    static constexpr int kAnimationMs = 240;
+
+signals:
+    void pageReached(int index);
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+
+private:
+    void setOffset(qreal offset);
+    void settle(int index);
+
+    QList<QWidget*> m_pages;
+    QVariantAnimation* m_animation;
+    qreal m_offset = 0; // in pages
+    int m_page = 0;
+    int m_target = 0;
+    std::optional<QPointF> m_dragStart;
+    qreal m_dragOffset = 0;
+};
+
+// A 12 px dot in `color` at 22 %, or a 32 px solid bar when active; the
+// width and the colour animate between the two.
+class PageDot : public QWidget {
+    Q_OBJECT
+public:
+    PageDot(bool active, const QColor& color, QWidget* parent = nullptr);
+    void setActive(bool active);
+    bool isActive() const { return m_active; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    qreal m_width;
+    bool m_active;
+    QColor m_color;
+    QVariantAnimation* m_animation;
+};
+
+} // namespace velmora
