@@ -3,6 +3,7 @@
 #include <QAbstractButton>
 
 #include "screens/app_routes.h"
+#include "widgets/app_buttons.h"
 #include "screens/settings/presentation_settings_screen.h"
 #include "widgets/notice_host.h"
 #include "widgets/segmented_control.h"
