@@ -49,14 +49,6 @@ set(VELMORA_UI_SOURCES
   screens/scoring/score_sheet_view.h
   screens/screen_base.cpp
   screens/screen_base.h
-  screens/settings/advanced_settings_screen.cpp
-  screens/settings/advanced_settings_screen.h
-  screens/settings/application_settings_screen.cpp
-  screens/settings/application_settings_screen.h
-  screens/settings/presentation_settings_screen.cpp
-  screens/settings/presentation_settings_screen.h
-  screens/settings/tv_displays_screen.cpp
-  screens/settings/tv_displays_screen.h
   screens/settings_apply.cpp
   screens/settings_changes.cpp
   screens/settings_changes.h
@@ -115,8 +107,6 @@ set(VELMORA_UI_SOURCES
   widgets/file_dialogs.h
   widgets/flow_layout.cpp
   widgets/flow_layout.h
-  widgets/form_field.cpp
-  widgets/form_field.h
   widgets/host_link_indicator.cpp
   widgets/host_link_indicator.h
   widgets/info_page_bar.cpp
@@ -154,7 +144,6 @@ set(VELMORA_UI_SOURCES
   widgets/score_sheet/score_sheet_grid.h
   widgets/score_sheet/team_score_board.cpp
   widgets/score_sheet/team_score_board.h
-  widgets/score_text_size.h
   widgets/segmented_control.cpp
   widgets/segmented_control.h
   widgets/settings_rows.cpp

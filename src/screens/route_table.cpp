@@ -6,10 +6,6 @@
 #include "screens/devices/scorekeeper_home_screen.h"
 #include "screens/placeholder_screens.h"
 #include "screens/rules_screen.h"
-#include "screens/settings/advanced_settings_screen.h"
-#include "screens/settings/application_settings_screen.h"
-#include "screens/settings/presentation_settings_screen.h"
-#include "screens/settings/tv_displays_screen.h"
 #include "screens/setup_hub_screen.h"
 #include "screens/welcome_screen.h"
 
@@ -95,15 +91,15 @@ QList<RouteEntry> buildTable()
     table << guarded(AppRoutes::branding, admin, &L::clubBrandingTitle, &L::brandingLockedMessage,
                      placeholder(&L::clubBrandingTitle, "adminBrandingScreen", AppSection::setup));
     table << guarded(AppRoutes::applicationSettings, admin, &L::settingsTitle, &L::settingsLockedMessage,
-                     [](const ViewContext& context) -> QWidget* { return new ApplicationSettingsScreen(context); });
+                     placeholder(&L::settingsTitle, "applicationSettingsScreen", AppSection::settings));
     table << guarded(AppRoutes::tvDisplays, admin, &L::tvDisplaysTitle, &L::tvDisplaysLockedMessage,
-                     [](const ViewContext& context) -> QWidget* { return new TvDisplaysScreen(context); });
+                     placeholder(&L::tvDisplaysTitle, "tvDisplaysScreen", AppSection::settings));
     table << guarded(AppRoutes::tvAds, admin, &L::advertisementsTitle, &L::tvAdsLockedMessage,
                      placeholder(&L::advertisementsTitle, "tvAdsScreen", AppSection::settings));
     table << guarded(AppRoutes::presentation, admin, &L::presentationModeTitle, &L::presentationLockedMessage,
-                     [](const ViewContext& context) -> QWidget* { return new PresentationSettingsScreen(context); });
+                     placeholder(&L::presentationModeTitle, "presentationSettingsScreen", AppSection::settings));
     table << guarded(AppRoutes::advanced, admin, &L::advancedTitle, &L::advancedLockedMessage,
-                     [](const ViewContext& context) -> QWidget* { return new AdvancedSettingsScreen(context); });
+                     placeholder(&L::advancedTitle, "advancedSettingsScreen", AppSection::settings));
     table << guarded(AppRoutes::dataRecovery, device, &L::dataAndRecoveryTitle, &L::dataRecoveryLockedMessage,
                      placeholder(&L::dataAndRecoveryTitle, "dataRecoveryScreen", AppSection::settings));
     table << guarded(AppRoutes::quickStart, admin, &L::startLeagueNightTitle, &L::quickStartLockedMessage,
