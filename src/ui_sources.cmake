@@ -7,6 +7,16 @@ set(VELMORA_UI_SOURCES
   screens/devices/diagnostics_report.h
   screens/devices/diagnostics_view.cpp
   screens/devices/diagnostics_view.h
+  screens/devices/provisioning_qr_dialog.cpp
+  screens/devices/provisioning_qr_dialog.h
+  screens/devices/scorekeeper_device_screen.cpp
+  screens/devices/scorekeeper_device_screen.h
+  screens/devices/scorekeeper_device_view.cpp
+  screens/devices/scorekeeper_device_view.h
+  screens/devices/scorekeeper_home_screen.cpp
+  screens/devices/scorekeeper_home_screen.h
+  screens/devices/scorekeeper_home_view.cpp
+  screens/devices/scorekeeper_home_view.h
   screens/settings/settings_apply.cpp
   screens/settings/settings_changes.cpp
   screens/settings/settings_changes.h

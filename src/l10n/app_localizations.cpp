@@ -422,6 +422,64 @@ QString AppLocalizationsEn::couldNotAddThisDevice(const QString& error) const
 {
     return QStringLiteral("Could not add this device: ") + error;
 }
+QString AppLocalizationsEn::provisioningDialogTitle(const QString& deviceName) const { return QStringLiteral("Setup: ") + deviceName; }
+QString AppLocalizationsEn::provisioningScanHint() const { return QStringLiteral("On the new device, tap Add This Device on the welcome screen and scan this code. No camera? Tap Enter Code Instead and type the IP address and join code below."); }
+QString AppLocalizationsEn::provisioningPackageReceived() const { return QStringLiteral("Package received by device. Close and reopen for a new code."); }
+QString AppLocalizationsEn::adminIpAddressLabel() const { return QStringLiteral("Admin IP Address"); }
+QString AppLocalizationsEn::joinCodeUsed() const { return QStringLiteral("Used"); }
+QString AppLocalizationsEn::noValueDash() const { return QStringLiteral("-"); }
+QString AppLocalizationsEn::roleLabel() const { return QStringLiteral("Role"); }
+QString AppLocalizationsEn::roleAdminDevice() const { return QStringLiteral("Admin Device"); }
+QString AppLocalizationsEn::roleScorerTablet() const { return QStringLiteral("Scorer Tablet"); }
+QString AppLocalizationsEn::scopeLabel() const { return QStringLiteral("Scope"); }
+QString AppLocalizationsEn::close() const { return QStringLiteral("Close"); }
+QString AppLocalizationsEn::deviceNotFound() const { return QStringLiteral("Device not found."); }
+QString AppLocalizationsEn::connectionCardTitle() const { return QStringLiteral("Connection"); }
+QString AppLocalizationsEn::sessionHostLabel() const { return QStringLiteral("Session Host"); }
+QString AppLocalizationsEn::hostSyncLabel() const { return QStringLiteral("Host Sync"); }
+QString AppLocalizationsEn::hostSyncNotConfigured() const { return QStringLiteral("Not configured"); }
+QString AppLocalizationsEn::hostSyncConnected() const { return QStringLiteral("Connected"); }
+QString AppLocalizationsEn::hostSyncDisconnected() const { return QStringLiteral("Disconnected"); }
+QString AppLocalizationsEn::hostIpLabel() const { return QStringLiteral("Host IP"); }
+QString AppLocalizationsEn::lastCheckInLabel() const { return QStringLiteral("Last Check-In"); }
+QString AppLocalizationsEn::lastSyncLabel() const { return QStringLiteral("Last Sync"); }
+QString AppLocalizationsEn::syncNow() const { return QStringLiteral("Sync Now"); }
+QString AppLocalizationsEn::syncing() const { return QStringLiteral("Syncing..."); }
+QString AppLocalizationsEn::rescanSetupQr() const { return QStringLiteral("Re-Scan Setup QR"); }
+QString AppLocalizationsEn::rescanSetupQrPrompt() const { return QStringLiteral("This will re-provision this device from the admin tablet. Your local scores will be buffered and synced after reconnection. Use this if the host IP changed or this device lost its connection."); }
+QString AppLocalizationsEn::scan() const { return QStringLiteral("Scan"); }
+QString AppLocalizationsEn::deviceReprovisioned(const QString& deviceName) const { return deviceName + QStringLiteral(" re-provisioned successfully."); }
+QString AppLocalizationsEn::tabletToolsTitle() const { return QStringLiteral("Tablet Tools"); }
+QString AppLocalizationsEn::tabletToolsSubtitle() const { return QStringLiteral("Unlocked with the admin PIN. Club setup is done on the admin device."); }
+QString AppLocalizationsEn::rulesButton() const { return QStringLiteral("Rules"); }
+QString AppLocalizationsEn::thisDeviceTitle() const { return QStringLiteral("This Device"); }
+QString AppLocalizationsEn::deviceIdLabel() const { return QStringLiteral("Device ID"); }
+QString AppLocalizationsEn::modeLabel() const { return QStringLiteral("Mode"); }
+QString AppLocalizationsEn::modeAdmin() const { return QStringLiteral("Admin"); }
+QString AppLocalizationsEn::modeScorekeeper() const { return QStringLiteral("Scorekeeper"); }
+QString AppLocalizationsEn::assignedScopeLabel() const { return QStringLiteral("Assigned Scope"); }
+QString AppLocalizationsEn::networkTitle() const { return QStringLiteral("Network"); }
+QString AppLocalizationsEn::ipAddressLabel() const { return QStringLiteral("IP Address"); }
+QString AppLocalizationsEn::platformLabel() const { return QStringLiteral("Platform"); }
+QString AppLocalizationsEn::deviceLabel() const { return QStringLiteral("Device"); }
+QString AppLocalizationsEn::appCardTitle() const { return QStringLiteral("App"); }
+QString AppLocalizationsEn::assignedLanesTitle() const { return QStringLiteral("Assigned Lanes"); }
+QString AppLocalizationsEn::assignedLanePairSubtitle() const { return QStringLiteral("This device is limited to lineups and scoring for its assigned lane pair."); }
+QString AppLocalizationsEn::assignedSingleLaneSubtitle() const { return QStringLiteral("This device is limited to matches on its assigned lanes."); }
+QString AppLocalizationsEn::lanePairCardLabel(int pair) const { return QStringLiteral("Lane Pair ") + QString::number(pair); }
+QString AppLocalizationsEn::laneCardLabel(int lane) const { return QStringLiteral("Lane ") + QString::number(lane); }
+QString AppLocalizationsEn::lanesValue(const QString& lanes) const { return QStringLiteral("Lanes ") + lanes; }
+QString AppLocalizationsEn::scorekeeperAccessEnabled() const { return QStringLiteral("Scorekeeper access enabled"); }
+QString AppLocalizationsEn::liveMatchesTitle() const { return QStringLiteral("Live Matches"); }
+QString AppLocalizationsEn::liveMatchesSubtitle() const { return QStringLiteral("Open any in-progress match assigned to this device."); }
+QString AppLocalizationsEn::noLiveMatchesOnDevice() const { return QStringLiteral("No live matches are active on this device right now."); }
+QString AppLocalizationsEn::teamsVersus(const QString& first, const QString& second) const { return first + QStringLiteral(" vs ") + second; }
+QString AppLocalizationsEn::matchPlaceLine(const QString& league, const QString& lanes, const QString& date) const { return league + QStringLiteral(" | Lanes ") + lanes + QStringLiteral(" | ") + date; }
+QString AppLocalizationsEn::continueMatch() const { return QStringLiteral("Continue"); }
+QString AppLocalizationsEn::todaysLaneBoardTitle() const { return QStringLiteral("Today's Lane Board"); }
+QString AppLocalizationsEn::todaysLaneBoardSubtitle() const { return QStringLiteral("Only lane assignments for this device are shown here."); }
+QString AppLocalizationsEn::openLineup() const { return QStringLiteral("Open Lineup"); }
+QString AppLocalizationsEn::deviceCardTitle() const { return QStringLiteral("Device"); }
 QString AppLocalizationsEn::enterSetupCodeTitle() const { return QStringLiteral("Enter Setup Code"); }
 QString AppLocalizationsEn::setupCodeInstructions() const
 {

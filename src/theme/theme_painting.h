@@ -49,6 +49,11 @@ enum class MaterialIcon : char16_t {
     contentCopy = 0xe14d,
     warningAmber = 0xf083,
     link = 0xe157,
+    // Scorer tablet device page.
+    tabletAndroid = 0xe32f,
+    settingsBackupRestore = 0xe8ba,
+    menuBook = 0xea19,
+    infoOutline = 0xe88e,
 };
 
 // A shadow of the rounded box, blurred as the design's blur radius asks

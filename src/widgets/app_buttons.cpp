@@ -85,7 +85,7 @@ void AppButton::setBusy(bool busy)
     if (busy == isBusy())
         return;
     if (!m_spinner) {
-        m_spinner = new BusySpinner(16, 2, this);
+        m_spinner = new BusySpinner(kIconSize, 2, this);
         m_spinner->hide();
     }
     m_spinner->setVisible(busy);
@@ -160,7 +160,7 @@ void AppButton::paintEvent(QPaintEvent*)
         const QRectF iconBox(left, body.center().y() - kIconSize / 2.0, kIconSize, kIconSize);
         if (isBusy()) {
             m_spinner->setColor(s.foreground);
-            const QPoint at = iconBox.center().toPoint() - QPoint(8, 8);
+            const QPoint at = iconBox.topLeft().toPoint();
             if (m_spinner->pos() != at)
                 m_spinner->move(at);
         } else {

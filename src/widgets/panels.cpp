@@ -1,6 +1,11 @@
 #include "widgets/panels.h"
 
+#include <QAccessible>
 #include <QPainter>
+
+#include "theme/theme_host.h"
+#include "widgets/common_views.h"
+#include "widgets/theme_follow.h"
 
 namespace velmora {
 
@@ -67,6 +72,43 @@ void ResponsiveRow::resizeEvent(QResizeEvent* event)
     QWidget::resizeEvent(event);
     if (m_threshold && (width() >= *m_threshold) != m_sideBySide)
         setSideBySide(width() >= *m_threshold);
+}
+
+ErrorNotice::ErrorNotice(const QString& message, MaterialIcon icon, QWidget* parent)
+    : QLabel(message, parent), m_icon(icon)
+{
+    setObjectName(QStringLiteral("errorNotice"));
+    setTextFormat(Qt::PlainText);
+    setWordWrap(true);
+    setAccessibleName(message);
+    setAccessibleDescription(message);
+    // Room for the icon at the left.
+    setContentsMargins(16 + 24 + 12, 14, 16, 14);
+    followTheme(this, [this] {
+        applyTextStyle(this, AppTextStyle{.size = 14, .weight = 500,
+                                          .color = appTheme().role(&MaterialScheme::onErrorContainer)});
+    });
+}
+
+void ErrorNotice::paintEvent(QPaintEvent* event)
+{
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(Qt::NoPen);
+        p.setBrush(appTheme().role(&MaterialScheme::errorContainer));
+        p.drawRoundedRect(QRectF(rect()), 16, 16);
+        paintMaterialIcon(p, QRectF(16, (height() - 24) / 2.0, 24, 24), m_icon, 24,
+                          appTheme().role(&MaterialScheme::onErrorContainer));
+    }
+    QLabel::paintEvent(event);
+}
+
+void ErrorNotice::showEvent(QShowEvent* event)
+{
+    QLabel::showEvent(event);
+    QAccessibleEvent alert(this, QAccessible::Alert);
+    QAccessible::updateAccessibility(&alert);
 }
 
 void WidthWatcher::resizeEvent(QResizeEvent* event)

@@ -1,8 +1,9 @@
 #pragma once
 // Small building blocks of hand-laid pages: a rounded panel, a tile with
-// a centred icon, a row that stacks below a width, and a widget that tells
-// when its width changes.
+// a centred icon, a row that stacks below a width, an error notice, and a
+// widget that tells when its width changes.
 #include <QBoxLayout>
+#include <QLabel>
 #include <QList>
 #include <QWidget>
 #include <functional>
@@ -65,6 +66,21 @@ private:
     std::optional<int> m_threshold;
     QList<QWidget*> m_children;
     bool m_sideBySide = false;
+};
+
+// A message in the error container colours with an icon at its left. It is
+// a live region: assistive technology reads it out when it appears.
+class ErrorNotice : public QLabel {
+    Q_OBJECT
+public:
+    ErrorNotice(const QString& message, MaterialIcon icon, QWidget* parent = nullptr);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+
+private:
+    MaterialIcon m_icon;
 };
 
 // Calls `onResize` whenever its size changes.

@@ -68,7 +68,7 @@ void PinDialog::submit()
         ModalOverlay::answer(this, pin);
         return;
     }
-    m_error->setText(m_store->isPinLockedOut() ? m_store->pinErrorText() : m_texts.wrongPin);
+    m_error->setText(m_store->isPinLockedOut() || m_texts.wrongPin.isEmpty() ? m_store->pinErrorText() : m_texts.wrongPin);
     m_error->show();
 }
 

@@ -20,7 +20,7 @@ struct PinDialogTexts {
     QString title;
     QString prompt;      // above the field
     QString fieldLabel;  // the field's label and placeholder
-    QString wrongPin;    // shown after a wrong PIN while not locked out
+    QString wrongPin;    // after a wrong PIN while not locked out; empty: the store's own text
     QString confirmLabel;
     QString cancelLabel;
 };

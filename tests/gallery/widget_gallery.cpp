@@ -256,7 +256,13 @@ int main(int argc, char** argv)
             page->resize(1280, 720);
             page->show();
             auto* overlay = new ModalOverlay(page); // the page owns it
-            QCoro::Task<QVariant> answer = overlay->show(new AdminPinDialog(ViewContext{}, std::make_shared<QString>()));
+            AppStore store(AppEnvironment::fromProcess());
+            QCoro::Task<std::optional<QString>> answer =
+                askAdminPin(overlay, &store, {.title = QStringLiteral("Tablet settings"),
+                                              .prompt = QStringLiteral("Enter the admin PIN to change this tablet's settings."),
+                                              .fieldLabel = QStringLiteral("Admin PIN"),
+                                              .confirmLabel = QStringLiteral("Unlock"),
+                                              .cancelLabel = QStringLiteral("Cancel")});
             QApplication::processEvents();
             page->grab().save(out + QStringLiteral("/admin_pin_dialog_%1.png").arg(palette));
             overlay->dismissTop();

@@ -22,9 +22,10 @@
 #include "theme/theme_host.h"
 #include "widgets/app_buttons.h"
 #include "widgets/app_scaffold.h"
-#include "widgets/branding/branding_image.h"
-#include "widgets/busy_spinner.h"
+#include "widgets/branding/club_logo_tile.h"
 #include "widgets/common_views.h"
+#include "widgets/dialogs.h"
+#include "widgets/divider.h"
 #include "widgets/info_page_bar.h"
 #include "widgets/modal_overlay.h"
 #include "widgets/navigator.h"
@@ -44,13 +45,9 @@ constexpr char16_t kGavelIcon = 0xe90e;
 constexpr char16_t kPrivacyIcon = 0xf0dc;
 constexpr char16_t kBookIcon = 0xea19;
 constexpr char16_t kMailIcon = 0xe158;
-constexpr char16_t kCityIcon = 0xe7f1;
 constexpr char16_t kSystemUpdateIcon = 0xe62a;
 constexpr char16_t kOpenInNewIcon = 0xe89e;
-constexpr quint32 kAmber = 0xFFC9862F;
-constexpr quint32 kCream = 0xFFF7EFDF;
-constexpr int kLogoSize = 100;
-constexpr qreal kLogoRadius = 18;
+constexpr char16_t kInfoIcon = 0xe88e;
 constexpr int kDialogWidth = 420;
 
 MaterialIcon glyph(char16_t code) { return MaterialIcon(code); }
@@ -73,69 +70,6 @@ void clearLayout(QLayout* layout)
     }
 }
 
-QWidget* divider()
-{
-    auto* line = new QWidget;
-    line->setFixedHeight(1);
-    line->setObjectName(QStringLiteral("aboutDivider"));
-    followTheme(line, [line] {
-        line->setAutoFillBackground(true);
-        QPalette p = line->palette();
-        p.setColor(QPalette::Window, appTheme().role(&MaterialScheme::outlineVariant));
-        line->setPalette(p);
-    });
-    return line;
-}
-
-// The placeholder of the club logo: an amber-to-cream diagonal with a city.
-class ClubLogoFallback : public QWidget {
-public:
-    ClubLogoFallback() { setObjectName(QStringLiteral("clubLogoFallback")); }
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        QLinearGradient gradient(rect().topLeft(), rect().bottomRight());
-        gradient.setColorAt(0, argbColor(kAmber));
-        gradient.setColorAt(1, argbColor(kCream));
-        QPainterPath tile;
-        tile.addRoundedRect(QRectF(rect()), kLogoRadius, kLogoRadius);
-        p.fillPath(tile, gradient);
-        paintMaterialIcon(p, QRectF(rect()), glyph(kCityIcon), 48, Qt::white);
-    }
-};
-
-// A 100 px rounded tile with a soft shadow that clips what it shows.
-class ClubLogoTile : public QWidget {
-public:
-    explicit ClubLogoTile(const std::optional<QString>& iconUrl)
-    {
-        setObjectName(QStringLiteral("clubLogo"));
-        setFixedSize(kLogoSize + 16, kLogoSize + 16);
-        auto* layout = new QVBoxLayout(this);
-        layout->setContentsMargins(8, 6, 8, 10);
-        if (iconUrl && !iconUrl->trimmed().isEmpty()) {
-            auto* image = new BrandingImage(*iconUrl, BrandingFit::cover, kLogoSize, kLogoSize,
-                                            [] { return new ClubLogoFallback; });
-            image->setCornerRadius(kLogoRadius);
-            layout->addWidget(image);
-        } else {
-            auto* fallback = new ClubLogoFallback;
-            fallback->setFixedSize(kLogoSize, kLogoSize);
-            layout->addWidget(fallback);
-        }
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter p(this);
-        paintShadow(p, QRectF(8, 6, kLogoSize, kLogoSize), kLogoRadius, elevationShadow(QColor(0, 0, 0, 60), 3));
-    }
-};
-
 } // namespace
 
 // ---- Services ----------------------------------------------------------------
@@ -149,55 +83,6 @@ AboutServices AboutServices::platform()
     return services;
 }
 
-// ---- TextActionButton ------------------------------------------------------------
-
-TextActionButton::TextActionButton(const QString& text, char16_t icon, QWidget* parent)
-    : QAbstractButton(parent), m_icon(icon), m_spinner(new BusySpinner(16, 2, this))
-{
-    setText(text);
-    setCursor(Qt::PointingHandCursor);
-    m_spinner->move(12, 12);
-    m_spinner->hide();
-    followTheme(this, [this] {
-        setFont(appTheme().text.labelLarge.font());
-        updateGeometry();
-        update();
-    });
-}
-
-void TextActionButton::setBusy(bool busy) { m_spinner->setVisible(busy); }
-
-void TextActionButton::setIconGlyph(char16_t icon)
-{
-    m_icon = icon;
-    update();
-}
-
-QSize TextActionButton::sizeHint() const
-{
-    return {12 + 18 + 8 + QFontMetrics(font()).horizontalAdvance(text()) + 12, 40};
-}
-
-void TextActionButton::paintEvent(QPaintEvent*)
-{
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    const AppTheme& t = appTheme();
-    QColor fg = t.role(&MaterialScheme::primary);
-    if (!isEnabled())
-        fg = withOpacity(t.role(&MaterialScheme::onSurface), 0.38);
-    if (underMouse() && isEnabled()) {
-        p.setPen(Qt::NoPen);
-        p.setBrush(withOpacity(fg, 0.08));
-        p.drawRoundedRect(QRectF(rect()), 20, 20);
-    }
-    if (m_spinner->isHidden())
-        paintMaterialIcon(p, QRectF(12, 11, 18, 18), glyph(m_icon), 18, fg);
-    p.setPen(fg);
-    p.setFont(font());
-    p.drawText(QRectF(38, 0, width() - 50, height()), Qt::AlignVCenter | Qt::AlignLeft, text());
-}
-
 // ---- WindowsUpdateAction ---------------------------------------------------------
 
 WindowsUpdateAction::WindowsUpdateAction(const ViewContext& context, AboutServices services, QWidget* parent)
@@ -205,9 +90,11 @@ WindowsUpdateAction::WindowsUpdateAction(const ViewContext& context, AboutServic
 {
     setObjectName(QStringLiteral("windowsUpdateAction"));
     const AppLocalizations& texts = m_context.l10n();
-    m_check = new TextActionButton(texts.updateCheckForUpdates(), kSystemUpdateIcon);
+    m_check = new AppButton(texts.updateCheckForUpdates(), AppButton::Kind::text);
+    m_check->setLeadingIcon(glyph(kSystemUpdateIcon));
     m_check->setObjectName(QStringLiteral("checkForUpdates"));
-    m_download = new TextActionButton(texts.updateOpenDownload(), kOpenInNewIcon);
+    m_download = new AppButton(texts.updateOpenDownload(), AppButton::Kind::text);
+    m_download->setLeadingIcon(glyph(kOpenInNewIcon));
     m_download->setObjectName(QStringLiteral("openDownload"));
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
@@ -269,48 +156,15 @@ QCoro::Task<> WindowsUpdateAction::showUpdateDialog(HostedAppUpdate update)
     if (!overlay)
         co_return;
     const AppLocalizations& texts = m_context.l10n();
-    auto* dialog = new QWidget;
+    auto* dialog = new DialogPanel(texts.updateAvailableTitle(), kDialogWidth);
     dialog->setObjectName(QStringLiteral("updateDialog"));
-    auto* column = new QVBoxLayout(dialog);
-    column->setContentsMargins(24, 24, 24, 16);
-    column->setSpacing(8);
-    auto* title = new QLabel(texts.updateAvailableTitle());
-    title->setObjectName(QStringLiteral("dialogTitle"));
-    column->addWidget(title);
-    column->addSpacing(8);
-    auto addLine = [&](const QString& text, const char* name) {
-        auto* label = new QLabel(text);
-        label->setObjectName(QLatin1String(name));
-        label->setTextFormat(Qt::PlainText);
-        label->setWordWrap(true);
-        label->setFixedWidth(kDialogWidth);
-        column->addWidget(label);
-        return label;
-    };
-    QList<QLabel*> lines;
-    lines << addLine(update.versionLabel(), "updateVersion");
+    dialog->addMessage(update.versionLabel())->setObjectName(QStringLiteral("updateVersion"));
     if (update.publishedAt)
-        lines << addLine(texts.updatePublished(*update.publishedAt), "updatePublished");
+        dialog->addMessage(texts.updatePublished(*update.publishedAt))->setObjectName(QStringLiteral("updatePublished"));
     if (update.notes && !update.notes->trimmed().isEmpty())
-        lines << addLine(*update.notes, "updateNotes");
-    auto* actions = new QHBoxLayout;
-    actions->addStretch(1);
-    auto* later = new AppButton(texts.updateLater(), AppButton::Kind::outlined);
-    later->setObjectName(QStringLiteral("updateLater"));
-    auto* open = new AppButton(texts.updateOpenDownload(), AppButton::Kind::filled);
-    open->setObjectName(QStringLiteral("updateOpenDownload"));
-    actions->addWidget(later);
-    actions->addWidget(open);
-    column->addSpacing(12);
-    column->addLayout(actions);
-    QObject::connect(later, &QPushButton::clicked, dialog, [dialog] { ModalOverlay::answer(dialog, false); });
-    QObject::connect(open, &QPushButton::clicked, dialog, [dialog] { ModalOverlay::answer(dialog, true); });
-    followTheme(dialog, [title, lines] {
-        const AppTheme& t = appTheme();
-        applyTextStyle(title, t.text.headlineSmall);
-        for (QLabel* line : lines)
-            applyTextStyle(line, t.text.bodyMedium);
-    });
+        dialog->addMessage(*update.notes)->setObjectName(QStringLiteral("updateNotes"));
+    dialog->addAnswer(texts.updateLater(), false, AppButton::Kind::outlined, QStringLiteral("updateLater"));
+    dialog->addAnswer(texts.updateOpenDownload(), true, AppButton::Kind::filled, QStringLiteral("updateOpenDownload"));
     const bool openDownload = co_await guarded(this, overlay->ask<bool>(dialog, ModalKind::dialog, false));
     if (openDownload)
         openDownloadPage();
@@ -533,7 +387,7 @@ AboutScreen::AboutScreen(const ViewContext& context, AboutServices services, QWi
          "aboutFeedback"},
     };
     for (const auto& tile : tiles) {
-        list->addWidget(divider());
+        list->addWidget(new Divider);
         auto* row = new SettingTile(tile.title, glyph(tile.icon), std::nullopt, tile.tap);
         row->setObjectName(QLatin1String(tile.name));
         list->addWidget(row);
@@ -542,7 +396,8 @@ AboutScreen::AboutScreen(const ViewContext& context, AboutServices services, QWi
     m_club = new ClubIdentitySection(texts);
     m_update = new WindowsUpdateAction(context, m_services);
     m_identity = new AppIdentityPanel(std::nullopt, m_update);
-    auto* legal = new TextActionButton(texts.aboutLegalNotices(), 0xe88e /* info */);
+    auto* legal = new AppButton(texts.aboutLegalNotices(), AppButton::Kind::text);
+    legal->setLeadingIcon(glyph(kInfoIcon));
     legal->setObjectName(QStringLiteral("aboutLegalNotices"));
     connect(legal, &QAbstractButton::clicked, this, [this] {
         if (Navigator* navigator = this->context().navigator)

@@ -2,7 +2,6 @@
 // The information page: release notes, the legal documents, the setup
 // guide and feedback links, the club's identity card, the product panel
 // with the Windows update action, and the legal notices.
-#include <QAbstractButton>
 #include <QUrl>
 #include <functional>
 #include <optional>
@@ -19,9 +18,9 @@ class QLabel;
 
 namespace velmora {
 
+class AppButton;
 class AppIdentityPanel;
 class BrandingImage;
-class BusySpinner;
 class SettingTile;
 struct ClubBrandingSettings;
 
@@ -38,23 +37,6 @@ struct AboutServices {
     static AboutServices platform();
 };
 
-// A small text button with a leading icon or, while busy, a spinner.
-class TextActionButton : public QAbstractButton {
-    Q_OBJECT
-public:
-    TextActionButton(const QString& text, char16_t icon, QWidget* parent = nullptr);
-    void setBusy(bool busy);
-    void setIconGlyph(char16_t icon);
-    QSize sizeHint() const override;
-
-protected:
-    void paintEvent(QPaintEvent* event) override;
-
-private:
-    char16_t m_icon;
-    BusySpinner* m_spinner;
-};
-
 // Checks the hosted update feed and opens the download page.
 class WindowsUpdateAction : public QWidget {
     Q_OBJECT
@@ -63,8 +45,8 @@ public:
 
     bool isChecking() const { return m_checking; }
     const std::optional<AppUpdateCheckResult>& lastResult() const { return m_lastResult; }
-    TextActionButton* checkButton() const { return m_check; }
-    TextActionButton* downloadButton() const { return m_download; }
+    AppButton* checkButton() const { return m_check; }
+    AppButton* downloadButton() const { return m_download; }
 
     // Checks the feed unless a check is running; a found update opens its
     // dialog, any other result shows its message.
@@ -82,8 +64,8 @@ private:
     AboutServices m_services;
     bool m_checking = false;
     std::optional<AppUpdateCheckResult> m_lastResult;
-    TextActionButton* m_check;
-    TextActionButton* m_download;
+    AppButton* m_check;
+    AppButton* m_download;
 };
 
 // The club's card: logo, name, contact lines and opening hours.

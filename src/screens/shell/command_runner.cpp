@@ -82,6 +82,8 @@ std::optional<QString> failureNotice(std::exception_ptr error, const Failure& fa
     switch (failure.show) {
     case Failure::Show::log:
         return std::nullopt;
+    case Failure::Show::refusalsOnly:
+        return unchangedMessage(error, true);
     case Failure::Show::everyBehindPrefix:
         return failure.prefix + failureDescription(error);
     case Failure::Show::notice:

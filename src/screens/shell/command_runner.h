@@ -29,6 +29,9 @@ struct Failure {
         // Every failure, refusals too, behind the prefix with the error's
         // description (an own error's bare message).
         everyBehindPrefix,
+        // Refusals and format errors with their message unchanged; any other
+        // failure only in the log.
+        refusalsOnly,
         // The command catches nothing for the user: only the log hears of it.
         log,
     };
@@ -40,6 +43,7 @@ struct Failure {
 
     static Failure notice(QString prefix) { return {Show::notice, std::move(prefix)}; }
     static Failure everyBehind(QString prefix) { return {Show::everyBehindPrefix, std::move(prefix)}; }
+    static Failure refusalsOnly() { return {Show::refusalsOnly, {}, true}; }
     static Failure logOnly() { return {Show::log, {}}; }
 };
 
@@ -93,6 +97,19 @@ QCoro::Task<T> guarded(QObject* owner, QFuture<T> step)
 struct Outcome {
     std::exception_ptr error;
 };
+// The failure as an error of type E; none when it is of another type.
+template<typename E>
+std::optional<E> failureAs(std::exception_ptr error)
+{
+    try {
+        std::rethrow_exception(error);
+    } catch (const E& matching) {
+        return matching;
+    } catch (...) {
+        return std::nullopt;
+    }
+}
+
 // Awaits `task` and hands back its failure instead of raising it. For
 // helpers that never raise and say what happened.
 QCoro::Task<Outcome> outcomeOf(QCoro::Task<> task);

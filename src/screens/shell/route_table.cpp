@@ -2,6 +2,8 @@
 
 #include "screens/shell/about_screen.h"
 #include "screens/shell/admin_locked_screen.h"
+#include "screens/devices/scorekeeper_device_screen.h"
+#include "screens/devices/scorekeeper_home_screen.h"
 #include "screens/shell/placeholder_screens.h"
 #include "screens/shell/rules_screen.h"
 #include "screens/shell/setup_hub_screen.h"
@@ -120,17 +122,9 @@ QWidget* buildDashboardScreen(const ViewContext& context)
     return placeholder(&AppLocalizations::dashboardTitle, "dashboardScreen", AppSection::home, DeviceActivity::dashboard)(context);
 }
 
-QWidget* buildScorekeeperHomeScreen(const ViewContext& context)
-{
-    return placeholder(&AppLocalizations::scorekeeperHomeTitle, "scorekeeperHomeScreen", AppSection::home,
-                       DeviceActivity::scorekeeperHome)(context);
-}
+QWidget* buildScorekeeperHomeScreen(const ViewContext& context) { return new ScorekeeperHomeScreen(context); }
 
-QWidget* buildScorekeeperDeviceScreen(const ViewContext& context)
-{
-    return placeholder(&AppLocalizations::deviceInfoTitle, "scorekeeperDeviceScreen", AppSection::home, std::nullopt,
-                       false)(context);
-}
+QWidget* buildScorekeeperDeviceScreen(const ViewContext& context) { return new ScorekeeperDeviceScreen(context); }
 
 QWidget* buildLaneDisplayScreen(const ViewContext& context, const QString& laneId,
                                 const std::optional<QString>& remoteClubKey)

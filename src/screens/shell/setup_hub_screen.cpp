@@ -9,27 +9,12 @@
 #include "theme/theme_host.h"
 #include "widgets/app_scaffold.h"
 #include "widgets/common_views.h"
+#include "widgets/divider.h"
 #include "widgets/host_link_indicator.h"
 #include "widgets/navigator.h"
 #include "widgets/theme_follow.h"
 
 namespace velmora {
-
-namespace {
-
-class ThinDivider : public QWidget {
-public:
-    ThinDivider() { setFixedHeight(1); }
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter p(this);
-        p.fillRect(rect(), appTheme().divider);
-    }
-};
-
-} // namespace
 
 SetupScreen::SetupScreen(const ViewContext& context, QWidget* parent) : ScreenBase(context, parent)
 {
@@ -43,7 +28,7 @@ SetupScreen::SetupScreen(const ViewContext& context, QWidget* parent) : ScreenBa
         layout->setSpacing(0);
         for (qsizetype i = 0; i < entries.size(); ++i) {
             if (i > 0)
-                layout->addWidget(new ThinDivider);
+                layout->addWidget(new Divider);
             const QString route = entries[i].route;
             QPointer<SetupScreen> self = this;
             auto* tile = new SettingTile(entries[i].title, entries[i].icon, entries[i].subtitle, [self, route] {

@@ -9,7 +9,6 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPointer>
-#include <QPushButton>
 #include <QScrollArea>
 #include <QVBoxLayout>
 #include <QVariantAnimation>
@@ -29,6 +28,8 @@
 #include "widgets/host_link_indicator.h"
 #include "widgets/navigator.h"
 #include "widgets/notice_host.h"
+#include "widgets/panels.h"
+#include "widgets/swipe_pager.h"
 #include "widgets/theme_follow.h"
 
 namespace velmora {
@@ -59,156 +60,26 @@ QLabel* text(const QString& content, qreal size, int weight, quint32 color, bool
     return label;
 }
 
-// Children side by side from a width on (in the given proportions), one
-// above the other below it. Without a threshold the owner decides.
-class ResponsiveRow : public QWidget {
-public:
-    ResponsiveRow(const QList<QWidget*>& children, QList<int> stretches, std::optional<int> threshold, int gap)
-        : m_layout(new QBoxLayout(QBoxLayout::TopToBottom, this)), m_stretches(std::move(stretches)),
-          m_threshold(threshold), m_children(children)
-    {
-        m_layout->setContentsMargins(0, 0, 0, 0);
-        m_layout->setSpacing(gap);
-        for (QWidget* child : children)
-            m_layout->addWidget(child);
-        setSideBySide(false);
-    }
-    void setSideBySide(bool sideBySide)
-    {
-        m_sideBySide = sideBySide;
-        m_layout->setDirection(sideBySide ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom);
-        for (qsizetype i = 0; i < m_children.size(); ++i)
-            m_layout->setStretch(int(i), sideBySide ? m_stretches.value(i, 1) : 0);
-    }
-    bool isSideBySide() const { return m_sideBySide; }
-
-protected:
-    void resizeEvent(QResizeEvent* event) override
-    {
-        QWidget::resizeEvent(event);
-        if (m_threshold && (width() >= *m_threshold) != m_sideBySide)
-            setSideBySide(width() >= *m_threshold);
-    }
-
-private:
-    QBoxLayout* m_layout;
-    QList<int> m_stretches;
-    std::optional<int> m_threshold;
-    QList<QWidget*> m_children;
-    bool m_sideBySide = false;
-};
-
-// A rounded panel; the welcome cards are translucent white with a sand edge.
-class Panel : public QWidget {
-public:
-    Panel(QColor fill, QColor border, qreal radius) : m_fill(fill), m_border(border), m_radius(radius) {}
-    void setColors(QColor fill, QColor border)
-    {
-        m_fill = fill;
-        m_border = border;
-        update();
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.setPen(m_border.alpha() ? QPen(m_border, 1) : Qt::NoPen);
-        p.setBrush(m_fill);
-        p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), m_radius, m_radius);
-    }
-
-private:
-    QColor m_fill;
-    QColor m_border;
-    qreal m_radius;
-};
-
-Panel* card(int padding = 20)
+// The welcome cards are translucent white with a sand edge.
+RoundedPanel* card(int padding = 20)
 {
-    auto* panel = new Panel(QColor(255, 255, 255, 214), warm(kSand), 20);
+    auto* panel = new RoundedPanel(QColor(255, 255, 255, 214), warm(kSand), 20);
     auto* layout = new QVBoxLayout(panel);
     layout->setContentsMargins(padding, padding, padding, padding);
     layout->setSpacing(10);
     return panel;
 }
 
-// A square or round tile with a centred icon.
-class IconTile : public QWidget {
-public:
-    IconTile(MaterialIcon icon, int side, qreal iconSize, QColor fill, QColor iconColor, qreal radius)
-        : m_icon(icon), m_iconSize(iconSize), m_fill(fill), m_iconColor(iconColor), m_radius(radius)
-    {
-        setFixedSize(side, side);
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.setPen(Qt::NoPen);
-        p.setBrush(m_fill);
-        p.drawRoundedRect(QRectF(rect()), m_radius, m_radius);
-        paintMaterialIcon(p, rect(), m_icon, m_iconSize, m_iconColor);
-    }
-
-private:
-    MaterialIcon m_icon;
-    qreal m_iconSize;
-    QColor m_fill, m_iconColor;
-    qreal m_radius;
-};
-
-// A text button or a tonal button: the two kinds the shared buttons lack.
-class FlatButton : public QPushButton {
-public:
-    enum class Kind { text, tonal };
-    FlatButton(const QString& label, MaterialIcon icon, Kind kind) : QPushButton(label), m_icon(icon), m_kind(kind)
-    {
-        setCursor(Qt::PointingHandCursor);
-        setAttribute(Qt::WA_Hover);
-        setStyleSheet(QStringLiteral("QPushButton { background: transparent; border: none; }"));
-    }
-    QSize sizeHint() const override
-    {
-        const QFontMetrics metrics(font());
-        return QSize(metrics.horizontalAdvance(text()) + 18 + 8 + 2 * kPadding, 44).grownBy(AppButton::kShadowRoom);
-    }
-    QSize minimumSizeHint() const override { return sizeHint(); }
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        const AppTheme& t = appTheme();
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        const QRectF body = QRectF(rect()).marginsRemoved(QMarginsF(AppButton::kShadowRoom));
-        const QColor foreground = m_kind == Kind::tonal ? t.role(&MaterialScheme::onSecondaryContainer) : t.primary;
-        QPainterPath shape;
-        shape.addRoundedRect(body, body.height() / 2, body.height() / 2);
-        if (m_kind == Kind::tonal)
-            p.fillPath(shape, t.role(&MaterialScheme::secondaryContainer));
-        if (isDown() || underMouse())
-            p.fillPath(shape, withOpacity(foreground, isDown() ? 0.12 : 0.08));
-        p.setFont(font());
-        const qreal total = 18 + 8 + QFontMetricsF(font()).horizontalAdvance(text());
-        const qreal left = body.center().x() - total / 2;
-        paintMaterialIcon(p, QRectF(left, body.center().y() - 9, 18, 18), m_icon, 18, foreground);
-        p.setPen(foreground);
-        p.drawText(QRectF(left + 26, body.top(), total - 26, body.height()), Qt::AlignVCenter | Qt::AlignLeft, text());
-    }
-
-private:
-    static constexpr int kPadding = 16;
-    MaterialIcon m_icon;
-    Kind m_kind;
-};
+AppButton* flatButton(const QString& label, MaterialIcon icon, AppButton::Kind kind)
+{
+    auto* button = new AppButton(label, kind);
+    button->setLeadingIcon(icon);
+    return button;
+}
 
 QWidget* featurePill(MaterialIcon icon, const QString& label)
 {
-    auto* pill = new Panel(warm(kAmber, 0.14), warm(kAmber, 0.35), 18);
+    auto* pill = new RoundedPanel(warm(kAmber, 0.14), warm(kAmber, 0.35), 18);
     pill->setObjectName(QStringLiteral("featurePill"));
     auto* row = new QHBoxLayout(pill);
     row->setContentsMargins(12, 8, 14, 8);
@@ -220,7 +91,7 @@ QWidget* featurePill(MaterialIcon icon, const QString& label)
 
 QWidget* modeCard(MaterialIcon icon, const QString& title, const QStringList& lines)
 {
-    Panel* panel = card();
+    RoundedPanel* panel = card();
     panel->setObjectName(QStringLiteral("welcomeModeCard"));
     auto* layout = static_cast<QVBoxLayout*>(panel->layout());
     auto* header = new QHBoxLayout;
@@ -241,11 +112,11 @@ QWidget* modeCard(MaterialIcon icon, const QString& title, const QStringList& li
 
 QWidget* stepCard(const QString& number, const QString& title, const QString& body, MaterialIcon icon)
 {
-    Panel* panel = card();
+    RoundedPanel* panel = card();
     panel->setObjectName(QStringLiteral("welcomeStepCard"));
     auto* layout = static_cast<QVBoxLayout*>(panel->layout());
     auto* top = new QHBoxLayout;
-    auto* circle = new Panel(warm(kAmber, 0.20), Qt::transparent, 18);
+    auto* circle = new RoundedPanel(warm(kAmber, 0.20), Qt::transparent, 18);
     circle->setFixedSize(36, 36);
     auto* digit = new QHBoxLayout(circle);
     digit->setContentsMargins(0, 0, 0, 0);
@@ -262,9 +133,9 @@ QWidget* stepCard(const QString& number, const QString& title, const QString& bo
     return panel;
 }
 
-Panel* callout(MaterialIcon icon, const QString& title, const QString& body)
+RoundedPanel* callout(MaterialIcon icon, const QString& title, const QString& body)
 {
-    auto* panel = new Panel(warm(kAmber, 0.12), warm(kAmber, 0.30), 18);
+    auto* panel = new RoundedPanel(warm(kAmber, 0.12), warm(kAmber, 0.30), 18);
     panel->setObjectName(QStringLiteral("welcomeCallout"));
     auto* row = new QHBoxLayout(panel);
     row->setContentsMargins(16, 14, 16, 14);
@@ -304,207 +175,18 @@ QWidget* pageColumn(QVBoxLayout*& layout)
     return page;
 }
 
-// A 12 px amber dot, or a 32 px solid bar when active; the width and the
-// colour animate between the two.
-class WelcomeDot : public QWidget {
-public:
-    explicit WelcomeDot(bool active)
-        : m_width(active ? 32 : 12), m_active(active), m_animation(new QVariantAnimation(this))
-    {
-        setFixedSize(int(m_width), 12);
-        m_animation->setDuration(200);
-        QObject::connect(m_animation, &QVariantAnimation::valueChanged, this, [this](const QVariant& value) {
-            m_width = value.toReal();
-            setFixedWidth(int(std::lround(m_width)));
-            update();
-        });
-    }
-    void setActive(bool active)
-    {
-        if (active == m_active)
-            return;
-        m_active = active;
-        // One animation per dot: a quick back-and-forth must not leave an
-        // older run to finish last.
-        m_animation->stop();
-        m_animation->setStartValue(m_width);
-        m_animation->setEndValue(active ? 32.0 : 12.0);
-        m_animation->start();
-    }
-    bool isActive() const { return m_active; }
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.setPen(Qt::NoPen);
-        const qreal t = std::clamp((m_width - 12) / 20, 0.0, 1.0);
-        p.setBrush(warm(kAmber, 0.22 + 0.78 * t));
-        p.drawRoundedRect(QRectF(rect()), 6, 6);
-    }
-
-private:
-    qreal m_width;
-    bool m_active;
-    QVariantAnimation* m_animation;
-};
-
-// Tells its owner when its width changes.
-class WidthWatcher : public QWidget {
-public:
-    std::function<void()> onResize;
-
-protected:
-    void resizeEvent(QResizeEvent* event) override
-    {
-        QWidget::resizeEvent(event);
-        if (onResize)
-            onResize();
-    }
-};
-
-class UnreadableDataNotice : public QLabel {
-public:
-    explicit UnreadableDataNotice(const QString& message) : QLabel(message)
-    {
-        setObjectName(QStringLiteral("unreadableDataNotice"));
-        setWordWrap(true);
-        setAccessibleName(message);
-        setAccessibleDescription(message);
-        // Room for the icon at the left.
-        setContentsMargins(16 + 24 + 12, 14, 16, 14);
-        followTheme(this, [this] {
-            applyTextStyle(this, AppTextStyle{.size = 14, .weight = 500,
-                                              .color = appTheme().role(&MaterialScheme::onErrorContainer)});
-        });
-    }
-
-protected:
-    void paintEvent(QPaintEvent* event) override
-    {
-        {
-            QPainter p(this);
-            p.setRenderHint(QPainter::Antialiasing);
-            p.setPen(Qt::NoPen);
-            p.setBrush(appTheme().role(&MaterialScheme::errorContainer));
-            p.drawRoundedRect(QRectF(rect()), 16, 16);
-            paintMaterialIcon(p, QRectF(16, (height() - 24) / 2.0, 24, 24), MaterialIcon::lockReset, 24,
-                              appTheme().role(&MaterialScheme::onErrorContainer));
-        }
-        QLabel::paintEvent(event);
-    }
-    void showEvent(QShowEvent* event) override
-    {
-        QLabel::showEvent(event);
-        // A live region: assistive technology reads it out when it appears.
-        QAccessibleEvent alert(this, QAccessible::Alert);
-        QAccessible::updateAccessibility(&alert);
-    }
-};
-
 } // namespace
-
-// ---- WelcomePager ------------------------------------------------------------------
-
-WelcomePager::WelcomePager(const QList<QWidget*>& pages, QWidget* parent)
-    : QWidget(parent), m_pages(pages), m_animation(new QVariantAnimation(this))
-{
-    setObjectName(QStringLiteral("welcomePager"));
-    for (QWidget* page : m_pages)
-        page->setParent(this);
-    m_animation->setDuration(kAnimationMs);
-    m_animation->setEasingCurve(QEasingCurve::OutCubic);
-    connect(m_animation, &QVariantAnimation::valueChanged, this, [this](const QVariant& value) { setOffset(value.toReal()); });
-    connect(m_animation, &QVariantAnimation::finished, this, [this] { settle(m_target); });
-    setOffset(0);
-}
-
-bool WelcomePager::isAnimating() const { return m_animation->state() == QAbstractAnimation::Running; }
-
-void WelcomePager::animateToPage(int index)
-{
-    index = std::clamp(index, 0, count() - 1);
-    m_animation->stop();
-    m_target = index;
-    if (qFuzzyCompare(m_offset + 1, qreal(index) + 1)) {
-        settle(index);
-        return;
-    }
-    m_animation->setStartValue(m_offset);
-    m_animation->setEndValue(qreal(index));
-    m_animation->start();
-}
-
-void WelcomePager::settle(int index)
-{
-    setOffset(index);
-    if (index == m_page)
-        return;
-    m_page = index;
-    emit pageReached(index);
-}
-
-void WelcomePager::setOffset(qreal offset)
-{
-    m_offset = offset;
-    const int w = width();
-    for (qsizetype i = 0; i < m_pages.size(); ++i) {
-        const int x = int(std::lround((qreal(i) - offset) * w));
-        m_pages[i]->setGeometry(x, 0, w, height());
-        // Pages out of sight take no focus and no clicks.
-        m_pages[i]->setVisible(x > -w && x < w);
-    }
-}
-
-void WelcomePager::resizeEvent(QResizeEvent* event)
-{
-    QWidget::resizeEvent(event);
-    setOffset(m_offset);
-}
-
-void WelcomePager::mousePressEvent(QMouseEvent* event)
-{
-    if (event->button() != Qt::LeftButton)
-        return QWidget::mousePressEvent(event);
-    m_animation->stop();
-    m_dragStart = event->position();
-    m_dragOffset = m_offset;
-}
-
-void WelcomePager::mouseMoveEvent(QMouseEvent* event)
-{
-    if (!m_dragStart || width() <= 0)
-        return;
-    const qreal moved = (event->position().x() - m_dragStart->x()) / width();
-    setOffset(std::clamp(m_dragOffset - moved, 0.0, qreal(count() - 1)));
-}
-
-void WelcomePager::mouseReleaseEvent(QMouseEvent* event)
-{
-    if (!m_dragStart)
-        return QWidget::mouseReleaseEvent(event);
-    const qreal moved = width() > 0 ? (event->position().x() - m_dragStart->x()) / width() : 0;
-    m_dragStart.reset();
-    // A fifth of the width turns the page.
-    int target = int(std::lround(m_dragOffset));
-    if (moved <= -0.2)
-        target += 1;
-    else if (moved >= 0.2)
-        target -= 1;
-    animateToPage(target);
-}
 
 // ---- WelcomeScreen ------------------------------------------------------------------
 
 struct WelcomeScreen::Parts {
     QWidget* column = nullptr;
     ResponsiveRow* introRow = nullptr;
-    QList<WelcomeDot*> dots;
+    QList<PageDot*> dots;
     QWidget* footer = nullptr;
     QList<QAbstractButton*> introButtons, workflowButtons, startButtons;
-    Panel* recommended = nullptr;
-    Panel* lockedForScoring = nullptr;
+    RoundedPanel* recommended = nullptr;
+    RoundedPanel* lockedForScoring = nullptr;
     QPointer<QFutureWatcher<AppPackageInfo>> packageWatcher;
 };
 
@@ -525,18 +207,19 @@ WelcomeScreen::WelcomeScreen(const ViewContext& context, QWidget* parent)
     titles->addWidget(heading);
     titles->addWidget(text(texts.welcomeTagline(), 15, 400, kBody));
     header->addLayout(titles, 1);
-    auto* skip = new FlatButton(texts.skipIntro(), MaterialIcon::arrowForward, FlatButton::Kind::text);
+    auto* skip = flatButton(texts.skipIntro(), MaterialIcon::arrowForward, AppButton::Kind::text);
     skip->setObjectName(QStringLiteral("skipIntroButton"));
     m_skip = skip;
     header->addWidget(skip, 0, Qt::AlignTop);
 
-    m_unreadable = new UnreadableDataNotice(texts.unreadableDataNotice());
+    m_unreadable = new ErrorNotice(texts.unreadableDataNotice(), MaterialIcon::lockReset);
+    m_unreadable->setObjectName(QStringLiteral("unreadableDataNotice"));
     m_unreadable->hide();
 
     // Page 0: the introduction.
     QVBoxLayout* introLayout = nullptr;
     QWidget* intro = pageColumn(introLayout);
-    Panel* introCard = card(24);
+    RoundedPanel* introCard = card(24);
     auto* introCardLayout = static_cast<QVBoxLayout*>(introCard->layout());
     introCardLayout->setSpacing(12);
     introCardLayout->addWidget(text(texts.welcomeIntroHeading(), 24, 800, kInk));
@@ -585,18 +268,19 @@ WelcomeScreen::WelcomeScreen(const ViewContext& context, QWidget* parent)
     startLayout->addWidget(parts.lockedForScoring);
     startLayout->addStretch(1);
 
-    m_pager = new WelcomePager({scrollingPage(intro, QStringLiteral("welcomeIntroPage")),
+    m_pager = new SwipePager({scrollingPage(intro, QStringLiteral("welcomeIntroPage")),
                                 scrollingPage(workflow, QStringLiteral("welcomeWorkflowPage")),
                                 scrollingPage(start, QStringLiteral("welcomeStartPage"))});
+    m_pager->setObjectName(QStringLiteral("welcomePager"));
     m_pager->setFixedHeight(kPagerNarrowHeight);
-    connect(m_pager, &WelcomePager::pageReached, this, &WelcomeScreen::setCurrentPage);
+    connect(m_pager, &SwipePager::pageReached, this, &WelcomeScreen::setCurrentPage);
 
     // Dots.
     auto* dots = new QHBoxLayout;
     dots->setSpacing(8);
     dots->addStretch(1);
     for (int i = 0; i <= kLastPage; ++i) {
-        auto* dot = new WelcomeDot(i == 0);
+        auto* dot = new PageDot(i == 0, warm(kAmber));
         dot->setObjectName(QStringLiteral("welcomeDot"));
         parts.dots << dot;
         dots->addWidget(dot);
@@ -614,9 +298,9 @@ WelcomeScreen::WelcomeScreen(const ViewContext& context, QWidget* parent)
     auto* back1 = button(AppButton::Kind::outlined, texts.back(), MaterialIcon::arrowBack, "backButton");
     auto* next1 = button(AppButton::Kind::filled, texts.next(), MaterialIcon::arrowForward, "nextButton");
     auto* back2 = button(AppButton::Kind::outlined, texts.back(), MaterialIcon::arrowBack, "backButton");
-    auto* restore = new FlatButton(texts.restoreBackup(), MaterialIcon::restore, FlatButton::Kind::text);
+    auto* restore = flatButton(texts.restoreBackup(), MaterialIcon::restore, AppButton::Kind::text);
     restore->setObjectName(QStringLiteral("restoreBackupButton"));
-    auto* addDevice = new FlatButton(texts.addThisDevice(), MaterialIcon::qrCodeScanner, FlatButton::Kind::tonal);
+    auto* addDevice = flatButton(texts.addThisDevice(), MaterialIcon::qrCodeScanner, AppButton::Kind::tonal);
     addDevice->setObjectName(QStringLiteral("addThisDeviceButton"));
     auto* create = button(AppButton::Kind::filled, texts.createAClub(), MaterialIcon::addBusiness, "createClubButton");
     parts.introButtons = {next0};

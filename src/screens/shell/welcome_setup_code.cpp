@@ -103,9 +103,13 @@ QCoro::Task<QString> fetchPackageByCode(QString host, QString digits, quint16 po
     QCoro::Task<QString> fetching = fetchProvisioningPackage(host, QStringLiteral("/code/") + digits, port);
     const QString answer = co_await std::move(fetching);
     auto open = [digits, answer] { return openProvisioningCodeAnswer(digits, answer); };
-    QCoro::Task<QString> opening = runInBackground(std::move(open));
-    QString package = co_await std::move(opening);
-    co_return package;
+    // Sealed under another code (or not by the admin device at all): to the
+    // user that is a code that did not match.
+    const Attempt<QString> opened = co_await attempt(runInBackground(std::move(open)));
+    if (!opened.value)
+        throw StateError(AppL10n::l10n().setupCodeNoMatch());
+    const std::optional<QString>& package = opened.value;
+    co_return QString(*package);
 }
 
 PairingCodeScreen::PairingCodeScreen(const ViewContext& context, QWidget* parent)
@@ -217,11 +221,13 @@ QCoro::Task<> PairingCodeScreen::fetchPackage()
             navigator->popPage(this, QVariant::fromValue(ProvisioningScanResult{*fetched.value, host}));
         co_return;
     }
-    // A refusal names itself; an answer that cannot be opened is not the
-    // admin device's, or damaged.
+    // A refusal names itself; any other failure is not one the user can act
+    // on (a body that is not text): the page just frees the button.
     logFailure(QStringLiteral("PairingCodeScreen.fetch"), fetched.error);
-    m_error->setText(refusalMessage(fetched.error).value_or(l10n().setupCodeConnectionFailed()));
-    m_error->show();
+    if (const std::optional<QString> refusal = refusalMessage(fetched.error)) {
+        m_error->setText(*refusal);
+        m_error->show();
+    }
 }
 
 QCoro::Task<std::optional<ProvisioningScanResult>> PairingCodeScreen::open(ViewContext context)

@@ -14,6 +14,7 @@
 #include "widgets/host_link_indicator.h"
 #include "widgets/modal_overlay.h"
 #include "widgets/notice_host.h"
+#include "widgets/pin_dialog.h"
 
 #include "ui/root_fixture.h"
 
@@ -40,7 +41,7 @@ struct TabletRoot : RootFixture {
         install(app->store(), clubSnapshot(QStringLiteral("Riverside Lanes"), mode));
     }
     AppScaffold* scaffold() const { return topContent() ? topContent()->findChild<AppScaffold*>() : nullptr; }
-    AdminPinDialog* dialog() const { return qobject_cast<AdminPinDialog*>(app->overlay()->topContent()); }
+    PinDialog* dialog() const { return qobject_cast<PinDialog*>(app->overlay()->topContent()); }
     void typePin(const QString& pin) const
     {
         dialog()->pinField()->clear();
@@ -70,7 +71,7 @@ TEST(AdminAccessSheet, FiveMissesLockOutTheRightPinUntilTheMinuteIsOver)
 
     QTest::mouseClick(padlock, Qt::LeftButton);
     ASSERT_EVENTUALLY(root.dialog());
-    AdminPinDialog* dialog = root.dialog();
+    PinDialog* dialog = root.dialog();
     EXPECT_EQ(dialog->pinField()->echoMode(), QLineEdit::Password);
     EXPECT_FALSE(dialog->isErrorShown());
 

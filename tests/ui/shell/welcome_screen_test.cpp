@@ -301,12 +301,12 @@ TEST(WelcomeScreen, SetupCodeEntryChecksItsFieldsAndShowsRefusals)
     }
     EXPECT_EQ(server.paths, QStringList(3, QStringLiteral("/code/123456")));
 
-    // An answer that does not open with the code is no package: the page says so and stays.
+    // An answer that does not open with the code reads like any wrong code; the page stays.
     server.status = 200;
     server.body = R"({"type": "device_provisioning"})";
     QTest::keyClick(page->codeField(), Qt::Key_Return);
     ASSERT_EVENTUALLY(page->errorLabel()->isVisible() && !page->isConnecting());
-    EXPECT_EQ(page->errorLabel()->text(), QStringLiteral("Connection failed. Try again."));
+    EXPECT_EQ(page->errorLabel()->text(), QStringLiteral("That code did not match, or it has expired. Check the code on the admin device."));
     EXPECT_EQ(root.app->navigator()->currentPage(), page);
 
     // Going back gives no result: the welcome pages stay, with no notice.

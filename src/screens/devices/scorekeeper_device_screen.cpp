@@ -1,0 +1,275 @@
+#include "screens/devices/scorekeeper_device_screen.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QShowEvent>
+#include <QVBoxLayout>
+#include <qcoro/qcorofuture.h>
+
+#include "models/errors.h"
+#include "screens/shell/app_routes.h"
+#include "screens/shell/app_scope.h"
+#include "screens/shell/command_runner.h"
+#include "screens/shell/welcome_setup_code.h"
+#include "state/app_store.h"
+#include "theme/theme_host.h"
+#include "widgets/app_buttons.h"
+#include "widgets/app_scaffold.h"
+#include "widgets/busy_spinner.h"
+#include "widgets/common_views.h"
+#include "widgets/dialogs.h"
+#include "widgets/flow_layout.h"
+#include "widgets/modal_overlay.h"
+#include "widgets/navigator.h"
+#include "widgets/notice_host.h"
+#include "widgets/theme_follow.h"
+
+namespace velmora {
+
+namespace {
+
+
+QWidget* gap(int height)
+{
+    auto* spacer = new QWidget;
+    spacer->setFixedHeight(height);
+    return spacer;
+}
+
+// Replaces the rows of `layout` with `rows` unless they are the same.
+void showRows(QVBoxLayout* layout, const QList<DeviceRowView>& rows)
+{
+    while (QLayoutItem* item = layout->takeAt(0)) {
+        delete item->widget();
+        delete item;
+    }
+    for (const DeviceRowView& row : rows)
+        layout->addWidget(new LabelValueRow(row.label, row.value));
+}
+
+QList<DeviceRowView> rowsOf(const QWidget* holder)
+{
+    QList<DeviceRowView> rows;
+    for (const LabelValueRow* row : holder->findChildren<LabelValueRow*>())
+        rows << DeviceRowView{row->labelText()->text(), row->valueText()->text()};
+    return rows;
+}
+
+QWidget* rowsBox(QVBoxLayout** layout)
+{
+    auto* box = new QWidget;
+    *layout = new QVBoxLayout(box);
+    (*layout)->setContentsMargins(0, 0, 0, 0);
+    (*layout)->setSpacing(4);
+    return box;
+}
+
+} // namespace
+
+SyncNowButton::SyncNowButton(const ViewContext& context, QWidget* parent)
+    : AppButton(context.l10n().syncNow(), AppButton::Kind::filled, parent)
+    , m_context(context)
+{
+    setObjectName(QStringLiteral("syncNowButton"));
+    setLeadingIcon(MaterialIcon::sync);
+    connect(this, &QPushButton::clicked, this, [this] {
+        if (!m_syncing)
+            runCommand(this, m_context, QStringLiteral("SyncNowButton.sync"), sync(), Failure::logOnly());
+    });
+}
+
+void SyncNowButton::setSyncing(bool syncing)
+{
+    m_syncing = syncing;
+    const AppLocalizations& texts = m_context.l10n();
+    setEnabled(!syncing);
+    setText(syncing ? texts.syncing() : texts.syncNow());
+    // The spinner takes the sync icon's place.
+    setBusy(syncing);
+}
+
+QCoro::Task<> SyncNowButton::sync()
+{
+    QPointer<NoticeHost> notices = m_context.notices;
+    QPointer<AppStore> store = &AppScope::read(m_context);
+    setSyncing(true);
+    // A failure is not an outcome the user can act on: the button just frees
+    // itself and the log keeps it.
+    const Attempt<QString> answer = co_await guarded(this, attempt(store->syncNow()));
+    setSyncing(false);
+    if (!answer.value)
+        logFailure(QStringLiteral("SyncNowButton.sync"), answer.error);
+    else if (notices)
+        notices->showNotice(*answer.value);
+}
+
+ScorekeeperDeviceScreen::ScorekeeperDeviceScreen(const ViewContext& context, DiagnosticsSources sources,
+                                                 QWidget* parent)
+    : ScreenBase(context, parent)
+    , m_sources(std::move(sources))
+{
+    setObjectName(QStringLiteral("scorekeeperDeviceScreen"));
+    const AppLocalizations& texts = l10n();
+
+    // Connection: the rows, Last Sync set apart, then the two actions.
+    auto* connection = new QWidget;
+    auto* connectionColumn = new QVBoxLayout(connection);
+    connectionColumn->setContentsMargins(0, 0, 0, 0);
+    connectionColumn->setSpacing(0);
+    connectionColumn->addWidget(rowsBox(&m_connectionRows));
+    m_lastSyncGap = gap(12);
+    connectionColumn->addWidget(m_lastSyncGap);
+    connectionColumn->addWidget(rowsBox(&m_lastSyncRow));
+    connectionColumn->addWidget(gap(8));
+    auto* actions = new QWidget;
+    auto* actionFlow = new FlowLayout(actions, 10, 10);
+    m_syncNow = new SyncNowButton(context);
+    m_rescan = new AppButton(texts.rescanSetupQr(), AppButton::Kind::outlined);
+    m_rescan->setObjectName(QStringLiteral("rescanSetupQrButton"));
+    m_rescan->setLeadingIcon(MaterialIcon::qrCodeScanner);
+    actionFlow->addWidget(m_syncNow);
+    actionFlow->addWidget(m_rescan);
+    connectionColumn->addWidget(actions);
+    auto* connectionCard = new SectionCard(texts.connectionCardTitle(), connection);
+    connectionCard->setObjectName(QStringLiteral("connectionCard"));
+
+    auto* tools = new QWidget;
+    auto* toolFlow = new FlowLayout(tools, 10, 10);
+    struct Tool {
+        QString label;
+        AppButton::Kind kind;
+        MaterialIcon icon;
+        QString route;
+        const char* objectName;
+    };
+    for (const Tool& tool : {Tool{texts.deviceSettingsTitle(), AppButton::Kind::tonal, MaterialIcon::tabletAndroid,
+                                  AppRoutes::deviceSettings, "deviceSettingsButton"},
+                             Tool{texts.dataAndRecoveryTitle(), AppButton::Kind::tonal,
+                                  MaterialIcon::settingsBackupRestore, AppRoutes::dataRecovery, "dataRecoveryButton"},
+                             Tool{texts.rulesButton(), AppButton::Kind::outlined, MaterialIcon::menuBook,
+                                  AppRoutes::rules, "rulesButton"},
+                             Tool{texts.aboutTitle(), AppButton::Kind::outlined, MaterialIcon::infoOutline,
+                                  AppRoutes::about, "aboutButton"}}) {
+        auto* button = new AppButton(tool.label, tool.kind);
+        button->setObjectName(QString::fromLatin1(tool.objectName));
+        button->setLeadingIcon(tool.icon);
+        const QString route = tool.route;
+        connect(button, &QPushButton::clicked, this, [this, route] {
+            if (Navigator* navigator = this->context().navigator)
+                navigator->pushNamed(route);
+        });
+        toolFlow->addWidget(button);
+    }
+    m_tools = new SectionCard(texts.tabletToolsTitle(), tools, texts.tabletToolsSubtitle());
+    m_tools->setObjectName(QStringLiteral("tabletToolsCard"));
+
+    auto* thisDevice = new SectionCard(texts.thisDeviceTitle(), rowsBox(&m_thisDeviceRows));
+    thisDevice->setObjectName(QStringLiteral("thisDeviceCard"));
+    auto* network = new SectionCard(texts.networkTitle(), rowsBox(&m_networkRows));
+    network->setObjectName(QStringLiteral("networkCard"));
+    auto* loading = new QLabel(texts.diagnosticsLoading());
+    loading->setObjectName(QStringLiteral("networkLoading"));
+    m_networkRows->addWidget(loading);
+    m_identity = new AppIdentityPanel();
+    auto* app = new SectionCard(texts.appCardTitle(), m_identity);
+    app->setObjectName(QStringLiteral("appCard"));
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(new AppScaffold({.context = context,
+                                       .title = texts.deviceInfoTitle(),
+                                       .section = AppSection::home,
+                                       .body = new PageBody({connectionCard, m_tools, thisDevice, network, app}),
+                                       .showNavigation = false}));
+
+    connect(m_rescan, &QPushButton::clicked, this, [this] {
+        // Format and state errors show unchanged; any other failure is only logged.
+        run(QStringLiteral("rescanQr"), rescanQr(), Failure::refusalsOnly());
+    });
+    AppScope::of(this);
+    refresh();
+    run(QStringLiteral("loadNetwork"), loadNetwork(), Failure::logOnly());
+    run(QStringLiteral("loadVersion"), loadVersion(), Failure::logOnly());
+}
+
+void ScorekeeperDeviceScreen::refresh()
+{
+    ScorekeeperDeviceView view = buildScorekeeperDeviceView(AppScope::read(context()), l10n());
+    if (m_shown && view == m_view)
+        return;
+    if (!m_shown || view.connectionRows != m_view.connectionRows)
+        showRows(m_connectionRows, view.connectionRows);
+    if (!m_shown || view.lastSync != m_view.lastSync)
+        showRows(m_lastSyncRow, view.lastSync ? QList<DeviceRowView>{*view.lastSync} : QList<DeviceRowView>{});
+    if (!m_shown || view.thisDeviceRows != m_view.thisDeviceRows)
+        showRows(m_thisDeviceRows, view.thisDeviceRows);
+    m_lastSyncGap->setVisible(view.lastSync.has_value());
+    m_tools->setVisible(view.showTabletTools);
+    m_view = std::move(view);
+    m_shown = true;
+}
+
+void ScorekeeperDeviceScreen::showEvent(QShowEvent* event)
+{
+    ScreenBase::showEvent(event);
+    // Back from another page: the network may have changed meanwhile.
+    if (m_networkRequests > 0 && !event->spontaneous())
+        run(QStringLiteral("loadNetwork"), loadNetwork(), Failure::logOnly());
+}
+
+QList<DeviceRowView> ScorekeeperDeviceScreen::shownRows(const QString& cardObjectName) const
+{
+    const QWidget* card = findChild<QWidget*>(cardObjectName);
+    return card ? rowsOf(card) : QList<DeviceRowView>{};
+}
+
+QCoro::Task<> ScorekeeperDeviceScreen::loadNetwork()
+{
+    const quint64 request = ++m_networkRequests;
+    QCoro::Task<RuntimeDeviceInfo> loading = m_sources.deviceInfo ? m_sources.deviceInfo()
+                                                                  : loadRuntimeDeviceInfo(std::make_shared<DeviceFacts>());
+    const std::optional<RuntimeDeviceInfo> info =
+        co_await guard(valueOrNone(QStringLiteral("ScorekeeperDeviceScreen.deviceInfo"), std::move(loading)));
+    // Only the newest request shows.
+    if (!info || request != m_networkRequests)
+        co_return;
+    showRows(m_networkRows, networkRows(*info, l10n()));
+}
+
+QCoro::Task<> ScorekeeperDeviceScreen::loadVersion()
+{
+    QFuture<AppPackageInfo> package = m_sources.packageInfo ? m_sources.packageInfo() : AppPackageInfo::current();
+    const std::optional<AppPackageInfo> info =
+        co_await guard(valueOrNone(QStringLiteral("ScorekeeperDeviceScreen.packageInfo"), std::move(package)));
+    if (info)
+        m_identity->setVersionLabel(AppPackageInfo::versionLabel(*info));
+}
+
+QCoro::Task<> ScorekeeperDeviceScreen::rescanQr()
+{
+    QPointer<ModalOverlay> overlay = context().overlay;
+    // Window-wide: a successful import replaces this page before the notice.
+    QPointer<NoticeHost> notices = context().notices;
+    QPointer<Navigator> navigator = context().navigator;
+    QPointer<AppStore> store = &AppScope::read(context());
+    const AppLocalizations& texts = l10n();
+    if (!overlay)
+        co_return;
+    QCoro::Task<bool> asking = confirm(overlay, {.title = texts.rescanSetupQr(),
+                                                 .message = texts.rescanSetupQrPrompt(),
+                                                 .confirmLabel = texts.scan(),
+                                                 .cancelLabel = texts.cancel()});
+    const bool confirmed = co_await guard(std::move(asking));
+    if (!confirmed)
+        co_return;
+    const std::optional<ProvisioningScanResult> scanned = co_await guard(QrScanScreen::open(context()));
+    if (!scanned || !store)
+        co_return;
+    const ClubDevice device = co_await store->importProvisioningPackage(scanned->package, scanned->host);
+    if (notices)
+        notices->showNotice(texts.deviceReprovisioned(device.name));
+    if (navigator)
+        navigator->replaceAllNamed(AppRoutes::home);
+}
+
+} // namespace velmora

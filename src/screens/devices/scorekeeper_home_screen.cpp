@@ -1,0 +1,225 @@
+#include "screens/devices/scorekeeper_home_screen.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QVBoxLayout>
+
+#include "screens/shell/app_routes.h"
+#include "screens/shell/app_scope.h"
+#include "screens/shell/placeholder_screens.h"
+#include "screens/shell/route_table.h"
+#include "state/app_store.h"
+#include "theme/theme_host.h"
+#include "widgets/app_bar.h"
+#include "widgets/app_buttons.h"
+#include "widgets/app_scaffold.h"
+#include "widgets/common_views.h"
+#include "widgets/flow_layout.h"
+#include "widgets/host_link_indicator.h"
+#include "widgets/navigator.h"
+#include "widgets/theme_follow.h"
+
+namespace velmora {
+
+namespace {
+
+constexpr int kSummaryCardWidth = 280;
+
+// One line of a list: title over subtitle, with its button at the right.
+QWidget* actionRow(const QString& objectName, const QString& title, const QString& subtitle, AppButton* button)
+{
+    auto* row = new QWidget;
+    row->setObjectName(objectName);
+    auto* layout = new QHBoxLayout(row);
+    layout->setContentsMargins(0, 6, 0, 6);
+    layout->setSpacing(12);
+    auto* texts = new QVBoxLayout;
+    texts->setSpacing(2);
+    auto* titleText = new QLabel(title);
+    titleText->setObjectName(QStringLiteral("rowTitle"));
+    titleText->setWordWrap(true);
+    auto* subtitleText = new QLabel(subtitle);
+    subtitleText->setObjectName(QStringLiteral("rowSubtitle"));
+    subtitleText->setWordWrap(true);
+    texts->addWidget(titleText);
+    texts->addWidget(subtitleText);
+    layout->addLayout(texts, 1);
+    layout->addWidget(button, 0, Qt::AlignVCenter);
+    followTheme(row, [titleText, subtitleText] {
+        const AppTheme& t = appTheme();
+        applyTextStyle(titleText, t.text.titleMedium.withWeight(700));
+        applyTextStyle(subtitleText, t.text.bodyMedium.withColor(t.role(&MaterialScheme::onSurfaceVariant)));
+    });
+    return row;
+}
+
+void clearLayout(QLayout* layout)
+{
+    while (QLayoutItem* item = layout->takeAt(0)) {
+        delete item->widget();
+        delete item;
+    }
+}
+
+QWidget* column(const QList<QWidget*>& children, QVBoxLayout** out = nullptr)
+{
+    auto* box = new QWidget;
+    auto* layout = new QVBoxLayout(box);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    for (QWidget* child : children)
+        layout->addWidget(child);
+    if (out)
+        *out = layout;
+    return box;
+}
+
+} // namespace
+
+ScorekeeperHomeScreen::ScorekeeperHomeScreen(const ViewContext& context, QWidget* parent)
+    : ScreenBase(context, parent)
+{
+    setObjectName(QStringLiteral("scorekeeperHomeScreen"));
+    const AppLocalizations& texts = l10n();
+
+    auto* laneBox = new QWidget;
+    m_laneCards = new FlowLayout(laneBox, 12, 12);
+    m_lanesCard = new SectionCard(texts.assignedLanesTitle(), laneBox, QString());
+    m_lanesCard->setObjectName(QStringLiteral("assignedLanesCard"));
+
+    m_noLive = new EmptyState(texts.noLiveMatchesOnDevice());
+    m_noLive->setObjectName(QStringLiteral("noLiveMatches"));
+    QWidget* liveList = column({}, &m_liveRows);
+    auto* liveCard = new SectionCard(texts.liveMatchesTitle(), column({liveList, m_noLive}),
+                                     texts.liveMatchesSubtitle());
+    liveCard->setObjectName(QStringLiteral("liveMatchesCard"));
+
+    m_startMatch = new AppButton(texts.startMatch(), AppButton::Kind::filled);
+    m_startMatch->setObjectName(QStringLiteral("startMatchButton"));
+    m_noAssignments = new EmptyState(texts.noLeagueAssignmentsAreScheduledToday(), m_startMatch);
+    m_noAssignments->setObjectName(QStringLiteral("noAssignments"));
+    QWidget* assignmentList = column({}, &m_assignmentRows);
+    auto* boardCard = new SectionCard(texts.todaysLaneBoardTitle(), column({assignmentList, m_noAssignments}),
+                                      texts.todaysLaneBoardSubtitle());
+    boardCard->setObjectName(QStringLiteral("todaysLaneBoardCard"));
+
+    m_deviceInfo = new AppButton(texts.deviceInfoTitle(), AppButton::Kind::outlined);
+    m_deviceInfo->setObjectName(QStringLiteral("deviceInfoButton"));
+    m_deviceInfo->setLeadingIcon(MaterialIcon::devices);
+    auto* deviceBox = new QWidget;
+    auto* deviceRow = new QHBoxLayout(deviceBox);
+    deviceRow->setContentsMargins(0, 0, 0, 0);
+    deviceRow->addWidget(m_deviceInfo);
+    deviceRow->addStretch(1);
+    auto* deviceCard = new SectionCard(texts.deviceCardTitle(), deviceBox);
+    deviceCard->setObjectName(QStringLiteral("deviceCard"));
+
+    auto* body = new PageBody({m_lanesCard, liveCard, boardCard, deviceCard});
+    auto* tracked = new DeviceActivityTracker(DeviceActivity::scorekeeperHome, std::nullopt, body,
+                                              activityReporter(context));
+    m_scaffold = new AppScaffold({.context = context,
+                                  .title = AppScope::read(context).deviceAccess().scorekeeperName,
+                                  .section = AppSection::home,
+                                  .body = tracked,
+                                  .showNavigation = false});
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(m_scaffold);
+
+    connect(m_startMatch, &QPushButton::clicked, this, [this] { openNewMatch(this->context(), m_view.startMatch); });
+    connect(m_deviceInfo, &QPushButton::clicked, this, [this] {
+        if (Navigator* navigator = this->context().navigator)
+            navigator->push(buildScorekeeperDeviceScreen(this->context()));
+    });
+    AppScope::of(this);
+    refresh();
+}
+
+void ScorekeeperHomeScreen::refresh()
+{
+    // "Now" is taken afresh, so the board turns to the new day after midnight.
+    ScorekeeperHomeView view = buildScorekeeperHomeView(AppScope::read(context()), l10n(), velmora::now());
+    if (m_shown && view == m_view)
+        return;
+    showView(view);
+}
+
+void ScorekeeperHomeScreen::showView(const ScorekeeperHomeView& view)
+{
+    const AppLocalizations& texts = l10n();
+    const bool lanesChanged = !m_shown || view.laneCards != m_view.laneCards;
+    const bool liveChanged = !m_shown || view.liveMatches != m_view.liveMatches;
+    const bool boardChanged = !m_shown || view.assignments != m_view.assignments;
+    m_view = view;
+    m_shown = true;
+
+    m_scaffold->appBar()->setTitle(view.title);
+    m_lanesCard->setSubtitle(view.lanesSubtitle);
+    if (lanesChanged) {
+        clearLayout(m_laneCards);
+        for (const LaneCardView& lane : view.laneCards) {
+            auto* card = new SummaryCard(lane.label, lane.value, MaterialIcon::sportsScore,
+                                         texts.scorekeeperAccessEnabled());
+            card->setObjectName(QStringLiteral("laneCard"));
+            card->setFixedWidth(kSummaryCardWidth);
+            m_laneCards->addWidget(card);
+        }
+    }
+    if (liveChanged) {
+        clearLayout(m_liveRows);
+        for (const LiveMatchView& match : view.liveMatches) {
+            auto* button = new AppButton(texts.continueMatch(), AppButton::Kind::filled);
+            button->setObjectName(QStringLiteral("continueButton"));
+            const QString matchId = match.matchId;
+            connect(button, &QPushButton::clicked, this, [this, matchId] { openGameScoring(context(), matchId, 0); });
+            m_liveRows->addWidget(actionRow(QStringLiteral("liveMatchRow"), match.title, match.subtitle, button));
+        }
+        m_noLive->setVisible(view.liveMatches.isEmpty());
+    }
+    if (boardChanged) {
+        clearLayout(m_assignmentRows);
+        for (const AssignmentView& item : view.assignments) {
+            AppButton* button;
+            if (item.existingMatchId) {
+                button = new AppButton(texts.continueMatch(), AppButton::Kind::filled);
+                button->setObjectName(QStringLiteral("continueButton"));
+                const QString matchId = *item.existingMatchId;
+                connect(button, &QPushButton::clicked, this, [this, matchId] { openGameScoring(context(), matchId, 0); });
+            } else {
+                button = new AppButton(texts.openLineup(), AppButton::Kind::outlined);
+                button->setObjectName(QStringLiteral("openLineupButton"));
+                const NewMatchRequest request = item.lineup;
+                connect(button, &QPushButton::clicked, this, [this, request] { openNewMatch(context(), request); });
+            }
+            m_assignmentRows->addWidget(actionRow(QStringLiteral("assignmentRow"), item.title, item.subtitle, button));
+        }
+        m_noAssignments->setVisible(view.assignments.isEmpty());
+    }
+}
+
+void ScorekeeperHomeScreen::openGameScoring(const ViewContext& context, const QString& matchId, int gameIndex)
+{
+    Q_UNUSED(gameIndex);
+    Navigator* navigator = context.navigator;
+    if (!navigator)
+        return;
+    // Stands in for the live score sheet until it is built.
+    const std::optional<LeagueMatch> match = AppScope::read(context).matchById(matchId);
+    const QString title = match ? context.l10n().teamsVersus(match->team1NameSnapshot, match->team2NameSnapshot)
+                                : matchId;
+    navigator->push(new PlaceholderScreen(context, {.title = title,
+                                                    .objectName = QStringLiteral("gameScoringScreen"),
+                                                    .section = AppSection::home,
+                                                    .activity = DeviceActivity::scoring,
+                                                    .showNavigation = false}));
+}
+
+void ScorekeeperHomeScreen::openNewMatch(const ViewContext& context, const NewMatchRequest& request)
+{
+    Q_UNUSED(request);
+    // The match setup page takes no arguments yet.
+    if (Navigator* navigator = context.navigator)
+        navigator->pushNamed(AppRoutes::newMatch);
+}
+
+} // namespace velmora

@@ -1,0 +1,51 @@
+#pragma once
+// The scorer tablet's home page ("/" on a tablet): its lanes, the live
+// matches on them, today's league pairings for its lanes and its device page.
+#include "screens/devices/scorekeeper_home_view.h"
+#include "screens/shell/screen_base.h"
+
+class QVBoxLayout;
+
+namespace velmora {
+
+class AppButton;
+class AppScaffold;
+class EmptyState;
+class FlowLayout;
+class SectionCard;
+
+class ScorekeeperHomeScreen : public ScreenBase {
+    Q_OBJECT
+public:
+    explicit ScorekeeperHomeScreen(const ViewContext& context, QWidget* parent = nullptr);
+
+    const ScorekeeperHomeView& view() const { return m_view; }
+    AppScaffold* scaffold() const { return m_scaffold; }
+    SectionCard* lanesCard() const { return m_lanesCard; }
+    AppButton* startMatchButton() const { return m_startMatch; }
+    AppButton* deviceInfoButton() const { return m_deviceInfo; }
+
+    // The pages this one opens.
+    static void openGameScoring(const ViewContext& context, const QString& matchId, int gameIndex);
+    static void openNewMatch(const ViewContext& context, const NewMatchRequest& request);
+
+protected:
+    void refresh() override;
+
+private:
+    void showView(const ScorekeeperHomeView& view);
+
+    ScorekeeperHomeView m_view;
+    bool m_shown = false;
+    AppScaffold* m_scaffold;
+    SectionCard* m_lanesCard;
+    FlowLayout* m_laneCards;
+    QVBoxLayout* m_liveRows;
+    EmptyState* m_noLive;
+    QVBoxLayout* m_assignmentRows;
+    EmptyState* m_noAssignments;
+    AppButton* m_startMatch;
+    AppButton* m_deviceInfo;
+};
+
+} // namespace velmora

@@ -1,0 +1,85 @@
+#include "screens/devices/scorekeeper_home_view.h"
+
+#include "l10n/app_localizations.h"
+#include "models/record_support.h"
+#include "state/app_store.h"
+#include "utils/date_utils.h"
+#include "utils/schedule_utils.h"
+
+namespace velmora {
+
+namespace {
+
+bool sameLocalDay(const QString& dateText, const DateTime& now)
+{
+    const std::optional<DateTime> date = tryParseDate(dateText);
+    return date && date->toLocal().date() == now.toLocal().date();
+}
+
+QString shownDateTime(const QString& dateText)
+{
+    const std::optional<DateTime> date = tryParseDate(dateText);
+    return date ? formatDateTime(*date) : dateText;
+}
+
+} // namespace
+
+std::optional<LeagueMatch> findExistingMatch(const QList<LeagueMatch>& matches, const QString& leagueId,
+                                             const LaneAssignment& assignment, const DateTime& now)
+{
+    for (const LeagueMatch& match : matches) {
+        if (match.leagueId == leagueId && match.lanePair == assignment.lanePair
+            && assignment.team1Id == match.team1Id && assignment.team2Id == match.team2Id
+            && match.status != MatchStatus::completed && sameLocalDay(match.date, now))
+            return match;
+    }
+    return std::nullopt;
+}
+
+ScorekeeperHomeView buildScorekeeperHomeView(const AppStore& store, const AppLocalizations& texts, const DateTime& now)
+{
+    ScorekeeperHomeView view;
+    view.title = store.deviceAccess().scorekeeperName;
+
+    const bool singleLane = store.club().laneAssignmentMode == LaneAssignmentMode::singleLane;
+    view.lanesSubtitle = singleLane ? texts.assignedSingleLaneSubtitle() : texts.assignedLanePairSubtitle();
+    if (singleLane) {
+        for (int lane : store.accessibleLanes())
+            view.laneCards << LaneCardView{texts.laneCardLabel(lane), texts.lanesValue(formatLanePair((lane - 1) / 2 + 1))};
+    } else {
+        for (int pair : store.accessibleLanePairs())
+            view.laneCards << LaneCardView{texts.lanePairCardLabel(pair), formatLanePair(pair)};
+    }
+
+    const QList<LeagueMatch> matches = store.accessibleMatches();
+    for (const LeagueMatch& match : matches) {
+        if (match.status == MatchStatus::completed)
+            continue;
+        view.liveMatches << LiveMatchView{
+            match.id,
+            texts.teamsVersus(store.matchTeamName(match, match.team1Id), store.matchTeamName(match, match.team2Id)),
+            texts.matchPlaceLine(store.matchLeagueName(match), formatLanePair(match.lanePair), shownDateTime(match.date))};
+    }
+
+    for (const League& league : store.leagues()) {
+        if (!league.isActive)
+            continue;
+        for (const LaneAssignment& assignment : store.assignmentsForDate(league, now)) {
+            if (!store.canAccessLanePair(assignment.lanePair) || !assignment.team1Id || !assignment.team2Id)
+                continue;
+            AssignmentView item;
+            item.key = league.id + QLatin1Char('|') + QString::number(assignment.lanePair);
+            item.title = texts.teamsVersus(store.teamName(assignment.team1Id), store.teamName(assignment.team2Id));
+            item.subtitle = texts.matchPlaceLine(store.leagueDisplayName(league), formatLanePair(assignment.lanePair),
+                                                 formatShortDate(now));
+            if (const std::optional<LeagueMatch> existing = findExistingMatch(matches, league.id, assignment, now))
+                item.existingMatchId = existing->id;
+            item.lineup = NewMatchRequest{league.id, now, assignment.lanePair, QList<int>{assignment.lanePair}};
+            view.assignments << item;
+        }
+    }
+    view.startMatch = NewMatchRequest{std::nullopt, now, std::nullopt, store.accessibleLanePairs()};
+    return view;
+}
+
+} // namespace velmora

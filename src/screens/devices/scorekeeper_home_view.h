@@ -1,0 +1,69 @@
+#pragma once
+// What the scorer tablet's home page shows, built from the store without
+// widgets: its lanes, the live matches on them and today's pairings.
+#include <QList>
+#include <QString>
+#include <optional>
+
+#include "models/date_time.h"
+#include "models/league_models.h"
+#include "models/match_models.h"
+
+namespace velmora {
+
+class AppStore;
+class AppLocalizations;
+
+// What the match setup page is opened with; every part optional.
+struct NewMatchRequest {
+    std::optional<QString> leagueId;
+    std::optional<DateTime> date;
+    std::optional<int> lanePair;
+    std::optional<QList<int>> allowedLanePairs;
+    bool operator==(const NewMatchRequest&) const = default;
+};
+
+struct LaneCardView {
+    QString label; // "Lane Pair 2" or "Lane 5"
+    QString value; // "3-4" or "Lanes 5-6"
+    bool operator==(const LaneCardView&) const = default;
+};
+
+struct LiveMatchView {
+    QString matchId;
+    QString title;    // "Team A vs Team B"
+    QString subtitle; // league | Lanes 3-4 | date and time
+    bool operator==(const LiveMatchView&) const = default;
+};
+
+struct AssignmentView {
+    QString key; // league id and lane pair
+    QString title;
+    QString subtitle;
+    // Continue: the match of this pairing already under way today.
+    std::optional<QString> existingMatchId;
+    // Open Lineup otherwise.
+    NewMatchRequest lineup;
+    bool operator==(const AssignmentView&) const = default;
+};
+
+struct ScorekeeperHomeView {
+    QString title; // the tablet's name
+    QString lanesSubtitle;
+    QList<LaneCardView> laneCards;
+    QList<LiveMatchView> liveMatches;
+    QList<AssignmentView> assignments;
+    // "Start Match" when there is no assignment today.
+    NewMatchRequest startMatch;
+    bool operator==(const ScorekeeperHomeView&) const = default;
+};
+
+ScorekeeperHomeView buildScorekeeperHomeView(const AppStore& store, const AppLocalizations& texts, const DateTime& now);
+
+// The match already playing this assignment today: same league and lane
+// pair, the same teams in the same order, today's date and not completed;
+// the newest of `matches` (newest first) wins.
+std::optional<LeagueMatch> findExistingMatch(const QList<LeagueMatch>& matches, const QString& leagueId,
+                                             const LaneAssignment& assignment, const DateTime& now);
+
+} // namespace velmora

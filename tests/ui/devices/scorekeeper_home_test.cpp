@@ -1,0 +1,231 @@
+// The scorer tablet's home page: its lane cards, live matches and today's
+// board, read from a tablet store under a fixed clock.
+#include <gtest/gtest.h>
+
+#include <QLabel>
+
+#include "screens/devices/scorekeeper_device_screen.h"
+#include "screens/devices/scorekeeper_home_screen.h"
+#include "state/store_test_support.h"
+#include "widgets/app_buttons.h"
+
+#include "ui/devices/devices_fixture.h"
+
+using namespace velmora;
+using namespace velmora::testing;
+
+namespace {
+
+// Thursday evening, league night.
+const DateTime kNow = DateTime::local(2026, 3, 5, 19, 45);
+
+AppSnapshot tabletClub(LaneAssignmentMode mode, QList<int> pairs, QList<int> lanes)
+{
+    AppSnapshot club = clubSnapshot(QStringLiteral("Sunset Lanes"), DeviceMode::scorekeeper);
+    club.club.numberOfLanes = 12;
+    club.club.laneAssignmentMode = mode;
+    club.deviceAccess.scorekeeperName = QStringLiteral("Lanes 3-4 Tablet");
+    club.deviceAccess.assignedLanePairs = pairs;
+    club.deviceAccess.assignedLanes = lanes;
+    return club;
+}
+
+void addTeam(AppSnapshot& club, League& league, const QString& id, const QString& name)
+{
+    Team team;
+    team.id = id;
+    team.name = name;
+    team.leagueId = league.id;
+    team.teamNumber = int(league.teamIds.size()) + 1;
+    team.createdAt = QStringLiteral("2026-01-01T10:00:00.000");
+    league.teamIds << id;
+    club.teams.insert({id, team});
+}
+
+LaneAssignment pairing(int pair, std::optional<QString> team1, std::optional<QString> team2)
+{
+    LaneAssignment assignment;
+    assignment.date = dateOnly(kNow);
+    assignment.lanePair = pair;
+    assignment.team1Id = std::move(team1);
+    assignment.team2Id = std::move(team2);
+    assignment.isManual = true;
+    return assignment;
+}
+
+void addMatch(AppSnapshot& club, const QString& id, const QString& leagueId, int pair, const DateTime& date,
+              const QString& team1, const QString& team2, MatchStatus status)
+{
+    LeagueMatch match;
+    match.id = id;
+    match.leagueId = leagueId;
+    match.date = encodeDate(date);
+    match.team1Id = team1;
+    match.team2Id = team2;
+    match.lanePair = pair;
+    match.status = status;
+    match.team1NameSnapshot = club.teams.at(team1).name;
+    match.team2NameSnapshot = club.teams.at(team2).name;
+    match.gameSets << MatchGame::initial(0, team1, team2);
+    club.matches.insert({id, match});
+}
+
+// Two active leagues and an inactive one with pairings tonight; matches of
+// today, yesterday, the other team order, finished, and on another pair.
+AppSnapshot leagueNight()
+{
+    AppSnapshot club = tabletClub(LaneAssignmentMode::lanePair, {2}, {3, 4});
+    League early;
+    early.id = QStringLiteral("league-early");
+    early.name = QStringLiteral("Early Birds");
+    early.season = QStringLiteral("2026");
+    League owls;
+    owls.id = QStringLiteral("league-owls");
+    owls.name = QStringLiteral("Night Owls");
+    League retired;
+    retired.id = QStringLiteral("league-retired");
+    retired.name = QStringLiteral("Old League");
+    retired.isActive = false;
+    addTeam(club, early, QStringLiteral("e1"), QStringLiteral("Pin Pals"));
+    addTeam(club, early, QStringLiteral("e2"), QStringLiteral("Alley Cats"));
+    addTeam(club, early, QStringLiteral("e3"), QStringLiteral("Strike Force"));
+    addTeam(club, early, QStringLiteral("e4"), QStringLiteral("Spare Parts"));
+    addTeam(club, owls, QStringLiteral("o1"), QStringLiteral("Hot Shots"));
+    addTeam(club, owls, QStringLiteral("o2"), QStringLiteral("Gutter Gang"));
+    addTeam(club, owls, QStringLiteral("o3"), QStringLiteral("Ten Pins"));
+    addTeam(club, retired, QStringLiteral("r1"), QStringLiteral("Old Timers"));
+    addTeam(club, retired, QStringLiteral("r2"), QStringLiteral("Has Beens"));
+    early.weeklyLaneAssignments[dateOnly(kNow)] = {pairing(2, QStringLiteral("e1"), QStringLiteral("e2")),
+                                                   pairing(3, QStringLiteral("e3"), QStringLiteral("e4"))};
+    owls.weeklyLaneAssignments[dateOnly(kNow)] = {pairing(2, QStringLiteral("o1"), QStringLiteral("o2")),
+                                                  pairing(2, QStringLiteral("o3"), std::nullopt)};
+    retired.weeklyLaneAssignments[dateOnly(kNow)] = {pairing(2, QStringLiteral("r1"), QStringLiteral("r2"))};
+    for (const League& league : {early, owls, retired})
+        club.leagues.insert({league.id, league});
+
+    const DateTime today = DateTime::local(2026, 3, 5, 19, 0);
+    addMatch(club, QStringLiteral("m-yesterday"), early.id, 2, today.addDays(-1), QStringLiteral("e1"),
+             QStringLiteral("e2"), MatchStatus::inProgress);
+    addMatch(club, QStringLiteral("m-reversed"), early.id, 2, today.addMinutes(10), QStringLiteral("e2"),
+             QStringLiteral("e1"), MatchStatus::inProgress);
+    addMatch(club, QStringLiteral("m-owls"), owls.id, 2, today.addMinutes(30), QStringLiteral("o1"),
+             QStringLiteral("o2"), MatchStatus::inProgress);
+    addMatch(club, QStringLiteral("m-owls-done"), owls.id, 2, today.addMinutes(40), QStringLiteral("o1"),
+             QStringLiteral("o2"), MatchStatus::completed);
+    addMatch(club, QStringLiteral("m-other-pair"), early.id, 3, today.addMinutes(20), QStringLiteral("e3"),
+             QStringLiteral("e4"), MatchStatus::inProgress);
+    return club;
+}
+
+struct TabletRoot : DeviceRoot {
+    explicit TabletRoot(AppSnapshot club)
+    {
+        install(store(), std::move(club));
+    }
+    ScorekeeperHomeScreen* home() const { return qobject_cast<ScorekeeperHomeScreen*>(topContent()); }
+};
+
+QStringList titlesOf(const QList<AssignmentView>& items)
+{
+    QStringList out;
+    for (const AssignmentView& item : items)
+        out << item.title + QStringLiteral(" / ") + (item.existingMatchId ? *item.existingMatchId : QStringLiteral("lineup"));
+    return out;
+}
+
+} // namespace
+
+TEST(ScorekeeperHome, LaneCardsFollowTheClubsAssignmentMode)
+{
+    FixedClock clock(kNow);
+    struct Case {
+        LaneAssignmentMode mode;
+        QList<int> pairs;
+        QList<int> lanes;
+        LaneCardView card;
+        QString subtitle;
+    };
+    const QList<Case> cases{
+        {LaneAssignmentMode::lanePair, {2}, {3, 4}, {QStringLiteral("Lane Pair 2"), QStringLiteral("3-4")},
+         QStringLiteral("This device is limited to lineups and scoring for its assigned lane pair.")},
+        {LaneAssignmentMode::singleLane, {3}, {5}, {QStringLiteral("Lane 5"), QStringLiteral("Lanes 5-6")},
+         QStringLiteral("This device is limited to matches on its assigned lanes.")}};
+    TabletRoot tablet(tabletClub(LaneAssignmentMode::lanePair, {1}, {1, 2}));
+    ASSERT_TRUE(tablet.started);
+    for (const Case& c : cases) {
+        install(tablet.store(), tabletClub(c.mode, c.pairs, c.lanes));
+        const ScorekeeperHomeView view = buildScorekeeperHomeView(tablet.store(), AppL10n::l10n(), kNow);
+        EXPECT_EQ(view.laneCards, QList<LaneCardView>{c.card});
+        EXPECT_EQ(view.lanesSubtitle, c.subtitle);
+        EXPECT_EQ(view.title, QStringLiteral("Lanes 3-4 Tablet"));
+        EXPECT_TRUE(view.liveMatches.isEmpty());
+        EXPECT_TRUE(view.assignments.isEmpty());
+        EXPECT_EQ(view.startMatch, (NewMatchRequest{std::nullopt, kNow, std::nullopt, c.pairs}));
+    }
+}
+
+TEST(ScorekeeperHome, TodaysBoardCountsOnlyTodaysMatchOfTheSameTeamOrder)
+{
+    FixedClock clock(kNow);
+    TabletRoot tablet(leagueNight());
+    ASSERT_TRUE(tablet.started);
+    const ScorekeeperHomeView view = buildScorekeeperHomeView(tablet.store(), AppL10n::l10n(), kNow);
+
+    // Yesterday's match and the reversed one play on, but neither is
+    // tonight's pairing; the finished match of the other league no longer
+    // counts, its live one does. Half-filled, inactive and other-pair
+    // pairings are left out.
+    EXPECT_EQ(titlesOf(view.assignments), (QStringList{QStringLiteral("Pin Pals vs Alley Cats / lineup"),
+                                                       QStringLiteral("Hot Shots vs Gutter Gang / m-owls")}));
+    EXPECT_EQ(view.assignments[0].subtitle, QStringLiteral("Early Birds (2026) | Lanes 3-4 | Mar 5, 2026"));
+    EXPECT_EQ(view.assignments[0].lineup,
+              (NewMatchRequest{QStringLiteral("league-early"), kNow, 2, QList<int>{2}}));
+
+    QStringList live;
+    for (const LiveMatchView& match : view.liveMatches)
+        live << match.matchId;
+    EXPECT_EQ(live, (QStringList{QStringLiteral("m-owls"), QStringLiteral("m-reversed"), QStringLiteral("m-yesterday")}));
+    EXPECT_EQ(view.liveMatches[1].title, QStringLiteral("Alley Cats vs Pin Pals"));
+    EXPECT_TRUE(view.liveMatches[2].subtitle.startsWith(QStringLiteral("Early Birds (2026) | Lanes 3-4 | Mar 4, 2026")))
+        << view.liveMatches[2].subtitle.toStdString();
+}
+
+TEST(ScorekeeperHome, ThePageOpensScoringLineupsAndTheDevicePage)
+{
+    FixedClock clock(kNow);
+    TabletRoot tablet(leagueNight());
+    ASSERT_TRUE(tablet.started);
+    ASSERT_EVENTUALLY(tablet.home());
+    ScorekeeperHomeScreen* home = tablet.home();
+    EXPECT_EQ(home->findChildren<QWidget*>(QStringLiteral("liveMatchRow")).size(), 3);
+    EXPECT_EQ(home->findChildren<QWidget*>(QStringLiteral("assignmentRow")).size(), 2);
+    EXPECT_FALSE(home->startMatchButton()->isVisibleTo(home));
+    shoot(tablet, "tablet_home_league_night.png");
+
+    struct Case {
+        const char* button;
+        int index;
+        QString page;
+    };
+    for (const Case& c : {Case{"continueButton", 0, QStringLiteral("gameScoringScreen")},
+                          Case{"openLineupButton", 0, QStringLiteral("newMatchScreen")},
+                          Case{"deviceInfoButton", 0, QStringLiteral("scorekeeperDeviceScreen")}}) {
+        SCOPED_TRACE(c.button);
+        const auto buttons = tablet.home()->findChildren<AppButton*>(QString::fromLatin1(c.button));
+        ASSERT_GT(buttons.size(), c.index);
+        click(buttons[c.index]);
+        ASSERT_EVENTUALLY(tablet.app->navigator()->depth() == 2);
+        QWidget* top = tablet.app->navigator()->currentPage();
+        EXPECT_TRUE(top->objectName() == c.page || top->findChild<QWidget*>(c.page)) << top->objectName().toStdString();
+        ASSERT_TRUE(tablet.app->navigator()->pop());
+        ASSERT_EVENTUALLY(tablet.home());
+    }
+
+    // Nothing tonight: the empty text and "Start Match".
+    install(tablet.store(), tabletClub(LaneAssignmentMode::lanePair, {2}, {3, 4}));
+    ASSERT_EVENTUALLY(tablet.home() && tablet.home()->startMatchButton()->isVisibleTo(tablet.home()));
+    EXPECT_TRUE(tablet.home()->findChild<QWidget*>(QStringLiteral("noLiveMatches"))->isVisibleTo(tablet.home()));
+    shoot(tablet, "tablet_home_empty.png");
+    click(tablet.home()->startMatchButton());
+    ASSERT_EVENTUALLY(tablet.app->navigator()->depth() == 2);
+}
