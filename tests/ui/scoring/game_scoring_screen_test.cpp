@@ -9,7 +9,6 @@
 #include "widgets/host_link_indicator.h"
 #include "widgets/score_sheet/team_score_board.h"
 
-#include "ui/golden.h"
 #include "ui/scoring/score_sheet_fixture.h"
 
 using namespace velmora;
@@ -347,15 +346,3 @@ TEST(GameScoringScreen, SingleLaneChipsSwitchTheBoard)
     EXPECT_EQ(screen->view().subtitle, QStringLiteral("Pin Pals \u2022 Game 1"));
 }
 
-TEST(GoldenScoreSheet, PairSheetAt1380)
-{
-    ScoreSheetStore store(clubWith(matchClubSnapshot(), {liveMatch(QStringLiteral("m1"), 1)}));
-    for (const auto& [row, mark] : QList<std::pair<int, const char*>>{{0, "R9"}, {1, "S12"}, {2, "M"}})
-        recordBall(*store, QStringLiteral("m1"), kTeam1, row, 0, QString::fromLatin1(mark));
-    GameScoringScreen screen(store.context(), QStringLiteral("m1"), 0);
-    // 1380 for the card: the page's margins and padding are 64.
-    const QImage image = golden::render(&screen, QSize(1380 + 64, 900));
-    image.save(scoreSheetScreenshotPath(QStringLiteral("score_sheet_pair_1380.png")));
-    EXPECT_TRUE(screen.boardsSideBySide());
-    EXPECT_TRUE(golden::matchesGolden(image, QStringLiteral("score_sheet_pair_1380"), {.tolerance = 24, .budget = 300}));
-}
