@@ -48,6 +48,8 @@ set(VELMORA_DATA_SOURCES
   data/platform/app_environment.h
   data/platform/app_package_info.cpp
   data/platform/app_package_info.h
+  data/platform/build_settings.cpp
+  data/platform/build_settings.h
   data/platform/crash_reporting.cpp
   data/platform/crash_reporting.h
   data/platform/device_info.cpp
@@ -84,6 +86,8 @@ set(VELMORA_DATA_SOURCES
   data/security/secure_storage.h
   data/servers/http_listener.cpp
   data/servers/http_listener.h
+  data/servers/provisioning_client.cpp
+  data/servers/provisioning_client.h
   data/servers/provisioning_server.cpp
   data/servers/provisioning_server.h
   data/servers/socket_watch.cpp

@@ -7,7 +7,6 @@
 #include "data/platform/app_environment.h"
 #include "data/platform/local_time_zone.h"
 #include "data/platform/service_registry.h"
-#include "models/settings_models.h"
 #include "screens/main_window.h"
 #include "velmora/build_config.h"
 #include "widgets/file_dialogs.h"
@@ -18,6 +17,31 @@
 #endif
 
 namespace velmora {
+
+namespace {
+
+// The one place the build header is read.
+BuildSettings buildSettingsOfThisBuild()
+{
+    BuildSettings settings;
+    settings.transportMode = QString::fromUtf8(build::transportMode);
+    settings.lanRole = QString::fromUtf8(build::lanRole);
+    settings.discoveryPort = build::discoveryPort;
+    settings.syncPort = build::syncPort;
+    settings.lanHost = QString::fromUtf8(build::lanHost);
+    settings.broadcastAddress = QString::fromUtf8(build::broadcastAddress);
+    settings.updateFeedUrl = QString::fromUtf8(build::updateFeedUrl);
+    settings.crashReportDsn = QString::fromUtf8(build::crashReportDsn);
+    settings.cloudEnabled = build::cloudEnabled;
+    settings.defaultAdminPin = QString::fromUtf8(build::defaultAdminPin);
+    settings.provisioningPort = build::provisioningPort;
+    settings.defaultTvDisplayPort = build::defaultTvDisplayPort;
+    settings.appVersion = QString::fromUtf8(build::appVersion);
+    settings.appBuildNumber = QString::fromUtf8(build::appBuildNumber);
+    return settings;
+}
+
+} // namespace
 
 int runApplication(const QStringList& arguments)
 {
@@ -38,18 +62,18 @@ int runApplication(const QStringList& arguments)
     QApplication::setOrganizationName(QStringLiteral("Velmora"));
 
     // The composition root: build settings and platform services are chosen
-    // here once and handed down.
-    setDefaultAdminPin(QString::fromUtf8(build::defaultAdminPin));
+    // here once and handed down. Every native service is registered before
+    // the first page shows, and the environment takes them from the registry.
     AppEnvironment environment = AppEnvironment::fromProcess();
-    environment.exports.filePicker = std::make_shared<QtFilePicker>();
-    environment.exports.printService = std::make_shared<QtPdfPrintService>();
-    environment.applyClock();
-    // Every native service is resolvable before the first page shows.
-    NativePlugins plugins = standardNativePlugins(environment.testRun);
-    plugins.printing = [printService = environment.exports.printService](PluginRegistrar& registrar) {
-        registrar.provide<PdfPrintService>(printService);
+    environment.build = buildSettingsOfThisBuild();
+    NativePlugins plugins = standardNativePlugins(environment.testRun, environment.build.cloudEnabled);
+    plugins.printing = [](PluginRegistrar& registrar) {
+        registrar.provide<PdfPrintService>(std::make_shared<QtPdfPrintService>());
     };
     RegisterNativePlugins(appServices(), plugins);
+    takePlatformServices(appServices(), environment);
+    environment.exports.filePicker = std::make_shared<QtFilePicker>();
+    environment.apply();
 
     std::unique_ptr<QMainWindow> window;
     // With a crash-report address the client finishes starting while the
@@ -64,7 +88,7 @@ int runApplication(const QStringList& arguments)
 #endif
                           window->show();
                       },
-                      environment.crashClient),
+                      environment.build.crashReportDsn, environment.crashClient),
                   QStringLiteral("CrashReporting.runAppWithReporting"));
     const int code = QApplication::exec();
     CrashReporting::stop();

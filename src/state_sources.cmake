@@ -29,7 +29,6 @@ set(VELMORA_STATE_SOURCES
   state/app_store_stats.cpp
   state/app_store_sync.cpp
   state/app_store_tv.cpp
-  state/app_store_ui_queries.cpp
   state/board_cache.cpp
   state/board_cache.h
   state/bowler_import_rules.cpp
@@ -38,6 +37,7 @@ set(VELMORA_STATE_SOURCES
   state/device_pairing.h
   state/device_presence.cpp
   state/device_presence.h
+  state/host_link_state.h
   state/lane_access.cpp
   state/lane_access.h
   state/lane_display_rules.cpp

@@ -20,6 +20,9 @@ using TestApplication = QCoreApplication;
 extern "C" const char* __asan_default_options() { return "detect_leaks=0:abort_on_error=1"; }
 extern "C" const char* __ubsan_default_options() { return "print_stacktrace=1:halt_on_error=1"; }
 
+// Defined only in the binaries that link the data layer.
+__attribute__((weak)) void velmoraTestEnvironment();
+
 int main(int argc, char** argv)
 {
     // Must be set before the application object exists.
@@ -37,6 +40,10 @@ int main(int argc, char** argv)
     // What the composition root hands the domain at start-up.
     velmora::setDefaultAdminPin(QString::fromUtf8(velmora::build::defaultAdminPin));
 #endif
+    // Binaries above the domain also take the build settings, as the
+    // composition root hands them down (test_environment.cpp).
+    if (velmoraTestEnvironment)
+        velmoraTestEnvironment();
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

@@ -9,6 +9,7 @@
 #include "data/repositories/legacy_preferences.h"
 #include "data/repositories/paired_device_repository.h"
 #include "data/security/provisioning_secret_store.h"
+#include "data/security/record_key_store.h"
 #include "data/repositories/outbox_sync_service.h"
 #include "data/transport/club_transport.h"
 #include "data/transport/firebase_club_transport.h"
@@ -20,13 +21,21 @@ AppPersistenceServices createPersistenceServices(const AppEnvironment& environme
 {
     // "velmora.db" with the record key in secure storage, or in memory for a
     // test run; nothing is opened before its first operation.
-    auto database = std::make_shared<LocalDatabase>(environment.testRun);
-    return buildPersistenceServices(std::move(database), environment.testRun, LanTransportConfig::fromEnvironment(),
-                                    FirebaseRuntime::instance());
+    const DatabaseLockWarning lockWarning{environment.databaseLockWarningDelay, environment.printConsole};
+    auto database =
+        environment.testRun
+            ? std::make_shared<LocalDatabase>(true, lockWarning)
+            : std::make_shared<LocalDatabase>(QString(), std::make_shared<SecureRecordKeyStore>(environment.secureStorage),
+                                              lockWarning);
+    FirebaseRuntime& runtime = environment.cloudRuntime ? *environment.cloudRuntime : FirebaseRuntime::instance();
+    return buildPersistenceServices(std::move(database), environment.testRun,
+                                    LanTransportConfig::fromBuild(environment.build), runtime,
+                                    environment.secureStorage);
 }
 
 AppPersistenceServices buildPersistenceServices(std::shared_ptr<LocalDatabase> database, bool testRun,
-                                                const LanTransportConfig& lanConfig, FirebaseRuntime& runtime)
+                                                const LanTransportConfig& lanConfig, FirebaseRuntime& runtime,
+                                                std::shared_ptr<SecureStorage> secureStorage)
 {
     AppPersistenceServices services;
     std::shared_ptr<LegacyPreferences> preferences;
@@ -54,7 +63,7 @@ AppPersistenceServices buildPersistenceServices(std::shared_ptr<LocalDatabase> d
         services.provisioningSecretStore = std::make_shared<InMemoryProvisioningSecretStore>();
     } else {
         services.pairedDeviceRepository = std::make_shared<SqlitePairedDeviceRepository>(database);
-        services.provisioningSecretStore = std::make_shared<SecureProvisioningSecretStore>();
+        services.provisioningSecretStore = std::make_shared<SecureProvisioningSecretStore>(std::move(secureStorage));
     }
     return services;
 }

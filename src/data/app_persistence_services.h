@@ -16,6 +16,7 @@ class PairedDeviceRepository;
 class ProvisioningSecretStore;
 class LocalDatabase;
 class FirebaseRuntime;
+class SecureStorage;
 struct AppEnvironment;
 
 struct AppPersistenceServices {
@@ -28,15 +29,16 @@ struct AppPersistenceServices {
 };
 
 // For a test run (the environment's flag): the no-op transport and publisher, in-memory
-// stores and an in-memory database. Otherwise the database file and secure
-// storage, with the LAN transport and the no-op publisher when the build's
-// transport setting is "lan", the cloud pair otherwise. Opens and starts
-// nothing.
+// stores and an in-memory database. Otherwise the database file and the
+// environment's secure storage, with the LAN transport and the no-op
+// publisher when the build's transport setting is "lan", the cloud pair over
+// the environment's cloud runtime otherwise. Opens and starts nothing.
 AppPersistenceServices createPersistenceServices(const AppEnvironment& environment);
 
-// The same choice over a given database, flag, LAN configuration and cloud
-// runtime.
+// The same choice over a given database, flag, LAN configuration, cloud
+// runtime and secure storage (none: the desktop keyring).
 AppPersistenceServices buildPersistenceServices(std::shared_ptr<LocalDatabase> database, bool testRun,
-                                                const LanTransportConfig& lanConfig, FirebaseRuntime& runtime);
+                                                const LanTransportConfig& lanConfig, FirebaseRuntime& runtime,
+                                                std::shared_ptr<SecureStorage> secureStorage = {});
 
 } // namespace velmora

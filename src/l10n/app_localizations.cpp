@@ -564,6 +564,10 @@ QString AppLocalizationsEn::setupCodeTimedOut() const
 {
     return QStringLiteral("Connection timed out. Make sure both devices are on the same network.");
 }
+QString AppLocalizationsEn::setupCodeAnswerTooLarge() const
+{
+    return QStringLiteral("The answer at that address is too large to be a setup package. Check the Admin IP Address.");
+}
 // ---- About, update action, what's new, document viewer, branding views ----
 
 QString AppLocalizationsEn::brandingCouldNotLoadImage() const { return QStringLiteral("Could not load image"); }

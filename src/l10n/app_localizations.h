@@ -342,6 +342,7 @@ public:
     virtual QString setupCodeUnreachable() const = 0;
     virtual QString setupCodeConnectionFailed() const = 0;
     virtual QString setupCodeTimedOut() const = 0;
+    virtual QString setupCodeAnswerTooLarge() const = 0;
     // About, update action, what's new, document viewer, rules guide and
     // branding views.
     virtual QString brandingCouldNotLoadImage() const = 0;
@@ -685,6 +686,7 @@ public:
     QString setupCodeUnreachable() const override;
     QString setupCodeConnectionFailed() const override;
     QString setupCodeTimedOut() const override;
+    QString setupCodeAnswerTooLarge() const override;
     QString brandingCouldNotLoadImage() const override;
     QString brandingNoImageSelected() const override;
     QString brandingUploading() const override;

@@ -48,7 +48,7 @@ ScaffoldFacts scaffoldFactsOf(const AppStore& store)
         facts.clubName = name;
     facts.scorerTablet = !store.isAdminSession();
     facts.kioskUnlocked = store.isKioskUnlocked();
-    facts.hostLink = store.hostLinkTransport() != nullptr;
+    facts.hostLink = store.hostLink().has_value();
     return facts;
 }
 

@@ -4,21 +4,12 @@
 #include <QHostAddress>
 #include <QLabel>
 #include <QLineEdit>
-#include <QNetworkAccessManager>
-#include <QNetworkProxy>
-#include <QNetworkReply>
-#include <QNetworkRequest>
 #include <QPointer>
 #include <QRegularExpressionValidator>
-#include <QStringDecoder>
-#include <QUrl>
 #include <QVBoxLayout>
-#include <qcoro/qcoronetworkreply.h>
 
-#include "data/async/background.h"
-#include "data/servers/provisioning_server.h"
-#include "models/errors.h"
-#include "velmora/build_config.h"
+#include "data/servers/provisioning_client.h"
+#include "data/platform/build_settings.h"
 #include "theme/theme_host.h"
 #include "widgets/app_buttons.h"
 #include "widgets/app_scaffold.h"
@@ -31,11 +22,10 @@ namespace velmora {
 namespace {
 
 constexpr int kFormWidth = 440;
-constexpr std::chrono::milliseconds kResponseLimit{15000};
 
 } // namespace
 
-quint16 defaultProvisioningPort() { return quint16(build::provisioningPort); }
+quint16 defaultProvisioningPort() { return quint16(buildSettings().provisioningPort); }
 
 bool isValidAdminAddress(const QString& text)
 {
@@ -56,65 +46,23 @@ std::optional<QString> joinCodeDigits(const QString& text)
     return digits;
 }
 
-QCoro::Task<QString> fetchProvisioningPackage(QString host, QString path, quint16 port)
-{
-    const AppLocalizations& texts = AppL10n::l10n();
-    QUrl url;
-    url.setScheme(QStringLiteral("http"));
-    url.setHost(host);
-    url.setPort(port);
-    url.setPath(path);
-    QNetworkAccessManager manager;
-    // A device on the club's network is reached directly, never through a proxy.
-    manager.setProxy(QNetworkProxy::NoProxy);
-    QNetworkRequest request(url);
-    request.setTransferTimeout(int(kResponseLimit.count()));
-    std::unique_ptr<QNetworkReply> reply(manager.get(request));
-    co_await qCoro(reply.get()).waitForFinished();
+namespace {
 
-    const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-    if (status.isValid()) {
-        const QByteArray body = reply->readAll();
-        switch (status.toInt()) {
-        case 200: {
-            QStringDecoder decode(QStringDecoder::Utf8);
-            QString text = decode(body);
-            if (decode.hasError())
-                throw FormatException(QStringLiteral("The setup package is not UTF-8 text."));
-            co_return text;
-        }
-        case 410: throw StateError(texts.setupCodeAlreadyUsed());
-        case 429: throw StateError(texts.setupCodeTooManyTries());
-        default: throw StateError(texts.setupCodeNoMatch());
-        }
+QString setupCodeFailureText(const AppLocalizations& texts, ProvisioningFetchFailure failure)
+{
+    switch (failure) {
+    case ProvisioningFetchFailure::alreadyUsed: return texts.setupCodeAlreadyUsed();
+    case ProvisioningFetchFailure::tooManyTries: return texts.setupCodeTooManyTries();
+    case ProvisioningFetchFailure::noMatch: return texts.setupCodeNoMatch();
+    case ProvisioningFetchFailure::timedOut: return texts.setupCodeTimedOut();
+    case ProvisioningFetchFailure::connectionFailed: return texts.setupCodeConnectionFailed();
+    case ProvisioningFetchFailure::unreachable: return texts.setupCodeUnreachable();
+    case ProvisioningFetchFailure::tooLarge: return texts.setupCodeAnswerTooLarge();
     }
-    switch (reply->error()) {
-    case QNetworkReply::OperationCanceledError:
-    case QNetworkReply::TimeoutError: throw StateError(texts.setupCodeTimedOut());
-    case QNetworkReply::ProtocolUnknownError:
-    case QNetworkReply::ProtocolInvalidOperationError:
-    case QNetworkReply::ProtocolFailure: throw StateError(texts.setupCodeConnectionFailed());
-    default: throw StateError(texts.setupCodeUnreachable());
-    }
+    return texts.setupCodeConnectionFailed();
 }
 
-QCoro::Task<QString> fetchPackageByCode(QString host, QString digits, quint16 port)
-{
-    QCoro::Task<QString> fetching = fetchProvisioningPackage(host, QStringLiteral("/code/") + digits, port);
-    const QString answer = co_await std::move(fetching);
-    auto open = [digits, answer] { return openProvisioningCodeAnswer(digits, answer); };
-    QCoro::Task<QString> opening = runInBackground(std::move(open));
-    std::optional<QString> package;
-    try {
-        package = co_await std::move(opening);
-    } catch (const FormatException&) {
-        // Sealed under another code (or not by the admin device at all): to
-        // the user that is a code that did not match.
-    }
-    if (!package)
-        throw StateError(AppL10n::l10n().setupCodeNoMatch());
-    co_return QString(*package);
-}
+} // namespace
 
 PairingCodeScreen::PairingCodeScreen(const ViewContext& context, QWidget* parent)
     : ScreenBase(context, parent)
@@ -218,10 +166,10 @@ QCoro::Task<> PairingCodeScreen::connectToAdmin()
     std::optional<QString> package;
     std::optional<QString> failure;
     try {
-        QCoro::Task<QString> fetching = fetchPackageByCode(host, *digits, m_port);
+        QCoro::Task<QString> fetching = fetchPackageByCode(host, *digits, {.port = m_port});
         package = co_await std::move(fetching);
-    } catch (const StateError& refusal) {
-        failure = refusal.message();
+    } catch (const ProvisioningFetchError& refusal) {
+        failure = setupCodeFailureText(l10n(), refusal.failure());
     } catch (const std::exception& other) {
         // Not a failure the user can act on (a body that is not text): the
         // page just frees the button.

@@ -23,15 +23,6 @@ struct ProvisioningScanResult {
 // The admin device's provisioning server.
 quint16 defaultProvisioningPort();
 
-// One plain GET of the path. Every failure is a state error whose message
-// tells the user what to do.
-QCoro::Task<QString> fetchProvisioningPackage(QString host, QString path, quint16 port);
-
-// Fetches the code route's sealed answer and opens it with the code (off the
-// event loop: the key derivation is slow on purpose). A refusal or a network
-// failure is a state error; an answer that cannot be opened a format error.
-QCoro::Task<QString> fetchPackageByCode(QString host, QString digits, quint16 port);
-
 // The address field's rule: a numeric IPv4 or IPv6 address, no host names.
 bool isValidAdminAddress(const QString& text);
 // The code's digits, or none unless there are exactly six.

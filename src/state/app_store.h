@@ -38,6 +38,7 @@
 #include "models/lane_display_models.h"
 #include "models/stats_models.h"
 #include "state/device_pairing.h"
+#include "state/host_link_state.h"
 #include "state/tracked_records.h"
 #include "utils/bowler_import_utils.h"
 
@@ -187,8 +188,10 @@ public:
     QCoro::Task<> saveTvAdSettings(TvAdSettings settings);
 
     // ---- Transport queries -------------------------- app_store_binding.cpp
-    // implemented in app_store_binding.cpp
-    LanClubTransport* hostLinkTransport() const;
+    // On a scorer tablet whose LAN client is enabled, started and bound:
+    // its link to the admin device; none on an admin device, with another
+    // transport or before start.
+    std::optional<HostLinkState> hostLink() const;
     bool isRemoteSyncConfigured() const;
     std::optional<QString> connectedHostAddress() const;
 

@@ -36,12 +36,16 @@ ClubTransportBinding& AppStore::buildTransportBinding()
 
 // ---- Transport queries -------------------------------------------------------
 
-LanClubTransport* AppStore::hostLinkTransport() const
+std::optional<HostLinkState> AppStore::hostLink() const
 {
-    auto* lan = dynamic_cast<LanClubTransport*>(m_clubTransport.get());
+    if (m_deviceAccess.mode != DeviceMode::scorekeeper)
+        return std::nullopt;
+    const auto* lan = dynamic_cast<const LanClubTransport*>(m_clubTransport.get());
     if (!lan || !lan->isConfigured() || lan->isHost() || !lan->binding())
-        return nullptr;
-    return m_deviceAccess.mode == DeviceMode::scorekeeper ? lan : nullptr;
+        return std::nullopt;
+    return HostLinkState{.linked = lan->isConnected(),
+                         .lastHeard = lan->lastHostMessageAt(),
+                         .unlinkedSince = lan->disconnectedSince()};
 }
 
 bool AppStore::isRemoteSyncConfigured() const { return m_clubTransport->isConfigured(); }

@@ -99,6 +99,10 @@ QCoro::Task<> AppStore::syncCurrentDeviceRecord()
 
 QCoro::Task<> AppStore::noteCurrentDeviceActivity(DeviceActivity activity, std::optional<QString> activeMatchId)
 {
+    // Pages report on their own, also over a club that could not be loaded:
+    // there the report changes nothing and raises nothing.
+    if (isLoadFailed())
+        co_return;
     m_currentActivity = activity;
     m_activeMatchId = std::move(activeMatchId);
     co_await syncCurrentDeviceRecord();
@@ -106,6 +110,8 @@ QCoro::Task<> AppStore::noteCurrentDeviceActivity(DeviceActivity activity, std::
 
 QCoro::Task<> AppStore::noteCurrentSelectedBowler(QString matchId, int rowIndex, QString teamId)
 {
+    if (isLoadFailed())
+        co_return;
     const QString match = trimText(matchId);
     const QString team = trimText(teamId);
     const std::optional<QString> nextMatch = match.isEmpty() ? std::nullopt : std::optional<QString>(match);

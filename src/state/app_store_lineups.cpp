@@ -87,6 +87,7 @@ QCoro::Task<std::optional<LeagueMatch>> AppStore::createMatch(DateTime date, int
                                                               bool claimOwnership,
                                                               std::optional<int> scoringLaneNumber)
 {
+    requireWritable();
     if (!canAccessLanePair(lanePair) || team1Id == team2Id || team1Slots.isEmpty() || team2Slots.isEmpty())
         co_return std::nullopt;
     // The same rule the quick start judges by: one league match per night and pair.
@@ -155,6 +156,7 @@ QCoro::Task<std::optional<LeagueMatch>> AppStore::createMatch(DateTime date, int
 
 QCoro::Task<> AppStore::markLineupSlotAbsent(int gameIndex, QString matchId, int slotIndex, QString teamId)
 {
+    requireWritable();
     const std::optional<LeagueMatch> prepared = prepareMatchForWrite(matchId);
     if (!prepared || gameIndex < 0 || gameIndex >= prepared->gameSets.size())
         co_return;
@@ -187,6 +189,7 @@ QCoro::Task<> AppStore::markLineupSlotAbsent(int gameIndex, QString matchId, int
 QCoro::Task<> AppStore::replaceAbsentSlot(int gameIndex, QString matchId, QString playerId, int slotIndex,
                                           QString teamId)
 {
+    requireWritable();
     const std::optional<LeagueMatch> prepared = prepareMatchForWrite(matchId);
     if (!prepared || gameIndex < 0 || gameIndex >= prepared->gameSets.size())
         co_return;
@@ -209,6 +212,7 @@ QCoro::Task<> AppStore::replaceAbsentSlot(int gameIndex, QString matchId, QStrin
 
 QCoro::Task<> AppStore::reorderLineupSlots(QString matchId, QList<MatchLineupSlot> lineup, QString teamId)
 {
+    requireWritable();
     const std::optional<LeagueMatch> prepared = prepareMatchForWrite(matchId);
     if (!prepared || lineups::matchHasAnyRecordedAttempts(*prepared) || lineup.isEmpty())
         co_return;
@@ -227,6 +231,7 @@ QCoro::Task<> AppStore::reorderLineupSlots(QString matchId, QList<MatchLineupSlo
 
 QCoro::Task<> AppStore::ensureAutoAbsentProgress(int gameIndex, QString matchId)
 {
+    requireWritable();
     const std::optional<LeagueMatch> prepared = prepareMatchForWrite(matchId);
     if (!prepared || gameIndex < 0 || gameIndex >= prepared->gameSets.size())
         co_return;

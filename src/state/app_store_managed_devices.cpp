@@ -35,6 +35,7 @@ QList<ClubDevice> deviceList(const RecordMap<ClubDevice>& devices)
 QCoro::Task<QString> AppStore::addPlannedDevice(QList<int> lanePairs, QList<int> lanes, DeviceMode mode, QString name,
                                                 QString notes)
 {
+    requireWritable();
     const QString id = createId(QStringLiteral("device"));
     ClubDevice device;
     device.id = id;
@@ -57,6 +58,7 @@ QCoro::Task<QString> AppStore::addPlannedDevice(QList<int> lanePairs, QList<int>
 
 QCoro::Task<> AppStore::updatePlannedDevice(ClubDevice device)
 {
+    requireWritable();
     const auto stored = m_devices.find(device.id);
     if (stored == m_devices.end())
         co_return;
@@ -78,6 +80,7 @@ QCoro::Task<> AppStore::updatePlannedDevice(ClubDevice device)
 
 QCoro::Task<> AppStore::updateManagedDevice(ClubDevice device)
 {
+    requireWritable();
     if (device.id != m_deviceAccess.deviceId) {
         co_await updatePlannedDevice(std::move(device));
         co_return;
@@ -92,6 +95,7 @@ QCoro::Task<> AppStore::updateManagedDevice(ClubDevice device)
 
 QCoro::Task<> AppStore::removePlannedDevice(QString deviceId)
 {
+    requireWritable();
     if (deviceId == m_deviceAccess.deviceId || m_devices.find(deviceId) == m_devices.end())
         co_return;
     m_devices.erase(deviceId);
@@ -128,6 +132,7 @@ QCoro::Task<> AppStore::removePlannedDevice(QString deviceId)
 
 QCoro::Task<> AppStore::saveDeviceAccess(DeviceAccessConfig access, std::optional<QString> notes)
 {
+    requireWritable();
     const lanes::AccessLaneScope scope =
         lanes::normalizeAccessLaneScope(m_club, access.assignedLanePairs, access.assignedLanes);
 

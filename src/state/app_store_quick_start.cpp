@@ -25,6 +25,7 @@ QList<DateTime> playableDatesOf(const League& league)
 
 QCoro::Task<int> AppStore::quickStartLeagueMatches(League league, DateTime date)
 {
+    requireWritable();
     // Taken once; each started match adds its teams and pair.
     QSet<QString> busyTeams = teamsInActiveMatches();
     QSet<int> busyLanePairs = lanePairsInActiveMatches();

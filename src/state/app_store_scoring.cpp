@@ -25,6 +25,7 @@ Json turnPayload(int gameIndex, const QString& teamId, int frameIndex)
 QCoro::Task<> AppStore::recordAttempt(BowlerAttempt attempt, int frameIndex, int gameIndex, int lineupIndex,
                                       QString matchId, QString teamId)
 {
+    requireWritable();
     const std::optional<LeagueMatch> prepared = prepareMatchForWrite(matchId);
     if (!prepared)
         co_return;
@@ -42,6 +43,7 @@ QCoro::Task<> AppStore::recordAttempt(BowlerAttempt attempt, int frameIndex, int
 QCoro::Task<> AppStore::clearAttemptBall(int ball, int frameIndex, int gameIndex, int lineupIndex, QString matchId,
                                          QString teamId)
 {
+    requireWritable();
     const std::optional<LeagueMatch> prepared = prepareMatchForWrite(matchId);
     if (!prepared)
         co_return;
@@ -59,6 +61,7 @@ QCoro::Task<> AppStore::clearAttemptBall(int ball, int frameIndex, int gameIndex
 
 QCoro::Task<> AppStore::endFrame(int gameIndex, QString matchId, QString teamId)
 {
+    requireWritable();
     const std::optional<LeagueMatch> prepared = prepareMatchForWrite(matchId);
     if (!prepared)
         co_return;
@@ -73,6 +76,7 @@ QCoro::Task<> AppStore::endFrame(int gameIndex, QString matchId, QString teamId)
 
 QCoro::Task<> AppStore::addGameToMatch(QString matchId)
 {
+    requireWritable();
     const std::optional<LeagueMatch> prepared = prepareMatchForWrite(matchId);
     if (!prepared)
         co_return;
@@ -88,6 +92,7 @@ QCoro::Task<> AppStore::addGameToMatch(QString matchId)
 
 QCoro::Task<> AppStore::finalizeMatch(QString matchId)
 {
+    requireWritable();
     const std::optional<LeagueMatch> prepared = prepareMatchForWrite(matchId);
     if (!prepared)
         co_return;

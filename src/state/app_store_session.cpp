@@ -18,6 +18,7 @@ const QString kDemoClubId = QStringLiteral("demo-club");
 
 QCoro::Task<> AppStore::setSessionHost(QString deviceId)
 {
+    requireWritable();
     if (m_devices.find(deviceId) == m_devices.end())
         co_return;
     const QString nowText = encodeDate(now());
@@ -34,6 +35,7 @@ QCoro::Task<> AppStore::setSessionHost(QString deviceId)
 
 QCoro::Task<> AppStore::clearSessionHost()
 {
+    requireWritable();
     const std::optional<QString> formerHost = normalizedSessionHostDeviceId();
     if (!formerHost)
         co_return;

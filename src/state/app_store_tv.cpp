@@ -182,6 +182,7 @@ bool AppStore::canCloseMatchesOnTvs() const { return m_deviceAccess.mode != Devi
 
 QCoro::Task<> AppStore::closeMatchOnTvs(QString matchId)
 {
+    requireWritable();
     const auto found = m_matches.find(matchId);
     if (found == m_matches.end())
         co_return;

@@ -4,7 +4,6 @@
 #include <QPainter>
 #include <QVBoxLayout>
 
-#include "data/transport/lan_club_transport.h"
 #include "screens/admin_access_sheet.h"
 #include "screens/app_scope.h"
 #include "state/app_store.h"
@@ -31,17 +30,6 @@ constexpr Destination kDestinations[] = {
     {&AppLocalizations::historyTitle, MaterialIcon::history, AppSection::history},
     {&AppLocalizations::settingsTitle, MaterialIcon::settings, AppSection::settings},
 };
-
-// The link state the indicator reads from the tablet's LAN client.
-std::optional<HostLinkState> hostLinkStateOf(const AppStore* store)
-{
-    const LanClubTransport* transport = store ? store->hostLinkTransport() : nullptr;
-    if (!transport)
-        return std::nullopt;
-    return HostLinkState{.linked = transport->isConnected(),
-                         .lastHeard = transport->lastHostMessageAt(),
-                         .unlinkedSince = transport->disconnectedSince()};
-}
 
 } // namespace
 
@@ -125,7 +113,9 @@ AppScaffold::AppScaffold(Options options, QWidget* parent)
     if (m_options.showAppBar) {
         QList<QWidget*> actions = m_options.actions;
         if (store) {
-            m_hostLink = new HostLinkIndicator([store = QPointer<AppStore>(store)] { return hostLinkStateOf(store); });
+            m_hostLink = new HostLinkIndicator([store = QPointer<AppStore>(store)] {
+                return store ? store->hostLink() : std::nullopt;
+            });
             m_hostLink->hide();
             actions.append(m_hostLink);
         }

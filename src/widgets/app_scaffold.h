@@ -47,7 +47,7 @@ struct ScaffoldFacts {
     std::optional<QString> clubName; // trimmed, absent when blank
     bool scorerTablet = false;
     bool kioskUnlocked = false;
-    bool hostLink = false; // the store has a host-link transport
+    bool hostLink = false; // the store reports a host link
 };
 
 class AppScaffold : public ScreenBase {

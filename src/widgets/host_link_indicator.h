@@ -11,6 +11,7 @@
 
 #include "models/date_time.h"
 #include "models/enums.h"
+#include "state/host_link_state.h"
 
 class QTimer;
 class QVariantAnimation;
@@ -27,13 +28,6 @@ HostLinkStatus resolveHostLinkStatus(bool linked, const std::optional<DateTime>&
                                      const std::optional<DateTime>& lastHeard, const DateTime& now);
 // The tooltip and screen-reader text of a status.
 QString hostLinkStatusText(HostLinkStatus status);
-
-// What the indicator reads from the tablet's LAN transport.
-struct HostLinkState {
-    bool linked = false;
-    std::optional<DateTime> lastHeard;
-    std::optional<DateTime> unlinkedSince;
-};
 
 class HostLinkIndicator : public QWidget {
     Q_OBJECT

@@ -78,14 +78,12 @@ TEST_F(CrashReportingTest, UsableAddresses)
     };
     for (const auto& c : cases)
         EXPECT_EQ(CrashReporting::isUsableDsn(QString::fromUtf8(c.dsn)), c.usable) << c.dsn;
-    // This build carries no address.
-    EXPECT_FALSE(CrashReporting::isUsableDsn());
 }
 
 TEST_F(CrashReportingTest, WithoutAddressRunsDirectlyAndReportsNothing)
 {
     int runs = 0;
-    auto task = CrashReporting::runAppWithReporting([&] { ++runs; }, recording());
+    auto task = CrashReporting::runAppWithReporting([&] { ++runs; }, QString(), recording());
     EXPECT_EQ(runs, 1); // at once, no client
     CrashReporting::recordError(QStringLiteral("boom"), QString(), QStringLiteral("AppStore.initialize"));
     CrashReporting::recordError(StateError("x"), QStringLiteral("AppStore.save"));

@@ -21,9 +21,10 @@ namespace {
 class PersistenceDatabase : public ::testing::Test {
 protected:
     QString path() const { return dir.filePath("velmora.db"); }
-    std::unique_ptr<LocalDatabase> makeDb()
+    std::unique_ptr<LocalDatabase> makeDb(DatabaseLockWarning lockWarning = {})
     {
-        return std::make_unique<LocalDatabase>(path(), std::make_shared<InMemoryRecordKeyStore>());
+        return std::make_unique<LocalDatabase>(path(), std::make_shared<InMemoryRecordKeyStore>(),
+                                               std::move(lockWarning));
     }
     static std::vector<std::string> tables(RawDb& raw)
     {
@@ -183,11 +184,10 @@ TEST_F(PersistenceDatabase, LockWaitPrintsWarningNamingTheOperation)
 {
     std::mutex mutex;
     QStringList printed;
-    LocalDatabase::setConsolePrinter([&](const QString& text) {
-        std::lock_guard lock(mutex);
-        printed << text;
-    });
-    LocalDatabase::setLockWarningDelay(std::chrono::milliseconds(40));
+    const DatabaseLockWarning warning{.delay = std::chrono::milliseconds(40), .print = [&](const QString& text) {
+                                          std::lock_guard lock(mutex);
+                                          printed << text;
+                                      }};
     auto waitForWarning = [&]() {
         for (int i = 0; i < 500; ++i) {
             {
@@ -205,7 +205,7 @@ TEST_F(PersistenceDatabase, LockWaitPrintsWarningNamingTheOperation)
     {
         RawDb raw(path());
         raw.exec("CREATE TABLE holder (x); BEGIN EXCLUSIVE; INSERT INTO holder VALUES (1);");
-        auto db = makeDb();
+        auto db = makeDb(warning);
         auto opening = db->open();
         ASSERT_TRUE(waitForWarning());
         raw.exec("COMMIT");
@@ -222,7 +222,7 @@ TEST_F(PersistenceDatabase, LockWaitPrintsWarningNamingTheOperation)
     }
 
     // A queued write waits behind another writer.
-    auto db = makeDb();
+    auto db = makeDb(warning);
     runTask(db->pendingSyncCount());
     RawDb raw(path());
     raw.exec("BEGIN IMMEDIATE; DELETE FROM sync_queue;");
@@ -241,8 +241,6 @@ TEST_F(PersistenceDatabase, LockWaitPrintsWarningNamingTheOperation)
                                           "LocalDatabase operation: saveSnapshot\n"));
         EXPECT_GT(printed[0].size(), 120); // the caller's stack follows
     }
-    LocalDatabase::setLockWarningDelay(std::chrono::seconds(10));
-    LocalDatabase::setConsolePrinter([](const QString&) {});
 }
 
 TEST_F(PersistenceDatabase, DelayTextAndTestRunDefaults)

@@ -36,7 +36,7 @@ bool is(const std::shared_ptr<S>& service)
 
 LanTransportConfig lanSetting(bool enabled)
 {
-    LanTransportConfig config = LanTransportConfig::fromEnvironment();
+    LanTransportConfig config = LanTransportConfig::fromBuild(buildSettings());
     config.enabled = enabled;
     return config;
 }
@@ -108,10 +108,10 @@ TEST(PersistenceServices, LanSettingBuildsStorageServicesOverOneDatabase)
     run(services.appRepository->close());
 
     // This build's own transport setting.
-    if (LanTransportConfig::fromEnvironment().enabled) {
+    if (LanTransportConfig::fromBuild(buildSettings()).enabled) {
         AppPersistenceServices built = buildPersistenceServices(
             std::make_shared<LocalDatabase>(folder.filePath("other.db"), std::make_shared<InMemoryRecordKeyStore>()),
-            false, LanTransportConfig::fromEnvironment(), runtime);
+            false, LanTransportConfig::fromBuild(buildSettings()), runtime);
         EXPECT_TRUE(is<LanClubTransport>(built.clubTransport));
         EXPECT_TRUE(is<NoopDisplayPublisher>(built.displayPublisher));
     }

@@ -5,7 +5,8 @@
 #include "data/firebase/firebase_runtime.h"
 #include "data/platform/service_registry.h"
 #include "data/security/secure_storage.h"
-#include "velmora/build_config.h"
+#include "data/platform/app_environment.h"
+#include "data/files/file_export_target_io.h"
 
 using namespace velmora;
 
@@ -67,13 +68,12 @@ TEST(ServiceRegistry, ResolvesOnlyWhatWasProvidedAsThatType)
 TEST(ServiceRegistry, StandardPluginsShareTheCloudRuntimeUnderItsSwitch)
 {
     ServiceRegistry registry;
-    RegisterNativePlugins(registry, standardNativePlugins(/*testRun=*/true));
-    for (const char* name : {plugin_names::firebaseCore, plugin_names::firebaseDatabase, plugin_names::firebaseStorage}) {
-        const auto runtime = registry.resolve<FirebaseRuntime>(QString::fromLatin1(name));
-        ASSERT_NE(runtime, nullptr) << name;
-        EXPECT_EQ(runtime.get(), &FirebaseRuntime::instance());
-        EXPECT_EQ(runtime->cloudEnabled(), build::cloudEnabled);
-    }
+    RegisterNativePlugins(registry, standardNativePlugins(/*testRun=*/true, /*cloudEnabled=*/false));
+    const auto shared = registry.resolve<FirebaseRuntime>(QString::fromLatin1(plugin_names::firebaseCore));
+    ASSERT_NE(shared, nullptr);
+    EXPECT_FALSE(shared->cloudEnabled());
+    for (const char* name : {plugin_names::firebaseDatabase, plugin_names::firebaseStorage})
+        EXPECT_EQ(registry.resolve<FirebaseRuntime>(QString::fromLatin1(name)), shared) << name;
     const auto storage = registry.resolve<SecureStorage>(QStringLiteral("secure_storage"));
     EXPECT_NE(std::dynamic_pointer_cast<InMemorySecureStorage>(storage), nullptr);
     const auto launcher = registry.resolve<UrlLauncher>(QStringLiteral("url_launcher"));
@@ -84,8 +84,35 @@ TEST(ServiceRegistry, StandardPluginsShareTheCloudRuntimeUnderItsSwitch)
     EXPECT_FALSE(registry.find(QStringLiteral("crash_reporting"))->hasService());
 
     ServiceRegistry real;
-    RegisterNativePlugins(real, standardNativePlugins(/*testRun=*/false));
+    RegisterNativePlugins(real, standardNativePlugins(/*testRun=*/false, /*cloudEnabled=*/true));
     EXPECT_NE(std::dynamic_pointer_cast<KeychainSecureStorage>(
                   real.resolve<SecureStorage>(QStringLiteral("secure_storage"))),
               nullptr);
+    EXPECT_TRUE(real.resolve<FirebaseRuntime>(QStringLiteral("firebase_core"))->cloudEnabled());
+}
+
+TEST(ServiceRegistry, TheEnvironmentTakesItsPlatformServicesFromTheRegistry)
+{
+    struct Printer : PdfPrintService {
+        QCoro::Task<> printPdf(QByteArray, QString) override { co_return; }
+    };
+    auto printer = std::make_shared<Printer>();
+    NativePlugins plugins = standardNativePlugins(/*testRun=*/true, /*cloudEnabled=*/false);
+    plugins.printing = [printer](PluginRegistrar& registrar) { registrar.provide<PdfPrintService>(printer); };
+    ServiceRegistry registry;
+    RegisterNativePlugins(registry, plugins);
+
+    AppEnvironment environment;
+    takePlatformServices(registry, environment);
+    EXPECT_EQ(environment.secureStorage, registry.resolve<SecureStorage>(QStringLiteral("secure_storage")));
+    EXPECT_EQ(environment.cloudRuntime, registry.resolve<FirebaseRuntime>(QStringLiteral("firebase_core")));
+    EXPECT_EQ(environment.exports.printService, printer);
+    EXPECT_TRUE(bool(environment.openAddress));
+
+    // An empty registry leaves what the environment has.
+    AppEnvironment kept;
+    kept.exports.printService = printer;
+    takePlatformServices(ServiceRegistry(), kept);
+    EXPECT_EQ(kept.exports.printService, printer);
+    EXPECT_EQ(kept.secureStorage, nullptr);
 }

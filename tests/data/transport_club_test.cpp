@@ -12,7 +12,7 @@ using namespace velmora::lantest;
 
 TEST(LanTransportConfig, ReadsBuildSettingsWithTheirFallbacks)
 {
-    const auto defaults = LanTransportConfig::fromEnvironment();
+    const auto defaults = LanTransportConfig::fromBuild(buildSettings());
     EXPECT_TRUE(defaults.enabled);
     EXPECT_EQ(defaults.role, std::nullopt);
     EXPECT_EQ(defaults.discoveryPort, 42831);

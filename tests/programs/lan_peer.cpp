@@ -11,7 +11,8 @@
 #include "data/transport/lan_club_transport.h"
 #include "data/models/app_snapshot.h"
 #include "models/settings_models.h"
-#include "velmora/build_config.h"
+#include "data/platform/app_environment.h"
+#include "../test_build_settings.h"
 
 using namespace velmora;
 
@@ -83,7 +84,9 @@ int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     // What the composition root hands the domain at start-up.
-    velmora::setDefaultAdminPin(QString::fromUtf8(velmora::build::defaultAdminPin));
+    velmora::AppEnvironment environment;
+    environment.build = velmora::testing::buildSettingsOfThisBuild();
+    environment.apply();
     const QStringList args = app.arguments();
     if (args.size() != 5)
         return 2;

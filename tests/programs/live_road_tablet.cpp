@@ -13,7 +13,8 @@
 
 #include "live_road_setup.h"
 #include "models/settings_models.h"
-#include "velmora/build_config.h"
+#include "data/platform/app_environment.h"
+#include "../test_build_settings.h"
 #include "utils/scoring_utils.h"
 
 using namespace velmora;
@@ -73,7 +74,9 @@ int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     // What the composition root hands the domain at start-up.
-    velmora::setDefaultAdminPin(QString::fromUtf8(velmora::build::defaultAdminPin));
+    velmora::AppEnvironment environment;
+    environment.build = velmora::testing::buildSettingsOfThisBuild();
+    environment.apply();
     const QStringList args = app.arguments();
     if (args.size() != 6)
         return 2;

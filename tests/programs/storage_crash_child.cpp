@@ -18,7 +18,8 @@
 #include "../data/storage_crash_versions.h"
 #include "data/persistence/local_database.h"
 #include "models/settings_models.h"
-#include "velmora/build_config.h"
+#include "data/platform/app_environment.h"
+#include "../test_build_settings.h"
 
 using namespace velmora;
 
@@ -43,7 +44,9 @@ int runSaver(int argc, char** argv, const char* path, const char* keyHex, int st
 {
     QCoreApplication app(argc, argv);
     // What the composition root hands the domain at start-up.
-    velmora::setDefaultAdminPin(QString::fromUtf8(velmora::build::defaultAdminPin));
+    velmora::AppEnvironment environment;
+    environment.build = velmora::testing::buildSettingsOfThisBuild();
+    environment.apply();
     LocalDatabase db(QString::fromLocal8Bit(path), std::make_shared<InMemoryRecordKeyStore>(QByteArray::fromHex(keyHex)));
     auto running = saveForever(&db, start);
     return app.exec();

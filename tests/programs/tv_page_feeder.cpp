@@ -14,7 +14,8 @@
 #include "data/servers/tv_display_server.h"
 #include "models/record_support.h"
 #include "models/settings_models.h"
-#include "velmora/build_config.h"
+#include "data/platform/app_environment.h"
+#include "../test_build_settings.h"
 
 using namespace velmora;
 
@@ -78,7 +79,9 @@ int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     // What the composition root hands the domain at start-up.
-    velmora::setDefaultAdminPin(QString::fromUtf8(velmora::build::defaultAdminPin));
+    velmora::AppEnvironment environment;
+    environment.build = velmora::testing::buildSettingsOfThisBuild();
+    environment.apply();
     if (argc < 3) {
         std::fprintf(stderr, "usage: tv_page_feeder <control-dir> <logo.png>\n");
         return 2;

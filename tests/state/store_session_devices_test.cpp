@@ -255,6 +255,23 @@ TEST_F(StoreSessionDevices, RemovingAHostThatOwnsMatchesPublishesTheCleanUps)
     EXPECT_TRUE(fakes.transport->publishedMutations[2].payload["match"]["ownerDeviceId"].is_null());
 }
 
+TEST_F(StoreSessionDevices, ARemovalWhoseSaveFailsSendsNoneOfItsCleanUps)
+{
+    extraDevices = {device(kOwnId, DeviceMode::admin), device(QStringLiteral("tablet-1"), DeviceMode::scorekeeper)};
+    matches = {ownedMatch(QStringLiteral("m1"), QStringLiteral("tablet-1"))};
+    start();
+    runTask(store->setSessionHost(QStringLiteral("tablet-1")));
+    fakes.transport->publishedMutations.clear();
+    fakes.repository->saveError = QStringLiteral("disk full");
+
+    EXPECT_THROW(runTask(store->removePlannedDevice(QStringLiteral("tablet-1"))), StateError);
+    // Neither the removal nor its clear-host and release-owner records went
+    // out, and none waits to be sent later.
+    EXPECT_TRUE(fakes.transport->publishedMutations.isEmpty());
+    EXPECT_TRUE(store->unsentMutations().isEmpty());
+    EXPECT_EQ(fakes.repository->stored->session.hostDeviceId, QStringLiteral("tablet-1")) << "nothing was saved";
+}
+
 TEST_F(StoreSessionDevices, SavingAccessInASingleLaneClubKeepsOneLane)
 {
     start(DeviceMode::scorekeeper, LaneAssignmentMode::singleLane);

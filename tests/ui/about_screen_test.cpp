@@ -181,7 +181,7 @@ TEST(AboutPage, ShowsTheClubTheVersionAndTheDocuments)
     LocalFeed feed;
     AboutScreen* about = root.open(feed);
     ASSERT_EVENTUALLY(about->packageVersion().has_value());
-    EXPECT_EQ(about->identityPanel()->versionText()->text(), QStringLiteral("Version 1.0.0  |  Build 0"));
+    EXPECT_EQ(about->identityPanel()->versionText()->text(), QStringLiteral("Version 1.19.0  |  Build 110"));
     EXPECT_EQ(about->clubSection()->nameLabel()->text(), QStringLiteral("Riverside Lanes"));
     EXPECT_EQ(about->clubSection()->detailLines(),
               (QStringList{"1200 River Rd, New Braunfels, TX", "riverside-lanes.example", "Contact: Greta Vogel"}));
@@ -242,7 +242,7 @@ TEST(AboutPage, UpdateActionAgainstALocalFeed)
     EXPECT_FALSE(action->downloadButton()->isVisible());
 
     // While the feed has not answered the button cannot be pressed again.
-    feed.serve(feedFor("1.0.0", "0"));
+    feed.serve(feedFor("1.19.0", "110"));
     feed.hold();
     tap(action->checkButton());
     ASSERT_EVENTUALLY_EQ(feed.requests, 1);
@@ -260,12 +260,12 @@ TEST(AboutPage, UpdateActionAgainstALocalFeed)
 
     // A newer build opens the dialog at once.
     root.app->notices()->dismissCurrent();
-    feed.serve(feedFor("1.4.0"));
+    feed.serve(feedFor("1.20.0"));
     tap(action->checkButton());
     ASSERT_EVENTUALLY_EQ(root.app->overlay()->openCount(), 1);
     QWidget* dialog = root.app->overlay()->topContent();
     EXPECT_EQ(dialog->findChild<QLabel*>(QStringLiteral("dialogTitle"))->text(), QStringLiteral("Update Available"));
-    EXPECT_EQ(dialog->findChild<QLabel*>(QStringLiteral("updateVersion"))->text(), QStringLiteral("Version 1.4.0 | Build 12"));
+    EXPECT_EQ(dialog->findChild<QLabel*>(QStringLiteral("updateVersion"))->text(), QStringLiteral("Version 1.20.0 | Build 12"));
     EXPECT_EQ(dialog->findChild<QLabel*>(QStringLiteral("updatePublished"))->text(), QStringLiteral("Published: 2026-12-01"));
     EXPECT_EQ(dialog->findChild<QLabel*>(QStringLiteral("updateNotes"))->text(), QStringLiteral("Faster sync between tablets."));
     ASSERT_TRUE(root.window->grab().save(screenshotPath(QStringLiteral("about_update_dialog.png"))));

@@ -71,10 +71,15 @@ TEST(AppAppBar, HeightLockupAndClockFollowTheClubNameAndWidth)
     EXPECT_EQ(branded.height(), 98);
     EXPECT_EQ(branded.lockup()->clubName(), QStringLiteral("Riverside Lanes"));
     EXPECT_EQ(branded.visibleClock(), nullptr); // narrow window: no clock
-    branded.resize(800, 98);
-    ASSERT_NE(branded.visibleClock(), nullptr);
-    EXPECT_TRUE(branded.visibleClock()->isCompact());
-    EXPECT_TRUE(branded.visibleClock()->isVisible());
+    // The clock shows from 600 px on: one pixel less has none.
+    branded.resize(599, 98);
+    EXPECT_EQ(branded.visibleClock(), nullptr);
+    for (const int width : {600, 800}) {
+        branded.resize(width, 98);
+        ASSERT_NE(branded.visibleClock(), nullptr) << width;
+        EXPECT_TRUE(branded.visibleClock()->isCompact()) << width;
+        EXPECT_TRUE(branded.visibleClock()->isVisible()) << width;
+    }
 
     // A long name shrinks to one line instead of wrapping.
     branded.setClubName(QString(QStringLiteral("Riverside Bowling and Social Club ")).repeated(4));

@@ -5,7 +5,9 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
-inline constexpr int kEventuallyMs = 5000;
+// Long enough for a slow, busy machine (a loaded CI host under the
+// sanitizers); a wait that succeeds returns as soon as it does.
+inline constexpr int kEventuallyMs = 30000;
 
 #define ASSERT_EVENTUALLY(expr)                                                                                        \
     do {                                                                                                               \

@@ -19,6 +19,7 @@
 #include "widgets/common_views.h"
 #include "widgets/notice_host.h"
 
+#include "ui/notice_log.h"
 #include "ui/root_fixture.h"
 #include "ui/store_drain.h"
 
@@ -339,12 +340,12 @@ TEST(WelcomeScreen, AFailingJoinShowsTheRefusalUnchangedAndStays)
     WelcomeRoot root;
     ASSERT_TRUE(root.started);
     ASSERT_EVENTUALLY(root.welcome());
+    NoticeLog notices(root.app->notices());
     joinThrough(root, admin);
 
     // The package reaches the import, whose refusal shows in its own words.
+    ASSERT_EVENTUALLY(notices.contains(QStringLiteral("That text is not a Velmora device provisioning package.")));
     ASSERT_EVENTUALLY(root.welcome());
-    ASSERT_EVENTUALLY_EQ(root.app->notices()->currentText(),
-                         QStringLiteral("That text is not a Velmora device provisioning package."));
     EXPECT_TRUE(admin.server.claimed());
     EXPECT_FALSE(root.app->store().hasConfiguredClub());
     EXPECT_EQ(root.app->navigator()->depth(), 1);
@@ -385,9 +386,11 @@ TEST(WelcomeScreen, AJoinedDeviceNamesItsClubOrTheClub)
         WelcomeRoot root;
         ASSERT_TRUE(root.started);
         ASSERT_EVENTUALLY(root.welcome());
+        NoticeLog notices(root.app->notices());
         joinThrough(root, admin);
 
-        ASSERT_EVENTUALLY_EQ(root.app->notices()->currentText(), c.notice);
+        ASSERT_EVENTUALLY(notices.contains(c.notice));
+        EXPECT_EQ(notices.shown(), QStringList{c.notice});
         EXPECT_EQ(root.app->store().deviceAccess().deviceId, QStringLiteral("tablet-7"));
         EXPECT_EQ(root.app->store().deviceAccess().lanHostAddress, std::optional<QString>(QStringLiteral("127.0.0.1")));
         ASSERT_EVENTUALLY_EQ(root.app->navigator()->depth(), 1);

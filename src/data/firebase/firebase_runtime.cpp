@@ -2,13 +2,13 @@
 
 #include <QDebug>
 
-#include "velmora/build_config.h"
-
 namespace velmora {
 
 FirebaseRuntime& FirebaseRuntime::instance()
 {
-    static FirebaseRuntime runtime(build::cloudEnabled);
+    // The program's own runtime comes from the service registry; this one
+    // serves what is handed none and stays off.
+    static FirebaseRuntime runtime(false);
     return runtime;
 }
 

@@ -16,8 +16,8 @@ public:
     // the cloud cannot be used.
     using DatabaseFactory = std::function<std::shared_ptr<CloudDatabase>()>;
 
-    // The shared runtime of the application, made on first use with the
-    // build's cloud switch.
+    // A runtime with the cloud off, for what is handed no runtime; the
+    // program's own is registered in the service registry.
     static FirebaseRuntime& instance();
 
     explicit FirebaseRuntime(bool cloudEnabled, DatabaseFactory factory = {});

@@ -83,17 +83,13 @@ CurrentOperationScope::~CurrentOperationScope()
 
 namespace {
 
-std::once_flag lockWarningConfigured;
-std::atomic<qint64> lockWarningDelayUs{10'000'000};
 std::mutex printerMutex;
-std::function<void(const QString&)>& consolePrinter()
+
+void printToStandardOutput(const QString& text)
 {
-    static std::function<void(const QString&)> printer = [](const QString& text) {
-        std::fputs(text.toLocal8Bit().constData(), stdout);
-        std::fputs("\n", stdout);
-        std::fflush(stdout);
-    };
-    return printer;
+    std::fputs(text.toLocal8Bit().constData(), stdout);
+    std::fputs("\n", stdout);
+    std::fflush(stdout);
 }
 
 QString stackText(const std::shared_ptr<const detail::CallerStack>& stack)
@@ -110,7 +106,7 @@ QString stackText(const std::shared_ptr<const detail::CallerStack>& stack)
     return lines.join(QLatin1Char('\n'));
 }
 
-void printLockWarning()
+void printLockWarning(const DatabaseLockWarning& warning)
 {
     QString label;
     std::shared_ptr<const detail::CallerStack> stack;
@@ -121,17 +117,21 @@ void printLockWarning()
         stack = state.stack;
     }
     const QString text = QStringLiteral("Warning database has been locked for ") +
-                         LocalDatabase::formatDelay(std::chrono::microseconds(lockWarningDelayUs.load())) +
+                         LocalDatabase::formatDelay(warning.delay) +
                          QStringLiteral(". Current LocalDatabase operation: ") + label + QLatin1Char('\n') +
                          stackText(stack);
     std::lock_guard lock(printerMutex);
-    consolePrinter()(text);
+    if (warning.print)
+        warning.print(text);
+    else
+        printToStandardOutput(text);
 }
 
 // Waits for the database lock for as long as it takes; a wait that passes the
 // warning delay prints the warning once and goes on waiting.
-int waitForLock(void*, int count)
+int waitForLock(void* context, int count)
 {
+    const auto& warning = *static_cast<const DatabaseLockWarning*>(context);
     thread_local std::chrono::steady_clock::time_point started;
     thread_local bool warned = false;
     const auto now = std::chrono::steady_clock::now();
@@ -139,33 +139,15 @@ int waitForLock(void*, int count)
         started = now;
         warned = false;
     }
-    if (!warned && now - started >= std::chrono::microseconds(lockWarningDelayUs.load())) {
+    if (!warned && now - started >= warning.delay) {
         warned = true;
-        printLockWarning();
+        printLockWarning(warning);
     }
     std::this_thread::sleep_for(count < 20 ? std::chrono::milliseconds(1) : std::chrono::milliseconds(10));
     return 1;
 }
 
 } // namespace
-
-void LocalDatabase::configureLockWarningInfo()
-{
-    std::call_once(lockWarningConfigured, []() { lockWarningDelayUs.store(10'000'000); });
-}
-
-void LocalDatabase::setLockWarningDelay(std::chrono::milliseconds delay)
-{
-    configureLockWarningInfo();
-    lockWarningDelayUs.store(qint64(delay.count()) * 1000);
-}
-
-void LocalDatabase::setConsolePrinter(std::function<void(const QString&)> printer)
-{
-    std::lock_guard lock(printerMutex);
-    if (printer)
-        consolePrinter() = std::move(printer);
-}
 
 QString LocalDatabase::formatDelay(std::chrono::microseconds delay)
 {
@@ -213,17 +195,19 @@ QString LocalDatabase::resolveDatabasePath()
     return QDir::toNativeSeparators(folder) + QDir::separator() + QStringLiteral("velmora.db");
 }
 
-LocalDatabase::LocalDatabase(bool testRun)
+LocalDatabase::LocalDatabase(bool testRun, DatabaseLockWarning lockWarning)
     : LocalDatabase(testRun ? QStringLiteral(":memory:") : QString(),
                     testRun ? std::shared_ptr<RecordKeyStore>(std::make_shared<InMemoryRecordKeyStore>())
-                            : std::shared_ptr<RecordKeyStore>(std::make_shared<SecureRecordKeyStore>()))
+                            : std::shared_ptr<RecordKeyStore>(std::make_shared<SecureRecordKeyStore>()),
+                    std::move(lockWarning))
 {
 }
 
-LocalDatabase::LocalDatabase(QString path, std::shared_ptr<RecordKeyStore> keyStore)
-    : m_path(std::move(path)), m_recordKeyStore(std::move(keyStore))
+LocalDatabase::LocalDatabase(QString path, std::shared_ptr<RecordKeyStore> keyStore, DatabaseLockWarning lockWarning)
+    : m_path(std::move(path)),
+      m_recordKeyStore(std::move(keyStore)),
+      m_lockWarning(std::make_shared<const DatabaseLockWarning>(std::move(lockWarning)))
 {
-    configureLockWarningInfo();
 }
 
 LocalDatabase::~LocalDatabase() = default;
@@ -274,7 +258,7 @@ void upgradeSchema(SqliteConnection& db, int storedVersion)
         createEntityTable(db);
 }
 
-LocalDatabase::Handle openOnDatabaseThread(const QString& path)
+LocalDatabase::Handle openOnDatabaseThread(const QString& path, std::shared_ptr<const DatabaseLockWarning> warning)
 {
     const bool inMemory = path == QLatin1String(":memory:");
     if (!inMemory) {
@@ -282,8 +266,11 @@ LocalDatabase::Handle openOnDatabaseThread(const QString& path)
         if (!QDir().mkpath(folder))
             throw StateError(QStringLiteral("The database folder could not be created: ") + folder);
     }
-    auto db = std::make_shared<SqliteConnection>(path);
-    sqlite3_busy_handler(db->handle(), &waitForLock, nullptr);
+    // The connection keeps the warning's settings alive for its busy handler.
+    const DatabaseLockWarning* context = warning.get();
+    LocalDatabase::Handle db(new SqliteConnection(path),
+                             [keep = std::move(warning)](SqliteConnection* connection) { delete connection; });
+    sqlite3_busy_handler(db->handle(), &waitForLock, const_cast<DatabaseLockWarning*>(context));
     const int stored = db->userVersion();
     // A newer layout is left exactly as it is: relabelling it would let this
     // version write rows a newer one no longer understands.
@@ -314,7 +301,7 @@ QCoro::Task<LocalDatabase::Handle> LocalDatabase::openDatabase()
     QString path = m_path;
     if (path.isEmpty())
         path = resolveDatabasePath();
-    auto job = [path]() { return openOnDatabaseThread(path); };
+    auto job = [path, warning = m_lockWarning]() { return openOnDatabaseThread(path, warning); };
     co_return co_await onDatabaseThread(std::move(job));
 }
 

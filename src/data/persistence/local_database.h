@@ -29,6 +29,14 @@ struct DecodedSnapshotRows;
 enum class RowReading;
 class SqliteConnection;
 
+// A wait for another program's lock on the database goes on for as long as it
+// takes; one that passes `delay` prints one warning naming the operation.
+struct DatabaseLockWarning {
+    std::chrono::milliseconds delay{10000};
+    // None: standard output.
+    std::function<void(const QString&)> print;
+};
+
 class LocalDatabase {
 public:
     using Handle = std::shared_ptr<SqliteConnection>;
@@ -37,9 +45,9 @@ public:
     // "velmora.db" in the application-support folder with the record key in
     // secure storage, or (a test run) ":memory:" with the key in memory.
     // Opens nothing.
-    explicit LocalDatabase(bool testRun);
+    explicit LocalDatabase(bool testRun, DatabaseLockWarning lockWarning = {});
     // An explicit file (or ":memory:") and key store.
-    LocalDatabase(QString path, std::shared_ptr<RecordKeyStore> keyStore);
+    LocalDatabase(QString path, std::shared_ptr<RecordKeyStore> keyStore, DatabaseLockWarning lockWarning = {});
     ~LocalDatabase();
     LocalDatabase(const LocalDatabase&) = delete;
     LocalDatabase& operator=(const LocalDatabase&) = delete;
@@ -88,10 +96,6 @@ public:
     template <typename F>
     static auto onDatabaseThread(F fn);
 
-    // The lock warning waits this long (10 seconds) before it prints.
-    static void setLockWarningDelay(std::chrono::milliseconds delay);
-    // Where the lock warning goes (standard output by default).
-    static void setConsolePrinter(std::function<void(const QString&)> printer);
     // "0:00:10.000000" for 10 seconds.
     static QString formatDelay(std::chrono::microseconds delay);
 
@@ -100,7 +104,6 @@ private:
     QCoro::Task<T> serialize(QString label, std::function<QCoro::Task<T>()> action);
     QCoro::Task<Handle> openDatabase();
     QCoro::Task<QByteArray> requireRecordKey(Handle handle);
-    static void configureLockWarningInfo();
 
     QCoro::Task<std::optional<AppSnapshot>> loadSnapshotWith(Handle handle);
     struct EncodedRows;
@@ -116,6 +119,8 @@ private:
 
     QString m_path;
     std::shared_ptr<RecordKeyStore> m_recordKeyStore;
+    // Shared with the open connection's busy handler, which may outlive us.
+    std::shared_ptr<const DatabaseLockWarning> m_lockWarning;
     std::optional<QByteArray> m_recordKey;
     bool m_lastLoadSetAsideUnreadable = false;
     int m_snapshotWriteCount = 0;

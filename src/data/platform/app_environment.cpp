@@ -1,5 +1,7 @@
 #include "data/platform/app_environment.h"
 
+#include "models/settings_models.h"
+
 namespace velmora {
 
 AppEnvironment AppEnvironment::fromProcess()
@@ -10,6 +12,11 @@ AppEnvironment AppEnvironment::fromProcess()
     return environment;
 }
 
-void AppEnvironment::applyClock() const { setClock(clock); }
+void AppEnvironment::apply() const
+{
+    setClock(clock);
+    setDefaultAdminPin(build.defaultAdminPin);
+    setBuildSettings(build);
+}
 
 } // namespace velmora

@@ -1,11 +1,15 @@
 #pragma once
-// The platform services the application reaches, chosen once by the
-// composition root and handed down from there: nothing below it reads the
-// process environment or swaps a service behind its callers' backs.
+// The platform services and settings the application reaches, chosen once by
+// the composition root and handed down from there: nothing below it reads
+// the process environment or the build header, or swaps a service behind its
+// callers' backs.
+#include <QString>
+#include <chrono>
 #include <functional>
 #include <memory>
 
 #include "data/files/file_export_target_io.h"
+#include "data/platform/build_settings.h"
 #include "data/platform/crash_reporting.h"
 #include "data/platform/device_info.h"
 #include "data/platform/network_info.h"
@@ -14,24 +18,37 @@
 
 namespace velmora {
 
+class FirebaseRuntime;
+class SecureStorage;
+
 struct AppEnvironment {
     // The test run: in-memory stores and database, no-op transport and
     // publisher, no timers, no TV display server.
     bool testRun = false;
+    BuildSettings build;                      // what the program was built with
     std::function<DateTime()> clock;          // the source of now(); none: the system clock
     ExportTargets exports;                    // documents folder, file picker, print service
     NetworkInterfaceLister listInterfaces;    // none: the platform's interfaces
     std::shared_ptr<DeviceFacts> deviceFacts; // this computer's facts, read once
     AddressOpener openAddress;                // none: the platform's URL launcher
     CrashClientFactory crashClient;           // none: the standard client
+    // From the service registry (takePlatformServices); none: the desktop
+    // keyring, and a cloud runtime that stays off.
+    std::shared_ptr<SecureStorage> secureStorage;
+    std::shared_ptr<FirebaseRuntime> cloudRuntime;
+    // A wait for another program's database lock that passes this delay
+    // prints a warning through printConsole (none: standard output).
+    std::chrono::milliseconds databaseLockWarningDelay{10000};
+    std::function<void(const QString&)> printConsole;
 
     // This process: the test-run flag (VELMORA_TEST), read here and nowhere
-    // else, and the platform's services. The UI adds its file picker and
-    // print service.
+    // else, and this computer's facts. The composition root adds the build
+    // settings and the registry's services.
     static AppEnvironment fromProcess();
 
-    // Makes `clock` the source of now() for the whole process.
-    void applyClock() const;
+    // Makes the process-wide parts this environment's: the clock behind
+    // now(), the default admin PIN of new settings and the build settings.
+    void apply() const;
 };
 
 } // namespace velmora

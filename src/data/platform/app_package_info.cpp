@@ -1,7 +1,6 @@
 #include "data/platform/app_package_info.h"
 
-
-#include "velmora/build_config.h"
+#include "data/platform/build_settings.h"
 
 namespace velmora {
 
@@ -39,10 +38,9 @@ AppPackageInfo AppPackageInfo::fromVersionText(const QString& text)
 
 QFuture<AppPackageInfo> AppPackageInfo::current()
 {
-    // The information is compiled in, so the shared future is ready at once.
-    static const QFuture<AppPackageInfo> shared =
-        QtFuture::makeReadyFuture(fromVersionText(QString::fromUtf8(build::appVersion)));
-    return shared;
+    // The information is compiled in, so the future is ready at once.
+    const BuildSettings& settings = buildSettings();
+    return QtFuture::makeReadyFuture(fromVersionText(settings.appVersion + QLatin1Char('+') + settings.appBuildNumber));
 }
 
 } // namespace velmora

@@ -12,7 +12,7 @@
 #include "models/errors.h"
 #include "models/json.h"
 #include "models/record_support.h"
-#include "velmora/build_config.h"
+#include "data/platform/build_settings.h"
 
 namespace velmora {
 
@@ -47,11 +47,11 @@ public:
         const QString eventId = QUuid::createUuid().toString(QUuid::Id128);
         const QByteArray body =
             CrashReporting::buildEnvelope(m_options, eventId, QDateTime::currentMSecsSinceEpoch(),
-                                          QString::fromUtf8(build::appVersion), error, stackTrace, where);
+                                          buildSettings().appVersion, error, stackTrace, where);
         QNetworkRequest request{QUrl(m_endpoint)};
         request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArray("application/x-sentry-envelope"));
         request.setRawHeader("X-Sentry-Auth",
-                             QByteArray("Sentry sentry_version=7, sentry_client=velmora/") + build::appVersion +
+                             QByteArray("Sentry sentry_version=7, sentry_client=velmora/") + buildSettings().appVersion.toUtf8() +
                                  ", sentry_key=" + m_publicKey.toUtf8());
         request.setTransferTimeout(30000);
         QNetworkReply* reply = m_manager->post(request, body);
@@ -66,8 +66,6 @@ private:
 };
 
 } // namespace
-
-bool CrashReporting::isUsableDsn() { return isUsableDsn(QString::fromUtf8(build::crashReportDsn)); }
 
 bool CrashReporting::isUsableDsn(const QString& dsn)
 {
@@ -126,11 +124,6 @@ QByteArray CrashReporting::buildEnvelope(const CrashReportOptions& options, cons
     itemHeader["type"] = "event";
     itemHeader["length"] = payload.size();
     return QByteArray::fromStdString(header.dump() + "\n" + itemHeader.dump() + "\n" + payload + "\n");
-}
-
-QCoro::Task<> CrashReporting::runAppWithReporting(std::function<void()> runApp, CrashClientFactory makeClient)
-{
-    co_await runAppWithReporting(std::move(runApp), QString::fromUtf8(build::crashReportDsn), std::move(makeClient));
 }
 
 QCoro::Task<> CrashReporting::runAppWithReporting(std::function<void()> runApp, QString dsn,

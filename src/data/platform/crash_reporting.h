@@ -34,14 +34,12 @@ class CrashReporting {
 public:
     CrashReporting() = delete;
 
-    // The build's address, trimmed: https, with user info, host and a path.
-    static bool isUsableDsn();
+    // The address, trimmed: https, with user info, host and a path.
     static bool isUsableDsn(const QString& dsn);
 
     // `runApp` builds the root view and runs it as the application's root.
     // With a usable address it runs once the client is starting, and reports
     // are taken once the client has started; otherwise it runs at once.
-    static QCoro::Task<> runAppWithReporting(std::function<void()> runApp, CrashClientFactory makeClient = {});
     static QCoro::Task<> runAppWithReporting(std::function<void()> runApp, QString dsn,
                                              CrashClientFactory makeClient = {});
 

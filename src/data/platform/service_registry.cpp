@@ -4,6 +4,7 @@
 #include <QUrl>
 
 #include "data/firebase/firebase_runtime.h"
+#include "data/platform/app_environment.h"
 #include "data/security/secure_storage.h"
 
 namespace velmora {
@@ -51,13 +52,13 @@ void RegisterNativePlugins(ServiceRegistry& registry, const NativePlugins& plugi
     }
 }
 
-NativePlugins standardNativePlugins(bool testRun)
+NativePlugins standardNativePlugins(bool testRun, bool cloudEnabled)
 {
     // The cloud plugins share the one runtime; with the build's cloud switch
     // off it answers "not ready" and touches nothing.
-    const PluginRegistration cloud = [](PluginRegistrar& registrar) {
-        registrar.provide<FirebaseRuntime>(
-            std::shared_ptr<FirebaseRuntime>(std::shared_ptr<void>(), &FirebaseRuntime::instance()));
+    auto runtime = std::make_shared<FirebaseRuntime>(cloudEnabled);
+    const PluginRegistration cloud = [runtime](PluginRegistrar& registrar) {
+        registrar.provide<FirebaseRuntime>(runtime);
     };
     NativePlugins plugins;
     plugins.firebaseCore = cloud;
@@ -74,6 +75,18 @@ NativePlugins standardNativePlugins(bool testRun)
             std::make_shared<UrlLauncher>([](const QUrl& url) { return QDesktopServices::openUrl(url); }));
     };
     return plugins;
+}
+
+void takePlatformServices(const ServiceRegistry& registry, AppEnvironment& environment)
+{
+    if (auto storage = registry.resolve<SecureStorage>(QString::fromLatin1(plugin_names::secureStorage)))
+        environment.secureStorage = std::move(storage);
+    if (auto runtime = registry.resolve<FirebaseRuntime>(QString::fromLatin1(plugin_names::firebaseCore)))
+        environment.cloudRuntime = std::move(runtime);
+    if (auto printing = registry.resolve<PdfPrintService>(QString::fromLatin1(plugin_names::printing)))
+        environment.exports.printService = std::move(printing);
+    if (auto launcher = registry.resolve<UrlLauncher>(QString::fromLatin1(plugin_names::urlLauncher)))
+        environment.openAddress = [launcher](const QUrl& url) { return (*launcher)(url); };
 }
 
 ServiceRegistry& appServices()

@@ -15,6 +15,8 @@ class QUrl;
 
 namespace velmora {
 
+struct AppEnvironment;
+
 // Registration names, in registration order.
 namespace plugin_names {
 inline constexpr char firebaseCore[] = "firebase_core";
@@ -103,11 +105,16 @@ void RegisterNativePlugins(ServiceRegistry& registry, const NativePlugins& plugi
 using UrlLauncher = std::function<bool(const QUrl&)>;
 
 // This program's plugins except printing, which the application adds from
-// its widgets: the cloud runtime for the three cloud plugins (switched off
-// unless the build enables the cloud), the desktop keyring as secure
-// storage (memory under the test-run flag) and the system's address
-// launcher.
-NativePlugins standardNativePlugins(bool testRun);
+// its widgets: one cloud runtime for the three cloud plugins (switched off
+// unless `cloudEnabled`), the desktop keyring as secure storage (memory
+// under the test-run flag) and the system's address launcher.
+NativePlugins standardNativePlugins(bool testRun, bool cloudEnabled);
+
+// The environment takes its platform services from the registry, the one
+// place they are chosen: secure storage, the cloud runtime, the print
+// service and the address launcher. What the registry has none of is left
+// as it was.
+void takePlatformServices(const ServiceRegistry& registry, AppEnvironment& environment);
 
 // The application's registry, filled once at start-up.
 ServiceRegistry& appServices();

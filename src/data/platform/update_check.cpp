@@ -13,7 +13,7 @@
 #include "models/errors.h"
 #include "models/json.h"
 #include "models/record_support.h"
-#include "velmora/build_config.h"
+#include "data/platform/build_settings.h"
 
 namespace velmora {
 
@@ -128,7 +128,7 @@ QString HostedAppUpdate::versionLabel() const
 
 AppUpdateCheckOptions AppUpdateCheckOptions::fromBuild()
 {
-    return AppUpdateCheckOptions{QString::fromUtf8(build::updateFeedUrl)};
+    return AppUpdateCheckOptions{buildSettings().updateFeedUrl};
 }
 
 bool AppUpdateService::isConfigured() { return !trimText(AppUpdateCheckOptions::fromBuild().feedUrl).isEmpty(); }

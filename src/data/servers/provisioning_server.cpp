@@ -12,11 +12,11 @@
 
 #include <memory>
 
+#include "data/platform/build_settings.h"
 #include "data/platform/network_info.h"
 #include "data/security/lan_crypto.h"
 #include "models/errors.h"
 #include "models/json.h"
-#include "velmora/build_config.h"
 
 namespace velmora {
 
@@ -142,7 +142,7 @@ QCoro::Task<> answerClaim(HttpResponder responder, ClaimRoute route, QString pac
 
 } // namespace
 
-ProvisioningServerOptions::ProvisioningServerOptions() : port(quint16(build::provisioningPort)) {}
+ProvisioningServerOptions::ProvisioningServerOptions() : port(quint16(buildSettings().provisioningPort)) {}
 
 ProvisioningServer::ProvisioningServer(QString packageText, std::optional<QString> adminDeviceId,
                                        ProvisioningServerOptions options, QObject* parent)

@@ -1,6 +1,6 @@
 #include "data/transport/lan_transport_config.h"
 
-#include "velmora/build_config.h"
+#include "data/platform/build_settings.h"
 
 namespace velmora {
 
@@ -40,11 +40,10 @@ LanTransportConfig LanTransportConfig::fromSettings(const QString& transportMode
     return config;
 }
 
-LanTransportConfig LanTransportConfig::fromEnvironment()
+LanTransportConfig LanTransportConfig::fromBuild(const BuildSettings& build)
 {
-    return fromSettings(QString::fromUtf8(build::transportMode), QString::fromUtf8(build::lanRole),
-                        QString::number(build::discoveryPort), QString::number(build::syncPort),
-                        QString::fromUtf8(build::lanHost), QString::fromUtf8(build::broadcastAddress));
+    return fromSettings(build.transportMode, build.lanRole, QString::number(build.discoveryPort),
+                        QString::number(build.syncPort), build.lanHost, build.broadcastAddress);
 }
 
 } // namespace velmora

@@ -6,6 +6,8 @@
 #include <chrono>
 #include <optional>
 
+#include "data/platform/build_settings.h"
+
 namespace velmora {
 
 enum class LanTransportRole { host, client };
@@ -49,8 +51,8 @@ struct LanTransportConfig {
     int maxSeenHelloNonces = 10000;
     int maxPendingConnectionsPerAddress = 16;
 
-    static LanTransportConfig fromEnvironment();
-    // Parses build-time texts as fromEnvironment does (tests use it).
+    static LanTransportConfig fromBuild(const BuildSettings& build);
+    // Parses build-time texts as fromBuild does (tests use it).
     static LanTransportConfig fromSettings(const QString& transportMode, const QString& role,
                                            const QString& discoveryPort, const QString& syncPort,
                                            const QString& hostAddress, const QString& broadcastAddress);
