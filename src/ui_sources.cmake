@@ -3,18 +3,10 @@ set(VELMORA_UI_SOURCES
   l10n/app_localizations.cpp
   l10n/app_localizations.h
   l10n/rules_guide_en.cpp
-  screens/about_screen.cpp
-  screens/about_screen.h
-  screens/admin_access_sheet.cpp
-  screens/admin_access_sheet.h
-  screens/admin_locked_screen.cpp
-  screens/admin_locked_screen.h
-  screens/app_routes.cpp
-  screens/app_routes.h
-  screens/app_scope.cpp
-  screens/app_scope.h
-  screens/client_connection_listener.cpp
-  screens/client_connection_listener.h
+  screens/devices/diagnostics_report.cpp
+  screens/devices/diagnostics_report.h
+  screens/devices/diagnostics_view.cpp
+  screens/devices/diagnostics_view.h
   screens/devices/provisioning_qr_dialog.cpp
   screens/devices/provisioning_qr_dialog.h
   screens/devices/scorekeeper_device_screen.cpp
@@ -25,46 +17,61 @@ set(VELMORA_UI_SOURCES
   screens/devices/scorekeeper_home_screen.h
   screens/devices/scorekeeper_home_view.cpp
   screens/devices/scorekeeper_home_view.h
-  screens/diagnostics_view.cpp
-  screens/diagnostics_view.h
-  screens/document_viewer_screen.cpp
-  screens/document_viewer_screen.h
-  screens/load_failed_screen.cpp
-  screens/load_failed_screen.h
-  screens/loading_view.cpp
-  screens/loading_view.h
-  screens/main_window.cpp
-  screens/main_window.h
-  screens/placeholder_screens.cpp
-  screens/placeholder_screens.h
-  screens/route_page.cpp
-  screens/route_page.h
-  screens/route_table.cpp
-  screens/route_table.h
-  screens/rules_screen.cpp
-  screens/rules_screen.h
   screens/scoring/game_scoring_screen.cpp
   screens/scoring/game_scoring_screen.h
   screens/scoring/score_sheet_view.cpp
   screens/scoring/score_sheet_view.h
-  screens/screen_base.cpp
-  screens/screen_base.h
-  screens/settings_apply.cpp
-  screens/settings_changes.cpp
-  screens/settings_changes.h
-  screens/setup_hub_screen.cpp
-  screens/setup_hub_screen.h
-  screens/velmora_app.cpp
-  screens/velmora_app.h
-  screens/view_context.h
-  screens/wake_lock.cpp
-  screens/wake_lock.h
-  screens/welcome_screen.cpp
-  screens/welcome_screen.h
-  screens/welcome_setup_code.cpp
-  screens/welcome_setup_code.h
-  screens/whats_new_screen.cpp
-  screens/whats_new_screen.h
+  screens/settings/settings_apply.cpp
+  screens/settings/settings_changes.cpp
+  screens/settings/settings_changes.h
+  screens/shell/about_screen.cpp
+  screens/shell/about_screen.h
+  screens/shell/about_view.cpp
+  screens/shell/about_view.h
+  screens/shell/admin_access_sheet.cpp
+  screens/shell/admin_access_sheet.h
+  screens/shell/admin_locked_screen.cpp
+  screens/shell/admin_locked_screen.h
+  screens/shell/app_routes.cpp
+  screens/shell/app_routes.h
+  screens/shell/app_scope.cpp
+  screens/shell/app_scope.h
+  screens/shell/client_connection_listener.cpp
+  screens/shell/client_connection_listener.h
+  screens/shell/command_runner.cpp
+  screens/shell/command_runner.h
+  screens/shell/document_viewer_screen.cpp
+  screens/shell/document_viewer_screen.h
+  screens/shell/load_failed_screen.cpp
+  screens/shell/load_failed_screen.h
+  screens/shell/loading_view.cpp
+  screens/shell/loading_view.h
+  screens/shell/main_window.cpp
+  screens/shell/main_window.h
+  screens/shell/placeholder_screens.cpp
+  screens/shell/placeholder_screens.h
+  screens/shell/route_page.cpp
+  screens/shell/route_page.h
+  screens/shell/route_table.cpp
+  screens/shell/route_table.h
+  screens/shell/rules_screen.cpp
+  screens/shell/rules_screen.h
+  screens/shell/screen_base.cpp
+  screens/shell/screen_base.h
+  screens/shell/setup_hub_screen.cpp
+  screens/shell/setup_hub_screen.h
+  screens/shell/setup_hub_view.cpp
+  screens/shell/setup_hub_view.h
+  screens/shell/velmora_app.cpp
+  screens/shell/velmora_app.h
+  screens/shell/wake_lock.cpp
+  screens/shell/wake_lock.h
+  screens/shell/welcome_screen.cpp
+  screens/shell/welcome_screen.h
+  screens/shell/welcome_setup_code.cpp
+  screens/shell/welcome_setup_code.h
+  screens/shell/whats_new_screen.cpp
+  screens/shell/whats_new_screen.h
   theme/app_theme.cpp
   theme/app_theme.h
   theme/hct.cpp
@@ -85,6 +92,7 @@ set(VELMORA_UI_SOURCES
   widgets/app_buttons.h
   widgets/app_scaffold.cpp
   widgets/app_scaffold.h
+  widgets/app_section.h
   widgets/asset_bundle.cpp
   widgets/asset_bundle.h
   widgets/branding/branding_image.cpp
@@ -148,7 +156,10 @@ set(VELMORA_UI_SOURCES
   widgets/segmented_control.h
   widgets/settings_rows.cpp
   widgets/settings_rows.h
+  widgets/store_view.cpp
+  widgets/store_view.h
   widgets/swipe_pager.cpp
   widgets/swipe_pager.h
   widgets/theme_follow.h
+  widgets/view_context.h
 )

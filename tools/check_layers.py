@@ -4,7 +4,8 @@ layer includes a layer above it.
 
 Layers, lowest first: domain, data, state, ui, then the composition root
 (main.*). Inside the data layer the folders are ranked too, so storage never
-reaches up into repositories or servers. A layer's list is the
+reaches up into repositories or servers; inside the UI the theme lies below
+the shared widgets, and both below the screens. A layer's list is the
 VELMORA_<LAYER>_SOURCES list in src/<layer>_sources.cmake.
 
 Usage: check_layers.py <src dir> <Qt include dir> [<Qt include dir> ...]
@@ -52,6 +53,15 @@ DATA_RANK_OF_PREFIX = {
     "data/platform/service_registry.": 5,
 }
 
+# Inside the UI, lowest first; the texts serve every rank.
+UI_RANK_OF_PREFIX = {
+    "l10n/": 0,
+    "theme/": 0,
+    "widgets/": 1,
+    "screens/": 2,
+}
+UI_RANK_NAMES = {0: "theme", 1: "widgets", 2: "screens"}
+
 # Qt modules built on widgets: only the UI and the root may use them.
 WIDGET_MODULES = {"QtWidgets", "QtPrintSupport", "QtPdfWidgets", "QtSvgWidgets", "QtOpenGLWidgets"}
 
@@ -66,6 +76,18 @@ BUILD_CONFIG = "velmora/build_config.h"
 
 # Shared by every layer.
 SHARED = {"pch.h"}
+
+# Screens start asynchronous work only through the command runner, and only
+# the runner catches: no screen drops a task or writes its own catch.
+RUNNER_FILES = {"screens/shell/command_runner.h", "screens/shell/command_runner.cpp"}
+TASK_DECLARATION = re.compile(r"QCoro::Task<[^;{}()]*?>\s+(?:\w+::)*(\w+)\s*\(")
+CATCH = re.compile(r"\bcatch\s*\(")
+# A call that starts a statement: nothing awaits, returns, stores or passes on
+# its task. Own coroutines are called bare or through this/self/a class;
+# store commands through the store.
+CALL = re.compile(r"((?:\b(?:this|self|[A-Z]\w*)\s*(?:->|::)\s*)?)(\b\w+)\s*\(")
+STORE_CALL = re.compile(r"\b(?:store|m_store|store\(\)|AppScope::(?:read|of)\([^()]*\))\s*(?:->|\.)\s*(\w+)\s*\(")
+STATEMENT_START = re.compile(r"(?:^|[;{}]|\)|\belse|\bdo)\s*$")
 
 INCLUDE = re.compile(r'^\s*#\s*include\s*([<"])([^>"]+)[>"]', re.M)
 
@@ -85,6 +107,62 @@ def data_rank_of(path):
         if path.startswith(prefix) and (best is None or len(prefix) > len(best[0])):
             best = (prefix, rank)
     return best[1] if best else None
+
+
+def ui_rank_of(path):
+    for prefix, rank in UI_RANK_OF_PREFIX.items():
+        if path.startswith(prefix):
+            return rank
+    return None
+
+
+def code_only(text):
+    """The text with comments and string literals blanked, lines kept."""
+    def blank(m):
+        return re.sub(r"[^\n]", " ", m.group(0))
+    return re.sub(r'//[^\n]*|/\*.*?\*/|"(?:\\.|[^"\\\n])*"|\'(?:\\.|[^\'\\\n])*\'', blank, text, flags=re.S)
+
+
+def task_names(texts):
+    names = set()
+    for text in texts:
+        names.update(TASK_DECLARATION.findall(code_only(text)))
+    return names
+
+
+def screen_task_faults(src, files):
+    """Dropped tasks and catch blocks in the screens."""
+    faults = []
+    screens = [f for f in files if f.startswith("screens/")]
+    texts = {}
+    for f in screens:
+        with open(os.path.join(src, f), encoding="utf-8", errors="replace") as fh:
+            texts[f] = code_only(fh.read())
+    own = task_names(texts.values())
+    store_texts = []
+    for f in files:
+        if f.startswith("state/") and f.endswith(".h"):
+            with open(os.path.join(src, f), encoding="utf-8", errors="replace") as fh:
+                store_texts.append(fh.read())
+    store = task_names(store_texts)
+    for f in sorted(screens):
+        if f in RUNNER_FILES:
+            continue
+        text = texts[f]
+        for m in CATCH.finditer(text):
+            line = text.count("\n", 0, m.start()) + 1
+            faults.append(f"{f}:{line}: catches; let the command runner (screens/shell/command_runner.h) handle failures")
+        dropped = []
+        for m in CALL.finditer(text):
+            if m.group(2) in own and STATEMENT_START.search(text[:m.start()][-200:]):
+                dropped.append((m.start(), m.group(2)))
+        for m in STORE_CALL.finditer(text):
+            if m.group(1) in store and STATEMENT_START.search(text[:m.start()][-200:]):
+                dropped.append((m.start(), m.group(1)))
+        for start, name in sorted(dropped):
+            line = text.count("\n", 0, start) + 1
+            faults.append(f"{f}:{line}: drops the task of {name}(); start it with run() or await it")
+    return faults
 
 
 def read_lists(src):
@@ -191,6 +269,10 @@ def main():
                     own, theirs = data_rank_of(f), data_rank_of(target)
                     if own is not None and theirs is not None and theirs > own:
                         faults.append(where + f"{target}, a data folder ranked above its own")
+                elif layer == "ui" and target_layer == "ui":
+                    own, theirs = ui_rank_of(f), ui_rank_of(target)
+                    if own is not None and theirs is not None and theirs > own:
+                        faults.append(where + f"{target}; {UI_RANK_NAMES[own]} lies below {UI_RANK_NAMES[theirs]}")
                 continue
             module = external_module(header, qt_index)
             if module in WIDGET_MODULES and rank < LAYERS.index("ui"):
@@ -202,6 +284,8 @@ def main():
                     faults.append(where + f"<{header}>; files, threads and the event loop belong to the data layer")
                 elif header.startswith("QtConcurrent"):
                     faults.append(where + f"<{header}>; threads belong to the data layer")
+
+    faults += screen_task_faults(src, on_disk)
 
     for fault in faults:
         print(fault)

@@ -4,8 +4,6 @@
 #include <QPainter>
 #include <QVBoxLayout>
 
-#include "screens/admin_access_sheet.h"
-#include "screens/app_scope.h"
 #include "state/app_store.h"
 #include "theme/theme_host.h"
 #include "theme/theme_painting.h"
@@ -30,6 +28,19 @@ constexpr Destination kDestinations[] = {
     {&AppLocalizations::historyTitle, MaterialIcon::history, AppSection::history},
     {&AppLocalizations::settingsTitle, MaterialIcon::settings, AppSection::settings},
 };
+
+// What the frame shows of the store.
+ScaffoldFacts scaffoldFactsOf(const AppStore& store)
+{
+    ScaffoldFacts facts;
+    const QString name = store.club().name.trimmed();
+    if (!name.isEmpty())
+        facts.clubName = name;
+    facts.scorerTablet = !store.isAdminSession();
+    facts.kioskUnlocked = store.isKioskUnlocked();
+    facts.hostLink = store.hostLink().has_value();
+    return facts;
+}
 
 } // namespace
 
@@ -102,7 +113,7 @@ void AppNavigationBar::mouseReleaseEvent(QMouseEvent* event)
 }
 
 AppScaffold::AppScaffold(Options options, QWidget* parent)
-    : ScreenBase(options.context, parent), m_options(std::move(options))
+    : StoreView(options.context, parent), m_options(std::move(options))
 {
     setObjectName(QStringLiteral("appScaffold"));
     const AppLocalizations& texts = l10n();
@@ -123,8 +134,10 @@ AppScaffold::AppScaffold(Options options, QWidget* parent)
         m_adminAccess->setObjectName(QStringLiteral("adminAccessButton"));
         m_adminAccess->hide();
         connect(m_adminAccess, &QAbstractButton::clicked, this, &AppScaffold::adminAccessRequested);
-        if (store)
-            connect(m_adminAccess, &QAbstractButton::clicked, this, [this] { showAdminAccessSheet(context()); });
+        connect(m_adminAccess, &QAbstractButton::clicked, this, [this] {
+            if (context().shell)
+                context().shell->openAdminAccess(context());
+        });
         actions.append(m_adminAccess);
         m_appBar = new AppAppBar(m_options.title, std::nullopt, actions);
         connect(m_appBar, &AppAppBar::backRequested, this, [this] {
@@ -150,11 +163,11 @@ AppScaffold::AppScaffold(Options options, QWidget* parent)
         m_navigation = new AppNavigationBar(*index, labels);
         m_navigation->hide();
         connect(m_navigation, &AppNavigationBar::destinationSelected, this,
-                [this](int i) { goToSection(this, sectionForDestination(i)); });
+                [this](int i) { goToSection(sectionForDestination(i)); });
         column->addWidget(m_navigation);
     }
     if (store)
-        AppScope::of(this);
+        watch(store);
     refresh();
 }
 
@@ -165,7 +178,7 @@ void AppScaffold::refresh()
 
 void AppScaffold::showEvent(QShowEvent* event)
 {
-    ScreenBase::showEvent(event);
+    StoreView::showEvent(event);
     updateBackArrow();
 }
 
@@ -200,13 +213,13 @@ void AppScaffold::applyFacts(const ScaffoldFacts& facts)
         m_navigation->setVisible(m_options.showNavigation && !facts.scorerTablet);
 }
 
-void AppScaffold::goToSection(QWidget* from, AppSection section)
+void AppScaffold::goToSection(AppSection section)
 {
-    Navigator* navigator = Navigator::of(from);
-    if (!navigator)
+    Navigator* navigator = Navigator::of(this);
+    if (!navigator || !context().shell)
         return;
-    const QString route = routeFor(section);
-    if (navigator->routeNameOf(from) == route)
+    const QString route = context().shell->routeForSection(section);
+    if (navigator->routeNameOf(this) == route)
         return;
     navigator->replaceAllNamed(route);
 }

@@ -7,8 +7,8 @@
 #include <QWidget>
 #include <optional>
 
-#include "screens/app_routes.h"
-#include "screens/screen_base.h"
+#include "widgets/app_section.h"
+#include "widgets/store_view.h"
 
 namespace velmora {
 
@@ -50,7 +50,7 @@ struct ScaffoldFacts {
     bool hostLink = false; // the store reports a host link
 };
 
-class AppScaffold : public ScreenBase {
+class AppScaffold : public StoreView {
     Q_OBJECT
 public:
     struct Options {
@@ -70,9 +70,9 @@ public:
     // link indicator and the tablet's padlock.
     void applyFacts(const ScaffoldFacts& facts);
 
-    // Goes to the section's page, leaving it the only page, unless the page
-    // that holds `from` already is that section's route.
-    static void goToSection(QWidget* from, AppSection section);
+    // Goes to the section's page (its route from the context's shell),
+    // leaving it the only page, unless this page already is that route.
+    void goToSection(AppSection section);
 
     AppAppBar* appBar() const { return m_appBar; }
     AppNavigationBar* navigationBar() const { return m_navigation; }
@@ -80,8 +80,8 @@ public:
     HostLinkIndicator* hostLinkIndicator() const { return m_hostLink; }
 
 signals:
-    // The tablet's padlock was pressed (with a store, the admin access
-    // sheet opens too).
+    // The tablet's padlock was pressed (the context's shell, when there is
+    // one, opens the admin access sheet too).
     void adminAccessRequested();
 
 protected:

@@ -13,6 +13,7 @@
 
 #include "data/platform/app_environment.h"
 #include "models/date_time.h"
+#include "screens/shell/admin_access_sheet.h"
 #include "state/app_store.h"
 #include "theme/theme_host.h"
 #include "widgets/app_background.h"

@@ -19,15 +19,17 @@ CLEAN = {
     "data/repositories/repo.h": '#include "data/persistence/db.h"\n',
     "data/transport/lan.h": '#include "data/repositories/repo.h"\n#include "velmora/build_config.h"\n',
     "state/store.h": '#include "data/transport/lan.h"\n',
-    "widgets/button.h": '#include <QPushButton>\n#include "state/store.h"\n',
-    "main.cpp": '#include "widgets/button.h"\n',
+    "theme/colors.h": '#include <QString>\n',
+    "widgets/button.h": '#include <QPushButton>\n#include "state/store.h"\n#include "theme/colors.h"\n',
+    "screens/home/home_screen.h": '#include "widgets/button.h"\n#include "theme/colors.h"\n',
+    "main.cpp": '#include "screens/home/home_screen.h"\n',
 }
 LISTS = {
     "domain": ["models/match.h", "models/match.cpp", "data/models/snapshot.h"],
     "data": ["data/async/background.h", "data/persistence/db.h", "data/repositories/repo.h",
              "data/transport/lan.h"],
     "state": ["state/store.h"],
-    "ui": ["widgets/button.h"],
+    "ui": ["screens/home/home_screen.h", "theme/colors.h", "widgets/button.h"],
 }
 QT_MODULES = {"QtCore": ["QString", "QDateTime", "QFile", "QThreadPool"], "QtWidgets": ["QPushButton"]}
 
@@ -67,6 +69,10 @@ class CheckLayers(unittest.TestCase):
              "data/persistence/db.h:1: data includes data/repositories/repo.h, a data folder ranked above"),
             ("state reaches into the UI", "state/store.h", '#include "widgets/button.h"\n',
              "state/store.h:1: state includes widgets/button.h"),
+            ("a widget includes a screen", "widgets/button.h", '#include "screens/home/home_screen.h"\n',
+             "widgets/button.h:1: ui includes screens/home/home_screen.h; widgets lies below screens"),
+            ("the theme includes a widget", "theme/colors.h", '#include "widgets/button.h"\n',
+             "theme/colors.h:1: ui includes widgets/button.h; theme lies below widgets"),
             ("widgets below the UI", "data/transport/lan.h", '#include <QPushButton>\n',
              "data/transport/lan.h:1: data includes <QPushButton> of QtWidgets"),
             ("files in the domain", "models/match.h", '#include <QString>\n#include <QFile>\n',
@@ -78,6 +84,36 @@ class CheckLayers(unittest.TestCase):
             with self.subTest(name):
                 files = dict(CLEAN, **{path: text})
                 code, out = run_check(files, LISTS)
+                self.assertEqual(code, 1, out)
+                self.assertIn(expected, out)
+
+    def test_screens_drop_no_task_and_catch_nothing(self):
+        screen = ('#include "widgets/button.h"\n'
+                  'class Home { QCoro::Task<> save(); void tap(); };\n'
+                  '// save(); in a comment is no call\n'
+                  'void Home::tap() { run("save", save()); }\n')
+        runner = 'void runCommand() { try { } catch (...) { } }\n'
+        files = dict(CLEAN, **{"screens/home/home_screen.h": screen,
+                               "screens/shell/command_runner.cpp": runner})
+        lists = {k: list(v) for k, v in LISTS.items()}
+        lists["ui"] = sorted(lists["ui"] + ["screens/shell/command_runner.cpp"])
+        code, out = run_check(files, lists)
+        self.assertEqual(code, 0, out)
+
+        cases = [
+            ("a dropped coroutine", 'void Home::tap() { save(); }\n',
+             "screens/home/home_screen.h:4: drops the task of save()"),
+            ("a dropped store command", 'void Home::tap()\n{\n    if (ok)\n        store->saveClub(club);\n}\n',
+             "screens/home/home_screen.h:7: drops the task of saveClub()"),
+            ("a catch of its own", 'void Home::tap() { try { x(); } catch (const StateError&) { } }\n',
+             "screens/home/home_screen.h:4: catches"),
+        ]
+        files["state/store.h"] = '#include "data/transport/lan.h"\nclass AppStore { QCoro::Task<> saveClub(Club c); };\n'
+        for name, body, expected in cases:
+            with self.subTest(name):
+                broken = dict(files, **{"screens/home/home_screen.h": screen.rsplit("void Home::tap()", 1)[0] + body})
+                broken_lists = lists
+                code, out = run_check(broken, broken_lists)
                 self.assertEqual(code, 1, out)
                 self.assertIn(expected, out)
 

@@ -7,10 +7,10 @@
 #include <QTest>
 
 #include "data/platform/app_environment.h"
-#include "screens/main_window.h"
-#include "screens/route_page.h"
-#include "screens/velmora_app.h"
-#include "screens/wake_lock.h"
+#include "screens/shell/main_window.h"
+#include "screens/shell/route_page.h"
+#include "screens/shell/velmora_app.h"
+#include "screens/shell/wake_lock.h"
 #include "state/app_store.h"
 #include "state/store_fakes.h"
 #include "widgets/navigator.h"

@@ -38,6 +38,19 @@ ProvisioningFetchError::ProvisioningFetchError(ProvisioningFetchFailure failure)
 {
 }
 
+std::optional<ProvisioningFetchFailure> provisioningFetchFailureOf(std::exception_ptr error)
+{
+    if (!error)
+        return std::nullopt;
+    try {
+        std::rethrow_exception(error);
+    } catch (const ProvisioningFetchError& refusal) {
+        return refusal.failure();
+    } catch (...) {
+        return std::nullopt;
+    }
+}
+
 QCoro::Task<QString> fetchProvisioningPackage(QString host, QString path, ProvisioningFetchOptions options)
 {
     QUrl url;

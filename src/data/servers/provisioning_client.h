@@ -3,6 +3,8 @@
 // admin device's address and the opening of the code route's sealed answer.
 #include <QString>
 #include <chrono>
+#include <exception>
+#include <optional>
 #include <stdexcept>
 
 #include <qcoro/qcorotask.h>
@@ -30,6 +32,9 @@ public:
 private:
     ProvisioningFetchFailure m_failure;
 };
+
+// The failure kind when `error` is a ProvisioningFetchError, else none.
+std::optional<ProvisioningFetchFailure> provisioningFetchFailureOf(std::exception_ptr error);
 
 struct ProvisioningFetchOptions {
     // The package holds the whole club, so its answer may be as large as the

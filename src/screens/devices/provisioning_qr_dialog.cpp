@@ -10,7 +10,8 @@
 #include <QVBoxLayout>
 
 #include "models/errors.h"
-#include "screens/app_scope.h"
+#include "screens/shell/app_scope.h"
+#include "screens/shell/command_runner.h"
 #include "state/app_store.h"
 #include "theme/theme_host.h"
 #include "widgets/app_buttons.h"
@@ -174,7 +175,7 @@ ProvisioningQrDialog::ProvisioningQrDialog(const ViewContext& context, Provision
         showState();
     });
     connect(m_server->claimedNotifier(), &BoolNotifier::valueChanged, this, [this] { showState(); });
-    startServer();
+    runCommand(this, ViewContext{}, QStringLiteral("ProvisioningQrDialog.startServer"), startServer(), Failure::logOnly());
 }
 
 ProvisioningQrDialog::~ProvisioningQrDialog()
@@ -188,22 +189,18 @@ QCoro::Task<> ProvisioningQrDialog::startServer()
 {
     QPointer<ProvisioningQrDialog> self = this;
     const std::shared_ptr<ProvisioningServer> server = m_server;
-    std::optional<QString> payload;
-    std::optional<QString> error;
-    try {
-        QCoro::Task<QString> starting = server->start();
-        payload = co_await std::move(starting);
-    } catch (const StateError& refusal) {
-        error = refusal.message();
-    } catch (const std::exception& failure) {
-        // Not a refusal the user can act on: the dialog keeps its progress.
-        qWarning("Provisioning server start failed: %s", failure.what());
-    }
+    const Attempt<QString> started = co_await attempt(server->start());
+    // A failure that is no refusal is not one the user can act on: the
+    // dialog keeps its progress and the log keeps the failure.
+    const std::optional<QString> error = started.value ? std::nullopt : refusalMessage(started.error);
+    if (!started.value && !error)
+        logFailure(QStringLiteral("ProvisioningQrDialog.startServer"), started.error);
     if (!self) {
         // The dialog closed while the server started: it must not serve.
         server->stop();
         co_return;
     }
+    const std::optional<QString>& payload = started.value;
     m_payload = payload;
     m_error = error;
     showState();
@@ -269,23 +266,20 @@ QCoro::Task<> showProvisioningPackage(ViewContext context, QPointer<QWidget> scr
     QPointer<ModalOverlay> overlay = context.overlay;
     QPointer<NoticeHost> notices = context.notices;
     const AppLocalizations& texts = context.l10n();
-    QString packageText;
-    std::optional<QString> refusal;
-    try {
-        QCoro::Task<QString> building = store->buildProvisioningPackage(device.id);
-        packageText = co_await std::move(building);
-    } catch (const StateError& error) {
-        refusal = error.message();
-    } catch (const ArgumentError& error) {
-        refusal = error.message().isEmpty() ? texts.deviceNotFound() : error.message();
-    }
+    const Attempt<QString> built = co_await attempt(store->buildProvisioningPackage(device.id));
     if (!screen || !store || !overlay)
         co_return;
-    if (refusal) {
+    if (!built.value) {
+        std::optional<QString> refusal = refusalMessage(built.error);
+        if (const std::optional<ArgumentError> bad = failureAs<ArgumentError>(built.error))
+            refusal = bad->message().isEmpty() ? texts.deviceNotFound() : bad->message();
+        if (!refusal)
+            std::rethrow_exception(built.error);
         if (notices)
             notices->showNotice(*refusal);
         co_return;
     }
+    const QString packageText = *built.value;
     const std::optional<ClubDevice> self = store->currentDevice();
     ProvisioningDialogInputs inputs{device, packageText, store->deviceLaneScopeLabel(device),
                                     self ? std::optional<QString>(self->id) : std::nullopt};

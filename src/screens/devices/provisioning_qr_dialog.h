@@ -11,7 +11,7 @@
 
 #include "data/servers/provisioning_server.h"
 #include "models/club_models.h"
-#include "screens/view_context.h"
+#include "widgets/view_context.h"
 #include "widgets/dialogs.h"
 
 class QLabel;

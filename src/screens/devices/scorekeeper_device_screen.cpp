@@ -7,9 +7,10 @@
 #include <qcoro/qcorofuture.h>
 
 #include "models/errors.h"
-#include "screens/app_routes.h"
-#include "screens/app_scope.h"
-#include "screens/welcome_setup_code.h"
+#include "screens/shell/app_routes.h"
+#include "screens/shell/app_scope.h"
+#include "screens/shell/command_runner.h"
+#include "screens/shell/welcome_setup_code.h"
 #include "state/app_store.h"
 #include "theme/theme_host.h"
 #include "widgets/app_buttons.h"
@@ -71,7 +72,10 @@ SyncNowButton::SyncNowButton(const ViewContext& context, QWidget* parent)
 {
     setObjectName(QStringLiteral("syncNowButton"));
     setLeadingIcon(MaterialIcon::sync);
-    connect(this, &QPushButton::clicked, this, [this] { sync(); });
+    connect(this, &QPushButton::clicked, this, [this] {
+        if (!m_syncing)
+            runCommand(this, m_context, QStringLiteral("SyncNowButton.sync"), sync(), Failure::logOnly());
+    });
 }
 
 void SyncNowButton::setSyncing(bool syncing)
@@ -86,25 +90,17 @@ void SyncNowButton::setSyncing(bool syncing)
 
 QCoro::Task<> SyncNowButton::sync()
 {
-    if (m_syncing)
-        co_return;
-    QPointer<SyncNowButton> self = this;
     QPointer<NoticeHost> notices = m_context.notices;
     QPointer<AppStore> store = &AppScope::read(m_context);
     setSyncing(true);
-    std::optional<QString> answer;
-    try {
-        QCoro::Task<QString> syncing = store->syncNow();
-        answer = co_await std::move(syncing);
-    } catch (const std::exception& failure) {
-        // Not an outcome the user can act on: the button just frees itself.
-        qWarning("Sync Now failed: %s", failure.what());
-    }
-    if (!self)
-        co_return;
+    // A failure is not an outcome the user can act on: the button just frees
+    // itself and the log keeps it.
+    const Attempt<QString> answer = co_await guarded(this, attempt(store->syncNow()));
     setSyncing(false);
-    if (answer && notices)
-        notices->showNotice(*answer);
+    if (!answer.value)
+        logFailure(QStringLiteral("SyncNowButton.sync"), answer.error);
+    else if (notices)
+        notices->showNotice(*answer.value);
 }
 
 ScorekeeperDeviceScreen::ScorekeeperDeviceScreen(const ViewContext& context, DiagnosticsSources sources,
@@ -186,11 +182,14 @@ ScorekeeperDeviceScreen::ScorekeeperDeviceScreen(const ViewContext& context, Dia
                                        .body = new PageBody({connectionCard, m_tools, thisDevice, network, app}),
                                        .showNavigation = false}));
 
-    connect(m_rescan, &QPushButton::clicked, this, [this] { rescanQr(); });
+    connect(m_rescan, &QPushButton::clicked, this, [this] {
+        // Format and state errors show unchanged; any other failure is only logged.
+        run(QStringLiteral("rescanQr"), rescanQr(), Failure::refusalsOnly());
+    });
     AppScope::of(this);
     refresh();
-    loadNetwork();
-    loadVersion();
+    run(QStringLiteral("loadNetwork"), loadNetwork(), Failure::logOnly());
+    run(QStringLiteral("loadVersion"), loadVersion(), Failure::logOnly());
 }
 
 void ScorekeeperDeviceScreen::refresh()
@@ -215,7 +214,7 @@ void ScorekeeperDeviceScreen::showEvent(QShowEvent* event)
     ScreenBase::showEvent(event);
     // Back from another page: the network may have changed meanwhile.
     if (m_networkRequests > 0 && !event->spontaneous())
-        loadNetwork();
+        run(QStringLiteral("loadNetwork"), loadNetwork(), Failure::logOnly());
 }
 
 QList<DeviceRowView> ScorekeeperDeviceScreen::shownRows(const QString& cardObjectName) const
@@ -226,40 +225,28 @@ QList<DeviceRowView> ScorekeeperDeviceScreen::shownRows(const QString& cardObjec
 
 QCoro::Task<> ScorekeeperDeviceScreen::loadNetwork()
 {
-    QPointer<ScorekeeperDeviceScreen> self = this;
     const quint64 request = ++m_networkRequests;
-    std::optional<RuntimeDeviceInfo> info;
-    try {
-        QCoro::Task<RuntimeDeviceInfo> loading = m_sources.deviceInfo
-                                                     ? m_sources.deviceInfo()
-                                                     : loadRuntimeDeviceInfo(std::make_shared<DeviceFacts>());
-        RuntimeDeviceInfo loaded = co_await std::move(loading);
-        info = std::move(loaded);
-    } catch (const std::exception& failure) {
-        qWarning("Device information could not be read: %s", failure.what());
-    }
+    QCoro::Task<RuntimeDeviceInfo> loading = m_sources.deviceInfo ? m_sources.deviceInfo()
+                                                                  : loadRuntimeDeviceInfo(std::make_shared<DeviceFacts>());
+    const std::optional<RuntimeDeviceInfo> info =
+        co_await guard(valueOrNone(QStringLiteral("ScorekeeperDeviceScreen.deviceInfo"), std::move(loading)));
     // Only the newest request shows.
-    if (!self || !info || request != m_networkRequests)
+    if (!info || request != m_networkRequests)
         co_return;
     showRows(m_networkRows, networkRows(*info, l10n()));
 }
 
 QCoro::Task<> ScorekeeperDeviceScreen::loadVersion()
 {
-    QPointer<ScorekeeperDeviceScreen> self = this;
-    try {
-        QFuture<AppPackageInfo> package = m_sources.packageInfo ? m_sources.packageInfo() : AppPackageInfo::current();
-        const AppPackageInfo info = co_await package;
-        if (self)
-            m_identity->setVersionLabel(AppPackageInfo::versionLabel(info));
-    } catch (const std::exception& failure) {
-        qWarning("Package information could not be read: %s", failure.what());
-    }
+    QFuture<AppPackageInfo> package = m_sources.packageInfo ? m_sources.packageInfo() : AppPackageInfo::current();
+    const std::optional<AppPackageInfo> info =
+        co_await guard(valueOrNone(QStringLiteral("ScorekeeperDeviceScreen.packageInfo"), std::move(package)));
+    if (info)
+        m_identity->setVersionLabel(AppPackageInfo::versionLabel(*info));
 }
 
 QCoro::Task<> ScorekeeperDeviceScreen::rescanQr()
 {
-    QPointer<ScorekeeperDeviceScreen> self = this;
     QPointer<ModalOverlay> overlay = context().overlay;
     // Window-wide: a successful import replaces this page before the notice.
     QPointer<NoticeHost> notices = context().notices;
@@ -272,31 +259,17 @@ QCoro::Task<> ScorekeeperDeviceScreen::rescanQr()
                                                  .message = texts.rescanSetupQrPrompt(),
                                                  .confirmLabel = texts.scan(),
                                                  .cancelLabel = texts.cancel()});
-    const bool confirmed = co_await std::move(asking);
-    if (!confirmed || !self)
+    const bool confirmed = co_await guard(std::move(asking));
+    if (!confirmed)
         co_return;
-    QCoro::Task<std::optional<ProvisioningScanResult>> scanning = QrScanScreen::open(context());
-    const std::optional<ProvisioningScanResult> scanned = co_await std::move(scanning);
-    if (!scanned || !self || !store)
+    const std::optional<ProvisioningScanResult> scanned = co_await guard(QrScanScreen::open(context()));
+    if (!scanned || !store)
         co_return;
-    std::optional<QString> failure;
-    try {
-        QCoro::Task<ClubDevice> importing = store->importProvisioningPackage(scanned->package, scanned->host);
-        const ClubDevice device = co_await std::move(importing);
-        if (notices)
-            notices->showNotice(texts.deviceReprovisioned(device.name));
-        if (navigator)
-            navigator->replaceAllNamed(AppRoutes::home);
-        co_return;
-    } catch (const StateError& refusal) {
-        failure = refusal.message();
-    } catch (const FormatException& bad) {
-        failure = bad.message();
-    } catch (const std::exception& other) {
-        qWarning("Re-provisioning failed: %s", other.what());
-    }
-    if (self && failure && notices)
-        notices->showNotice(*failure);
+    const ClubDevice device = co_await store->importProvisioningPackage(scanned->package, scanned->host);
+    if (notices)
+        notices->showNotice(texts.deviceReprovisioned(device.name));
+    if (navigator)
+        navigator->replaceAllNamed(AppRoutes::home);
 }
 
 } // namespace velmora

@@ -7,8 +7,8 @@
 #include <qcoro/qcorotask.h>
 
 #include "screens/devices/scorekeeper_device_view.h"
-#include "screens/diagnostics_view.h"
-#include "screens/screen_base.h"
+#include "screens/devices/diagnostics_view.h"
+#include "screens/shell/screen_base.h"
 #include "widgets/app_buttons.h"
 
 class QVBoxLayout;

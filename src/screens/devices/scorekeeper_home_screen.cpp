@@ -4,10 +4,10 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
-#include "screens/app_routes.h"
-#include "screens/app_scope.h"
-#include "screens/placeholder_screens.h"
-#include "screens/route_table.h"
+#include "screens/shell/app_routes.h"
+#include "screens/shell/app_scope.h"
+#include "screens/shell/placeholder_screens.h"
+#include "screens/shell/route_table.h"
 #include "state/app_store.h"
 #include "theme/theme_host.h"
 #include "widgets/app_bar.h"

@@ -2,7 +2,7 @@
 // The scorer tablet's home page ("/" on a tablet): its lanes, the live
 // matches on them, today's league pairings for its lanes and its device page.
 #include "screens/devices/scorekeeper_home_view.h"
-#include "screens/screen_base.h"
+#include "screens/shell/screen_base.h"
 
 class QVBoxLayout;
 

@@ -7,8 +7,7 @@
 #include <QStackedLayout>
 #include <QTimer>
 
-#include "data/async/start_detached.h"
-#include "screens/app_scope.h"
+#include "screens/shell/app_scope.h"
 #include "state/app_store.h"
 #include "theme/theme_host.h"
 #include "widgets/app_background.h"
@@ -300,8 +299,8 @@ void GameScoringScreen::afterFrame()
     }
     if (m_view.page == ScoreSheetView::Page::sheet && m_view.wantsAutoAbsent) {
         AppStore& store = AppScope::read(context());
-        startDetached(store.ensureAutoAbsentProgress(m_view.gameIndex, m_matchId),
-                      QStringLiteral("GameScoringScreen.ensureAutoAbsentProgress"));
+        run(QStringLiteral("GameScoringScreen.ensureAutoAbsentProgress"),
+            store.ensureAutoAbsentProgress(m_view.gameIndex, m_matchId), Failure::logOnly());
     }
 }
 

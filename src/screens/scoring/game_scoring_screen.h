@@ -9,7 +9,7 @@
 #include <optional>
 
 #include "screens/scoring/score_sheet_view.h"
-#include "screens/screen_base.h"
+#include "screens/shell/screen_base.h"
 
 class QLabel;
 class QStackedLayout;

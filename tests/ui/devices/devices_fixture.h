@@ -4,7 +4,7 @@
 #include <QDir>
 
 #include "models/record_support.h"
-#include "screens/app_routes.h"
+#include "screens/shell/app_routes.h"
 #include "ui/eventually.h"
 #include "ui/root_fixture.h"
 #include "ui/store_drain.h"

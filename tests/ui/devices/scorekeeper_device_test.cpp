@@ -11,7 +11,7 @@
 #include "data/transport/lan_club_transport.h"
 #include "models/provisioning_package.h"
 #include "screens/devices/scorekeeper_device_screen.h"
-#include "screens/welcome_setup_code.h"
+#include "screens/shell/welcome_setup_code.h"
 #include "state/store_fakes.h"
 #include "state/store_test_support.h"
 #include "widgets/app_buttons.h"

@@ -1,0 +1,89 @@
+#include "screens/devices/diagnostics_report.h"
+
+#include <QStringList>
+
+#include "l10n/app_localizations.h"
+#include "screens/shell/command_runner.h"
+#include "state/app_store.h"
+
+namespace velmora {
+
+namespace {
+
+QString packageShortForm(const AppPackageInfo& info) { return info.version + QLatin1Char('+') + info.buildNumber; }
+
+QString orUnavailable(const QString& value, const AppLocalizations& texts)
+{
+    return value.trimmed().isEmpty() ? texts.diagnosticsUnavailable() : value;
+}
+
+QStringList reportLines(const AppStore& store, const AppLocalizations& texts, const DiagnosticsFacts& facts)
+{
+    const DeviceAccessConfig& access = store.deviceAccess();
+    const bool scorerTablet = access.mode == DeviceMode::scorekeeper;
+    const std::optional<ClubDevice> device = store.currentDevice();
+    const ApplicationSettings& settings = store.settings();
+    const QString unavailable = texts.diagnosticsUnavailable();
+    QStringList lines;
+    lines << texts.diagnosticsAppVersion() + (facts.package ? packageShortForm(*facts.package) : unavailable);
+    lines << texts.diagnosticsRole() + (scorerTablet ? texts.diagnosticsScorerTablet() : texts.diagnosticsAdminDevice());
+    lines << texts.diagnosticsDeviceId()
+                 + (access.deviceId.trimmed().isEmpty() ? texts.diagnosticsNotProvisioned() : access.deviceId);
+    lines << texts.diagnosticsSessionRole()
+                 + (device ? store.sessionRoleLabelFor(*device) : texts.diagnosticsUnregistered());
+    QString network = texts.diagnosticsNetworkOff();
+    if (store.isRemoteSyncConfigured())
+        network = store.isRemoteConnected() ? texts.diagnosticsConnected() : texts.diagnosticsNotConnected();
+    lines << texts.diagnosticsClubNetwork() + network;
+    if (scorerTablet) {
+        const QString host = access.lanHostAddress.value_or(QString()).trimmed();
+        lines << texts.diagnosticsAdminDeviceIp() + (host.isEmpty() ? texts.diagnosticsNotSet() : host);
+    }
+    const std::optional<RuntimeDeviceInfo>& info = facts.device;
+    const QString addresses = info ? info->ipAddresses.join(QStringLiteral(", ")) : QString();
+    lines << texts.diagnosticsIpAddress() + (addresses.isEmpty() ? unavailable : addresses);
+    lines << texts.diagnosticsPlatform() + (info ? orUnavailable(info->platform, texts) : unavailable);
+    lines << texts.diagnosticsOsVersion() + (info ? orUnavailable(info->osVersion, texts) : unavailable);
+    lines << texts.diagnosticsHardwareId() + (info ? orUnavailable(info->hardwareId, texts) : unavailable);
+    lines << texts.diagnosticsPorts(settings.tvDisplayPort, settings.syncPort);
+    return lines;
+}
+
+} // namespace
+
+QCoro::Task<DiagnosticsFacts> loadDiagnosticsFacts(DiagnosticsSources sources)
+{
+    DiagnosticsFacts facts;
+    QFuture<AppPackageInfo> package = sources.packageInfo ? sources.packageInfo() : AppPackageInfo::current();
+    facts.package = co_await valueOrNone(QStringLiteral("DeviceDiagnostics.packageInfo"), std::move(package));
+    QCoro::Task<RuntimeDeviceInfo> device = sources.deviceInfo ? sources.deviceInfo()
+                                                               : loadRuntimeDeviceInfo(std::make_shared<DeviceFacts>());
+    facts.device = co_await valueOrNone(QStringLiteral("DeviceDiagnostics.deviceInfo"), std::move(device));
+    co_return facts;
+}
+
+DiagnosticsLine splitDiagnosticsLine(const QString& line)
+{
+    const qsizetype colon = line.indexOf(QLatin1Char(':'));
+    if (colon < 0)
+        return {line, QString()};
+    return {line.left(colon), line.mid(colon + 1).trimmed()};
+}
+
+DiagnosticsView DiagnosticsView::from(const AppStore& store, const AppLocalizations& texts,
+                                      const std::optional<DiagnosticsFacts>& facts)
+{
+    DiagnosticsView view;
+    if (!facts) {
+        view.lines = {splitDiagnosticsLine(texts.diagnosticsLoading())};
+        return view;
+    }
+    const QStringList lines = reportLines(store, texts, *facts);
+    for (const QString& line : lines)
+        view.lines.append(splitDiagnosticsLine(line));
+    view.report = lines.join(QLatin1Char('\n'));
+    view.ready = true;
+    return view;
+}
+
+} // namespace velmora

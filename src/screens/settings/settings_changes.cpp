@@ -1,0 +1,51 @@
+#include "screens/settings/settings_changes.h"
+
+#include <QPointer>
+
+#include "screens/shell/app_scope.h"
+#include "state/app_store.h"
+#include "widgets/dialogs.h"
+#include "widgets/modal_overlay.h"
+
+namespace velmora {
+
+namespace {
+
+constexpr int kDialogTextWidth = 420;
+
+} // namespace
+
+QString laneOverlapMessage(const AppLocalizations& texts, const QList<std::pair<QString, QList<int>>>& sharing)
+{
+    QStringList lines;
+    for (const auto& [name, lanes] : sharing)
+        lines << texts.deviceAlreadyScores(name, AppStore::laneNumbersLabel(lanes));
+    return lines.join(QLatin1Char('\n')) + QStringLiteral("\n\n") + texts.laneOverlapQuestion();
+}
+
+QCoro::Task<bool> confirmLaneOverlap(ViewContext context, AppStore* store, QString deviceId, QList<int> lanePairs,
+                                     QList<int> lanes, DeviceMode mode)
+{
+    if (mode != DeviceMode::scorekeeper || !store)
+        co_return true;
+    const QList<AppStore::LaneSharing> sharing = store->scorerDevicesSharingLanes(deviceId, lanePairs, lanes);
+    if (sharing.isEmpty())
+        co_return true;
+    QPointer<ModalOverlay> overlay = context.overlay;
+    if (!overlay)
+        co_return false;
+    QList<std::pair<QString, QList<int>>> lines;
+    for (const AppStore::LaneSharing& entry : sharing)
+        lines.append({entry.device.name, entry.sharedLanes});
+    const AppLocalizations& texts = context.l10n();
+    ConfirmOptions question{.title = texts.lanesAlreadyAssigned(),
+                            .message = laneOverlapMessage(texts, lines),
+                            .confirmLabel = texts.assignAnyway(),
+                            .cancelLabel = texts.cancel(),
+                            .width = kDialogTextWidth};
+    QCoro::Task<bool> asking = confirm(overlay, std::move(question));
+    const bool answer = co_await asking;
+    co_return answer;
+}
+
+} // namespace velmora

@@ -1,0 +1,457 @@
+#include "screens/shell/about_screen.h"
+
+#include <QDate>
+#include <QDesktopServices>
+#include <QFutureWatcher>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPointer>
+#include <QVBoxLayout>
+
+#include <qcoro/qcorofuture.h>
+
+#include "data/platform/app_package_info.h"
+#include "models/branding_models.h"
+#include "models/errors.h"
+#include "screens/shell/app_scope.h"
+#include "screens/shell/document_viewer_screen.h"
+#include "screens/shell/whats_new_screen.h"
+#include "state/app_store.h"
+#include "theme/theme_host.h"
+#include "widgets/app_buttons.h"
+#include "widgets/app_scaffold.h"
+#include "widgets/branding/club_logo_tile.h"
+#include "widgets/common_views.h"
+#include "widgets/dialogs.h"
+#include "widgets/divider.h"
+#include "widgets/info_page_bar.h"
+#include "widgets/modal_overlay.h"
+#include "widgets/navigator.h"
+#include "widgets/notice_host.h"
+#include "widgets/theme_follow.h"
+
+namespace velmora {
+
+namespace {
+
+// Where the product's quick-start guide and its support mail live.
+constexpr char kSetupGuideUrl[] = "https://quillory.com/velmora/docs/quick-start";
+constexpr char kFeedbackUrl[] = "mailto:support@quillory.com?subject=Velmora%20feedback";
+
+constexpr char16_t kNewReleasesIcon = 0xe031;
+constexpr char16_t kGavelIcon = 0xe90e;
+constexpr char16_t kPrivacyIcon = 0xf0dc;
+constexpr char16_t kBookIcon = 0xea19;
+constexpr char16_t kMailIcon = 0xe158;
+constexpr char16_t kSystemUpdateIcon = 0xe62a;
+constexpr char16_t kOpenInNewIcon = 0xe89e;
+constexpr char16_t kInfoIcon = 0xe88e;
+constexpr int kDialogWidth = 420;
+
+MaterialIcon glyph(char16_t code) { return MaterialIcon(code); }
+
+QLabel* plainLabel(const QString& text, const char* objectName)
+{
+    auto* label = new QLabel(text);
+    label->setObjectName(QLatin1String(objectName));
+    label->setTextFormat(Qt::PlainText);
+    label->setWordWrap(true);
+    label->setAlignment(Qt::AlignCenter);
+    return label;
+}
+
+void clearLayout(QLayout* layout)
+{
+    while (QLayoutItem* item = layout->takeAt(0)) {
+        delete item->widget();
+        delete item;
+    }
+}
+
+} // namespace
+
+// ---- Services ----------------------------------------------------------------
+
+AboutServices AboutServices::platform()
+{
+    AboutServices services;
+    services.checkForUpdate = [] { return AppUpdateService::checkForWindowsUpdate(); };
+    services.openDownloadPage = [](HostedAppUpdate update) { return AppUpdateService::openDownloadPage(std::move(update)); };
+    services.openLink = [](const QUrl& url) { return QDesktopServices::openUrl(url); };
+    return services;
+}
+
+// ---- WindowsUpdateAction ---------------------------------------------------------
+
+WindowsUpdateAction::WindowsUpdateAction(const ViewContext& context, AboutServices services, QWidget* parent)
+    : QWidget(parent), m_context(context), m_services(std::move(services))
+{
+    setObjectName(QStringLiteral("windowsUpdateAction"));
+    const AppLocalizations& texts = m_context.l10n();
+    m_check = new AppButton(texts.updateCheckForUpdates(), AppButton::Kind::text);
+    m_check->setLeadingIcon(glyph(kSystemUpdateIcon));
+    m_check->setObjectName(QStringLiteral("checkForUpdates"));
+    m_download = new AppButton(texts.updateOpenDownload(), AppButton::Kind::text);
+    m_download->setLeadingIcon(glyph(kOpenInNewIcon));
+    m_download->setObjectName(QStringLiteral("openDownload"));
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    column->addWidget(m_check, 0, Qt::AlignHCenter);
+    column->addWidget(m_download, 0, Qt::AlignHCenter);
+    connect(m_check, &QAbstractButton::clicked, this, [this] { checkForUpdates(); });
+    connect(m_download, &QAbstractButton::clicked, this, [this] { openDownloadPage(); });
+    refresh();
+}
+
+void WindowsUpdateAction::run(const QString& label, QCoro::Task<> command, Failure failure)
+{
+    runCommand(this, m_context, QStringLiteral("WindowsUpdateAction.") + label, std::move(command), std::move(failure));
+}
+
+void WindowsUpdateAction::refresh()
+{
+    const AppLocalizations& texts = m_context.l10n();
+    m_check->setText(m_checking ? texts.updateChecking() : texts.updateCheckForUpdates());
+    m_check->setEnabled(!m_checking);
+    m_check->setBusy(m_checking);
+    m_check->updateGeometry();
+    m_download->setVisible(m_lastResult && m_lastResult->status == AppUpdateCheckStatus::updateAvailable &&
+                           m_lastResult->update.has_value());
+}
+
+void WindowsUpdateAction::checkForUpdates()
+{
+    if (!m_checking)
+        run(QStringLiteral("checkForUpdates"), check());
+}
+
+QCoro::Task<> WindowsUpdateAction::check()
+{
+    m_checking = true;
+    refresh();
+    // Only the package information can fail here; show it as a result.
+    Attempt<AppUpdateCheckResult> checked = co_await guarded(this, attempt(m_services.checkForUpdate()));
+    AppUpdateCheckResult result;
+    if (checked.value) {
+        result = *checked.value;
+    } else {
+        result.status = AppUpdateCheckStatus::error;
+        result.message = failureText(checked.error);
+    }
+    m_checking = false;
+    m_lastResult = result;
+    refresh();
+    if (result.status == AppUpdateCheckStatus::updateAvailable && result.update)
+        co_await showUpdateDialog(*result.update);
+    else if (m_context.notices)
+        m_context.notices->showNotice(result.message);
+}
+
+QCoro::Task<> WindowsUpdateAction::showUpdateDialog(HostedAppUpdate update)
+{
+    ModalOverlay* overlay = ModalOverlay::of(this);
+    if (!overlay)
+        co_return;
+    const AppLocalizations& texts = m_context.l10n();
+    auto* dialog = new DialogPanel(texts.updateAvailableTitle(), kDialogWidth);
+    dialog->setObjectName(QStringLiteral("updateDialog"));
+    dialog->addMessage(update.versionLabel())->setObjectName(QStringLiteral("updateVersion"));
+    if (update.publishedAt)
+        dialog->addMessage(texts.updatePublished(*update.publishedAt))->setObjectName(QStringLiteral("updatePublished"));
+    if (update.notes && !update.notes->trimmed().isEmpty())
+        dialog->addMessage(*update.notes)->setObjectName(QStringLiteral("updateNotes"));
+    dialog->addAnswer(texts.updateLater(), false, AppButton::Kind::outlined, QStringLiteral("updateLater"));
+    dialog->addAnswer(texts.updateOpenDownload(), true, AppButton::Kind::filled, QStringLiteral("updateOpenDownload"));
+    const bool openDownload = co_await guarded(this, overlay->ask<bool>(dialog, ModalKind::dialog, false));
+    if (openDownload)
+        openDownloadPage();
+}
+
+void WindowsUpdateAction::openDownloadPage()
+{
+    if (!m_lastResult || !m_lastResult->update)
+        return;
+    run(QStringLiteral("openDownloadPage"), m_services.openDownloadPage(*m_lastResult->update),
+        Failure::everyBehind(m_context.l10n().updateCouldNotOpenDownloadPage(QString())));
+}
+
+// ---- ClubIdentitySection ---------------------------------------------------------
+
+ClubIdentitySection::ClubIdentitySection(const AppLocalizations& texts, QWidget* parent)
+    : QWidget(parent), m_logoHost(new QWidget), m_name(plainLabel({}, "clubIdentityName")), m_details(new QWidget),
+      m_hours(new QWidget)
+{
+    setObjectName(QStringLiteral("clubIdentitySection"));
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(16, 20, 16, 20);
+    column->setSpacing(8);
+    auto* logoLayout = new QHBoxLayout(m_logoHost);
+    logoLayout->setContentsMargins(0, 0, 0, 0);
+    column->addWidget(m_logoHost, 0, Qt::AlignHCenter);
+    column->addWidget(m_name);
+    auto* details = new QVBoxLayout(m_details);
+    details->setContentsMargins(0, 0, 0, 0);
+    details->setSpacing(2);
+    column->addWidget(m_details);
+
+    auto* hoursPanel = new QWidget;
+    hoursPanel->setObjectName(QStringLiteral("hoursPanel"));
+    auto* hoursColumn = new QVBoxLayout(hoursPanel);
+    hoursColumn->setContentsMargins(16, 12, 16, 12);
+    hoursColumn->setSpacing(4);
+    QLabel* heading = plainLabel(texts.aboutHoursOfOperation(), "hoursHeading");
+    hoursColumn->addWidget(heading);
+    auto* lines = new QVBoxLayout(m_hours);
+    lines->setContentsMargins(0, 0, 0, 0);
+    lines->setSpacing(2);
+    hoursColumn->addWidget(m_hours);
+    column->addSpacing(8);
+    hoursPanel->setMinimumWidth(280);
+    column->addWidget(hoursPanel, 0, Qt::AlignHCenter);
+    followTheme(this, [this, heading, hoursPanel] {
+        const AppTheme& t = appTheme();
+        applyTextStyle(m_name, t.text.titleLarge.withWeight(700));
+        applyTextStyle(heading, t.text.titleSmall.withWeight(700));
+        for (QLabel* label : findChildren<QLabel*>(QStringLiteral("clubIdentityDetail")))
+            applyTextStyle(label, t.text.bodyMedium.withColor(t.role(&MaterialScheme::onSurfaceVariant)));
+        for (QLabel* label : findChildren<QLabel*>(QStringLiteral("clubHoursLine")))
+            applyTextStyle(label, t.text.bodyMedium);
+        hoursPanel->setStyleSheet(QStringLiteral("#hoursPanel { background: %1; border-radius: 12px; }")
+                                      .arg(t.role(&MaterialScheme::surfaceContainerHighest).name()));
+        setStyleSheet(QStringLiteral("#clubIdentitySection { background: %1; border-radius: 16px; }")
+                          .arg(t.role(&MaterialScheme::surface).name()));
+    });
+    setAttribute(Qt::WA_StyledBackground);
+}
+
+void ClubIdentitySection::show(const AboutClubView& club)
+{
+    if (!m_shown || m_shown->iconUrl != club.iconUrl) {
+        delete m_logo;
+        m_logo = new ClubLogoTile(club.iconUrl);
+        m_logoHost->layout()->addWidget(m_logo);
+    }
+    if (m_name->text() != club.name)
+        m_name->setText(club.name);
+    const AppTheme& t = appTheme();
+    if (!m_shown || m_shown->details != club.details) {
+        clearLayout(m_details->layout());
+        for (const QString& line : club.details) {
+            QLabel* label = plainLabel(line, "clubIdentityDetail");
+            applyTextStyle(label, t.text.bodyMedium.withColor(t.role(&MaterialScheme::onSurfaceVariant)));
+            m_details->layout()->addWidget(label);
+        }
+    }
+    if (!m_shown || m_shown->hours != club.hours) {
+        clearLayout(m_hours->layout());
+        for (const QString& line : club.hours) {
+            QLabel* label = plainLabel(line, "clubHoursLine");
+            label->setWordWrap(false);
+            applyTextStyle(label, t.text.bodyMedium);
+            m_hours->layout()->addWidget(label);
+        }
+    }
+    m_shown = club;
+}
+
+QStringList ClubIdentitySection::detailLines() const
+{
+    QStringList lines;
+    for (QLabel* label : m_details->findChildren<QLabel*>())
+        lines << label->text();
+    return lines;
+}
+
+QStringList ClubIdentitySection::hoursLines() const
+{
+    QStringList lines;
+    for (QLabel* label : m_hours->findChildren<QLabel*>())
+        lines << label->text();
+    return lines;
+}
+
+// ---- Legal notices ---------------------------------------------------------------
+
+namespace {
+
+// The software components the program is built from, with their licences.
+const std::pair<const char*, const char*> kComponents[] = {
+    {"Qt 6", "GNU LGPL version 3"},
+    {"QCoro", "MIT License"},
+    {"nlohmann/json", "MIT License"},
+    {"tsl::ordered_map", "MIT License"},
+    {"OpenSSL 3", "Apache License 2.0"},
+    {"SQLite", "Public domain"},
+    {"QtKeychain", "BSD 3-Clause License"},
+    {"libqrencode", "GNU LGPL version 2.1"},
+    {"libHaru", "zlib/libpng License"},
+    {"Roboto font", "Apache License 2.0"},
+    {"Material Icons font", "Apache License 2.0"},
+};
+
+class LegalNoticesScreen : public QWidget {
+public:
+    LegalNoticesScreen(const AppLocalizations& texts, const QString& versionLabel)
+    {
+        setObjectName(QStringLiteral("legalNoticesScreen"));
+        auto* page = new QVBoxLayout(this);
+        page->setContentsMargins(0, 0, 0, 0);
+        page->setSpacing(0);
+        page->addWidget(new InfoPageBar(texts.aboutLegalNotices(), texts.back()));
+        auto* body = new QWidget;
+        auto* column = new QVBoxLayout(body);
+        column->setContentsMargins(24, 24, 24, 24);
+        column->setSpacing(6);
+        QLabel* name = plainLabel(texts.appTitle(), "legalAppName");
+        QLabel* version = plainLabel(versionLabel, "legalVersion");
+        QLabel* notice = plainLabel(texts.makerNotice(QDate::currentDate().year()), "legalMakerNotice");
+        column->addWidget(name);
+        column->addWidget(version);
+        column->addWidget(notice);
+        column->addSpacing(16);
+        QList<QLabel*> rows;
+        for (const auto& [component, licence] : kComponents) {
+            QLabel* row = plainLabel(QString::fromUtf8(component) + QStringLiteral(" — ") + QString::fromUtf8(licence),
+                                     "legalComponent");
+            rows << row;
+            column->addWidget(row);
+        }
+        column->addStretch(1);
+        page->addWidget(body, 1);
+        followTheme(this, [this, name, version, notice, rows] {
+            const AppTheme& t = appTheme();
+            applyTextStyle(name, t.text.headlineSmall.withWeight(700));
+            applyTextStyle(version, t.text.bodyMedium);
+            applyTextStyle(notice, t.text.bodySmall);
+            for (QLabel* row : rows)
+                applyTextStyle(row, t.text.bodyMedium);
+            setAutoFillBackground(true);
+            QPalette p = palette();
+            p.setColor(QPalette::Window, t.role(&MaterialScheme::surface));
+            setPalette(p);
+        });
+    }
+};
+
+} // namespace
+
+// ---- AboutScreen ---------------------------------------------------------------------
+
+AboutScreen::AboutScreen(const ViewContext& context, AboutServices services, QWidget* parent)
+    : ScreenBase(context, parent), m_services(std::move(services))
+{
+    setObjectName(QStringLiteral("aboutScreen"));
+    const AppLocalizations& texts = l10n();
+    AppScope::of(this);
+
+    auto* entries = new QWidget;
+    entries->setObjectName(QStringLiteral("aboutEntries"));
+    auto* list = new QVBoxLayout(entries);
+    list->setContentsMargins(0, 0, 0, 0);
+    list->setSpacing(0);
+    auto* whatsNewHost = new QWidget;
+    auto* whatsNewLayout = new QVBoxLayout(whatsNewHost);
+    whatsNewLayout->setContentsMargins(0, 0, 0, 0);
+    const auto pushWhatsNew = [this] {
+        if (Navigator* navigator = this->context().navigator)
+            navigator->push(new WhatsNewScreen(this->context(), m_services.assets));
+    };
+    m_whatsNew = new SettingTile(texts.aboutWhatsNew(), glyph(kNewReleasesIcon), std::nullopt, pushWhatsNew);
+    m_whatsNew->setObjectName(QStringLiteral("aboutWhatsNew"));
+    whatsNewLayout->addWidget(m_whatsNew);
+    list->addWidget(whatsNewHost);
+    const auto pushDocument = [this](QString title, QString asset) {
+        return [this, title, asset] {
+            if (Navigator* navigator = this->context().navigator)
+                navigator->push(new DocumentPdfScreen(this->context(), title, asset, m_services.assets,
+                                                      DocumentActions::from(this->context().store->exportTargets())));
+        };
+    };
+    const struct {
+        QString title;
+        char16_t icon;
+        std::function<void()> tap;
+        const char* name;
+    } tiles[] = {
+        {texts.aboutEndUserAgreement(), kGavelIcon,
+         pushDocument(texts.aboutEndUserLicenseAgreementTitle(), QStringLiteral("docs/End User License Agreement.pdf")),
+         "aboutEula"},
+        {texts.aboutPrivacyPolicy(), kPrivacyIcon,
+         pushDocument(texts.aboutPrivacyPolicy(), QStringLiteral("docs/Online Privacy Policy.pdf")), "aboutPrivacy"},
+        {texts.aboutSetupGuide(), kBookIcon, [this] { openLink(QUrl(QString::fromLatin1(kSetupGuideUrl))); },
+         "aboutSetupGuide"},
+        {texts.aboutFeedback(), kMailIcon, [this] { openLink(QUrl(QString::fromLatin1(kFeedbackUrl))); },
+         "aboutFeedback"},
+    };
+    for (const auto& tile : tiles) {
+        list->addWidget(new Divider);
+        auto* row = new SettingTile(tile.title, glyph(tile.icon), std::nullopt, tile.tap);
+        row->setObjectName(QLatin1String(tile.name));
+        list->addWidget(row);
+    }
+
+    m_club = new ClubIdentitySection(texts);
+    m_update = new WindowsUpdateAction(context, m_services);
+    m_identity = new AppIdentityPanel(std::nullopt, m_update);
+    auto* legal = new AppButton(texts.aboutLegalNotices(), AppButton::Kind::text);
+    legal->setLeadingIcon(glyph(kInfoIcon));
+    legal->setObjectName(QStringLiteral("aboutLegalNotices"));
+    connect(legal, &QAbstractButton::clicked, this, [this] {
+        if (Navigator* navigator = this->context().navigator)
+            navigator->push(new LegalNoticesScreen(l10n(), m_identity->versionText()->text()));
+    });
+    auto* legalRow = new QWidget;
+    auto* legalLayout = new QHBoxLayout(legalRow);
+    legalLayout->setContentsMargins(0, 0, 0, 0);
+    legalLayout->addWidget(legal, 0, Qt::AlignHCenter);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(new AppScaffold({.context = context,
+                                       .title = texts.aboutTitle(),
+                                       .section = AppSection::about,
+                                       .body = new PageBody({entries, m_club, m_identity, legalRow}),
+                                       .showNavigation = true}));
+
+    refresh();
+    // The package information may come later; until then no version shows.
+    run(QStringLiteral("packageInfo"), loadPackageInfo(), Failure::logOnly());
+}
+
+QCoro::Task<> AboutScreen::loadPackageInfo()
+{
+    m_package = co_await guard(valueOrNone(QStringLiteral("AboutScreen.packageInfo"), AppPackageInfo::current()));
+    refresh();
+}
+
+void AboutScreen::refresh()
+{
+    const AboutView view = AboutView::from(AppScope::read(context()), l10n(), m_package);
+    m_club->show(view.club);
+    if (view.whatsNewSubtitle != m_view.whatsNewSubtitle) {
+        QWidget* host = m_whatsNew->parentWidget();
+        auto* tile = new SettingTile(l10n().aboutWhatsNew(), glyph(kNewReleasesIcon), view.whatsNewSubtitle, [this] {
+            if (Navigator* navigator = context().navigator)
+                navigator->push(new WhatsNewScreen(context(), m_services.assets));
+        });
+        tile->setObjectName(QStringLiteral("aboutWhatsNew"));
+        host->layout()->replaceWidget(m_whatsNew, tile);
+        delete m_whatsNew;
+        m_whatsNew = tile;
+    }
+    if (view.versionLabel && view.versionLabel != m_view.versionLabel)
+        m_identity->setVersionLabel(*view.versionLabel);
+    m_view = view;
+}
+
+void AboutScreen::openLink(const QUrl& url)
+{
+    const bool opened = m_services.openLink && m_services.openLink(url);
+    if (!opened && context().notices)
+        context().notices->showNotice(l10n().aboutUnableToOpenLink());
+}
+
+} // namespace velmora

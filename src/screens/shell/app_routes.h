@@ -1,0 +1,63 @@
+#pragma once
+// Route names of the application and the helpers that build and take apart
+// the lane display names.
+#include <QString>
+#include <optional>
+
+#include "widgets/app_section.h"
+
+namespace velmora {
+
+// The parts of "/display-remote/<club key>/<lane id>".
+struct RemoteLaneDisplayRoute {
+    QString clubKey;
+    QString laneId;
+    bool operator==(const RemoteLaneDisplayRoute&) const = default;
+};
+
+class AppRoutes {
+public:
+    AppRoutes() = delete;
+
+    static inline const QString home = QStringLiteral("/");
+    static inline const QString welcome = QStringLiteral("/welcome");
+    static inline const QString setup = QStringLiteral("/setup");
+    static inline const QString club = QStringLiteral("/club");
+    static inline const QString leagues = QStringLiteral("/leagues");
+    static inline const QString teams = QStringLiteral("/teams");
+    static inline const QString players = QStringLiteral("/players");
+    static inline const QString devices = QStringLiteral("/devices");
+    static inline const QString deviceSettings = QStringLiteral("/device-settings");
+    static inline const QString branding = QStringLiteral("/branding");
+    static inline const QString applicationSettings = QStringLiteral("/application-settings");
+    static inline const QString tvDisplays = QStringLiteral("/settings/tv-displays");
+    static inline const QString tvAds = QStringLiteral("/settings/tv-displays/ads");
+    static inline const QString presentation = QStringLiteral("/settings/presentation");
+    static inline const QString advanced = QStringLiteral("/settings/advanced");
+    static inline const QString dataRecovery = QStringLiteral("/data-recovery");
+    static inline const QString quickStart = QStringLiteral("/quick-start");
+    static inline const QString newMatch = QStringLiteral("/new-match");
+    static inline const QString history = QStringLiteral("/history");
+    static inline const QString rules = QStringLiteral("/rules");
+    static inline const QString about = QStringLiteral("/about");
+
+    static inline const QString displayPrefix = QStringLiteral("/display/");
+    static inline const QString displayRemotePrefix = QStringLiteral("/display-remote/");
+
+    // "/display/" followed by the lane id.
+    static QString displayForLane(const QString& laneId);
+    // The trimmed rest of a "/display/" name; none when empty or another start.
+    static std::optional<QString> laneIdFromDisplayRoute(const std::optional<QString>& routeName);
+    // Exactly two non-empty pieces after "/display-remote/": club key, lane id.
+    static std::optional<RemoteLaneDisplayRoute> remoteLaneRouteFromName(const std::optional<QString>& routeName);
+    // The number of "lane_<digits>" (any letter case, surrounding blanks
+    // allowed); none when it does not match or overflows 64 bits.
+    static std::optional<qint64> laneNumberFromLaneId(const QString& laneId);
+};
+
+// "AppSection." followed by the value's name.
+QString toString(AppSection section);
+// The route the section navigation goes to.
+QString routeFor(AppSection section);
+
+} // namespace velmora

@@ -1,0 +1,19 @@
+#include "screens/shell/main_window.h"
+
+#include "widgets/view_context.h"
+
+namespace velmora {
+
+std::unique_ptr<QMainWindow> createMainWindow(VelmoraAppOptions options)
+{
+    auto window = std::make_unique<QMainWindow>();
+    window->setObjectName(QStringLiteral("mainWindow"));
+    auto* app = new VelmoraApp(std::move(options));
+    window->setWindowTitle(app->context().l10n().appTitle());
+    // Qt's logical pixels are 96-DPI units; high-DPI scaling is Qt's job.
+    window->setGeometry(kMainWindowX, kMainWindowY, kMainWindowWidth, kMainWindowHeight);
+    window->setCentralWidget(app);
+    return window;
+}
+
+} // namespace velmora

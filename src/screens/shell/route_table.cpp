@@ -1,0 +1,154 @@
+#include "screens/shell/route_table.h"
+
+#include "screens/shell/about_screen.h"
+#include "screens/shell/admin_locked_screen.h"
+#include "screens/devices/scorekeeper_device_screen.h"
+#include "screens/devices/scorekeeper_home_screen.h"
+#include "screens/shell/placeholder_screens.h"
+#include "screens/shell/rules_screen.h"
+#include "screens/shell/setup_hub_screen.h"
+#include "screens/shell/welcome_screen.h"
+
+namespace velmora {
+
+bool guardAllows(RouteGuard guard, const AccessState& access)
+{
+    switch (guard) {
+    case RouteGuard::none: return true;
+    // Only the device mode counts: an unlocked tablet stays locked out.
+    case RouteGuard::adminOnly: return access.adminSession;
+    case RouteGuard::deviceOnly: return access.canManageThisDevice;
+    }
+    return false;
+}
+
+RoutePageKind routePageKind(const RouteEntry& route, const AccessState& access)
+{
+    if (!access.initialized)
+        return RoutePageKind::loading;
+    if (route.hiddenWhileLoadFailed && access.loadFailed)
+        return RoutePageKind::loadFailed;
+    return guardAllows(route.guard, access) ? RoutePageKind::screen : RoutePageKind::locked;
+}
+
+HomePage homePageFor(const AccessState& access)
+{
+    if (!access.initialized)
+        return HomePage::loading;
+    if (access.loadFailed)
+        return HomePage::loadFailed;
+    if (access.configuredClub)
+        return access.adminSession ? HomePage::dashboard : HomePage::scorekeeperHome;
+    return HomePage::welcome;
+}
+
+namespace {
+
+using Text = QString (AppLocalizations::*)() const;
+
+ScreenBuilder placeholder(Text title, const char* objectName, std::optional<AppSection> section,
+                          std::optional<DeviceActivity> activity = std::nullopt, bool showNavigation = true)
+{
+    return [=](const ViewContext& context) -> QWidget* {
+        return new PlaceholderScreen(context, {.title = (context.l10n().*title)(),
+                                               .objectName = QString::fromLatin1(objectName),
+                                               .section = section,
+                                               .activity = activity,
+                                               .showNavigation = showNavigation});
+    };
+}
+
+RouteEntry guarded(const QString& name, RouteGuard guard, Text title, Text message, ScreenBuilder build)
+{
+    return RouteEntry{name, guard, title, message, std::move(build)};
+}
+
+QList<RouteEntry> buildTable()
+{
+    using L = AppLocalizations;
+    const auto admin = RouteGuard::adminOnly;
+    const auto device = RouteGuard::deviceOnly;
+    QList<RouteEntry> table;
+    RouteEntry welcome{AppRoutes::welcome, RouteGuard::none, nullptr, nullptr,
+                       [](const ViewContext& context) -> QWidget* { return new WelcomeScreen(context); }};
+    welcome.hiddenWhileLoadFailed = true;
+    table << welcome;
+    table << guarded(AppRoutes::setup, admin, &L::setupTitle, &L::setupLockedMessage,
+                     [](const ViewContext& context) -> QWidget* { return new SetupScreen(context); });
+    table << guarded(AppRoutes::club, admin, &L::bowlingClubTitle, &L::clubLockedMessage,
+                     placeholder(&L::bowlingClubTitle, "clubScreen", AppSection::setup));
+    table << guarded(AppRoutes::leagues, admin, &L::leaguesTitle, &L::leaguesLockedMessage,
+                     placeholder(&L::leaguesTitle, "leaguesScreen", AppSection::setup));
+    table << guarded(AppRoutes::teams, admin, &L::teamsTitle, &L::teamsLockedMessage,
+                     placeholder(&L::teamsTitle, "teamsScreen", AppSection::setup));
+    table << guarded(AppRoutes::players, admin, &L::bowlersTitle, &L::bowlersLockedMessage,
+                     placeholder(&L::bowlersTitle, "playersScreen", AppSection::setup));
+    table << guarded(AppRoutes::devices, admin, &L::deviceSetupTitle, &L::devicesLockedMessage,
+                     placeholder(&L::deviceSetupTitle, "deviceMonitorScreen", AppSection::setup, DeviceActivity::setup));
+    table << guarded(AppRoutes::deviceSettings, device, &L::deviceSettingsTitle, &L::deviceSettingsLockedMessage,
+                     placeholder(&L::deviceSettingsTitle, "deviceInformationScreen", AppSection::settings));
+    // The branding screen edits the current club (its id is read when built).
+    table << guarded(AppRoutes::branding, admin, &L::clubBrandingTitle, &L::brandingLockedMessage,
+                     placeholder(&L::clubBrandingTitle, "adminBrandingScreen", AppSection::setup));
+    table << guarded(AppRoutes::applicationSettings, admin, &L::settingsTitle, &L::settingsLockedMessage,
+                     placeholder(&L::settingsTitle, "applicationSettingsScreen", AppSection::settings));
+    table << guarded(AppRoutes::tvDisplays, admin, &L::tvDisplaysTitle, &L::tvDisplaysLockedMessage,
+                     placeholder(&L::tvDisplaysTitle, "tvDisplaysScreen", AppSection::settings));
+    table << guarded(AppRoutes::tvAds, admin, &L::advertisementsTitle, &L::tvAdsLockedMessage,
+                     placeholder(&L::advertisementsTitle, "tvAdsScreen", AppSection::settings));
+    table << guarded(AppRoutes::presentation, admin, &L::presentationModeTitle, &L::presentationLockedMessage,
+                     placeholder(&L::presentationModeTitle, "presentationSettingsScreen", AppSection::settings));
+    table << guarded(AppRoutes::advanced, admin, &L::advancedTitle, &L::advancedLockedMessage,
+                     placeholder(&L::advancedTitle, "advancedSettingsScreen", AppSection::settings));
+    table << guarded(AppRoutes::dataRecovery, device, &L::dataAndRecoveryTitle, &L::dataRecoveryLockedMessage,
+                     placeholder(&L::dataAndRecoveryTitle, "dataRecoveryScreen", AppSection::settings));
+    table << guarded(AppRoutes::quickStart, admin, &L::startLeagueNightTitle, &L::quickStartLockedMessage,
+                     placeholder(&L::startLeagueNightTitle, "quickStartScreen", AppSection::home, DeviceActivity::dashboard));
+    table << RouteEntry{AppRoutes::newMatch, RouteGuard::none, nullptr, nullptr,
+                        placeholder(&L::newMatchTitle, "newMatchScreen", AppSection::newMatch, DeviceActivity::newMatch)};
+    table << guarded(AppRoutes::history, admin, &L::historyTitle, &L::historyLockedMessage,
+                     placeholder(&L::historyTitle, "historyScreen", AppSection::history, DeviceActivity::history));
+    table << guarded(AppRoutes::rules, device, &L::rulesAndGuideTitle, &L::rulesLockedMessage,
+                     [](const ViewContext& context) -> QWidget* { return new RulesScreen(context); });
+    table << guarded(AppRoutes::about, device, &L::aboutTitle, &L::aboutLockedMessage,
+                     [](const ViewContext& context) -> QWidget* { return new AboutScreen(context); });
+    return table;
+}
+
+} // namespace
+
+QWidget* buildDashboardScreen(const ViewContext& context)
+{
+    return placeholder(&AppLocalizations::dashboardTitle, "dashboardScreen", AppSection::home, DeviceActivity::dashboard)(context);
+}
+
+QWidget* buildScorekeeperHomeScreen(const ViewContext& context) { return new ScorekeeperHomeScreen(context); }
+
+QWidget* buildScorekeeperDeviceScreen(const ViewContext& context) { return new ScorekeeperDeviceScreen(context); }
+
+QWidget* buildLaneDisplayScreen(const ViewContext& context, const QString& laneId,
+                                const std::optional<QString>& remoteClubKey)
+{
+    return new LaneDisplayScreen(context, laneId, remoteClubKey);
+}
+
+QWidget* buildAdminLockedScreen(const ViewContext& context, const QString& title, const QString& message)
+{
+    return new AdminLockedScreen(context, title, message);
+}
+
+const QList<RouteEntry>& routeTable()
+{
+    static const QList<RouteEntry> table = buildTable();
+    return table;
+}
+
+const RouteEntry* findRoute(const QString& name)
+{
+    for (const RouteEntry& route : routeTable())
+        if (route.name == name)
+            return &route;
+    return nullptr;
+}
+
+} // namespace velmora

@@ -1,0 +1,250 @@
+#include "screens/shell/velmora_app.h"
+
+#include <QDebug>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include "data/platform/app_environment.h"
+#include "screens/shell/admin_access_sheet.h"
+#include "screens/shell/app_routes.h"
+#include "screens/shell/client_connection_listener.h"
+#include "screens/shell/command_runner.h"
+#include "screens/shell/load_failed_screen.h"
+#include "screens/shell/loading_view.h"
+#include "screens/shell/route_page.h"
+#include "screens/shell/route_table.h"
+#include "screens/shell/wake_lock.h"
+#include "state/app_store.h"
+#include "theme/theme_host.h"
+#include "widgets/modal_overlay.h"
+#include "widgets/navigator.h"
+#include "widgets/notice_host.h"
+
+namespace velmora {
+
+namespace {
+
+class QtSplashTimer final : public SplashTimer {
+public:
+    void start(std::chrono::milliseconds delay, std::function<void()> fired) override
+    {
+        m_timer.setSingleShot(true);
+        QObject::disconnect(&m_timer, nullptr, nullptr, nullptr);
+        QObject::connect(&m_timer, &QTimer::timeout, &m_timer, std::move(fired));
+        m_timer.start(delay);
+    }
+    void cancel() override { m_timer.stop(); }
+    bool isActive() const override { return m_timer.isActive(); }
+
+private:
+    QTimer m_timer;
+};
+
+// The shell's services to the page frame.
+class AppPageShell final : public PageShell {
+public:
+    QString routeForSection(AppSection section) const override { return routeFor(section); }
+    void openAdminAccess(const ViewContext& context) override
+    {
+        // The sheet belongs to the window, not to the page that opened it.
+        runCommand(context.navigator, context, QStringLiteral("AdminAccessSheet.show"), showAdminAccessSheet(context),
+                   Failure::logOnly());
+    }
+};
+
+const QString kLoading = QStringLiteral("loading");
+const QString kLoadFailed = QStringLiteral("loadFailed");
+const QString kLocked = QStringLiteral("locked");
+const QString kScreen = QStringLiteral("screen");
+
+} // namespace
+
+std::unique_ptr<SplashTimer> createSplashTimer() { return std::make_unique<QtSplashTimer>(); }
+
+VelmoraAppOptions VelmoraAppOptions::from(const AppEnvironment& environment)
+{
+    VelmoraAppOptions options;
+    options.testRun = environment.testRun;
+    options.createStore = [environment] { return std::make_unique<AppStore>(environment); };
+    return options;
+}
+
+VelmoraApp::VelmoraApp(VelmoraAppOptions options, QWidget* parent)
+    : QWidget(parent)
+    , m_wakeLock(options.wakeLock ? std::move(options.wakeLock) : createPlatformWakeLock())
+    , m_startStore(options.startStore ? std::move(options.startStore)
+                                      : [](AppStore& store) { return store.initialize(); })
+    , m_texts(AppLocalizationsDelegate::load(QLocale(QLocale::English)))
+    , m_splashHeader(options.splashHeader ? *options.splashHeader : loadSplashHeaderImage())
+    , m_shell(std::make_unique<AppPageShell>())
+{
+    setObjectName(QStringLiteral("velmoraApp"));
+    m_wakeLock->enable();
+    m_store = options.createStore();
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto* navigator = new Navigator(this);
+    layout->addWidget(navigator);
+    m_context = ViewContext{m_store.get(), navigator, new ModalOverlay(this), new NoticeHost(this), m_texts.get(),
+                            m_shell.get()};
+
+    if (options.testRun) {
+        m_splashElapsed = true;
+    } else {
+        m_splashTimer = options.createSplashTimer ? options.createSplashTimer() : createSplashTimer();
+        m_splashTimer->start(kSplashDuration, [this] { onSplashElapsed(); });
+    }
+
+    connect(m_store.get(), &AppStore::changed, this, &VelmoraApp::scheduleUpdate);
+    navigator->setRouteFactory([this](const QString& name) { return buildRoute(name); });
+    navigator->pushNamed(QStringLiteral("/"));
+
+    m_splash = new LoadingView(m_splashHeader, m_context.l10n().appTitle(), this);
+    m_splash->setGeometry(rect());
+    m_splash->stackUnder(m_context.notices);
+    m_splash->show();
+
+    if (!m_store->isInitialized())
+        runCommand(this, m_context, QStringLiteral("VelmoraApp.start"), start(m_store), Failure::logOnly());
+    applyState();
+}
+
+VelmoraApp::~VelmoraApp()
+{
+    // The pages go first, as views are disposed before the state above them.
+    delete m_context.navigator;
+    m_wakeLock->disable();
+    if (m_splashTimer)
+        m_splashTimer->cancel();
+    m_store->dispose();
+}
+
+bool VelmoraApp::storeStarted() const { return m_store->isInitialized() || m_startFailure.has_value(); }
+
+QString VelmoraApp::loadFailureText() const
+{
+    if (m_startFailure)
+        return *m_startFailure;
+    return m_store->loadFailureText().value_or(QString());
+}
+
+QCoro::Task<> VelmoraApp::start(std::shared_ptr<AppStore> store)
+{
+    QPointer<VelmoraApp> self(this);
+    const std::exception_ptr error = (co_await outcomeOf(m_startStore(*store))).error;
+    if (!error)
+        co_return;
+    logFailure(QStringLiteral("VelmoraApp.start"), error);
+    // A store that cannot start would keep the splash for ever.
+    if (self && !self->m_store->isInitialized()) {
+        self->m_startFailure = failureDescription(error);
+        emit self->changed();
+        self->scheduleUpdate();
+    }
+}
+
+void VelmoraApp::onSplashElapsed()
+{
+    m_splashElapsed = true;
+    applyState();
+}
+
+void VelmoraApp::scheduleUpdate()
+{
+    if (m_updateScheduled)
+        return;
+    m_updateScheduled = true;
+    QMetaObject::invokeMethod(this, &VelmoraApp::applyState, Qt::QueuedConnection);
+}
+
+void VelmoraApp::applyState()
+{
+    m_updateScheduled = false;
+    ThemeHost::instance().usePalette(m_store->branding().appPaletteId);
+    const bool splashHolds = !(m_splashElapsed && storeStarted());
+    if (!splashHolds && m_splash) {
+        delete m_splash;
+        m_splash = nullptr;
+    }
+}
+
+void VelmoraApp::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    if (m_splash)
+        m_splash->setGeometry(rect());
+}
+
+QWidget* VelmoraApp::buildRoute(const QString& routeName)
+{
+    const auto access = [this] {
+        AccessState state;
+        state.initialized = storeStarted();
+        state.loadFailed = m_store->isLoadFailed() || m_startFailure.has_value();
+        state.configuredClub = m_store->hasConfiguredClub();
+        state.adminSession = m_store->isAdminSession();
+        state.canManageThisDevice = m_store->canManageThisDevice();
+        return state;
+    };
+    const auto loading = [this](const ViewContext&) -> QWidget* { return new LoadingView(m_splashHeader, m_context.l10n().appTitle(), nullptr); };
+    const auto loadFailed = [this](const ViewContext& context) -> QWidget* {
+        return new LoadFailedScreen(context, [this] { return loadFailureText(); });
+    };
+
+    RoutePage::Decide decide;
+    if (routeName == QStringLiteral("/")) {
+        decide = [=]() -> RoutePage::Choice {
+            switch (homePageFor(access())) {
+            case HomePage::loading: return {kLoading, loading};
+            case HomePage::loadFailed: return {kLoadFailed, loadFailed};
+            case HomePage::dashboard:
+                return {QStringLiteral("dashboard"), [](const ViewContext& context) -> QWidget* {
+                            return new ClientConnectionListener(context, buildDashboardScreen(context));
+                        }};
+            case HomePage::scorekeeperHome: return {QStringLiteral("scorekeeperHome"), buildScorekeeperHomeScreen};
+            case HomePage::welcome: return {QStringLiteral("welcome"), findRoute(AppRoutes::welcome)->build};
+            }
+            return {kLoading, loading};
+        };
+    } else if (const RouteEntry* route = findRoute(routeName)) {
+        decide = [=]() -> RoutePage::Choice {
+            switch (routePageKind(*route, access())) {
+            case RoutePageKind::loading: return {kLoading, loading};
+            case RoutePageKind::loadFailed: return {kLoadFailed, loadFailed};
+            case RoutePageKind::locked:
+                return {kLocked, [route](const ViewContext& context) {
+                            const AppLocalizations& texts = context.l10n();
+                            return buildAdminLockedScreen(context, (texts.*route->lockedTitle)(),
+                                                          (texts.*route->lockedMessage)());
+                        }};
+            case RoutePageKind::screen: return {kScreen, route->build};
+            }
+            return {kLoading, loading};
+        };
+    } else {
+        std::optional<QString> clubKey;
+        std::optional<QString> laneId;
+        if (auto remote = AppRoutes::remoteLaneRouteFromName(routeName)) {
+            clubKey = remote->clubKey;
+            laneId = remote->laneId;
+        } else {
+            laneId = AppRoutes::laneIdFromDisplayRoute(routeName);
+        }
+        if (!laneId)
+            return nullptr;
+        decide = [=, this]() -> RoutePage::Choice {
+            if (!storeStarted())
+                return {kLoading, loading};
+            return {kScreen, [laneId, clubKey](const ViewContext& context) {
+                        return buildLaneDisplayScreen(context, *laneId, clubKey);
+                    }};
+        };
+    }
+    auto* page = new RoutePage(m_context, std::move(decide));
+    page->watch(m_store.get());
+    page->watch(this);
+    return page;
+}
+
+} // namespace velmora

@@ -1,0 +1,504 @@
+#include "screens/shell/welcome_screen.h"
+
+#include <QAccessible>
+#include <cmath>
+#include <QFutureWatcher>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPointer>
+#include <QScrollArea>
+#include <QVBoxLayout>
+#include <QVariantAnimation>
+
+#include "data/platform/app_package_info.h"
+#include "models/errors.h"
+#include "screens/shell/app_routes.h"
+#include "screens/shell/app_scope.h"
+#include "screens/shell/welcome_setup_code.h"
+#include "state/app_store.h"
+#include "state/store_errors.h"
+#include "theme/theme_host.h"
+#include "widgets/app_background.h"
+#include "widgets/app_buttons.h"
+#include "widgets/common_views.h"
+#include "widgets/flow_layout.h"
+#include "widgets/host_link_indicator.h"
+#include "widgets/navigator.h"
+#include "widgets/notice_host.h"
+#include "widgets/panels.h"
+#include "widgets/swipe_pager.h"
+#include "widgets/theme_follow.h"
+
+namespace velmora {
+
+namespace {
+
+// The welcome pages' own warm palette, the same under every club palette.
+constexpr quint32 kInk = 0xFF1E1813;
+constexpr quint32 kBrick = 0xFFA43722;
+constexpr quint32 kAmber = 0xFFC9862F;
+constexpr quint32 kSand = 0xFFE7D7BC;
+constexpr quint32 kGreen = 0xFF405E3C;
+constexpr quint32 kBody = 0xFF4A3F35;
+
+constexpr int kSurfaceMaxWidth = 1160;
+constexpr int kPagerWideHeight = 470;
+constexpr int kPagerNarrowHeight = 760;
+constexpr int kModeCardsSideBySide = 820;
+constexpr int kStepCardsSideBySide = 900;
+
+QColor warm(quint32 argb, qreal opacity = 1) { return withOpacity(argbColor(argb), opacity); }
+
+QLabel* text(const QString& content, qreal size, int weight, quint32 color, bool wrap = true)
+{
+    auto* label = new QLabel(content);
+    label->setWordWrap(wrap);
+    applyTextStyle(label, AppTextStyle{.size = size, .weight = weight, .color = argbColor(color)});
+    return label;
+}
+
+// The welcome cards are translucent white with a sand edge.
+RoundedPanel* card(int padding = 20)
+{
+    auto* panel = new RoundedPanel(QColor(255, 255, 255, 214), warm(kSand), 20);
+    auto* layout = new QVBoxLayout(panel);
+    layout->setContentsMargins(padding, padding, padding, padding);
+    layout->setSpacing(10);
+    return panel;
+}
+
+AppButton* flatButton(const QString& label, MaterialIcon icon, AppButton::Kind kind)
+{
+    auto* button = new AppButton(label, kind);
+    button->setLeadingIcon(icon);
+    return button;
+}
+
+QWidget* featurePill(MaterialIcon icon, const QString& label)
+{
+    auto* pill = new RoundedPanel(warm(kAmber, 0.14), warm(kAmber, 0.35), 18);
+    pill->setObjectName(QStringLiteral("featurePill"));
+    auto* row = new QHBoxLayout(pill);
+    row->setContentsMargins(12, 8, 14, 8);
+    row->setSpacing(8);
+    row->addWidget(new MaterialIconView(icon, 18, warm(kBrick)));
+    row->addWidget(text(label, 13, 700, kInk, false));
+    return pill;
+}
+
+QWidget* modeCard(MaterialIcon icon, const QString& title, const QStringList& lines)
+{
+    RoundedPanel* panel = card();
+    panel->setObjectName(QStringLiteral("welcomeModeCard"));
+    auto* layout = static_cast<QVBoxLayout*>(panel->layout());
+    auto* header = new QHBoxLayout;
+    header->setSpacing(12);
+    header->addWidget(new IconTile(icon, 44, 24, warm(kAmber, 0.18), warm(kBrick), 12));
+    header->addWidget(text(title, 19, 800, kInk), 1);
+    layout->addLayout(header);
+    for (const QString& line : lines) {
+        auto* row = new QHBoxLayout;
+        row->setSpacing(10);
+        row->addWidget(new MaterialIconView(MaterialIcon::checkCircle, 18, warm(kGreen)), 0, Qt::AlignTop);
+        row->addWidget(text(line, 14, 400, kBody), 1);
+        layout->addLayout(row);
+    }
+    layout->addStretch(1);
+    return panel;
+}
+
+QWidget* stepCard(const QString& number, const QString& title, const QString& body, MaterialIcon icon)
+{
+    RoundedPanel* panel = card();
+    panel->setObjectName(QStringLiteral("welcomeStepCard"));
+    auto* layout = static_cast<QVBoxLayout*>(panel->layout());
+    auto* top = new QHBoxLayout;
+    auto* circle = new RoundedPanel(warm(kAmber, 0.20), Qt::transparent, 18);
+    circle->setFixedSize(36, 36);
+    auto* digit = new QHBoxLayout(circle);
+    digit->setContentsMargins(0, 0, 0, 0);
+    QLabel* numberLabel = text(number, 16, 800, kBrick, false);
+    numberLabel->setAlignment(Qt::AlignCenter);
+    digit->addWidget(numberLabel);
+    top->addWidget(circle);
+    top->addStretch(1);
+    top->addWidget(new MaterialIconView(icon, 26, warm(kBrick)));
+    layout->addLayout(top);
+    layout->addWidget(text(title, 18, 800, kInk));
+    layout->addWidget(text(body, 14, 400, kBody));
+    layout->addStretch(1);
+    return panel;
+}
+
+RoundedPanel* callout(MaterialIcon icon, const QString& title, const QString& body)
+{
+    auto* panel = new RoundedPanel(warm(kAmber, 0.12), warm(kAmber, 0.30), 18);
+    panel->setObjectName(QStringLiteral("welcomeCallout"));
+    auto* row = new QHBoxLayout(panel);
+    row->setContentsMargins(16, 14, 16, 14);
+    row->setSpacing(14);
+    row->addWidget(new IconTile(icon, 42, 22, Qt::white, warm(kBrick), 12), 0, Qt::AlignTop);
+    auto* texts = new QVBoxLayout;
+    texts->setSpacing(4);
+    QLabel* titleLabel = text(title, 15, 800, kInk);
+    titleLabel->setObjectName(QStringLiteral("calloutTitle"));
+    texts->addWidget(titleLabel);
+    texts->addWidget(text(body, 14, 400, kBody));
+    row->addLayout(texts, 1);
+    return panel;
+}
+
+// One page of the pager: scrolls by itself when taller than the pager.
+QScrollArea* scrollingPage(QWidget* content, const QString& objectName)
+{
+    auto* scroll = new QScrollArea;
+    scroll->setObjectName(objectName);
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->viewport()->setAutoFillBackground(false);
+    content->setAutoFillBackground(false);
+    scroll->setWidget(content);
+    content->setAutoFillBackground(false);
+    return scroll;
+}
+
+QWidget* pageColumn(QVBoxLayout*& layout)
+{
+    auto* page = new QWidget;
+    layout = new QVBoxLayout(page);
+    layout->setContentsMargins(2, 4, 2, 4);
+    layout->setSpacing(14);
+    return page;
+}
+
+} // namespace
+
+// ---- WelcomeScreen ------------------------------------------------------------------
+
+struct WelcomeScreen::Parts {
+    QWidget* column = nullptr;
+    ResponsiveRow* introRow = nullptr;
+    QList<PageDot*> dots;
+    QWidget* footer = nullptr;
+    QList<QAbstractButton*> introButtons, workflowButtons, startButtons;
+    RoundedPanel* recommended = nullptr;
+    RoundedPanel* lockedForScoring = nullptr;
+    QPointer<QFutureWatcher<AppPackageInfo>> packageWatcher;
+};
+
+WelcomeScreen::WelcomeScreen(const ViewContext& context, QWidget* parent)
+    : ScreenBase(context, parent), m_parts(std::make_unique<Parts>())
+{
+    setObjectName(QStringLiteral("welcomeScreen"));
+    const AppLocalizations& texts = l10n();
+    Parts& parts = *m_parts;
+
+    // Header.
+    auto* header = new QHBoxLayout;
+    header->setSpacing(16);
+    auto* titles = new QVBoxLayout;
+    titles->setSpacing(4);
+    QLabel* heading = text(texts.welcomeHeading(), 30, 900, kInk);
+    heading->setObjectName(QStringLiteral("welcomeHeading"));
+    titles->addWidget(heading);
+    titles->addWidget(text(texts.welcomeTagline(), 15, 400, kBody));
+    header->addLayout(titles, 1);
+    auto* skip = flatButton(texts.skipIntro(), MaterialIcon::arrowForward, AppButton::Kind::text);
+    skip->setObjectName(QStringLiteral("skipIntroButton"));
+    m_skip = skip;
+    header->addWidget(skip, 0, Qt::AlignTop);
+
+    m_unreadable = new ErrorNotice(texts.unreadableDataNotice(), MaterialIcon::lockReset);
+    m_unreadable->setObjectName(QStringLiteral("unreadableDataNotice"));
+    m_unreadable->hide();
+
+    // Page 0: the introduction.
+    QVBoxLayout* introLayout = nullptr;
+    QWidget* intro = pageColumn(introLayout);
+    RoundedPanel* introCard = card(24);
+    auto* introCardLayout = static_cast<QVBoxLayout*>(introCard->layout());
+    introCardLayout->setSpacing(12);
+    introCardLayout->addWidget(text(texts.welcomeIntroHeading(), 24, 800, kInk));
+    introCardLayout->addWidget(text(texts.welcomeIntroBody(), 15, 400, kBody));
+    auto* pills = new QWidget;
+    auto* pillFlow = new FlowLayout(pills, 10, 10);
+    pillFlow->addWidget(featurePill(MaterialIcon::business, texts.featureSingleClub()));
+    pillFlow->addWidget(featurePill(MaterialIcon::group, texts.featureLeagueRoster()));
+    pillFlow->addWidget(featurePill(MaterialIcon::scoreboard, texts.featureLiveScorekeeper()));
+    pillFlow->addWidget(featurePill(MaterialIcon::print, texts.featurePrintReady()));
+    introCardLayout->addWidget(pills);
+    introCardLayout->addStretch(1);
+    m_identity = new AppIdentityPanel(std::nullopt, nullptr);
+    parts.introRow = new ResponsiveRow({introCard, m_identity}, {6, 4}, std::nullopt, 16);
+    introLayout->addWidget(parts.introRow);
+    introLayout->addStretch(1);
+
+    // Page 1: the two roles.
+    QVBoxLayout* workflowLayout = nullptr;
+    QWidget* workflow = pageColumn(workflowLayout);
+    workflowLayout->addWidget(text(texts.welcomeWorkflowHeading(), 24, 800, kInk));
+    workflowLayout->addWidget(text(texts.welcomeWorkflowLine(), 15, 400, kBody));
+    workflowLayout->addWidget(new ResponsiveRow(
+        {modeCard(MaterialIcon::adminPanelSettings, texts.adminDeviceMode(),
+                  {texts.adminDeviceModeLine1(), texts.adminDeviceModeLine2(), texts.adminDeviceModeLine3()}),
+         modeCard(MaterialIcon::touchApp, texts.scorerTabletMode(),
+                  {texts.scorerTabletModeLine1(), texts.scorerTabletModeLine2(), texts.scorerTabletModeLine3()})},
+        {1, 1}, kModeCardsSideBySide, 14));
+    workflowLayout->addWidget(callout(MaterialIcon::cast, texts.frontDeskTitle(), texts.frontDeskBody()));
+    workflowLayout->addStretch(1);
+
+    // Page 2: the start.
+    QVBoxLayout* startLayout = nullptr;
+    QWidget* start = pageColumn(startLayout);
+    startLayout->addWidget(text(texts.welcomeStartHeading(), 24, 800, kInk));
+    startLayout->addWidget(text(texts.welcomeStartLine(), 15, 400, kBody));
+    startLayout->addWidget(new ResponsiveRow(
+        {stepCard(QStringLiteral("1"), texts.stepConfigureClub(), texts.stepConfigureClubBody(), MaterialIcon::house),
+         stepCard(QStringLiteral("2"), texts.stepBuildLeague(), texts.stepBuildLeagueBody(), MaterialIcon::eventNote),
+         stepCard(QStringLiteral("3"), texts.stepRunMatchNight(), texts.stepRunMatchNightBody(), MaterialIcon::sports)},
+        {1, 1, 1}, kStepCardsSideBySide, 14));
+    startLayout->addWidget(callout(MaterialIcon::devices, texts.addingScorerTabletTitle(), texts.addingScorerTabletBody()));
+    parts.recommended = callout(MaterialIcon::settingsSuggest, texts.recommendedNextStepTitle(), texts.recommendedNextStepBody());
+    parts.lockedForScoring = callout(MaterialIcon::lockPerson, texts.lockedForScoringTitle(), texts.lockedForScoringBody());
+    startLayout->addWidget(parts.recommended);
+    startLayout->addWidget(parts.lockedForScoring);
+    startLayout->addStretch(1);
+
+    m_pager = new SwipePager({scrollingPage(intro, QStringLiteral("welcomeIntroPage")),
+                                scrollingPage(workflow, QStringLiteral("welcomeWorkflowPage")),
+                                scrollingPage(start, QStringLiteral("welcomeStartPage"))});
+    m_pager->setObjectName(QStringLiteral("welcomePager"));
+    m_pager->setFixedHeight(kPagerNarrowHeight);
+    connect(m_pager, &SwipePager::pageReached, this, &WelcomeScreen::setCurrentPage);
+
+    // Dots.
+    auto* dots = new QHBoxLayout;
+    dots->setSpacing(8);
+    dots->addStretch(1);
+    for (int i = 0; i <= kLastPage; ++i) {
+        auto* dot = new PageDot(i == 0, warm(kAmber));
+        dot->setObjectName(QStringLiteral("welcomeDot"));
+        parts.dots << dot;
+        dots->addWidget(dot);
+    }
+    dots->addStretch(1);
+
+    // Footer buttons.
+    auto button = [](AppButton::Kind kind, const QString& label, MaterialIcon icon, const char* name) {
+        auto* b = new AppButton(label, kind);
+        b->setLeadingIcon(icon);
+        b->setObjectName(QString::fromLatin1(name));
+        return b;
+    };
+    auto* next0 = button(AppButton::Kind::filled, texts.next(), MaterialIcon::arrowForward, "nextButton");
+    auto* back1 = button(AppButton::Kind::outlined, texts.back(), MaterialIcon::arrowBack, "backButton");
+    auto* next1 = button(AppButton::Kind::filled, texts.next(), MaterialIcon::arrowForward, "nextButton");
+    auto* back2 = button(AppButton::Kind::outlined, texts.back(), MaterialIcon::arrowBack, "backButton");
+    auto* restore = flatButton(texts.restoreBackup(), MaterialIcon::restore, AppButton::Kind::text);
+    restore->setObjectName(QStringLiteral("restoreBackupButton"));
+    auto* addDevice = flatButton(texts.addThisDevice(), MaterialIcon::qrCodeScanner, AppButton::Kind::tonal);
+    addDevice->setObjectName(QStringLiteral("addThisDeviceButton"));
+    auto* create = button(AppButton::Kind::filled, texts.createAClub(), MaterialIcon::addBusiness, "createClubButton");
+    parts.introButtons = {next0};
+    parts.workflowButtons = {back1, next1};
+    parts.startButtons = {back2, restore, addDevice, create};
+    parts.footer = new QWidget;
+    parts.footer->setObjectName(QStringLiteral("welcomeFooter"));
+    auto* flow = new FlowLayout(parts.footer, 8, 8);
+    flow->setRowAlignment(Qt::AlignRight);
+    for (QAbstractButton* b : parts.introButtons + parts.workflowButtons + parts.startButtons)
+        flow->addWidget(b);
+
+    connect(skip, &QAbstractButton::clicked, this, &WelcomeScreen::jumpToLastPage);
+    connect(next0, &QAbstractButton::clicked, this, &WelcomeScreen::nextPage);
+    connect(next1, &QAbstractButton::clicked, this, &WelcomeScreen::nextPage);
+    connect(back1, &QAbstractButton::clicked, this, &WelcomeScreen::previousPage);
+    connect(back2, &QAbstractButton::clicked, this, &WelcomeScreen::previousPage);
+    connect(restore, &QAbstractButton::clicked, this, [this] {
+        run(QStringLiteral("restoreBackup"), restoreBackup(),
+            Failure::everyBehind(l10n().couldNotRestoreBackup(QString())));
+    });
+    // Format and state errors show unchanged; any other failure is named
+    // for the user too.
+    connect(addDevice, &QAbstractButton::clicked, this, [this] {
+        Failure failure = Failure::notice(l10n().couldNotAddThisDevice(QString()));
+        failure.formatErrorsUnchanged = true;
+        run(QStringLiteral("scanProvisioningQr"), scanProvisioningQr(), failure);
+    });
+    connect(create, &QAbstractButton::clicked, this, &WelcomeScreen::openClubSetup);
+
+    // The column inside the surface.
+    auto* columnWidget = new WidthWatcher;
+    columnWidget->onResize = [this] { updateWidth(); };
+    parts.column = columnWidget;
+    auto* column = new QVBoxLayout(parts.column);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(16);
+    column->addLayout(header);
+    column->addWidget(m_unreadable);
+    column->addWidget(m_pager);
+    column->addLayout(dots);
+    column->addWidget(parts.footer);
+
+    auto* surface = new AppSurface(parts.column, {.insets = QMargins(24, 24, 24, 24),
+                                                  .margin = QMargins(16, AppSurface::safeAreaTopInset() + 16, 16, 16),
+                                                  .scrollable = false,
+                                                  .maxWidth = kSurfaceMaxWidth,
+                                                  .opacity = 0.96});
+    auto* scroll = scrollingPage(surface, QStringLiteral("welcomeScroll"));
+    auto* tracker = new DeviceActivityTracker(DeviceActivity::welcome, std::nullopt, scroll, activityReporter(context));
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(new AppEmptyScaffold(tracker));
+
+    // The version line once the package information is known; none when it
+    // cannot be read.
+    parts.packageWatcher = new QFutureWatcher<AppPackageInfo>(this);
+    connect(parts.packageWatcher, &QFutureWatcher<AppPackageInfo>::finished, this, [this] {
+        const QFuture<AppPackageInfo> future = m_parts->packageWatcher->future();
+        if (const std::optional<AppPackageInfo> info = resultOrNone(QStringLiteral("WelcomeScreen.packageInfo"), future))
+            m_identity->setVersionLabel(AppPackageInfo::versionLabel(*info));
+    });
+    parts.packageWatcher->setFuture(AppPackageInfo::current());
+
+    setCurrentPage(0);
+    AppScope::of(this);
+    refresh();
+}
+
+WelcomeScreen::~WelcomeScreen() = default;
+
+void WelcomeScreen::refresh()
+{
+    const AppStore& store = AppScope::read(context());
+    m_unreadable->setVisible(store.savedDataSetAside());
+    updateStartPage();
+}
+
+void WelcomeScreen::updateStartPage()
+{
+    const bool scorerTablet = AppScope::read(context()).deviceAccess().mode == DeviceMode::scorekeeper;
+    m_parts->recommended->setVisible(!scorerTablet);
+    m_parts->lockedForScoring->setVisible(scorerTablet);
+}
+
+void WelcomeScreen::updateWidth()
+{
+    // The surface's column decides, once its layout has a width.
+    const int available = m_parts->column->width();
+    const bool wide = available >= kWideWidth;
+    if (wide == m_wide && m_pager->height() == (wide ? kPagerWideHeight : kPagerNarrowHeight))
+        return;
+    m_wide = wide;
+    m_pager->setFixedHeight(wide ? kPagerWideHeight : kPagerNarrowHeight);
+    m_parts->introRow->setSideBySide(wide);
+}
+
+void WelcomeScreen::setCurrentPage(int index)
+{
+    m_currentPage = index;
+    m_skip->setVisible(index != kLastPage);
+    for (int i = 0; i < m_parts->dots.size(); ++i)
+        m_parts->dots[i]->setActive(i == index);
+    updateFooter();
+}
+
+void WelcomeScreen::updateFooter()
+{
+    const QList<QList<QAbstractButton*>> pages{m_parts->introButtons, m_parts->workflowButtons, m_parts->startButtons};
+    for (int page = 0; page < pages.size(); ++page)
+        for (QAbstractButton* b : pages[page])
+            b->setVisible(page == m_currentPage);
+    m_parts->footer->updateGeometry();
+}
+
+QList<QAbstractButton*> WelcomeScreen::footerButtons() const
+{
+    switch (m_currentPage) {
+    case 0: return m_parts->introButtons;
+    case 1: return m_parts->workflowButtons;
+    default: return m_parts->startButtons;
+    }
+}
+
+QAbstractButton* WelcomeScreen::footerButton(const QString& objectName) const
+{
+    for (QAbstractButton* b : footerButtons())
+        if (b->objectName() == objectName)
+            return b;
+    return nullptr;
+}
+
+int WelcomeScreen::activeDot() const
+{
+    for (int i = 0; i < m_parts->dots.size(); ++i)
+        if (m_parts->dots[i]->isActive())
+            return i;
+    return -1;
+}
+
+void WelcomeScreen::nextPage()
+{
+    if (m_currentPage < kLastPage)
+        m_pager->animateToPage(m_currentPage + 1);
+}
+
+void WelcomeScreen::previousPage()
+{
+    if (m_currentPage > 0)
+        m_pager->animateToPage(m_currentPage - 1);
+}
+
+void WelcomeScreen::jumpToLastPage()
+{
+    setCurrentPage(kLastPage);
+    m_pager->animateToPage(kLastPage);
+}
+
+void WelcomeScreen::openClubSetup()
+{
+    if (Navigator* navigator = context().navigator)
+        navigator->pushNamed(AppRoutes::club);
+}
+
+QCoro::Task<> WelcomeScreen::scanProvisioningQr()
+{
+    // Window-wide: a successful join replaces this page before the notice.
+    QPointer<NoticeHost> notices = context().notices;
+    QPointer<Navigator> navigator = context().navigator;
+    QPointer<AppStore> store = &AppScope::read(context());
+    const AppLocalizations& texts = l10n();
+
+    const std::optional<ProvisioningScanResult> scanned = co_await guard(QrScanScreen::open(context()));
+    if (!scanned || !store)
+        co_return;
+    const ClubDevice device = co_await store->importProvisioningPackage(scanned->package, scanned->host);
+    const QString clubName = store ? store->club().name.trimmed() : QString();
+    if (notices)
+        notices->showNotice(texts.deviceJoinedClub(device.name, clubName.isEmpty() ? texts.theClub() : clubName));
+    if (navigator)
+        navigator->replaceAllNamed(AppRoutes::home);
+}
+
+QCoro::Task<> WelcomeScreen::restoreBackup()
+{
+    // The restored club replaces this page at the start route; the notice
+    // and the navigation belong to the window.
+    QPointer<NoticeHost> notices = context().notices;
+    QPointer<Navigator> navigator = context().navigator;
+    QPointer<AppStore> store = &AppScope::read(context());
+    const AppLocalizations& texts = l10n();
+    const std::optional<QString> fileName = co_await store->restoreBackup();
+    if (!fileName)
+        co_return;
+    if (notices)
+        notices->showNotice(texts.backupRestoredFrom(*fileName));
+    if (navigator)
+        navigator->replaceAllNamed(AppRoutes::home);
+}
+
+} // namespace velmora

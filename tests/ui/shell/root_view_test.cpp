@@ -1,0 +1,389 @@
+#include <gtest/gtest.h>
+
+#include "ui/eventually.h"
+
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMainWindow>
+#include <QPainter>
+#include <QPushButton>
+#include <QTest>
+#include <QVBoxLayout>
+
+#include "data/platform/app_environment.h"
+#include "screens/shell/admin_locked_screen.h"
+#include "screens/shell/app_scope.h"
+#include "screens/shell/client_connection_listener.h"
+#include "screens/shell/load_failed_screen.h"
+#include "screens/shell/loading_view.h"
+#include "screens/shell/main_window.h"
+#include "screens/shell/placeholder_screens.h"
+#include "screens/shell/route_page.h"
+#include "screens/shell/velmora_app.h"
+#include "screens/shell/wake_lock.h"
+#include "state/app_store.h"
+#include "state/store_fakes.h"
+#include "theme/theme_host.h"
+#include "widgets/navigator.h"
+#include "widgets/notice_host.h"
+#include "widgets/pending_result.h"
+
+#include "ui/root_fixture.h"
+
+using namespace velmora;
+using namespace velmora::testing;
+
+namespace {
+
+// A screen with a text field next to store state, built like every screen.
+class NameScreen : public ScreenBase {
+public:
+    explicit NameScreen(const ViewContext& context)
+        : ScreenBase(context)
+    {
+        AppScope::of(this);
+        auto* layout = new QVBoxLayout(this);
+        field = new QLineEdit(this);
+        counter = new QLabel(this);
+        layout->addWidget(field);
+        layout->addWidget(counter);
+        refresh();
+    }
+    QLineEdit* field;
+    QLabel* counter;
+
+protected:
+    void refresh() override
+    {
+        const AppStore& store = AppScope::read(context());
+        counter->setText(QString::number(store.nextGeneratedId()));
+        syncText(field, store.club().name);
+    }
+};
+
+} // namespace
+
+TEST(RootView, SplashStaysUntilBothTheSecondAndTheStartAreOver)
+{
+    { // The store is ready at 0.2 s: the splash stays until the second is over.
+        RootFixture root;
+        ASSERT_TRUE(root.splashTimer);
+        EXPECT_EQ(root.splashTimer->started, std::chrono::milliseconds(1000));
+        EXPECT_TRUE(root.app->isSplashShown());
+        EXPECT_TRUE(qobject_cast<LoadingView*>(root.topContent())); // "/" itself waits too
+        root.release();
+        ASSERT_TRUE(root.waitStarted());
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(root.app->isSplashShown());
+        // The page under the splash already shows its real content.
+        EXPECT_EQ(root.topContent()->objectName(), QStringLiteral("welcomeScreen"));
+        root.endSplashSecond();
+        EXPECT_FALSE(root.app->isSplashShown());
+    }
+    { // The store needs 3 s: the splash stays for all of them.
+        RootFixture root;
+        root.endSplashSecond();
+        EXPECT_TRUE(root.app->splashElapsed());
+        QTest::qWait(20);
+        EXPECT_TRUE(root.app->isSplashShown());
+        root.release();
+        ASSERT_TRUE(root.waitStarted());
+        ASSERT_EVENTUALLY(!root.app->isSplashShown());
+        EXPECT_EQ(root.topContent()->objectName(), QStringLiteral("welcomeScreen"));
+    }
+    { // A test run has no splash delay and no timer.
+        RootFixture root(true);
+        EXPECT_FALSE(root.app->hasSplashTimer());
+        EXPECT_EQ(root.splashTimer, nullptr);
+        EXPECT_TRUE(root.app->isSplashShown());
+        root.release();
+        ASSERT_TRUE(root.waitStarted());
+        ASSERT_EVENTUALLY(!root.app->isSplashShown());
+    }
+}
+
+TEST(RootView, SplashScreenshotAndImageGeometry)
+{
+    RootFixture root;
+    ASSERT_EVENTUALLY(root.app->splash()->isVisible());
+    SplashBody* body = root.app->splash()->body();
+    EXPECT_EQ(body->accessibleName(), QStringLiteral("Velmora"));
+    // 1280 x 720: the full width until the height asks for more (720 R > 1280).
+    const QRectF drawn = body->imageRect();
+    const QSizeF expected = splashImageSize(QSizeF(body->size()));
+    EXPECT_DOUBLE_EQ(drawn.width(), expected.width());
+    EXPECT_NEAR(drawn.center().x(), body->width() / 2.0, 0.5);
+    EXPECT_NEAR(drawn.center().y(), body->height() / 2.0, 0.5);
+    ASSERT_TRUE(root.app->grab().save(screenshotPath(QStringLiteral("splash.png"))));
+    root.release();
+    ASSERT_TRUE(root.waitStarted());
+}
+
+TEST(RootView, SplashImageGeometryCases)
+{
+    const double r = kSplashImageAspect;
+    struct Case {
+        QSizeF page;
+        double width;
+    };
+    const std::vector<Case> cases = {
+        {{1280, 720}, std::min(720 * r, 1280 / 0.46)}, // grows with the height
+        {{1920, 400}, 1920},                            // wide page: full width
+        {{400, 1200}, 400 / 0.46},                      // tall page: capped at W / 0.46
+        {{1000, 1000 / r}, 1000},                       // exactly the image's shape
+    };
+    for (const Case& c : cases) {
+        const QSizeF size = splashImageSize(c.page);
+        EXPECT_NEAR(size.width(), c.width, 1e-9);
+        EXPECT_NEAR(size.height(), c.width / r, 1e-9);
+        EXPECT_GE(size.width(), c.page.width());
+    }
+}
+
+TEST(RootView, NamingTheClubSwitchesWelcomeToDashboard)
+{
+    RootFixture root(true);
+    root.release();
+    ASSERT_TRUE(root.waitStarted());
+    ASSERT_EVENTUALLY_EQ(root.topContent()->objectName(), QStringLiteral("welcomeScreen"));
+    RoutePage* home = root.topPage();
+
+    // A name of blanks is no name.
+    install(root.app->store(), clubSnapshot(QStringLiteral("   "), DeviceMode::admin));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(root.topContent()->objectName(), QStringLiteral("welcomeScreen"));
+
+    install(root.app->store(), clubSnapshot(QStringLiteral("Riverside Lanes"), DeviceMode::admin));
+    ASSERT_EVENTUALLY(qobject_cast<ClientConnectionListener*>(root.topContent()));
+    EXPECT_EQ(root.topPage(), home); // the same page, not opened again
+    auto* listener = qobject_cast<ClientConnectionListener*>(root.topContent());
+    EXPECT_EQ(listener->child()->objectName(), QStringLiteral("dashboardScreen"));
+
+    // A scorer tablet with a named club starts on its home; the club's
+    // palette is the application's at the next change.
+    AppSnapshot tablet = clubSnapshot(QStringLiteral("Riverside Lanes"), DeviceMode::scorekeeper);
+    tablet.clubBrandingSettings.appPaletteId = QStringLiteral("green_white");
+    install(root.app->store(), tablet);
+    ASSERT_EVENTUALLY_EQ(root.topContent()->objectName(), QStringLiteral("scorekeeperHomeScreen"));
+    ASSERT_EVENTUALLY_EQ(ThemeHost::instance().theme().palette.id, QStringLiteral("green_white"));
+}
+
+TEST(RootView, ConnectedTabletIsAnnouncedByNameOrId)
+{
+    RootFixture root(true);
+    root.release();
+    ASSERT_TRUE(root.waitStarted());
+    AppSnapshot snapshot = clubSnapshot(QStringLiteral("Riverside Lanes"), DeviceMode::admin);
+    ClubDevice tablet;
+    tablet.id = QStringLiteral("device-7");
+    tablet.name = QStringLiteral("Lane 7 Tablet");
+    snapshot.devices.insert({tablet.id, tablet});
+    install(root.app->store(), snapshot);
+    ASSERT_EVENTUALLY(qobject_cast<ClientConnectionListener*>(root.topContent()));
+
+    NoticeHost* notices = root.app->notices();
+    root.app->store().connectedClientId().setValue(QStringLiteral("device-7"));
+    EXPECT_EQ(notices->currentText(), QStringLiteral("Lane 7 Tablet connected."));
+    root.app->store().connectedClientId().setValue(QStringLiteral("device-7")); // unchanged: no second notice
+    EXPECT_TRUE(notices->pendingTexts().isEmpty());
+    root.app->store().connectedClientId().setValue(QStringLiteral("device-unknown"));
+    EXPECT_EQ(notices->pendingTexts(), QStringList{QStringLiteral("device-unknown connected.")});
+    root.app->store().connectedClientId().setValue(std::nullopt);
+    EXPECT_EQ(notices->pendingTexts().size(), 1);
+}
+
+TEST(RootView, AboutUnlocksOnATabletWhileSetupStaysLocked)
+{
+    RootFixture root(true);
+    Navigator* navigator = root.app->navigator();
+    // Opened before the store has started: the splash page, then the page.
+    ASSERT_TRUE(navigator->pushNamed(QStringLiteral("/setup")));
+    EXPECT_TRUE(qobject_cast<LoadingView*>(root.topContent()));
+    root.release();
+    ASSERT_TRUE(root.waitStarted());
+    install(root.app->store(), clubSnapshot(QStringLiteral("Riverside Lanes"), DeviceMode::scorekeeper));
+    ASSERT_EVENTUALLY(qobject_cast<AdminLockedScreen*>(root.topContent()));
+    auto* setupLocked = qobject_cast<AdminLockedScreen*>(root.topContent());
+    EXPECT_EQ(setupLocked->title, QStringLiteral("Setup"));
+    EXPECT_EQ(setupLocked->message, QStringLiteral("Club setup is done on the admin device."));
+    RoutePage* setupPage = root.topPage();
+
+    ASSERT_TRUE(navigator->pushNamed(QStringLiteral("/about")));
+    auto* aboutLocked = qobject_cast<AdminLockedScreen*>(root.topContent());
+    ASSERT_TRUE(aboutLocked);
+    EXPECT_EQ(aboutLocked->title, QStringLiteral("About"));
+    EXPECT_EQ(aboutLocked->message, QStringLiteral("Enter the admin PIN on this tablet to open About."));
+    RoutePage* aboutPage = root.topPage();
+    QTest::qWait(50);
+    ASSERT_TRUE(root.window->grab().save(screenshotPath(QStringLiteral("locked_about.png"))));
+
+    EXPECT_FALSE(root.app->store().unlockAdmin(QStringLiteral("0000")));
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(qobject_cast<AdminLockedScreen*>(root.topContent()));
+    EXPECT_TRUE(root.app->store().unlockAdmin(QStringLiteral(" 5827 ")));
+    ASSERT_EVENTUALLY_EQ(root.topContent()->objectName(), QStringLiteral("aboutScreen"));
+    EXPECT_EQ(root.topPage(), aboutPage);
+
+    navigator->pop();
+    ASSERT_EVENTUALLY_EQ(root.topPage(), setupPage);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(qobject_cast<AdminLockedScreen*>(root.topContent()));
+
+    // Locking again turns the open device-only page back into the locked page.
+    navigator->pushNamed(QStringLiteral("/about"));
+    EXPECT_EQ(root.topContent()->objectName(), QStringLiteral("aboutScreen"));
+    root.app->store().lockToKiosk();
+    ASSERT_EVENTUALLY(qobject_cast<AdminLockedScreen*>(root.topContent()));
+
+    // "Return to Scorekeeper Home" leaves the tablet's home as the only page.
+    auto* back = root.topContent()->findChild<QPushButton*>(QStringLiteral("returnHomeButton"));
+    ASSERT_TRUE(back);
+    QTest::mouseClick(back, Qt::LeftButton);
+    EXPECT_EQ(navigator->depth(), 1);
+    ASSERT_EVENTUALLY_EQ(root.topContent()->objectName(), QStringLiteral("scorekeeperHomeScreen"));
+}
+
+TEST(RootView, LaneDisplayRoutesOpenTheLaneDisplay)
+{
+    RootFixture root(true);
+    root.release();
+    ASSERT_TRUE(root.waitStarted());
+    Navigator* navigator = root.app->navigator();
+
+    ASSERT_TRUE(navigator->pushNamed(QStringLiteral("/display/ lane_3 ")));
+    auto* local = qobject_cast<LaneDisplayScreen*>(root.topContent());
+    ASSERT_TRUE(local);
+    EXPECT_EQ(local->laneId, QStringLiteral("lane_3"));
+    EXPECT_EQ(local->remoteClubKey, std::nullopt);
+    EXPECT_EQ(navigator->currentRouteName(), QStringLiteral("/display/ lane_3 "));
+
+    ASSERT_TRUE(navigator->pushNamed(QStringLiteral("/display-remote/club-9//lane_2/")));
+    auto* remote = qobject_cast<LaneDisplayScreen*>(root.topContent());
+    ASSERT_TRUE(remote);
+    EXPECT_EQ(remote->laneId, QStringLiteral("lane_2"));
+    EXPECT_EQ(remote->remoteClubKey, QStringLiteral("club-9"));
+
+    EXPECT_FALSE(navigator->pushNamed(QStringLiteral("/display-remote/club-9")));
+    EXPECT_FALSE(navigator->pushNamed(QStringLiteral("/display/")));
+    EXPECT_FALSE(navigator->pushNamed(QStringLiteral("/no-such-page")));
+    EXPECT_EQ(navigator->depth(), 3);
+}
+
+TEST(RootView, TextFieldKeepsTextAndCaretAcross100StoreChanges)
+{
+    RootFixture root(true);
+    root.release();
+    ASSERT_TRUE(root.waitStarted());
+    AppStore& store = root.app->store();
+    auto* screen = new NameScreen(root.app->context());
+    root.app->navigator()->push(screen, QStringLiteral("/name"));
+    ASSERT_EVENTUALLY(screen->isVisible());
+    screen->field->setFocus();
+    QTest::keyClicks(screen->field, QStringLiteral("Riverside"));
+    screen->field->setCursorPosition(5);
+    const int refreshesBefore = screen->refreshCount();
+
+    for (int i = 0; i < 100; ++i) {
+        QCoro::Task<> commit = AppStoreTestAccess::commit(store);
+        QCoro::waitFor(commit);
+    }
+    ASSERT_EVENTUALLY_EQ(screen->counter->text(), QString::number(store.nextGeneratedId()));
+    EXPECT_EQ(screen->field->text(), QStringLiteral("Riverside"));
+    EXPECT_EQ(screen->field->cursorPosition(), 5);
+    EXPECT_TRUE(screen->field->hasFocus());
+    EXPECT_LE(screen->refreshCount() - refreshesBefore, 100);
+    EXPECT_EQ(root.app->navigator()->currentPage(), screen);
+}
+
+TEST(RootView, FailedLoadShowsTheErrorPageNotTheWelcomePages)
+{
+    velmora::testing::StoreFakes fakes;
+    fakes.repository->loadError = QStringLiteral("database disk image is malformed");
+    RootFixture root(false, [&fakes] { return fakes.makeStore(); });
+    root.release();
+    ASSERT_TRUE(root.waitStarted());
+    root.endSplashSecond();
+    EXPECT_FALSE(root.app->isSplashShown());
+    ASSERT_EVENTUALLY(qobject_cast<LoadFailedScreen*>(root.topContent()));
+    auto* page = qobject_cast<LoadFailedScreen*>(root.topContent());
+    auto* error = page->findChild<QLabel*>(QStringLiteral("loadFailedError"));
+    EXPECT_TRUE(error->text().contains(QStringLiteral("database disk image is malformed")));
+    QTest::qWait(50);
+    ASSERT_TRUE(root.window->grab().save(screenshotPath(QStringLiteral("load_failed.png"))));
+
+    Navigator* navigator = root.app->navigator();
+    navigator->pushNamed(QStringLiteral("/welcome"));
+    EXPECT_TRUE(qobject_cast<LoadFailedScreen*>(root.topContent()));
+    navigator->pop();
+
+    // The way out: Data & Recovery, where a backup is restored or the data reset.
+    QTest::mouseClick(page->findChild<QPushButton*>(QStringLiteral("openDataRecoveryButton")), Qt::LeftButton);
+    EXPECT_EQ(navigator->currentRouteName(), QStringLiteral("/data-recovery"));
+    EXPECT_EQ(root.topContent()->objectName(), QStringLiteral("dataRecoveryScreen"));
+}
+
+TEST(RootView, StoreThatCannotStartShowsTheErrorPage)
+{
+    VelmoraAppOptions options = VelmoraAppOptions::from(AppEnvironment::fromProcess());
+    ASSERT_TRUE(options.testRun);
+    options.startStore = [](AppStore&) -> QCoro::Task<> {
+        throw std::runtime_error("the database could not be opened");
+        co_return;
+    };
+    VelmoraApp app(std::move(options));
+    app.resize(800, 600);
+    app.show();
+    ASSERT_EVENTUALLY(!app.isSplashShown());
+    EXPECT_EQ(app.startFailure(), QStringLiteral("the database could not be opened"));
+    auto* page = qobject_cast<RoutePage*>(app.navigator()->currentPage());
+    ASSERT_TRUE(page);
+    ASSERT_EVENTUALLY(qobject_cast<LoadFailedScreen*>(page->content()));
+}
+
+TEST(RootView, DisposesWakeLockThenTimerThenStore)
+{
+    velmora::testing::StoreFakes fakes;
+    auto root = std::make_unique<RootFixture>(false, [&fakes] { return fakes.makeStore(); });
+    root->release();
+    ASSERT_TRUE(root->waitStarted());
+    const std::shared_ptr<QStringList> log = root->log;
+    EXPECT_EQ(log->first(), QStringLiteral("wake lock on"));
+    AppStore* store = &root->app->store();
+    QObject::connect(store, &QObject::destroyed, [log] { log->append(QStringLiteral("store destroyed")); });
+    EXPECT_EQ(fakes.repository->closes, 0);
+    root.reset();
+    EXPECT_EQ(*log, QStringList({QStringLiteral("wake lock on"), QStringLiteral("wake lock off"),
+                                 QStringLiteral("timer cancelled"), QStringLiteral("store destroyed")}));
+    EXPECT_EQ(fakes.repository->closes, 1);
+}
+
+TEST(AppScope, OfSubscribesAndReadDoesNot)
+{
+    RootFixture root(true);
+    root.release();
+    ASSERT_TRUE(root.waitStarted());
+    struct Probe : ScreenBase {
+        Probe(const ViewContext& context, bool subscribe)
+            : ScreenBase(context)
+        {
+            if (subscribe)
+                AppScope::of(this);
+            else
+                AppScope::read(context);
+        }
+    };
+    auto* subscribed = new Probe(root.app->context(), true);
+    auto* reader = new Probe(root.app->context(), false);
+    root.app->navigator()->push(subscribed);
+    reader->setParent(subscribed);
+    reader->show();
+    QCoro::Task<> commit = AppStoreTestAccess::commit(root.app->store());
+    QCoro::waitFor(commit);
+    ASSERT_EVENTUALLY_EQ(subscribed->refreshCount(), 1);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(reader->refreshCount(), 0);
+
+    // Outside the root view there is no store to find.
+    EXPECT_THROW(AppScope::read(ViewContext{}), std::logic_error);
+}
