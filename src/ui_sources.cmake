@@ -21,9 +21,17 @@ set(VELMORA_UI_SOURCES
   screens/scoring/game_scoring_screen.h
   screens/scoring/score_sheet_view.cpp
   screens/scoring/score_sheet_view.h
+  screens/settings/advanced_settings_screen.cpp
+  screens/settings/advanced_settings_screen.h
+  screens/settings/application_settings_screen.cpp
+  screens/settings/application_settings_screen.h
+  screens/settings/presentation_settings_screen.cpp
+  screens/settings/presentation_settings_screen.h
   screens/settings/settings_apply.cpp
   screens/settings/settings_changes.cpp
   screens/settings/settings_changes.h
+  screens/settings/tv_displays_screen.cpp
+  screens/settings/tv_displays_screen.h
   screens/shell/about_screen.cpp
   screens/shell/about_screen.h
   screens/shell/about_view.cpp
@@ -115,6 +123,8 @@ set(VELMORA_UI_SOURCES
   widgets/file_dialogs.h
   widgets/flow_layout.cpp
   widgets/flow_layout.h
+  widgets/form_field.cpp
+  widgets/form_field.h
   widgets/host_link_indicator.cpp
   widgets/host_link_indicator.h
   widgets/info_page_bar.cpp
@@ -152,6 +162,7 @@ set(VELMORA_UI_SOURCES
   widgets/score_sheet/score_sheet_grid.h
   widgets/score_sheet/team_score_board.cpp
   widgets/score_sheet/team_score_board.h
+  widgets/score_text_size.h
   widgets/segmented_control.cpp
   widgets/segmented_control.h
   widgets/settings_rows.cpp

@@ -350,6 +350,193 @@ QString AppLocalizationsEn::laneOverlapQuestion() const
     return QStringLiteral("Two devices on the same lanes can both start scoring the same match. Assign anyway?");
 }
 QString AppLocalizationsEn::assignAnyway() const { return QStringLiteral("Assign Anyway"); }
+
+// Settings hub, admin PIN, advanced, presentation and TV display settings.
+QString AppLocalizationsEn::settingsGroupThisDevice() const { return QStringLiteral("This device"); }
+QString AppLocalizationsEn::settingsGroupLookAndTv() const { return QStringLiteral("Look and TV"); }
+QString AppLocalizationsEn::settingsGroupData() const { return QStringLiteral("Data"); }
+QString AppLocalizationsEn::settingsGroupHelp() const { return QStringLiteral("Help"); }
+QString AppLocalizationsEn::settingsDeviceRow() const { return QStringLiteral("Device"); }
+QString AppLocalizationsEn::settingsDeviceRowSubtitle() const
+{
+    return QStringLiteral("Role, name, and scoring on this device");
+}
+QString AppLocalizationsEn::settingsRoleScorerTablet(const QString& laneScope) const
+{
+    return QStringLiteral("Scorer tablet · ") + laneScope;
+}
+QString AppLocalizationsEn::settingsRoleAdminScoresHere() const { return QStringLiteral("Admin device · Scores here"); }
+QString AppLocalizationsEn::settingsRoleAdminNoLane() const { return QStringLiteral("Admin device · No lane"); }
+QString AppLocalizationsEn::settingsAdminPinDefaultSubtitle(const QString& defaultPin) const
+{
+    return QStringLiteral("Still the default ") + defaultPin
+           + QStringLiteral(". Change it so only staff can open tablet settings.");
+}
+QString AppLocalizationsEn::settingsAdminPinSubtitle() const
+{
+    return QStringLiteral("Unlocks tablet settings on scorer tablets");
+}
+QString AppLocalizationsEn::settingsAdminPinDefault() const { return QStringLiteral("Default"); }
+QString AppLocalizationsEn::settingsAdminPinSet() const { return QStringLiteral("Set"); }
+QString AppLocalizationsEn::settingsBrandingSubtitle() const
+{
+    return QStringLiteral("App colors, club logo, background image");
+}
+QString AppLocalizationsEn::settingsTvDisplaysSubtitle() const
+{
+    return QStringLiteral("TV theme and lanes with no match");
+}
+QString AppLocalizationsEn::settingsTvDisplaysValue(const QString& themeName, bool waitingScreen) const
+{
+    return waitingScreen ? themeName + QStringLiteral(" · Waiting screen on") : themeName;
+}
+QString AppLocalizationsEn::settingsPresentationSubtitle() const
+{
+    return QStringLiteral("Full-screen score sheet on a single-lane device");
+}
+QString AppLocalizationsEn::presentationAlwaysOn() const { return QStringLiteral("Always on"); }
+QString AppLocalizationsEn::presentationAskOnIpad() const { return QStringLiteral("Ask on iPad"); }
+QString AppLocalizationsEn::presentationOff() const { return QStringLiteral("Off"); }
+QString AppLocalizationsEn::settingsPresentationValue(const QString& mode, const QString& sizeLabel) const
+{
+    return mode + QStringLiteral(" · ") + sizeLabel + QStringLiteral(" text");
+}
+QString AppLocalizationsEn::settingsDataRecoverySubtitle() const
+{
+    return QStringLiteral("Export, restore, demo data, reset");
+}
+QString AppLocalizationsEn::settingsRulesSubtitle() const
+{
+    return QStringLiteral("Texas-style 9-pin rules and scoring symbols");
+}
+QString AppLocalizationsEn::settingsAboutSubtitle() const
+{
+    return QStringLiteral("Version, updates, EULA, privacy, feedback");
+}
+QString AppLocalizationsEn::settingsAboutValue(const QString& version, const QString& build) const
+{
+    return version + QStringLiteral(" (") + build + QStringLiteral(")");
+}
+QString AppLocalizationsEn::settingsAdvancedLink() const { return QStringLiteral("Advanced: ports and diagnostics"); }
+QString AppLocalizationsEn::adminPinDialogHelper() const
+{
+    return QStringLiteral("Unlocks tablet settings on scorer tablets.");
+}
+QString AppLocalizationsEn::confirmAdminPinLabel() const { return QStringLiteral("Confirm Admin PIN"); }
+QString AppLocalizationsEn::adminPinRequired() const { return QStringLiteral("Admin PIN is required."); }
+QString AppLocalizationsEn::pinsMustMatch() const { return QStringLiteral("PINs must match."); }
+QString AppLocalizationsEn::save() const { return QStringLiteral("Save"); }
+QString AppLocalizationsEn::adminPinSaved() const { return QStringLiteral("Admin PIN saved."); }
+QString AppLocalizationsEn::clubNetworkPorts() const { return QStringLiteral("Club Network Ports"); }
+QString AppLocalizationsEn::clubNetworkPortsNotice() const
+{
+    return QStringLiteral("Change these only if Quillory support asks. After a change, every scorer tablet must re-scan its setup code.");
+}
+QString AppLocalizationsEn::tvDisplayPortLabel() const { return QStringLiteral("TV Display Port"); }
+QString AppLocalizationsEn::tvDisplayPortHelper() const { return QStringLiteral("Default 9090"); }
+QString AppLocalizationsEn::tabletSyncPortLabel() const { return QStringLiteral("Tablet Sync Port"); }
+QString AppLocalizationsEn::tabletSyncPortHelper() const { return QStringLiteral("Default 9999"); }
+QString AppLocalizationsEn::portOutOfRange() const { return QStringLiteral("Enter a number from 1 to 65535."); }
+QString AppLocalizationsEn::portsMustDiffer() const { return QStringLiteral("The two ports must be different."); }
+QString AppLocalizationsEn::savePorts() const { return QStringLiteral("Save Ports"); }
+QString AppLocalizationsEn::resetPorts() const { return QStringLiteral("Reset to 9090 and 9999"); }
+QString AppLocalizationsEn::portsSaved() const { return QStringLiteral("Ports saved."); }
+QString AppLocalizationsEn::networkStatusTitle() const { return QStringLiteral("Status"); }
+QString AppLocalizationsEn::networkSyncOff() const
+{
+    return QStringLiteral("Club network sync is off on this device.");
+}
+QString AppLocalizationsEn::networkConnectedToAdmin() const { return QStringLiteral("Connected to the admin device"); }
+QString AppLocalizationsEn::networkNotConnectedToAdmin() const
+{
+    return QStringLiteral("Not connected to the admin device");
+}
+QString AppLocalizationsEn::networkHostingNoTablets() const
+{
+    return QStringLiteral("Hosting the club network · No scorer tablets yet");
+}
+QString AppLocalizationsEn::networkHostingTablets(int online, int total) const
+{
+    return QStringLiteral("Hosting the club network · ") + QString::number(online) + QStringLiteral(" of ") + QString::number(total) + QStringLiteral(" tablets online");
+}
+QString AppLocalizationsEn::openDeviceSetup() const { return QStringLiteral("Open Device Setup"); }
+QString AppLocalizationsEn::diagnosticsTitle() const { return QStringLiteral("Diagnostics"); }
+QString AppLocalizationsEn::diagnosticsSubtitle() const { return QStringLiteral("For Quillory support."); }
+QString AppLocalizationsEn::presentationSingleLaneGroup() const { return QStringLiteral("When scoring a single lane"); }
+QString AppLocalizationsEn::presentationAskOnIpadSubtitle() const
+{
+    return QStringLiteral("On Apple devices, ask whether to use presentation mode when scoring opens.");
+}
+QString AppLocalizationsEn::presentationAlwaysStart() const
+{
+    return QStringLiteral("Always Start in Presentation Mode");
+}
+QString AppLocalizationsEn::presentationAlwaysStartSubtitle() const
+{
+    return QStringLiteral("Single-lane scoring opens full screen.");
+}
+QString AppLocalizationsEn::presentationTvOutputHelp() const { return QStringLiteral("TV Output Help"); }
+QString AppLocalizationsEn::presentationTvOutputHelpSubtitle() const
+{
+    return QStringLiteral("Offer screen-mirroring help and send the score sheet to a connected TV.");
+}
+QString AppLocalizationsEn::scoreTextSizeTitle() const { return QStringLiteral("Score Text Size"); }
+QString AppLocalizationsEn::scoreTextSizeSubtitle() const
+{
+    return QStringLiteral("Bowler names, frame marks, and totals in presentation mode.");
+}
+QString AppLocalizationsEn::scoreSheetPreviewBowler() const { return QStringLiteral("Maggie"); }
+QString AppLocalizationsEn::tvThemeTitle() const { return QStringLiteral("TV Theme"); }
+QString AppLocalizationsEn::tvThemeSubtitle() const { return QStringLiteral("How lane TVs look."); }
+QString AppLocalizationsEn::tvThemeSaveFailed(const QString& error) const
+{
+    return QStringLiteral("Could not save the TV theme: ") + error;
+}
+QString AppLocalizationsEn::lanesWithNoMatch() const { return QStringLiteral("Lanes with no match"); }
+QString AppLocalizationsEn::showWaitingScreen() const { return QStringLiteral("Show a Waiting Screen"); }
+QString AppLocalizationsEn::showWaitingScreenSubtitle() const
+{
+    return QStringLiteral("Lane number and club logo until a match starts.");
+}
+QString AppLocalizationsEn::useBackgroundImage() const { return QStringLiteral("Use the Background Image"); }
+QString AppLocalizationsEn::useBackgroundImageSubtitle() const
+{
+    return QStringLiteral("Off: show the club logo instead.");
+}
+QString AppLocalizationsEn::finishedMatches() const { return QStringLiteral("Finished matches"); }
+QString AppLocalizationsEn::returnToWaiting() const { return QStringLiteral("Return to Waiting Automatically"); }
+QString AppLocalizationsEn::returnToWaitingOnSubtitle() const
+{
+    return QStringLiteral("TVs show the final result, then go back to the waiting screen.");
+}
+QString AppLocalizationsEn::returnToWaitingOffSubtitle() const
+{
+    return QStringLiteral("TVs show the final result until you tap Close Match.");
+}
+QString AppLocalizationsEn::showFinalResultFor() const { return QStringLiteral("Show Final Result For"); }
+QString AppLocalizationsEn::showFinalResultForSubtitle() const
+{
+    return QStringLiteral("Close Match on the dashboard ends it sooner.");
+}
+QString AppLocalizationsEn::holdMinutesLabel(int minutes) const
+{
+    return QString::number(minutes) + QStringLiteral(" min");
+}
+QString AppLocalizationsEn::playAdsOnTvs() const { return QStringLiteral("Play Ads on TVs"); }
+QString AppLocalizationsEn::playAdsOnTvsSubtitle() const
+{
+    return QStringLiteral("Full-screen ads on lanes with no match.");
+}
+QString AppLocalizationsEn::manageAds() const { return QStringLiteral("Manage Ads"); }
+QString AppLocalizationsEn::manageAdsSubtitle() const { return QStringLiteral("Ad folder, when to play, and each ad"); }
+QString AppLocalizationsEn::adSecondsEach(int seconds) const
+{
+    return QString::number(seconds) + QStringLiteral(" s each");
+}
+QString AppLocalizationsEn::tvSettingsFooter() const
+{
+    return QStringLiteral("Changes save as you make them and reach TVs within a few seconds.");
+}
 QString AppLocalizationsEn::welcomeHeading() const { return QStringLiteral("Welcome to Velmora"); }
 QString AppLocalizationsEn::welcomeTagline() const
 {

@@ -2,6 +2,8 @@
 // advertising settings as the user edits them.
 #include "state/app_store.h"
 
+#include <utility>
+
 #include "models/errors.h"
 #include "state/lane_access.h"
 #include "state/settings_rules.h"
@@ -51,6 +53,9 @@ QCoro::Task<> AppStore::saveApplicationSettings(ApplicationSettings settings)
     if (changes.anyPort() && hasActiveLiveSession())
         throw StateError(kSettingsPortsRefusal);
 
+    const ApplicationSettings previous = m_settings;
+    const BowlingClub previousClub = m_club;
+    const DeviceAccessConfig previousAccess = m_deviceAccess;
     m_settings = next;
     m_deviceAccess.adminPin = m_settings.adminPin;
     m_deviceAccess.tvDisplayPort = m_settings.tvDisplayPort;
@@ -59,7 +64,17 @@ QCoro::Task<> AppStore::saveApplicationSettings(ApplicationSettings settings)
 
     SyncMutation mutation = buildMutation(ChangeAction::updateSettings, ChangeScope::app, m_deviceAccess.deviceId,
                                           m_settings.toJson());
-    co_await commit(std::move(mutation));
+    // A save that did not reach the database leaves memory as it was, so
+    // nothing shows or is sent later that the disk does not hold.
+    try {
+        co_await commit(std::move(mutation));
+    } catch (...) {
+        m_settings = previous;
+        m_club = previousClub;
+        m_deviceAccess = previousAccess;
+        notifyListeners();
+        throw;
+    }
 
     if (changes.tvDisplayPort)
         co_await restartServicesAfterSave(QStringLiteral("saveApplicationSettings"), true, false);
@@ -74,8 +89,14 @@ QCoro::Task<> AppStore::saveApplicationSettings(ApplicationSettings settings)
 QCoro::Task<> AppStore::saveClubBrandingSettings(ClubBrandingSettings branding)
 {
     requireWritable();
-    m_branding = std::move(branding);
-    co_await commit();
+    ClubBrandingSettings previous = std::exchange(m_branding, std::move(branding));
+    try {
+        co_await commit();
+    } catch (...) {
+        m_branding = std::move(previous);
+        notifyListeners();
+        throw;
+    }
 }
 
 QCoro::Task<> AppStore::saveTvAdSettings(TvAdSettings settings)
@@ -83,8 +104,14 @@ QCoro::Task<> AppStore::saveTvAdSettings(TvAdSettings settings)
     requireWritable();
     if (settings.folderPath.value_or(QString()) != m_tvAdSettings.folderPath.value_or(QString()))
         m_tvAdLibrary->invalidateScan();
-    m_tvAdSettings = std::move(settings);
-    co_await commit();
+    TvAdSettings previous = std::exchange(m_tvAdSettings, std::move(settings));
+    try {
+        co_await commit();
+    } catch (...) {
+        m_tvAdSettings = std::move(previous);
+        notifyListeners();
+        throw;
+    }
 }
 
 QCoro::Task<> AppStore::restartServicesAfterSave(QString label, bool tvDisplayServer, bool clubTransport)

@@ -57,6 +57,19 @@ enum class MaterialIcon : char16_t {
     // Lane display fallbacks.
     image = 0xe3f4,
     locationCity = 0xe7f1,
+    // Settings pages.
+    computer = 0xe30a,
+    lock = 0xe897,
+    palette = 0xe40a,
+    tv = 0xe333,
+    slideshow = 0xe41b,
+    backup = 0xe864,
+    info = 0xe88e,
+    tune = 0xe429,
+    timer = 0xe425,
+    campaign = 0xef49,
+    check = 0xe5ca,
+    error = 0xe000,
 };
 
 // A shadow of the rounded box, blurred as the design's blur radius asks

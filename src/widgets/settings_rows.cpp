@@ -64,6 +64,14 @@ public:
         fit();
     }
     QSize minimumSizeHint() const override { return {0, QLabel::minimumSizeHint().height()}; }
+    void setFullText(const QString& text)
+    {
+        if (text == m_full)
+            return;
+        m_full = text;
+        setToolTip(text);
+        fit();
+    }
 
 protected:
     void resizeEvent(QResizeEvent* event) override
@@ -255,6 +263,20 @@ void SettingsRow::restyle()
     update();
 }
 
+void SettingsRow::setValue(const QString& value)
+{
+    m_options.value = value;
+    if (m_value)
+        static_cast<TwoLineLabel*>(m_value)->setFullText(value);
+}
+
+void SettingsRow::setSubtitle(const QString& subtitle)
+{
+    m_options.subtitle = subtitle;
+    m_subtitle->setText(subtitle);
+    m_subtitle->setVisible(!subtitle.isEmpty());
+}
+
 QSize SettingsRow::sizeHint() const { return layout()->sizeHint(); }
 
 void SettingsRow::paintEvent(QPaintEvent*) { paintInk(this); }
@@ -312,6 +334,12 @@ void SettingsSwitchRow::setValue(bool value)
 {
     m_value = value;
     m_switch->setChecked(value);
+}
+
+void SettingsSwitchRow::setSubtitle(const QString& subtitle)
+{
+    m_subtitle->setText(subtitle);
+    m_subtitle->setVisible(!subtitle.isEmpty());
 }
 
 void SettingsSwitchRow::changeRequested()

@@ -70,6 +70,11 @@ public:
     QLabel* subtitleLabel() const { return m_subtitle; }
     // Null when the row shows no value.
     QLabel* valueLabel() const { return m_value; }
+    // The full value text (the label may show it cut); a row built without
+    // a value keeps showing none.
+    std::optional<QString> value() const { return m_options.value; }
+    void setValue(const QString& value);
+    void setSubtitle(const QString& subtitle);
     MaterialIconView* chevron() const { return m_chevron; }
     QSize sizeHint() const override;
 
@@ -96,6 +101,8 @@ public:
 
     void setValue(bool value);
     bool value() const { return m_value; }
+    void setSubtitle(const QString& subtitle);
+    QLabel* subtitleLabel() const { return m_subtitle; }
     AppSwitch* switchButton() const { return m_switch; }
     QLabel* titleLabel() const { return m_title; }
     QSize sizeHint() const override;

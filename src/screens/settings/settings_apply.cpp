@@ -4,6 +4,7 @@
 
 #include "screens/shell/app_scope.h"
 #include "screens/shell/command_runner.h"
+#include "screens/shell/screen_base.h"
 #include "state/app_store.h"
 #include "widgets/notice_host.h"
 
@@ -32,6 +33,33 @@ QCoro::Task<> applySettingsChange(ViewContext context, SettingsTransform transfo
     }
     if (notice && notices)
         notices->showNotice(*notice);
+}
+
+namespace {
+
+QCoro::Task<> saveAndRefresh(ScreenBase* screen, SettingsTransform transform)
+{
+    co_await guarded(screen, applySettingsChange(screen->context(), std::move(transform)));
+    screen->scheduleRefresh();
+}
+
+} // namespace
+
+void saveSettingFor(ScreenBase* screen, std::function<void(ApplicationSettings&)> change)
+{
+    SettingsTransform transform = [change = std::move(change)](ApplicationSettings settings) {
+        change(settings);
+        return settings;
+    };
+    screen->run(QStringLiteral("saveSetting"), saveAndRefresh(screen, std::move(transform)), Failure::logOnly());
+}
+
+std::function<void(bool)> settingSwitch(ScreenBase* screen, std::function<void(ApplicationSettings&, bool)> change)
+{
+    return [screen = QPointer<ScreenBase>(screen), change = std::move(change)](bool value) {
+        if (screen)
+            saveSettingFor(screen, [change, value](ApplicationSettings& s) { change(s, value); });
+    };
 }
 
 } // namespace velmora

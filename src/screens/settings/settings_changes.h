@@ -22,6 +22,14 @@ using SettingsTransform = std::function<ApplicationSettings(const ApplicationSet
 QCoro::Task<> applySettingsChange(ViewContext context, SettingsTransform transform,
                                   std::optional<QString> savedMessage = std::nullopt);
 
+class ScreenBase;
+
+// Saves one setting for `screen` through its runner and refreshes the screen
+// afterwards, saved or not, so its controls show the stored value.
+void saveSettingFor(ScreenBase* screen, std::function<void(ApplicationSettings&)> change);
+// A switch row's handler that saves one flag that way.
+std::function<void(bool)> settingSwitch(ScreenBase* screen, std::function<void(ApplicationSettings&, bool)> change);
+
 // True when the lanes may be assigned: at once for an admin device or when
 // no other scorer tablet scores any of them; otherwise the user's answer
 // ("Assign Anyway"), false for Cancel or a dialog closed without a choice.

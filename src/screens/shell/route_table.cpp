@@ -4,6 +4,10 @@
 #include "screens/shell/admin_locked_screen.h"
 #include "screens/devices/scorekeeper_device_screen.h"
 #include "screens/devices/scorekeeper_home_screen.h"
+#include "screens/settings/advanced_settings_screen.h"
+#include "screens/settings/application_settings_screen.h"
+#include "screens/settings/presentation_settings_screen.h"
+#include "screens/settings/tv_displays_screen.h"
 #include "screens/shell/placeholder_screens.h"
 #include "screens/shell/rules_screen.h"
 #include "screens/shell/setup_hub_screen.h"
@@ -91,15 +95,15 @@ QList<RouteEntry> buildTable()
     table << guarded(AppRoutes::branding, admin, &L::clubBrandingTitle, &L::brandingLockedMessage,
                      placeholder(&L::clubBrandingTitle, "adminBrandingScreen", AppSection::setup));
     table << guarded(AppRoutes::applicationSettings, admin, &L::settingsTitle, &L::settingsLockedMessage,
-                     placeholder(&L::settingsTitle, "applicationSettingsScreen", AppSection::settings));
+                     [](const ViewContext& context) -> QWidget* { return new ApplicationSettingsScreen(context); });
     table << guarded(AppRoutes::tvDisplays, admin, &L::tvDisplaysTitle, &L::tvDisplaysLockedMessage,
-                     placeholder(&L::tvDisplaysTitle, "tvDisplaysScreen", AppSection::settings));
+                     [](const ViewContext& context) -> QWidget* { return new TvDisplaysScreen(context); });
     table << guarded(AppRoutes::tvAds, admin, &L::advertisementsTitle, &L::tvAdsLockedMessage,
                      placeholder(&L::advertisementsTitle, "tvAdsScreen", AppSection::settings));
     table << guarded(AppRoutes::presentation, admin, &L::presentationModeTitle, &L::presentationLockedMessage,
-                     placeholder(&L::presentationModeTitle, "presentationSettingsScreen", AppSection::settings));
+                     [](const ViewContext& context) -> QWidget* { return new PresentationSettingsScreen(context); });
     table << guarded(AppRoutes::advanced, admin, &L::advancedTitle, &L::advancedLockedMessage,
-                     placeholder(&L::advancedTitle, "advancedSettingsScreen", AppSection::settings));
+                     [](const ViewContext& context) -> QWidget* { return new AdvancedSettingsScreen(context); });
     table << guarded(AppRoutes::dataRecovery, device, &L::dataAndRecoveryTitle, &L::dataRecoveryLockedMessage,
                      placeholder(&L::dataAndRecoveryTitle, "dataRecoveryScreen", AppSection::settings));
     table << guarded(AppRoutes::quickStart, admin, &L::startLeagueNightTitle, &L::quickStartLockedMessage,

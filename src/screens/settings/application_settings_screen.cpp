@@ -1,0 +1,319 @@
+#include "screens/settings/application_settings_screen.h"
+
+#include <QFutureWatcher>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPointer>
+#include <QVBoxLayout>
+
+#include "models/branding_models.h"
+#include "screens/shell/app_routes.h"
+#include "screens/shell/app_scope.h"
+#include "screens/settings/settings_changes.h"
+#include "state/app_store.h"
+#include "theme/theme_host.h"
+#include "widgets/app_buttons.h"
+#include "widgets/app_scaffold.h"
+#include "widgets/common_views.h"
+#include "widgets/dialogs.h"
+#include "widgets/form_field.h"
+#include "widgets/modal_overlay.h"
+#include "widgets/navigator.h"
+#include "widgets/score_text_size.h"
+#include "widgets/settings_rows.h"
+#include "widgets/theme_follow.h"
+
+namespace velmora {
+
+namespace {
+
+constexpr int kDialogWidth = 420;
+
+// One 14 x 14 swatch of a palette colour.
+class Swatch : public QWidget {
+public:
+    Swatch() { setFixedSize(14, 14); }
+    void setColor(quint32 argb)
+    {
+        m_color = argbColor(argb);
+        update();
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(QPen(QColor(0, 0, 0, 0x1F), 1));
+        p.setBrush(m_color);
+        p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 4, 4);
+    }
+
+private:
+    QColor m_color;
+};
+
+// Asks for a new admin PIN twice; answers the trimmed PIN as text, or
+// nothing when cancelled.
+class SecurityDialog : public DialogPanel {
+public:
+    SecurityDialog(const AppLocalizations& texts, const QString& currentPin)
+        : DialogPanel(texts.adminPinLabel(), kDialogWidth), m_texts(texts)
+    {
+        setObjectName(QStringLiteral("securityDialog"));
+        m_pin = new FormField({.label = texts.adminPinLabel(),
+                               .helper = texts.adminPinDialogHelper(),
+                               .text = currentPin,
+                               .digitsOnly = true,
+                               .obscured = true,
+                               .width = kDialogWidth});
+        m_pin->lineEdit()->setObjectName(QStringLiteral("adminPinField"));
+        m_confirm = new FormField({.label = texts.confirmAdminPinLabel(),
+                                   .text = currentPin,
+                                   .digitsOnly = true,
+                                   .obscured = true,
+                                   .width = kDialogWidth});
+        m_confirm->lineEdit()->setObjectName(QStringLiteral("confirmAdminPinField"));
+        body()->addWidget(m_pin);
+        body()->addSpacing(12);
+        body()->addWidget(m_confirm);
+        addAnswer(texts.cancel(), QVariant(), AppButton::Kind::text, QStringLiteral("cancelButton"));
+        auto* save = new AppButton(texts.save(), AppButton::Kind::filled);
+        save->setObjectName(QStringLiteral("saveButton"));
+        addAction(save);
+        connect(save, &QAbstractButton::clicked, this, [this] { submit(); });
+        connect(m_confirm->lineEdit(), &QLineEdit::returnPressed, this, [this] { submit(); });
+    }
+
+private:
+    void submit()
+    {
+        const QString pin = m_pin->text().trimmed();
+        const QString confirmed = m_confirm->text().trimmed();
+        std::optional<QString> pinError, confirmError;
+        if (pin.isEmpty())
+            pinError = m_texts.adminPinRequired();
+        if (confirmed != pin)
+            confirmError = m_texts.pinsMustMatch();
+        m_pin->setError(pinError);
+        m_confirm->setError(confirmError);
+        if (!pinError && !confirmError)
+            ModalOverlay::answer(this, pin);
+    }
+
+    const AppLocalizations& m_texts;
+    FormField* m_pin;
+    FormField* m_confirm;
+};
+
+QString presentationMode(const ApplicationSettings& settings, const AppLocalizations& texts)
+{
+    if (settings.defaultPresentationModeEnabled)
+        return texts.presentationAlwaysOn();
+    if (settings.promptForPresentationModeOnIos)
+        return texts.presentationAskOnIpad();
+    return texts.presentationOff();
+}
+
+} // namespace
+
+// The palette's two swatches and its name.
+class PaletteValue : public QWidget {
+public:
+    PaletteValue() : m_primary(new Swatch), m_secondary(new Swatch), m_name(new QLabel)
+    {
+        setObjectName(QStringLiteral("paletteValue"));
+        m_name->setObjectName(QStringLiteral("paletteName"));
+        auto* row = new QHBoxLayout(this);
+        row->setContentsMargins(0, 0, 0, 0);
+        row->setSpacing(6);
+        row->addWidget(m_primary);
+        row->addWidget(m_secondary);
+        row->addSpacing(2);
+        row->addWidget(m_name);
+        followTheme(this, [this] {
+            const AppTheme& t = appTheme();
+            applyTextStyle(m_name, t.text.bodyMedium.withColor(t.role(&MaterialScheme::onSurfaceVariant)));
+        });
+    }
+    void show(quint32 primary, quint32 secondary, const QString& name)
+    {
+        m_primary->setColor(primary);
+        m_secondary->setColor(secondary);
+        m_name->setText(name);
+    }
+
+private:
+    Swatch* m_primary;
+    Swatch* m_secondary;
+    QLabel* m_name;
+};
+
+SettingsHubView SettingsHubView::build(const AppStore& store, const AppLocalizations& texts,
+                                       const std::optional<AppPackageInfo>& package)
+{
+    const ApplicationSettings& settings = store.settings();
+    const DeviceAccessConfig& access = store.deviceAccess();
+    SettingsHubView view;
+    if (access.mode == DeviceMode::scorekeeper)
+        view.deviceRole = texts.settingsRoleScorerTablet(store.assignedLaneScopeLabel(access));
+    else
+        view.deviceRole = access.adminScoresMatches ? texts.settingsRoleAdminScoresHere() : texts.settingsRoleAdminNoLane();
+    const bool defaultPin = store.usesDefaultAdminPin();
+    view.pinSubtitle = defaultPin ? texts.settingsAdminPinDefaultSubtitle(ApplicationSettings::defaultAdminPin())
+                                  : texts.settingsAdminPinSubtitle();
+    view.pinValue = defaultPin ? texts.settingsAdminPinDefault() : texts.settingsAdminPinSet();
+    const AppPaletteOption& palette = getPaletteById(store.branding().appPaletteId);
+    view.palettePrimary = palette.primary;
+    view.paletteSecondary = palette.secondary;
+    view.paletteName = palette.name;
+    view.tvDisplaysValue = texts.settingsTvDisplaysValue(getTvThemeById(store.branding().tvDisplayThemeId).name,
+                                                         settings.showIdleLaneDisplayStates);
+    view.presentationValue = texts.settingsPresentationValue(presentationMode(settings, texts),
+                                                             scoreTextSizeFor(settings.scoreSheetFontScale).label);
+    if (package)
+        view.aboutValue = texts.settingsAboutValue(package->version, package->buildNumber);
+    return view;
+}
+
+ApplicationSettingsScreen::ApplicationSettingsScreen(const ViewContext& context, QWidget* parent)
+    : ScreenBase(context, parent)
+{
+    setObjectName(QStringLiteral("applicationSettingsScreen"));
+    const AppLocalizations& texts = l10n();
+    m_view = SettingsHubView::build(AppScope::of(this), texts, std::nullopt);
+    m_palette = new PaletteValue;
+    m_palette->show(m_view.palettePrimary, m_view.paletteSecondary, m_view.paletteName);
+
+    auto row = [this](MaterialIcon icon, const QString& title, const QString& subtitle, std::optional<QString> value,
+                      const QString& route, QWidget* trailing = nullptr) {
+        QPointer<ApplicationSettingsScreen> self = this;
+        auto* settingsRow = new SettingsRow({.icon = icon,
+                                             .title = title,
+                                             .subtitle = subtitle,
+                                             .value = std::move(value),
+                                             .trailing = trailing,
+                                             .onTap = [self, route] {
+                                                 if (!self)
+                                                     return;
+                                                 if (route.isEmpty())
+                                                     self->run(QStringLiteral("editPin"), self->editPin(),
+                                                               Failure::logOnly());
+                                                 else
+                                                     self->openRoute(route);
+                                             }});
+        m_entries.append({settingsRow, route});
+        return settingsRow;
+    };
+
+    auto* thisDevice = new SettingsGroup(
+        texts.settingsGroupThisDevice(),
+        {row(MaterialIcon::computer, texts.settingsDeviceRow(), texts.settingsDeviceRowSubtitle(), m_view.deviceRole,
+             AppRoutes::deviceSettings),
+         row(MaterialIcon::lock, texts.adminPinLabel(), m_view.pinSubtitle, m_view.pinValue, QString())});
+    auto* lookAndTv = new SettingsGroup(
+        texts.settingsGroupLookAndTv(),
+        {row(MaterialIcon::palette, texts.clubBrandingTitle(), texts.settingsBrandingSubtitle(), std::nullopt,
+             AppRoutes::branding, m_palette),
+         row(MaterialIcon::tv, texts.tvDisplaysTitle(), texts.settingsTvDisplaysSubtitle(), m_view.tvDisplaysValue,
+             AppRoutes::tvDisplays),
+         row(MaterialIcon::slideshow, texts.presentationModeTitle(), texts.settingsPresentationSubtitle(),
+             m_view.presentationValue, AppRoutes::presentation)});
+    auto* data = new SettingsGroup(texts.settingsGroupData(),
+                                   {row(MaterialIcon::backup, texts.dataAndRecoveryTitle(),
+                                        texts.settingsDataRecoverySubtitle(), std::nullopt, AppRoutes::dataRecovery)});
+    // The About row's value arrives with the package information: an empty
+    // value until then.
+    auto* help = new SettingsGroup(texts.settingsGroupHelp(),
+                                   {row(MaterialIcon::menuBook, texts.rulesAndGuideTitle(), texts.settingsRulesSubtitle(),
+                                        std::nullopt, AppRoutes::rules),
+                                    row(MaterialIcon::info, texts.aboutTitle(), texts.settingsAboutSubtitle(), QString(),
+                                        AppRoutes::about)});
+
+    m_advanced = new AppButton(texts.settingsAdvancedLink(), AppButton::Kind::text);
+    m_advanced->setObjectName(QStringLiteral("advancedSettingsButton"));
+    m_advanced->setLeadingIcon(MaterialIcon::tune);
+    connect(m_advanced, &QAbstractButton::clicked, this, [this] { openRoute(AppRoutes::advanced); });
+    auto* advancedRow = new QWidget;
+    auto* advancedLayout = new QHBoxLayout(advancedRow);
+    advancedLayout->setContentsMargins(0, 0, 0, 0);
+    advancedLayout->addWidget(m_advanced);
+    advancedLayout->addStretch(1);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(new AppScaffold({.context = context,
+                                       .title = texts.settingsTitle(),
+                                       .section = AppSection::settings,
+                                       .body = new PageBody({thisDevice, lookAndTv, data, help, advancedRow}),
+                                       .showNavigation = true}));
+
+    QFuture<AppPackageInfo> info = AppPackageInfo::current();
+    auto* watcher = new QFutureWatcher<AppPackageInfo>(this);
+    connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher, info] {
+        watcher->deleteLater();
+        if (std::optional<AppPackageInfo> package =
+                resultOrNone(QStringLiteral("ApplicationSettingsScreen.packageInfo"), QFuture<AppPackageInfo>(info))) {
+            m_package = std::move(*package);
+            refresh();
+        }
+    });
+    watcher->setFuture(info);
+}
+
+SettingsRow* ApplicationSettingsScreen::row(const QString& title) const
+{
+    for (const Entry& entry : m_entries)
+        if (entry.row->text() == title)
+            return entry.row;
+    return nullptr;
+}
+
+void ApplicationSettingsScreen::refresh()
+{
+    const AppLocalizations& texts = l10n();
+    const SettingsHubView view = SettingsHubView::build(AppScope::read(context()), texts, m_package);
+    if (view == m_view)
+        return;
+    m_view = view;
+    row(texts.settingsDeviceRow())->setValue(view.deviceRole);
+    SettingsRow* pin = row(texts.adminPinLabel());
+    pin->setSubtitle(view.pinSubtitle);
+    pin->setValue(view.pinValue);
+    m_palette->show(view.palettePrimary, view.paletteSecondary, view.paletteName);
+    row(texts.tvDisplaysTitle())->setValue(view.tvDisplaysValue);
+    row(texts.presentationModeTitle())->setValue(view.presentationValue);
+    row(texts.aboutTitle())->setValue(view.aboutValue.value_or(QString()));
+}
+
+void ApplicationSettingsScreen::openRoute(const QString& route)
+{
+    if (Navigator* navigator = context().navigator)
+        navigator->pushNamed(route);
+}
+
+QCoro::Task<> ApplicationSettingsScreen::editPin()
+{
+    QPointer<ApplicationSettingsScreen> self = this;
+    const ViewContext context = this->context();
+    QPointer<ModalOverlay> overlay = context.overlay;
+    if (!overlay)
+        co_return;
+    const QString current = AppScope::read(context).settings().adminPin;
+    auto* dialog = new SecurityDialog(context.l10n(), current);
+    QCoro::Task<QVariant> showing = overlay->show(dialog, ModalKind::dialog);
+    const QVariant answer = co_await std::move(showing);
+    if (!self || answer.typeId() != QMetaType::QString)
+        co_return;
+    const QString pin = answer.toString();
+    SettingsTransform change = [pin](ApplicationSettings settings) {
+        settings.adminPin = pin;
+        return settings;
+    };
+    QCoro::Task<> saving = applySettingsChange(context, std::move(change), context.l10n().adminPinSaved());
+    co_await std::move(saving);
+}
+
+} // namespace velmora

@@ -1,0 +1,67 @@
+#pragma once
+// The admin device's settings hub: one row per area with its state, each
+// leading to the page that edits it, and the admin PIN, edited here.
+#include <QList>
+#include <optional>
+
+#include "data/platform/app_package_info.h"
+#include <qcoro/qcorotask.h>
+
+#include "screens/shell/screen_base.h"
+
+namespace velmora {
+
+class AppButton;
+class AppStore;
+class SettingsRow;
+
+// What the hub shows, built from the store.
+struct SettingsHubView {
+    QString deviceRole;
+    QString pinSubtitle;
+    QString pinValue;
+    quint32 palettePrimary = 0;
+    quint32 paletteSecondary = 0;
+    QString paletteName;
+    QString tvDisplaysValue;
+    QString presentationValue;
+    // Once the package information has loaded.
+    std::optional<QString> aboutValue;
+
+    bool operator==(const SettingsHubView&) const = default;
+
+    static SettingsHubView build(const AppStore& store, const AppLocalizations& texts,
+                                 const std::optional<AppPackageInfo>& package);
+};
+
+class ApplicationSettingsScreen : public ScreenBase {
+    Q_OBJECT
+public:
+    explicit ApplicationSettingsScreen(const ViewContext& context, QWidget* parent = nullptr);
+
+    // The rows in the order shown, with the route each pushes (none for
+    // the admin PIN, which opens its dialog).
+    struct Entry {
+        SettingsRow* row;
+        QString route;
+    };
+    const QList<Entry>& entries() const { return m_entries; }
+    SettingsRow* row(const QString& title) const;
+    AppButton* advancedButton() const { return m_advanced; }
+    const SettingsHubView& view() const { return m_view; }
+
+protected:
+    void refresh() override;
+
+private:
+    QCoro::Task<> editPin();
+    void openRoute(const QString& route);
+
+    QList<Entry> m_entries;
+    AppButton* m_advanced = nullptr;
+    class PaletteValue* m_palette = nullptr;
+    std::optional<AppPackageInfo> m_package;
+    SettingsHubView m_view;
+};
+
+} // namespace velmora
