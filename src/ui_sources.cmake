@@ -3,6 +3,14 @@ set(VELMORA_UI_SOURCES
   l10n/app_localizations.cpp
   l10n/app_localizations.h
   l10n/rules_guide_en.cpp
+  screens/admin/dashboard_screen.cpp
+  screens/admin/dashboard_screen.h
+  screens/admin/dashboard_view.cpp
+  screens/admin/dashboard_view.h
+  screens/admin/quick_start_screen.cpp
+  screens/admin/quick_start_screen.h
+  screens/admin/quick_start_view.cpp
+  screens/admin/quick_start_view.h
   screens/devices/diagnostics_report.cpp
   screens/devices/diagnostics_report.h
   screens/devices/diagnostics_view.cpp
@@ -19,6 +27,14 @@ set(VELMORA_UI_SOURCES
   screens/devices/scorekeeper_home_view.h
   screens/scoring/game_scoring_screen.cpp
   screens/scoring/game_scoring_screen.h
+  screens/scoring/lineup_editor.cpp
+  screens/scoring/lineup_editor.h
+  screens/scoring/lineup_rules.cpp
+  screens/scoring/lineup_rules.h
+  screens/scoring/new_match_screen.cpp
+  screens/scoring/new_match_screen.h
+  screens/scoring/new_match_view.cpp
+  screens/scoring/new_match_view.h
   screens/scoring/score_sheet_view.cpp
   screens/scoring/score_sheet_view.h
   screens/settings/advanced_settings_screen.cpp
@@ -119,6 +135,8 @@ set(VELMORA_UI_SOURCES
   widgets/dialogs.h
   widgets/divider.cpp
   widgets/divider.h
+  widgets/dropdown_field.cpp
+  widgets/dropdown_field.h
   widgets/file_dialogs.cpp
   widgets/file_dialogs.h
   widgets/flow_layout.cpp
