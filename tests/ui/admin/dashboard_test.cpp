@@ -9,6 +9,7 @@
 #include "screens/admin/dashboard_screen.h"
 #include "screens/scoring/game_scoring_screen.h"
 #include "widgets/app_buttons.h"
+#include "widgets/common_views.h"
 #include "widgets/dialogs.h"
 
 #include "ui/scoring/new_match_fixture.h"
@@ -206,7 +207,7 @@ TEST(Dashboard, FinalResultsOnTheTvsAndClosingThem)
     DashboardScreen* page = dashboard(root);
     ASSERT_TRUE(page);
     ASSERT_EQ(page->view().finalResults.size(), 1);
-    EXPECT_EQ(page->view().finalResults[0].subtitle, QStringLiteral("Thursday League · Final 0 – 0"));
+    EXPECT_EQ(page->view().finalResults[0].subtitle, QStringLiteral("Thursday League (2026) · Final 0 – 0"));
     EXPECT_TRUE(page->completedCard()->isVisible());
     EXPECT_FALSE(page->closeAllButton()->isVisible());
 

@@ -218,7 +218,7 @@ TEST(LineupRules, WithoutClubSubsOnlyTheSlotsOwnSubstituteStays)
         return out;
     };
     const LineupEditorView off = editorOf(players, lineup, false);
-    EXPECT_EQ(labels(off.rows[0]), (QStringList{"Open Slot", "b1 Smith", "b2 Smith", "Sub One (Substitute)"}));
+    EXPECT_EQ(labels(off.rows[0]), (QStringList{"Open Slot", "b2 Smith", "Sub One (Substitute)"}));
     EXPECT_EQ(labels(off.rows[2]), (QStringList{"Open Slot", "b2 Smith"}));
     const LineupEditorView on = editorOf(players, lineup, true);
     EXPECT_EQ(labels(on.rows[2]), (QStringList{"Open Slot", "b2 Smith", "Sub Two (Substitute)"}));
