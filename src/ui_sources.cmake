@@ -3,6 +3,20 @@ set(VELMORA_UI_SOURCES
   l10n/app_localizations.cpp
   l10n/app_localizations.h
   l10n/rules_guide_en.cpp
+  screens/admin/admin_forms.cpp
+  screens/admin/admin_forms.h
+  screens/admin/club_screen.cpp
+  screens/admin/club_screen.h
+  screens/admin/club_view.cpp
+  screens/admin/club_view.h
+  screens/admin/player_detail_screen.cpp
+  screens/admin/player_detail_screen.h
+  screens/admin/player_detail_view.cpp
+  screens/admin/player_detail_view.h
+  screens/admin/team_detail_screen.cpp
+  screens/admin/team_detail_screen.h
+  screens/admin/team_detail_view.cpp
+  screens/admin/team_detail_view.h
   screens/devices/diagnostics_report.cpp
   screens/devices/diagnostics_report.h
   screens/devices/diagnostics_view.cpp

@@ -310,6 +310,226 @@ QString AppLocalizationsEn::deviceSetupTileSubtitle() const
 {
     return QStringLiteral("Add scorer tablets, assign lanes, and see which are online.");
 }
+QString AppLocalizationsEn::clubConfigurationTitle() const { return QStringLiteral("Club Configuration"); }
+QString AppLocalizationsEn::clubConfigurationSubtitle() const
+{
+    return QStringLiteral("This app expects one club in normal use, so save it once and reuse it everywhere.");
+}
+QString AppLocalizationsEn::clubNameLabel() const { return QStringLiteral("Club Name"); }
+QString AppLocalizationsEn::clubAddressLabel() const { return QStringLiteral("Address"); }
+QString AppLocalizationsEn::phoneLabel() const { return QStringLiteral("Phone"); }
+QString AppLocalizationsEn::clubWebsiteLabel() const { return QStringLiteral("Website"); }
+QString AppLocalizationsEn::pointOfContactLabel() const { return QStringLiteral("Point of Contact"); }
+QString AppLocalizationsEn::clubNameRequired() const { return QStringLiteral("Club name is required."); }
+QString AppLocalizationsEn::setAdminPinLabel() const { return QStringLiteral("Set Admin PIN"); }
+QString AppLocalizationsEn::confirmAdminPinRequired() const { return QStringLiteral("Please confirm the admin PIN."); }
+QString AppLocalizationsEn::adminPinsMustMatch() const { return QStringLiteral("PINs must match."); }
+QString AppLocalizationsEn::numberOfLanesLabel() const { return QStringLiteral("Number of Lanes"); }
+QString AppLocalizationsEn::laneCountOutOfRange() const
+{
+    return QStringLiteral("Enter a lane count between 2 and 24.");
+}
+QString AppLocalizationsEn::scorekeeperAssignmentMode() const { return QStringLiteral("Scorekeeper Assignment Mode"); }
+QString AppLocalizationsEn::scorekeeperAssignmentModeNote() const
+{
+    return QStringLiteral("This switch controls how New Match behaves: lane-pair mode keeps the classic two-team workflow, while single-lane mode switches to the one-lane scorekeeper card.");
+}
+QString AppLocalizationsEn::singleLaneSegment() const { return QStringLiteral("Single Lane"); }
+QString AppLocalizationsEn::lanePairSegment() const { return QStringLiteral("Lane Pair"); }
+QString AppLocalizationsEn::dayClosedLabel() const { return QStringLiteral("Closed"); }
+QString AppLocalizationsEn::openTimeButton(const QString& time) const { return QStringLiteral("Open ") + time; }
+QString AppLocalizationsEn::closeTimeButton(const QString& time) const { return QStringLiteral("Close ") + time; }
+QString AppLocalizationsEn::selectTimeTitle() const { return QStringLiteral("Select time"); }
+QString AppLocalizationsEn::savedSummaryTitle() const { return QStringLiteral("Saved Summary"); }
+QString AppLocalizationsEn::valueNotSet() const { return QStringLiteral("Not set"); }
+QString AppLocalizationsEn::clubLanesLabel() const { return QStringLiteral("Lanes"); }
+QString AppLocalizationsEn::displayPortLabel() const { return QStringLiteral("Display Port"); }
+QString AppLocalizationsEn::syncPortLabel() const { return QStringLiteral("Sync Port"); }
+QString AppLocalizationsEn::deviceModeLabel() const { return QStringLiteral("Device Mode"); }
+QString AppLocalizationsEn::singleLaneMode() const { return QStringLiteral("Single lane"); }
+QString AppLocalizationsEn::lanePairMode() const { return QStringLiteral("Lane pair"); }
+QString AppLocalizationsEn::saveClubTooltip() const { return QStringLiteral("Save Club"); }
+QString AppLocalizationsEn::confirmClubChangesTitle() const { return QStringLiteral("Confirm Club Changes"); }
+QString AppLocalizationsEn::confirmClubChangesPrompt() const
+{
+    return QStringLiteral("Enter the local admin PIN to save changes to the club information on this device.");
+}
+QString AppLocalizationsEn::pinDidNotMatch() const { return QStringLiteral("PIN did not match."); }
+QString AppLocalizationsEn::confirmAnswer() const { return QStringLiteral("Confirm"); }
+QString AppLocalizationsEn::bowlingClubSaved() const { return QStringLiteral("Bowling club saved."); }
+QString AppLocalizationsEn::completeClubSetupFirst() const
+{
+    return QStringLiteral("Complete and save the required club setup before leaving this page.");
+}
+QString AppLocalizationsEn::discardChangesTitle() const { return QStringLiteral("Discard changes?"); }
+QString AppLocalizationsEn::clubChangesNotSaved() const
+{
+    return QStringLiteral("Your changes to the club have not been saved.");
+}
+QString AppLocalizationsEn::keepEditing() const { return QStringLiteral("Keep Editing"); }
+QString AppLocalizationsEn::discardAnswer() const { return QStringLiteral("Discard"); }
+QString AppLocalizationsEn::clubSaveFailedPrefix() const { return QStringLiteral("Failed to save club settings: "); }
+QString AppLocalizationsEn::newBowlerTitle() const { return QStringLiteral("New Bowler"); }
+QString AppLocalizationsEn::editBowlerTitle() const { return QStringLiteral("Edit Bowler"); }
+QString AppLocalizationsEn::firstNameLabel() const { return QStringLiteral("First Name"); }
+QString AppLocalizationsEn::lastNameLabel() const { return QStringLiteral("Last Name"); }
+QString AppLocalizationsEn::nicknameLabel() const { return QStringLiteral("Nickname"); }
+QString AppLocalizationsEn::emailLabel() const { return QStringLiteral("Email"); }
+QString AppLocalizationsEn::sexLabel() const { return QStringLiteral("Sex"); }
+QString AppLocalizationsEn::sexMale() const { return QStringLiteral("Male"); }
+QString AppLocalizationsEn::sexFemale() const { return QStringLiteral("Female"); }
+QString AppLocalizationsEn::signupDateLine(const QString& date) const { return QStringLiteral("Signup Date: ") + date; }
+QString AppLocalizationsEn::pickDate() const { return QStringLiteral("Pick Date"); }
+QString AppLocalizationsEn::requiredField() const { return QStringLiteral("Required"); }
+QString AppLocalizationsEn::manageRostersNote() const
+{
+    return QStringLiteral("Manage league and team roster assignments from the team screens.");
+}
+QString AppLocalizationsEn::teamNotFound() const { return QStringLiteral("Team not found."); }
+QString AppLocalizationsEn::addBowlerTooltip() const { return QStringLiteral("Add Bowler"); }
+QString AppLocalizationsEn::existingBowlerEntry() const { return QStringLiteral("Existing Bowler"); }
+QString AppLocalizationsEn::noBowlersAvailableToAdd() const { return QStringLiteral("No bowlers available to add"); }
+QString AppLocalizationsEn::rosterLockedBanner() const
+{
+    return QStringLiteral("Roster locked - match play has begun.");
+}
+QString AppLocalizationsEn::adminOverride() const { return QStringLiteral("Admin Override"); }
+QString AppLocalizationsEn::teamSummaryTitle() const { return QStringLiteral("Team Summary"); }
+QString AppLocalizationsEn::leagueLabel() const { return QStringLiteral("League"); }
+QString AppLocalizationsEn::captainLabel() const { return QStringLiteral("Captain"); }
+QString AppLocalizationsEn::rosterSizeLabel() const { return QStringLiteral("Roster Size"); }
+QString AppLocalizationsEn::achievementsTitle() const { return QStringLiteral("Achievements"); }
+QString AppLocalizationsEn::teamAchievementsSubtitle() const
+{
+    return QStringLiteral("Based on completed match history for this team.");
+}
+QString AppLocalizationsEn::noAchievementValue() const { return QStringLiteral("—"); }
+QString AppLocalizationsEn::achievementValue(const QString& value, const QString& detail) const
+{
+    return value + QStringLiteral(" (") + detail + QStringLiteral(")");
+}
+QString AppLocalizationsEn::gameDetail(int gameNumber, const QString& date) const
+{
+    return QStringLiteral("Game ") + QString::number(gameNumber) + QStringLiteral("  -  ") + date;
+}
+QString AppLocalizationsEn::frameDetail(int gameNumber, int frameNumber, const QString& date) const
+{
+    return QStringLiteral("Game ") + QString::number(gameNumber) + QStringLiteral("  -  Frame ") + QString::number(frameNumber) + QStringLiteral("  -  ") + date;
+}
+QString AppLocalizationsEn::captainControlsTitle() const { return QStringLiteral("Captain Controls"); }
+QString AppLocalizationsEn::noCaptainAssigned() const { return QStringLiteral("No captain assigned"); }
+QString AppLocalizationsEn::rosterLockedHint() const
+{
+    return QStringLiteral("Roster changes are locked while match play is active.");
+}
+QString AppLocalizationsEn::rosterAddHint() const
+{
+    return QStringLiteral("Use the + button in the top right corner above to add bowlers to this roster.");
+}
+QString AppLocalizationsEn::rosterTitle() const { return QStringLiteral("Roster"); }
+QString AppLocalizationsEn::noPhone() const { return QStringLiteral("No phone"); }
+QString AppLocalizationsEn::activeStatus() const { return QStringLiteral("Active"); }
+QString AppLocalizationsEn::inactiveStatus() const { return QStringLiteral("Inactive"); }
+QString AppLocalizationsEn::rosterRowSubtitle(const QString& id, const QString& phone, const QString& status) const
+{
+    return id + QStringLiteral("  -  ") + phone + QStringLiteral("  -  ") + status;
+}
+QString AppLocalizationsEn::removeFromTeam() const { return QStringLiteral("Remove from Team"); }
+QString AppLocalizationsEn::rosterEmpty() const
+{
+    return QStringLiteral("No bowlers assigned to this team yet. Use the + button in the top right corner above to add one.");
+}
+QString AppLocalizationsEn::removeBowlerTitle() const { return QStringLiteral("Remove Bowler"); }
+QString AppLocalizationsEn::removeBowlerHeading(const QString& bowler, const QString& team) const
+{
+    return QStringLiteral("Remove ") + bowler + QStringLiteral(" from ") + team + QStringLiteral("?");
+}
+QString AppLocalizationsEn::removeBowlerExplanation() const
+{
+    return QStringLiteral("This removes the bowler from this team roster only. The bowler record stays in the club.");
+}
+QString AppLocalizationsEn::removeCaptainNote() const
+{
+    return QStringLiteral("This bowler is also the team captain, so the captain assignment will be cleared.");
+}
+QString AppLocalizationsEn::removeAnswer() const { return QStringLiteral("Remove"); }
+QString AppLocalizationsEn::bowlerRemovedFrom(const QString& bowler, const QString& team) const
+{
+    return bowler + QStringLiteral(" removed from ") + team + QStringLiteral(".");
+}
+QString AppLocalizationsEn::adminRosterOverrideTitle() const { return QStringLiteral("Admin Roster Override"); }
+QString AppLocalizationsEn::adminRosterOverrideExplanation() const
+{
+    return QStringLiteral("The roster is locked because match play has started. Use these actions to make emergency changes.");
+}
+QString AppLocalizationsEn::addNewBowler() const { return QStringLiteral("Add New Bowler"); }
+QString AppLocalizationsEn::addExistingBowler() const { return QStringLiteral("Add Existing Bowler"); }
+QString AppLocalizationsEn::noBowlersAvailable() const { return QStringLiteral("No bowlers available"); }
+QString AppLocalizationsEn::existingBowlerChoice(const QString& name, const QString& id, const QString& summary) const
+{
+    return name + QStringLiteral(" (") + id + QStringLiteral(")  -  ") + summary;
+}
+QString AppLocalizationsEn::moveRosterHint() const
+{
+    return QStringLiteral("If this bowler is already on another team in this league, adding them here will move that current league roster to this team.");
+}
+QString AppLocalizationsEn::addExistingBowlerOverrideTitle() const
+{
+    return QStringLiteral("Add Existing Bowler (Override)");
+}
+QString AppLocalizationsEn::removeBowlerOverrideTitle() const { return QStringLiteral("Remove Bowler (Override)"); }
+QString AppLocalizationsEn::bowlerNotFound() const { return QStringLiteral("Bowler not found."); }
+QString AppLocalizationsEn::bowlerDetailsTitle() const { return QStringLiteral("Bowler Details"); }
+QString AppLocalizationsEn::editAction() const { return QStringLiteral("Edit"); }
+QString AppLocalizationsEn::deactivateAction() const { return QStringLiteral("Deactivate"); }
+QString AppLocalizationsEn::reactivateAction() const { return QStringLiteral("Reactivate"); }
+QString AppLocalizationsEn::bowlerIdLabel() const { return QStringLiteral("Bowler ID"); }
+QString AppLocalizationsEn::signupDateLabel() const { return QStringLiteral("Signup Date"); }
+QString AppLocalizationsEn::memberSinceLabel() const { return QStringLiteral("Member Since"); }
+QString AppLocalizationsEn::rosterSummaryLabel() const { return QStringLiteral("Roster Summary"); }
+QString AppLocalizationsEn::statusLabel() const { return QStringLiteral("Status"); }
+QString AppLocalizationsEn::membershipInformationTitle() const { return QStringLiteral("Membership Information"); }
+QString AppLocalizationsEn::noActiveRosters() const
+{
+    return QStringLiteral("This bowler is not currently assigned to any active league rosters.");
+}
+QString AppLocalizationsEn::lifetimeAchievementsTitle() const { return QStringLiteral("Lifetime Achievements"); }
+QString AppLocalizationsEn::seasonLabel() const { return QStringLiteral("Season"); }
+QString AppLocalizationsEn::teamNumberHeader() const { return QStringLiteral("Team #"); }
+QString AppLocalizationsEn::teamNameHeader() const { return QStringLiteral("Team Name"); }
+QString AppLocalizationsEn::seasonTbd() const { return QStringLiteral("Season TBD"); }
+QString AppLocalizationsEn::teamNumberTbd() const { return QStringLiteral("TBD"); }
+QString AppLocalizationsEn::achievementHeader() const { return QStringLiteral("Achievement"); }
+QString AppLocalizationsEn::placeHeader() const { return QStringLiteral("Place"); }
+QString AppLocalizationsEn::totalHeader() const { return QStringLiteral("Total"); }
+QString AppLocalizationsEn::pinfallAchievement() const { return QStringLiteral("Pinfall"); }
+QString AppLocalizationsEn::ringersAchievement() const { return QStringLiteral("Ringers"); }
+QString AppLocalizationsEn::splitsAchievement() const { return QStringLiteral("Splits"); }
+QString AppLocalizationsEn::unranked() const { return QStringLiteral("Unranked"); }
+QString AppLocalizationsEn::leagueStatsTitle() const { return QStringLiteral("League Stats"); }
+QString AppLocalizationsEn::leagueStatsSubtitle() const { return QStringLiteral("Filter by season and league."); }
+QString AppLocalizationsEn::seasonFilterLabel() const { return QStringLiteral("Season Filter"); }
+QString AppLocalizationsEn::leagueFilterLabel() const { return QStringLiteral("League Filter"); }
+QString AppLocalizationsEn::allSeasons() const { return QStringLiteral("All Seasons"); }
+QString AppLocalizationsEn::allLeagues() const { return QStringLiteral("All Leagues"); }
+QString AppLocalizationsEn::matchesStat() const { return QStringLiteral("Matches"); }
+QString AppLocalizationsEn::gamesStat() const { return QStringLiteral("Games"); }
+QString AppLocalizationsEn::totalScoreStat() const { return QStringLiteral("Total Score"); }
+QString AppLocalizationsEn::averagePerGameStat() const { return QStringLiteral("Avg / Game"); }
+QString AppLocalizationsEn::matchHistoryTitle() const { return QStringLiteral("Match History"); }
+QString AppLocalizationsEn::noBowlerMatchHistory() const
+{
+    return QStringLiteral("This bowler has no recorded match history yet.");
+}
+QString AppLocalizationsEn::matchRowTitle(const QString& team1, const QString& team2) const
+{
+    return team1 + QStringLiteral(" vs ") + team2;
+}
+QString AppLocalizationsEn::matchRowSubtitle(const QString& league, const QString& date) const
+{
+    return league + QStringLiteral(" • ") + date;
+}
+
 QString AppLocalizationsEn::settingSaveFailed(const QString& error) const
 {
     return QStringLiteral("Could not save the setting: ") + error;

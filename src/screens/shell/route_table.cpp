@@ -1,5 +1,6 @@
 #include "screens/shell/route_table.h"
 
+#include "screens/admin/club_screen.h"
 #include "screens/shell/about_screen.h"
 #include "screens/shell/admin_locked_screen.h"
 #include "screens/devices/scorekeeper_device_screen.h"
@@ -80,7 +81,7 @@ QList<RouteEntry> buildTable()
     table << guarded(AppRoutes::setup, admin, &L::setupTitle, &L::setupLockedMessage,
                      [](const ViewContext& context) -> QWidget* { return new SetupScreen(context); });
     table << guarded(AppRoutes::club, admin, &L::bowlingClubTitle, &L::clubLockedMessage,
-                     placeholder(&L::bowlingClubTitle, "clubScreen", AppSection::setup));
+                     [](const ViewContext& context) -> QWidget* { return new ClubScreen(context); });
     table << guarded(AppRoutes::leagues, admin, &L::leaguesTitle, &L::leaguesLockedMessage,
                      placeholder(&L::leaguesTitle, "leaguesScreen", AppSection::setup));
     table << guarded(AppRoutes::teams, admin, &L::teamsTitle, &L::teamsLockedMessage,
