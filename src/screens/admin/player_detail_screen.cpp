@@ -1,5 +1,6 @@
 #include "screens/admin/player_detail_screen.h"
 
+#include <QComboBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QStackedLayout>

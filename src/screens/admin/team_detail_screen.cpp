@@ -1,5 +1,6 @@
 #include "screens/admin/team_detail_screen.h"
 
+#include <QComboBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
@@ -193,7 +194,10 @@ void TeamDetailScreen::refresh()
     m_scaffold->appBar()->setTitle(m_view.teamName);
 
     m_addButton->setVisible(!m_view.locked);
-    rebuildMenu();
+    // The entries read the bowlers when chosen; only whether any can join
+    // changes the menu.
+    if (m_addMenu->isEmpty() || m_menuOffersExisting != !m_view.assignable.isEmpty())
+        rebuildMenu();
     m_banner->setVisible(m_view.locked);
     m_override->setVisible(m_view.offersOverride);
 
@@ -222,6 +226,7 @@ void TeamDetailScreen::rebuildMenu()
 {
     const AppLocalizations& texts = l10n();
     m_addMenu->clear();
+    m_menuOffersExisting = !m_view.assignable.isEmpty();
     QAction* newBowler = m_addMenu->addAction(texts.newBowlerTitle());
     newBowler->setObjectName(QStringLiteral("newBowlerAction"));
     connect(newBowler, &QAction::triggered, this, [this] { createPlayer(); });

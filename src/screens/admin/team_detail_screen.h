@@ -11,6 +11,7 @@
 #include "screens/shell/screen_base.h"
 
 class QLabel;
+class QAbstractButton;
 class QMenu;
 class QStackedLayout;
 
@@ -77,6 +78,7 @@ private:
     AppScaffold* m_scaffold = nullptr;
     AppIconButton* m_addButton = nullptr;
     QMenu* m_addMenu = nullptr;
+    bool m_menuOffersExisting = false;
     QWidget* m_banner = nullptr;
     AppButton* m_override = nullptr;
     ResponsiveRow* m_summaryRow = nullptr;

@@ -86,7 +86,7 @@ TEST(PlayerDetailView, StatsHistoryAndStandings)
         ids << row.matchId;
     EXPECT_EQ(ids, (QStringList{"m-live", "m-a", "m-b"}));
     EXPECT_EQ(view.history[1].title, QStringLiteral("Pin Pals vs Alley Cats"));
-    EXPECT_EQ(view.history[2].subtitle, QStringLiteral("Winter Classic • Nov 4, 2025"));
+    EXPECT_EQ(view.history[2].subtitle, QStringLiteral("Winter Classic (2025) • Nov 4, 2025"));
     EXPECT_EQ(view.stats[0].value, QStringLiteral("2"));
     EXPECT_EQ(view.stats[1].value, QStringLiteral("2"));
     EXPECT_EQ(view.stats[2].value, QStringLiteral("14"));

@@ -112,7 +112,7 @@ TEST(TeamDetailScreen, UnlockedPageWithMenuAndRows)
     ASSERT_EVENTUALLY(screen->summaryRows().at(1)->valueText()->text() == QStringLiteral("First12 Last12"));
 
     // Existing Bowler moves a bowler of team 2 here.
-    actions[1]->trigger();
+    screen->addMenu()->actions().at(1)->trigger();
     ASSERT_EVENTUALLY(root.dialog());
     EXPECT_TRUE(showsText(root.dialog(), kTexts.moveRosterHint()));
     shoot(root, QStringLiteral("team_add_existing.png"));
