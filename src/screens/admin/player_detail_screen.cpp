@@ -131,6 +131,7 @@ QWidget* PlayerDetailScreen::buildPage()
         m_detailRows << row;
         detailColumn->addWidget(row);
     }
+    detailColumn->addStretch(1);
     auto* detailsCard = new SectionCard(texts.bowlerDetailsTitle(), details, std::nullopt, actions);
     detailsCard->setObjectName(QStringLiteral("bowlerDetailsCard"));
     connect(m_edit, &QAbstractButton::clicked, this, [this] { editPlayer(); });
@@ -178,6 +179,8 @@ QWidget* PlayerDetailScreen::buildPage()
     m_standingRows->setSpacing(8);
     achievementColumn->addLayout(m_standingRows);
     membershipColumn->addWidget(m_achievementsGrid);
+    // A card stretched beside a taller one keeps its content at the top.
+    membershipColumn->addStretch(1);
     auto* membershipCard = new SectionCard(texts.membershipInformationTitle(), membership);
     membershipCard->setObjectName(QStringLiteral("membershipCard"));
     m_summaryRow = new ResponsiveRow({detailsCard, membershipCard}, {1, 1}, kSideBySideWidth, kGap);

@@ -130,6 +130,9 @@ QWidget* TeamDetailScreen::buildPage()
         tableColumn->addWidget(row);
     }
     achievementColumn->addWidget(m_achievementTable);
+    // A card stretched beside a taller one keeps its content at the top.
+    achievementColumn->addStretch(1);
+    summaryColumn->addStretch(1);
     auto* summaryCard = new SectionCard(texts.teamSummaryTitle(), summary);
     summaryCard->setObjectName(QStringLiteral("teamSummaryCard"));
     auto* achievementCard = new SectionCard(texts.achievementsTitle(), achievements, texts.teamAchievementsSubtitle());
