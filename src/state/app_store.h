@@ -150,6 +150,8 @@ public:
     const std::optional<QString>& selectedTeamId() const { return m_selectedTeamId; }
     const std::optional<int>& selectedRowIndex() const { return m_selectedRowIndex; }
     bool isRemoteConnected() const { return m_remoteConnected; }
+    // The transport's live link to the club network (the flag above).
+    bool isRemoteSyncConnected() const { return m_remoteConnected; }
     bool isInstallingSnapshot() const { return m_installingSnapshot; }
     ObservableText& connectedClientId() { return *m_connectedClientId; }
     const RecordMap<League>& leagueRecords() const { return m_leagues; }
@@ -215,6 +217,8 @@ public:
     QString deviceLastSeenLabel(const ClubDevice& device) const;
     QList<ClubDevice> devices() const;
     int scorerTabletCount() const;
+    // "Devices: " and the scorer tablets plus one (the admin device).
+    QString deviceCountLabel() const;
     int onlineScorerTabletCount() const;
     QList<ClubDevice> otherAdminDevices() const;
     bool startsScoringOnThisDevice() const;
