@@ -20,6 +20,7 @@
 #include <QSet>
 #include <QString>
 #include <QTimer>
+#include <QUrl>
 #include <chrono>
 #include <functional>
 #include <memory>
@@ -71,6 +72,8 @@ struct AppStoreOptions {
     SyncNowTimings syncNowTimings = {};
     // Where backups go and where restores are picked from.
     ExportTargets exports = {};
+    // Opens an address in the system browser; none: the platform's launcher.
+    std::function<bool(const QUrl&)> openAddress = {};
 
     // The environment's test-run flag and export targets.
     static AppStoreOptions from(const AppEnvironment& environment);
@@ -128,6 +131,8 @@ public:
     const std::optional<QString>& appVersionLabel() const { return m_appVersionLabel; }
     // Where this device's exported files go and how it prints them.
     const ExportTargets& exportTargets() const { return m_options.exports; }
+    // The environment's address opener (none: the platform's launcher).
+    const std::function<bool(const QUrl&)>& addressOpener() const { return m_options.openAddress; }
     // The stored club could not be loaded: the store runs empty and
     // read-only until a backup is restored or the data is reset.
     bool isLoadFailed() const { return m_loadFailure.has_value(); }
