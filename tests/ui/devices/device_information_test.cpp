@@ -93,7 +93,7 @@ TEST(DeviceInformation, RowsOfAnAdminDeviceAndOfATablet)
     EXPECT_TRUE(view.showLockedNote);
     EXPECT_EQ(view.subtitle, QStringLiteral("Enter the admin PIN on this tablet to change its settings."));
     EXPECT_EQ(view.rows[2].value, QStringLiteral("Pair 2 (3-4)"));
-    EXPECT_EQ(view.rows[3].value, QStringLiteral("Off on this device")) << "the test store's transport is off";
+    EXPECT_EQ(view.rows[3].value, QStringLiteral("Not connected to the admin device"));
     EXPECT_EQ(view.rows[4], (DeviceRowView{QStringLiteral("Admin Device IP Address"), QStringLiteral("Not Available")}));
 }
 

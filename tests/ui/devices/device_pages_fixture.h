@@ -58,8 +58,7 @@ struct RecordingOpener {
     }
 };
 
-// A store in test mode whose TV display server, once started, listens on
-// 127.0.0.1 and names 192.168.77.10 in its addresses (never contacted).
+// A store in test mode that opens addresses through the recording opener.
 inline std::unique_ptr<AppStore> pagesStore(const RecordingOpener& opener, const QString& documents)
 {
     StoreFakes fakes;
@@ -67,10 +66,6 @@ inline std::unique_ptr<AppStore> pagesStore(const RecordingOpener& opener, const
     options.testRun = true;
     options.openAddress = opener.function();
     options.exports.documentsFolder = documents;
-    options.tvServerOptions.bindAddress = QHostAddress(QHostAddress::LocalHost);
-    options.tvServerOptions.localAddresses = []() -> QCoro::Task<QStringList> {
-        co_return QStringList{QStringLiteral("192.168.77.10")};
-    };
     return std::make_unique<AppStore>(fakes.services(), options);
 }
 
@@ -87,13 +82,6 @@ struct DevicePagesRoot : DocumentsFolder, DeviceRoot {
     {
         install(store(), std::move(club));
     }
-    // Starts the store's TV display server on a free port.
-    void startTvServer()
-    {
-        QCoro::Task<std::shared_ptr<TvDisplayServer>> starting = AppStoreTestAccess::startTvServerOnFreePort(store());
-        tvServer = QCoro::waitFor(starting);
-    }
-    std::shared_ptr<TvDisplayServer> tvServer;
     template<typename Page>
     Page* open(const QString& route)
     {
