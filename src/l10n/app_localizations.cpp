@@ -480,7 +480,6 @@ QString AppLocalizationsEn::addExistingBowlerOverrideTitle() const
 QString AppLocalizationsEn::removeBowlerOverrideTitle() const { return QStringLiteral("Remove Bowler (Override)"); }
 QString AppLocalizationsEn::bowlerNotFound() const { return QStringLiteral("Bowler not found."); }
 QString AppLocalizationsEn::bowlerDetailsTitle() const { return QStringLiteral("Bowler Details"); }
-QString AppLocalizationsEn::editAction() const { return QStringLiteral("Edit"); }
 QString AppLocalizationsEn::deactivateAction() const { return QStringLiteral("Deactivate"); }
 QString AppLocalizationsEn::reactivateAction() const { return QStringLiteral("Reactivate"); }
 QString AppLocalizationsEn::bowlerIdLabel() const { return QStringLiteral("Bowler ID"); }

@@ -287,7 +287,6 @@ public:
     virtual QString removeBowlerOverrideTitle() const = 0;
     virtual QString bowlerNotFound() const = 0;
     virtual QString bowlerDetailsTitle() const = 0;
-    virtual QString editAction() const = 0;
     virtual QString deactivateAction() const = 0;
     virtual QString reactivateAction() const = 0;
     virtual QString bowlerIdLabel() const = 0;
@@ -961,7 +960,6 @@ public:
     QString removeBowlerOverrideTitle() const override;
     QString bowlerNotFound() const override;
     QString bowlerDetailsTitle() const override;
-    QString editAction() const override;
     QString deactivateAction() const override;
     QString reactivateAction() const override;
     QString bowlerIdLabel() const override;
