@@ -174,6 +174,7 @@ TEST(StoreOutbox, UnsentRecordsSurviveARestartSealedAndGoOutAfterIt)
     }
     {
         RawDb raw(path);
+        sqlite3_busy_timeout(raw.handle(), 30000);
         const auto rows = raw.rows("SELECT id, payload, attempt_count FROM sync_queue ORDER BY rowid");
         ASSERT_EQ(rows.size(), 2u);
         EXPECT_EQ(rows[0][0], "sync-1");
