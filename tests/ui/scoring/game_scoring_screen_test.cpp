@@ -151,6 +151,10 @@ TEST(ScoreSheetView, ReadOnlyWhenAnotherTabletOwnsTheMatch)
     EXPECT_EQ(view.readOnlyNotice, texts().readOnlyScoringNotice());
     EXPECT_EQ(view.subtitle, QStringLiteral("Lanes 1-2 \u2022 device-other"));
     EXPECT_FALSE(view.activityDetail.has_value());
+    // Footer: "Finalize Match", disabled; nothing that edits the match.
+    EXPECT_FALSE(view.footer.finalized);
+    EXPECT_FALSE(view.footer.finalizeEnabled);
+    EXPECT_FALSE(view.footer.showReorder || view.footer.showAddGame);
     for (const TeamBoardView& board : view.boards) {
         EXPECT_FALSE(board.board.endFrameEnabled);
         for (const ScoreGridRow& row : board.board.grid.rows) {
