@@ -3,10 +3,28 @@ set(VELMORA_UI_SOURCES
   l10n/app_localizations.cpp
   l10n/app_localizations.h
   l10n/rules_guide_en.cpp
+  screens/devices/admin_elsewhere_screen.cpp
+  screens/devices/admin_elsewhere_screen.h
+  screens/devices/device_access_dialog.cpp
+  screens/devices/device_access_dialog.h
+  screens/devices/device_form_parts.cpp
+  screens/devices/device_form_parts.h
+  screens/devices/device_information_screen.cpp
+  screens/devices/device_information_screen.h
+  screens/devices/device_information_view.cpp
+  screens/devices/device_information_view.h
+  screens/devices/device_monitor_parts.cpp
+  screens/devices/device_monitor_parts.h
+  screens/devices/device_monitor_screen.cpp
+  screens/devices/device_monitor_screen.h
+  screens/devices/device_monitor_view.cpp
+  screens/devices/device_monitor_view.h
   screens/devices/diagnostics_report.cpp
   screens/devices/diagnostics_report.h
   screens/devices/diagnostics_view.cpp
   screens/devices/diagnostics_view.h
+  screens/devices/managed_device_dialog.cpp
+  screens/devices/managed_device_dialog.h
   screens/devices/provisioning_qr_dialog.cpp
   screens/devices/provisioning_qr_dialog.h
   screens/devices/scorekeeper_device_screen.cpp
@@ -19,6 +37,16 @@ set(VELMORA_UI_SOURCES
   screens/devices/scorekeeper_home_view.h
   screens/scoring/game_scoring_screen.cpp
   screens/scoring/game_scoring_screen.h
+  screens/scoring/history_match_detail_screen.cpp
+  screens/scoring/history_match_detail_screen.h
+  screens/scoring/match_summary_view.cpp
+  screens/scoring/match_summary_view.h
+  screens/scoring/reorder_sheet.cpp
+  screens/scoring/reorder_sheet.h
+  screens/scoring/score_entry.cpp
+  screens/scoring/score_entry.h
+  screens/scoring/score_pad.cpp
+  screens/scoring/score_pad.h
   screens/scoring/score_sheet_view.cpp
   screens/scoring/score_sheet_view.h
   screens/settings/advanced_settings_screen.cpp
@@ -125,6 +153,8 @@ set(VELMORA_UI_SOURCES
   widgets/flow_layout.h
   widgets/form_field.cpp
   widgets/form_field.h
+  widgets/formatted_input.cpp
+  widgets/formatted_input.h
   widgets/host_link_indicator.cpp
   widgets/host_link_indicator.h
   widgets/info_page_bar.cpp

@@ -2,6 +2,8 @@
 
 #include "screens/shell/about_screen.h"
 #include "screens/shell/admin_locked_screen.h"
+#include "screens/devices/device_information_screen.h"
+#include "screens/devices/device_monitor_screen.h"
 #include "screens/devices/scorekeeper_device_screen.h"
 #include "screens/devices/scorekeeper_home_screen.h"
 #include "screens/settings/advanced_settings_screen.h"
@@ -88,9 +90,9 @@ QList<RouteEntry> buildTable()
     table << guarded(AppRoutes::players, admin, &L::bowlersTitle, &L::bowlersLockedMessage,
                      placeholder(&L::bowlersTitle, "playersScreen", AppSection::setup));
     table << guarded(AppRoutes::devices, admin, &L::deviceSetupTitle, &L::devicesLockedMessage,
-                     placeholder(&L::deviceSetupTitle, "deviceMonitorScreen", AppSection::setup, DeviceActivity::setup));
+                     [](const ViewContext& context) -> QWidget* { return new DeviceMonitorScreen(context); });
     table << guarded(AppRoutes::deviceSettings, device, &L::deviceSettingsTitle, &L::deviceSettingsLockedMessage,
-                     placeholder(&L::deviceSettingsTitle, "deviceInformationScreen", AppSection::settings));
+                     [](const ViewContext& context) -> QWidget* { return new DeviceInformationScreen(context); });
     // The branding screen edits the current club (its id is read when built).
     table << guarded(AppRoutes::branding, admin, &L::clubBrandingTitle, &L::brandingLockedMessage,
                      placeholder(&L::clubBrandingTitle, "adminBrandingScreen", AppSection::setup));
