@@ -51,6 +51,16 @@ set(VELMORA_UI_SOURCES
   screens/devices/scorekeeper_home_view.h
   screens/scoring/game_scoring_screen.cpp
   screens/scoring/game_scoring_screen.h
+  screens/scoring/history_match_detail_screen.cpp
+  screens/scoring/history_match_detail_screen.h
+  screens/scoring/match_summary_view.cpp
+  screens/scoring/match_summary_view.h
+  screens/scoring/reorder_sheet.cpp
+  screens/scoring/reorder_sheet.h
+  screens/scoring/score_entry.cpp
+  screens/scoring/score_entry.h
+  screens/scoring/score_pad.cpp
+  screens/scoring/score_pad.h
   screens/scoring/score_sheet_view.cpp
   screens/scoring/score_sheet_view.h
   screens/settings/advanced_settings_screen.cpp

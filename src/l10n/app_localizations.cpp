@@ -101,6 +101,158 @@ QString AppLocalizationsEn::finalGameTitle(int gameNumber) const
     return QStringLiteral("GAME ") + QString::number(gameNumber);
 }
 QString AppLocalizationsEn::finalTotalsHeader() const { return QStringLiteral("Totals"); }
+QString AppLocalizationsEn::scorePadTitle(const QString& slot, int frameNumber, int ball) const
+{
+    return slot + QStringLiteral(" - Frame ") + QString::number(frameNumber) + QStringLiteral(" - Ball ") + QString::number(ball);
+}
+QString AppLocalizationsEn::scorePadReplaceTitle(const QString& slot, int frameNumber) const
+{
+    return slot + QStringLiteral(" - Replace Before Frame ") + QString::number(frameNumber);
+}
+QString AppLocalizationsEn::replaceAbsentBowler() const
+{
+    return QStringLiteral("Replace Absent Bowler");
+}
+QString AppLocalizationsEn::replaceAbsentHint() const
+{
+    return QStringLiteral("Apply replacements before the next unbowled frame begins.");
+}
+QString AppLocalizationsEn::clearBall(int ball) const
+{
+    return QStringLiteral("Clear Ball ") + QString::number(ball);
+}
+QString AppLocalizationsEn::markAbsent() const
+{
+    return QStringLiteral("Mark Absent");
+}
+QString AppLocalizationsEn::lineupChangesHint() const
+{
+    return QStringLiteral("Lineup changes should be made before the next unbowled frame begins.");
+}
+QString AppLocalizationsEn::cannotClearBall1Title() const
+{
+    return QStringLiteral("Cannot clear Ball 1");
+}
+QString AppLocalizationsEn::cannotClearBall1Message() const
+{
+    return QStringLiteral("Ball 2 is already recorded. Clear Ball 2 first.");
+}
+QString AppLocalizationsEn::correctWhichBallTitle() const
+{
+    return QStringLiteral("Correct which ball?");
+}
+QString AppLocalizationsEn::correctWhichBallMessage() const
+{
+    return QStringLiteral("Choose the ball you want to correct for this frame.");
+}
+QString AppLocalizationsEn::ballLabel(int ball) const
+{
+    return QStringLiteral("Ball ") + QString::number(ball);
+}
+QString AppLocalizationsEn::noReplacementBowlers() const
+{
+    return QStringLiteral("No eligible replacement bowlers are available for that slot.");
+}
+QString AppLocalizationsEn::substituteName(const QString& name) const
+{
+    return name + QStringLiteral(" (Substitute)");
+}
+QString AppLocalizationsEn::endFrameEarlyTitle() const
+{
+    return QStringLiteral("End Frame Early?");
+}
+QString AppLocalizationsEn::endFrameEarlyMessage(int openSpots, int frameNumber) const
+{
+    return QStringLiteral("This team still has ") + QString::number(openSpots) + QStringLiteral(" open lineup spot(s) in Frame ") + QString::number(frameNumber) + QStringLiteral(". End the frame anyway?");
+}
+QString AppLocalizationsEn::reorder() const
+{
+    return QStringLiteral("Reorder");
+}
+QString AppLocalizationsEn::addGame() const
+{
+    return QStringLiteral("Add Game");
+}
+QString AppLocalizationsEn::releaseClaim() const
+{
+    return QStringLiteral("Release Claim");
+}
+QString AppLocalizationsEn::takeOverMatch() const
+{
+    return QStringLiteral("Take Over Match");
+}
+QString AppLocalizationsEn::finalizeMatch() const
+{
+    return QStringLiteral("Finalize Match");
+}
+QString AppLocalizationsEn::matchFinalized() const
+{
+    return QStringLiteral("Match Finalized");
+}
+QString AppLocalizationsEn::exitScoring() const
+{
+    return QStringLiteral("Exit");
+}
+QString AppLocalizationsEn::reorderLineupTitle() const
+{
+    return QStringLiteral("Reorder Lineup");
+}
+QString AppLocalizationsEn::reorderLineupHint() const
+{
+    return QStringLiteral("Drag and drop to reorder. Lineup order locks once any scoring starts.");
+}
+QString AppLocalizationsEn::done() const
+{
+    return QStringLiteral("Done");
+}
+QString AppLocalizationsEn::absentSlotSubtitle() const
+{
+    return QStringLiteral("Absent");
+}
+QString AppLocalizationsEn::slotNumber(int number) const
+{
+    return QStringLiteral("Slot ") + QString::number(number);
+}
+QString AppLocalizationsEn::finalizeMatchTitle() const
+{
+    return QStringLiteral("Finalize Match?");
+}
+QString AppLocalizationsEn::finalizeMatchMessage() const
+{
+    return QStringLiteral("Finalize this match now? You can still review the scorecard afterward, but live scoring will be locked.");
+}
+QString AppLocalizationsEn::finalize() const
+{
+    return QStringLiteral("Finalize");
+}
+QString AppLocalizationsEn::matchSummaryTitle() const
+{
+    return QStringLiteral("Match Summary");
+}
+QString AppLocalizationsEn::matchRecapTitle() const
+{
+    return QStringLiteral("Match Recap");
+}
+QString AppLocalizationsEn::matchRecapSubtitle() const
+{
+    return QStringLiteral("Summary-first history view. Open a specific game scorecard only when you need the full frame board.");
+}
+QString AppLocalizationsEn::matchRecapHint() const
+{
+    return QStringLiteral("Tap any game below to view its full scorecard.");
+}
+QString AppLocalizationsEn::matchRecapDetail(const QString& league, const QString& date, const QString& lanes) const
+{
+    return league + QStringLiteral(" \u2022 ") + date + QStringLiteral(" \u2022 Lanes ") + lanes;
+}
+QString AppLocalizationsEn::frameLabel() const
+{
+    return QStringLiteral("Frame");
+}
+QString AppLocalizationsEn::printScorecard() const
+{
+    return QStringLiteral("Print Scorecard");
+}
 
 QString AppLocalizationsEn::setupTitle() const { return QStringLiteral("Setup"); }
 QString AppLocalizationsEn::bowlingClubTitle() const { return QStringLiteral("Bowling Club"); }

@@ -15,6 +15,7 @@
 #include "theme/theme_host.h"
 #include "widgets/app_buttons.h"
 #include "widgets/common_views.h"
+#include "widgets/flow_layout.h"
 #include "widgets/notice_host.h"
 #include "widgets/theme_follow.h"
 
@@ -121,13 +122,13 @@ DeviceStripCard::DeviceStripCard(const DeviceCardView& view, QWidget* parent)
     column->setSpacing(6);
     column->addWidget(m_name);
     column->addWidget(m_scope);
-    auto* chips = new QHBoxLayout;
-    chips->setSpacing(6);
-    chips->addWidget(m_presence);
-    chips->addWidget(m_role);
-    chips->addWidget(m_version);
-    chips->addStretch(1);
-    column->addLayout(chips);
+    auto* chips = new QWidget;
+    chips->setAttribute(Qt::WA_TransparentForMouseEvents);
+    auto* chipFlow = new FlowLayout(chips, 6, 6);
+    chipFlow->addWidget(m_presence);
+    chipFlow->addWidget(m_role);
+    chipFlow->addWidget(m_version);
+    column->addWidget(chips);
     followTheme(this, [this] {
         const AppTheme& t = appTheme();
         applyTextStyle(m_name, t.text.titleMedium.withWeight(700));

@@ -55,6 +55,11 @@ QWidget* columnOf(const QList<QWidget*>& children, int spacing, QVBoxLayout** ou
     return box;
 }
 
+void styled(QLabel* label, AppTextStyle (*style)(const AppTheme&))
+{
+    followTheme(label, [label, style] { applyTextStyle(label, style(appTheme())); });
+}
+
 void secondaryText(QLabel* label)
 {
     followTheme(label, [label] {
@@ -90,6 +95,7 @@ DeviceMonitorScreen::DeviceMonitorScreen(const ViewContext& context, Provisionin
     // Rail of registered devices.
     auto* railTitle = textLabel(QStringLiteral("railTitle"), false);
     railTitle->setText(texts.registeredDevices());
+    styled(railTitle, [](const AppTheme& t) { return t.text.titleMedium.withWeight(700); });
     m_addDevice = new AppButton(texts.addDevice(), AppButton::Kind::tonal);
     m_addDevice->setObjectName(QStringLiteral("addDeviceButton"));
     m_addDevice->setLeadingIcon(MaterialIcon::add);
@@ -109,6 +115,7 @@ DeviceMonitorScreen::DeviceMonitorScreen(const ViewContext& context, Provisionin
 
     // Header of the chosen device.
     m_title = textLabel(QStringLiteral("headerTitle"));
+    styled(m_title, [](const AppTheme& t) { return t.text.headlineSmall; });
     m_subtitle = textLabel(QStringLiteral("headerSubtitle"));
     secondaryText(m_subtitle);
     m_refreshTag = new HeaderTag;
@@ -140,6 +147,7 @@ DeviceMonitorScreen::DeviceMonitorScreen(const ViewContext& context, Provisionin
     m_panelEmpty->setText(texts.noDevicesAddOne());
     secondaryText(m_panelEmpty);
     m_panelName = textLabel(QStringLiteral("panelName"));
+    styled(m_panelName, [](const AppTheme& t) { return t.text.titleLarge.withWeight(700); });
     m_panelKind = textLabel(QStringLiteral("panelKind"));
     secondaryText(m_panelKind);
     m_panelRows = columnOf({}, 0);
@@ -184,14 +192,6 @@ DeviceMonitorScreen::DeviceMonitorScreen(const ViewContext& context, Provisionin
                                        .body = tracked,
                                        .showNavigation = true}));
 
-    followTheme(this, [this] {
-        const AppTheme& t = appTheme();
-        applyTextStyle(m_title, t.text.headlineSmall);
-        applyTextStyle(m_panelName, t.text.titleLarge.withWeight(700));
-        const auto titles = findChildren<QLabel*>(QStringLiteral("railTitle"));
-        for (QLabel* label : titles)
-            applyTextStyle(label, t.text.titleMedium.withWeight(700));
-    });
 
     connect(m_addDevice, &QAbstractButton::clicked, this,
             [this] { run(QStringLiteral("showCreateDialog"), showCreateDialog(), Failure::refusalsOnly()); });
