@@ -66,6 +66,8 @@ set(VELMORA_DATA_SOURCES
   data/platform/win32_main_window.h
   data/repositories/app_repository.cpp
   data/repositories/app_repository.h
+  data/repositories/change_outbox.cpp
+  data/repositories/change_outbox.h
   data/repositories/legacy_preferences.cpp
   data/repositories/legacy_preferences.h
   data/repositories/outbox_sync_service.cpp

@@ -3,18 +3,50 @@ set(VELMORA_UI_SOURCES
   l10n/app_localizations.cpp
   l10n/app_localizations.h
   l10n/rules_guide_en.cpp
+  screens/admin/admin_forms.cpp
+  screens/admin/admin_forms.h
+  screens/admin/club_screen.cpp
+  screens/admin/club_screen.h
+  screens/admin/club_view.cpp
+  screens/admin/club_view.h
   screens/admin/dashboard_screen.cpp
   screens/admin/dashboard_screen.h
   screens/admin/dashboard_view.cpp
   screens/admin/dashboard_view.h
+  screens/admin/player_detail_screen.cpp
+  screens/admin/player_detail_screen.h
+  screens/admin/player_detail_view.cpp
+  screens/admin/player_detail_view.h
   screens/admin/quick_start_screen.cpp
   screens/admin/quick_start_screen.h
   screens/admin/quick_start_view.cpp
   screens/admin/quick_start_view.h
+  screens/admin/team_detail_screen.cpp
+  screens/admin/team_detail_screen.h
+  screens/admin/team_detail_view.cpp
+  screens/admin/team_detail_view.h
+  screens/devices/admin_elsewhere_screen.cpp
+  screens/devices/admin_elsewhere_screen.h
+  screens/devices/device_access_dialog.cpp
+  screens/devices/device_access_dialog.h
+  screens/devices/device_form_parts.cpp
+  screens/devices/device_form_parts.h
+  screens/devices/device_information_screen.cpp
+  screens/devices/device_information_screen.h
+  screens/devices/device_information_view.cpp
+  screens/devices/device_information_view.h
+  screens/devices/device_monitor_parts.cpp
+  screens/devices/device_monitor_parts.h
+  screens/devices/device_monitor_screen.cpp
+  screens/devices/device_monitor_screen.h
+  screens/devices/device_monitor_view.cpp
+  screens/devices/device_monitor_view.h
   screens/devices/diagnostics_report.cpp
   screens/devices/diagnostics_report.h
   screens/devices/diagnostics_view.cpp
   screens/devices/diagnostics_view.h
+  screens/devices/managed_device_dialog.cpp
+  screens/devices/managed_device_dialog.h
   screens/devices/provisioning_qr_dialog.cpp
   screens/devices/provisioning_qr_dialog.h
   screens/devices/scorekeeper_device_screen.cpp
@@ -27,14 +59,24 @@ set(VELMORA_UI_SOURCES
   screens/devices/scorekeeper_home_view.h
   screens/scoring/game_scoring_screen.cpp
   screens/scoring/game_scoring_screen.h
+  screens/scoring/history_match_detail_screen.cpp
+  screens/scoring/history_match_detail_screen.h
   screens/scoring/lineup_editor.cpp
   screens/scoring/lineup_editor.h
   screens/scoring/lineup_rules.cpp
   screens/scoring/lineup_rules.h
+  screens/scoring/match_summary_view.cpp
+  screens/scoring/match_summary_view.h
   screens/scoring/new_match_screen.cpp
   screens/scoring/new_match_screen.h
   screens/scoring/new_match_view.cpp
   screens/scoring/new_match_view.h
+  screens/scoring/reorder_sheet.cpp
+  screens/scoring/reorder_sheet.h
+  screens/scoring/score_entry.cpp
+  screens/scoring/score_entry.h
+  screens/scoring/score_pad.cpp
+  screens/scoring/score_pad.h
   screens/scoring/score_sheet_view.cpp
   screens/scoring/score_sheet_view.h
   screens/settings/advanced_settings_screen.cpp
@@ -143,6 +185,8 @@ set(VELMORA_UI_SOURCES
   widgets/flow_layout.h
   widgets/form_field.cpp
   widgets/form_field.h
+  widgets/formatted_input.cpp
+  widgets/formatted_input.h
   widgets/host_link_indicator.cpp
   widgets/host_link_indicator.h
   widgets/info_page_bar.cpp

@@ -1,15 +1,63 @@
 #!/usr/bin/env bash
 # Runs a command with a Secret Service for the record key. Where none answers
-# on D-Bus, a private session keyring is started for this run only.
+# on D-Bus, a private keyring is started for this run: its default collection
+# is made and unlocked here, so the program never meets a keyring prompt, and
+# the next run in the same home folder opens the same collection (and so
+# finds the same record key).
 set -euo pipefail
-if [[ -n "${DBUS_SESSION_BUS_ADDRESS:-}" ]] && command -v dbus-send >/dev/null &&
-   dbus-send --session --print-reply --dest=org.freedesktop.DBus /org/freedesktop/DBus \
-     org.freedesktop.DBus.NameHasOwner string:org.freedesktop.secrets 2>/dev/null | grep -q true; then
+
+secrets_answer() {
+  [[ -n "${DBUS_SESSION_BUS_ADDRESS:-}" ]] && command -v dbus-send >/dev/null &&
+    dbus-send --session --print-reply --dest=org.freedesktop.DBus /org/freedesktop/DBus \
+      org.freedesktop.DBus.NameHasOwner string:org.freedesktop.secrets 2>/dev/null | grep -q true
+}
+
+# Inside the private session bus: start the keyring daemon on the private
+# keyring folder, unlock (or create) its collection, then run the command.
+if [[ "${1:-}" == "--inside-private-session" ]]; then
+  shift
+  folder=$1 password_file=$2
+  shift 2
+  # The daemon keeps its keyrings under XDG_DATA_HOME; only its own
+  # environment points there, so the program's data folder stays where it is.
+  XDG_DATA_HOME="$folder" gnome-keyring-daemon --unlock --components=secrets <"$password_file" >/dev/null
+  for _ in $(seq 50); do
+    secrets_answer && break
+    sleep 0.1
+  done
+  default=$(dbus-send --session --print-reply --dest=org.freedesktop.secrets /org/freedesktop/secrets \
+    org.freedesktop.Secret.Service.ReadAlias string:default 2>/dev/null | sed -n 's/.*object path "\(.*\)"/\1/p')
+  locked=$(dbus-send --session --print-reply --dest=org.freedesktop.secrets "${default:-/}" \
+    org.freedesktop.DBus.Properties.Get string:org.freedesktop.Secret.Collection string:Locked 2>/dev/null |
+    sed -n 's/.*boolean \(.*\)/\1/p')
+  if [[ -z "$default" || "$default" == "/" || "$locked" != "false" ]]; then
+    echo "The private keyring in $folder/keyrings could not be unlocked with its password file"
+    echo "($password_file). Saved data cannot be read or saved until that is mended; to start"
+    echo "over, move both away (data saved with the old key can then not be read)."
+  fi
   exec "$@"
 fi
-if command -v dbus-run-session >/dev/null && command -v gnome-keyring-daemon >/dev/null; then
-  echo "No desktop keyring answers: starting a private session keyring for this run."
-  exec dbus-run-session -- bash -c 'echo -n "" | gnome-keyring-daemon --unlock --components=secrets >/dev/null; exec "$@"' _ "$@"
+
+if secrets_answer; then
+  exec "$@"
 fi
-echo "No desktop keyring and no gnome-keyring-daemon: saved data cannot be encrypted on this machine."
-exec "$@"
+if ! command -v dbus-run-session >/dev/null || ! command -v gnome-keyring-daemon >/dev/null; then
+  echo "No desktop keyring and no gnome-keyring-daemon: saved data cannot be encrypted on this machine."
+  exec "$@"
+fi
+
+# The private keyring lives apart from a desktop login keyring that this home
+# may hold. Its password is random, made once and kept beside it, readable
+# only by this user: nobody has to type it, and so it protects no more than
+# the home folder's permissions do.
+folder="${XDG_DATA_HOME:-$HOME/.local/share}/velmora-keyring"
+password_file="$folder/password"
+umask 077
+mkdir -p "$folder"
+if [[ ! -s "$password_file" ]]; then
+  head -c 32 /dev/urandom | base64 | tr -d '\n' >"$password_file"
+fi
+echo "No desktop keyring answers: using the private keyring in $folder/keyrings for this run."
+echo "The record key is kept there, unlocked with the password in $password_file, so it is"
+echo "protected by this user account's file permissions only."
+exec dbus-run-session -- "$(readlink -f "$0")" --inside-private-session "$folder" "$password_file" "$@"

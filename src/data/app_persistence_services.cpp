@@ -10,6 +10,7 @@
 #include "data/repositories/paired_device_repository.h"
 #include "data/security/provisioning_secret_store.h"
 #include "data/security/record_key_store.h"
+#include "data/repositories/change_outbox.h"
 #include "data/repositories/outbox_sync_service.h"
 #include "data/transport/club_transport.h"
 #include "data/transport/firebase_club_transport.h"
@@ -44,7 +45,7 @@ AppPersistenceServices buildPersistenceServices(std::shared_ptr<LocalDatabase> d
     else
         preferences = std::make_shared<SettingsLegacyPreferences>();
     services.appRepository = std::make_shared<SqliteAppRepository>(database, std::move(preferences));
-    services.syncService = std::make_shared<LocalOutboxSyncService>(database);
+    services.syncService = std::make_shared<SqliteChangeOutbox>(database);
 
     if (testRun || lanConfig.enabled)
         services.displayPublisher = std::make_shared<NoopDisplayPublisher>();

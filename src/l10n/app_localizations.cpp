@@ -101,6 +101,158 @@ QString AppLocalizationsEn::finalGameTitle(int gameNumber) const
     return QStringLiteral("GAME ") + QString::number(gameNumber);
 }
 QString AppLocalizationsEn::finalTotalsHeader() const { return QStringLiteral("Totals"); }
+QString AppLocalizationsEn::scorePadTitle(const QString& slot, int frameNumber, int ball) const
+{
+    return slot + QStringLiteral(" - Frame ") + QString::number(frameNumber) + QStringLiteral(" - Ball ") + QString::number(ball);
+}
+QString AppLocalizationsEn::scorePadReplaceTitle(const QString& slot, int frameNumber) const
+{
+    return slot + QStringLiteral(" - Replace Before Frame ") + QString::number(frameNumber);
+}
+QString AppLocalizationsEn::replaceAbsentBowler() const
+{
+    return QStringLiteral("Replace Absent Bowler");
+}
+QString AppLocalizationsEn::replaceAbsentHint() const
+{
+    return QStringLiteral("Apply replacements before the next unbowled frame begins.");
+}
+QString AppLocalizationsEn::clearBall(int ball) const
+{
+    return QStringLiteral("Clear Ball ") + QString::number(ball);
+}
+QString AppLocalizationsEn::markAbsent() const
+{
+    return QStringLiteral("Mark Absent");
+}
+QString AppLocalizationsEn::lineupChangesHint() const
+{
+    return QStringLiteral("Lineup changes should be made before the next unbowled frame begins.");
+}
+QString AppLocalizationsEn::cannotClearBall1Title() const
+{
+    return QStringLiteral("Cannot clear Ball 1");
+}
+QString AppLocalizationsEn::cannotClearBall1Message() const
+{
+    return QStringLiteral("Ball 2 is already recorded. Clear Ball 2 first.");
+}
+QString AppLocalizationsEn::correctWhichBallTitle() const
+{
+    return QStringLiteral("Correct which ball?");
+}
+QString AppLocalizationsEn::correctWhichBallMessage() const
+{
+    return QStringLiteral("Choose the ball you want to correct for this frame.");
+}
+QString AppLocalizationsEn::ballLabel(int ball) const
+{
+    return QStringLiteral("Ball ") + QString::number(ball);
+}
+QString AppLocalizationsEn::noReplacementBowlers() const
+{
+    return QStringLiteral("No eligible replacement bowlers are available for that slot.");
+}
+QString AppLocalizationsEn::substituteName(const QString& name) const
+{
+    return name + QStringLiteral(" (Substitute)");
+}
+QString AppLocalizationsEn::endFrameEarlyTitle() const
+{
+    return QStringLiteral("End Frame Early?");
+}
+QString AppLocalizationsEn::endFrameEarlyMessage(int openSpots, int frameNumber) const
+{
+    return QStringLiteral("This team still has ") + QString::number(openSpots) + QStringLiteral(" open lineup spot(s) in Frame ") + QString::number(frameNumber) + QStringLiteral(". End the frame anyway?");
+}
+QString AppLocalizationsEn::reorder() const
+{
+    return QStringLiteral("Reorder");
+}
+QString AppLocalizationsEn::addGame() const
+{
+    return QStringLiteral("Add Game");
+}
+QString AppLocalizationsEn::releaseClaim() const
+{
+    return QStringLiteral("Release Claim");
+}
+QString AppLocalizationsEn::takeOverMatch() const
+{
+    return QStringLiteral("Take Over Match");
+}
+QString AppLocalizationsEn::finalizeMatch() const
+{
+    return QStringLiteral("Finalize Match");
+}
+QString AppLocalizationsEn::matchFinalized() const
+{
+    return QStringLiteral("Match Finalized");
+}
+QString AppLocalizationsEn::exitScoring() const
+{
+    return QStringLiteral("Exit");
+}
+QString AppLocalizationsEn::reorderLineupTitle() const
+{
+    return QStringLiteral("Reorder Lineup");
+}
+QString AppLocalizationsEn::reorderLineupHint() const
+{
+    return QStringLiteral("Drag and drop to reorder. Lineup order locks once any scoring starts.");
+}
+QString AppLocalizationsEn::done() const
+{
+    return QStringLiteral("Done");
+}
+QString AppLocalizationsEn::absentSlotSubtitle() const
+{
+    return QStringLiteral("Absent");
+}
+QString AppLocalizationsEn::slotNumber(int number) const
+{
+    return QStringLiteral("Slot ") + QString::number(number);
+}
+QString AppLocalizationsEn::finalizeMatchTitle() const
+{
+    return QStringLiteral("Finalize Match?");
+}
+QString AppLocalizationsEn::finalizeMatchMessage() const
+{
+    return QStringLiteral("Finalize this match now? You can still review the scorecard afterward, but live scoring will be locked.");
+}
+QString AppLocalizationsEn::finalize() const
+{
+    return QStringLiteral("Finalize");
+}
+QString AppLocalizationsEn::matchSummaryTitle() const
+{
+    return QStringLiteral("Match Summary");
+}
+QString AppLocalizationsEn::matchRecapTitle() const
+{
+    return QStringLiteral("Match Recap");
+}
+QString AppLocalizationsEn::matchRecapSubtitle() const
+{
+    return QStringLiteral("Summary-first history view. Open a specific game scorecard only when you need the full frame board.");
+}
+QString AppLocalizationsEn::matchRecapHint() const
+{
+    return QStringLiteral("Tap any game below to view its full scorecard.");
+}
+QString AppLocalizationsEn::matchRecapDetail(const QString& league, const QString& date, const QString& lanes) const
+{
+    return league + QStringLiteral(" \u2022 ") + date + QStringLiteral(" \u2022 Lanes ") + lanes;
+}
+QString AppLocalizationsEn::frameLabel() const
+{
+    return QStringLiteral("Frame");
+}
+QString AppLocalizationsEn::printScorecard() const
+{
+    return QStringLiteral("Print Scorecard");
+}
 
 QString AppLocalizationsEn::setupTitle() const { return QStringLiteral("Setup"); }
 QString AppLocalizationsEn::bowlingClubTitle() const { return QStringLiteral("Bowling Club"); }
@@ -224,9 +376,7 @@ QString AppLocalizationsEn::matchSetupAdminSubtitle() const { return QStringLite
 QString AppLocalizationsEn::matchTypeLabel() const { return QStringLiteral("Match Type"); }
 QString AppLocalizationsEn::leagueMatchType() const { return QStringLiteral("League Match"); }
 QString AppLocalizationsEn::openMatchType() const { return QStringLiteral("Open Match"); }
-QString AppLocalizationsEn::leagueLabel() const { return QStringLiteral("League"); }
 QString AppLocalizationsEn::matchDateLine(const QString& date) const { return QStringLiteral("Match Date: ") + date; }
-QString AppLocalizationsEn::pickDate() const { return QStringLiteral("Pick Date"); }
 QString AppLocalizationsEn::lanesLabel() const { return QStringLiteral("Lanes"); }
 QString AppLocalizationsEn::laneTeamLabel(int lane) const { return QStringLiteral("Lane ") + QString::number(lane) + QStringLiteral(" Team"); }
 QString AppLocalizationsEn::startLiveScoring() const { return QStringLiteral("Start Live Scoring"); }
@@ -246,7 +396,6 @@ QString AppLocalizationsEn::lineupNoRosterWarning() const { return QStringLitera
 QString AppLocalizationsEn::lineupShortRosterWarning(int bowlers, int remaining) const { return QStringLiteral("This team only has ") + QString::number(bowlers) + QStringLiteral(" eligible active bowler") + (bowlers == 1 ? QString() : QStringLiteral("s")) + QStringLiteral(". Mark the remaining ") + QString::number(remaining) + QStringLiteral(" slot") + (remaining == 1 ? QString() : QStringLiteral("s")) + QStringLiteral(" absent to start."); }
 QString AppLocalizationsEn::lineupSlotLabel(int number) const { return QStringLiteral("Slot ") + QString::number(number); }
 QString AppLocalizationsEn::openSlot() const { return QStringLiteral("Open Slot"); }
-QString AppLocalizationsEn::substituteName(const QString& name) const { return name + QStringLiteral(" (Substitute)"); }
 QString AppLocalizationsEn::absentLabel() const { return QStringLiteral("Absent"); }
 QString AppLocalizationsEn::absenteeScorePreview(int score) const { return QStringLiteral("Absentee score: ") + QString::number(score); }
 QString AppLocalizationsEn::selectBowler() const { return QStringLiteral("Select Bowler"); }
@@ -406,6 +555,225 @@ QString AppLocalizationsEn::deviceSetupTileSubtitle() const
 {
     return QStringLiteral("Add scorer tablets, assign lanes, and see which are online.");
 }
+QString AppLocalizationsEn::clubConfigurationTitle() const { return QStringLiteral("Club Configuration"); }
+QString AppLocalizationsEn::clubConfigurationSubtitle() const
+{
+    return QStringLiteral("This app expects one club in normal use, so save it once and reuse it everywhere.");
+}
+QString AppLocalizationsEn::clubNameLabel() const { return QStringLiteral("Club Name"); }
+QString AppLocalizationsEn::clubAddressLabel() const { return QStringLiteral("Address"); }
+QString AppLocalizationsEn::phoneLabel() const { return QStringLiteral("Phone"); }
+QString AppLocalizationsEn::clubWebsiteLabel() const { return QStringLiteral("Website"); }
+QString AppLocalizationsEn::pointOfContactLabel() const { return QStringLiteral("Point of Contact"); }
+QString AppLocalizationsEn::clubNameRequired() const { return QStringLiteral("Club name is required."); }
+QString AppLocalizationsEn::setAdminPinLabel() const { return QStringLiteral("Set Admin PIN"); }
+QString AppLocalizationsEn::confirmAdminPinRequired() const { return QStringLiteral("Please confirm the admin PIN."); }
+QString AppLocalizationsEn::adminPinsMustMatch() const { return QStringLiteral("PINs must match."); }
+QString AppLocalizationsEn::numberOfLanesLabel() const { return QStringLiteral("Number of Lanes"); }
+QString AppLocalizationsEn::laneCountOutOfRange() const
+{
+    return QStringLiteral("Enter a lane count between 2 and 24.");
+}
+QString AppLocalizationsEn::scorekeeperAssignmentMode() const { return QStringLiteral("Scorekeeper Assignment Mode"); }
+QString AppLocalizationsEn::scorekeeperAssignmentModeNote() const
+{
+    return QStringLiteral("This switch controls how New Match behaves: lane-pair mode keeps the classic two-team workflow, while single-lane mode switches to the one-lane scorekeeper card.");
+}
+QString AppLocalizationsEn::singleLaneSegment() const { return QStringLiteral("Single Lane"); }
+QString AppLocalizationsEn::lanePairSegment() const { return QStringLiteral("Lane Pair"); }
+QString AppLocalizationsEn::dayClosedLabel() const { return QStringLiteral("Closed"); }
+QString AppLocalizationsEn::openTimeButton(const QString& time) const { return QStringLiteral("Open ") + time; }
+QString AppLocalizationsEn::closeTimeButton(const QString& time) const { return QStringLiteral("Close ") + time; }
+QString AppLocalizationsEn::selectTimeTitle() const { return QStringLiteral("Select time"); }
+QString AppLocalizationsEn::savedSummaryTitle() const { return QStringLiteral("Saved Summary"); }
+QString AppLocalizationsEn::valueNotSet() const { return QStringLiteral("Not set"); }
+QString AppLocalizationsEn::clubLanesLabel() const { return QStringLiteral("Lanes"); }
+QString AppLocalizationsEn::displayPortLabel() const { return QStringLiteral("Display Port"); }
+QString AppLocalizationsEn::syncPortLabel() const { return QStringLiteral("Sync Port"); }
+QString AppLocalizationsEn::deviceModeLabel() const { return QStringLiteral("Device Mode"); }
+QString AppLocalizationsEn::singleLaneMode() const { return QStringLiteral("Single lane"); }
+QString AppLocalizationsEn::lanePairMode() const { return QStringLiteral("Lane pair"); }
+QString AppLocalizationsEn::saveClubTooltip() const { return QStringLiteral("Save Club"); }
+QString AppLocalizationsEn::confirmClubChangesTitle() const { return QStringLiteral("Confirm Club Changes"); }
+QString AppLocalizationsEn::confirmClubChangesPrompt() const
+{
+    return QStringLiteral("Enter the local admin PIN to save changes to the club information on this device.");
+}
+QString AppLocalizationsEn::pinDidNotMatch() const { return QStringLiteral("PIN did not match."); }
+QString AppLocalizationsEn::confirmAnswer() const { return QStringLiteral("Confirm"); }
+QString AppLocalizationsEn::bowlingClubSaved() const { return QStringLiteral("Bowling club saved."); }
+QString AppLocalizationsEn::completeClubSetupFirst() const
+{
+    return QStringLiteral("Complete and save the required club setup before leaving this page.");
+}
+QString AppLocalizationsEn::discardChangesTitle() const { return QStringLiteral("Discard changes?"); }
+QString AppLocalizationsEn::clubChangesNotSaved() const
+{
+    return QStringLiteral("Your changes to the club have not been saved.");
+}
+QString AppLocalizationsEn::keepEditing() const { return QStringLiteral("Keep Editing"); }
+QString AppLocalizationsEn::discardAnswer() const { return QStringLiteral("Discard"); }
+QString AppLocalizationsEn::clubSaveFailedPrefix() const { return QStringLiteral("Failed to save club settings: "); }
+QString AppLocalizationsEn::newBowlerTitle() const { return QStringLiteral("New Bowler"); }
+QString AppLocalizationsEn::editBowlerTitle() const { return QStringLiteral("Edit Bowler"); }
+QString AppLocalizationsEn::firstNameLabel() const { return QStringLiteral("First Name"); }
+QString AppLocalizationsEn::lastNameLabel() const { return QStringLiteral("Last Name"); }
+QString AppLocalizationsEn::nicknameLabel() const { return QStringLiteral("Nickname"); }
+QString AppLocalizationsEn::emailLabel() const { return QStringLiteral("Email"); }
+QString AppLocalizationsEn::sexLabel() const { return QStringLiteral("Sex"); }
+QString AppLocalizationsEn::sexMale() const { return QStringLiteral("Male"); }
+QString AppLocalizationsEn::sexFemale() const { return QStringLiteral("Female"); }
+QString AppLocalizationsEn::signupDateLine(const QString& date) const { return QStringLiteral("Signup Date: ") + date; }
+QString AppLocalizationsEn::pickDate() const { return QStringLiteral("Pick Date"); }
+QString AppLocalizationsEn::requiredField() const { return QStringLiteral("Required"); }
+QString AppLocalizationsEn::manageRostersNote() const
+{
+    return QStringLiteral("Manage league and team roster assignments from the team screens.");
+}
+QString AppLocalizationsEn::teamNotFound() const { return QStringLiteral("Team not found."); }
+QString AppLocalizationsEn::addBowlerTooltip() const { return QStringLiteral("Add Bowler"); }
+QString AppLocalizationsEn::existingBowlerEntry() const { return QStringLiteral("Existing Bowler"); }
+QString AppLocalizationsEn::noBowlersAvailableToAdd() const { return QStringLiteral("No bowlers available to add"); }
+QString AppLocalizationsEn::rosterLockedBanner() const
+{
+    return QStringLiteral("Roster locked - match play has begun.");
+}
+QString AppLocalizationsEn::adminOverride() const { return QStringLiteral("Admin Override"); }
+QString AppLocalizationsEn::teamSummaryTitle() const { return QStringLiteral("Team Summary"); }
+QString AppLocalizationsEn::leagueLabel() const { return QStringLiteral("League"); }
+QString AppLocalizationsEn::captainLabel() const { return QStringLiteral("Captain"); }
+QString AppLocalizationsEn::rosterSizeLabel() const { return QStringLiteral("Roster Size"); }
+QString AppLocalizationsEn::achievementsTitle() const { return QStringLiteral("Achievements"); }
+QString AppLocalizationsEn::teamAchievementsSubtitle() const
+{
+    return QStringLiteral("Based on completed match history for this team.");
+}
+QString AppLocalizationsEn::noAchievementValue() const { return QStringLiteral("—"); }
+QString AppLocalizationsEn::achievementValue(const QString& value, const QString& detail) const
+{
+    return value + QStringLiteral(" (") + detail + QStringLiteral(")");
+}
+QString AppLocalizationsEn::gameDetail(int gameNumber, const QString& date) const
+{
+    return QStringLiteral("Game ") + QString::number(gameNumber) + QStringLiteral("  -  ") + date;
+}
+QString AppLocalizationsEn::frameDetail(int gameNumber, int frameNumber, const QString& date) const
+{
+    return QStringLiteral("Game ") + QString::number(gameNumber) + QStringLiteral("  -  Frame ") + QString::number(frameNumber) + QStringLiteral("  -  ") + date;
+}
+QString AppLocalizationsEn::captainControlsTitle() const { return QStringLiteral("Captain Controls"); }
+QString AppLocalizationsEn::noCaptainAssigned() const { return QStringLiteral("No captain assigned"); }
+QString AppLocalizationsEn::rosterLockedHint() const
+{
+    return QStringLiteral("Roster changes are locked while match play is active.");
+}
+QString AppLocalizationsEn::rosterAddHint() const
+{
+    return QStringLiteral("Use the + button in the top right corner above to add bowlers to this roster.");
+}
+QString AppLocalizationsEn::rosterTitle() const { return QStringLiteral("Roster"); }
+QString AppLocalizationsEn::noPhone() const { return QStringLiteral("No phone"); }
+QString AppLocalizationsEn::activeStatus() const { return QStringLiteral("Active"); }
+QString AppLocalizationsEn::inactiveStatus() const { return QStringLiteral("Inactive"); }
+QString AppLocalizationsEn::rosterRowSubtitle(const QString& id, const QString& phone, const QString& status) const
+{
+    return id + QStringLiteral("  -  ") + phone + QStringLiteral("  -  ") + status;
+}
+QString AppLocalizationsEn::removeFromTeam() const { return QStringLiteral("Remove from Team"); }
+QString AppLocalizationsEn::rosterEmpty() const
+{
+    return QStringLiteral("No bowlers assigned to this team yet. Use the + button in the top right corner above to add one.");
+}
+QString AppLocalizationsEn::removeBowlerTitle() const { return QStringLiteral("Remove Bowler"); }
+QString AppLocalizationsEn::removeBowlerHeading(const QString& bowler, const QString& team) const
+{
+    return QStringLiteral("Remove ") + bowler + QStringLiteral(" from ") + team + QStringLiteral("?");
+}
+QString AppLocalizationsEn::removeBowlerExplanation() const
+{
+    return QStringLiteral("This removes the bowler from this team roster only. The bowler record stays in the club.");
+}
+QString AppLocalizationsEn::removeCaptainNote() const
+{
+    return QStringLiteral("This bowler is also the team captain, so the captain assignment will be cleared.");
+}
+QString AppLocalizationsEn::removeAnswer() const { return QStringLiteral("Remove"); }
+QString AppLocalizationsEn::bowlerRemovedFrom(const QString& bowler, const QString& team) const
+{
+    return bowler + QStringLiteral(" removed from ") + team + QStringLiteral(".");
+}
+QString AppLocalizationsEn::adminRosterOverrideTitle() const { return QStringLiteral("Admin Roster Override"); }
+QString AppLocalizationsEn::adminRosterOverrideExplanation() const
+{
+    return QStringLiteral("The roster is locked because match play has started. Use these actions to make emergency changes.");
+}
+QString AppLocalizationsEn::addNewBowler() const { return QStringLiteral("Add New Bowler"); }
+QString AppLocalizationsEn::addExistingBowler() const { return QStringLiteral("Add Existing Bowler"); }
+QString AppLocalizationsEn::noBowlersAvailable() const { return QStringLiteral("No bowlers available"); }
+QString AppLocalizationsEn::existingBowlerChoice(const QString& name, const QString& id, const QString& summary) const
+{
+    return name + QStringLiteral(" (") + id + QStringLiteral(")  -  ") + summary;
+}
+QString AppLocalizationsEn::moveRosterHint() const
+{
+    return QStringLiteral("If this bowler is already on another team in this league, adding them here will move that current league roster to this team.");
+}
+QString AppLocalizationsEn::addExistingBowlerOverrideTitle() const
+{
+    return QStringLiteral("Add Existing Bowler (Override)");
+}
+QString AppLocalizationsEn::removeBowlerOverrideTitle() const { return QStringLiteral("Remove Bowler (Override)"); }
+QString AppLocalizationsEn::bowlerNotFound() const { return QStringLiteral("Bowler not found."); }
+QString AppLocalizationsEn::bowlerDetailsTitle() const { return QStringLiteral("Bowler Details"); }
+QString AppLocalizationsEn::deactivateAction() const { return QStringLiteral("Deactivate"); }
+QString AppLocalizationsEn::reactivateAction() const { return QStringLiteral("Reactivate"); }
+QString AppLocalizationsEn::bowlerIdLabel() const { return QStringLiteral("Bowler ID"); }
+QString AppLocalizationsEn::signupDateLabel() const { return QStringLiteral("Signup Date"); }
+QString AppLocalizationsEn::memberSinceLabel() const { return QStringLiteral("Member Since"); }
+QString AppLocalizationsEn::rosterSummaryLabel() const { return QStringLiteral("Roster Summary"); }
+QString AppLocalizationsEn::statusLabel() const { return QStringLiteral("Status"); }
+QString AppLocalizationsEn::membershipInformationTitle() const { return QStringLiteral("Membership Information"); }
+QString AppLocalizationsEn::noActiveRosters() const
+{
+    return QStringLiteral("This bowler is not currently assigned to any active league rosters.");
+}
+QString AppLocalizationsEn::lifetimeAchievementsTitle() const { return QStringLiteral("Lifetime Achievements"); }
+QString AppLocalizationsEn::seasonLabel() const { return QStringLiteral("Season"); }
+QString AppLocalizationsEn::teamNumberHeader() const { return QStringLiteral("Team #"); }
+QString AppLocalizationsEn::teamNameHeader() const { return QStringLiteral("Team Name"); }
+QString AppLocalizationsEn::seasonTbd() const { return QStringLiteral("Season TBD"); }
+QString AppLocalizationsEn::teamNumberTbd() const { return QStringLiteral("TBD"); }
+QString AppLocalizationsEn::achievementHeader() const { return QStringLiteral("Achievement"); }
+QString AppLocalizationsEn::placeHeader() const { return QStringLiteral("Place"); }
+QString AppLocalizationsEn::totalHeader() const { return QStringLiteral("Total"); }
+QString AppLocalizationsEn::pinfallAchievement() const { return QStringLiteral("Pinfall"); }
+QString AppLocalizationsEn::ringersAchievement() const { return QStringLiteral("Ringers"); }
+QString AppLocalizationsEn::splitsAchievement() const { return QStringLiteral("Splits"); }
+QString AppLocalizationsEn::unranked() const { return QStringLiteral("Unranked"); }
+QString AppLocalizationsEn::leagueStatsTitle() const { return QStringLiteral("League Stats"); }
+QString AppLocalizationsEn::leagueStatsSubtitle() const { return QStringLiteral("Filter by season and league."); }
+QString AppLocalizationsEn::seasonFilterLabel() const { return QStringLiteral("Season Filter"); }
+QString AppLocalizationsEn::leagueFilterLabel() const { return QStringLiteral("League Filter"); }
+QString AppLocalizationsEn::allSeasons() const { return QStringLiteral("All Seasons"); }
+QString AppLocalizationsEn::allLeagues() const { return QStringLiteral("All Leagues"); }
+QString AppLocalizationsEn::matchesStat() const { return QStringLiteral("Matches"); }
+QString AppLocalizationsEn::gamesStat() const { return QStringLiteral("Games"); }
+QString AppLocalizationsEn::totalScoreStat() const { return QStringLiteral("Total Score"); }
+QString AppLocalizationsEn::averagePerGameStat() const { return QStringLiteral("Avg / Game"); }
+QString AppLocalizationsEn::matchHistoryTitle() const { return QStringLiteral("Match History"); }
+QString AppLocalizationsEn::noBowlerMatchHistory() const
+{
+    return QStringLiteral("This bowler has no recorded match history yet.");
+}
+QString AppLocalizationsEn::matchRowTitle(const QString& team1, const QString& team2) const
+{
+    return team1 + QStringLiteral(" vs ") + team2;
+}
+QString AppLocalizationsEn::matchRowSubtitle(const QString& league, const QString& date) const
+{
+    return league + QStringLiteral(" • ") + date;
+}
+
 QString AppLocalizationsEn::settingSaveFailed(const QString& error) const
 {
     return QStringLiteral("Could not save the setting: ") + error;
@@ -808,6 +1176,217 @@ QString AppLocalizationsEn::todaysLaneBoardTitle() const { return QStringLiteral
 QString AppLocalizationsEn::todaysLaneBoardSubtitle() const { return QStringLiteral("Only lane assignments for this device are shown here."); }
 QString AppLocalizationsEn::openLineup() const { return QStringLiteral("Open Lineup"); }
 QString AppLocalizationsEn::deviceCardTitle() const { return QStringLiteral("Device"); }
+// Device setup, device editor, device information, admin elsewhere.
+QString AppLocalizationsEn::registeredDevices() const { return QStringLiteral("Registered Devices"); }
+QString AppLocalizationsEn::addDevice() const { return QStringLiteral("Add Device"); }
+QString AppLocalizationsEn::noRegisteredDevicesYet() const
+{
+    return QStringLiteral("No devices are registered yet. The current device will appear here after it checks in.");
+}
+QString AppLocalizationsEn::deviceVersionChip(const QString& version) const { return QStringLiteral("v") + version; }
+QString AppLocalizationsEn::deviceVersionUnknownChip() const { return QStringLiteral("v?"); }
+QString AppLocalizationsEn::deviceScopeWithOverlap(const QString& scope, const QString& overlap) const
+{
+    return scope + QStringLiteral(" · ") + overlap;
+}
+QString AppLocalizationsEn::selectDeviceToInspect() const
+{
+    return QStringLiteral("Select a registered device to inspect setup and display routing.");
+}
+QString AppLocalizationsEn::deviceStatusLine(const QString& presence, const QString& activity, const QString& role) const
+{
+    return presence + QStringLiteral(" | ") + activity + QStringLiteral(" | ") + role;
+}
+QString AppLocalizationsEn::deviceHeaderSubtitle(const QString& status, const QString& deviceCount) const
+{
+    return status + QStringLiteral(" · ") + deviceCount;
+}
+QString AppLocalizationsEn::activityProvisioning() const { return QStringLiteral("Provisioning"); }
+QString AppLocalizationsEn::activityWelcome() const { return QStringLiteral("Welcome"); }
+QString AppLocalizationsEn::activityDashboard() const { return QStringLiteral("Admin dashboard"); }
+QString AppLocalizationsEn::activitySetup() const { return QStringLiteral("Setup"); }
+QString AppLocalizationsEn::activityHistory() const { return QStringLiteral("History"); }
+QString AppLocalizationsEn::activityRules() const { return QStringLiteral("Rules"); }
+QString AppLocalizationsEn::activityScorekeeperHome() const { return QStringLiteral("Scorekeeper home"); }
+QString AppLocalizationsEn::activityNewMatch() const { return QStringLiteral("New match"); }
+QString AppLocalizationsEn::activityScoring() const { return QStringLiteral("Live scoring"); }
+QString AppLocalizationsEn::notRefreshedYet() const { return QStringLiteral("Not refreshed yet"); }
+QString AppLocalizationsEn::updatedJustNow() const { return QStringLiteral("Updated just now"); }
+QString AppLocalizationsEn::updatedSecondsAgo(qint64 seconds) const
+{
+    return QStringLiteral("Updated ") + QString::number(seconds) + QStringLiteral("s ago");
+}
+QString AppLocalizationsEn::updatedMinutesAgo(qint64 minutes) const
+{
+    return QStringLiteral("Updated ") + QString::number(minutes) + QStringLiteral("m ago");
+}
+QString AppLocalizationsEn::updatedAtTime(int hour12, int minute, bool pm) const
+{
+    return QStringLiteral("Updated at ") + QString::number(hour12) + QLatin1Char(':') + QStringLiteral("%1").arg(minute, 2, 10, QLatin1Char('0')) + (pm ? QStringLiteral(" PM") : QStringLiteral(" AM"));
+}
+QString AppLocalizationsEn::noLaneSelected() const { return QStringLiteral("No lane selected"); }
+QString AppLocalizationsEn::refreshAction() const { return QStringLiteral("Refresh"); }
+QString AppLocalizationsEn::syncDeviceAction(const QString& deviceName) const
+{
+    return QStringLiteral("Sync ") + deviceName;
+}
+QString AppLocalizationsEn::syncAction() const { return QStringLiteral("Sync"); }
+QString AppLocalizationsEn::openTvView() const { return QStringLiteral("Open TV View"); }
+QString AppLocalizationsEn::openRemoteSubscriber() const { return QStringLiteral("Open Remote Subscriber"); }
+QString AppLocalizationsEn::makeSessionHost() const { return QStringLiteral("Make Session Host"); }
+QString AppLocalizationsEn::clearSessionHost() const { return QStringLiteral("Clear Session Host"); }
+QString AppLocalizationsEn::selectDevice() const { return QStringLiteral("Select Device"); }
+QString AppLocalizationsEn::setupQrCode() const { return QStringLiteral("Setup QR Code"); }
+QString AppLocalizationsEn::editDevice() const { return QStringLiteral("Edit Device"); }
+QString AppLocalizationsEn::removeDevice() const { return QStringLiteral("Remove Device"); }
+QString AppLocalizationsEn::removeDeviceMessage(const QString& deviceName) const
+{
+    return QStringLiteral("Remove ") + deviceName + QStringLiteral(" from the registry? This does not wipe the other tablet, but it will need to be claimed again.");
+}
+QString AppLocalizationsEn::removeAction() const { return QStringLiteral("Remove"); }
+QString AppLocalizationsEn::deviceRemoved(const QString& deviceName) const
+{
+    return deviceName + QStringLiteral(" removed.");
+}
+QString AppLocalizationsEn::couldNotRemoveDevice(const QString& deviceName, const QString& error) const
+{
+    return QStringLiteral("Could not remove ") + deviceName + QStringLiteral(": ") + error;
+}
+QString AppLocalizationsEn::noDevicesAddOne() const
+{
+    return QStringLiteral("No devices are registered yet. Add a device to begin setup.");
+}
+QString AppLocalizationsEn::adminDeviceKind() const { return QStringLiteral("Admin device"); }
+QString AppLocalizationsEn::scorekeeperKioskKind() const { return QStringLiteral("Scorekeeper kiosk"); }
+QString AppLocalizationsEn::activityLabel() const { return QStringLiteral("Activity"); }
+QString AppLocalizationsEn::lastSeenLabel() const { return QStringLiteral("Last Seen"); }
+QString AppLocalizationsEn::lastUpdateLabel() const { return QStringLiteral("Last Update"); }
+QString AppLocalizationsEn::appVersionLabel() const { return QStringLiteral("App Version"); }
+QString AppLocalizationsEn::appVersionNotReported() const { return QStringLiteral("Not reported (older app version)"); }
+QString AppLocalizationsEn::sessionRoleLabel() const { return QStringLiteral("Session Role"); }
+QString AppLocalizationsEn::activeMatchLabel() const { return QStringLiteral("Active Match"); }
+QString AppLocalizationsEn::noneValue() const { return QStringLiteral("None"); }
+QString AppLocalizationsEn::notesLabel() const { return QStringLiteral("Notes"); }
+QString AppLocalizationsEn::noActiveLaneSession() const
+{
+    return QStringLiteral("No active lane session is available yet. Start live scoring to preview the display.");
+}
+QString AppLocalizationsEn::tvBrowserUrl() const { return QStringLiteral("TV Browser URL"); }
+QString AppLocalizationsEn::tvBrowserUrlUnavailable() const { return QStringLiteral("Unavailable"); }
+QString AppLocalizationsEn::tvBrowserUrlNote(int lane) const
+{
+    return QStringLiteral("Open the TV Browser URL in the television browser. This is the real LAN address for Lane ") + QString::number(lane) + QLatin1Char('.');
+}
+QString AppLocalizationsEn::tvBrowserUrlUnavailableNote() const
+{
+    return QStringLiteral("TV browser URL is unavailable on this device right now.");
+}
+QString AppLocalizationsEn::remoteSubscriberNote() const
+{
+    return QStringLiteral("Remote subscriber is optional. It only works when a display publisher is configured. The TV Browser URL above is the LAN page a non-HDMI TV should open.");
+}
+QString AppLocalizationsEn::openAction() const { return QStringLiteral("Open"); }
+QString AppLocalizationsEn::copyAction() const { return QStringLiteral("Copy"); }
+QString AppLocalizationsEn::tvBrowserUrlInvalid() const { return QStringLiteral("TV Browser URL is not valid."); }
+QString AppLocalizationsEn::tvBrowserUrlOpenFailed() const { return QStringLiteral("Unable to open TV Browser URL."); }
+QString AppLocalizationsEn::tvBrowserUrlCopied(int lane) const
+{
+    return QStringLiteral("TV Browser URL copied for Lane ") + QString::number(lane) + QLatin1Char('.');
+}
+QString AppLocalizationsEn::urlCopied() const { return QStringLiteral("URL copied."); }
+QString AppLocalizationsEn::deviceSetupRefreshed() const { return QStringLiteral("Device setup refreshed."); }
+QString AppLocalizationsEn::refreshFailed(const QString& error) const
+{
+    return QStringLiteral("Refresh failed: ") + error;
+}
+QString AppLocalizationsEn::deviceNameLabel() const { return QStringLiteral("Device Name"); }
+QString AppLocalizationsEn::deviceNameRequired() const { return QStringLiteral("Device name required"); }
+QString AppLocalizationsEn::deviceNotesHint() const
+{
+    return QStringLiteral("Optional deployment notes or location details");
+}
+QString AppLocalizationsEn::adminDeviceLaneNote() const
+{
+    return QStringLiteral("Admin devices are not assigned to a lane. To score matches on the admin device, turn on Score matches on this device in its Device Settings.");
+}
+QString AppLocalizationsEn::assignedLaneHeading() const { return QStringLiteral("Assigned Lane"); }
+QString AppLocalizationsEn::assignedLanePairHeading() const { return QStringLiteral("Assigned Lane Pair"); }
+QString AppLocalizationsEn::deviceAdded(const QString& deviceCount) const
+{
+    return QStringLiteral("Device added. ") + deviceCount + QLatin1Char('.');
+}
+QString AppLocalizationsEn::deviceUpdated(const QString& deviceName) const
+{
+    return deviceName + QStringLiteral(" updated.");
+}
+QString AppLocalizationsEn::deviceInformationTitle() const { return QStringLiteral("Device Information"); }
+QString AppLocalizationsEn::editAction() const { return QStringLiteral("Edit"); }
+QString AppLocalizationsEn::deviceInformationSubtitle() const
+{
+    return QStringLiteral("Whether this device runs the club or scores one lane.");
+}
+QString AppLocalizationsEn::noLaneScoresHere() const { return QStringLiteral("No lane. Scores matches here"); }
+QString AppLocalizationsEn::noLane() const { return QStringLiteral("No lane"); }
+QString AppLocalizationsEn::clubNetworkLabel() const { return QStringLiteral("Club Network"); }
+QString AppLocalizationsEn::clubNetworkOff() const { return QStringLiteral("Off on this device"); }
+QString AppLocalizationsEn::clubNetworkHosting(int online, int total) const
+{
+    return QStringLiteral("Hosting · ") + QString::number(online) + QStringLiteral(" of ") + QString::number(total) + QStringLiteral(" tablets online");
+}
+QString AppLocalizationsEn::notAvailableValue() const { return QStringLiteral("Not Available"); }
+QString AppLocalizationsEn::lockedTabletNote() const
+{
+    return QStringLiteral("This is a scorer tablet. Enter the admin PIN (lock button at the top) to change its settings.");
+}
+QString AppLocalizationsEn::diagnosticsForSupport() const { return QStringLiteral("Diagnostics, for support"); }
+QString AppLocalizationsEn::adminIpChangeHint() const
+{
+    return QStringLiteral("Set when this tablet was added. Change it only if the admin device's IP address changes.");
+}
+QString AppLocalizationsEn::scoreMatchesOnThisDevice() const { return QStringLiteral("Score matches on this device"); }
+QString AppLocalizationsEn::scoreMatchesOnSubtitle() const
+{
+    return QStringLiteral("Starting a match opens scoring here.");
+}
+QString AppLocalizationsEn::scoreMatchesOffSubtitle() const
+{
+    return QStringLiteral("Not assigned to a lane. Starting a match leaves it for that lane's scorer tablet.");
+}
+QString AppLocalizationsEn::assignedLanesHeading() const { return QStringLiteral("Assigned Lanes"); }
+QString AppLocalizationsEn::assignedLanePairsHeading() const { return QStringLiteral("Assigned Lane Pairs"); }
+QString AppLocalizationsEn::makeScorerTabletTitle() const { return QStringLiteral("Make this a scorer tablet?"); }
+QString AppLocalizationsEn::makeScorerTabletMessage() const
+{
+    return QStringLiteral("This device will score only its assigned lanes. It stops hosting the club network, club setup moves to the admin device, and its settings open only with the admin PIN.");
+}
+QString AppLocalizationsEn::makeScorerTablet() const { return QStringLiteral("Make Scorer Tablet"); }
+QString AppLocalizationsEn::makeAdminDeviceTitle() const { return QStringLiteral("Make this the admin device?"); }
+QString AppLocalizationsEn::makeAdminDeviceMessage() const
+{
+    return QStringLiteral("This device will run the club. It hosts the club network for scorer tablets and opens club setup.");
+}
+QString AppLocalizationsEn::makeAdminDevice() const { return QStringLiteral("Make Admin Device"); }
+QString AppLocalizationsEn::deviceSettingsUpdated() const { return QStringLiteral("Device settings updated."); }
+QString AppLocalizationsEn::adminElsewhereTitle() const { return QStringLiteral("Scorer Tablet"); }
+QString AppLocalizationsEn::adminElsewhereCardTitle() const
+{
+    return QStringLiteral("Run the admin device on Windows or Android");
+}
+QString AppLocalizationsEn::adminElsewhereCardSubtitle() const
+{
+    return QStringLiteral("On iPad and Mac, Velmora runs as a scorer tablet. The club's admin device runs on a Windows PC or an Android tablet.");
+}
+QString AppLocalizationsEn::adminElsewhereSteps() const
+{
+    return QStringLiteral("1. Export a backup of this club below and move it to the new admin device (Data & Recovery > Restore Backup).\n2. On the admin device, open Club > Device Setup and add this device as a scorer tablet.\n3. Tap Set Up as a Scorer Tablet here and scan its setup code.");
+}
+QString AppLocalizationsEn::exportBackupAction() const { return QStringLiteral("Export Backup"); }
+QString AppLocalizationsEn::setUpAsScorerTablet() const { return QStringLiteral("Set Up as a Scorer Tablet"); }
+QString AppLocalizationsEn::backupSavedAt(const QString& path) const { return QStringLiteral("Backup saved: ") + path; }
+QString AppLocalizationsEn::couldNotExportBackup(const QString& error) const
+{
+    return QStringLiteral("Could not export a backup: ") + error;
+}
 QString AppLocalizationsEn::enterSetupCodeTitle() const { return QStringLiteral("Enter Setup Code"); }
 QString AppLocalizationsEn::setupCodeInstructions() const
 {

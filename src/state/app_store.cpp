@@ -10,6 +10,7 @@ AppStoreOptions AppStoreOptions::from(const AppEnvironment& environment)
     AppStoreOptions options;
     options.testRun = environment.testRun;
     options.exports = environment.exports;
+    options.openAddress = environment.openAddress;
     return options;
 }
 

@@ -20,6 +20,7 @@
 #include <QSet>
 #include <QString>
 #include <QTimer>
+#include <QUrl>
 #include <chrono>
 #include <functional>
 #include <memory>
@@ -71,6 +72,8 @@ struct AppStoreOptions {
     SyncNowTimings syncNowTimings = {};
     // Where backups go and where restores are picked from.
     ExportTargets exports = {};
+    // Opens an address in the system browser; none: the platform's launcher.
+    std::function<bool(const QUrl&)> openAddress = {};
 
     // The environment's test-run flag and export targets.
     static AppStoreOptions from(const AppEnvironment& environment);
@@ -128,6 +131,8 @@ public:
     const std::optional<QString>& appVersionLabel() const { return m_appVersionLabel; }
     // Where this device's exported files go and how it prints them.
     const ExportTargets& exportTargets() const { return m_options.exports; }
+    // The environment's address opener (none: the platform's launcher).
+    const std::function<bool(const QUrl&)>& addressOpener() const { return m_options.openAddress; }
     // The stored club could not be loaded: the store runs empty and
     // read-only until a backup is restored or the data is reset.
     bool isLoadFailed() const { return m_loadFailure.has_value(); }
@@ -150,6 +155,8 @@ public:
     const std::optional<QString>& selectedTeamId() const { return m_selectedTeamId; }
     const std::optional<int>& selectedRowIndex() const { return m_selectedRowIndex; }
     bool isRemoteConnected() const { return m_remoteConnected; }
+    // The transport's live link to the club network (the flag above).
+    bool isRemoteSyncConnected() const { return m_remoteConnected; }
     bool isInstallingSnapshot() const { return m_installingSnapshot; }
     ObservableText& connectedClientId() { return *m_connectedClientId; }
     const RecordMap<League>& leagueRecords() const { return m_leagues; }
@@ -215,6 +222,8 @@ public:
     QString deviceLastSeenLabel(const ClubDevice& device) const;
     QList<ClubDevice> devices() const;
     int scorerTabletCount() const;
+    // "Devices: " and the scorer tablets plus one (the admin device).
+    QString deviceCountLabel() const;
     int onlineScorerTabletCount() const;
     QList<ClubDevice> otherAdminDevices() const;
     bool startsScoringOnThisDevice() const;

@@ -7,6 +7,7 @@
 #include "data/async/start_detached.h"
 #include "data/platform/crash_reporting.h"
 #include "data/repositories/app_repository.h"
+#include "data/repositories/change_outbox.h"
 #include "state/store_errors.h"
 
 namespace velmora {
@@ -16,6 +17,8 @@ namespace {
 // Change records kept for peers while the transport fails. Beyond this the
 // oldest go: a reconnect republishes the owned state anyway.
 constexpr qsizetype kMaxUnsentMutations = 1000;
+// Tries of one record before it is set aside so the later ones can go.
+constexpr qint64 kMaxMutationTries = 5;
 
 // Adds to `changes` the records of `current` that are new or differ from
 // `saved` and the ids of `saved` that are gone, then makes `saved` current.
@@ -80,6 +83,18 @@ void collectChanges(TrackedRecords<Record>& current, RecordMap<Record>& saved, S
     if (!missed.isEmpty())
         qFatal("A store record changed without its id being marked written");
 #endif
+}
+
+// Runs a write of the outbox; its failure as text.
+QCoro::Task<std::optional<QString>> outboxWrite(QCoro::Task<> step)
+{
+    std::optional<QString> failure;
+    try {
+        co_await std::move(step);
+    } catch (...) {
+        failure = currentErrorText();
+    }
+    co_return failure;
 }
 
 } // namespace
@@ -177,8 +192,12 @@ QCoro::Task<> AppStore::commit(std::optional<SyncMutation> mutation)
         m_unsentMutations.append(std::move(*mutation));
         if (m_unsentMutations.size() > kMaxUnsentMutations) {
             const SyncMutation dropped = m_unsentMutations.takeFirst();
-            qWarning().noquote() << QStringLiteral("AppStore._commit publishMutation dropped unsent change %1 (%2 %3)")
+            qWarning().noquote() << QStringLiteral("AppStore._commit publishMutation set aside change %1 (%2 %3): "
+                                                   "too many changes wait")
                                         .arg(dropped.id, dropped.scope, dropped.action);
+            if (const auto outbox = std::dynamic_pointer_cast<ChangeOutbox>(m_syncService);
+                outbox && outbox->holds(dropped.id))
+                startDetached(outbox, outbox->forget(dropped.id), QStringLiteral("_commit publishMutation outbox"));
         }
     }
     if (!m_unsentMutations.isEmpty())
@@ -194,19 +213,63 @@ QCoro::Task<> AppStore::publishPendingMutations(QString label)
     if (m_publishingMutations)
         co_return;
     m_publishingMutations = true;
+    const auto done = qScopeGuard([this] { m_publishingMutations = false; });
+    // Without an outbox that keeps records (tests' fakes) they wait in memory.
+    const std::shared_ptr<ChangeOutbox> outbox = std::dynamic_pointer_cast<ChangeOutbox>(m_syncService);
+    // Outbox writes are best effort: the record stays queued in memory.
+    const QString outboxLabel = label + QStringLiteral(" outbox");
+    std::optional<QString> outboxFailure;
     while (!m_unsentMutations.isEmpty() && !m_disposed) {
         // One copy for the transport: a match's change holds the whole match.
         const QString nextId = m_unsentMutations.first().id;
+        std::optional<QString> error;
         try {
             co_await m_clubTransport->publishMutation(m_unsentMutations.first());
         } catch (...) {
-            logFailure(label, currentErrorText(), QStringLiteral("AppStore.") + label);
-            break;
+            error = currentErrorText();
         }
-        if (!m_unsentMutations.isEmpty() && m_unsentMutations.first().id == nextId)
-            m_unsentMutations.removeFirst();
+        if (m_unsentMutations.isEmpty() || m_unsentMutations.first().id != nextId)
+            continue; // the queue was emptied meanwhile (a new state)
+        if (!error || m_unsentMutations.first().attemptCount + 1 >= kMaxMutationTries) {
+            SyncMutation gone = m_unsentMutations.takeFirst();
+            if (error) {
+                // Refused every time: it would hold back every later change.
+                logFailure(label, *error, QStringLiteral("AppStore.") + label);
+                qWarning().noquote() << QStringLiteral("AppStore.%1 set aside change %2 (%3 %4) after %5 failed tries")
+                                            .arg(label, gone.id, gone.scope, gone.action)
+                                            .arg(gone.attemptCount + 1);
+            }
+            if (outbox && outbox->holds(nextId)) {
+                QCoro::Task<> forgetIt = outbox->forget(nextId);
+                outboxFailure = co_await outboxWrite(std::move(forgetIt));
+                if (outboxFailure)
+                    logFailure(outboxLabel, *outboxFailure, QStringLiteral("AppStore.") + label);
+            }
+            continue;
+        }
+        logFailure(label, *error, QStringLiteral("AppStore.") + label);
+        const qint64 tries = ++m_unsentMutations.first().attemptCount;
+        if (!outbox)
+            break;
+        // What is left waits in the outbox, so a restart still sends it.
+        if (outbox->holds(nextId)) {
+            QCoro::Task<> noteTry = outbox->noteFailedTry(nextId, tries);
+            outboxFailure = co_await outboxWrite(std::move(noteTry));
+            if (outboxFailure)
+                logFailure(outboxLabel, *outboxFailure, QStringLiteral("AppStore.") + label);
+        }
+        QList<SyncMutation> unkept;
+        for (const SyncMutation& record : std::as_const(m_unsentMutations))
+            if (!outbox->holds(record.id))
+                unkept.append(record);
+        if (!unkept.isEmpty()) {
+            QCoro::Task<> keepLeft = outbox->keep(std::move(unkept));
+            outboxFailure = co_await outboxWrite(std::move(keepLeft));
+            if (outboxFailure)
+                logFailure(outboxLabel, *outboxFailure, QStringLiteral("AppStore.") + label);
+        }
+        break;
     }
-    m_publishingMutations = false;
 }
 
 QCoro::Task<> AppStore::saveSnapshot()

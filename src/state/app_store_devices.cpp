@@ -180,6 +180,11 @@ int AppStore::scorerTabletCount() const
     return count;
 }
 
+QString AppStore::deviceCountLabel() const
+{
+    return QStringLiteral("Devices: %1").arg(scorerTabletCount() + 1);
+}
+
 int AppStore::onlineScorerTabletCount() const
 {
     int count = 0;

@@ -94,6 +94,8 @@ QCoro::Task<> AppStore::installSnapshot(AppSnapshot snapshot, bool isBackupResto
     m_kioskUnlocked = false;
     notifyListeners();
 
+    // Changes of the state being replaced are never sent.
+    m_unsentMutations.clear();
     co_await m_syncService->clearQueue();
     co_await saveSnapshot();
     ++m_installedSnapshotSaves;

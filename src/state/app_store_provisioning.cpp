@@ -70,6 +70,8 @@ QCoro::Task<ClubDevice> AppStore::importProvisioningPackage(QString packageText,
     upsertCurrentDeviceRecord(true);
     notifyListeners();
 
+    // Changes of the state being replaced are never sent.
+    m_unsentMutations.clear();
     co_await m_syncService->clearQueue();
     co_await saveSnapshot();
 

@@ -10,6 +10,7 @@
 #include "data/platform/app_package_info.h"
 #include "data/platform/crash_reporting.h"
 #include "data/repositories/app_repository.h"
+#include "data/repositories/change_outbox.h"
 #include "data/repositories/outbox_sync_service.h"
 #include "models/record_support.h"
 #include "state/store_errors.h"
@@ -161,8 +162,18 @@ QCoro::Task<> AppStore::initialize()
     }
     try {
         co_await m_syncService->initialize();
-        if (m_syncService->pendingCount() > 0 && !isLoadFailed())
-            co_await m_syncService->clearQueue();
+        // Change records a previous run could not send go out once the link
+        // is up; without the stored club they wait. An outbox that keeps no
+        // records only holds what older installations left: it is cleared.
+        if (m_syncService->pendingCount() > 0 && !isLoadFailed()) {
+            if (const auto outbox = std::dynamic_pointer_cast<ChangeOutbox>(m_syncService)) {
+                QList<SyncMutation> kept = co_await outbox->keptChanges();
+                kept.append(std::move(m_unsentMutations));
+                m_unsentMutations = std::move(kept);
+            } else {
+                co_await m_syncService->clearQueue();
+            }
+        }
     } catch (...) {
         recordStartupFailure(QStringLiteral("syncService"), currentErrorText(), true);
     }
@@ -206,6 +217,10 @@ QCoro::Task<> AppStore::initialize()
         } catch (...) {
             recordStartupFailure(QStringLiteral("republishOwnedState"), currentErrorText(), true);
         }
+        // Kept records go once the link is up: now, or when the transport
+        // reports it (handleRemoteReconnect), or before the next change.
+        if (!m_unsentMutations.isEmpty() && m_remoteConnected)
+            co_await publishPendingMutations(QStringLiteral("initialize publishMutation"));
     }
 }
 

@@ -76,6 +76,16 @@ enum class MaterialIcon : char16_t {
     campaign = 0xef49,
     check = 0xe5ca,
     error = 0xe000,
+    // Device setup.
+    refresh = 0xe5d5,
+    add = 0xe145,
+    edit = 0xe3c9,
+    deleteOutline = 0xe92e,
+    qrCode2 = 0xe00a,
+    openInNew = 0xe89e,
+    star = 0xe838,
+    starBorder = 0xe83a,
+    expandMore = 0xe5cf,
 };
 
 // A shadow of the rounded box, blurred as the design's blur radius asks

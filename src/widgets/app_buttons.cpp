@@ -249,6 +249,13 @@ void AppChip::paintEvent(QPaintEvent*)
     p.setRenderHint(QPainter::Antialiasing);
     const QRectF body = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
     const qreal radius = std::min(t.chip.radius, body.height() / 2); // stadium
+    if (isChecked()) {
+        // The selected tint is translucent: on an opaque surface first, so the
+        // dark label stays readable on dark bars as well as on light pages.
+        p.setPen(Qt::NoPen);
+        p.setBrush(t.role(&MaterialScheme::surface));
+        p.drawRoundedRect(body, radius, radius);
+    }
     p.setPen(QPen(t.chip.border, t.chip.borderWidth));
     p.setBrush(isChecked() ? t.chip.selected : t.chip.background);
     p.drawRoundedRect(body, radius, radius);

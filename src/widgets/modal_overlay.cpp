@@ -33,11 +33,15 @@ public:
         setFocusPolicy(Qt::StrongFocus);
 
         m_panel = new QFrame(this);
-        m_panel->setObjectName(kind == ModalKind::dialog ? QStringLiteral("modalDialog")
-                                                         : QStringLiteral("modalBottomSheet"));
-        m_panel->setAutoFillBackground(true);
+        m_panel->setObjectName(kind == ModalKind::bottomSheet ? QStringLiteral("modalBottomSheet")
+                                                              : QStringLiteral("modalDialog"));
+        const bool bare = kind == ModalKind::bareDialog;
+        m_panel->setAutoFillBackground(!bare);
         auto* layout = new QVBoxLayout(m_panel);
-        layout->setContentsMargins(24, 24, 24, kind == ModalKind::dialog ? 24 : 32);
+        if (bare)
+            layout->setContentsMargins(0, 0, 0, 0);
+        else
+            layout->setContentsMargins(24, 24, 24, kind == ModalKind::dialog ? 24 : 32);
         layout->addWidget(content);
         m_content = content;
 
@@ -75,7 +79,7 @@ public:
     {
         const QRect area = rect();
         QSize hint = m_panel->sizeHint().expandedTo(m_panel->minimumSizeHint());
-        if (m_kind == ModalKind::dialog) {
+        if (m_kind != ModalKind::bottomSheet) {
             const int width = std::clamp(hint.width(), std::min(kDialogMinWidth, area.width()),
                                          std::max(0, area.width() - 2 * kDialogMargin));
             const int height = std::min(m_panel->heightForWidth(width) > 0 ? m_panel->heightForWidth(width)

@@ -12,7 +12,9 @@ class QWidget;
 
 namespace velmora {
 
-enum class ModalKind { dialog, bottomSheet };
+// bareDialog: a centred dialog whose content draws its own frame (no fill,
+// no padding around it).
+enum class ModalKind { dialog, bottomSheet, bareDialog };
 
 class ModalLayer;
 

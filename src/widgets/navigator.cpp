@@ -1,6 +1,7 @@
 #include "widgets/navigator.h"
 
 #include <QStackedLayout>
+#include <algorithm>
 
 namespace velmora {
 
@@ -99,6 +100,22 @@ void Navigator::replaceAll(QWidget* page, const QString& routeName)
     while (m_entries.size() > 1)
         removeEntry(0, QVariant());
     showTop();
+}
+
+bool Navigator::replacePage(const QWidget* page, QWidget* replacement, const QString& routeName)
+{
+    const auto found = std::find_if(m_entries.begin(), m_entries.end(),
+                                    [page](const Entry& entry) { return page && entry.page == page; });
+    if (found == m_entries.end()) {
+        delete replacement;
+        return false;
+    }
+    const qsizetype index = found - m_entries.begin();
+    m_layout->addWidget(replacement);
+    m_entries.insert(m_entries.begin() + index + 1, Entry{replacement, routeName, {}});
+    removeEntry(index, QVariant());
+    showTop();
+    return true;
 }
 
 void Navigator::removeEntry(qsizetype index, const QVariant& result)

@@ -46,6 +46,10 @@ public:
     // has no route the stack is left as it is and false is returned.
     bool replaceAllNamed(const QString& routeName);
     void replaceAll(QWidget* page, const QString& routeName = {});
+    // Puts `replacement` in the place of `page` (which is deleted), so going
+    // back from it returns to the page below; false when `page` is not on
+    // the stack (the replacement is then deleted).
+    bool replacePage(const QWidget* page, QWidget* replacement, const QString& routeName = {});
 
     bool canPop() const { return m_entries.size() > 1; }
     int depth() const { return int(m_entries.size()); }

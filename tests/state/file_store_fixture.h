@@ -9,7 +9,7 @@
 #include "data/repositories/app_repository.h"
 #include "data/security/record_key_store.h"
 #include "data/storage_test_support.h"
-#include "data/repositories/outbox_sync_service.h"
+#include "data/repositories/change_outbox.h"
 #include "state/store_fakes.h"
 
 namespace velmora::testing {
@@ -22,15 +22,16 @@ struct FileStore {
     std::unique_ptr<AppStore> store;
 
     explicit FileStore(const QString& path, const std::optional<AppSnapshot>& snapshot = std::nullopt,
-                       const QByteArray& key = QByteArray(32, '\x05'))
+                       const QByteArray& key = QByteArray(32, '\x05'),
+                       std::shared_ptr<ClubTransport> transport = std::make_shared<NoopClubTransport>())
     {
         database = std::make_shared<LocalDatabase>(path, std::make_shared<InMemoryRecordKeyStore>(key));
         if (snapshot)
             runTask(database->saveSnapshot(*snapshot));
         AppPersistenceServices services{
             std::make_shared<SqliteAppRepository>(database, std::make_shared<InMemoryLegacyPreferences>()),
-            std::make_shared<LocalOutboxSyncService>(database), std::make_shared<NoopDisplayPublisher>(),
-            std::make_shared<NoopClubTransport>(), std::make_shared<InMemoryPairedDeviceRepository>(),
+            std::make_shared<SqliteChangeOutbox>(database), std::make_shared<NoopDisplayPublisher>(),
+            std::move(transport), std::make_shared<InMemoryPairedDeviceRepository>(),
             std::make_shared<InMemoryProvisioningSecretStore>()};
         AppStoreOptions options;
         options.testRun = true;

@@ -216,6 +216,7 @@ TEST_F(StoreSessionDevices, DeviceListOrderCountsAndPresence)
         ids.append(d.id);
     EXPECT_EQ(ids, (QStringList{kOwnId, "scoring", "home", "planned", "old"}));
     EXPECT_EQ(store->scorerTabletCount(), 3);
+    EXPECT_EQ(store->deviceCountLabel(), QStringLiteral("Devices: 4")) << "the tablets and the admin device";
     EXPECT_EQ(store->onlineScorerTabletCount(), 2);
     EXPECT_EQ(store->otherAdminDevices().size(), 1);
     EXPECT_FALSE(store->startsScoringOnThisDevice()) << "tablets do the scoring";

@@ -6,6 +6,7 @@
 #include <QPromise>
 #include <QStandardPaths>
 #include <QThreadPool>
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <execinfo.h>
@@ -15,6 +16,7 @@
 
 #include "data/persistence/sqlite_connection.h"
 #include "data/security/record_cipher.h"
+#include "models/record_support.h"
 
 namespace velmora {
 
@@ -217,6 +219,11 @@ QByteArray LocalDatabase::pairedSecretBinding(const QString& deviceId)
     return QByteArrayLiteral("paired_devices|") + deviceId.toUtf8();
 }
 
+QByteArray LocalDatabase::syncChangeBinding(const QString& id)
+{
+    return QByteArrayLiteral("sync_queue|") + id.toUtf8();
+}
+
 namespace {
 
 void createSnapshotChunkTable(SqliteConnection& db)
@@ -359,8 +366,11 @@ namespace {
 bool hasEncryptedValues(SqliteConnection& db)
 {
     SqliteStatement statement(db.handle(), "SELECT 1 FROM app_entity WHERE payload LIKE ? UNION ALL "
-                                           "SELECT 1 FROM paired_devices WHERE secret LIKE ? LIMIT 1");
-    statement.bindText(1, QByteArrayLiteral("R1.%")).bindText(2, QByteArrayLiteral("R1.%"));
+                                           "SELECT 1 FROM paired_devices WHERE secret LIKE ? UNION ALL "
+                                           "SELECT 1 FROM sync_queue WHERE payload LIKE ? LIMIT 1");
+    statement.bindText(1, QByteArrayLiteral("R1.%"))
+        .bindText(2, QByteArrayLiteral("R1.%"))
+        .bindText(3, QByteArrayLiteral("R1.%"));
     return statement.step();
 }
 } // namespace
@@ -408,6 +418,123 @@ QCoro::Task<> LocalDatabase::clearSyncQueue()
     return withDatabase<void>(QStringLiteral("clearSyncQueue"), [](Handle handle) -> QCoro::Task<> {
         auto clear = [handle]() { handle->exec("DELETE FROM sync_queue"); };
         co_await onDatabaseThread(std::move(clear));
+    });
+}
+
+namespace {
+struct SyncQueueRow {
+    SyncMutation record; // payload still empty
+    QByteArray payload;  // as stored
+};
+} // namespace
+
+QCoro::Task<QList<SyncMutation>> LocalDatabase::keptSyncChanges()
+{
+    using Result = QList<SyncMutation>;
+    return withDatabase<Result>(QStringLiteral("keptSyncChanges"), [this](Handle handle) -> QCoro::Task<Result> {
+        auto read = [handle]() {
+            std::vector<SyncQueueRow> rows;
+            SqliteStatement statement(handle->handle(),
+                                      "SELECT id, scope, action, entity_id, payload, created_at, updated_at, "
+                                      "attempt_count FROM sync_queue WHERE status IN (?, ?) ORDER BY rowid");
+            statement.bindText(1, QByteArrayLiteral("pending")).bindText(2, QByteArrayLiteral("failed"));
+            while (statement.step()) {
+                SyncQueueRow row;
+                row.record.id = statement.text(0);
+                row.record.scope = statement.text(1);
+                row.record.action = statement.text(2);
+                if (!statement.isNull(3))
+                    row.record.entityId = statement.text(3);
+                row.payload = statement.textBytes(4);
+                row.record.createdAt = statement.text(5);
+                row.record.updatedAt = statement.text(6);
+                row.record.attemptCount = statement.lenientInt(7).value_or(0);
+                rows.push_back(std::move(row));
+            }
+            return rows;
+        };
+        std::vector<SyncQueueRow> rows = co_await onDatabaseThread(std::move(read));
+        const bool anySealed = std::any_of(rows.begin(), rows.end(),
+                                           [](const SyncQueueRow& row) { return RecordCipher::isEncrypted(row.payload); });
+        if (rows.empty() || !anySealed) {
+            if (!rows.empty()) {
+                auto clear = [handle]() { handle->exec("DELETE FROM sync_queue"); };
+                co_await onDatabaseThread(std::move(clear));
+            }
+            co_return Result{};
+        }
+        const QByteArray key = co_await requireRecordKey(handle);
+        auto open = [handle, key, rows = std::move(rows)]() mutable {
+            const RecordCipher cipher(key);
+            Result kept;
+            QStringList dropped;
+            for (SyncQueueRow& row : rows) {
+                try {
+                    if (!RecordCipher::isEncrypted(row.payload))
+                        throw RecordCryptoException(QStringLiteral("not sealed"));
+                    Json payload = parseJsonText(cipher.open(row.payload, syncChangeBinding(row.record.id)));
+                    if (!payload.is_object())
+                        throw RecordCryptoException(QStringLiteral("payload is not an object"));
+                    row.record.payload = std::move(payload);
+                    kept.append(std::move(row.record));
+                } catch (const std::exception&) {
+                    dropped.append(row.record.id);
+                }
+            }
+            if (!dropped.isEmpty()) {
+                SqliteTransaction transaction(*handle);
+                for (const QString& id : dropped)
+                    handle->run("DELETE FROM sync_queue WHERE id = ?", {sqlText(id)});
+                transaction.commit();
+            }
+            return kept;
+        };
+        Result kept = co_await onDatabaseThread(std::move(open));
+        co_return kept;
+    });
+}
+
+QCoro::Task<> LocalDatabase::keepSyncChanges(QList<SyncMutation> records)
+{
+    return withDatabase<void>(QStringLiteral("keepSyncChanges"),
+                              [this, records = std::move(records)](Handle handle) -> QCoro::Task<> {
+        const QByteArray key = co_await requireRecordKey(handle);
+        auto write = [handle, key, records]() {
+            const RecordCipher cipher(key);
+            SqliteTransaction transaction(*handle);
+            for (const SyncMutation& record : records) {
+                const QByteArray sealed =
+                    cipher.seal(QByteArray::fromStdString(record.payload.dump()), syncChangeBinding(record.id));
+                handle->run("INSERT OR IGNORE INTO sync_queue (id, scope, action, entity_id, payload, created_at, "
+                            "updated_at, attempt_count, status) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)",
+                            {sqlText(record.id), sqlText(record.scope), sqlText(record.action),
+                             record.entityId ? sqlText(*record.entityId) : SqlValue(), SqlValue(sealed),
+                             sqlText(record.createdAt), sqlText(record.updatedAt), SqlValue(record.attemptCount),
+                             SqlValue(QByteArrayLiteral("pending"))});
+            }
+            transaction.commit();
+        };
+        co_await onDatabaseThread(std::move(write));
+    });
+}
+
+QCoro::Task<> LocalDatabase::setSyncChangeAttempts(QString id, qint64 attempts)
+{
+    return withDatabase<void>(QStringLiteral("setSyncChangeAttempts"), [id, attempts](Handle handle) -> QCoro::Task<> {
+        const QString stamp = encodeDate(now());
+        auto write = [handle, id, attempts, stamp]() {
+            handle->run("UPDATE sync_queue SET attempt_count = ?, updated_at = ? WHERE id = ?",
+                        {SqlValue(attempts), sqlText(stamp), sqlText(id)});
+        };
+        co_await onDatabaseThread(std::move(write));
+    });
+}
+
+QCoro::Task<> LocalDatabase::removeSyncChange(QString id)
+{
+    return withDatabase<void>(QStringLiteral("removeSyncChange"), [id](Handle handle) -> QCoro::Task<> {
+        auto write = [handle, id]() { handle->run("DELETE FROM sync_queue WHERE id = ?", {sqlText(id)}); };
+        co_await onDatabaseThread(std::move(write));
     });
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 // The one SQLite database of the application: the club snapshot as sealed
-// entity rows, paired scorer tablets, the idle outbox and the legacy snapshot
-// tables read once for migration.
+// entity rows, paired scorer tablets, the outbox of change records not yet
+// sent and the legacy snapshot tables read once for migration.
 //
 // Every operation of the process runs through one serial queue, strictly one
 // at a time in the order queued; its SQLite calls run on one database worker
@@ -18,6 +18,7 @@
 #include "data/persistence/snapshot_changes.h"
 #include "data/persistence/snapshot_rows.h"
 #include "data/models/paired_device_record.h"
+#include "data/sync/sync_models.h"
 #include "data/security/record_key_store.h"
 
 class QThreadPool;
@@ -62,6 +63,13 @@ public:
     // Outbox rows still to send ("pending" or "failed").
     QCoro::Task<int> pendingSyncCount();
     QCoro::Task<> clearSyncQueue();
+    // Waiting change records with payloads sealed here, oldest first. Rows
+    // left in clear by older installations, or that do not open, are deleted.
+    QCoro::Task<QList<SyncMutation>> keptSyncChanges();
+    // Adds records after the kept ones, payloads sealed; a kept id stays as it is.
+    QCoro::Task<> keepSyncChanges(QList<SyncMutation> records);
+    QCoro::Task<> setSyncChangeAttempts(QString id, qint64 attempts);
+    QCoro::Task<> removeSyncChange(QString id);
 
     // The snapshot as sealed rows; only changed rows are written. The whole
     // club is encoded and compared with the rows last written.
@@ -88,6 +96,7 @@ public:
     // The application-support folder joined with "velmora.db".
     static QString resolveDatabasePath();
     static QByteArray pairedSecretBinding(const QString& deviceId);
+    static QByteArray syncChangeBinding(const QString& id);
 
     // Runs op with the open handle as one queued operation labelled `label`.
     template <typename T>

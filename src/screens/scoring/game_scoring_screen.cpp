@@ -4,9 +4,15 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPointer>
+#include <QScrollArea>
 #include <QStackedLayout>
 #include <QTimer>
+#include <algorithm>
 
+#include "screens/scoring/history_match_detail_screen.h"
+#include "screens/scoring/reorder_sheet.h"
+#include "screens/scoring/score_pad.h"
+#include "screens/shell/app_routes.h"
 #include "screens/shell/app_scope.h"
 #include "state/app_store.h"
 #include "theme/theme_host.h"
@@ -14,9 +20,12 @@
 #include "widgets/app_buttons.h"
 #include "widgets/app_scaffold.h"
 #include "widgets/common_views.h"
+#include "widgets/dialogs.h"
 #include "widgets/flow_layout.h"
 #include "widgets/host_link_indicator.h"
+#include "widgets/modal_overlay.h"
 #include "widgets/navigator.h"
+#include "widgets/notice_host.h"
 #include "widgets/score_sheet/team_score_board.h"
 #include "widgets/theme_follow.h"
 
@@ -142,15 +151,118 @@ protected:
     }
 
 private:
+    // The width the card has while the page shows no scroll bar: deciding on
+    // it keeps the arrangement from depending on whether the bar came first.
+    int widthWithoutScrollBar() const
+    {
+        for (QWidget* w = parentWidget(); w; w = w->parentWidget()) {
+            if (auto* area = qobject_cast<QScrollArea*>(w)) {
+                // What the shown bar takes from the viewport.
+                const int bar = area->width() - 2 * area->frameWidth() - area->viewport()->width();
+                return width() + std::max(0, bar);
+            }
+        }
+        return width();
+    }
+
     void arrange()
     {
-        const bool wide = boards.size() == 2 && ScoreSheetView::boardsSideBySide(width());
+        const bool wide = boards.size() == 2 && ScoreSheetView::boardsSideBySide(widthWithoutScrollBar());
         const QBoxLayout::Direction direction = wide ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom;
         if (m_layout->direction() != direction)
             m_layout->setDirection(direction);
     }
 
     QBoxLayout* m_layout;
+};
+
+// The match actions: a rounded bar whose items wrap and line up at its end.
+class MatchFooterBar : public QWidget {
+public:
+    MatchFooterBar(const AppLocalizations& texts, std::function<void(const QString&)> onAction)
+        : m_texts(texts), m_onAction(std::move(onAction))
+    {
+        setObjectName(QStringLiteral("matchFooter"));
+        m_flow = new FlowLayout(this, 10, 10);
+        m_flow->setContentsMargins(14, 12, 14, 12);
+        m_flow->setRowAlignment(Qt::AlignRight);
+    }
+
+    void apply(const MatchFooterView& view)
+    {
+        if (m_applied && view == m_view)
+            return;
+        m_applied = true;
+        m_view = view;
+        // Later: the clicked item may be one of them.
+        for (QWidget* item : std::as_const(m_items))
+            item->deleteLater();
+        m_items.clear();
+        while (QLayoutItem* item = m_flow->takeAt(0))
+            delete item;
+
+        if (view.showReorder)
+            button(m_texts.reorder(), QStringLiteral("reorder"), MaterialIcon(0xe8fe), AppButton::Kind::tonal);
+        for (int g = 0; g < view.gameCount; ++g) {
+            auto* chip = new AppChip(m_texts.gameNumberLabel(g + 1));
+            chip->setObjectName(QStringLiteral("gameChip-") + QString::number(g));
+            chip->setChecked(g == view.selectedGame);
+            connect(chip, &QAbstractButton::clicked, this, [this, g, chip] {
+                chip->setChecked(g == m_view.selectedGame);
+                m_onAction(QStringLiteral("game-") + QString::number(g));
+            });
+            add(chip);
+        }
+        if (view.showAddGame)
+            button(m_texts.addGame(), QStringLiteral("addGame"), MaterialIcon(0xe145), AppButton::Kind::tonal);
+        if (view.showReleaseClaim)
+            button(m_texts.releaseClaim(), QStringLiteral("releaseClaim"), MaterialIcon(0xe16f),
+                   AppButton::Kind::outlined);
+        if (view.showTakeOver)
+            button(m_texts.takeOverMatch(), QStringLiteral("takeOverMatch"), MaterialIcon(0xe8d4),
+                   AppButton::Kind::outlined);
+        AppButton* finalize = button(view.finalized ? m_texts.matchFinalized() : m_texts.finalizeMatch(),
+                                     QStringLiteral("finalizeMatch"), MaterialIcon::check, AppButton::Kind::filled);
+        finalize->setEnabled(view.finalizeEnabled);
+        button(m_texts.exitScoring(), QStringLiteral("exitScoring"), MaterialIcon::arrowBack, AppButton::Kind::outlined);
+    }
+
+    QList<QWidget*> items() const { return m_items; }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        const AppTheme& t = appTheme();
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(QPen(scoresheet::border(), 1));
+        p.setBrush(withOpacity(t.role(&MaterialScheme::surface), 0.96));
+        p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 18, 18);
+    }
+
+private:
+    void add(QWidget* item)
+    {
+        m_flow->addWidget(item);
+        m_items.append(item);
+    }
+
+    AppButton* button(const QString& label, const QString& action, MaterialIcon icon, AppButton::Kind kind)
+    {
+        auto* b = new AppButton(label, kind);
+        b->setObjectName(action);
+        b->setLeadingIcon(icon);
+        connect(b, &QAbstractButton::clicked, this, [this, action] { m_onAction(action); });
+        add(b);
+        return b;
+    }
+
+    const AppLocalizations& m_texts;
+    std::function<void(const QString&)> m_onAction;
+    FlowLayout* m_flow;
+    QList<QWidget*> m_items;
+    MatchFooterView m_view;
+    bool m_applied = false;
 };
 
 GameScoringScreen::GameScoringScreen(const ViewContext& context, QString matchId, int initialGameIndex, QWidget* parent)
@@ -214,7 +326,12 @@ void GameScoringScreen::buildSheetPage()
     layout->addWidget(m_header);
     layout->addSpacing(10);
     layout->addWidget(m_card);
-    // The match actions' footer bar goes here, 12 below the card.
+    layout->addSpacing(12);
+    m_footer = new MatchFooterBar(l10n(), [self](const QString& action) {
+        if (self)
+            self->footerAction(action);
+    });
+    layout->addWidget(m_footer);
     layout->addStretch(1);
     auto* surface = new AppSurface(column, {.insets = QMargins(16, 16, 16, 16),
                                             .margin = QMargins(16, AppSurface::safeAreaTopInset() + 8, 16, 16),
@@ -267,20 +384,19 @@ void GameScoringScreen::applySheet()
     m_card->setBoards(m_view.boards, [self](TeamScoreBoard* board) {
         QObject::connect(board->grid(), &ScoreSheetGrid::attemptTapped, self, [self, board](int row, int frame) {
             if (self)
-                self->selectTarget(ScoreEntryTarget{board->property("teamId").toString(), row, frame, std::nullopt});
+                self->selectScoreTarget(board->property("teamId").toString(), row, frame);
         });
         QObject::connect(board->grid(), &ScoreSheetGrid::nameTapped, self, [self, board](int row) {
-            if (!self)
-                return;
-            // A bowler row is chosen in the frame being bowled.
-            const QString teamId = board->property("teamId").toString();
-            int frame = 0;
-            for (const TeamBoardView& view : self->m_view.boards)
-                if (view.teamId == teamId)
-                    frame = view.currentFrame;
-            self->selectTarget(ScoreEntryTarget{teamId, row, frame, std::nullopt});
+            if (self)
+                self->selectBowlerRow(board->property("teamId").toString(), row);
+        });
+        QObject::connect(board, &TeamScoreBoard::endFrameRequested, self, [self, board] {
+            if (self && !self->m_view.locked)
+                self->run(QStringLiteral("endFrame"), self->handleEndFrame(board->property("teamId").toString()),
+                          Failure::logOnly());
         });
     });
+    m_footer->apply(m_view.footer);
     for (TeamScoreBoard* board : std::as_const(m_card->boards))
         board->grid()->setTexts(&l10n());
     m_tracker->setActivity(DeviceActivity::scoring, m_view.activityDetail);
@@ -291,10 +407,7 @@ void GameScoringScreen::afterFrame()
     m_afterFrameScheduled = false;
     if (m_recapScheduled && !m_recapOpened) {
         m_recapScheduled = false;
-        m_recapOpened = true;
-        emit summaryRequested(m_matchId);
-        if (m_summaryHandler)
-            m_summaryHandler(m_matchId);
+        openMatchRecap();
         return;
     }
     if (m_view.page == ScoreSheetView::Page::sheet && m_view.wantsAutoAbsent) {
@@ -304,15 +417,342 @@ void GameScoringScreen::afterFrame()
     }
 }
 
-void GameScoringScreen::selectTarget(const std::optional<ScoreEntryTarget>& target)
+void GameScoringScreen::setSelection(const ScoreEntryTarget& target)
 {
-    if (m_view.locked || target == m_state.selectedTarget)
-        return;
     m_state.selectedTarget = target;
     refresh();
-    if (target)
-        emit targetSelected(*target);
+    emit targetSelected(target);
 }
+
+void GameScoringScreen::noteSelectedBowler(const ScoreEntryTarget& target)
+{
+    AppStore& store = AppScope::read(context());
+    run(QStringLiteral("noteCurrentSelectedBowler"),
+        store.noteCurrentSelectedBowler(m_matchId, target.row, target.teamId), Failure::logOnly());
+}
+
+std::optional<ResolvedScoreEntryTarget> GameScoringScreen::resolveSelection() const
+{
+    const AppStore& store = AppScope::read(context());
+    const std::optional<LeagueMatch> match = store.matchById(m_matchId);
+    if (!match)
+        return std::nullopt;
+    return scoreentry::resolve(store, *match, m_state.selectedGameIndex, m_state.selectedTarget);
+}
+
+void GameScoringScreen::selectBowlerRow(const QString& teamId, int row)
+{
+    if (m_view.page != ScoreSheetView::Page::sheet || m_view.locked)
+        return;
+    const std::optional<LeagueMatch> match = AppScope::read(context()).matchById(m_matchId);
+    const std::optional<ScoreEntryTarget> target =
+        match ? scoreentry::rowTarget(*match, m_state.selectedGameIndex, teamId, row) : std::nullopt;
+    if (!target)
+        return;
+    setSelection(*target);
+    noteSelectedBowler(*target);
+}
+
+void GameScoringScreen::selectScoreTarget(const QString& teamId, int row, int frame)
+{
+    if (m_view.page != ScoreSheetView::Page::sheet || m_view.locked)
+        return;
+    const std::optional<LeagueMatch> match = AppScope::read(context()).matchById(m_matchId);
+    const std::optional<ScoreEntryTarget> target =
+        match ? scoreentry::cellTarget(*match, m_state.selectedGameIndex, teamId, row, frame) : std::nullopt;
+    if (!target)
+        return;
+    setSelection(*target);
+    noteSelectedBowler(*target);
+    run(QStringLiteral("selectScoreTarget"), scoreTargetChosen(*target), Failure::logOnly());
+}
+
+QCoro::Task<> GameScoringScreen::scoreTargetChosen(ScoreEntryTarget target)
+{
+    std::optional<ResolvedScoreEntryTarget> resolved = resolveSelection();
+    QPointer<ModalOverlay> overlay = context().overlay;
+    if (!resolved || !overlay)
+        co_return;
+    if (resolved->needsBallChoice()) {
+        const AppLocalizations& texts = l10n();
+        auto* question = new DialogPanel(texts.correctWhichBallTitle(), 420);
+        question->setObjectName(QStringLiteral("correctWhichBall"));
+        question->addMessage(texts.correctWhichBallMessage());
+        question->addAnswer(texts.cancel(), 0, AppButton::Kind::text, QStringLiteral("cancelButton"));
+        question->addAnswer(texts.ballLabel(1), 1, AppButton::Kind::text, QStringLiteral("ball1Button"));
+        question->addAnswer(texts.ballLabel(2), 2, AppButton::Kind::text, QStringLiteral("ball2Button"));
+        QCoro::Task<int> asking = overlay->ask<int>(question, ModalKind::dialog, 0);
+        const int ball = co_await guard(std::move(asking));
+        if (ball != 1 && ball != 2)
+            co_return;
+        target.ballChoice = ball;
+        m_state.selectedTarget = target;
+        refresh();
+        resolved = resolveSelection();
+        if (!resolved)
+            co_return;
+    }
+    QCoro::Task<> pad = openScorePad(*resolved, m_state.selectedGameIndex);
+    co_await guard(std::move(pad));
+}
+
+QCoro::Task<> GameScoringScreen::openScorePad(ResolvedScoreEntryTarget target, int gameIndex)
+{
+    QPointer<ModalOverlay> overlay = context().overlay;
+    if (!overlay)
+        co_return;
+    QPointer<GameScoringScreen> self = this;
+    // The actions reach the pad once it exists.
+    auto pad = std::make_shared<QPointer<ScorePad>>();
+    // The pad keeps the selection it was opened with.
+    ScorePad::Actions actions;
+    actions.record = [self, pad, target, gameIndex](const ScoreOutcome& outcome) {
+        if (*pad)
+            (*pad)->closePad();
+        if (self)
+            self->run(QStringLiteral("recordAttempt"), self->recordSelectedOutcome(target, gameIndex, outcome),
+                      Failure::logOnly());
+    };
+    actions.clearBall = [self, pad, target, gameIndex](int ball) {
+        if (self)
+            self->run(QStringLiteral("clearAttemptBall"), self->clearBall(target, gameIndex, ball, *pad),
+                      Failure::logOnly());
+    };
+    actions.markAbsent = [self, pad, target, gameIndex] {
+        if (*pad)
+            (*pad)->closePad();
+        if (self)
+            self->run(QStringLiteral("markLineupSlotAbsent"),
+                      AppScope::read(self->context())
+                          .markLineupSlotAbsent(gameIndex, self->m_matchId, target.row, target.teamId),
+                      Failure::logOnly());
+    };
+    actions.replaceAbsent = [self, pad, target, gameIndex] {
+        if (self)
+            self->run(QStringLiteral("replaceAbsentBowler"), self->replaceAbsentBowler(target, gameIndex, *pad),
+                      Failure::logOnly());
+    };
+    auto* shown = new ScorePad(ScorePadView::from(target, l10n()), l10n(), std::move(actions));
+    *pad = shown;
+    QCoro::Task<QVariant> showing = overlay->show(shown, ModalKind::bareDialog);
+    co_await guard(std::move(showing));
+}
+
+QCoro::Task<> GameScoringScreen::recordSelectedOutcome(ResolvedScoreEntryTarget target, int gameIndex,
+                                                       ScoreOutcome outcome)
+{
+    const std::optional<BowlerAttempt> attempt = scoreentry::attemptFor(target, outcome);
+    if (!attempt)
+        co_return;
+    AppStore& store = AppScope::read(context());
+    QCoro::Task<> recording =
+        store.recordAttempt(*attempt, target.frameIndex, gameIndex, target.row, m_matchId, target.teamId);
+    co_await guard(std::move(recording));
+    // The highlight stays on the cell; a second tap goes on with ball 2.
+    m_state.selectedTarget = ScoreEntryTarget{target.teamId, target.row, target.frameIndex, std::nullopt};
+    refresh();
+}
+
+QCoro::Task<> GameScoringScreen::clearBall(ResolvedScoreEntryTarget target, int gameIndex, int ball,
+                                           QPointer<ScorePad> pad)
+{
+    const bool ball2Recorded = target.attempt && !target.attempt->ball2Result.trimmed().isEmpty();
+    if (ball == 1 && ball2Recorded) {
+        // Refused: the pad stays open under the message.
+        QPointer<ModalOverlay> overlay = context().overlay;
+        if (!overlay)
+            co_return;
+        const AppLocalizations& texts = l10n();
+        auto* message = new DialogPanel(texts.cannotClearBall1Title(), 360);
+        message->setObjectName(QStringLiteral("cannotClearBall1"));
+        message->addMessage(texts.cannotClearBall1Message());
+        message->addAnswer(texts.ok(), true, AppButton::Kind::text, QStringLiteral("okButton"));
+        QCoro::Task<QVariant> showing = overlay->show(message);
+        co_await guard(std::move(showing));
+        co_return;
+    }
+    if (pad)
+        pad->closePad();
+    AppStore& store = AppScope::read(context());
+    QCoro::Task<> clearing =
+        store.clearAttemptBall(ball, target.frameIndex, gameIndex, target.row, m_matchId, target.teamId);
+    co_await guard(std::move(clearing));
+}
+
+namespace {
+// Closes the score pad when the step ends, however it ends.
+struct PadCloser {
+    QPointer<ScorePad> pad;
+    ~PadCloser()
+    {
+        if (pad)
+            pad->closePad();
+    }
+};
+} // namespace
+
+QCoro::Task<> GameScoringScreen::replaceAbsentBowler(ResolvedScoreEntryTarget target, int gameIndex,
+                                                     QPointer<ScorePad> pad)
+{
+    const PadCloser closer{pad};
+    const AppStore& store = AppScope::read(context());
+    const std::optional<LeagueMatch> match = store.matchById(m_matchId);
+    if (!match)
+        co_return;
+    const QList<Player> candidates = store.availableReplacementPlayersForMatch(*match, target.teamId, target.row);
+    const AppLocalizations& texts = l10n();
+    if (candidates.isEmpty()) {
+        if (context().notices)
+            context().notices->showNotice(texts.noReplacementBowlers());
+        co_return;
+    }
+    QPointer<ModalOverlay> overlay = context().overlay;
+    if (!overlay)
+        co_return;
+    QStringList ownBowlers;
+    for (const Player& player : store.playersForTeam(target.teamId))
+        ownBowlers.append(player.id);
+    ChooseOptions options{.title = texts.replaceAbsentBowler(), .cancelLabel = texts.cancel(), .width = 360};
+    for (const Player& player : candidates)
+        options.choices.append({ownBowlers.contains(player.id) ? player.name() : texts.substituteName(player.name()),
+                                player.id});
+    QCoro::Task<std::optional<int>> choosing = choose(overlay, std::move(options));
+    const std::optional<int> chosen = co_await guard(std::move(choosing));
+    if (!chosen || *chosen < 0 || *chosen >= candidates.size())
+        co_return;
+    AppStore& writable = AppScope::read(context());
+    QCoro::Task<> replacing =
+        writable.replaceAbsentSlot(gameIndex, m_matchId, candidates[*chosen].id, target.row, target.teamId);
+    co_await guard(std::move(replacing));
+    m_state.selectedTarget = ScoreEntryTarget{target.teamId, target.row, target.frameIndex, std::nullopt};
+    refresh();
+}
+
+QCoro::Task<> GameScoringScreen::handleEndFrame(QString teamId)
+{
+    AppStore& store = AppScope::read(context());
+    const std::optional<LeagueMatch> match = store.matchById(m_matchId);
+    if (!match)
+        co_return;
+    const int gameIndex = m_state.selectedGameIndex;
+    const scoreentry::EndFrameCheck check = scoreentry::endFrameCheck(*match, gameIndex, teamId);
+    if (check.openSpots > 0) {
+        const AppLocalizations& texts = l10n();
+        QCoro::Task<bool> asking = confirm(context().overlay, {.title = texts.endFrameEarlyTitle(),
+                                                               .message = texts.endFrameEarlyMessage(
+                                                                   check.openSpots, check.frameIndex + 1),
+                                                               .confirmLabel = texts.endFrame(),
+                                                               .cancelLabel = texts.cancel()});
+        const bool confirmed = co_await guard(std::move(asking));
+        if (!confirmed)
+            co_return;
+    }
+    QCoro::Task<> ending = store.endFrame(gameIndex, m_matchId, teamId);
+    co_await guard(std::move(ending));
+}
+
+void GameScoringScreen::footerAction(const QString& action)
+{
+    AppStore& store = AppScope::read(context());
+    if (action.startsWith(QStringLiteral("game-")))
+        selectGame(action.mid(5).toInt());
+    else if (action == QStringLiteral("reorder"))
+        run(QStringLiteral("openLineupReorderSheet"), openLineupReorderSheet(), Failure::logOnly());
+    else if (action == QStringLiteral("addGame"))
+        run(QStringLiteral("addGameToMatch"), store.addGameToMatch(m_matchId), Failure::logOnly());
+    else if (action == QStringLiteral("releaseClaim"))
+        run(QStringLiteral("releaseMatchOwnership"), store.releaseMatchOwnership(m_matchId), Failure::logOnly());
+    else if (action == QStringLiteral("takeOverMatch"))
+        run(QStringLiteral("claimMatchOwnership"), store.claimMatchOwnership(m_matchId), Failure::logOnly());
+    else if (action == QStringLiteral("finalizeMatch"))
+        run(QStringLiteral("finalizeMatch"), confirmFinalizeMatch(), Failure::logOnly());
+    else if (action == QStringLiteral("exitScoring"))
+        exitScoringScreen();
+}
+
+QCoro::Task<> GameScoringScreen::openLineupReorderSheet()
+{
+    const AppStore& store = AppScope::read(context());
+    const std::optional<LeagueMatch> match = store.matchById(m_matchId);
+    QPointer<ModalOverlay> overlay = context().overlay;
+    if (!match || !overlay)
+        co_return;
+    QPointer<GameScoringScreen> self = this;
+    auto* sheet = new LineupReorderSheet(store, *match, m_view.reorderTeamIds, l10n(),
+                                         [self](const QString& teamId, const QList<MatchLineupSlot>& lineup) {
+                                             if (!self)
+                                                 return;
+                                             AppStore& writable = AppScope::read(self->context());
+                                             self->run(QStringLiteral("reorderLineupSlots"),
+                                                       writable.reorderLineupSlots(self->m_matchId, lineup, teamId),
+                                                       Failure::logOnly());
+                                         });
+    QCoro::Task<QVariant> showing = overlay->show(sheet, ModalKind::bottomSheet);
+    co_await guard(std::move(showing));
+}
+
+QCoro::Task<> GameScoringScreen::confirmFinalizeMatch()
+{
+    const AppLocalizations& texts = l10n();
+    QCoro::Task<bool> asking = confirm(context().overlay, {.title = texts.finalizeMatchTitle(),
+                                                           .message = texts.finalizeMatchMessage(),
+                                                           .confirmLabel = texts.finalize(),
+                                                           .cancelLabel = texts.cancel()});
+    const bool confirmed = co_await guard(std::move(asking));
+    if (!confirmed)
+        co_return;
+    AppStore& store = AppScope::read(context());
+    QCoro::Task<> finalizing = store.finalizeMatch(m_matchId);
+    co_await guard(std::move(finalizing));
+    openMatchRecap();
+}
+
+void GameScoringScreen::openMatchRecap()
+{
+    if (m_recapOpened)
+        return;
+    m_recapOpened = true;
+    emit summaryRequested(m_matchId);
+    if (m_summaryHandler) {
+        m_summaryHandler(m_matchId);
+        return;
+    }
+    if (Navigator* navigator = context().navigator)
+        navigator->replacePage(ownPage(), new HistoryMatchDetailScreen(context(), m_matchId));
+}
+
+void GameScoringScreen::exitScoringScreen()
+{
+    Navigator* navigator = context().navigator;
+    if (!navigator)
+        return;
+    if (navigator->canPop())
+        navigator->popPage(ownPage());
+    else
+        navigator->replaceAllNamed(AppRoutes::home);
+}
+
+QWidget* GameScoringScreen::ownPage() const
+{
+    const Navigator* navigator = context().navigator;
+    if (!navigator)
+        return nullptr;
+    const QList<QWidget*> pages = navigator->pages();
+    for (QWidget* w = const_cast<GameScoringScreen*>(this); w; w = w->parentWidget())
+        if (pages.contains(w))
+            return w;
+    return nullptr;
+}
+
+void GameScoringScreen::selectGame(int gameIndex)
+{
+    if (m_state.selectedGameIndex == gameIndex)
+        return;
+    m_state.selectedGameIndex = gameIndex;
+    refresh();
+}
+
+QWidget* GameScoringScreen::footerBar() const { return m_footer; }
 
 void GameScoringScreen::selectDisplayTeam(const QString& teamId)
 {

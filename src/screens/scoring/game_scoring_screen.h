@@ -8,6 +8,7 @@
 #include <functional>
 #include <optional>
 
+#include "screens/scoring/score_entry.h"
 #include "screens/scoring/score_sheet_view.h"
 #include "screens/shell/screen_base.h"
 
@@ -21,6 +22,8 @@ class DeviceActivityTracker;
 class TeamScoreBoard;
 class ScoreSheetHeaderBar;
 class ScoreCardArea;
+class MatchFooterBar;
+class ScorePad;
 
 class GameScoringScreen : public ScreenBase {
     Q_OBJECT
@@ -33,9 +36,13 @@ public:
     const std::optional<ScoreEntryTarget>& selectedTarget() const { return m_state.selectedTarget; }
     std::optional<bool> openedCompleted() const { return m_openedCompleted; }
 
-    // Selects a grid cell (or none); the score pad opens from here.
-    void selectTarget(const std::optional<ScoreEntryTarget>& target);
+    // A tap on a bowler's name: that row in the frame being bowled.
+    void selectBowlerRow(const QString& teamId, int row);
+    // A tap on a frame cell: selects it when it may be opened, asks which
+    // ball to correct when both are in, then opens the score pad.
+    void selectScoreTarget(const QString& teamId, int row, int frame);
     void selectDisplayTeam(const QString& teamId);
+    void selectGame(int gameIndex);
 
     // What opens the match summary when the match is finished while the
     // sheet is open; called once, after the frame.
@@ -50,11 +57,13 @@ public:
     QList<QWidget*> laneChips() const;
     bool boardsSideBySide() const;
     DeviceActivityTracker* activityTracker() const { return m_tracker; }
+    QWidget* footerBar() const;
+    bool recapOpened() const { return m_recapOpened; }
 
 signals:
     // A cell or a bowler row was chosen (the score pad's entry point).
     void targetSelected(const velmora::ScoreEntryTarget& target);
-    // The match was finished while the sheet was open.
+    // The match summary takes the sheet's place (once per sheet).
     void summaryRequested(const QString& matchId);
 
 protected:
@@ -66,6 +75,23 @@ private:
     QWidget* restrictedPage();
     void applySheet();
     void afterFrame();
+    void setSelection(const ScoreEntryTarget& target);
+    void noteSelectedBowler(const ScoreEntryTarget& target);
+    std::optional<ResolvedScoreEntryTarget> resolveSelection() const;
+
+    QCoro::Task<> scoreTargetChosen(ScoreEntryTarget target);
+    QCoro::Task<> openScorePad(ResolvedScoreEntryTarget target, int gameIndex);
+    QCoro::Task<> recordSelectedOutcome(ResolvedScoreEntryTarget target, int gameIndex, ScoreOutcome outcome);
+    QCoro::Task<> clearBall(ResolvedScoreEntryTarget target, int gameIndex, int ball, QPointer<ScorePad> pad);
+    QCoro::Task<> replaceAbsentBowler(ResolvedScoreEntryTarget target, int gameIndex, QPointer<ScorePad> pad);
+    QCoro::Task<> handleEndFrame(QString teamId);
+
+    QCoro::Task<> openLineupReorderSheet();
+    QCoro::Task<> confirmFinalizeMatch();
+    void footerAction(const QString& action);
+    void openMatchRecap();
+    void exitScoringScreen();
+    QWidget* ownPage() const;
 
     QString m_matchId;
     ScoreSheetState m_state;
@@ -83,6 +109,7 @@ private:
     DeviceActivityTracker* m_tracker = nullptr;
     ScoreSheetHeaderBar* m_header = nullptr;
     ScoreCardArea* m_card = nullptr;
+    MatchFooterBar* m_footer = nullptr;
 };
 
 // Opens the live score sheet of a match on the context's page stack.

@@ -204,6 +204,22 @@ ScoreSheetView ScoreSheetView::from(const AppStore& store, const QString& matchI
         view.boards.append(teamBoard(inputs, view.orderedTeamIds.last()));
     }
 
+    MatchFooterView& footer = view.footer;
+    footer.showReorder = !view.locked && !view.hasAttempts;
+    footer.gameCount = int(match.gameSets.size());
+    footer.selectedGame = view.gameIndex;
+    footer.showAddGame = !view.locked && footer.gameCount < 3;
+    footer.showReleaseClaim = store.canReleaseMatchOwnership(matchId);
+    footer.showTakeOver = store.canTakeOverMatch(matchId);
+    footer.finalized = view.completed;
+    footer.finalizeEnabled = !view.locked;
+    if (view.singleLaneMode) {
+        if (!selected.isEmpty())
+            view.reorderTeamIds.append(selected);
+    } else {
+        view.reorderTeamIds = view.orderedTeamIds.mid(0, 2);
+    }
+
     if (!view.locked)
         view.activityDetail = matchId;
     view.wantsAutoAbsent = !view.locked && view.hasAttempts;

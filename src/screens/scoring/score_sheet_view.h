@@ -49,6 +49,19 @@ struct TeamBoardView {
     bool operator==(const TeamBoardView&) const = default;
 };
 
+// The footer bar of the match actions.
+struct MatchFooterView {
+    bool showReorder = false; // before any ball, while the sheet may be edited
+    int gameCount = 0;        // one chip per game
+    int selectedGame = 0;
+    bool showAddGame = false;
+    bool showReleaseClaim = false;
+    bool showTakeOver = false;
+    bool finalized = false; // "Match Finalized" instead of "Finalize Match"
+    bool finalizeEnabled = false;
+    bool operator==(const MatchFooterView&) const = default;
+};
+
 struct ScoreSheetView {
     enum class Page { notFound, restricted, sheet };
     Page page = Page::notFound;
@@ -75,6 +88,11 @@ struct ScoreSheetView {
     // Single-lane mode: the selected team's board; else the first and the
     // last ordered team's.
     QList<TeamBoardView> boards;
+
+    MatchFooterView footer;
+    // The teams of the lineup reorder sheet: the selected team in
+    // single-lane mode, else the first two ordered teams.
+    QStringList reorderTeamIds;
 
     // The detail of the "scoring" activity: the match id unless locked.
     std::optional<QString> activityDetail;

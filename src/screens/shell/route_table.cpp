@@ -2,8 +2,11 @@
 
 #include "screens/admin/dashboard_screen.h"
 #include "screens/admin/quick_start_screen.h"
+#include "screens/admin/club_screen.h"
 #include "screens/shell/about_screen.h"
 #include "screens/shell/admin_locked_screen.h"
+#include "screens/devices/device_information_screen.h"
+#include "screens/devices/device_monitor_screen.h"
 #include "screens/devices/scorekeeper_device_screen.h"
 #include "screens/devices/scorekeeper_home_screen.h"
 #include "screens/scoring/new_match_screen.h"
@@ -83,7 +86,7 @@ QList<RouteEntry> buildTable()
     table << guarded(AppRoutes::setup, admin, &L::setupTitle, &L::setupLockedMessage,
                      [](const ViewContext& context) -> QWidget* { return new SetupScreen(context); });
     table << guarded(AppRoutes::club, admin, &L::bowlingClubTitle, &L::clubLockedMessage,
-                     placeholder(&L::bowlingClubTitle, "clubScreen", AppSection::setup));
+                     [](const ViewContext& context) -> QWidget* { return new ClubScreen(context); });
     table << guarded(AppRoutes::leagues, admin, &L::leaguesTitle, &L::leaguesLockedMessage,
                      placeholder(&L::leaguesTitle, "leaguesScreen", AppSection::setup));
     table << guarded(AppRoutes::teams, admin, &L::teamsTitle, &L::teamsLockedMessage,
@@ -91,9 +94,9 @@ QList<RouteEntry> buildTable()
     table << guarded(AppRoutes::players, admin, &L::bowlersTitle, &L::bowlersLockedMessage,
                      placeholder(&L::bowlersTitle, "playersScreen", AppSection::setup));
     table << guarded(AppRoutes::devices, admin, &L::deviceSetupTitle, &L::devicesLockedMessage,
-                     placeholder(&L::deviceSetupTitle, "deviceMonitorScreen", AppSection::setup, DeviceActivity::setup));
+                     [](const ViewContext& context) -> QWidget* { return new DeviceMonitorScreen(context); });
     table << guarded(AppRoutes::deviceSettings, device, &L::deviceSettingsTitle, &L::deviceSettingsLockedMessage,
-                     placeholder(&L::deviceSettingsTitle, "deviceInformationScreen", AppSection::settings));
+                     [](const ViewContext& context) -> QWidget* { return new DeviceInformationScreen(context); });
     // The branding screen edits the current club (its id is read when built).
     table << guarded(AppRoutes::branding, admin, &L::clubBrandingTitle, &L::brandingLockedMessage,
                      placeholder(&L::clubBrandingTitle, "adminBrandingScreen", AppSection::setup));

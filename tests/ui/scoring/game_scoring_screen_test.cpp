@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QLabel>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSignalSpy>
 
 #include "l10n/app_localizations.h"
@@ -148,6 +151,10 @@ TEST(ScoreSheetView, ReadOnlyWhenAnotherTabletOwnsTheMatch)
     EXPECT_EQ(view.readOnlyNotice, texts().readOnlyScoringNotice());
     EXPECT_EQ(view.subtitle, QStringLiteral("Lanes 1-2 \u2022 device-other"));
     EXPECT_FALSE(view.activityDetail.has_value());
+    // Footer: "Finalize Match", disabled; nothing that edits the match.
+    EXPECT_FALSE(view.footer.finalized);
+    EXPECT_FALSE(view.footer.finalizeEnabled);
+    EXPECT_FALSE(view.footer.showReorder || view.footer.showAddGame);
     for (const TeamBoardView& board : view.boards) {
         EXPECT_FALSE(board.board.endFrameEnabled);
         for (const ScoreGridRow& row : board.board.grid.rows) {
@@ -205,19 +212,35 @@ TEST(GameScoringScreen, PairLayoutBreakpointAndGridSize)
     recordBall(*store, QStringLiteral("m8"), kTeam1, 0, 0, QStringLiteral("R9"));
     auto screen = showSheet(store, QStringLiteral("m8"), QSize(1600, 1000));
     QWidget* card = screen->findChild<QWidget*>(QStringLiteral("scoreCard"));
-    ASSERT_TRUE(card);
-    // The card's width: the screen less its margins, padding and, while the
-    // content is taller than the screen, the scroll bar.
-    auto cardWidth = [&](int width) {
-        for (int i = 0; i < 4 && card->width() != width; ++i) {
-            screen->resize(screen->width() + width - card->width(), 1000);
-            // A change of arrangement lays the page out again a turn later.
-            QTest::qWait(30);
+    auto* scroll = screen->findChild<QScrollArea*>(QStringLiteral("appSurfaceScroll"));
+    ASSERT_TRUE(card && scroll);
+    // A change of arrangement lays the page out again some turns later:
+    // wait until nothing moves any more.
+    auto settleAt = [&](int width) {
+        screen->resize(width, 1000);
+        auto shape = [&] {
+            return std::tuple(card->width(), card->height(), screen->boards()[1]->pos(),
+                              scroll->verticalScrollBar()->isVisible());
+        };
+        for (int stable = 0, tries = 0; stable < 4 && tries < 200; ++tries) {
+            const auto before = shape();
+            QTest::qWait(20);
+            stable = shape() == before ? stable + 1 : 0;
         }
-        return card->width();
     };
-    ASSERT_EQ(cardWidth(1380), 1380);
-    EXPECT_TRUE(screen->boardsSideBySide());
+    // The card's width while no scroll bar shows decides; the bar only comes
+    // with the taller, stacked arrangement.
+    settleAt(1600);
+    ASSERT_FALSE(scroll->verticalScrollBar()->isVisible());
+    const int margins = screen->width() - card->width();
+    // At exactly 1380 the boards stand side by side, whether the page came
+    // from a stacked layout with its scroll bar or from a wider one.
+    for (const int from : {1000, 1600}) {
+        settleAt(from);
+        settleAt(1380 + margins);
+        EXPECT_TRUE(screen->boardsSideBySide()) << "from " << from;
+        EXPECT_EQ(card->width(), 1380) << "from " << from;
+    }
     const QList<TeamScoreBoard*> boards = screen->boards();
     ASSERT_EQ(boards.size(), 2);
     EXPECT_EQ(boards[0]->y(), boards[1]->y());
@@ -230,8 +253,12 @@ TEST(GameScoringScreen, PairLayoutBreakpointAndGridSize)
     EXPECT_NEAR(eight->height(), 616 * eight->scaleFactor(), 1);
     grabAndSave(screen.get(), QStringLiteral("sheet_pair_1380.png"));
 
-    ASSERT_EQ(cardWidth(1379), 1379);
-    EXPECT_FALSE(screen->boardsSideBySide());
+    for (const int from : {1000, 1600}) {
+        settleAt(from);
+        settleAt(1379 + margins);
+        EXPECT_FALSE(screen->boardsSideBySide()) << "from " << from;
+    }
+    EXPECT_TRUE(scroll->verticalScrollBar()->isVisible());
     EXPECT_GT(boards[1]->y(), boards[0]->geometry().bottom());
     // Wide enough: the grid keeps its own 828 x 616, pinned top-left.
     EXPECT_EQ(eight->size(), QSize(828, 616));
@@ -264,10 +291,15 @@ TEST(GameScoringScreen, TapsSelectCellsAndOneTeamAtATime)
     EXPECT_EQ(cell->role(), QAccessible::Button);
     EXPECT_EQ(cell->text(QAccessible::Name), QStringLiteral("First13, frame 4: not bowled yet"));
 
+    // A later frame of a bowler who has not bowled it leads nowhere.
     ASSERT_TRUE(clickCell(a, QStringLiteral("attempt-team-1-2-3")));
+    EXPECT_EQ(selected.size(), 0);
+    EXPECT_FALSE(screen->selectedTarget().has_value());
+
+    ASSERT_TRUE(clickCell(a, QStringLiteral("attempt-team-1-2-0")));
     ASSERT_EQ(selected.size(), 1);
-    EXPECT_EQ(screen->selectedTarget(), (ScoreEntryTarget{kTeam1, 2, 3, std::nullopt}));
-    EXPECT_TRUE(cellByKey(a, QStringLiteral("attempt-team-1-2-3"))->state().selected);
+    EXPECT_EQ(screen->selectedTarget(), (ScoreEntryTarget{kTeam1, 2, 0, std::nullopt}));
+    EXPECT_TRUE(cellByKey(a, QStringLiteral("attempt-team-1-2-0"))->state().selected);
     EXPECT_FALSE(cellByKey(a, QStringLiteral("attempt-team-1-0-0"))->state().selected);
     EXPECT_TRUE(cellByKey(a, QStringLiteral("name-team-1-2"))->state().selected);
     // Team B shows no active row or cell until one of its own is chosen.
@@ -278,7 +310,7 @@ TEST(GameScoringScreen, TapsSelectCellsAndOneTeamAtATime)
     recordBall(*store, QStringLiteral("m1"), kTeam2, 0, 0, QStringLiteral("12"), 1);
     ASSERT_EVENTUALLY(b->model().rows[0].attempts[0].attempt.has_value());
     EXPECT_EQ(gridOf(screen.get(), kTeam2), b);
-    EXPECT_EQ(screen->selectedTarget(), (ScoreEntryTarget{kTeam1, 2, 3, std::nullopt}));
+    EXPECT_EQ(screen->selectedTarget(), (ScoreEntryTarget{kTeam1, 2, 0, std::nullopt}));
     EXPECT_EQ(cellByKey(b, QStringLiteral("attempt-team-2-0-0"))->text(QAccessible::Name),
               QStringLiteral("First21, frame 1: ball 1 12, ball 2 not bowled, 12 points"));
 
@@ -288,7 +320,7 @@ TEST(GameScoringScreen, TapsSelectCellsAndOneTeamAtATime)
     ASSERT_TRUE(name && name->actionInterface());
     name->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
     EXPECT_EQ(screen->selectedTarget(), (ScoreEntryTarget{kTeam2, 4, 0, std::nullopt}));
-    EXPECT_FALSE(a->isSelected({2, 5}));
+    EXPECT_FALSE(a->isSelected({2, 1}));
     EXPECT_EQ(selected.size(), 2);
     grabAndSave(screen.get(), QStringLiteral("sheet_selected.png"));
 }
@@ -340,6 +372,19 @@ TEST(GameScoringScreen, SingleLaneChipsSwitchTheBoard)
     ASSERT_EQ(screen->boards().size(), 1);
     EXPECT_TRUE(gridOf(screen.get(), kTeam2));
     grabAndSave(screen.get(), QStringLiteral("sheet_single_lane_chips.png"));
+    // The selected chip's fill stays light on the dark header, so its dark
+    // label reads.
+    auto* selectedChip = qobject_cast<QAbstractButton*>(chips[0]);
+    ASSERT_TRUE(selectedChip && selectedChip->isChecked());
+    QWidget* header = screen->findChild<QWidget*>(QStringLiteral("scoreSheetHeader"));
+    const QImage picture = header->grab().toImage();
+    const QPoint corner = selectedChip->mapTo(header, QPoint(0, 0));
+    const QRect fill(corner.x() + 8, corner.y() + selectedChip->height() / 2 - 2, 5, 4);
+    int lightest = 255;
+    for (int y = fill.top(); y <= fill.bottom(); ++y)
+        for (int x = fill.left(); x <= fill.right(); ++x)
+            lightest = std::min(lightest, qGray(picture.pixel(x, y)));
+    EXPECT_GT(lightest, 160);
     QTest::mouseClick(screen->laneChips()[1], Qt::LeftButton);
     QCoreApplication::processEvents();
     EXPECT_TRUE(gridOf(screen.get(), kTeam1));

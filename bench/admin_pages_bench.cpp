@@ -1,0 +1,140 @@
+// The team page and the bowler page after one store change, in a club of
+// 2,000 finished three-game matches and 300 bowlers, on the offscreen
+// platform with a real store in test mode:
+//   TeamDetailRefresh     a team's captain changes; from the store's
+//                         changed() to the page's refresh having run
+//   PlayerDetailRefresh   a bowler's nickname changes; the same for the
+//                         bowler page (stats, places, history, filters)
+//   TeamDetailViewBuild, PlayerDetailViewBuild  the view builders alone
+// Run a Release build by hand; the budget is one frame (16 ms).
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+
+#include "../tests/data/storage_club_fixture.h"
+#include "bench_support.h"
+#include "data/platform/app_environment.h"
+#include "l10n/app_localizations.h"
+#include "screens/admin/player_detail_screen.h"
+#include "screens/admin/team_detail_screen.h"
+#include "state/app_store.h"
+#include "state/store_fakes.h"
+
+using namespace velmora;
+using velmora::bench::run;
+using namespace velmora::testing;
+
+namespace {
+
+const QString kTeam = QStringLiteral("team-3");
+const QString kPlayer = QStringLiteral("player-37");
+
+struct Club {
+    std::unique_ptr<AppStore> store = std::make_unique<AppStore>(AppEnvironment::fromProcess());
+
+    Club()
+    {
+        run(store->initialize());
+        AppSnapshot club = makeClub(2000, 300);
+        // The page's bowler is on the page's team.
+        TeamMembership membership;
+        membership.id = QStringLiteral("membership-bench");
+        membership.playerId = kPlayer;
+        membership.teamId = kTeam;
+        membership.leagueId = club.teams.at(kTeam).leagueId;
+        membership.createdAt = QStringLiteral("2026-01-01T10:00:00.000");
+        club.memberships.insert_or_assign(membership.id, membership);
+        run(AppStoreTestAccess::installSnapshot(*store, club, false));
+    }
+    static void settle()
+    {
+        for (int i = 0; i < 5; ++i)
+            QCoreApplication::processEvents();
+    }
+};
+
+Club& club()
+{
+    static Club* shared = new Club;
+    return *shared;
+}
+
+template<typename Screen>
+void refreshAfterChange(benchmark::State& state, Screen* screen, const std::function<QCoro::Task<>(int)>& change)
+{
+    screen->resize(1280, 900);
+    screen->show();
+    Club::settle();
+    int n = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        QCoro::Task<> changing = change(n++);
+        state.ResumeTiming();
+        // The refresh the change asked for runs at the next turn.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
+        state.PauseTiming();
+        run(std::move(changing));
+        Club::settle();
+        state.ResumeTiming();
+    }
+    state.counters["refreshes"] = screen->refreshCount();
+    delete screen;
+}
+
+void TeamDetailRefresh(benchmark::State& state)
+{
+    AppStore& store = *club().store;
+    refreshAfterChange(state, new TeamDetailScreen(ViewContext{&store}, kTeam), [&store](int n) {
+        return store.setCaptain(kTeam, n % 2 ? std::nullopt : std::optional<QString>(kPlayer));
+    });
+}
+BENCHMARK(TeamDetailRefresh)->Unit(benchmark::kMillisecond);
+
+void PlayerDetailRefresh(benchmark::State& state)
+{
+    AppStore& store = *club().store;
+    refreshAfterChange(state, new PlayerDetailScreen(ViewContext{&store}, kPlayer), [&store](int n) {
+        const Player player = *store.playerById(kPlayer);
+        AppStore::PlayerFields fields{.firstName = player.firstName,
+                                      .lastName = player.lastName,
+                                      .nickname = n % 2 ? QStringLiteral("Ace") : QString(),
+                                      .phone = player.phone,
+                                      .email = player.email,
+                                      .sex = player.sex,
+                                      .signupDate = player.signupDate,
+                                      .playerId = kPlayer};
+        return store.savePlayer(std::move(fields));
+    });
+}
+BENCHMARK(PlayerDetailRefresh)->Unit(benchmark::kMillisecond);
+
+void TeamDetailViewBuild(benchmark::State& state)
+{
+    const AppLocalizationsEn texts;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(TeamDetailView::build(*club().store, kTeam, texts));
+}
+BENCHMARK(TeamDetailViewBuild)->Unit(benchmark::kMillisecond);
+
+void PlayerDetailViewBuild(benchmark::State& state)
+{
+    const AppLocalizationsEn texts;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(PlayerDetailView::build(*club().store, kPlayer, std::nullopt, std::nullopt, texts));
+}
+BENCHMARK(PlayerDetailViewBuild)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    // The store in test mode: in-memory database and key stores, no timers.
+    qputenv("VELMORA_TEST", "1");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,366 @@
+#include "screens/admin/admin_forms.h"
+
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPointer>
+#include <QVBoxLayout>
+
+#include "models/date_time.h"
+#include "models/record_support.h"
+#include "screens/shell/command_runner.h"
+#include "theme/theme_host.h"
+#include "utils/date_utils.h"
+#include "utils/input_formatters.h"
+#include "widgets/app_bar.h"
+#include "widgets/app_buttons.h"
+#include "widgets/app_scaffold.h"
+#include "widgets/common_views.h"
+#include "widgets/date_time_pickers.h"
+#include "widgets/form_field.h"
+#include "widgets/modal_overlay.h"
+#include "widgets/theme_follow.h"
+#include "widgets/view_context.h"
+
+namespace velmora {
+
+namespace {
+
+// Keeps the value the field had before each edit, which a formatter needs.
+class FormatterBinding : public QObject {
+public:
+    FormatterBinding(QLineEdit* field, std::shared_ptr<const TextInputFormatter> formatter)
+        : QObject(field), m_field(field), m_formatter(std::move(formatter))
+    {
+        remember();
+        connect(field, &QLineEdit::textEdited, this, [this](const QString& text) { edited(text); });
+        connect(field, &QLineEdit::textChanged, this, [this] {
+            if (!m_applying)
+                remember();
+        });
+        connect(field, &QLineEdit::cursorPositionChanged, this, [this] {
+            if (!m_applying)
+                remember();
+        });
+    }
+
+private:
+    void remember()
+    {
+        m_last = TextEditingValue{m_field->text(), TextSelection::collapsed(m_field->cursorPosition())};
+    }
+
+    void edited(const QString& text)
+    {
+        const TextEditingValue typed{text, TextSelection::collapsed(m_field->cursorPosition())};
+        const TextEditingValue shaped = m_formatter->formatEditUpdate(m_last, typed);
+        m_applying = true;
+        if (shaped.text != text)
+            m_field->setText(shaped.text);
+        const int caret = shaped.selection.extentOffset;
+        m_field->setCursorPosition(caret < 0 ? int(shaped.text.size()) : std::min(caret, int(shaped.text.size())));
+        m_applying = false;
+        remember();
+    }
+
+    QLineEdit* m_field;
+    std::shared_ptr<const TextInputFormatter> m_formatter;
+    TextEditingValue m_last;
+    bool m_applying = false;
+};
+
+QLabel* plainLabel(const QString& text = {})
+{
+    auto* label = new QLabel(text);
+    label->setTextFormat(Qt::PlainText);
+    return label;
+}
+
+} // namespace
+
+void bindTextFormatter(QLineEdit* field, std::shared_ptr<const TextInputFormatter> formatter)
+{
+    if (field && formatter)
+        new FormatterBinding(field, std::move(formatter));
+}
+
+void interceptBack(AppScaffold* scaffold, std::function<void()> onBack)
+{
+    AppAppBar* bar = scaffold ? scaffold->appBar() : nullptr;
+    if (!bar)
+        return;
+    QObject::disconnect(bar, &AppAppBar::backRequested, scaffold, nullptr);
+    QObject::connect(bar, &AppAppBar::backRequested, scaffold, std::move(onBack));
+}
+
+// ---- FormDropdown -------------------------------------------------------------
+
+FormDropdown::FormDropdown(const QString& label, QWidget* parent) : QWidget(parent), m_combo(new QComboBox)
+{
+    setObjectName(QStringLiteral("formDropdown"));
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(4);
+    if (!label.isEmpty()) {
+        auto* title = plainLabel(label);
+        title->setObjectName(QStringLiteral("formDropdownLabel"));
+        column->addWidget(title);
+        followTheme(title, [title] {
+            const AppTheme& t = appTheme();
+            applyTextStyle(title, t.text.labelLarge.withColor(t.role(&MaterialScheme::onSurfaceVariant)));
+        });
+        m_combo->setAccessibleName(label);
+    }
+    m_combo->setMinimumHeight(40);
+    m_combo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    column->addWidget(m_combo);
+    connect(m_combo, &QComboBox::currentIndexChanged, this, [this](int index) {
+        if (!m_filling && index >= 0)
+            emit chosen(m_combo->itemData(index).toString());
+    });
+}
+
+void FormDropdown::setEntries(const QList<std::pair<QString, QString>>& labelsAndValues, const QString& current)
+{
+    m_filling = true;
+    bool same = m_combo->count() == labelsAndValues.size();
+    for (int i = 0; same && i < m_combo->count(); ++i)
+        same = m_combo->itemText(i) == labelsAndValues[i].first && m_combo->itemData(i).toString() == labelsAndValues[i].second;
+    if (!same) {
+        m_combo->clear();
+        for (const auto& [label, value] : labelsAndValues)
+            m_combo->addItem(label, value);
+    }
+    const int index = m_combo->findData(current);
+    m_combo->setCurrentIndex(index >= 0 ? index : (m_combo->count() > 0 ? 0 : -1));
+    m_filling = false;
+}
+
+QString FormDropdown::currentValue() const { return m_combo->currentData().toString(); }
+
+QStringList FormDropdown::labels() const
+{
+    QStringList result;
+    for (int i = 0; i < m_combo->count(); ++i)
+        result << m_combo->itemText(i);
+    return result;
+}
+
+// ---- AdminListRow -------------------------------------------------------------
+
+AdminListRow::AdminListRow(QWidget* parent)
+    : QAbstractButton(parent), m_title(plainLabel()), m_subtitle(plainLabel()), m_trailing(new QWidget)
+{
+    setObjectName(QStringLiteral("adminListRow"));
+    setCursor(Qt::PointingHandCursor);
+    setAttribute(Qt::WA_Hover);
+    setFocusPolicy(Qt::StrongFocus);
+    m_title->setObjectName(QStringLiteral("rowTitle"));
+    m_subtitle->setObjectName(QStringLiteral("rowSubtitle"));
+    m_title->setAttribute(Qt::WA_TransparentForMouseEvents);
+    m_subtitle->setAttribute(Qt::WA_TransparentForMouseEvents);
+    m_subtitle->setWordWrap(true);
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(16, 10, 12, 10);
+    row->setSpacing(12);
+    auto* texts = new QVBoxLayout;
+    texts->setSpacing(2);
+    texts->addWidget(m_title);
+    texts->addWidget(m_subtitle);
+    row->addLayout(texts, 1);
+    auto* trailing = new QHBoxLayout(m_trailing);
+    trailing->setContentsMargins(0, 0, 0, 0);
+    trailing->setSpacing(4);
+    row->addWidget(m_trailing, 0, Qt::AlignVCenter);
+    auto* chevron = new MaterialIconView(MaterialIcon::chevronRight, 24, QColor());
+    chevron->setAttribute(Qt::WA_TransparentForMouseEvents);
+    row->addWidget(chevron, 0, Qt::AlignVCenter);
+    followTheme(this, [this, chevron] {
+        const AppTheme& t = appTheme();
+        applyTextStyle(m_title, t.text.bodyLarge);
+        applyTextStyle(m_subtitle, t.text.bodyMedium.withColor(t.role(&MaterialScheme::onSurfaceVariant)));
+        chevron->setColor(t.role(&MaterialScheme::onSurfaceVariant));
+    });
+}
+
+void AdminListRow::setTexts(const QString& title, const QString& subtitle)
+{
+    m_title->setText(title);
+    m_subtitle->setText(subtitle);
+    setAccessibleName(title);
+}
+
+void AdminListRow::addTrailing(QWidget* widget) { m_trailing->layout()->addWidget(widget); }
+
+QSize AdminListRow::sizeHint() const { return layout()->sizeHint().expandedTo({200, 56}); }
+
+void AdminListRow::paintEvent(QPaintEvent*)
+{
+    if (!underMouse() && !isDown() && !hasFocus())
+        return;
+    QPainter p(this);
+    QColor wash = appTheme().role(&MaterialScheme::onSurface);
+    wash.setAlphaF(isDown() ? 0.10 : 0.06);
+    p.fillRect(rect(), wash);
+}
+
+// ---- Bowler form ----------------------------------------------------------------
+
+BowlerFormPanel::BowlerFormPanel(ModalOverlay* overlay, BowlerFormOptions options, QWidget* parent)
+    : DialogPanel(options.title, options.width, parent), m_overlay(overlay)
+{
+    setObjectName(QStringLiteral("bowlerFormDialog"));
+    const AppLocalizations& texts = AppL10n::l10n(nullptr);
+    auto field = [&](const QString& label, const QString& text, const char* name) {
+        auto* f = new FormField({.label = label, .text = text});
+        f->lineEdit()->setObjectName(QLatin1String(name));
+        body()->addWidget(f);
+        return f;
+    };
+    m_first = field(texts.firstNameLabel(), options.firstName, "firstNameField");
+    m_last = field(texts.lastNameLabel(), options.lastName, "lastNameField");
+    m_nickname = field(texts.nicknameLabel(), options.nickname, "nicknameField");
+    m_phone = field(texts.phoneLabel(), options.phone, "phoneField");
+    m_email = field(texts.emailLabel(), options.email, "emailField");
+    bindTextFormatter(m_first->lineEdit(), std::make_shared<PersonNameTextInputFormatter>());
+    bindTextFormatter(m_last->lineEdit(), std::make_shared<PersonNameTextInputFormatter>());
+    bindTextFormatter(m_nickname->lineEdit(), std::make_shared<CapitalizedWordsTextInputFormatter>());
+    bindTextFormatter(m_phone->lineEdit(), std::make_shared<UsPhoneNumberTextInputFormatter>());
+    bindTextFormatter(m_email->lineEdit(), std::make_shared<LowercaseEmailTextInputFormatter>());
+    m_phone->lineEdit()->setInputMethodHints(Qt::ImhDialableCharactersOnly);
+    m_email->lineEdit()->setInputMethodHints(Qt::ImhEmailCharactersOnly | Qt::ImhNoAutoUppercase |
+                                             Qt::ImhNoPredictiveText);
+
+    body()->addSpacing(12);
+    m_sex = new FormDropdown(texts.sexLabel());
+    m_sex->comboBox()->setObjectName(QStringLiteral("sexDropdown"));
+    const QString sexValue = options.sex ? (*options.sex == PlayerSex::male ? QStringLiteral("male") : QStringLiteral("female"))
+                                         : QString();
+    m_sex->setEntries({{texts.valueNotSet(), QString()},
+                       {texts.sexMale(), QStringLiteral("male")},
+                       {texts.sexFemale(), QStringLiteral("female")}},
+                      sexValue);
+    body()->addWidget(m_sex);
+
+    body()->addSpacing(12);
+    auto* dateRow = new QHBoxLayout;
+    dateRow->setSpacing(12);
+    m_signupText = plainLabel();
+    m_signupText->setObjectName(QStringLiteral("signupDateText"));
+    m_pickDate = new AppButton(texts.pickDate(), AppButton::Kind::outlined);
+    m_pickDate->setObjectName(QStringLiteral("pickDateButton"));
+    dateRow->addWidget(m_signupText, 1);
+    dateRow->addWidget(m_pickDate);
+    body()->addLayout(dateRow);
+    QLabel* note = nullptr;
+    if (options.showRosterNote) {
+        body()->addSpacing(12);
+        note = plainLabel(texts.manageRostersNote());
+        note->setObjectName(QStringLiteral("rosterNote"));
+        note->setWordWrap(true);
+        body()->addWidget(note);
+    }
+    followTheme(this, [this, note] {
+        const AppTheme& t = appTheme();
+        applyTextStyle(m_signupText, t.text.bodyLarge);
+        if (note)
+            applyTextStyle(note, t.text.bodySmall);
+    });
+    setSignupDate(options.signupDate.isValid() ? options.signupDate : now().date());
+
+    addAnswer(texts.cancel(), QVariant(), AppButton::Kind::text, QStringLiteral("cancelButton"));
+    auto* save = new AppButton(texts.save(), AppButton::Kind::filled);
+    save->setObjectName(QStringLiteral("saveButton"));
+    addAction(save);
+    connect(save, &QAbstractButton::clicked, this, [this] {
+        if (const std::optional<BowlerDraft> draft = validatedDraft())
+            ModalOverlay::answer(this, QVariant::fromValue(*draft));
+    });
+    connect(m_pickDate, &QAbstractButton::clicked, this, [this] {
+        QPointer<BowlerFormPanel> self = this;
+        const AppLocalizations& l10n = AppL10n::l10n(nullptr);
+        DatePickerOptions picker{.first = QDate(2000, 1, 1),
+                                 .last = now().date(),
+                                 .initial = m_signupDate,
+                                 .title = l10n.pickDate(),
+                                 .confirmLabel = l10n.ok(),
+                                 .cancelLabel = l10n.cancel()};
+        auto pick = [](QPointer<BowlerFormPanel> panel, ModalOverlay* overlay, DatePickerOptions picker) -> QCoro::Task<> {
+            const std::optional<QDate> day = co_await guarded(panel.data(), pickDate(overlay, std::move(picker)));
+            if (day && panel)
+                panel->setSignupDate(*day);
+        };
+        runCommand(this, ViewContext{}, QStringLiteral("BowlerForm.pickDate"), pick(self, m_overlay, std::move(picker)),
+                   Failure::logOnly());
+    });
+}
+
+void BowlerFormPanel::setSignupDate(QDate date)
+{
+    m_signupDate = date;
+    m_signupText->setText(AppL10n::l10n(nullptr).signupDateLine(formatShortDate(DateTime::localFrom(date))));
+}
+
+std::optional<BowlerDraft> BowlerFormPanel::validatedDraft()
+{
+    const QString required = AppL10n::l10n(nullptr).requiredField();
+    const bool firstBlank = m_first->text().trimmed().isEmpty();
+    const bool lastBlank = m_last->text().trimmed().isEmpty();
+    m_first->setError(firstBlank ? std::optional<QString>(required) : std::nullopt);
+    m_last->setError(lastBlank ? std::optional<QString>(required) : std::nullopt);
+    if (firstBlank || lastBlank)
+        return std::nullopt;
+    std::optional<PlayerSex> sex;
+    if (m_sex->currentValue() == QLatin1String("male"))
+        sex = PlayerSex::male;
+    else if (m_sex->currentValue() == QLatin1String("female"))
+        sex = PlayerSex::female;
+    return BowlerDraft{m_first->text().trimmed(),    m_last->text().trimmed(), m_nickname->text().trimmed(),
+                       m_phone->text().trimmed(),    m_email->text().trimmed(), sex,
+                       dateOnly(DateTime::localFrom(m_signupDate))};
+}
+
+QCoro::Task<std::optional<BowlerDraft>> askBowlerDraft(ModalOverlay* overlay, BowlerFormOptions options)
+{
+    if (!overlay)
+        co_return std::nullopt;
+    auto* panel = new BowlerFormPanel(overlay, std::move(options));
+    const QVariant answer = co_await overlay->show(panel, ModalKind::dialog, QVariant());
+    if (!answer.canConvert<BowlerDraft>())
+        co_return std::nullopt;
+    co_return answer.value<BowlerDraft>();
+}
+
+QCoro::Task<std::optional<QString>> askPickOne(ModalOverlay* overlay, PickOneOptions options)
+{
+    if (!overlay || options.entries.isEmpty())
+        co_return std::nullopt;
+    const AppLocalizations& texts = AppL10n::l10n(nullptr);
+    auto* panel = new DialogPanel(options.title, options.width);
+    panel->setObjectName(QStringLiteral("pickOneDialog"));
+    auto* dropdown = new FormDropdown;
+    dropdown->comboBox()->setObjectName(QStringLiteral("pickOneDropdown"));
+    dropdown->setEntries(options.entries, options.entries.first().second);
+    panel->body()->addWidget(dropdown);
+    if (!options.hint.isEmpty()) {
+        auto* hint = plainLabel(options.hint);
+        hint->setObjectName(QStringLiteral("pickOneHint"));
+        hint->setWordWrap(true);
+        applyTextStyle(hint, appTheme().text.bodySmall);
+        panel->body()->addWidget(hint);
+    }
+    panel->addAnswer(texts.cancel(), QVariant(), AppButton::Kind::text, QStringLiteral("cancelButton"));
+    auto* confirm = new AppButton(options.confirmLabel, AppButton::Kind::filled);
+    confirm->setObjectName(QStringLiteral("confirmButton"));
+    panel->addAction(confirm);
+    QObject::connect(confirm, &QAbstractButton::clicked, panel,
+                     [panel, dropdown] { ModalOverlay::answer(panel, dropdown->currentValue()); });
+    const QVariant answer = co_await overlay->show(panel, ModalKind::dialog, QVariant());
+    if (answer.typeId() != QMetaType::QString)
+        co_return std::nullopt;
+    co_return answer.toString();
+}
+
+} // namespace velmora

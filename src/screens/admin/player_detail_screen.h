@@ -1,0 +1,92 @@
+#pragma once
+// One bowler's page: the record with edit, deactivate and reactivate, the
+// active rosters and lifetime places, statistics narrowed by season and
+// league, and the bowler's matches, each opening its score sheet.
+#include <optional>
+
+#include <qcoro/qcorotask.h>
+
+#include "screens/admin/player_detail_view.h"
+#include "screens/shell/screen_base.h"
+
+class QLabel;
+class QStackedLayout;
+class QVBoxLayout;
+
+namespace velmora {
+
+class AdminListRow;
+class AppButton;
+class AppScaffold;
+class EmptyState;
+class FormDropdown;
+class KeyedRowList;
+class LabelValueRow;
+class ResponsiveRow;
+
+class PlayerDetailScreen : public ScreenBase {
+    Q_OBJECT
+public:
+    PlayerDetailScreen(const ViewContext& context, QString playerId, QWidget* parent = nullptr);
+
+    const PlayerDetailView& view() const { return m_view; }
+    bool showsNotFound() const;
+    const std::optional<QString>& seasonFilter() const { return m_season; }
+    const std::optional<QString>& leagueFilter() const { return m_league; }
+
+    AppScaffold* scaffold() const { return m_scaffold; }
+    AppButton* editButton() const { return m_edit; }
+    AppButton* activationButton() const { return m_activation; }
+    ResponsiveRow* summaryRow() const { return m_summaryRow; }
+    QList<LabelValueRow*> detailRows() const { return m_detailRows; }
+    FormDropdown* seasonDropdown() const { return m_seasonFilter; }
+    FormDropdown* leagueDropdown() const { return m_leagueFilter; }
+    QList<QLabel*> statValues() const { return m_statValues; }
+    KeyedRowList* historyList() const { return m_history; }
+    AdminListRow* historyRow(const QString& matchId) const;
+    QWidget* membershipGrid() const { return m_membershipGrid; }
+    QWidget* achievementsGrid() const { return m_achievementsGrid; }
+
+    void chooseSeason(const std::optional<QString>& season);
+    void chooseLeague(const std::optional<QString>& leagueId);
+    void editPlayer();
+
+protected:
+    void refresh() override;
+
+private:
+    QWidget* buildPage();
+    void fillMemberships();
+    void fillStandings();
+    QCoro::Task<> editTask();
+
+    QString m_playerId;
+    std::optional<QString> m_season;
+    std::optional<QString> m_league;
+    PlayerDetailView m_view;
+    bool m_built = false;
+
+    QStackedLayout* m_pages = nullptr;
+    QWidget* m_notFound = nullptr;
+    AppScaffold* m_scaffold = nullptr;
+    AppButton* m_edit = nullptr;
+    AppButton* m_activation = nullptr;
+    ResponsiveRow* m_summaryRow = nullptr;
+    QList<LabelValueRow*> m_detailRows;
+    QWidget* m_membershipGrid = nullptr;
+    QVBoxLayout* m_membershipRows = nullptr;
+    EmptyState* m_noMemberships = nullptr;
+    QWidget* m_achievementsGrid = nullptr;
+    QVBoxLayout* m_standingRows = nullptr;
+    FormDropdown* m_seasonFilter = nullptr;
+    FormDropdown* m_leagueFilter = nullptr;
+    QList<QLabel*> m_statLabels;
+    QList<QLabel*> m_statValues;
+    KeyedRowList* m_history = nullptr;
+    EmptyState* m_noHistory = nullptr;
+};
+
+// Pushes the bowler page.
+void openPlayerDetail(const ViewContext& context, const QString& playerId);
+
+} // namespace velmora

@@ -1,0 +1,110 @@
+#include "screens/admin/team_detail_view.h"
+
+#include <algorithm>
+#include <functional>
+
+#include "l10n/app_localizations.h"
+#include "models/record_support.h"
+#include "state/app_store.h"
+#include "utils/date_utils.h"
+#include "utils/scoring_utils.h"
+
+namespace velmora {
+
+namespace {
+
+struct Best {
+    std::optional<int> value;
+    QString detail;
+    // Only a strictly greater value replaces: a tie keeps the first met.
+    void offer(int candidate, const std::function<QString()>& describe)
+    {
+        if (value && candidate <= *value)
+            return;
+        value = candidate;
+        detail = describe();
+    }
+    QString text(const AppLocalizations& texts) const
+    {
+        if (!value)
+            return texts.noAchievementValue();
+        const QString number = QString::number(*value);
+        return detail.trimmed().isEmpty() ? number : texts.achievementValue(number, detail);
+    }
+};
+
+QString matchDateText(const LeagueMatch& match)
+{
+    const std::optional<DateTime> date = tryParseDate(match.date);
+    return date ? formatShortDate(*date) : QString();
+}
+
+} // namespace
+
+TeamAchievementsView TeamAchievementsView::from(const QList<LeagueMatch>& matches, const QString& teamId,
+                                                const AppLocalizations& texts)
+{
+    Best game, frame, series;
+    TeamAchievementsView view;
+    for (const LeagueMatch& match : matches) {
+        if (match.status != MatchStatus::completed || (match.team1Id != teamId && match.team2Id != teamId))
+            continue;
+        view.hasCompletedMatches = true;
+        const QString date = matchDateText(match);
+        for (const MatchGame& played : match.gameSets) {
+            const auto score = std::find_if(played.teamScores.begin(), played.teamScores.end(),
+                                            [&](const TeamGameScore& s) { return s.teamId == teamId; });
+            if (score == played.teamScores.end())
+                continue;
+            const int gameNumber = played.index + 1;
+            game.offer(score->totalScore(), [&] { return texts.gameDetail(gameNumber, date); });
+            for (qsizetype f = 0; f < score->frames.size(); ++f)
+                frame.offer(score->frames[f].frameScore,
+                            [&] { return texts.frameDetail(gameNumber, int(f) + 1, date); });
+        }
+        series.offer(seriesTotal(match, teamId), [&] { return date; });
+    }
+    view.highGame = game.text(texts);
+    view.highSeries = series.text(texts);
+    view.highFrame = frame.text(texts);
+    return view;
+}
+
+TeamDetailView TeamDetailView::build(const AppStore& store, const QString& teamId, const AppLocalizations& texts)
+{
+    TeamDetailView view;
+    view.teamId = teamId;
+    const std::optional<Team> team = store.teamById(teamId);
+    if (!team)
+        return view;
+    view.found = true;
+    view.teamName = team->name;
+    view.locked = store.isTeamRosterLocked(teamId);
+    view.offersOverride = view.locked && store.isAdminSession();
+    view.leagueName = store.leagueName(team->leagueId);
+    view.captainName = store.playerName(team->captainId);
+    view.captainId = team->captainId;
+    view.hint = view.locked ? texts.rosterLockedHint() : texts.rosterAddHint();
+
+    const QList<Player> roster = store.playersForTeam(teamId, true);
+    view.rosterSize = QString::number(roster.size());
+    view.captainChoices.append({texts.noCaptainAssigned(), QString()});
+    for (const Player& player : roster) {
+        if (player.isActive)
+            view.captainChoices.append({player.name(), player.id});
+        view.roster.append(RosterRow{
+            player.id, player.name(),
+            texts.rosterRowSubtitle(player.id, player.phone.isEmpty() ? texts.noPhone() : player.phone,
+                                    player.isActive ? texts.activeStatus() : texts.inactiveStatus()),
+            team->captainId == player.id});
+    }
+    for (const Player& player : store.assignablePlayersForTeam(teamId)) {
+        view.assignable.append(
+            {texts.existingBowlerChoice(player.name(), player.id, store.playerRosterSummary(player.id)), player.id});
+        view.assignableByName.append({player.name(), player.id});
+    }
+    view.achievements = TeamAchievementsView::from(store.matches(), teamId, texts);
+    return view;
+}
+
+} // namespace velmora

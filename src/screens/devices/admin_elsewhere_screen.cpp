@@ -1,0 +1,77 @@
+#include "screens/devices/admin_elsewhere_screen.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QVBoxLayout>
+
+#include "screens/shell/app_routes.h"
+#include "screens/shell/app_scope.h"
+#include "state/app_store.h"
+#include "widgets/app_buttons.h"
+#include "widgets/app_scaffold.h"
+#include "widgets/common_views.h"
+#include "widgets/navigator.h"
+#include "widgets/notice_host.h"
+
+namespace velmora {
+
+AdminElsewhereScreen::AdminElsewhereScreen(const ViewContext& context, QWidget* parent) : ScreenBase(context, parent)
+{
+    setObjectName(QStringLiteral("adminElsewhereScreen"));
+    const AppLocalizations& texts = l10n();
+
+    auto* content = new QWidget;
+    auto* column = new QVBoxLayout(content);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(16);
+    auto* steps = new QLabel(texts.adminElsewhereSteps());
+    steps->setObjectName(QStringLiteral("adminElsewhereSteps"));
+    steps->setTextFormat(Qt::PlainText);
+    steps->setWordWrap(true);
+    m_export = new AppButton(texts.exportBackupAction(), AppButton::Kind::filled);
+    m_export->setObjectName(QStringLiteral("exportBackupButton"));
+    m_export->setLeadingIcon(MaterialIcon::backup);
+    m_setUp = new AppButton(texts.setUpAsScorerTablet(), AppButton::Kind::outlined);
+    m_setUp->setObjectName(QStringLiteral("setUpAsScorerTabletButton"));
+    m_setUp->setLeadingIcon(MaterialIcon::qrCodeScanner);
+    auto* buttons = new QHBoxLayout;
+    buttons->setSpacing(12);
+    buttons->addWidget(m_export);
+    buttons->addWidget(m_setUp);
+    buttons->addStretch(1);
+    column->addWidget(steps);
+    column->addLayout(buttons);
+
+    auto* card = new SectionCard(texts.adminElsewhereCardTitle(), content, texts.adminElsewhereCardSubtitle());
+    card->setObjectName(QStringLiteral("adminElsewhereCard"));
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(new AppScaffold({.context = context,
+                                       .title = texts.adminElsewhereTitle(),
+                                       .section = AppSection::home,
+                                       .body = new PageBody({card}),
+                                       .showNavigation = false}));
+
+    connect(m_export, &QAbstractButton::clicked, this,
+            [this] { run(QStringLiteral("exportBackup"), exportBackup(), Failure::logOnly()); });
+    connect(m_setUp, &QAbstractButton::clicked, this, [this] {
+        if (Navigator* navigator = this->context().navigator)
+            navigator->pushNamed(AppRoutes::welcome);
+    });
+}
+
+QCoro::Task<> AdminElsewhereScreen::exportBackup()
+{
+    AppStore* store = &AppScope::read(context());
+    const AppLocalizations& texts = l10n();
+    QCoro::Task<Attempt<QString>> exporting = attempt(store->exportBackup(QStringLiteral("move_admin")));
+    const Attempt<QString> saved = co_await guard(std::move(exporting));
+    if (!context().notices)
+        co_return;
+    if (saved.value)
+        context().notices->showNotice(texts.backupSavedAt(*saved.value));
+    else
+        context().notices->showNotice(texts.couldNotExportBackup(failureText(saved.error)));
+}
+
+} // namespace velmora

@@ -1,0 +1,478 @@
+#include "screens/devices/device_monitor_screen.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <qcoro/qcorotimer.h>
+
+#include "screens/devices/device_monitor_parts.h"
+#include "screens/devices/managed_device_dialog.h"
+#include "screens/devices/provisioning_qr_dialog.h"
+#include "screens/settings/settings_changes.h"
+#include "screens/shell/app_routes.h"
+#include "screens/shell/app_scope.h"
+#include "state/app_store.h"
+#include "theme/theme_host.h"
+#include "widgets/app_buttons.h"
+#include "widgets/app_scaffold.h"
+#include "widgets/common_views.h"
+#include "widgets/dialogs.h"
+#include "widgets/flow_layout.h"
+#include "widgets/host_link_indicator.h"
+#include "widgets/navigator.h"
+#include "widgets/notice_host.h"
+#include "widgets/panels.h"
+#include "widgets/score_sheet/lane_display_board.h"
+#include "widgets/theme_follow.h"
+
+namespace velmora {
+
+namespace {
+
+constexpr int kStackedPanelMaxWidth = 520;
+constexpr int kPageMaxWidth = 1460;
+
+QLabel* textLabel(const QString& objectName, bool wrap = true)
+{
+    auto* label = new QLabel;
+    label->setObjectName(objectName);
+    label->setTextFormat(Qt::PlainText);
+    label->setWordWrap(wrap);
+    return label;
+}
+
+QWidget* columnOf(const QList<QWidget*>& children, int spacing, QVBoxLayout** out = nullptr)
+{
+    auto* box = new QWidget;
+    auto* layout = new QVBoxLayout(box);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(spacing);
+    for (QWidget* child : children)
+        layout->addWidget(child);
+    if (out)
+        *out = layout;
+    return box;
+}
+
+void styled(QLabel* label, AppTextStyle (*style)(const AppTheme&))
+{
+    followTheme(label, [label, style] { applyTextStyle(label, style(appTheme())); });
+}
+
+void secondaryText(QLabel* label)
+{
+    followTheme(label, [label] {
+        const AppTheme& t = appTheme();
+        applyTextStyle(label, t.text.bodyMedium.withColor(t.role(&MaterialScheme::onSurfaceVariant)));
+    });
+}
+
+struct ActionSpec {
+    const char* objectName;
+    MaterialIcon icon;
+};
+
+// The header's actions in their order.
+constexpr ActionSpec kActions[] = {
+    {"refreshAction", MaterialIcon::refresh},     {"syncAction", MaterialIcon::sync},
+    {"openTvAction", MaterialIcon::tv},           {"remoteSubscriberAction", MaterialIcon::cast},
+    {"sessionAction", MaterialIcon::starBorder},  {"setupQrAction", MaterialIcon::qrCode2},
+    {"editDeviceAction", MaterialIcon::edit},     {"removeDeviceAction", MaterialIcon::deleteOutline},
+};
+
+} // namespace
+
+DeviceMonitorScreen::DeviceMonitorScreen(const ViewContext& context, ProvisioningServerOptions provisioning,
+                                         QWidget* parent)
+    : ScreenBase(context, parent)
+    , m_provisioning(std::move(provisioning))
+    , m_refreshTimer(new QTimer(this))
+{
+    setObjectName(QStringLiteral("deviceMonitorScreen"));
+    const AppLocalizations& texts = l10n();
+
+    // Rail of registered devices.
+    auto* railTitle = textLabel(QStringLiteral("railTitle"), false);
+    railTitle->setText(texts.registeredDevices());
+    styled(railTitle, [](const AppTheme& t) { return t.text.titleMedium.withWeight(700); });
+    m_addDevice = new AppButton(texts.addDevice(), AppButton::Kind::tonal);
+    m_addDevice->setObjectName(QStringLiteral("addDeviceButton"));
+    m_addDevice->setLeadingIcon(MaterialIcon::add);
+    auto* railHead = new QWidget;
+    auto* railHeadRow = new QHBoxLayout(railHead);
+    railHeadRow->setContentsMargins(0, 0, 0, 0);
+    railHeadRow->addWidget(railTitle, 1);
+    railHeadRow->addWidget(m_addDevice);
+    m_cardBox = new QWidget;
+    m_cardBox->setObjectName(QStringLiteral("deviceCards"));
+    m_cardFlow = new FlowLayout(m_cardBox, 12, 12);
+    m_noDevices = textLabel(QStringLiteral("noDevicesText"));
+    m_noDevices->setText(texts.noRegisteredDevicesYet());
+    secondaryText(m_noDevices);
+    auto* rail = new MonitorPanel(columnOf({railHead, m_cardBox, m_noDevices}, 12));
+    rail->setObjectName(QStringLiteral("deviceRail"));
+
+    // Header of the chosen device.
+    m_title = textLabel(QStringLiteral("headerTitle"));
+    styled(m_title, [](const AppTheme& t) { return t.text.headlineSmall; });
+    m_subtitle = textLabel(QStringLiteral("headerSubtitle"));
+    secondaryText(m_subtitle);
+    m_refreshTag = new HeaderTag;
+    m_refreshTag->setObjectName(QStringLiteral("refreshTag"));
+    m_laneTag = new HeaderTag;
+    m_laneTag->setObjectName(QStringLiteral("laneTag"));
+    auto* tags = new QWidget;
+    auto* tagRow = new QHBoxLayout(tags);
+    tagRow->setContentsMargins(0, 0, 0, 0);
+    tagRow->setSpacing(8);
+    tagRow->addWidget(m_refreshTag);
+    tagRow->addWidget(m_laneTag);
+    tagRow->addStretch(1);
+    auto* actionBox = new QWidget;
+    auto* actionFlow = new FlowLayout(actionBox, 6, 6);
+    for (const ActionSpec& spec : kActions) {
+        auto* button = new AppIconButton(spec.icon, QString());
+        const QString name = QString::fromLatin1(spec.objectName);
+        button->setObjectName(name);
+        connect(button, &QAbstractButton::clicked, this, [this, name] { onAction(name); });
+        actionFlow->addWidget(button);
+        m_actions.append(button);
+    }
+    auto* header = new MonitorPanel(columnOf({m_title, m_subtitle, tags, actionBox}, 8));
+    header->setObjectName(QStringLiteral("deviceHeader"));
+
+    // Detail: the device panel and the lane display preview.
+    m_panelEmpty = textLabel(QStringLiteral("panelEmptyText"));
+    m_panelEmpty->setText(texts.noDevicesAddOne());
+    secondaryText(m_panelEmpty);
+    m_panelName = textLabel(QStringLiteral("panelName"));
+    styled(m_panelName, [](const AppTheme& t) { return t.text.titleLarge.withWeight(700); });
+    m_panelKind = textLabel(QStringLiteral("panelKind"));
+    secondaryText(m_panelKind);
+    m_panelRows = columnOf({}, 0);
+    m_panelRows->setObjectName(QStringLiteral("panelRows"));
+    auto* panelColumn = columnOf({m_panelEmpty, m_panelName, m_panelKind, m_panelRows}, 6);
+    qobject_cast<QVBoxLayout*>(panelColumn->layout())->addStretch(1);
+    m_devicePanel = new MonitorPanel(panelColumn);
+    m_devicePanel->setObjectName(QStringLiteral("devicePanel"));
+
+    m_previewEmpty = textLabel(QStringLiteral("previewEmptyText"));
+    m_previewEmpty->setText(texts.noActiveLaneSession());
+    secondaryText(m_previewEmpty);
+    m_board = new LaneDisplayBoard;
+    m_board->setTexts(context.texts);
+    m_urlPill = new UrlRoutePill(context, texts.tvBrowserUrl());
+    m_previewNote = textLabel(QStringLiteral("previewNote"));
+    secondaryText(m_previewNote);
+    auto* remoteNote = textLabel(QStringLiteral("remoteSubscriberNote"));
+    remoteNote->setText(texts.remoteSubscriberNote());
+    secondaryText(remoteNote);
+    m_previewContent = columnOf({m_board, m_urlPill, m_previewNote}, 12);
+    auto* preview = new MonitorPanel(columnOf({m_previewEmpty, m_previewContent, remoteNote}, 12));
+    preview->setObjectName(QStringLiteral("previewPanel"));
+
+    m_detail = new ResponsiveRow({m_devicePanel, preview}, {30, 46}, std::nullopt, 16);
+    m_detail->setObjectName(QStringLiteral("detailArea"));
+    auto* watcher = new WidthWatcher;
+    watcher->onResize = [this] { layoutDetail(); };
+    auto* watcherLayout = new QVBoxLayout(watcher);
+    watcherLayout->setContentsMargins(0, 0, 0, 0);
+    watcherLayout->addWidget(m_detail);
+    m_detailHost = watcher;
+
+    auto* content = columnOf({rail, header, m_detailHost}, 16);
+    auto* surface = new AppSurface(content, {.scrollable = true, .maxWidth = kPageMaxWidth});
+    auto* tracked = new DeviceActivityTracker(DeviceActivity::setup, std::nullopt, surface, activityReporter(context));
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(new AppScaffold({.context = context,
+                                       .title = texts.deviceSetupTitle(),
+                                       .section = AppSection::setup,
+                                       .body = tracked,
+                                       .showNavigation = true}));
+
+
+    connect(m_addDevice, &QAbstractButton::clicked, this,
+            [this] { run(QStringLiteral("showCreateDialog"), showCreateDialog(), Failure::refusalsOnly()); });
+    m_refreshTimer->setInterval(kRefreshInterval);
+    connect(m_refreshTimer, &QTimer::timeout, this, [this] { startRefresh(false, true); });
+
+    AppScope::of(this);
+    refresh();
+    layoutDetail();
+    // After the first frame: one refresh, and the periodic ones from then on.
+    QTimer::singleShot(0, this, [this] {
+        startRefresh(false, false);
+        m_refreshTimer->start();
+    });
+}
+
+QList<DeviceStripCard*> DeviceMonitorScreen::cards() const
+{
+    QList<DeviceStripCard*> ordered;
+    for (int i = 0; i < m_cardFlow->count(); ++i)
+        if (auto* card = qobject_cast<DeviceStripCard*>(m_cardFlow->itemAt(i)->widget()))
+            ordered.append(card);
+    return ordered;
+}
+
+AppIconButton* DeviceMonitorScreen::action(const QString& objectName) const
+{
+    for (AppIconButton* button : m_actions)
+        if (button->objectName() == objectName)
+            return button;
+    return nullptr;
+}
+
+void DeviceMonitorScreen::selectDevice(const QString& deviceId)
+{
+    m_selectedDeviceId = deviceId;
+    refresh();
+}
+
+void DeviceMonitorScreen::refresh()
+{
+    DeviceMonitorView view = buildDeviceMonitorView(AppScope::read(context()), l10n(),
+                                                    {.selectedDeviceId = m_selectedDeviceId,
+                                                     .lastRefreshedAt = m_lastRefreshedAt,
+                                                     .refreshing = m_refreshing,
+                                                     .now = velmora::now()});
+    if (m_shown && view == m_view)
+        return;
+    showView(std::move(view));
+}
+
+void DeviceMonitorScreen::showView(DeviceMonitorView view)
+{
+    if (!m_shown || view.cards != m_view.cards)
+        showCards(view.cards);
+    m_noDevices->setVisible(view.cards.isEmpty());
+    m_cardBox->setVisible(!view.cards.isEmpty());
+    m_title->setText(view.title);
+    m_subtitle->setText(view.subtitle);
+    m_refreshTag->setText(view.refreshTag);
+    m_laneTag->setText(view.laneTag);
+
+    const HeaderActionView* states[] = {&view.refresh, &view.sync,     &view.openTv, &view.remoteSubscriber,
+                                        &view.session, &view.setupQr, &view.edit,   &view.remove};
+    for (qsizetype i = 0; i < m_actions.size(); ++i) {
+        AppIconButton* button = m_actions[i];
+        button->setToolTip(states[i]->label);
+        button->setAccessibleName(states[i]->label);
+        button->setEnabled(states[i]->enabled);
+    }
+    m_actions[4]->setIcon(view.sessionClears ? MaterialIcon::star : MaterialIcon::starBorder);
+
+    if (!m_shown || view.panel != m_view.panel)
+        showPanel(view.panel);
+    if (!m_shown || view.preview != m_view.preview)
+        showPreview(view.preview);
+    m_view = std::move(view);
+    m_shown = true;
+}
+
+void DeviceMonitorScreen::showCards(const QList<DeviceCardView>& cards)
+{
+    // Cards are kept by device id and only put in their new order.
+    while (QLayoutItem* item = m_cardFlow->takeAt(0))
+        delete item;
+    QHash<QString, DeviceStripCard*> kept;
+    for (const DeviceCardView& card : cards) {
+        DeviceStripCard* widget = m_cards.take(card.deviceId);
+        if (!widget) {
+            widget = new DeviceStripCard(card);
+            const QString id = card.deviceId;
+            connect(widget, &QAbstractButton::clicked, this, [this, id] { selectDevice(id); });
+        } else {
+            widget->setView(card);
+        }
+        m_cardFlow->addWidget(widget);
+        kept.insert(card.deviceId, widget);
+    }
+    qDeleteAll(m_cards);
+    m_cards = kept;
+}
+
+void DeviceMonitorScreen::showPanel(const std::optional<DevicePanelView>& panel)
+{
+    m_panelEmpty->setVisible(!panel);
+    m_panelName->setVisible(panel.has_value());
+    m_panelKind->setVisible(panel.has_value());
+    m_panelRows->setVisible(panel.has_value());
+    QLayout* rows = m_panelRows->layout();
+    while (QLayoutItem* item = rows->takeAt(0)) {
+        delete item->widget();
+        delete item;
+    }
+    if (!panel)
+        return;
+    m_panelName->setText(panel->name);
+    m_panelKind->setText(panel->kind);
+    for (const DeviceRowView& row : panel->rows)
+        rows->addWidget(new MonitorInfoRow(row.label, row.value));
+}
+
+void DeviceMonitorScreen::showPreview(const std::optional<DisplayPreviewView>& preview)
+{
+    m_previewEmpty->setVisible(!preview);
+    m_previewContent->setVisible(preview.has_value());
+    if (!preview)
+        return;
+    m_board->setInputs(preview->board);
+    m_urlPill->setAddress(preview->tvUrl, l10n().tvBrowserUrlUnavailable(),
+                          l10n().tvBrowserUrlCopied(preview->laneNumber));
+    m_previewNote->setText(preview->note);
+}
+
+void DeviceMonitorScreen::layoutDetail()
+{
+    const bool sideBySide = deviceDetailSideBySide(m_detailHost->width());
+    if (sideBySide != m_detail->isSideBySide())
+        m_detail->setSideBySide(sideBySide);
+    m_devicePanel->setMaximumWidth(sideBySide ? QWIDGETSIZE_MAX : kStackedPanelMaxWidth);
+}
+
+std::optional<ClubDevice> DeviceMonitorScreen::selectedDevice() const
+{
+    if (!m_view.selectedDeviceId)
+        return std::nullopt;
+    const RecordMap<ClubDevice>& devices = AppScope::read(context()).deviceRecords();
+    const auto it = devices.find(*m_view.selectedDeviceId);
+    if (it == devices.end())
+        return std::nullopt;
+    return it->second;
+}
+
+void DeviceMonitorScreen::onAction(const QString& name)
+{
+    AppStore& store = AppScope::read(context());
+    const std::optional<ClubDevice> device = selectedDevice();
+    if (name == QLatin1String("refreshAction")) {
+        startRefresh(true, false);
+    } else if (!device) {
+        return;
+    } else if (name == QLatin1String("syncAction")) {
+        run(QStringLiteral("syncDevice"), syncDevice(device->id), Failure::refusalsOnly());
+    } else if (name == QLatin1String("openTvAction")) {
+        if (m_view.tvLaneId && context().navigator)
+            context().navigator->pushNamed(AppRoutes::displayForLane(*m_view.tvLaneId));
+    } else if (name == QLatin1String("sessionAction")) {
+        // The header and panel show the new role; nothing else is said.
+        run(QStringLiteral("sessionHost"), m_view.sessionClears ? store.clearSessionHost() : store.setSessionHost(device->id),
+            Failure::logOnly());
+    } else if (name == QLatin1String("setupQrAction")) {
+        run(QStringLiteral("setupQr"), showProvisioningPackage(context(), this, *device, m_provisioning),
+            Failure::logOnly());
+    } else if (name == QLatin1String("editDeviceAction")) {
+        run(QStringLiteral("showEditDialog"), showEditDialog(*device), Failure::refusalsOnly());
+    } else if (name == QLatin1String("removeDeviceAction")) {
+        run(QStringLiteral("confirmDelete"), confirmDelete(*device), Failure::logOnly());
+    }
+}
+
+void DeviceMonitorScreen::startRefresh(bool feedback, bool silent)
+{
+    if (m_refreshing)
+        return;
+    run(QStringLiteral("refresh"), refreshNow(feedback),
+        silent ? Failure::logOnly() : Failure::everyBehind(l10n().refreshFailed(QString())));
+}
+
+QCoro::Task<> DeviceMonitorScreen::refreshNow(bool feedback)
+{
+    // The store already holds the live state: a refresh re-reads it and
+    // stamps the time.
+    m_refreshing = true;
+    refresh();
+    QCoro::Task<> pause = QCoro::sleepFor(kRefreshPause);
+    co_await guard(std::move(pause));
+    m_lastRefreshedAt = velmora::now();
+    if (feedback && context().notices)
+        context().notices->showNotice(l10n().deviceSetupRefreshed());
+    m_refreshing = false;
+    refresh();
+}
+
+QCoro::Task<> DeviceMonitorScreen::showCreateDialog()
+{
+    AppStore* store = &AppScope::read(context());
+    const AppLocalizations& texts = l10n();
+    ManagedDeviceDialogInputs inputs{std::nullopt, store->club().laneAssignmentMode, store->club().numberOfLanes};
+    QCoro::Task<std::optional<ManagedDeviceDraft>> editing =
+        ManagedDeviceDialog::ask(context().overlay, texts, std::move(inputs));
+    const std::optional<ManagedDeviceDraft> draft = co_await guard(std::move(editing));
+    if (!draft)
+        co_return;
+    QCoro::Task<bool> asking = confirmLaneOverlap(context(), store, QString(), draft->assignedLanePairs,
+                                                  draft->assignedLanes, draft->mode);
+    const bool assign = co_await guard(std::move(asking));
+    if (!assign)
+        co_return;
+    QCoro::Task<QString> adding =
+        store->addPlannedDevice(draft->assignedLanePairs, draft->assignedLanes, draft->mode, draft->name, draft->notes);
+    co_await guard(std::move(adding));
+    if (context().notices)
+        context().notices->showNotice(texts.deviceAdded(store->deviceCountLabel()));
+}
+
+QCoro::Task<> DeviceMonitorScreen::showEditDialog(ClubDevice device)
+{
+    AppStore* store = &AppScope::read(context());
+    const AppLocalizations& texts = l10n();
+    ManagedDeviceDialogInputs inputs{device, store->club().laneAssignmentMode, store->club().numberOfLanes};
+    QCoro::Task<std::optional<ManagedDeviceDraft>> editing =
+        ManagedDeviceDialog::ask(context().overlay, texts, std::move(inputs));
+    const std::optional<ManagedDeviceDraft> draft = co_await guard(std::move(editing));
+    if (!draft)
+        co_return;
+    // The device's own lanes are no overlap.
+    QCoro::Task<bool> asking = confirmLaneOverlap(context(), store, device.id, draft->assignedLanePairs,
+                                                  draft->assignedLanes, draft->mode);
+    const bool assign = co_await guard(std::move(asking));
+    if (!assign)
+        co_return;
+    ClubDevice changed = device;
+    changed.name = draft->name;
+    changed.mode = draft->mode;
+    changed.assignedLanePairs = draft->assignedLanePairs;
+    changed.assignedLanes = draft->assignedLanes;
+    changed.notes = draft->notes;
+    QCoro::Task<> updating = store->updateManagedDevice(changed);
+    co_await guard(std::move(updating));
+    if (context().notices)
+        context().notices->showNotice(texts.deviceUpdated(device.name));
+}
+
+QCoro::Task<> DeviceMonitorScreen::confirmDelete(ClubDevice device)
+{
+    AppStore* store = &AppScope::read(context());
+    const AppLocalizations& texts = l10n();
+    ConfirmOptions question{.title = texts.removeDevice(),
+                            .message = texts.removeDeviceMessage(device.name),
+                            .confirmLabel = texts.removeAction(),
+                            .cancelLabel = texts.cancel()};
+    QCoro::Task<bool> asking = confirm(context().overlay, std::move(question));
+    const bool remove = co_await guard(std::move(asking));
+    if (!remove)
+        co_return;
+    QCoro::Task<Outcome> removing = outcomeOf(store->removePlannedDevice(device.id));
+    const Outcome outcome = co_await guard(std::move(removing));
+    if (!context().notices)
+        co_return;
+    if (outcome.error)
+        context().notices->showNotice(texts.couldNotRemoveDevice(device.name, failureText(outcome.error)));
+    else
+        context().notices->showNotice(texts.deviceRemoved(device.name));
+}
+
+QCoro::Task<> DeviceMonitorScreen::syncDevice(QString deviceId)
+{
+    AppStore* store = &AppScope::read(context());
+    QCoro::Task<QString> syncing = store->syncDevice(deviceId);
+    const QString answer = co_await guard(std::move(syncing));
+    if (context().notices)
+        context().notices->showNotice(answer);
+}
+
+} // namespace velmora

@@ -1,0 +1,111 @@
+#pragma once
+// The admin device's registry and monitor of the club's devices: every
+// registered device as a card, the chosen one's presence, activity, scope
+// and session role, a preview of its lane display with the TV page's
+// address, and the device actions (sync, TV view, session host, setup code,
+// edit, remove).
+#include <QHash>
+#include <chrono>
+#include <QPointer>
+#include <optional>
+
+#include <qcoro/qcorotask.h>
+
+#include "data/servers/provisioning_server.h"
+#include "screens/devices/device_monitor_view.h"
+#include "screens/shell/screen_base.h"
+
+class QLabel;
+class QTimer;
+
+namespace velmora {
+
+class AppButton;
+class AppIconButton;
+class DeviceStripCard;
+class FlowLayout;
+class HeaderTag;
+class LaneDisplayBoard;
+class ResponsiveRow;
+class UrlRoutePill;
+
+class DeviceMonitorScreen : public ScreenBase {
+    Q_OBJECT
+public:
+    static constexpr std::chrono::milliseconds kRefreshPause{150};
+    static constexpr std::chrono::seconds kRefreshInterval{30};
+
+    // `provisioning` picks where the setup code's server listens.
+    explicit DeviceMonitorScreen(const ViewContext& context, ProvisioningServerOptions provisioning = {},
+                                 QWidget* parent = nullptr);
+
+    const DeviceMonitorView& view() const { return m_view; }
+    bool isRefreshing() const { return m_refreshing; }
+    const std::optional<DateTime>& lastRefreshedAt() const { return m_lastRefreshedAt; }
+    QTimer* refreshTimer() const { return m_refreshTimer; }
+
+    AppButton* addDeviceButton() const { return m_addDevice; }
+    QList<DeviceStripCard*> cards() const;
+    DeviceStripCard* cardFor(const QString& deviceId) const { return m_cards.value(deviceId); }
+    // The header's actions in their order.
+    QList<AppIconButton*> actions() const { return m_actions; }
+    AppIconButton* action(const QString& objectName) const;
+    ResponsiveRow* detailRow() const { return m_detail; }
+    LaneDisplayBoard* previewBoard() const { return m_board; }
+    UrlRoutePill* urlPill() const { return m_urlPill; }
+
+    // Selects a device as tapping its card does.
+    void selectDevice(const QString& deviceId);
+
+protected:
+    void refresh() override;
+
+private:
+    void showView(DeviceMonitorView view);
+    void showCards(const QList<DeviceCardView>& cards);
+    void showPanel(const std::optional<DevicePanelView>& panel);
+    void showPreview(const std::optional<DisplayPreviewView>& preview);
+    void layoutDetail();
+    // Starts a refresh unless one runs.
+    void startRefresh(bool feedback, bool silent);
+    QCoro::Task<> refreshNow(bool feedback);
+    QCoro::Task<> showCreateDialog();
+    QCoro::Task<> showEditDialog(ClubDevice device);
+    QCoro::Task<> confirmDelete(ClubDevice device);
+    QCoro::Task<> syncDevice(QString deviceId);
+    std::optional<ClubDevice> selectedDevice() const;
+    void onAction(const QString& name);
+
+    ProvisioningServerOptions m_provisioning;
+    DeviceMonitorView m_view;
+    bool m_shown = false;
+    std::optional<QString> m_selectedDeviceId;
+    bool m_refreshing = false;
+    std::optional<DateTime> m_lastRefreshedAt;
+    QTimer* m_refreshTimer;
+
+    AppButton* m_addDevice;
+    QWidget* m_cardBox;
+    FlowLayout* m_cardFlow;
+    QHash<QString, DeviceStripCard*> m_cards;
+    QLabel* m_noDevices;
+    QLabel* m_title;
+    QLabel* m_subtitle;
+    HeaderTag* m_refreshTag;
+    HeaderTag* m_laneTag;
+    QList<AppIconButton*> m_actions;
+    QWidget* m_detailHost;
+    ResponsiveRow* m_detail;
+    QWidget* m_devicePanel;
+    QLabel* m_panelEmpty;
+    QLabel* m_panelName;
+    QLabel* m_panelKind;
+    QWidget* m_panelRows;
+    LaneDisplayBoard* m_board;
+    QLabel* m_previewEmpty;
+    QWidget* m_previewContent;
+    UrlRoutePill* m_urlPill;
+    QLabel* m_previewNote;
+};
+
+} // namespace velmora

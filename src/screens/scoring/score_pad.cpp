@@ -1,0 +1,138 @@
+#include "screens/scoring/score_pad.h"
+
+#include <QBoxLayout>
+#include <QLabel>
+#include <QPainter>
+
+#include "l10n/app_localizations.h"
+#include "theme/theme_host.h"
+#include "widgets/app_buttons.h"
+#include "widgets/common_views.h"
+#include "widgets/flow_layout.h"
+#include "widgets/modal_overlay.h"
+#include "widgets/score_sheet/score_sheet_cells.h"
+#include "widgets/theme_follow.h"
+
+namespace velmora {
+
+namespace {
+constexpr MaterialIcon kCloseIcon = MaterialIcon(0xe5cd);
+constexpr int kPadding = 24;
+} // namespace
+
+ScorePad::ScorePad(const ScorePadView& view, const AppLocalizations& texts, Actions actions, QWidget* parent)
+    : QWidget(parent), m_view(view), m_title(new QLabel(view.title)), m_team(new QLabel(view.teamName))
+{
+    setObjectName(QStringLiteral("scorePad"));
+    setMaximumWidth(kMaxWidth);
+    m_title->setObjectName(QStringLiteral("scorePadTitle"));
+    m_title->setTextFormat(Qt::PlainText);
+    m_title->setWordWrap(true);
+    m_team->setObjectName(QStringLiteral("scorePadTeam"));
+    m_team->setTextFormat(Qt::PlainText);
+
+    auto* close = new AppIconButton(kCloseIcon, texts.close());
+    close->setObjectName(QStringLiteral("scorePadClose"));
+    connect(close, &QAbstractButton::clicked, this, [this] { closePad(); });
+
+    auto* heading = new QVBoxLayout;
+    heading->setSpacing(2);
+    heading->addWidget(m_title);
+    heading->addWidget(m_team);
+    auto* top = new QHBoxLayout;
+    top->setSpacing(12);
+    top->addLayout(heading, 1);
+    top->addWidget(close, 0, Qt::AlignTop);
+
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(kPadding, kPadding, kPadding, kPadding);
+    column->setSpacing(16);
+    column->addLayout(top);
+
+    auto hint = [](const QString& text, const char* name) {
+        auto* label = new QLabel(text);
+        label->setObjectName(QString::fromLatin1(name));
+        label->setTextFormat(Qt::PlainText);
+        label->setWordWrap(true);
+        followTheme(label, [label] {
+            const AppTheme& t = appTheme();
+            applyTextStyle(label, t.text.bodySmall.withColor(t.role(&MaterialScheme::onSurfaceVariant)));
+        });
+        return label;
+    };
+
+    if (view.absent) {
+        auto* replace = new AppButton(texts.replaceAbsentBowler(), AppButton::Kind::filled);
+        replace->setObjectName(QStringLiteral("replaceAbsentBowler"));
+        connect(replace, &QAbstractButton::clicked, this, [replaceAbsent = actions.replaceAbsent] {
+            if (replaceAbsent)
+                replaceAbsent();
+        });
+        auto* row = new QHBoxLayout;
+        row->addWidget(replace);
+        row->addStretch(1);
+        column->addLayout(row);
+        column->addWidget(hint(texts.replaceAbsentHint(), "replaceAbsentHint"));
+    } else {
+        auto* chips = new QWidget;
+        chips->setObjectName(QStringLiteral("scorePadOutcomes"));
+        auto* flow = new FlowLayout(chips, 10, 10);
+        flow->setContentsMargins(0, 0, 0, 0);
+        for (const ScoreOutcome& outcome : view.outcomes) {
+            AppButton* chip = makeOutcomeChip(outcome.label, [record = actions.record, outcome] {
+                if (record)
+                    record(outcome);
+            });
+            chip->setObjectName(QStringLiteral("outcome-") + outcome.label);
+            flow->addWidget(chip);
+            m_outcomes.append(chip);
+        }
+        column->addWidget(chips);
+
+        auto* tools = new QWidget;
+        auto* toolFlow = new FlowLayout(tools, 10, 10);
+        toolFlow->setContentsMargins(0, 0, 0, 0);
+        auto tool = [&](const QString& label, const char* name, bool enabled, std::function<void()> onClick) {
+            auto* button = new AppButton(label, AppButton::Kind::outlined);
+            button->setObjectName(QString::fromLatin1(name));
+            button->setEnabled(enabled);
+            connect(button, &QAbstractButton::clicked, this, [onClick = std::move(onClick)] {
+                if (onClick)
+                    onClick();
+            });
+            toolFlow->addWidget(button);
+        };
+        auto clear = actions.clearBall;
+        tool(texts.clearBall(1), "clearBall1", view.clearBall1Enabled, [clear] { if (clear) clear(1); });
+        tool(texts.clearBall(2), "clearBall2", view.clearBall2Enabled, [clear] { if (clear) clear(2); });
+        tool(texts.markAbsent(), "markAbsent", true, actions.markAbsent);
+        column->addWidget(tools);
+        column->addWidget(hint(texts.lineupChangesHint(), "lineupChangesHint"));
+    }
+
+    followTheme(this, [this] {
+        const AppTheme& t = appTheme();
+        applyTextStyle(m_title, t.text.titleLarge.withWeight(800).withColor(scoresheet::ink()));
+        applyTextStyle(m_team, t.text.bodyMedium.withColor(t.role(&MaterialScheme::onSurfaceVariant)));
+    });
+}
+
+void ScorePad::closePad() { ModalOverlay::answer(this, QVariant()); }
+
+QSize ScorePad::sizeHint() const
+{
+    const int height = layout()->hasHeightForWidth() ? layout()->totalHeightForWidth(kMaxWidth)
+                                                     : layout()->sizeHint().height();
+    return {kMaxWidth, height};
+}
+
+void ScorePad::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(scoresheet::border(), 2));
+    p.setBrush(appTheme().role(&MaterialScheme::surface));
+    p.drawRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), 32, 32);
+}
+
+} // namespace velmora

@@ -1,0 +1,324 @@
+// The device setup page over a real store in test mode: registering and
+// editing devices through the editor and the lane overlap question, the
+// session host, removal, refresh, the preview with its TV address, and the
+// page at both widths.
+#include <gtest/gtest.h>
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QLineEdit>
+
+#include "screens/devices/device_form_parts.h"
+#include "screens/devices/device_monitor_parts.h"
+#include "screens/devices/managed_device_dialog.h"
+#include "screens/shell/placeholder_screens.h"
+#include "state/store_test_support.h"
+#include "widgets/app_buttons.h"
+#include "widgets/form_field.h"
+#include "widgets/panels.h"
+#include "widgets/score_sheet/lane_display_board.h"
+
+#include "ui/devices/device_pages_fixture.h"
+
+using namespace velmora;
+using namespace velmora::testing;
+
+namespace {
+
+const DateTime kNow = DateTime::local(2026, 3, 5, 19, 40);
+
+ManagedDeviceDialog* editor(const DevicePagesRoot& root) { return qobject_cast<ManagedDeviceDialog*>(root.dialog()); }
+
+AppButton* dialogButton(const DevicePagesRoot& root, const char* name)
+{
+    return root.dialog() ? root.dialog()->findChild<AppButton*>(QString::fromLatin1(name)) : nullptr;
+}
+
+// Opens the editor from "Add Device", names the device and picks its pair.
+void addThroughEditor(DevicePagesRoot& root, DeviceMonitorScreen* page, const QString& name, int pair)
+{
+    click(page->addDeviceButton());
+    ASSERT_EVENTUALLY(editor(root));
+    editor(root)->nameField()->lineEdit()->setText(name);
+    click(editor(root)->laneChips()->chipFor(pair));
+    click(editor(root)->saveButton());
+}
+
+std::optional<ClubDevice> deviceNamed(const AppStore& store, const QString& name)
+{
+    for (const ClubDevice& device : store.devices())
+        if (device.name == name)
+            return device;
+    return std::nullopt;
+}
+
+QString panelRow(const DeviceMonitorScreen* page, const QString& label)
+{
+    if (!page->view().panel)
+        return QString();
+    for (const DeviceRowView& row : page->view().panel->rows)
+        if (row.label == label)
+            return row.value;
+    return QString();
+}
+
+void addLiveMatch(AppSnapshot& club, const QString& id, int pair, std::optional<QString> owner)
+{
+    const QString a = id + QStringLiteral("-a");
+    const QString b = id + QStringLiteral("-b");
+    for (const auto& [team, name] : {std::pair{a, QStringLiteral("Pin Pals")}, std::pair{b, QStringLiteral("Alley Cats")}}) {
+        Team record;
+        record.id = team;
+        record.name = name;
+        record.createdAt = QStringLiteral("2026-03-01T12:00:00.000");
+        club.teams.insert({team, record});
+    }
+    LeagueMatch match;
+    match.id = id;
+    match.date = encodeDate(kNow.addMinutes(-30));
+    match.team1Id = a;
+    match.team2Id = b;
+    match.team1NameSnapshot = QStringLiteral("Pin Pals");
+    match.team2NameSnapshot = QStringLiteral("Alley Cats");
+    match.lanePair = pair;
+    match.status = MatchStatus::inProgress;
+    match.ownerDeviceId = std::move(owner);
+    for (int slot = 0; slot < 3; ++slot) {
+        match.team1LineupSlots << MatchLineupSlot::present(QStringLiteral("Ann %1").arg(slot + 1), QString(), slot);
+        match.team2LineupSlots << MatchLineupSlot::present(QStringLiteral("Bob %1").arg(slot + 1), QString(), slot);
+    }
+    match.gameSets << MatchGame::initial(0, a, b);
+    club.matches.insert({id, match});
+}
+
+} // namespace
+
+TEST(DeviceSetupPage, RegistersEditsHostsAndRemovesDevices)
+{
+    FixedClock clock(kNow);
+    DevicePagesRoot root(deviceClub());
+    ASSERT_TRUE(root.started);
+    DeviceMonitorScreen* page = root.open<DeviceMonitorScreen>(AppRoutes::devices);
+    ASSERT_TRUE(page);
+
+    // Only this device: it is selected, and it is neither synced nor removed.
+    EXPECT_EQ(page->view().title, QStringLiteral("Front Desk"));
+    EXPECT_TRUE(page->view().subtitle.endsWith(QStringLiteral(" · Devices: 1"))) << page->view().subtitle.toStdString();
+    EXPECT_FALSE(page->action(QStringLiteral("syncAction"))->isEnabled());
+    EXPECT_FALSE(page->action(QStringLiteral("removeDeviceAction"))->isEnabled());
+    EXPECT_TRUE(page->action(QStringLiteral("setupQrAction"))->isEnabled());
+    EXPECT_TRUE(page->action(QStringLiteral("editDeviceAction"))->isEnabled());
+    EXPECT_FALSE(page->action(QStringLiteral("remoteSubscriberAction"))->isEnabled());
+    EXPECT_EQ(page->action(QStringLiteral("syncAction"))->toolTip(), QStringLiteral("Sync Front Desk"));
+
+    // Cancel adds nothing.
+    click(page->addDeviceButton());
+    ASSERT_EVENTUALLY(editor(root));
+    shootDevices(root, "device_editor_add.png");
+    click(editor(root)->cancelButton());
+    ASSERT_EVENTUALLY(!root.dialog());
+    EXPECT_EQ(root.store().devices().size(), 1);
+
+    addThroughEditor(root, page, QStringLiteral("Tablet A"), 2);
+    ASSERT_EVENTUALLY(root.notices.contains(QStringLiteral("Device added. Devices: 2.")));
+
+    // A second tablet on the same pair asks first; "Cancel" adds nothing.
+    addThroughEditor(root, page, QStringLiteral("Tablet B"), 2);
+    ASSERT_EVENTUALLY(dialogButton(root, "confirmButton"));
+    EXPECT_EQ(root.dialog()->findChild<QLabel*>(QStringLiteral("dialogTitle"))->text(),
+              QStringLiteral("Lanes already assigned"));
+    EXPECT_TRUE(root.dialog()->findChild<QLabel*>(QStringLiteral("dialogMessage"))->text().startsWith(
+        QStringLiteral("Tablet A already scores lanes 3-4.")));
+    shootDevices(root, "lane_overlap_question.png");
+    click(dialogButton(root, "cancelButton"));
+    ASSERT_EVENTUALLY(!root.dialog());
+    EXPECT_FALSE(deviceNamed(root.store(), QStringLiteral("Tablet B")));
+
+    // "Assign Anyway" adds it, and both cards say whom they share with.
+    addThroughEditor(root, page, QStringLiteral("Tablet B"), 2);
+    ASSERT_EVENTUALLY(dialogButton(root, "confirmButton"));
+    click(dialogButton(root, "confirmButton"));
+    ASSERT_EVENTUALLY(root.notices.contains(QStringLiteral("Device added. Devices: 3.")));
+    const std::optional<ClubDevice> b = deviceNamed(root.store(), QStringLiteral("Tablet B"));
+    ASSERT_TRUE(b);
+    EXPECT_EQ(b->activity, DeviceActivity::provisioning);
+    ASSERT_EVENTUALLY_EQ(page->cards().size(), 3);
+    ASSERT_TRUE(page->cardFor(b->id));
+    EXPECT_EQ(page->cardFor(b->id)->view().scope, QStringLiteral("Pair 2 (3-4) · Shares lanes 3-4 with Tablet A"));
+    EXPECT_EQ(page->cardFor(deviceNamed(root.store(), QStringLiteral("Tablet A"))->id)->view().scope,
+              QStringLiteral("Pair 2 (3-4) · Shares lanes 3-4 with Tablet B"));
+    EXPECT_EQ(page->cardFor(b->id)->view().presence, QStringLiteral("Pending setup"));
+    EXPECT_EQ(page->cardFor(b->id)->view().role, QStringLiteral("Scorekeeper"));
+    EXPECT_EQ(page->cardFor(b->id)->view().version, QStringLiteral("v?"));
+
+    // Tapping a card selects it; a tablet other than this device can be synced.
+    click(page->cardFor(b->id));
+    ASSERT_EVENTUALLY_EQ(page->view().title, QStringLiteral("Tablet B"));
+    EXPECT_TRUE(page->cardFor(b->id)->view().selected);
+    EXPECT_TRUE(page->action(QStringLiteral("syncAction"))->isEnabled());
+    EXPECT_TRUE(page->action(QStringLiteral("removeDeviceAction"))->isEnabled());
+    EXPECT_EQ(page->view().laneTag, QStringLiteral("Lane 3"));
+    EXPECT_EQ(panelRow(page, QStringLiteral("Activity")), QStringLiteral("Provisioning"));
+    EXPECT_EQ(panelRow(page, QStringLiteral("Active Match")), QStringLiteral("None"));
+    EXPECT_EQ(panelRow(page, QStringLiteral("App Version")), QStringLiteral("Not reported (older app version)"));
+    click(page->action(QStringLiteral("syncAction")));
+    ASSERT_EVENTUALLY(root.notices.contains(
+        QStringLiteral("Sync works over the club network (LAN sync), which this device is not using.")));
+
+    // Editing renames it onto another pair; the notice names the old name.
+    click(page->action(QStringLiteral("editDeviceAction")));
+    ASSERT_EVENTUALLY(editor(root));
+    EXPECT_EQ(editor(root)->nameField()->text(), QStringLiteral("Tablet B"));
+    EXPECT_EQ(editor(root)->laneChips()->chosen(), 2);
+    shootDevices(root, "device_editor_edit.png");
+    editor(root)->nameField()->lineEdit()->setText(QStringLiteral("Lanes 5-6"));
+    click(editor(root)->laneChips()->chipFor(3));
+    click(editor(root)->saveButton());
+    ASSERT_EVENTUALLY(root.notices.contains(QStringLiteral("Tablet B updated.")));
+    EXPECT_EQ(root.store().deviceRecords().at(b->id).name, QStringLiteral("Lanes 5-6"));
+    EXPECT_EQ(root.store().deviceRecords().at(b->id).assignedLanePairs, QList<int>{3});
+    ASSERT_EVENTUALLY_EQ(page->cardFor(b->id)->view().scope, QStringLiteral("Pair 3 (5-6)"));
+
+    // The session host: made, then cleared; the icon and role follow.
+    EXPECT_EQ(page->action(QStringLiteral("sessionAction"))->toolTip(), QStringLiteral("Make Session Host"));
+    click(page->action(QStringLiteral("sessionAction")));
+    ASSERT_EVENTUALLY(page->view().sessionClears);
+    EXPECT_EQ(panelRow(page, QStringLiteral("Session Role")), QStringLiteral("Session host"));
+    EXPECT_EQ(page->action(QStringLiteral("sessionAction"))->toolTip(), QStringLiteral("Clear Session Host"));
+    EXPECT_TRUE(page->action(QStringLiteral("sessionAction"))->materialIcon() == MaterialIcon::star);
+    EXPECT_TRUE(page->view().subtitle.contains(QStringLiteral("| Session host · Devices: 3"))) << page->view().subtitle.toStdString();
+    click(page->action(QStringLiteral("sessionAction")));
+    ASSERT_EVENTUALLY(!page->view().sessionClears);
+    EXPECT_EQ(panelRow(page, QStringLiteral("Session Role")), QStringLiteral("Participant"));
+    click(page->action(QStringLiteral("sessionAction")));
+    ASSERT_EVENTUALLY(page->view().sessionClears);
+
+    // Removal asks; "Cancel" keeps it, "Remove" removes it, and the page
+    // falls back to this device.
+    click(page->action(QStringLiteral("removeDeviceAction")));
+    ASSERT_EVENTUALLY(dialogButton(root, "confirmButton"));
+    EXPECT_EQ(root.dialog()->findChild<QLabel*>(QStringLiteral("dialogMessage"))->text(),
+              QStringLiteral("Remove Lanes 5-6 from the registry? This does not wipe the other tablet, but it will "
+                             "need to be claimed again."));
+    shootDevices(root, "remove_device_question.png");
+    click(dialogButton(root, "cancelButton"));
+    ASSERT_EVENTUALLY(!root.dialog());
+    EXPECT_TRUE(root.store().deviceRecords().count(b->id) == 1);
+    click(page->action(QStringLiteral("removeDeviceAction")));
+    ASSERT_EVENTUALLY(dialogButton(root, "confirmButton"));
+    click(dialogButton(root, "confirmButton"));
+    ASSERT_EVENTUALLY(root.notices.contains(QStringLiteral("Lanes 5-6 removed.")));
+    EXPECT_FALSE(root.store().deviceRecords().count(b->id) == 1);
+    EXPECT_FALSE(root.store().hasSessionHost()) << "the removed host is host no more";
+    ASSERT_EVENTUALLY_EQ(page->view().title, QStringLiteral("Front Desk"));
+    EXPECT_EQ(page->cards().size(), 2);
+}
+
+TEST(DeviceSetupPage, RefreshRunsOnceAtATimeAndStampsTheTag)
+{
+    FixedClock clock(kNow);
+    DevicePagesRoot root(deviceClub());
+    ASSERT_TRUE(root.started);
+    DeviceMonitorScreen* page = root.open<DeviceMonitorScreen>(AppRoutes::devices);
+    ASSERT_TRUE(page);
+    EXPECT_TRUE(page->refreshTimer()->isActive() || !page->lastRefreshedAt());
+    // The first refresh after the first frame says nothing.
+    ASSERT_EVENTUALLY(page->lastRefreshedAt() && !page->isRefreshing());
+    EXPECT_TRUE(page->refreshTimer()->isActive());
+    EXPECT_EQ(page->refreshTimer()->interval(), 30000);
+    EXPECT_FALSE(root.notices.contains(QStringLiteral("Device setup refreshed.")));
+    EXPECT_EQ(page->view().refreshTag, QStringLiteral("Updated just now"));
+
+    AppIconButton* refresh = page->action(QStringLiteral("refreshAction"));
+    click(refresh);
+    EXPECT_TRUE(page->isRefreshing());
+    EXPECT_FALSE(refresh->isEnabled()) << "a second press finds it disabled";
+    ASSERT_EVENTUALLY(!page->isRefreshing());
+    EXPECT_TRUE(refresh->isEnabled());
+    EXPECT_EQ(root.notices.shown().count(QStringLiteral("Device setup refreshed.")), 1);
+
+    // The tag is recomputed when the page refreshes.
+    clock.advanceSeconds(61 * 60);
+    page->scheduleRefresh();
+    ASSERT_EVENTUALLY_EQ(page->view().refreshTag, QStringLiteral("Updated at 7:40 PM"));
+}
+
+TEST(DeviceSetupPage, PreviewShowsTheDevicesLaneAndItsTvAddress)
+{
+    FixedClock clock(kNow);
+    RecordingOpener opener;
+    AppSnapshot club = deviceClub();
+    const ClubDevice tablet = tabletRecord(QStringLiteral("tablet-2"), QStringLiteral("Lanes 3-4"), 2);
+    club.devices.insert({tablet.id, tablet});
+    addLiveMatch(club, QStringLiteral("m-pair-1"), 1, std::nullopt);
+    addLiveMatch(club, QStringLiteral("m-pair-2"), 2, tablet.id);
+    DevicePagesRoot root(club, opener);
+    ASSERT_TRUE(root.started);
+
+    // The test store's TV server names 127.0.0.1; the address is never opened.
+    DeviceMonitorScreen* page = root.open<DeviceMonitorScreen>(AppRoutes::devices);
+    ASSERT_TRUE(page);
+    page->selectDevice(tablet.id);
+    ASSERT_TRUE(page->view().preview);
+    EXPECT_EQ(page->view().preview->laneNumber, 3) << "the lane of the match the tablet owns";
+    EXPECT_TRUE(page->view().openTv.enabled);
+    EXPECT_EQ(page->view().laneTag, QStringLiteral("Lane 3"));
+    ASSERT_TRUE(page->view().preview->tvUrl);
+    const QString url = *page->view().preview->tvUrl;
+    EXPECT_EQ(url, QStringLiteral("http://127.0.0.1:9090/tv/lane_3"));
+    EXPECT_TRUE(page->urlPill()->openButton()->isVisibleTo(page));
+    EXPECT_EQ(page->view().preview->note, QStringLiteral("Open the TV Browser URL in the television browser. This is "
+                                                         "the real LAN address for Lane 3."));
+    EXPECT_EQ(page->previewBoard()->inputs().laneNumber, 3);
+    EXPECT_FALSE(page->previewBoard()->inputs().tvSize);
+
+    // Open goes through the store's opener; a failed open says so.
+    click(page->urlPill()->openButton());
+    ASSERT_EQ(opener.opened->size(), 1);
+    EXPECT_EQ(opener.opened->first(), QUrl(url));
+    *opener.succeeds = false;
+    click(page->urlPill()->openButton());
+    ASSERT_EVENTUALLY(root.notices.contains(QStringLiteral("Unable to open TV Browser URL.")));
+    click(page->urlPill()->copyButton());
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), url);
+    ASSERT_EVENTUALLY(root.notices.contains(QStringLiteral("TV Browser URL copied for Lane 3.")) ||
+                      root.app->notices()->pendingTexts().contains(QStringLiteral("TV Browser URL copied for Lane 3.")));
+
+    root.window->resize(1600, 1000);
+    ASSERT_EVENTUALLY(page->detailRow()->isSideBySide());
+    shootDevices(root, "device_setup_1600.png");
+    root.window->resize(1180, 900);
+    ASSERT_EVENTUALLY(!page->detailRow()->isSideBySide());
+    shootDevices(root, "device_setup_1180.png");
+    root.window->resize(900, 900);
+    ASSERT_EVENTUALLY(!page->detailRow()->isSideBySide());
+    shootDevices(root, "device_setup_900.png");
+
+    // "Open TV View" opens the lane's display page.
+    click(page->action(QStringLiteral("openTvAction")));
+    ASSERT_EVENTUALLY(currentPage<LaneDisplayScreen>(root));
+    EXPECT_EQ(currentPage<LaneDisplayScreen>(root)->laneId, QStringLiteral("lane_3"));
+}
+
+TEST(DeviceSetupPage, AnAddressThatIsNoAddressIsRefusedAndCopyTrims)
+{
+    RecordingOpener opener;
+    DevicePagesRoot root(deviceClub(), opener);
+    ASSERT_TRUE(root.started);
+    UrlRoutePill pill(root.app->context(), QStringLiteral("TV Browser URL"));
+    pill.setAddress(QStringLiteral("http://exa mple:90/tv"), QStringLiteral("Unavailable"), std::nullopt);
+    pill.openAddress();
+    EXPECT_TRUE(root.notices.contains(QStringLiteral("TV Browser URL is not valid.")));
+    EXPECT_TRUE(opener.opened->isEmpty());
+
+    pill.setAddress(QStringLiteral("  http://10.0.0.7:9090/tv/lane_1 "), QStringLiteral("Unavailable"), std::nullopt);
+    pill.copyAddress();
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("http://10.0.0.7:9090/tv/lane_1"));
+    EXPECT_TRUE(root.app->notices()->pendingTexts().contains(QStringLiteral("URL copied.")))
+        << "queued behind the first notice";
+
+    pill.setAddress(QStringLiteral("   "), QStringLiteral("Unavailable"), std::nullopt);
+    EXPECT_EQ(pill.address(), std::nullopt);
+    EXPECT_EQ(pill.valueText()->text(), QStringLiteral("Unavailable"));
+}

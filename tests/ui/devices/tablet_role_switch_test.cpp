@@ -1,0 +1,79 @@
+// A scorer tablet that makes itself an admin device in its own settings
+// changes only itself: the admin device still judges every change it sends
+// by its proven device id and the lanes its record holds. Two stores, each
+// with its real LAN transport, linked on 127.0.0.1.
+#include <gtest/gtest.h>
+
+#include <QTemporaryDir>
+
+#include "data/lan_test_support.h"
+#include "programs/live_road_setup.h"
+#include "task_test_support.h"
+#include "utils/scoring_utils.h"
+
+using namespace velmora;
+using namespace velmora::live_road;
+using namespace velmora::lantest;
+using velmora::testing::runTask;
+
+namespace {
+
+int attemptsRecorded(const LeagueMatch& match)
+{
+    int count = 0;
+    for (const MatchGame& game : match.gameSets)
+        for (const TeamGameScore& score : game.teamScores)
+            for (const ScoreFrame& frame : score.frames)
+                for (const BowlerAttempt& attempt : frame.attempts)
+                    count += attempt.ball1Result.isEmpty() ? 0 : 1;
+    return count;
+}
+
+} // namespace
+
+TEST(TabletRoleSwitch, ATabletThatMakesItselfAdminStillWritesOnlyItsOwnLanes)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const Ports ports{freeTcpPort(), freeUdpPort(), freeTcpPort()};
+    const QString secret = DevicePairing::newSecret();
+    Device admin = runTask(startDevice(true, ports, folder.path(), secret));
+    Device tablet = runTask(startDevice(false, ports, folder.path(), secret));
+    ASSERT_TRUE(waitUntil([&] { return tablet.transport->isConnected() && tablet.transport->hostProven(); }, 20000));
+    ASSERT_TRUE(waitUntil([&] { return admin.transport->authenticatedDeviceIds() == QStringList{kTabletId}; }, 20000));
+
+    // The admin device starts a match on lane pair 2; it reaches the tablet.
+    QCoro::Task<std::optional<LeagueMatch>> creating =
+        admin.store->createMatch(DateTime::local(2026, 3, 3, 19, 0), 2, std::nullopt, MatchType::open, kTeam1,
+                                 admin.store->matchRecords().at(kMatchId).team1LineupSlots, kTeam2,
+                                 admin.store->matchRecords().at(kMatchId).team2LineupSlots, false);
+    const std::optional<LeagueMatch> other = runTask(std::move(creating));
+    ASSERT_TRUE(other);
+    ASSERT_TRUE(waitUntil([&] { return tablet.store->matchRecords().count(other->id) == 1; }, 10000));
+    const BowlerAttempt ball = buildFirstBallAttempt(bowlerId(1, 1), *outcomeForMark(QStringLiteral("12")));
+
+    // As a tablet of pair 1 it cannot even score pair 2 locally.
+    runTask(tablet.store->recordAttempt(ball, 0, 0, 0, other->id, kTeam1));
+    EXPECT_EQ(attemptsRecorded(tablet.store->matchRecords().at(other->id)), 0);
+
+    // Its own settings make it an admin device: locally it now may.
+    DeviceAccessConfig access = tablet.store->deviceAccess();
+    access.mode = DeviceMode::admin;
+    runTask(tablet.store->saveDeviceAccess(access));
+    ASSERT_TRUE(tablet.store->isAdminSession());
+    runTask(tablet.store->recordAttempt(ball, 0, 0, 0, other->id, kTeam1));
+    EXPECT_EQ(attemptsRecorded(tablet.store->matchRecords().at(other->id)), 1);
+
+    // A ball on its own pair, sent after it on the same link, arrives...
+    runTask(tablet.store->recordAttempt(ball, 0, 0, 0, kMatchId, kTeam1));
+    ASSERT_TRUE(waitUntil([&] { return attemptsRecorded(admin.store->matchRecords().at(kMatchId)) == 1; }, 10000));
+    // ...and the ball on pair 2 never did: the host read the lanes of the
+    // tablet's record, not the mode it declared.
+    spin(300);
+    EXPECT_EQ(attemptsRecorded(admin.store->matchRecords().at(other->id)), 0);
+    EXPECT_EQ(admin.store->deviceRecords().at(kTabletId).assignedLanePairs, QList<int>{1});
+
+    tablet.store->dispose();
+    admin.store->dispose();
+    spin(500); // the transports' close and the last remote saves end first
+}

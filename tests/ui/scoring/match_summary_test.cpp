@@ -1,0 +1,158 @@
+#include <gtest/gtest.h>
+
+#include <QLabel>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTemporaryDir>
+
+#include "data/files/file_export_target_io.h"
+#include "l10n/app_localizations.h"
+#include "screens/scoring/history_match_detail_screen.h"
+#include "widgets/app_buttons.h"
+
+#include "ui/golden.h"
+#include "ui/scoring/scoring_root.h"
+
+using namespace velmora;
+using namespace velmora::testing;
+
+namespace {
+
+const AppLocalizations& texts() { return AppL10n::l10n(); }
+
+// Three games: team 1 wins the first (54 to a bowled 0), the second is
+// untouched (a tie at 0), team 2 wins the third (12 to 0).
+void scoreThreeGames(AppStore& store, const QString& id)
+{
+    for (int row = 0; row < 6; ++row) {
+        recordTurn(store, id, kTeam1, row, 0, QStringLiteral("9"), QStringLiteral("Miss"));
+        recordTurn(store, id, kTeam2, row, 0, QStringLiteral("Miss"), QStringLiteral("Miss"));
+    }
+    recordTurn(store, id, kTeam2, 0, 0, QStringLiteral("12"), QStringLiteral("Miss"), 2);
+}
+
+class FailingPrinter final : public PdfPrintService {
+public:
+    QCoro::Task<> printPdf(QByteArray, QString) override
+    {
+        throw PrintPlatformError(QStringLiteral("no printer here"));
+        co_return;
+    }
+};
+
+} // namespace
+
+TEST(MatchSummaryView, TeamsMarblesAndTables)
+{
+    const QString id = QStringLiteral("m3");
+    ScoreSheetStore store(clubWith(matchClubSnapshot(), {liveMatch(id, 3, presentSlots(1), presentSlots(2), 2)}));
+    scoreThreeGames(*store, id);
+    const MatchSummaryView view = MatchSummaryView::from(*store, id, texts());
+    ASSERT_TRUE(view.found);
+    EXPECT_EQ(view.team1.name, QStringLiteral("Pin Pals"));
+    EXPECT_EQ(view.team2.name, QStringLiteral("Alley Cats"));
+    EXPECT_EQ(view.team1.seriesTotal, 54);
+    EXPECT_EQ(view.team2.seriesTotal, 12);
+    EXPECT_EQ(view.team1.marbles, (QList<SeriesResult>{SeriesResult::win, SeriesResult::tie, SeriesResult::loss}));
+    EXPECT_EQ(view.team2.marbles, (QList<SeriesResult>{SeriesResult::loss, SeriesResult::tie, SeriesResult::win}));
+    EXPECT_EQ(view.detailLine, QStringLiteral("Tuesday Night (2026) \u2022 Mar 3, 2026 \u2022 Lanes 3-4"));
+
+    ASSERT_EQ(view.games.size(), 3);
+    EXPECT_EQ(view.games[0].title, QStringLiteral("GAME 1"));
+    EXPECT_EQ(view.games[0].gameIndex, 0);
+    const RecapTableRow& winner = view.games[0].rows[0];
+    const RecapTableRow& bowledZero = view.games[0].rows[1];
+    EXPECT_EQ(winner.frames, (QStringList{"54", "", "", "", "", ""}));
+    EXPECT_TRUE(winner.won);
+    // A complete frame worth 0 shows "0"; frames nobody bowled stay blank.
+    EXPECT_EQ(bowledZero.frames, (QStringList{"0", "", "", "", "", ""}));
+    EXPECT_EQ(bowledZero.total, 0);
+    EXPECT_FALSE(bowledZero.won);
+    // The tie marks neither row.
+    EXPECT_FALSE(view.games[1].rows[0].won || view.games[1].rows[1].won);
+    EXPECT_EQ(view.games[1].rows[0].frames, QStringList(6, QString()));
+    EXPECT_TRUE(view.games[2].rows[1].won);
+
+    EXPECT_FALSE(MatchSummaryView::from(*store, QStringLiteral("nope"), texts()).found);
+
+    // A game that lacks a team's score: empty cells, 0, a loss unless both are 0.
+    MatchGame lopsided = store->matchById(id)->gameSets[0];
+    lopsided.teamScores.removeAt(1);
+    EXPECT_EQ(gameResultForTeam(lopsided, kTeam2, kTeam1), SeriesResult::loss);
+    lopsided.teamScores.clear();
+    EXPECT_EQ(gameResultForTeam(lopsided, kTeam2, kTeam1), SeriesResult::tie);
+}
+
+TEST(HistoryMatchDetailScreen, SheetScrollsAndTablesOpenTheirGame)
+{
+    const QString id = QStringLiteral("m3");
+    ScoringRoot root(clubWith(matchClubSnapshot(), {liveMatch(id, 3)}));
+    scoreThreeGames(root.store(), id);
+    auto* summary = root.show(new HistoryMatchDetailScreen(root.app->context(), id));
+    ASSERT_EQ(summary->gameTables().size(), 3);
+    EXPECT_EQ(summary->recapSheet()->width(), 760);
+    EXPECT_EQ(summary->recapScroll()->horizontalScrollBar()->maximum(), 0) << "wide enough: centred";
+    shootWindow(root, QStringLiteral("match_summary.png"));
+
+    // Narrower than the sheet: it keeps its width and scrolls sideways.
+    root.window->resize(700, 900);
+    ASSERT_EVENTUALLY(summary->recapScroll()->horizontalScrollBar()->maximum() > 0);
+    EXPECT_EQ(summary->recapSheet()->width(), 760);
+    EXPECT_GE(summary->recapScroll()->height(), summary->recapSheet()->height());
+    shootWindow(root, QStringLiteral("match_summary_700.png"));
+    root.window->resize(1400, 1000);
+
+    // Game 2's table opens the score sheet on game 2.
+    QTest::mouseClick(summary->gameTables()[1], Qt::LeftButton);
+    ASSERT_EVENTUALLY(qobject_cast<GameScoringScreen*>(root.navigator()->currentPage()));
+    auto* sheet = qobject_cast<GameScoringScreen*>(root.navigator()->currentPage());
+    EXPECT_EQ(sheet->selectedGameIndex(), 1);
+
+    // A match deleted meanwhile: "Match not found.".
+    root.navigator()->pop();
+    QCoro::waitFor(root.store().deleteMatch(id));
+    ASSERT_EVENTUALLY(summary->findChild<QLabel*>(QStringLiteral("matchNotFound"))
+                      && summary->findChild<QLabel*>(QStringLiteral("matchNotFound"))->isVisible());
+}
+
+TEST(HistoryMatchDetailScreen, PrintShowsTheStoresMessage)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString id = QStringLiteral("m1");
+    ScoringRoot root(clubWith(matchClubSnapshot(), {liveMatch(id, 1)}), [path = folder.path()] {
+        AppEnvironment environment = AppEnvironment::fromProcess();
+        environment.exports.printService = std::make_shared<FailingPrinter>();
+        environment.exports.documentsFolder = path;
+        return std::make_unique<AppStore>(environment);
+    });
+    auto* summary = root.show(new HistoryMatchDetailScreen(root.app->context(), id));
+    ASSERT_TRUE(summary->printButton());
+    EXPECT_EQ(summary->printButton()->toolTip(), QStringLiteral("Print Scorecard"));
+    QTest::mouseClick(summary->printButton(), Qt::LeftButton);
+    ASSERT_EVENTUALLY(!root.notices->shown().isEmpty());
+    const QString notice = root.notices->shown().first();
+    EXPECT_TRUE(notice.startsWith(QStringLiteral("Printing is unavailable on this device right now. Scorecard saved to ")
+                                  + folder.path()))
+        << notice.toStdString();
+}
+
+TEST(HistoryMatchDetailScreen, UnknownMatch)
+{
+    ScoringRoot root(clubWith(matchClubSnapshot(), {}));
+    auto* summary = root.show(new HistoryMatchDetailScreen(root.app->context(), QStringLiteral("nope")));
+    auto* label = summary->findChild<QLabel*>(QStringLiteral("matchNotFound"));
+    ASSERT_TRUE(label && label->isVisible());
+    EXPECT_EQ(label->text(), QStringLiteral("Match not found."));
+}
+
+TEST(HistoryMatchDetailScreen, GoldenRecap)
+{
+    const QString id = QStringLiteral("m3");
+    ScoreSheetStore store(clubWith(matchClubSnapshot(), {liveMatch(id, 3)}));
+    scoreThreeGames(*store, id);
+    MatchRecapSheet sheet(texts());
+    sheet.setView(MatchSummaryView::from(*store, id, texts()));
+    const QSize size(MatchSummaryView::kSheetWidth, sheet.sizeHint().height());
+    EXPECT_TRUE(golden::widgetMatchesGolden(&sheet, size, QStringLiteral("match_summary"), {.tolerance = 24, .budget = 400}));
+}
