@@ -9,6 +9,7 @@
 #include "data/platform/service_registry.h"
 #include "models/settings_models.h"
 #include "screens/shell/main_window.h"
+#include "screens/shell/window_showing.h"
 #include "velmora/build_config.h"
 #include "widgets/file_dialogs.h"
 #include "widgets/pdf_print_service.h"
@@ -87,7 +88,7 @@ int runApplication(const QStringList& arguments)
                           win32::PlaceWindow(handle, {kMainWindowX, kMainWindowY, kMainWindowWidth, kMainWindowHeight});
                           win32::FollowTitleBarTheme(handle);
 #endif
-                          window->show();
+                          showOnFirstFrame(*window);
                       },
                       environment.build.crashReportDsn, environment.crashClient),
                   QStringLiteral("CrashReporting.runAppWithReporting"));

@@ -108,6 +108,8 @@ set(VELMORA_UI_SOURCES
   screens/shell/welcome_setup_code.h
   screens/shell/whats_new_screen.cpp
   screens/shell/whats_new_screen.h
+  screens/shell/window_showing.cpp
+  screens/shell/window_showing.h
   theme/app_theme.cpp
   theme/app_theme.h
   theme/hct.cpp
@@ -119,6 +121,8 @@ set(VELMORA_UI_SOURCES
   theme/theme_painting.cpp
   theme/theme_painting.h
   theme/theme_style_sheet.cpp
+  theme/theme_transition.cpp
+  theme/theme_transition.h
   theme/tonal_palette.h
   widgets/app_background.cpp
   widgets/app_background.h

@@ -16,6 +16,7 @@
 #include "screens/shell/wake_lock.h"
 #include "state/app_store.h"
 #include "theme/theme_host.h"
+#include "theme/theme_transition.h"
 #include "widgets/modal_overlay.h"
 #include "widgets/navigator.h"
 #include "widgets/notice_host.h"
@@ -161,7 +162,12 @@ void VelmoraApp::scheduleUpdate()
 void VelmoraApp::applyState()
 {
     m_updateScheduled = false;
-    ThemeHost::instance().usePalette(m_store->branding().appPaletteId);
+    // A palette change moves over 200 ms; a test run (no splash timer, no
+    // animation clock either) shows it at once.
+    if (m_splashTimer)
+        ThemeTransition::instance().transitionTo(m_store->branding().appPaletteId);
+    else
+        ThemeHost::instance().usePalette(m_store->branding().appPaletteId);
     const bool splashHolds = !(m_splashElapsed && storeStarted());
     if (!splashHolds && m_splash) {
         delete m_splash;
