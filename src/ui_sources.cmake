@@ -98,6 +98,8 @@ set(VELMORA_UI_SOURCES
   screens/shell/setup_hub_screen.h
   screens/shell/setup_hub_view.cpp
   screens/shell/setup_hub_view.h
+  screens/shell/single_instance.cpp
+  screens/shell/single_instance.h
   screens/shell/velmora_app.cpp
   screens/shell/velmora_app.h
   screens/shell/wake_lock.cpp

@@ -364,6 +364,14 @@ QString AppLocalizationsEn::loadFailedError(const QString& error) const
 {
     return QStringLiteral("Error: ") + error;
 }
+QString AppLocalizationsEn::savingFailed(const QString& error) const
+{
+    return QStringLiteral("Changes are not being saved: ") + error;
+}
+QString AppLocalizationsEn::alreadyRunning() const
+{
+    return QStringLiteral("Velmora is already running with this data.");
+}
 QString AppLocalizationsEn::openDataAndRecovery() const { return QStringLiteral("Open Data & Recovery"); }
 
 QString AppLocalizationsEn::welcomeTitle() const { return QStringLiteral("Welcome"); }

@@ -170,6 +170,9 @@ public:
     virtual QString loadFailedExplanation() const = 0;
     virtual QString loadFailedError(const QString& error) const = 0;
     virtual QString openDataAndRecovery() const = 0;
+    // Saves that fail; a second start on the same data.
+    virtual QString savingFailed(const QString& error) const = 0;
+    virtual QString alreadyRunning() const = 0;
 
     // Pages that are still being built.
     virtual QString welcomeTitle() const = 0;
@@ -752,6 +755,8 @@ public:
     QString loadFailedExplanation() const override;
     QString loadFailedError(const QString& error) const override;
     QString openDataAndRecovery() const override;
+    QString savingFailed(const QString& error) const override;
+    QString alreadyRunning() const override;
 
     QString welcomeTitle() const override;
     QString dashboardTitle() const override;

@@ -1,7 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <QDir>
+#include <QFile>
+#include <QLocalSocket>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include "data/platform/app_environment.h"
 #include "screens/shell/main_window.h"
+#include "screens/shell/single_instance.h"
 #include "screens/shell/window_showing.h"
 #include "ui/eventually.h"
 
@@ -42,4 +51,61 @@ TEST(MainWindow, IsSeenOnlyOnceItsFirstFrameIsPainted)
     ASSERT_EVENTUALLY(window->windowOpacity() == 1.0);
     EXPECT_GE(watch.paints, 1);
     EXPECT_FALSE(watch.firstPaintSeen) << "its first frame is painted while it is still transparent";
+}
+
+namespace {
+QString dataFolderIn(const QTemporaryDir& dir) { return dir.filePath(QStringLiteral("Velmora")); }
+} // namespace
+
+TEST(SingleInstance, ASecondStartOnTheSameFolderRaisesTheFirstAndAnotherFolderRunsApart)
+{
+    QTemporaryDir dir;
+    SingleInstance first(dataFolderIn(dir));
+    ASSERT_EQ(first.claim(), SingleInstance::Claim::first);
+    QSignalSpy raised(&first, &SingleInstance::raiseRequested);
+
+    SingleInstance second(dataFolderIn(dir));
+    EXPECT_EQ(second.claim(), SingleInstance::Claim::raisedRunning);
+    ASSERT_EVENTUALLY(raised.count() == 1);
+
+    QTemporaryDir otherDir;
+    SingleInstance other(dataFolderIn(otherDir));
+    EXPECT_EQ(other.claim(), SingleInstance::Claim::first);
+}
+
+TEST(SingleInstance, APeerThatSaysAnythingElseRaisesNothing)
+{
+    QTemporaryDir dir;
+    SingleInstance first(dataFolderIn(dir));
+    ASSERT_EQ(first.claim(), SingleInstance::Claim::first);
+    QSignalSpy raised(&first, &SingleInstance::raiseRequested);
+    QLocalSocket peer;
+    peer.connectToServer(SingleInstance::serverName(dataFolderIn(dir)));
+    ASSERT_TRUE(peer.waitForConnected(5000));
+    peer.write("hello\n");
+    ASSERT_EVENTUALLY(peer.state() == QLocalSocket::UnconnectedState);
+    EXPECT_EQ(raised.count(), 0);
+}
+
+TEST(SingleInstance, ALockLeftByACrashedProgramIsTakenOver)
+{
+    QTemporaryDir dir;
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        // Takes the folder and dies without letting go, as a crash would.
+        SingleInstance crashed(dataFolderIn(dir));
+        std::_Exit(crashed.claim() == SingleInstance::Claim::first ? 0 : 1);
+    }
+    int status = -1;
+    waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    ASSERT_TRUE(QFile::exists(QDir(dataFolderIn(dir)).filePath(QStringLiteral("velmora.lock"))));
+
+    SingleInstance next(dataFolderIn(dir));
+    EXPECT_EQ(next.claim(), SingleInstance::Claim::first);
+    // And it answers a later start in its turn (the dead one's socket is gone).
+    QLocalSocket peer;
+    peer.connectToServer(SingleInstance::serverName(dataFolderIn(dir)));
+    EXPECT_TRUE(peer.waitForConnected(5000));
 }
