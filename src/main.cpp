@@ -16,6 +16,9 @@
 #ifdef _WIN32
 #include "data/platform/win32_main_window.h"
 #endif
+#ifdef VELMORA_TEST_DRIVER
+#include "test_driver.h"
+#endif
 
 namespace velmora {
 
@@ -91,6 +94,9 @@ int runApplication(const QStringList& arguments)
                       },
                       environment.build.crashReportDsn, environment.crashClient),
                   QStringLiteral("CrashReporting.runAppWithReporting"));
+#ifdef VELMORA_TEST_DRIVER
+    TestDriver::startIfAsked(&application);
+#endif
     const int code = QApplication::exec();
     CrashReporting::stop();
     return code;
