@@ -275,9 +275,11 @@ TEST(GoldenLaneDisplayBoard, WaitingLiveAndFinalAtBothSizes)
             {QStringLiteral("final"), [&] { auto done = in; done.team = team(); done.finalResult = finalResult(); return done; }()},
         };
         for (const auto& [state, stateInputs] : states) {
-            LaneDisplayBoard board(stateInputs);
+            // Laid out at the picture's width first: the height it asks for
+            // depends on whether its sheet needs a scroll bar at that width.
+            const std::unique_ptr<LaneDisplayBoard> board = shownBoard(stateInputs, width);
             const QString name = QStringLiteral("score_sheet_board_%1_%2").arg(state, size);
-            const QImage image = golden::render(&board, QSize(width, board.sizeHint().height()));
+            const QImage image = golden::render(board.get(), QSize(width, board->sizeHint().height()));
             image.save(scoreSheetScreenshotPath(name + QStringLiteral(".png")));
             EXPECT_TRUE(golden::matchesGolden(image, name, {.tolerance = 24, .budget = 300}));
         }
