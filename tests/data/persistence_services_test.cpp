@@ -97,8 +97,9 @@ TEST(PersistenceServices, LanSettingBuildsStorageServicesOverOneDatabase)
     EXPECT_TRUE(is<SqlitePairedDeviceRepository>(services.pairedDeviceRepository));
     EXPECT_TRUE(is<SecureProvisioningSecretStore>(services.provisioningSecretStore));
 
-    // Repository, outbox and paired devices hold the one database.
-    EXPECT_EQ(database.use_count(), 4);
+    // Repository, outbox (twice: its change-record side keeps a handle of
+    // its own) and paired devices hold the one database.
+    EXPECT_EQ(database.use_count(), 5);
     auto* repository = dynamic_cast<SqliteAppRepository*>(services.appRepository.get());
     ASSERT_NE(repository, nullptr);
     EXPECT_EQ(&repository->database(), database.get());
