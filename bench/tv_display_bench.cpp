@@ -504,31 +504,29 @@ void floodAfterRefusal(int port, int flooders, int addressGroup, Clock::time_poi
             ::close(fd);
 }
 
-// Clients that send one empty line every `every` and nothing else; each
-// comes back as soon as it is closed.
-void crlfTrickles(int port, int clients, std::chrono::milliseconds every, Clock::time_point stop, AttackCounts& counts)
+// `clients` connections, `perAddress` from each loopback address of
+// `subnet`; every `every` each one is given `poke` (false: it is gone), and
+// one the server closed comes back at once.
+void reconnectingClients(int port, int clients, int subnet, int perAddress, std::chrono::milliseconds every,
+                         Clock::time_point stop, AttackCounts& counts, const std::function<bool(int)>& poke)
 {
     std::vector<int> fds;
     std::vector<in_addr_t> from;
     for (int i = 0; i < clients; ++i) {
-        from.push_back(loopbackAddress(50, i / 32));
+        from.push_back(loopbackAddress(subnet, i / perAddress));
         fds.push_back(connectTo(port, from.back(), false));
         ++counts.connects;
     }
     while (Clock::now() < stop) {
         for (size_t i = 0; i < fds.size(); ++i) {
             int& fd = fds[i];
-            bool closed = fd < 0 || closedByServer(fd);
-            if (!closed && ::send(fd, "\r\n", 2, MSG_NOSIGNAL | MSG_DONTWAIT) < 0 && errno != EAGAIN
-                && errno != EWOULDBLOCK && errno != ENOTCONN)
-                closed = true;
-            if (closed) {
-                if (fd >= 0)
-                    ::close(fd);
-                ++counts.dropped;
-                fd = connectTo(port, from[i], false);
-                ++counts.connects;
-            }
+            if (fd >= 0 && !closedByServer(fd) && poke(fd))
+                continue;
+            if (fd >= 0)
+                ::close(fd);
+            ++counts.dropped;
+            fd = connectTo(port, from[i], false);
+            ++counts.connects;
         }
         std::this_thread::sleep_for(every);
     }
@@ -537,33 +535,21 @@ void crlfTrickles(int port, int clients, std::chrono::milliseconds every, Clock:
             ::close(fd);
 }
 
+// Clients that send one empty line every `every` and nothing else.
+void crlfTrickles(int port, int clients, std::chrono::milliseconds every, Clock::time_point stop, AttackCounts& counts)
+{
+    reconnectingClients(port, clients, 50, 32, every, stop, counts, [](int fd) {
+        return ::send(fd, "\r\n", 2, MSG_NOSIGNAL | MSG_DONTWAIT) >= 0 || errno == EAGAIN || errno == EWOULDBLOCK
+               || errno == ENOTCONN;
+    });
+}
+
 // Connections to the LAN host that never send their hello, sixteen from
-// each address (its cap); each comes back if it is dropped.
+// each address (its cap).
 void preHelloLan(int port, int connections, Clock::time_point stop, AttackCounts& counts)
 {
-    std::vector<int> fds;
-    std::vector<in_addr_t> from;
-    for (int i = 0; i < connections; ++i) {
-        from.push_back(loopbackAddress(60, i / 16));
-        fds.push_back(connectTo(port, from.back(), false));
-        ++counts.connects;
-    }
-    while (Clock::now() < stop) {
-        for (size_t i = 0; i < fds.size(); ++i) {
-            int& fd = fds[i];
-            if (fd >= 0 && !closedByServer(fd))
-                continue;
-            if (fd >= 0)
-                ::close(fd);
-            ++counts.dropped;
-            fd = connectTo(port, from[i], false);
-            ++counts.connects;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    }
-    for (const int fd : fds)
-        if (fd >= 0)
-            ::close(fd);
+    reconnectingClients(port, connections, 60, 16, std::chrono::milliseconds(100), stop, counts,
+                        [](int) { return true; });
 }
 
 using Attack = std::function<void(ServerThread& server, Clock::time_point stop, AttackCounts& counts)>;

@@ -1,20 +1,29 @@
 #include "main.h"
 
 #include <QApplication>
+#include <QMessageBox>
+#include <QStandardPaths>
+#include <cstdio>
 #include <vector>
 
 #include "data/async/start_detached.h"
 #include "data/platform/app_environment.h"
 #include "data/platform/local_time_zone.h"
 #include "data/platform/service_registry.h"
+#include "l10n/app_localizations.h"
 #include "models/settings_models.h"
 #include "screens/shell/main_window.h"
+#include "screens/shell/single_instance.h"
+#include "screens/shell/window_showing.h"
 #include "velmora/build_config.h"
 #include "widgets/file_dialogs.h"
 #include "widgets/pdf_print_service.h"
 
 #ifdef _WIN32
 #include "data/platform/win32_main_window.h"
+#endif
+#ifdef VELMORA_TEST_DRIVER
+#include "test_driver.h"
 #endif
 
 namespace velmora {
@@ -67,6 +76,22 @@ int runApplication(const QStringList& arguments)
     // the first page shows, and the environment takes them from the registry.
     AppEnvironment environment = AppEnvironment::fromProcess();
     environment.build = buildSettingsOfThisBuild();
+
+    // One program per data folder (a test run keeps its data in memory).
+    std::unique_ptr<SingleInstance> instance;
+    if (!environment.testRun) {
+        instance = std::make_unique<SingleInstance>(
+            QStandardPaths::writableLocation(QStandardPaths::AppDataLocation));
+        const SingleInstance::Claim claim = instance->claim();
+        if (claim != SingleInstance::Claim::first) {
+            const auto texts = AppLocalizationsDelegate::load(QLocale(QLocale::English));
+            std::fprintf(stderr, "%s\n", qPrintable(texts->alreadyRunning()));
+            if (claim == SingleInstance::Claim::running)
+                QMessageBox::information(nullptr, texts->appTitle(), texts->alreadyRunning());
+            return 0;
+        }
+    }
+
     NativePlugins plugins = standardNativePlugins(environment.testRun, environment.build.cloudEnabled);
     plugins.printing = [](PluginRegistrar& registrar) {
         registrar.provide<PdfPrintService>(std::make_shared<QtPdfPrintService>());
@@ -80,17 +105,23 @@ int runApplication(const QStringList& arguments)
     // With a crash-report address the client finishes starting while the
     // window is already up; the window is built at once either way.
     startDetached(CrashReporting::runAppWithReporting(
-                      [&window, &environment] {
+                      [&window, &environment, &instance] {
                           window = createMainWindow(VelmoraAppOptions::from(environment));
 #ifdef _WIN32
                           const auto handle = reinterpret_cast<HWND>(window->winId());
                           win32::PlaceWindow(handle, {kMainWindowX, kMainWindowY, kMainWindowWidth, kMainWindowHeight});
                           win32::FollowTitleBarTheme(handle);
 #endif
-                          window->show();
+                          showOnFirstFrame(*window);
+                          if (instance)
+                              QObject::connect(instance.get(), &SingleInstance::raiseRequested, window.get(),
+                                               [&window] { bringToFront(*window); });
                       },
                       environment.build.crashReportDsn, environment.crashClient),
                   QStringLiteral("CrashReporting.runAppWithReporting"));
+#ifdef VELMORA_TEST_DRIVER
+    TestDriver::startIfAsked(&application);
+#endif
     const int code = QApplication::exec();
     CrashReporting::stop();
     return code;

@@ -62,6 +62,8 @@ set(VELMORA_STATE_SOURCES
   state/quick_start_rules.h
   state/roster_rules.cpp
   state/roster_rules.h
+  state/save_watch.cpp
+  state/save_watch.h
   state/schedule_rules.cpp
   state/schedule_rules.h
   state/score_entry.cpp

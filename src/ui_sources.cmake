@@ -9,10 +9,18 @@ set(VELMORA_UI_SOURCES
   screens/admin/club_screen.h
   screens/admin/club_view.cpp
   screens/admin/club_view.h
+  screens/admin/dashboard_screen.cpp
+  screens/admin/dashboard_screen.h
+  screens/admin/dashboard_view.cpp
+  screens/admin/dashboard_view.h
   screens/admin/player_detail_screen.cpp
   screens/admin/player_detail_screen.h
   screens/admin/player_detail_view.cpp
   screens/admin/player_detail_view.h
+  screens/admin/quick_start_screen.cpp
+  screens/admin/quick_start_screen.h
+  screens/admin/quick_start_view.cpp
+  screens/admin/quick_start_view.h
   screens/admin/team_detail_screen.cpp
   screens/admin/team_detail_screen.h
   screens/admin/team_detail_view.cpp
@@ -53,8 +61,16 @@ set(VELMORA_UI_SOURCES
   screens/scoring/game_scoring_screen.h
   screens/scoring/history_match_detail_screen.cpp
   screens/scoring/history_match_detail_screen.h
+  screens/scoring/lineup_editor.cpp
+  screens/scoring/lineup_editor.h
+  screens/scoring/lineup_rules.cpp
+  screens/scoring/lineup_rules.h
   screens/scoring/match_summary_view.cpp
   screens/scoring/match_summary_view.h
+  screens/scoring/new_match_screen.cpp
+  screens/scoring/new_match_screen.h
+  screens/scoring/new_match_view.cpp
+  screens/scoring/new_match_view.h
   screens/scoring/reorder_sheet.cpp
   screens/scoring/reorder_sheet.h
   screens/scoring/score_entry.cpp
@@ -112,6 +128,8 @@ set(VELMORA_UI_SOURCES
   screens/shell/setup_hub_screen.h
   screens/shell/setup_hub_view.cpp
   screens/shell/setup_hub_view.h
+  screens/shell/single_instance.cpp
+  screens/shell/single_instance.h
   screens/shell/velmora_app.cpp
   screens/shell/velmora_app.h
   screens/shell/wake_lock.cpp
@@ -122,6 +140,8 @@ set(VELMORA_UI_SOURCES
   screens/shell/welcome_setup_code.h
   screens/shell/whats_new_screen.cpp
   screens/shell/whats_new_screen.h
+  screens/shell/window_showing.cpp
+  screens/shell/window_showing.h
   theme/app_theme.cpp
   theme/app_theme.h
   theme/hct.cpp
@@ -133,6 +153,8 @@ set(VELMORA_UI_SOURCES
   theme/theme_painting.cpp
   theme/theme_painting.h
   theme/theme_style_sheet.cpp
+  theme/theme_transition.cpp
+  theme/theme_transition.h
   theme/tonal_palette.h
   widgets/app_background.cpp
   widgets/app_background.h
@@ -161,6 +183,8 @@ set(VELMORA_UI_SOURCES
   widgets/dialogs.h
   widgets/divider.cpp
   widgets/divider.h
+  widgets/dropdown_field.cpp
+  widgets/dropdown_field.h
   widgets/file_dialogs.cpp
   widgets/file_dialogs.h
   widgets/flow_layout.cpp

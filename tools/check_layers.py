@@ -31,6 +31,7 @@ LAYER_OF_PREFIX = {
     "theme/": "ui",
     "l10n/": "ui",
     "main.": "root",
+    "test_driver.": "root",
 }
 
 # Inside the data layer, lowest first: a folder includes only its own rank or

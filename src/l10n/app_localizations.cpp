@@ -364,12 +364,113 @@ QString AppLocalizationsEn::loadFailedError(const QString& error) const
 {
     return QStringLiteral("Error: ") + error;
 }
+QString AppLocalizationsEn::savingFailed(const QString& error) const
+{
+    return QStringLiteral("Changes are not being saved: ") + error;
+}
+QString AppLocalizationsEn::alreadyRunning() const
+{
+    return QStringLiteral("Velmora is already running with this data.");
+}
 QString AppLocalizationsEn::openDataAndRecovery() const { return QStringLiteral("Open Data & Recovery"); }
 
 QString AppLocalizationsEn::welcomeTitle() const { return QStringLiteral("Welcome"); }
 QString AppLocalizationsEn::dashboardTitle() const { return QStringLiteral("Dashboard"); }
 QString AppLocalizationsEn::scorekeeperHomeTitle() const { return QStringLiteral("Scorer Tablet"); }
 QString AppLocalizationsEn::newMatchTitle() const { return QStringLiteral("New Match"); }
+QString AppLocalizationsEn::matchSetupTitle() const { return QStringLiteral("Match Setup"); }
+QString AppLocalizationsEn::matchSetupScorerSubtitle() const { return QStringLiteral("This scorekeeper device can only start matches for its assigned lane scope."); }
+QString AppLocalizationsEn::matchSetupAdminSubtitle() const { return QStringLiteral("Pick the league date and lane assignment first. If lane assignments exist, teams will fill in automatically."); }
+QString AppLocalizationsEn::matchTypeLabel() const { return QStringLiteral("Match Type"); }
+QString AppLocalizationsEn::leagueMatchType() const { return QStringLiteral("League Match"); }
+QString AppLocalizationsEn::openMatchType() const { return QStringLiteral("Open Match"); }
+QString AppLocalizationsEn::matchDateLine(const QString& date) const { return QStringLiteral("Match Date: ") + date; }
+QString AppLocalizationsEn::lanesLabel() const { return QStringLiteral("Lanes"); }
+QString AppLocalizationsEn::laneTeamLabel(int lane) const { return QStringLiteral("Lane ") + QString::number(lane) + QStringLiteral(" Team"); }
+QString AppLocalizationsEn::startLiveScoring() const { return QStringLiteral("Start Live Scoring"); }
+QString AppLocalizationsEn::noSelectableMatchDates() const { return QStringLiteral("No selectable match dates. Check club hours of operation."); }
+QString AppLocalizationsEn::matchStartedOn(const QString& lanes) const { return QStringLiteral("Match started on ") + lanes + QStringLiteral(". Score it on that lane's scorer tablet."); }
+QString AppLocalizationsEn::cannotStartMatchForLanes() const { return QStringLiteral("This device cannot start a match for that lane selection."); }
+QString AppLocalizationsEn::couldNotStartMatch() const { return QStringLiteral("Could not start the match: "); }
+QString AppLocalizationsEn::lineupsTitle() const { return QStringLiteral("Lineups"); }
+QString AppLocalizationsEn::lineupsSubtitle() const { return QStringLiteral("Set all 6 lineup slots. Each slot must be a bowler or marked absent before the match can start."); }
+QString AppLocalizationsEn::clubSubsAvailable() const { return QStringLiteral("Club substitutes are available in lineup dropdowns."); }
+QString AppLocalizationsEn::lineupsRosterOnly() const { return QStringLiteral("Lineup dropdowns are limited to rostered bowlers."); }
+QString AppLocalizationsEn::showClubSubs() const { return QStringLiteral("Show Club Subs"); }
+QString AppLocalizationsEn::laneTeamTitle(int lane, const QString& team) const { return QStringLiteral("Lane ") + QString::number(lane) + QStringLiteral(" - ") + team; }
+QString AppLocalizationsEn::lineupRosterHint() const { return QStringLiteral("Use the absent toggle for missing bowlers. Those slots auto-score with the league absentee rule. Club substitutes do not change team rosters."); }
+QString AppLocalizationsEn::lineupNoRosterHint() const { return QStringLiteral("No eligible rostered bowlers are available right now. Mark open slots absent or use a club substitute to start."); }
+QString AppLocalizationsEn::lineupNoRosterWarning() const { return QStringLiteral("This team has no eligible active bowlers in its roster. Mark all 6 slots absent or use club substitutes to start."); }
+QString AppLocalizationsEn::lineupShortRosterWarning(int bowlers, int remaining) const { return QStringLiteral("This team only has ") + QString::number(bowlers) + QStringLiteral(" eligible active bowler") + (bowlers == 1 ? QString() : QStringLiteral("s")) + QStringLiteral(". Mark the remaining ") + QString::number(remaining) + QStringLiteral(" slot") + (remaining == 1 ? QString() : QStringLiteral("s")) + QStringLiteral(" absent to start."); }
+QString AppLocalizationsEn::lineupSlotLabel(int number) const { return QStringLiteral("Slot ") + QString::number(number); }
+QString AppLocalizationsEn::openSlot() const { return QStringLiteral("Open Slot"); }
+QString AppLocalizationsEn::absentLabel() const { return QStringLiteral("Absent"); }
+QString AppLocalizationsEn::absenteeScorePreview(int score) const { return QStringLiteral("Absentee score: ") + QString::number(score); }
+QString AppLocalizationsEn::selectBowler() const { return QStringLiteral("Select Bowler"); }
+QString AppLocalizationsEn::tonightHeading(const QString& date) const { return QStringLiteral("TONIGHT · ") + date; }
+QString AppLocalizationsEn::leagueWeekLine(int week, int total, const QString& startTime) const { return QStringLiteral("Week ") + QString::number(week) + QStringLiteral(" of ") + QString::number(total) + (startTime.trimmed().isEmpty() ? QString() : QStringLiteral(" · ") + startTime); }
+QString AppLocalizationsEn::startTonightsMatches() const { return QStringLiteral("Start Tonight's Matches"); }
+QString AppLocalizationsEn::notReadyToStart() const { return QStringLiteral("Not Ready to Start"); }
+QString AppLocalizationsEn::noLeagueNightToday() const { return QStringLiteral("No league night today"); }
+QString AppLocalizationsEn::openMatchWheneverLine() const { return QStringLiteral("Start an open or practice match whenever you need one."); }
+QString AppLocalizationsEn::liveNowTitle() const { return QStringLiteral("Live Now"); }
+QString AppLocalizationsEn::noMatchesLiveNow() const { return QStringLiteral("No matches are live right now."); }
+QString AppLocalizationsEn::completedTitle() const { return QStringLiteral("Completed"); }
+QString AppLocalizationsEn::finalResultsOnTvs() const { return QStringLiteral("Final results showing on the lane TVs."); }
+QString AppLocalizationsEn::closeAll() const { return QStringLiteral("Close All"); }
+QString AppLocalizationsEn::closeMatch() const { return QStringLiteral("Close Match"); }
+QString AppLocalizationsEn::completedMatchLine(const QString& league, int first, int second) const { return league + QStringLiteral(" · Final ") + QString::number(first) + QStringLiteral(" – ") + QString::number(second); }
+QString AppLocalizationsEn::closeThisMatchTitle() const { return QStringLiteral("Close this match?"); }
+QString AppLocalizationsEn::closeAllFinishedTitle() const { return QStringLiteral("Close all finished matches?"); }
+QString AppLocalizationsEn::keepShowing() const { return QStringLiteral("Keep Showing"); }
+QString AppLocalizationsEn::everyLaneShowingFinal() const { return QStringLiteral("every lane showing a final result"); }
+QString AppLocalizationsEn::closeOnTvsMessage(const QString& lanes) const { return QStringLiteral("The TVs on ") + lanes + QStringLiteral(" will go back to the waiting screen. Scores are already saved in Match History."); }
+QString AppLocalizationsEn::finishSettingUp() const { return QStringLiteral("Finish Setting Up"); }
+QString AppLocalizationsEn::stepsDone(int done, int total) const { return QString::number(done) + QStringLiteral(" of ") + QString::number(total) + QStringLiteral(" done"); }
+QString AppLocalizationsEn::openStep() const { return QStringLiteral("Open"); }
+QString AppLocalizationsEn::stepClubDetails() const { return QStringLiteral("Club details"); }
+QString AppLocalizationsEn::stepChangeAdminPin(const QString& pin) const { return QStringLiteral("Change the admin PIN from ") + pin; }
+QString AppLocalizationsEn::stepAddLeague() const { return QStringLiteral("Add a league"); }
+QString AppLocalizationsEn::stepAddTeamsAndBowlers() const { return QStringLiteral("Add teams and bowlers"); }
+QString AppLocalizationsEn::stepAddScorerTablets() const { return QStringLiteral("Add scorer tablets"); }
+QString AppLocalizationsEn::stepScorePracticeGame() const { return QStringLiteral("Score a practice game"); }
+QString AppLocalizationsEn::startAllMatchesTitle() const { return QStringLiteral("Start All Matches"); }
+QString AppLocalizationsEn::startTonightQuestion(int count, const QString& league) const { return QStringLiteral("Start ") + QString::number(count) + QStringLiteral(" match") + (count == 1 ? QString() : QStringLiteral("es")) + QStringLiteral(" for ") + league + QStringLiteral(" tonight?"); }
+QString AppLocalizationsEn::lanesMatchupLine(const QString& lanes, const QString& first, const QString& second) const { return QStringLiteral("Lanes ") + lanes + QStringLiteral(": ") + first + QStringLiteral(" vs ") + second; }
+QString AppLocalizationsEn::lineupsAutoFilled() const { return QStringLiteral("Lineups will be auto-filled from each team roster. Missing slots are marked absent."); }
+QString AppLocalizationsEn::startAction() const { return QStringLiteral("Start"); }
+QString AppLocalizationsEn::noMatchupsReadyToday() const { return QStringLiteral("No scheduled matchups are ready for today."); }
+QString AppLocalizationsEn::matchesStartedFor(int count, const QString& league) const { return QString::number(count) + QStringLiteral(" match") + (count == 1 ? QString() : QStringLiteral("es")) + QStringLiteral(" started for ") + league + QStringLiteral("."); }
+QString AppLocalizationsEn::noNewMatchesStarted() const { return QStringLiteral("No new matches could be started."); }
+QString AppLocalizationsEn::couldNotStartMatches() const { return QStringLiteral("Could not start the matches: "); }
+QString AppLocalizationsEn::scheduledMatchStartupTitle() const { return QStringLiteral("Scheduled Match Startup"); }
+QString AppLocalizationsEn::scheduledMatchStartupSubtitle() const { return QStringLiteral("Pick a scheduled date and start every matchup from that lane board in one action."); }
+QString AppLocalizationsEn::scheduledMatchStartupText() const { return QStringLiteral("Uses each league's saved schedule and lane assignments. Matchups that already started are skipped."); }
+QString AppLocalizationsEn::startAllReadyLeagues() const { return QStringLiteral("Start All Ready Leagues"); }
+QString AppLocalizationsEn::activeLeaguesTitle() const { return QStringLiteral("Active Leagues"); }
+QString AppLocalizationsEn::noActiveLeagues() const { return QStringLiteral("No active leagues are available. Create a league and schedule first."); }
+QString AppLocalizationsEn::operationalNotesTitle() const { return QStringLiteral("Operational Notes"); }
+QStringList AppLocalizationsEn::operationalNotes() const { return {QStringLiteral("Week and date selection come from the saved league schedule."), QStringLiteral("Matchups with existing matches are not started again."), QStringLiteral("In-progress teams and occupied lanes are skipped automatically."), QStringLiteral("Lineups are filled from the current team rosters and missing slots are marked absent.")}; }
+QString AppLocalizationsEn::quickStartLeagueSubtitle(const QString& season, int week, int total, const QString& startTime) const { return season + QStringLiteral(" | Week ") + QString::number(week) + QStringLiteral(" of ") + QString::number(total) + QStringLiteral(" | ") + startTime; }
+QString AppLocalizationsEn::noPlayableScheduledDates() const { return QStringLiteral("This league has no playable scheduled dates yet."); }
+QString AppLocalizationsEn::scheduledDateLabel() const { return QStringLiteral("Scheduled Date"); }
+QString AppLocalizationsEn::scheduledDateItem(const QString& date, std::optional<int> week) const { return date + (week ? QStringLiteral(" | Week ") + QString::number(*week) : QString()); }
+QString AppLocalizationsEn::scheduledMatchupsLabel() const { return QStringLiteral("Scheduled Matchups"); }
+QString AppLocalizationsEn::readyToStartLabel() const { return QStringLiteral("Ready To Start"); }
+QString AppLocalizationsEn::alreadyStartedLabel() const { return QStringLiteral("Already Started"); }
+QString AppLocalizationsEn::noScheduledMatchups() const { return QStringLiteral("No scheduled head-to-head matchups were found."); }
+QString AppLocalizationsEn::nothingReadyOnDate() const { return QStringLiteral("Nothing is ready on this date. Those matchups are already running, already completed, blocked by lane access, or missing teams."); }
+QString AppLocalizationsEn::laneMatchupTitle(const QString& lanes) const { return QStringLiteral("Lane ") + lanes; }
+QString AppLocalizationsEn::startCountMatches(int count) const { return QStringLiteral("Start ") + QString::number(count) + QStringLiteral(" Match") + (count == 1 ? QString() : QStringLiteral("es")); }
+QString AppLocalizationsEn::noMatchupsReadyToStart() const { return QStringLiteral("No scheduled matchups are ready to start."); }
+QString AppLocalizationsEn::noLeaguesReady() const { return QStringLiteral("No leagues have ready scheduled matchups right now."); }
+QString AppLocalizationsEn::startScheduledMatchesTitle() const { return QStringLiteral("Start Scheduled Matches"); }
+QString AppLocalizationsEn::startOnDateQuestion(int count, const QString& league, const QString& date) const { return QStringLiteral("Start ") + QString::number(count) + QStringLiteral(" match") + (count == 1 ? QString() : QStringLiteral("es")) + QStringLiteral(" for ") + league + QStringLiteral(" on ") + date + QStringLiteral("?"); }
+QString AppLocalizationsEn::laneMatchupLine(const QString& lanes, const QString& first, const QString& second) const { return QStringLiteral("Lane ") + lanes + QStringLiteral(": ") + first + QStringLiteral(" vs ") + second; }
+QString AppLocalizationsEn::startAllQuestion(int count, int leagues) const { return QStringLiteral("Start ") + QString::number(count) + QStringLiteral(" scheduled match") + (count == 1 ? QString() : QStringLiteral("es")) + QStringLiteral(" across ") + QString::number(leagues) + QStringLiteral(" league") + (leagues == 1 ? QString() : QStringLiteral("s")) + QStringLiteral("?"); }
+QString AppLocalizationsEn::readyBatchLine(const QString& league, const QString& date, int count) const { return league + QStringLiteral(" | ") + date + QStringLiteral(" | ") + QString::number(count) + QStringLiteral(" ready"); }
+QString AppLocalizationsEn::startAll() const { return QStringLiteral("Start All"); }
+QString AppLocalizationsEn::matchesStarted(int count) const { return QString::number(count) + QStringLiteral(" match") + (count == 1 ? QString() : QStringLiteral("es")) + QStringLiteral(" started."); }
 QString AppLocalizationsEn::deviceInfoTitle() const { return QStringLiteral("Device Info"); }
 QString AppLocalizationsEn::laneDisplayTitle(const QString& laneId) const
 {

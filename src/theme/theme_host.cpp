@@ -3,6 +3,8 @@
 #include <QApplication>
 #include <QWidget>
 
+#include "theme/theme_transition.h"
+
 namespace velmora {
 
 ThemeHost& ThemeHost::instance()
@@ -16,13 +18,15 @@ ThemeHost::ThemeHost() : m_theme(AppTheme::fromPaletteId(std::nullopt)) {}
 void ThemeHost::usePalette(const std::optional<QString>& paletteId)
 {
     const AppPaletteOption& palette = getPaletteById(paletteId);
-    if (m_applied && palette == m_theme.palette)
+    // Half-way through a change the palette in force is not the whole theme.
+    if (m_applied && palette == m_theme.palette && !ThemeTransition::instance().animation())
         return;
     apply(AppTheme::fromPalette(palette));
 }
 
 void ThemeHost::apply(const AppTheme& theme)
 {
+    ThemeTransition::instance().onImmediateApply();
     loadAppFonts();
     m_theme = theme;
     m_applied = true;

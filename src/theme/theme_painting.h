@@ -49,6 +49,12 @@ enum class MaterialIcon : char16_t {
     contentCopy = 0xe14d,
     warningAmber = 0xf083,
     link = 0xe157,
+    // Match setup, dashboard and league-night start.
+    playArrow = 0xe037,
+    playlistPlay = 0xe05f,
+    tvOff = 0xe647,
+    radioChecked = 0xe837,
+    radioUnchecked = 0xe836,
     // Scorer tablet device page.
     tabletAndroid = 0xe32f,
     settingsBackupRestore = 0xe8ba,

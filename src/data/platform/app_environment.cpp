@@ -1,5 +1,6 @@
 #include "data/platform/app_environment.h"
 
+#include "data/platform/network_info.h"
 #include "models/settings_models.h"
 
 namespace velmora {
@@ -8,6 +9,7 @@ AppEnvironment AppEnvironment::fromProcess()
 {
     AppEnvironment environment;
     environment.testRun = qEnvironmentVariableIsSet("VELMORA_TEST");
+    environment.loopbackOnly = qEnvironmentVariable("VELMORA_LOOPBACK") == QLatin1String("1");
     environment.deviceFacts = std::make_shared<DeviceFacts>();
     return environment;
 }
@@ -17,6 +19,7 @@ void AppEnvironment::apply() const
     setClock(clock);
     setDefaultAdminPin(build.defaultAdminPin);
     setBuildSettings(build);
+    setLoopbackOnly(loopbackOnly);
 }
 
 } // namespace velmora

@@ -25,6 +25,9 @@ struct AppEnvironment {
     // The test run: in-memory stores and database, no-op transport and
     // publisher, no timers, no TV display server.
     bool testRun = false;
+    // Loopback mode (VELMORA_LOOPBACK=1): addresses and servers on 127.0.0.1
+    // only, for end-to-end runs of several programs on one machine.
+    bool loopbackOnly = false;
     BuildSettings build;                      // what the program was built with
     std::function<DateTime()> clock;          // the source of now(); none: the system clock
     ExportTargets exports;                    // documents folder, file picker, print service

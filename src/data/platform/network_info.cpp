@@ -3,6 +3,7 @@
 #include <QNetworkInterface>
 #include <QSet>
 #include <algorithm>
+#include <atomic>
 
 namespace velmora {
 
@@ -44,8 +45,22 @@ QStringList localIpAddressesFrom(const QList<QList<QHostAddress>>& interfaces)
     return out;
 }
 
+namespace {
+std::atomic<bool> loopbackMode{false};
+} // namespace
+
+void setLoopbackOnly(bool on) { loopbackMode = on; }
+bool loopbackOnly() { return loopbackMode; }
+
+QHostAddress serverListenAddress()
+{
+    return QHostAddress(loopbackOnly() ? QHostAddress::LocalHost : QHostAddress::AnyIPv4);
+}
+
 QCoro::Task<QStringList> loadLocalIpAddresses(NetworkInterfaceLister lister)
 {
+    if (!lister && loopbackOnly())
+        co_return QStringList{QStringLiteral("127.0.0.1")};
     const auto interfaces = lister ? lister() : platformInterfaces();
     co_return localIpAddressesFrom(interfaces);
 }
@@ -56,6 +71,8 @@ std::optional<QString> firstPrivateIpv4Address(const QStringList& addresses)
         if (!address.contains(QLatin1Char('.')))
             continue;
         if (address.startsWith(QLatin1String("10.")) || address.startsWith(QLatin1String("192.168.")))
+            return address;
+        if (loopbackOnly() && address.startsWith(QLatin1String("127.")))
             return address;
         if (address.startsWith(QLatin1String("172."))) {
             bool ok = false;

@@ -23,7 +23,15 @@ QStringList localIpAddressesFrom(const QList<QList<QHostAddress>>& interfaces);
 QCoro::Task<QStringList> loadLocalIpAddresses(NetworkInterfaceLister lister = {});
 
 // The first address in `addresses`, in their order, that is a private IPv4
-// address (10/8, 172.16/12, 192.168/16).
+// address (10/8, 172.16/12, 192.168/16; in loopback mode 127/8 as well).
 std::optional<QString> firstPrivateIpv4Address(const QStringList& addresses);
+
+// Loopback mode, for end-to-end runs of several programs on one machine:
+// this device's only address is 127.0.0.1 and its servers listen there
+// alone. Set once by the environment.
+void setLoopbackOnly(bool on);
+bool loopbackOnly();
+// Where servers listen: every IPv4 address, or 127.0.0.1 in loopback mode.
+QHostAddress serverListenAddress();
 
 } // namespace velmora

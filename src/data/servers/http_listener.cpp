@@ -155,72 +155,10 @@ using SocketHandle = SOCKET;
 using SocketHandle = int;
 #endif
 
-void closeDescriptor(qintptr descriptor)
-{
-#ifdef Q_OS_WIN
-    ::closesocket(SOCKET(descriptor));
-#else
-    ::close(int(descriptor));
-#endif
-}
+using plain_socket::receiveSome;
+using plain_socket::sendSome;
 
-bool wouldBlock()
-{
-#ifdef Q_OS_WIN
-    const int error = WSAGetLastError();
-    return error == WSAEWOULDBLOCK || error == WSAEINTR;
-#else
-    return errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR;
-#endif
-}
-
-bool prepareSocket(qintptr descriptor)
-{
-#ifdef Q_OS_WIN
-    u_long on = 1;
-    if (::ioctlsocket(SOCKET(descriptor), FIONBIO, &on) != 0)
-        return false;
-    const BOOL noDelay = TRUE;
-    ::setsockopt(SOCKET(descriptor), IPPROTO_TCP, TCP_NODELAY, reinterpret_cast<const char*>(&noDelay),
-                 sizeof noDelay);
-#else
-    const int flags = ::fcntl(int(descriptor), F_GETFL);
-    if (flags < 0 || ::fcntl(int(descriptor), F_SETFL, flags | O_NONBLOCK) != 0)
-        return false;
-    // An answer is one write; without this a second answer on the same
-    // connection can wait for the client's delayed acknowledgement.
-    const int noDelay = 1;
-    ::setsockopt(int(descriptor), IPPROTO_TCP, TCP_NODELAY, &noDelay, sizeof noDelay);
-#endif
-    return true;
-}
-
-// Bytes read (> 0), 0 when the client closed, -1 when nothing is there now,
-// -2 on a failed connection.
-qint64 receiveSome(qintptr descriptor, char* data, qsizetype size)
-{
-#ifdef Q_OS_WIN
-    const int n = ::recv(SOCKET(descriptor), data, int(std::min<qsizetype>(size, 1 << 30)), 0);
-#else
-    const ssize_t n = ::recv(int(descriptor), data, size_t(size), 0);
-#endif
-    if (n >= 0)
-        return n;
-    return wouldBlock() ? -1 : -2;
-}
-
-// Bytes sent (0 when the socket takes none now), or -1 on a failed connection.
-qint64 sendSome(qintptr descriptor, const char* data, qsizetype size)
-{
-#ifdef Q_OS_WIN
-    const int n = ::send(SOCKET(descriptor), data, int(std::min<qsizetype>(size, 1 << 30)), 0);
-#else
-    const ssize_t n = ::send(int(descriptor), data, size_t(size), MSG_NOSIGNAL);
-#endif
-    if (n >= 0)
-        return n;
-    return wouldBlock() ? 0 : -1;
-}
+void closeDescriptor(qintptr descriptor) { plain_socket::close(descriptor); }
 
 // Best effort, and it cannot block: a new socket's empty send buffer takes a
 // short answer whole.
@@ -314,7 +252,7 @@ private:
     std::shared_ptr<std::atomic<int>> m_count;
     // Shared with connections that left the listener and outlive it.
     std::shared_ptr<SocketWatch> m_watch;
-    Server* m_server = nullptr;
+    DescriptorServer* m_server = nullptr;
     QTimer* m_sweepTimer = nullptr;
     QList<HttpConnection*> m_connections;
     QHash<QHostAddress, int> m_perAddress;
@@ -1033,16 +971,6 @@ void HttpConnection::finish()
 
 // --- The listener --------------------------------------------------------------
 
-class HttpListener::Server : public QTcpServer {
-public:
-    explicit Server(Core* owner) : QTcpServer(owner), m_owner(owner) {}
-
-protected:
-    void incomingConnection(qintptr descriptor) override { m_owner->accept(descriptor); }
-
-private:
-    Core* m_owner;
-};
 
 HttpListener::Core::Core(HttpLimits limits, HttpListener* owner, std::shared_ptr<std::atomic<int>> count)
     : m_limits(std::move(limits)), m_owner(owner), m_count(std::move(count)), m_watch(std::make_shared<SocketWatch>())
@@ -1058,7 +986,7 @@ HttpListener::Core::~Core() { close(); }
 quint16 HttpListener::Core::listen(const QHostAddress& address, quint16 port)
 {
     if (!m_server) {
-        m_server = new Server(this);
+        m_server = new DescriptorServer([this](qintptr descriptor) { accept(descriptor); }, this);
         // Qt's default of 50 overflows when a room of televisions reconnects
         // at once (after a restart); an overflowed connect waits a second or
         // more for the retransmission. The system caps it to its own limit.
@@ -1119,7 +1047,7 @@ void HttpListener::Core::accept(qintptr descriptor)
         sendAndClose(descriptor, refusal);
         return;
     }
-    if (!prepareSocket(descriptor)) {
+    if (!plain_socket::prepareForAnswers(descriptor)) {
         closeDescriptor(descriptor);
         return;
     }

@@ -126,7 +126,6 @@ private:
     friend class HttpConnection;
     friend class HttpNetwork;
     class Core;
-    class Server;
 
     void handle(const HttpRequest& request, const HttpResponder& responder);
 

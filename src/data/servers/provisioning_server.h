@@ -18,6 +18,7 @@
 
 #include <qcoro/qcorotask.h>
 
+#include "data/platform/network_info.h"
 #include "data/servers/http_listener.h"
 
 class QTimer;
@@ -46,7 +47,7 @@ private:
 };
 
 struct ProvisioningServerOptions {
-    QHostAddress bindAddress = QHostAddress(QHostAddress::AnyIPv4);
+    QHostAddress bindAddress = serverListenAddress();
     quint16 port;
     std::chrono::milliseconds lifetime = std::chrono::seconds(300);
     // This device's addresses; loadLocalIpAddresses when empty.

@@ -8,9 +8,18 @@
 #include <cstring>
 #include <vector>
 
+#ifdef Q_OS_WIN
+#include <winsock2.h>
+#include <ws2tcpip.h>
+#else
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <sys/socket.h>
+#include <unistd.h>
+#endif
 #ifdef Q_OS_LINUX
 #include <sys/epoll.h>
-#include <unistd.h>
 #endif
 
 Q_LOGGING_CATEGORY(lcSocketWatch, "velmora.sockets")
@@ -133,5 +142,82 @@ void SocketWatch::dispatch()
     }
 }
 #endif
+
+namespace plain_socket {
+
+namespace {
+
+bool wouldBlock()
+{
+#ifdef Q_OS_WIN
+    const int error = WSAGetLastError();
+    return error == WSAEWOULDBLOCK || error == WSAEINTR;
+#else
+    return errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR;
+#endif
+}
+
+} // namespace
+
+void close(qintptr descriptor)
+{
+#ifdef Q_OS_WIN
+    ::closesocket(SOCKET(descriptor));
+#else
+    ::close(int(descriptor));
+#endif
+}
+
+bool setNonBlocking(qintptr descriptor)
+{
+#ifdef Q_OS_WIN
+    u_long on = 1;
+    return ::ioctlsocket(SOCKET(descriptor), FIONBIO, &on) == 0;
+#else
+    const int flags = ::fcntl(int(descriptor), F_GETFL);
+    return flags >= 0 && ::fcntl(int(descriptor), F_SETFL, flags | O_NONBLOCK) == 0;
+#endif
+}
+
+bool prepareForAnswers(qintptr descriptor)
+{
+    if (!setNonBlocking(descriptor))
+        return false;
+#ifdef Q_OS_WIN
+    const BOOL noDelay = TRUE;
+    ::setsockopt(SOCKET(descriptor), IPPROTO_TCP, TCP_NODELAY, reinterpret_cast<const char*>(&noDelay),
+                 sizeof noDelay);
+#else
+    const int noDelay = 1;
+    ::setsockopt(int(descriptor), IPPROTO_TCP, TCP_NODELAY, &noDelay, sizeof noDelay);
+#endif
+    return true;
+}
+
+qint64 receiveSome(qintptr descriptor, char* data, qint64 size)
+{
+#ifdef Q_OS_WIN
+    const int n = ::recv(SOCKET(descriptor), data, int(std::min<qint64>(size, 1 << 30)), 0);
+#else
+    const ssize_t n = ::recv(int(descriptor), data, size_t(size), 0);
+#endif
+    if (n >= 0)
+        return n;
+    return wouldBlock() ? -1 : -2;
+}
+
+qint64 sendSome(qintptr descriptor, const char* data, qint64 size)
+{
+#ifdef Q_OS_WIN
+    const int n = ::send(SOCKET(descriptor), data, int(std::min<qint64>(size, 1 << 30)), 0);
+#else
+    const ssize_t n = ::send(int(descriptor), data, size_t(size), MSG_NOSIGNAL);
+#endif
+    if (n >= 0)
+        return n;
+    return wouldBlock() ? 0 : -1;
+}
+
+} // namespace plain_socket
 
 } // namespace velmora

@@ -6,6 +6,8 @@
 // A watch serves the thread it lives on.
 #include <QHash>
 #include <QObject>
+#include <QTcpServer>
+#include <functional>
 
 class QSocketNotifier;
 
@@ -54,6 +56,39 @@ private:
 #endif
     int m_perPass;
     QHash<qintptr, Entry> m_entries;
+};
+
+// Plain descriptors for the servers that keep their sockets off Qt's socket
+// objects until a connection has earned one.
+namespace plain_socket {
+
+void close(qintptr descriptor);
+bool setNonBlocking(qintptr descriptor);
+// Non-blocking with no Nagle delay: an answer is one write, and without it a
+// second answer on one connection can wait for a delayed acknowledgement.
+bool prepareForAnswers(qintptr descriptor);
+// Bytes read (> 0), 0 when the peer closed, -1 when nothing is there now,
+// -2 on a failed connection.
+qint64 receiveSome(qintptr descriptor, char* data, qint64 size);
+// Bytes sent (0 when the socket takes none now), or -1 on a failed connection.
+qint64 sendSome(qintptr descriptor, const char* data, qint64 size);
+
+} // namespace plain_socket
+
+// A listener that hands each accepted connection on as a plain descriptor:
+// no socket object is made for it.
+class DescriptorServer : public QTcpServer {
+public:
+    DescriptorServer(std::function<void(qintptr)> accept, QObject* parent)
+        : QTcpServer(parent), m_accept(std::move(accept))
+    {
+    }
+
+protected:
+    void incomingConnection(qintptr descriptor) override { m_accept(descriptor); }
+
+private:
+    std::function<void(qintptr)> m_accept;
 };
 
 } // namespace velmora

@@ -14,6 +14,7 @@
 #include <optional>
 #include <qcoro/qcorotask.h>
 
+#include "data/platform/network_info.h"
 #include "data/servers/http_listener.h"
 #include "models/branding_models.h"
 #include "models/json.h"
@@ -41,7 +42,7 @@ struct TvDisplayServerCallbacks {
 // Platform hooks; the defaults serve real televisions. Tests bind to
 // 127.0.0.1 and give their own address list and icon.
 struct TvDisplayServerOptions {
-    QHostAddress bindAddress = QHostAddress(QHostAddress::AnyIPv4);
+    QHostAddress bindAddress = serverListenAddress();
     // This device's addresses; default loadLocalIpAddresses.
     std::function<QCoro::Task<QStringList>()> localAddresses = {};
     // The product logo served as /favicon.png; default the app's assets folder.

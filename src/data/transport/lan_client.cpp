@@ -81,7 +81,7 @@ QCoro::Task<> LanClient::start()
     if (!self)
         co_return;
     auto* udp = new QUdpSocket(this);
-    if (!udp->bind(QHostAddress::AnyIPv4, quint16(config.discoveryPort),
+    if (!udp->bind(QHostAddress(config.listenAddress), quint16(config.discoveryPort),
                    QAbstractSocket::ShareAddress | QAbstractSocket::ReuseAddressHint)) {
         const QString error = udp->errorString();
         delete udp;

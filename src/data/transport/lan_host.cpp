@@ -53,56 +53,12 @@ qint64 monotonicMs()
     return clock.elapsed();
 }
 
-void closeDescriptor(qintptr descriptor)
-{
-#ifdef Q_OS_WIN
-    ::closesocket(SOCKET(descriptor));
-#else
-    ::close(int(descriptor));
-#endif
-}
+using plain_socket::receiveSome;
+using plain_socket::setNonBlocking;
 
-bool setNonBlocking(qintptr descriptor)
-{
-#ifdef Q_OS_WIN
-    u_long on = 1;
-    return ::ioctlsocket(SOCKET(descriptor), FIONBIO, &on) == 0;
-#else
-    const int flags = ::fcntl(int(descriptor), F_GETFL);
-    return flags >= 0 && ::fcntl(int(descriptor), F_SETFL, flags | O_NONBLOCK) == 0;
-#endif
-}
-
-// Bytes read (> 0), 0 when the peer closed, -1 when nothing is there now,
-// -2 on a failed connection.
-qint64 receiveSome(qintptr descriptor, char* data, qint64 size)
-{
-#ifdef Q_OS_WIN
-    const int n = ::recv(SOCKET(descriptor), data, int(size), 0);
-    if (n >= 0)
-        return n;
-    const int error = WSAGetLastError();
-    return error == WSAEWOULDBLOCK || error == WSAEINTR ? -1 : -2;
-#else
-    const ssize_t n = ::recv(int(descriptor), data, size_t(size), 0);
-    if (n >= 0)
-        return n;
-    return errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR ? -1 : -2;
-#endif
-}
+void closeDescriptor(qintptr descriptor) { plain_socket::close(descriptor); }
 } // namespace
 
-class LanHost::Listener : public QTcpServer {
-public:
-    explicit Listener(LanHost* host) : QTcpServer(host), m_host(host) {}
-
-protected:
-    // A plain descriptor: no socket object is made before the first envelope.
-    void incomingConnection(qintptr descriptor) override { m_host->accept(descriptor); }
-
-private:
-    LanHost* m_host;
-};
 
 struct LanHost::Pending : SocketWatch::Client {
     LanHost* host = nullptr;
@@ -139,7 +95,7 @@ QCoro::Task<> LanHost::start()
     const LanTransportConfig& config = m_transport.m_config;
     const QHostAddress listenAddress(config.listenAddress);
     const int port = m_transport.syncPort();
-    auto* server = new Listener(this);
+    auto* server = new DescriptorServer([this](qintptr descriptor) { accept(descriptor); }, this);
     server->setListenBacklogSize(listenBacklog);
     if (!server->listen(listenAddress, quint16(port))) {
         const QString error = server->errorString();

@@ -56,7 +56,6 @@ public:
     QCoro::Task<bool> pushFullSyncToDevice(QString deviceId);
 
 private:
-    class Listener;
     struct Pending;
 
     struct Tablet {
@@ -92,7 +91,7 @@ private:
     QCoro::Task<> sendFullSync(QPointer<LanLink> link);
 
     LanClubTransport& m_transport;
-    Listener* m_server = nullptr;
+    QTcpServer* m_server = nullptr;
     // Connections that have not sent an envelope yet are plain sockets in
     // one readiness watch, not socket objects the event loop walks on every
     // pass: a thousand of them cost what the ready ones do. Their hello

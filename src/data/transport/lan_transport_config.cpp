@@ -1,6 +1,7 @@
 #include "data/transport/lan_transport_config.h"
 
 #include "data/platform/build_settings.h"
+#include "data/platform/network_info.h"
 
 namespace velmora {
 
@@ -37,6 +38,10 @@ LanTransportConfig LanTransportConfig::fromSettings(const QString& transportMode
         config.hostAddress = host;
     const QString broadcast = broadcastAddress.trimmed();
     config.broadcastAddress = broadcast.isEmpty() ? QStringLiteral("255.255.255.255") : broadcast;
+    if (loopbackOnly()) {
+        config.listenAddress = QStringLiteral("127.0.0.1");
+        config.broadcastAddress = QStringLiteral("127.255.255.255");
+    }
     return config;
 }
 

@@ -10,6 +10,7 @@
 #include "widgets/dialogs.h"
 
 class QComboBox;
+class QScrollArea;
 
 namespace velmora {
 
@@ -65,6 +66,7 @@ private:
     FormField* m_hostAddress;
     SettingsSwitchRow* m_scoreMatches;
     LaneChoiceChips* m_lanes;
+    QScrollArea* m_formArea = nullptr;
     AppButton* m_save;
     AppButton* m_cancel;
 };

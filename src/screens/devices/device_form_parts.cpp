@@ -3,6 +3,7 @@
 #include <QButtonGroup>
 #include <QComboBox>
 #include <QLabel>
+#include <QScrollArea>
 #include <QVBoxLayout>
 #include <algorithm>
 
@@ -71,6 +72,30 @@ QComboBox* roleDropDown(const AppLocalizations& texts, DeviceMode mode)
 DeviceMode roleOf(const QComboBox* dropDown)
 {
     return dropDown->currentData().toInt() == int(DeviceMode::admin) ? DeviceMode::admin : DeviceMode::scorekeeper;
+}
+
+QScrollArea* scrollingForm(QWidget* form, int maxHeight)
+{
+    auto* area = new QScrollArea;
+    area->setObjectName(QStringLiteral("scrollingForm"));
+    area->setFrameShape(QFrame::NoFrame);
+    area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    area->setWidgetResizable(true);
+    area->setWidget(form);
+    area->setProperty("maxFormHeight", maxHeight);
+    area->viewport()->setAutoFillBackground(false);
+    form->setAutoFillBackground(false);
+    area->setFixedWidth(form->width() + 16);
+    fitScrollingForm(area);
+    return area;
+}
+
+void fitScrollingForm(QScrollArea* area)
+{
+    QWidget* form = area->widget();
+    form->adjustSize();
+    const int wanted = form->layout() ? form->layout()->totalHeightForWidth(form->width()) : form->sizeHint().height();
+    area->setFixedHeight(std::min(std::max(wanted, 0), area->property("maxFormHeight").toInt()));
 }
 
 QWidget* captionedField(const QString& caption, QWidget* field)

@@ -11,6 +11,7 @@
 class QButtonGroup;
 class QComboBox;
 class QLabel;
+class QScrollArea;
 
 namespace velmora {
 
@@ -52,6 +53,11 @@ private:
 // "Admin Device" then "Scorer Tablet", on the given role.
 QComboBox* roleDropDown(const AppLocalizations& texts, DeviceMode mode);
 DeviceMode roleOf(const QComboBox* dropDown);
+
+// The dialog's form in a scrolling area that is as tall as the form, up to
+// `maxHeight`; fitScrollingForm() follows a change of the form's height.
+QScrollArea* scrollingForm(QWidget* form, int maxHeight = 440);
+void fitScrollingForm(QScrollArea* area);
 
 // The form's caption over a field.
 QWidget* captionedField(const QString& caption, QWidget* field);

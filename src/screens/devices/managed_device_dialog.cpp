@@ -1,6 +1,7 @@
 #include "screens/devices/managed_device_dialog.h"
 
 #include <QComboBox>
+#include <QScrollArea>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -81,7 +82,8 @@ ManagedDeviceDialog::ManagedDeviceDialog(const AppLocalizations& texts, const Ma
     column->addWidget(captionedField(texts.notesLabel(), m_notes));
     column->addWidget(m_adminNote);
     column->addWidget(m_lanes);
-    body()->addWidget(form);
+    m_formArea = scrollingForm(form);
+    body()->addWidget(m_formArea);
 
     m_cancel = addAnswer(texts.cancel(), false, AppButton::Kind::text, QStringLiteral("cancelButton"));
     m_save = new AppButton(texts.save(), AppButton::Kind::filled);
@@ -98,6 +100,7 @@ void ManagedDeviceDialog::showRole()
     const bool admin = roleOf(m_role) == DeviceMode::admin;
     m_adminNote->setVisible(admin);
     m_lanes->setVisible(!admin);
+    fitScrollingForm(m_formArea);
     adjustSize();
 }
 

@@ -12,6 +12,7 @@
 #include "widgets/dialogs.h"
 
 class QComboBox;
+class QScrollArea;
 class QLabel;
 class QPlainTextEdit;
 
@@ -75,6 +76,7 @@ private:
     QPlainTextEdit* m_notes;
     QLabel* m_adminNote;
     LaneChoiceChips* m_lanes;
+    QScrollArea* m_formArea = nullptr;
     AppButton* m_save;
     AppButton* m_cancel;
 };

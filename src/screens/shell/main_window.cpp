@@ -1,5 +1,7 @@
 #include "screens/shell/main_window.h"
 
+#include <QIcon>
+
 #include "widgets/view_context.h"
 
 namespace velmora {
@@ -8,6 +10,7 @@ std::unique_ptr<QMainWindow> createMainWindow(VelmoraAppOptions options)
 {
     auto window = std::make_unique<QMainWindow>();
     window->setObjectName(QStringLiteral("mainWindow"));
+    window->setWindowIcon(QIcon(QStringLiteral(":/velmora/velmora.png")));
     auto* app = new VelmoraApp(std::move(options));
     window->setWindowTitle(app->context().l10n().appTitle());
     // Qt's logical pixels are 96-DPI units; high-DPI scaling is Qt's job.

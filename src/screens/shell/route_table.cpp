@@ -1,5 +1,7 @@
 #include "screens/shell/route_table.h"
 
+#include "screens/admin/dashboard_screen.h"
+#include "screens/admin/quick_start_screen.h"
 #include "screens/admin/club_screen.h"
 #include "screens/shell/about_screen.h"
 #include "screens/shell/admin_locked_screen.h"
@@ -7,6 +9,7 @@
 #include "screens/devices/device_monitor_screen.h"
 #include "screens/devices/scorekeeper_device_screen.h"
 #include "screens/devices/scorekeeper_home_screen.h"
+#include "screens/scoring/new_match_screen.h"
 #include "screens/settings/advanced_settings_screen.h"
 #include "screens/settings/application_settings_screen.h"
 #include "screens/settings/presentation_settings_screen.h"
@@ -110,9 +113,9 @@ QList<RouteEntry> buildTable()
     table << guarded(AppRoutes::dataRecovery, device, &L::dataAndRecoveryTitle, &L::dataRecoveryLockedMessage,
                      placeholder(&L::dataAndRecoveryTitle, "dataRecoveryScreen", AppSection::settings));
     table << guarded(AppRoutes::quickStart, admin, &L::startLeagueNightTitle, &L::quickStartLockedMessage,
-                     placeholder(&L::startLeagueNightTitle, "quickStartScreen", AppSection::home, DeviceActivity::dashboard));
+                     [](const ViewContext& context) -> QWidget* { return new QuickStartScreen(context); });
     table << RouteEntry{AppRoutes::newMatch, RouteGuard::none, nullptr, nullptr,
-                        placeholder(&L::newMatchTitle, "newMatchScreen", AppSection::newMatch, DeviceActivity::newMatch)};
+                        [](const ViewContext& context) -> QWidget* { return new NewMatchScreen(context); }};
     table << guarded(AppRoutes::history, admin, &L::historyTitle, &L::historyLockedMessage,
                      placeholder(&L::historyTitle, "historyScreen", AppSection::history, DeviceActivity::history));
     table << guarded(AppRoutes::rules, device, &L::rulesAndGuideTitle, &L::rulesLockedMessage,
@@ -126,7 +129,7 @@ QList<RouteEntry> buildTable()
 
 QWidget* buildDashboardScreen(const ViewContext& context)
 {
-    return placeholder(&AppLocalizations::dashboardTitle, "dashboardScreen", AppSection::home, DeviceActivity::dashboard)(context);
+    return new DashboardScreen(context);
 }
 
 QWidget* buildScorekeeperHomeScreen(const ViewContext& context) { return new ScorekeeperHomeScreen(context); }

@@ -15,7 +15,9 @@
 #include "screens/shell/route_table.h"
 #include "screens/shell/wake_lock.h"
 #include "state/app_store.h"
+#include "state/save_watch.h"
 #include "theme/theme_host.h"
+#include "theme/theme_transition.h"
 #include "widgets/modal_overlay.h"
 #include "widgets/navigator.h"
 #include "widgets/notice_host.h"
@@ -65,7 +67,9 @@ VelmoraAppOptions VelmoraAppOptions::from(const AppEnvironment& environment)
 {
     VelmoraAppOptions options;
     options.testRun = environment.testRun;
-    options.createStore = [environment] { return std::make_unique<AppStore>(environment); };
+    options.createStore = [environment] {
+        return createWatchedStore(createPersistenceServices(environment), AppStoreOptions::from(environment));
+    };
     return options;
 }
 
@@ -97,6 +101,22 @@ VelmoraApp::VelmoraApp(VelmoraAppOptions options, QWidget* parent)
     }
 
     connect(m_store.get(), &AppStore::changed, this, &VelmoraApp::scheduleUpdate);
+    // Saves that fail are told once per spell; the next good save takes the
+    // notice away.
+    if (SaveWatch* saves = SaveWatch::of(*m_store)) {
+        auto shown = std::make_shared<QString>();
+        connect(saves, &SaveWatch::failureChanged, this, [this, saves, shown] {
+            NoticeHost* notices = m_context.notices;
+            if (const std::optional<QString>& failure = saves->failure()) {
+                *shown = m_context.l10n().savingFailed(*failure);
+                notices->showNotice(*shown);
+                return;
+            }
+            if (!shown->isEmpty() && notices->currentText() == *shown)
+                notices->dismissCurrent();
+            shown->clear();
+        });
+    }
     navigator->setRouteFactory([this](const QString& name) { return buildRoute(name); });
     navigator->pushNamed(QStringLiteral("/"));
 
@@ -161,7 +181,12 @@ void VelmoraApp::scheduleUpdate()
 void VelmoraApp::applyState()
 {
     m_updateScheduled = false;
-    ThemeHost::instance().usePalette(m_store->branding().appPaletteId);
+    // A palette change moves over 200 ms; a test run (no splash timer, no
+    // animation clock either) shows it at once.
+    if (m_splashTimer)
+        ThemeTransition::instance().transitionTo(m_store->branding().appPaletteId);
+    else
+        ThemeHost::instance().usePalette(m_store->branding().appPaletteId);
     const bool splashHolds = !(m_splashElapsed && storeStarted());
     if (!splashHolds && m_splash) {
         delete m_splash;

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "ui/eventually.h"
+#include "ui/notice_log.h"
 
 #include <QDir>
 #include <QLabel>
@@ -23,6 +24,7 @@
 #include "screens/shell/velmora_app.h"
 #include "screens/shell/wake_lock.h"
 #include "state/app_store.h"
+#include "state/save_watch.h"
 #include "state/store_fakes.h"
 #include "theme/theme_host.h"
 #include "widgets/navigator.h"
@@ -321,6 +323,54 @@ TEST(RootView, FailedLoadShowsTheErrorPageNotTheWelcomePages)
     QTest::mouseClick(page->findChild<QPushButton*>(QStringLiteral("openDataRecoveryButton")), Qt::LeftButton);
     EXPECT_EQ(navigator->currentRouteName(), QStringLiteral("/data-recovery"));
     EXPECT_EQ(root.topContent()->objectName(), QStringLiteral("dataRecoveryScreen"));
+}
+
+namespace {
+// A commit that may fail, run to its end (waitFor hangs on a throw).
+bool commitSaved(AppStore& store)
+{
+    auto attempt = [](AppStore* s) -> QCoro::Task<bool> {
+        try {
+            co_await AppStoreTestAccess::commit(*s);
+        } catch (...) {
+            co_return false;
+        }
+        co_return true;
+    };
+    return QCoro::waitFor(attempt(&store));
+}
+} // namespace
+
+TEST(RootView, FailingSavesAreToldOncePerSpellAndTheNextGoodSaveTakesTheNoticeAway)
+{
+    velmora::testing::StoreFakes fakes;
+    fakes.repository->stored = clubSnapshot(QStringLiteral("Lakeside Lanes"), DeviceMode::admin);
+    RootFixture root(true, [&fakes] {
+        AppStoreOptions options;
+        options.testRun = true;
+        return createWatchedStore(fakes.services(), options);
+    });
+    root.release();
+    ASSERT_TRUE(root.waitStarted());
+    NoticeLog notices(root.app->notices());
+    const QString told = QStringLiteral("Changes are not being saved: Bad state: the keyring did not answer");
+
+    fakes.repository->saveError = QStringLiteral("the keyring did not answer");
+    for (int ball = 0; ball < 3; ++ball)
+        EXPECT_FALSE(commitSaved(root.app->store()));
+    EXPECT_EQ(notices.shown(), QStringList{told}) << "once for the spell, not once per ball";
+    EXPECT_EQ(root.app->notices()->currentText(), told);
+    QTest::qWait(50);
+    ASSERT_TRUE(root.window->grab().save(screenshotPath(QStringLiteral("saves_failing_notice.png"))));
+
+    fakes.repository->saveError.reset();
+    EXPECT_TRUE(commitSaved(root.app->store()));
+    EXPECT_EQ(root.app->notices()->currentText(), QString()) << "saved again: the notice goes";
+
+    fakes.repository->saveError = QStringLiteral("disk full");
+    EXPECT_FALSE(commitSaved(root.app->store()));
+    EXPECT_EQ(notices.shown(), (QStringList{told, QStringLiteral("Changes are not being saved: Bad state: disk full")}))
+        << "a new spell is told again";
 }
 
 TEST(RootView, StoreThatCannotStartShowsTheErrorPage)

@@ -4,6 +4,7 @@
 #include <QFontDatabase>
 
 #include "theme/theme_host.h"
+#include "theme/theme_transition.h"
 #include "widgets/app_buttons.h"
 
 using namespace velmora;
@@ -151,4 +152,53 @@ TEST(ThemeHost, AppliesToEveryOpenWidgetAndLoadsTheBundledFonts)
     button.setEnabled(false);
     EXPECT_EQ(button.resolvedStyle().foreground, appTheme().role(&MaterialScheme::outline));
     ThemeHost::instance().usePalette(QStringLiteral("blue_gold"));
+}
+
+TEST(ThemeTransition, APaletteChangeMovesLinearlyOver200Milliseconds)
+{
+    ThemeHost& host = ThemeHost::instance();
+    ThemeTransition& transition = ThemeTransition::instance();
+    host.usePalette(QStringLiteral("blue_gold"));
+    const AppTheme from = AppTheme::fromPaletteId(QStringLiteral("blue_gold"));
+    const AppTheme to = AppTheme::fromPaletteId(QStringLiteral("classic"));
+    ASSERT_NE(from.appBar.background, to.appBar.background);
+
+    transition.transitionTo(QStringLiteral("classic"));
+    QVariantAnimation* animation = transition.animation();
+    ASSERT_NE(animation, nullptr);
+    EXPECT_EQ(animation->duration(), 200);
+    EXPECT_EQ(animation->easingCurve().type(), QEasingCurve::Linear);
+    transition.transitionTo(QStringLiteral("classic")); // the same target: the change under way goes on
+    EXPECT_EQ(transition.animation(), animation);
+
+    struct Sample {
+        int ms;
+        double t;
+    };
+    for (const Sample sample : {Sample{50, 0.25}, Sample{100, 0.5}, Sample{150, 0.75}}) {
+        animation->setCurrentTime(sample.ms);
+        const QColor expected = lerpColor(from.appBar.background, to.appBar.background, sample.t);
+        const QColor shown = appTheme().appBar.background;
+        EXPECT_NEAR(shown.redF(), expected.redF(), 0.005) << sample.ms;
+        EXPECT_NEAR(shown.greenF(), expected.greenF(), 0.005) << sample.ms;
+        EXPECT_NEAR(shown.blueF(), expected.blueF(), 0.005) << sample.ms;
+        EXPECT_NEAR(shown.alphaF(), expected.alphaF(), 0.005) << sample.ms;
+        // What Qt widgets paint with follows too.
+        EXPECT_EQ(QApplication::palette().color(QPalette::Window), appTheme().pageBackground) << sample.ms;
+    }
+    // Half-way the colours are half-way (sampled above); fixed colours stay.
+    EXPECT_EQ(appTheme().chip.label, argbColor(kInkBrown));
+
+    animation->setCurrentTime(200);
+    EXPECT_EQ(transition.animation(), nullptr);
+    EXPECT_EQ(appTheme().appBar.background, to.appBar.background);
+    EXPECT_EQ(appTheme().palette.id, QStringLiteral("classic"));
+
+    // A palette applied at once stops a change under way.
+    transition.transitionTo(QStringLiteral("blue_gold"));
+    ASSERT_NE(transition.animation(), nullptr);
+    transition.animation()->setCurrentTime(100);
+    host.usePalette(QStringLiteral("blue_gold"));
+    EXPECT_EQ(transition.animation(), nullptr);
+    EXPECT_EQ(appTheme().appBar.background, from.appBar.background);
 }

@@ -1,0 +1,88 @@
+#include "screens/admin/dashboard_view.h"
+
+#include <algorithm>
+
+#include "l10n/app_localizations.h"
+#include "models/record_support.h"
+#include "state/app_store.h"
+#include "utils/date_utils.h"
+#include "utils/schedule_utils.h"
+#include "utils/scoring_utils.h"
+
+namespace velmora {
+
+namespace {
+
+DashboardMatchView matchView(const AppStore& store, const LeagueMatch& match, const AppLocalizations& texts)
+{
+    return {match.id, matchLanesLabel(match),
+            texts.teamsVersus(store.matchTeamName(match, match.team1Id), store.matchTeamName(match, match.team2Id)),
+            store.matchLeagueName(match)};
+}
+
+} // namespace
+
+QList<SetupStepView> dashboardSetupSteps(const AppStore& store, const AppLocalizations& texts)
+{
+    const bool scorers = store.scorerTabletCount() >= 1 || store.deviceAccess().adminScoresMatches;
+    QList<SetupStepView> steps{
+        {texts.stepClubDetails(), !store.club().name.trimmed().isEmpty(), QStringLiteral("/club")},
+        {texts.stepChangeAdminPin(DeviceAccessConfig::defaultAdminPin()), !store.usesDefaultAdminPin(),
+         QStringLiteral("/application-settings")},
+        {texts.stepAddLeague(), !store.leagueRecords().empty(), QStringLiteral("/leagues")},
+        {texts.stepAddTeamsAndBowlers(), !store.teamRecords().empty() && !store.playerRecords().empty(),
+         QStringLiteral("/teams")},
+        {texts.stepAddScorerTablets(), scorers, QStringLiteral("/devices")},
+        {texts.stepScorePracticeGame(), !store.matchRecords().empty(), QStringLiteral("/new-match")},
+    };
+    for (SetupStepView& step : steps)
+        if (!step.done) {
+            step.next = true;
+            break;
+        }
+    return steps;
+}
+
+QList<League> tonightsLeagues(const AppStore& store, const DateTime& now)
+{
+    QList<League> out;
+    for (const League& league : store.leagues()) {
+        if (!league.isActive)
+            continue;
+        const QList<DateTime> dates = buildPlayableLeagueDates(league);
+        if (std::any_of(dates.begin(), dates.end(), [&](const DateTime& d) { return sameDate(d, now); }))
+            out << league;
+    }
+    return out;
+}
+
+DashboardView buildDashboardView(const AppStore& store, const DateTime& now, const AppLocalizations& texts)
+{
+    DashboardView view;
+    view.tonightHeading = texts.tonightHeading(formatShortDate(now));
+    for (const League& league : tonightsLeagues(store, now)) {
+        const bool available = store.isQuickStartAvailable(league);
+        view.tonight << TonightLeagueView{league.id, store.leagueDisplayName(league),
+                                          texts.leagueWeekLine(league.currentWeek, league.totalWeeks, league.startTime),
+                                          available ? texts.startTonightsMatches() : texts.notReadyToStart(),
+                                          available};
+    }
+    for (const LeagueMatch& match : store.displayMatches())
+        if (match.status != MatchStatus::completed)
+            view.live << matchView(store, match, texts);
+    for (const LeagueMatch& match : store.matchesShowingFinalResult()) {
+        DashboardMatchView row = matchView(store, match, texts);
+        row.subtitle = texts.completedMatchLine(row.subtitle, seriesTotal(match, match.team1Id),
+                                                seriesTotal(match, match.team2Id));
+        view.finalResults << row;
+    }
+    view.canClose = store.canCloseMatchesOnTvs();
+    view.showCloseAll = view.canClose && view.finalResults.size() > 1;
+    view.steps = dashboardSetupSteps(store, texts);
+    view.stepsDone = int(std::count_if(view.steps.begin(), view.steps.end(), [](const SetupStepView& s) { return s.done; }));
+    view.allStepsDone = view.stepsDone == view.steps.size();
+    view.stepsSubtitle = texts.stepsDone(view.stepsDone, int(view.steps.size()));
+    return view;
+}
+
+} // namespace velmora

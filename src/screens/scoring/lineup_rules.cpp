@@ -1,0 +1,239 @@
+#include "screens/scoring/lineup_rules.h"
+
+#include <algorithm>
+
+#include "l10n/app_localizations.h"
+#include "state/app_store.h"
+
+namespace velmora {
+
+TeamPlayerPool TeamPlayerPool::of(const AppStore& store, const std::optional<QString>& teamId)
+{
+    TeamPlayerPool pool;
+    const AppStore* source = &store;
+    pool.findPlayer = [source](const QString& id) { return source->playerById(id); };
+    if (!teamId)
+        return pool;
+    pool.roster = store.playersForTeam(*teamId);
+    // Excluding nobody: the exclusions of a slot are applied to this list,
+    // which keeps the store's order.
+    pool.available = store.availableMatchPlayersForTeam(*teamId, {});
+    return pool;
+}
+
+bool TeamPlayerPool::rosterHas(const QString& playerId) const
+{
+    return std::any_of(roster.begin(), roster.end(), [&](const Player& p) { return p.id == playerId; });
+}
+
+bool TeamPlayerPool::isAvailable(const QString& playerId) const
+{
+    return std::any_of(available.begin(), available.end(), [&](const Player& p) { return p.id == playerId; });
+}
+
+QSet<QString> selectedPlayerIds(const LineupDraft& lineup)
+{
+    QSet<QString> ids;
+    for (const LineupSlotDraft& slot : lineup)
+        if (!slot.absent && slot.playerId)
+            ids.insert(*slot.playerId);
+    return ids;
+}
+
+LineupDraft normalizedSlots(const LineupDraft& lineup, const LineupDraft& other, const std::optional<QString>& teamId,
+                            const TeamPlayerPool& pool, const std::optional<League>& league)
+{
+    LineupDraft drafts;
+    for (int i = 0; i < kLineupSlotCount; ++i)
+        drafts << (i < lineup.size() ? lineup[i] : LineupSlotDraft::open());
+    if (!teamId)
+        return drafts;
+
+    const QSet<QString> otherIds = selectedPlayerIds(other);
+    QSet<QString> available;
+    for (const Player& player : pool.available)
+        available.insert(player.id);
+
+    QSet<QString> used;
+    bool anyBowler = false;
+    for (LineupSlotDraft& slot : drafts) {
+        if (slot.absent) {
+            slot = LineupSlotDraft::absentSlot();
+            continue;
+        }
+        if (!slot.playerId || !available.contains(*slot.playerId) || otherIds.contains(*slot.playerId) ||
+            used.contains(*slot.playerId)) {
+            slot = LineupSlotDraft::open();
+            continue;
+        }
+        slot = LineupSlotDraft::bowler(*slot.playerId);
+        used.insert(*slot.playerId);
+        anyBowler = true;
+    }
+
+    if (!anyBowler) {
+        qsizetype next = 0;
+        for (LineupSlotDraft& slot : drafts) {
+            if (!slot.isOpen())
+                continue;
+            while (next < pool.roster.size() &&
+                   (otherIds.contains(pool.roster[next].id) || !available.contains(pool.roster[next].id)))
+                ++next;
+            if (next >= pool.roster.size())
+                break;
+            slot = LineupSlotDraft::bowler(pool.roster[next++].id);
+        }
+    }
+    return applyAbsenteePreviewScores(league, drafts);
+}
+
+LineupDraft applyAbsenteePreviewScores(const std::optional<League>& league, const LineupDraft& lineup)
+{
+    LineupDraft out;
+    int order = 0;
+    for (const LineupSlotDraft& slot : lineup) {
+        if (slot.absent) {
+            ++order;
+            out << LineupSlotDraft{std::nullopt, true, league ? league->absenteeScoreForOrder(order) : 0};
+        } else {
+            out << LineupSlotDraft{slot.playerId, false, std::nullopt};
+        }
+    }
+    return out;
+}
+
+LineupDraft autoReadyHiddenSlots(const LineupDraft& lineup, const LineupDraft& other,
+                                 const std::optional<QString>& teamId, const TeamPlayerPool& pool,
+                                 const std::optional<League>& league)
+{
+    LineupDraft drafts = normalizedSlots(lineup, other, teamId, pool, league);
+    // Without a team there is nothing to ready; marking its slots absent
+    // would leave the next team of that lane with no bowler filled in.
+    if (!teamId)
+        return drafts;
+    for (LineupSlotDraft& slot : drafts)
+        if (slot.isOpen())
+            slot = LineupSlotDraft::absentSlot();
+    return applyAbsenteePreviewScores(league, drafts);
+}
+
+std::pair<LineupDraft, LineupDraft> syncLineups(const LineupSyncInput& in)
+{
+    static const TeamPlayerPool none;
+    const TeamPlayerPool& firstPool = in.firstPool ? *in.firstPool : none;
+    const TeamPlayerPool& secondPool = in.secondPool ? *in.secondPool : none;
+    const LineupDraft first = normalizedSlots(in.first, in.second, in.firstTeamId, firstPool, in.league);
+    const LineupDraft second = normalizedSlots(in.second, first, in.secondTeamId, secondPool, in.league);
+    if (!in.singleLaneLayout)
+        return {first, second};
+    if (in.selectedLaneIsOdd)
+        return {first, autoReadyHiddenSlots(second, first, in.secondTeamId, secondPool, in.league)};
+    return {autoReadyHiddenSlots(first, second, in.firstTeamId, firstPool, in.league), second};
+}
+
+bool lineupReady(const LineupDraft& lineup)
+{
+    return std::all_of(lineup.begin(), lineup.end(), [](const LineupSlotDraft& slot) { return !slot.isOpen(); });
+}
+
+QList<MatchLineupSlot> buildLineupSlots(const std::optional<League>& league, const LineupDraft& lineup,
+                                        const std::function<QString(const QString&)>& playerName)
+{
+    QList<MatchLineupSlot> made;
+    const LineupDraft preview = applyAbsenteePreviewScores(league, lineup);
+    for (int i = 0; i < preview.size(); ++i) {
+        const LineupSlotDraft& slot = preview[i];
+        if (slot.absent || !slot.playerId)
+            made << MatchLineupSlot::absent(i, slot.absenteeScore.value_or(0));
+        else
+            made << MatchLineupSlot::present(playerName(*slot.playerId), *slot.playerId, i);
+    }
+    return made;
+}
+
+LineupEditorView buildLineupEditorView(const TeamPlayerPool& pool, const QSet<QString>& otherSelectedIds,
+                                       const std::optional<League>& league, bool showClubSubs,
+                                       const LineupDraft& lineup, const QString& teamId, const QString& title,
+                                       const AppLocalizations& texts)
+{
+    LineupEditorView view;
+    view.teamId = teamId;
+    view.key = QStringLiteral("lineup-editor-") + teamId;
+    view.title = title;
+    view.absentLabel = texts.absentLabel();
+    QSet<QString> rosterIds;
+    for (const Player& player : pool.roster)
+        rosterIds.insert(player.id);
+    const LineupDraft preview = applyAbsenteePreviewScores(league, lineup);
+    const int rosterCount = int(pool.roster.size());
+    view.hint = rosterCount > 0 ? texts.lineupRosterHint() : texts.lineupNoRosterHint();
+    if (rosterCount < preview.size()) {
+        view.warning = rosterCount == 0 ? texts.lineupNoRosterWarning()
+                                        : texts.lineupShortRosterWarning(rosterCount, int(preview.size()) - rosterCount);
+    }
+
+    for (int i = 0; i < preview.size(); ++i) {
+        const LineupSlotDraft& slot = preview[i];
+        const std::optional<QString> own = slot.absent ? std::nullopt : slot.playerId;
+        QSet<QString> excluded = otherSelectedIds;
+        for (int j = 0; j < preview.size(); ++j)
+            if (j != i && !preview[j].absent && preview[j].playerId)
+                excluded.insert(*preview[j].playerId);
+        if (own)
+            excluded.remove(*own);
+
+        QList<Player> candidates;
+        for (const Player& player : pool.available) {
+            if (excluded.contains(player.id))
+                continue;
+            if (!showClubSubs && !rosterIds.contains(player.id) && player.id != own)
+                continue;
+            candidates << player;
+        }
+        if (own && std::none_of(candidates.begin(), candidates.end(), [&](const Player& p) { return p.id == *own; })) {
+            if (const std::optional<Player> found = pool.findPlayer ? pool.findPlayer(*own) : std::nullopt)
+                candidates.prepend(*found);
+        }
+
+        LineupRowView row;
+        row.index = i;
+        row.label = texts.lineupSlotLabel(i + 1);
+        row.absent = slot.absent;
+        const QString state = slot.absent ? QStringLiteral("absent") : own ? *own : QStringLiteral("open");
+        row.key = QStringLiteral("lineup-") + teamId + QStringLiteral("-slot-") + QString::number(i) +
+                  QLatin1Char('-') + state;
+        row.choices << LineupChoice{texts.openSlot(), std::nullopt};
+        QSet<QString> seen;
+        for (const Player& player : candidates) {
+            if (seen.contains(player.id))
+                continue;
+            seen.insert(player.id);
+            const QString name = player.name();
+            row.choices << LineupChoice{rosterIds.contains(player.id) ? name : texts.substituteName(name), player.id};
+        }
+        if (slot.absent) {
+            row.fieldLabel = texts.absentLabel();
+            row.helper = texts.absenteeScorePreview(slot.absenteeScore.value_or(0));
+        } else {
+            row.fieldLabel = texts.selectBowler();
+            row.value = own;
+        }
+        view.rows << row;
+    }
+    return view;
+}
+
+LineupDraft applyLineupEdit(const std::optional<League>& league, const LineupDraft& lineup, int index,
+                            const LineupEdit& edit)
+{
+    LineupDraft edited = applyAbsenteePreviewScores(league, lineup);
+    if (index < 0 || index >= edited.size())
+        return edited;
+    if (edit.kind == LineupEdit::Kind::choose)
+        edited[index] = edit.playerId ? LineupSlotDraft::bowler(*edit.playerId) : LineupSlotDraft::open();
+    else
+        edited[index] = edit.absent ? LineupSlotDraft::absentSlot() : LineupSlotDraft::open();
+    return applyAbsenteePreviewScores(league, edited);
+}
+
+} // namespace velmora

@@ -1,0 +1,59 @@
+#pragma once
+// Saves as the store's repository reports them, so the window can say when
+// nothing is being saved: a spell of failures starts with the first save
+// that fails after a good one and ends with the next save that succeeds.
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <memory>
+#include <optional>
+
+#include "data/app_persistence_services.h"
+#include "data/repositories/app_repository.h"
+
+namespace velmora {
+
+class AppStore;
+struct AppStoreOptions;
+
+class SaveWatch : public QObject {
+    Q_OBJECT
+public:
+    using QObject::QObject;
+    // The error of the last save while saves fail; none once one succeeds.
+    const std::optional<QString>& failure() const { return m_failure; }
+    void noteFailure(const QString& error);
+    void noteSuccess();
+
+    // The watch of a store made by createWatchedStore (none for others).
+    static SaveWatch* of(const AppStore& store);
+
+signals:
+    // Once when a spell of failures starts, once when it ends.
+    void failureChanged();
+
+private:
+    std::optional<QString> m_failure;
+};
+
+// A repository that reports every save to a watch.
+class WatchedRepository : public AppRepository {
+public:
+    WatchedRepository(std::shared_ptr<AppRepository> inner, SaveWatch* watch);
+    QCoro::Task<AppSnapshot> loadSnapshot() override;
+    QCoro::Task<> saveSnapshot(AppSnapshot snapshot) override;
+    QCoro::Task<> saveChanges(SnapshotChanges changes) override;
+    QCoro::Task<> close() override;
+    bool lastLoadSetAsideUnreadableData() const override;
+
+private:
+    std::shared_ptr<AppRepository> m_inner;
+    // The store owns the watch; the repository may outlive it.
+    QPointer<SaveWatch> m_watch;
+};
+
+// A store over the services whose saves a SaveWatch, the store's child,
+// watches.
+std::unique_ptr<AppStore> createWatchedStore(AppPersistenceServices services, AppStoreOptions options);
+
+} // namespace velmora

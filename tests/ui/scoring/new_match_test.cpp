@@ -1,0 +1,349 @@
+// The match setup page over a real store in test mode: what it opens on,
+// lanes and teams it offers, the date picker, lineups and the start.
+#include <gtest/gtest.h>
+
+#include <QCalendarWidget>
+#include <QComboBox>
+#include <QLabel>
+
+#include "screens/scoring/game_scoring_screen.h"
+#include "screens/scoring/lineup_editor.h"
+#include "screens/scoring/new_match_screen.h"
+#include "widgets/app_buttons.h"
+#include "widgets/common_views.h"
+#include "widgets/date_time_pickers.h"
+#include "widgets/dropdown_field.h"
+
+#include "ui/scoring/new_match_fixture.h"
+
+using namespace velmora;
+using namespace velmora::testing;
+
+namespace {
+
+// Thursday evening; the Thursday league's ninth week.
+const DateTime kNow = DateTime::local(2026, 3, 5, 19, 45);
+const DateTime kSeasonStart = DateTime::local(2026, 1, 8);
+
+// Two leagues ("Thursday League" sorts before "Tuesday Trios"), tonight's
+// pairings on pairs 1 and 2, full rosters.
+ClubBuilder leagueClub()
+{
+    ClubBuilder club;
+    club.openOn();
+    club.league(QStringLiteral("tue"), QStringLiteral("Tuesday Trios"), kSeasonStart.addDays(-2));
+    club.league(QStringLiteral("thu"), QStringLiteral("Thursday League"), kSeasonStart);
+    for (const QString& id : {QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c"), QStringLiteral("d")}) {
+        club.team(QStringLiteral("thu"), id, QStringLiteral("Team ") + id.toUpper());
+        club.roster(id, QStringLiteral("Bowler") + id.toUpper(), 6);
+    }
+    club.team(QStringLiteral("tue"), QStringLiteral("t1"), QStringLiteral("Trio One"));
+    club.assignment(QStringLiteral("thu"), kNow, 1, QStringLiteral("a"), QStringLiteral("b"));
+    club.assignment(QStringLiteral("thu"), kNow, 2, QStringLiteral("c"), QStringLiteral("d"));
+    return club;
+}
+
+NewMatchScreen* openPage(MatchRoot& root, NewMatchRequest arguments = {})
+{
+    if (arguments == NewMatchRequest{})
+        root.navigator()->pushNamed(AppRoutes::newMatch);
+    else
+        openNewMatch(root.app->context(), arguments);
+    QTest::qWait(10);
+    return root.page<NewMatchScreen>();
+}
+
+} // namespace
+
+TEST(NewMatch, OpensOnTheFirstLeagueAndTonightsPairingThenStartsScoringInPlace)
+{
+    FixedClock clock(kNow);
+    MatchRoot root(leagueClub().snapshot);
+    ASSERT_TRUE(root.started);
+    NewMatchScreen* page = openPage(root);
+    ASSERT_TRUE(page);
+    const NewMatchSetup& setup = page->setup();
+    EXPECT_EQ(setup.leagueId(), QStringLiteral("thu"));
+    EXPECT_EQ(setup.matchDate(), kNow); // the time of day too
+    EXPECT_EQ(setup.firstTeamId(), QStringLiteral("a"));
+    EXPECT_EQ(setup.secondTeamId(), QStringLiteral("b"));
+    EXPECT_EQ(page->leagueField()->itemLabels(),
+              (QStringList{"Thursday League (2026)", "Tuesday Trios (2026)"}));
+    EXPECT_EQ(page->dateLine()->text(), QStringLiteral("Match Date: Mar 5, 2026"));
+    EXPECT_EQ(page->lanesField()->value(), QStringLiteral("1"));
+    EXPECT_EQ(page->lanesField()->itemLabels().mid(0, 2), (QStringList{"1-2", "3-4"}));
+    EXPECT_EQ(page->teamField(0)->objectName(), QStringLiteral("team-selector-Lane 1 Team-a"));
+    EXPECT_EQ(page->teamField(1)->objectName(), QStringLiteral("team-selector-Lane 2 Team-b"));
+    ASSERT_TRUE(page->lineupsCard()->isVisible());
+    EXPECT_EQ(page->editor(0)->objectName(), QStringLiteral("lineup-editor-a"));
+    EXPECT_EQ(page->editor(0)->titleLabel()->text(), QStringLiteral("Lane 1 - Team A"));
+    EXPECT_EQ(page->editor(1)->titleLabel()->text(), QStringLiteral("Lane 2 - Team B"));
+    EXPECT_EQ(page->startButton()->text(), QStringLiteral("Start Live Scoring"));
+    EXPECT_TRUE(page->startButton()->isEnabled());
+    shoot(root, "new_match_league.png");
+
+    // Another pair brings its own pairing and lineups.
+    ASSERT_TRUE(page->lanesField()->choose(QStringLiteral("2")));
+    EXPECT_EQ(page->setup().firstTeamId(), QStringLiteral("c"));
+    EXPECT_EQ(page->editor(0)->objectName(), QStringLiteral("lineup-editor-c"));
+    EXPECT_EQ(page->editor(0)->slotField(0)->objectName(), QStringLiteral("lineup-c-slot-0-c-p1"));
+
+    const int depth = root.navigator()->depth();
+    click(page->startButton());
+    ASSERT_EVENTUALLY(root.page<GameScoringScreen>());
+    EXPECT_EQ(root.navigator()->depth(), depth); // replaced, not pushed over
+    const QList<LeagueMatch> matches = root.store().matches();
+    ASSERT_EQ(matches.size(), 1);
+    EXPECT_EQ(matches[0].lanePair, 2);
+    EXPECT_EQ(matches[0].leagueId, QStringLiteral("thu"));
+    EXPECT_EQ(matches[0].team1LineupSlots.size(), 6);
+    EXPECT_EQ(root.page<GameScoringScreen>()->matchId(), matches[0].id);
+}
+
+TEST(NewMatch, WithoutLeaguesEveryTeamIsOfferedAndTheSameTeamTwiceCannotStart)
+{
+    FixedClock clock(kNow);
+    ClubBuilder club;
+    club.team(QStringLiteral("gone"), QStringLiteral("x"), QStringLiteral("Xylophones"));
+    club.team(QStringLiteral("gone"), QStringLiteral("y"), QStringLiteral("Yodelers"));
+    club.roster(QStringLiteral("x"), QStringLiteral("X"), 6);
+    club.roster(QStringLiteral("y"), QStringLiteral("Y"), 6);
+    MatchRoot root(club.snapshot);
+    NewMatchScreen* page = openPage(root);
+    ASSERT_TRUE(page);
+    EXPECT_EQ(page->setup().matchType(), MatchType::league);
+    EXPECT_TRUE(page->leagueField()->isVisible());
+    EXPECT_TRUE(page->leagueField()->items().isEmpty());
+    EXPECT_EQ(page->teamField(0)->itemLabels(), (QStringList{"Xylophones", "Yodelers"}));
+    EXPECT_EQ(page->teamField(0)->objectName(), QStringLiteral("team-selector-Lane 1 Team-none"));
+    EXPECT_FALSE(page->lineupsCard()->isVisible());
+    EXPECT_FALSE(page->startButton()->isEnabled());
+
+    ASSERT_TRUE(page->teamField(0)->choose(QStringLiteral("x")));
+    ASSERT_TRUE(page->teamField(1)->choose(QStringLiteral("x")));
+    EXPECT_TRUE(lineupReady(page->setup().firstLineup()));
+    EXPECT_FALSE(page->startButton()->isEnabled());
+    ASSERT_TRUE(page->teamField(1)->choose(QStringLiteral("y")));
+    EXPECT_TRUE(page->startButton()->isEnabled());
+    shoot(root, "new_match_no_leagues.png");
+}
+
+TEST(NewMatch, ThePickerOpensOnTheNearestOpenDay)
+{
+    // Pure search: later days win ties, the range clamps, nothing open gives none.
+    const auto monWed = [](QDate d) { return d.dayOfWeek() == 1 || d.dayOfWeek() == 3; };
+    EXPECT_EQ(nearestSelectableDate(kFirstMatchDate, QDate(2026, 3, 3), kLastMatchDate, monWed), QDate(2026, 3, 4));
+    EXPECT_EQ(nearestSelectableDate(kFirstMatchDate, QDate(2026, 3, 6), kLastMatchDate, monWed), QDate(2026, 3, 4));
+    EXPECT_EQ(nearestSelectableDate(kFirstMatchDate, QDate(2019, 5, 1), kLastMatchDate, monWed), QDate(2024, 1, 1));
+    EXPECT_EQ(nearestSelectableDate(kFirstMatchDate, QDate(2200, 5, 1), kLastMatchDate, monWed), QDate(2099, 12, 30));
+    EXPECT_EQ(nearestSelectableDate(kFirstMatchDate, QDate(2026, 3, 3), kLastMatchDate, [](QDate) { return false; }),
+              std::nullopt);
+
+    // Blank hours: a notice and no picker.
+    const DateTime tuesday = DateTime::local(2026, 3, 3, 18, 0);
+    FixedClock clock(tuesday);
+    {
+        MatchRoot root(ClubBuilder().snapshot);
+        NewMatchScreen* page = openPage(root);
+        ASSERT_TRUE(page);
+        click(page->pickDateButton());
+        ASSERT_EVENTUALLY(root.noticed(QStringLiteral("No selectable match dates. Check club hours of operation.")));
+        EXPECT_FALSE(root.window->findChild<DatePickerPanel*>());
+    }
+
+    // Open Mondays and Wednesdays, opened on a Tuesday: the Wednesday.
+    ClubBuilder club;
+    club.openOn({1, 3});
+    MatchRoot root(club.snapshot);
+    NewMatchScreen* page = openPage(root);
+    ASSERT_TRUE(page);
+    click(page->pickDateButton());
+    ASSERT_EVENTUALLY(root.window->findChild<DatePickerPanel*>());
+    DatePickerPanel* picker = root.window->findChild<DatePickerPanel*>();
+    EXPECT_FALSE(picker->isSelectable(QDate(2026, 3, 3)));
+    shoot(root, "new_match_date_picker.png");
+    click(picker->confirmButton());
+    ASSERT_EVENTUALLY_EQ(page->dateLine()->text(), QStringLiteral("Match Date: Mar 4, 2026"));
+    EXPECT_EQ(page->setup().matchDate(), DateTime::local(2026, 3, 4));
+}
+
+TEST(NewMatch, LaneChoicesLeaveOutBusyPairs)
+{
+    FixedClock clock(kNow);
+    ClubBuilder club = leagueClub();
+    club.team(QStringLiteral("thu"), QStringLiteral("e"), QStringLiteral("Team E"));
+    club.team(QStringLiteral("thu"), QStringLiteral("f"), QStringLiteral("Team F"));
+    club.match(QStringLiteral("live"), QStringLiteral("thu"), 1, kNow, QStringLiteral("e"), QStringLiteral("f"));
+    {
+        MatchRoot root(club.snapshot);
+        // Pair 1 is busy: the first free pair is taken, with its odd lane.
+        NewMatchScreen* page = openPage(root, {QStringLiteral("thu"), kNow, 1, std::nullopt});
+        ASSERT_TRUE(page);
+        EXPECT_EQ(page->setup().lanePair(), 2);
+        EXPECT_EQ(page->setup().lane(), 3);
+        EXPECT_EQ(page->lanesField()->itemLabels().first(), QStringLiteral("3-4"));
+        // Teams of the live match are not offered.
+        EXPECT_FALSE(page->teamField(0)->itemLabels().contains(QStringLiteral("Team E")));
+        EXPECT_TRUE(page->teamField(0)->itemLabels().contains(QStringLiteral("Team A")));
+    }
+
+    // One pair in the club, and it is busy: nothing to choose, the pair stays.
+    club.snapshot.club.numberOfLanes = 2;
+    MatchRoot root(club.snapshot);
+    NewMatchScreen* page = openPage(root);
+    ASSERT_TRUE(page);
+    EXPECT_TRUE(page->lanesField()->items().isEmpty());
+    EXPECT_FALSE(page->lanesField()->value().has_value());
+    EXPECT_EQ(page->setup().lanePair(), 1);
+}
+
+TEST(NewMatch, AScorerTabletWithOnePairCannotChangeIt)
+{
+    FixedClock clock(kNow);
+    ClubBuilder club = leagueClub();
+    club.snapshot.deviceAccess.mode = DeviceMode::scorekeeper;
+    club.snapshot.deviceAccess.assignedLanePairs = {2};
+    club.snapshot.deviceAccess.assignedLanes = {3, 4};
+    {
+        MatchRoot root(club.snapshot);
+        NewMatchScreen* page = openPage(root, {QStringLiteral("thu"), kNow, 2, QList<int>{2}});
+        ASSERT_TRUE(page);
+        EXPECT_EQ(page->lanesField()->itemLabels(), QStringList{QStringLiteral("3-4")});
+        EXPECT_FALSE(page->lanesField()->isEnabled());
+        EXPECT_EQ(page->setup().firstTeamId(), QStringLiteral("c"));
+        EXPECT_EQ(page->startButton()->text(), QStringLiteral("Start Live Scoring"));
+        shoot(root, "new_match_tablet.png");
+    }
+
+    // A pair the tablet may not score is refused by the store: the notice, the choices stay.
+    MatchRoot other(club.snapshot);
+    NewMatchScreen* refused = openPage(other, {QStringLiteral("thu"), kNow, 1, QList<int>{1}});
+    ASSERT_TRUE(refused);
+    EXPECT_EQ(refused->setup().firstTeamId(), QStringLiteral("a"));
+    click(refused->startButton());
+    ASSERT_EVENTUALLY(other.noticed(QStringLiteral("This device cannot start a match for that lane selection.")));
+    EXPECT_TRUE(other.store().matches().isEmpty());
+    EXPECT_EQ(other.page<NewMatchScreen>(), refused);
+    EXPECT_TRUE(refused->startButton()->isEnabled());
+}
+
+TEST(NewMatch, AnAdminThatDoesNotScoreSendsTheMatchToTheLaneAndCloses)
+{
+    FixedClock clock(kNow);
+    ClubBuilder club = leagueClub();
+    club.snapshot.deviceAccess.adminScoresMatches = false;
+    club.scorerTablet(QStringLiteral("tablet-1"));
+    MatchRoot root(club.snapshot);
+    NewMatchScreen* page = openPage(root);
+    ASSERT_TRUE(page);
+    EXPECT_EQ(page->startButton()->text(), QStringLiteral("Start Match"));
+    const int depth = root.navigator()->depth();
+    click(page->startButton());
+    ASSERT_EVENTUALLY(root.noticed(QStringLiteral("Match started on Lanes 1-2. Score it on that lane's scorer tablet.")));
+    ASSERT_EVENTUALLY_EQ(root.navigator()->depth(), depth - 1);
+    EXPECT_EQ(root.store().matches().size(), 1);
+}
+
+TEST(NewMatch, ADoublePressCreatesOneMatch)
+{
+    FixedClock clock(kNow);
+    ClubBuilder club = leagueClub();
+    club.snapshot.deviceAccess.adminScoresMatches = false;
+    club.scorerTablet(QStringLiteral("tablet-1"));
+    MatchRoot root(club.snapshot);
+    NewMatchScreen* page = openPage(root);
+    ASSERT_TRUE(page);
+    // An open match: the store itself would take a second one.
+    ASSERT_TRUE(page->matchTypeField()->choose(QStringLiteral("open")));
+    EXPECT_FALSE(page->leagueField()->isVisible());
+    ASSERT_TRUE(page->teamField(0)->choose(QStringLiteral("a")));
+    ASSERT_TRUE(page->teamField(1)->choose(QStringLiteral("b")));
+    ASSERT_TRUE(page->startButton()->isEnabled());
+    page->start();
+    EXPECT_TRUE(page->isStarting());
+    EXPECT_FALSE(page->startButton()->isEnabled());
+    page->start();
+    QTest::mouseClick(page->startButton(), Qt::LeftButton);
+    ASSERT_EVENTUALLY(root.noticed(QStringLiteral("Match started on Lanes 1-2. Score it on that lane's scorer tablet.")));
+    QTest::qWait(20);
+    EXPECT_EQ(root.store().matches().size(), 1);
+    EXPECT_EQ(root.store().matches()[0].gameType, MatchType::open);
+}
+
+TEST(NewMatch, LineupEditsAndTheClubSubsSwitch)
+{
+    FixedClock clock(kNow);
+    ClubBuilder club = leagueClub();
+    club.player(QStringLiteral("sub"), QStringLiteral("Sally"), QStringLiteral("Spare"));
+    club.snapshot.leagues.at(QStringLiteral("thu")).absenteeScores = {140};
+    // Team B is two bowlers short.
+    club.snapshot.memberships.erase(QStringLiteral("membership-b-p5-b"));
+    club.snapshot.memberships.erase(QStringLiteral("membership-b-p6-b"));
+    MatchRoot root(club.snapshot);
+    NewMatchScreen* page = openPage(root);
+    ASSERT_TRUE(page);
+    LineupEditorWidget* second = page->editor(1);
+    EXPECT_EQ(second->warningLabel()->text(),
+              QStringLiteral("This team only has 4 eligible active bowlers. Mark the remaining 2 slots absent to start."));
+    EXPECT_FALSE(page->startButton()->isEnabled());
+
+    click(second->absentSwitch(4));
+    click(second->absentSwitch(5));
+    EXPECT_TRUE(page->startButton()->isEnabled());
+    DropdownField* absent = second->slotField(5);
+    EXPECT_EQ(absent->objectName(), QStringLiteral("lineup-b-slot-5-absent"));
+    EXPECT_FALSE(absent->isEnabled());
+    const int expected = root.store().leagueById(QStringLiteral("thu"))->absenteeScoreForOrder(2);
+    EXPECT_EQ(absent->helperLabel()->text(), QStringLiteral("Absentee score: %1").arg(expected));
+
+    // The substitute is offered with his mark until the switch goes off.
+    EXPECT_TRUE(second->slotField(0)->itemLabels().contains(QStringLiteral("Sally Spare (Substitute)")));
+    ASSERT_TRUE(second->slotField(0)->choose(QStringLiteral("sub")));
+    EXPECT_EQ(page->editor(1)->slotField(0)->objectName(), QStringLiteral("lineup-b-slot-0-sub"));
+    click(page->clubSubsSwitch());
+    EXPECT_FALSE(page->setup().showClubSubs());
+    EXPECT_FALSE(page->editor(1)->slotField(1)->itemLabels().contains(QStringLiteral("Sally Spare (Substitute)")));
+    EXPECT_TRUE(page->editor(1)->slotField(0)->itemLabels().contains(QStringLiteral("Sally Spare (Substitute)")));
+    shoot(root, "new_match_lineups.png");
+}
+
+TEST(NewMatch, SingleLaneLayoutShowsOneTeamAndReadiesTheOther)
+{
+    FixedClock clock(kNow);
+    ClubBuilder club = leagueClub();
+    club.snapshot.club.laneAssignmentMode = LaneAssignmentMode::singleLane;
+    // Team B (the even lane's team) has three bowlers.
+    for (int i = 4; i <= 6; ++i)
+        club.snapshot.memberships.erase(QStringLiteral("membership-b-p%1-b").arg(i));
+    MatchRoot root(club.snapshot);
+    NewMatchScreen* page = openPage(root);
+    ASSERT_TRUE(page);
+    EXPECT_EQ(page->lanesField()->itemLabels().mid(0, 3), (QStringList{"1", "2", "3"}));
+    EXPECT_FALSE(page->teamField(1)->isVisible());
+    EXPECT_EQ(page->teamField(0)->label(), QStringLiteral("Lane 1 Team"));
+    EXPECT_EQ(page->editor(0)->objectName(), QStringLiteral("lineup-editor-a"));
+    EXPECT_FALSE(page->editor(1)->isVisible());
+    QStringList hidden;
+    for (const LineupSlotDraft& slot : page->setup().secondLineup())
+        hidden << (slot.absent ? QStringLiteral("absent") : slot.playerId.value_or(QStringLiteral("open")));
+    EXPECT_EQ(hidden, (QStringList{"b-p1", "b-p2", "b-p3", "absent", "absent", "absent"}));
+    EXPECT_TRUE(page->startButton()->isEnabled());
+    shoot(root, "new_match_single_lane.png");
+
+    // Lane 5 has no pairing tonight: its hidden team goes, so no start.
+    ASSERT_TRUE(page->lanesField()->choose(QStringLiteral("6")));
+    EXPECT_EQ(page->teamField(0)->label(), QStringLiteral("Lane 6 Team"));
+    EXPECT_EQ(page->setup().lanePair(), 3);
+    EXPECT_FALSE(page->setup().firstTeamId().has_value());
+    EXPECT_FALSE(page->startButton()->isEnabled());
+
+    // Back to lane 1 and start: the match scores lane 1.
+    ASSERT_TRUE(page->lanesField()->choose(QStringLiteral("1")));
+    // Team A comes back with its bowlers, not with the cleared side's absent slots.
+    EXPECT_EQ(page->setup().firstLineup().first().playerId, QStringLiteral("a-p1"));
+    ASSERT_TRUE(page->startButton()->isEnabled());
+    click(page->startButton());
+    ASSERT_EVENTUALLY(root.page<GameScoringScreen>());
+    ASSERT_EQ(root.store().matches().size(), 1);
+    EXPECT_EQ(root.store().matches()[0].scoringLaneNumber, 1);
+}

@@ -1,0 +1,52 @@
+'use strict';
+// The end-to-end harness itself: one real `velmora` in loopback mode with
+// the test driver, driven to its first page; its window grabbed, a click,
+// its servers only on 127.0.0.0/8, and a clean exit when its window closes.
+//
+// node test_driver_smoke.js --velmora PATH --keyring PATH --screenshots DIR
+
+const assert = require('node:assert/strict');
+const fs = require('node:fs');
+const path = require('node:path');
+const { VelmoraProcess, listeningAddresses, isLoopback } = require('./velmora_process');
+
+function option(name, fallback) {
+  const i = process.argv.indexOf('--' + name);
+  return i > 0 && i + 1 < process.argv.length ? process.argv[i + 1] : fallback;
+}
+const screenshots = option('screenshots', '/tmp/velmora-driver-smoke');
+
+async function main() {
+  fs.mkdirSync(screenshots, { recursive: true });
+  const app = new VelmoraProcess({ velmora: option('velmora'), keyring: option('keyring'), name: 'admin' });
+  try {
+    await app.connect();
+    await app.wait('welcomeScreen', '', 60000);
+    await app.grab(path.join(screenshots, '01-welcome.png'));
+    const texts = await app.texts();
+    assert.ok(texts.length > 0, 'the welcome page shows texts');
+
+    // A widget that is not there is an answer, not a hang.
+    assert.equal((await app.find('noSuchWidget')).found, false);
+    await assert.rejects(app.click('noSuchWidget'), /no shown widget/);
+
+    await app.click('addThisDeviceButton');
+    await app.waitGone('welcomeScreen', 10000).catch(() => {});
+    await app.grab(path.join(screenshots, '02-after-click.png'));
+
+    for (const { address, port } of listeningAddresses(await app.programPid())) {
+      assert.ok(isLoopback(address), `listens on ${address}:${port} outside loopback`);
+    }
+    await app.close();
+    const { code } = await app.exited;
+    assert.equal(code, 0, 'exit code\n' + app.log);
+    console.log('ok   test driver smoke');
+  } catch (e) {
+    console.log('FAIL test driver smoke\n' + (e && e.stack || e) + '\n--- log ---\n' + app.log);
+    process.exitCode = 1;
+  } finally {
+    app.cleanUp();
+  }
+}
+
+main();

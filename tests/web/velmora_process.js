@@ -1,0 +1,169 @@
+'use strict';
+// One real `velmora` program for end-to-end tests: its own HOME and XDG
+// folders, its own D-Bus session with a private keyring (tools/with-keyring.sh),
+// loopback mode, offscreen, and the test driver on a local socket in a
+// folder only this user may enter. Requests are JSON lines; see
+// src/test_driver.h.
+
+const { spawn } = require('node:child_process');
+const fs = require('node:fs');
+const net = require('node:net');
+const os = require('node:os');
+const path = require('node:path');
+
+const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
+
+class VelmoraProcess {
+  // velmora: the host program; keyring: tools/with-keyring.sh; name: for logs.
+  constructor({ velmora, keyring, name, extraEnv = {} }) {
+    this.name = name;
+    this.root = fs.mkdtempSync(path.join(os.tmpdir(), 'velmora-e2e-' + name + '-'));
+    fs.chmodSync(this.root, 0o700);
+    const home = path.join(this.root, 'home');
+    const runtime = path.join(this.root, 'runtime');
+    for (const dir of [home, runtime, path.join(home, '.config'), path.join(home, '.local', 'share'),
+      path.join(home, '.cache')]) fs.mkdirSync(dir, { recursive: true, mode: 0o700 });
+    this.socketPath = path.join(this.root, 'driver.sock');
+    this.log = '';
+    const env = Object.assign({}, process.env, {
+      HOME: home,
+      XDG_CONFIG_HOME: path.join(home, '.config'),
+      XDG_DATA_HOME: path.join(home, '.local', 'share'),
+      XDG_CACHE_HOME: path.join(home, '.cache'),
+      XDG_RUNTIME_DIR: runtime,
+      QT_QPA_PLATFORM: 'offscreen',
+      VELMORA_LOOPBACK: '1',
+      VELMORA_TEST_DRIVER: this.socketPath,
+    }, extraEnv);
+    delete env.DBUS_SESSION_BUS_ADDRESS;
+    delete env.VELMORA_TEST;
+    this.child = spawn(keyring, [velmora], { env, stdio: ['ignore', 'pipe', 'pipe'], detached: true });
+    this.pid = this.child.pid;
+    const keep = (data) => { this.log += data; };
+    this.child.stdout.on('data', keep);
+    this.child.stderr.on('data', keep);
+    this.exited = new Promise((resolve) => this.child.on('exit', (code, signal) => {
+      this.exitCode = code;
+      resolve({ code, signal });
+    }));
+    this.nextId = 1;
+    this.pending = new Map();
+    this.buffer = '';
+  }
+
+  async connect(timeoutMs = 30000) {
+    const end = Date.now() + timeoutMs;
+    for (;;) {
+      if (this.exitCode !== undefined) throw new Error(this.name + ' exited with ' + this.exitCode + '\n' + this.log);
+      try {
+        this.socket = await new Promise((resolve, reject) => {
+          const s = net.createConnection(this.socketPath, () => resolve(s));
+          s.once('error', reject);
+        });
+        break;
+      } catch (e) {
+        if (Date.now() > end) throw new Error(this.name + ': the test driver did not answer\n' + this.log);
+        await sleep(100);
+      }
+    }
+    this.socket.setEncoding('utf8');
+    this.socket.on('data', (data) => {
+      this.buffer += data;
+      let at;
+      while ((at = this.buffer.indexOf('\n')) >= 0) {
+        const line = this.buffer.slice(0, at);
+        this.buffer = this.buffer.slice(at + 1);
+        const answer = JSON.parse(line);
+        const waiter = this.pending.get(answer.id);
+        if (waiter) {
+          this.pending.delete(answer.id);
+          waiter(answer);
+        }
+      }
+    });
+  }
+
+  // Sends one request; resolves with the answer, rejects on {"ok":false}.
+  request(op, fields = {}) {
+    const id = this.nextId++;
+    return new Promise((resolve, reject) => {
+      this.pending.set(id, (answer) => {
+        if (answer.ok) resolve(answer);
+        else reject(new Error(this.name + ' ' + op + ' ' + JSON.stringify(fields) + ': ' + answer.error
+          + (answer.last ? '\n  last: ' + JSON.stringify(answer.last) : '')
+          + (answer.texts ? '\n  shown: ' + answer.texts.slice(0, 40).join(' | ') : '')));
+      });
+      this.socket.write(JSON.stringify(Object.assign({ id, op }, fields)) + '\n');
+    });
+  }
+
+  // The program's own process id (the keyring wrapper's child's child).
+  programPid() { return this.request('pid').then((a) => a.pid); }
+  find(name) { return this.request('find', { name }); }
+  click(name) { return this.request('click', { name }); }
+  type(name, text, replace = true) { return this.request('type', { name, text, replace }); }
+  wait(name, contains = '', timeoutMs = 10000) { return this.request('wait', { name, contains, timeoutMs }); }
+  waitGone(name, timeoutMs = 10000) { return this.request('wait', { name, gone: true, timeoutMs }); }
+  texts() { return this.request('texts').then((a) => a.texts); }
+  grab(file) { return this.request('grab', { path: file }); }
+  hasColour(name, colour, tolerance = 24) {
+    return this.request('hasColour', { name, colour, tolerance }).then((a) => a.found);
+  }
+  close() { return this.request('close'); }
+
+  // Stops this program (and only it: its own process group) if it still runs.
+  kill() {
+    if (this.exitCode !== undefined) return;
+    try { process.kill(-this.pid, 'SIGKILL'); } catch (e) { /* gone already */ }
+  }
+
+  cleanUp() {
+    this.kill();
+    fs.rmSync(this.root, { recursive: true, force: true });
+  }
+}
+
+module.exports = { VelmoraProcess, sleep };
+
+// The TCP ports a process listens on, with their addresses, from its socket
+// inodes in /proc/<pid>/fd matched against /proc/net/tcp and tcp6.
+function listeningAddresses(pid) {
+  const inodes = new Set();
+  for (const fd of fs.readdirSync(`/proc/${pid}/fd`)) {
+    try {
+      const m = /^socket:\[(\d+)\]$/.exec(fs.readlinkSync(`/proc/${pid}/fd/${fd}`));
+      if (m) inodes.add(m[1]);
+    } catch (e) { /* closed meanwhile */ }
+  }
+  const out = [];
+  for (const table of ['/proc/net/tcp', '/proc/net/tcp6']) {
+    const lines = fs.readFileSync(table, 'utf8').trim().split('\n').slice(1);
+    for (const line of lines) {
+      const cols = line.trim().split(/\s+/);
+      if (cols[3] !== '0A' || !inodes.has(cols[9])) continue; // 0A: listening
+      const [hex, port] = cols[1].split(':');
+      out.push({ address: hexAddress(hex), port: parseInt(port, 16) });
+    }
+  }
+  return out;
+}
+
+function hexAddress(hex) {
+  if (hex.length === 8) return [3, 2, 1, 0].map((i) => parseInt(hex.substr(i * 2, 2), 16)).join('.');
+  // IPv6: four little-endian 32-bit words.
+  let bytes = [];
+  for (let w = 0; w < 4; w++) {
+    const word = hex.substr(w * 8, 8);
+    bytes = bytes.concat([3, 2, 1, 0].map((i) => parseInt(word.substr(i * 2, 2), 16)));
+  }
+  const v4mapped = bytes.slice(0, 10).every((b) => b === 0) && bytes[10] === 255 && bytes[11] === 255;
+  if (v4mapped) return bytes.slice(12).join('.');
+  if (bytes.slice(0, 15).every((b) => b === 0) && bytes[15] === 1) return '::1';
+  if (bytes.every((b) => b === 0)) return '::';
+  return bytes.map((b) => b.toString(16).padStart(2, '0')).join('');
+}
+
+const isLoopback = (address) => address.startsWith('127.') || address === '::1';
+
+module.exports.listeningAddresses = listeningAddresses;
+module.exports.isLoopback = isLoopback;
