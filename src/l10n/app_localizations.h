@@ -30,6 +30,18 @@ public:
 
     virtual QString localeName() const = 0;
 
+    // The texts of one family of screens, kept in a table of their own
+    // (`l10n/<family>_texts.h`: a plain class whose members return their
+    // English text inline, each declared once). Adding a text to a family
+    // then recompiles that family's screens only, not every includer of
+    // this catalogue.
+    template <class Table>
+    const Table& table() const
+    {
+        static const Table texts;
+        return texts;
+    }
+
     // Application.
     virtual QString appTitle() const = 0;
 
