@@ -4,9 +4,9 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
+#include "screens/scoring/game_scoring_screen.h"
 #include "screens/shell/app_routes.h"
 #include "screens/shell/app_scope.h"
-#include "screens/shell/placeholder_screens.h"
 #include "screens/shell/route_table.h"
 #include "state/app_store.h"
 #include "theme/theme_host.h"
@@ -199,19 +199,7 @@ void ScorekeeperHomeScreen::showView(const ScorekeeperHomeView& view)
 
 void ScorekeeperHomeScreen::openGameScoring(const ViewContext& context, const QString& matchId, int gameIndex)
 {
-    Q_UNUSED(gameIndex);
-    Navigator* navigator = context.navigator;
-    if (!navigator)
-        return;
-    // Stands in for the live score sheet until it is built.
-    const std::optional<LeagueMatch> match = AppScope::read(context).matchById(matchId);
-    const QString title = match ? context.l10n().teamsVersus(match->team1NameSnapshot, match->team2NameSnapshot)
-                                : matchId;
-    navigator->push(new PlaceholderScreen(context, {.title = title,
-                                                    .objectName = QStringLiteral("gameScoringScreen"),
-                                                    .section = AppSection::home,
-                                                    .activity = DeviceActivity::scoring,
-                                                    .showNavigation = false}));
+    velmora::openGameScoring(context, matchId, gameIndex);
 }
 
 void ScorekeeperHomeScreen::openNewMatch(const ViewContext& context, const NewMatchRequest& request)
