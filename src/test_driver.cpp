@@ -175,11 +175,22 @@ std::optional<Target> findTarget(const QString& path)
 
 QJsonObject describe(const Target& target)
 {
-    return {{QStringLiteral("found"), true},
-            {QStringLiteral("name"), target.cell ? target.key : target.widget->objectName()},
-            {QStringLiteral("text"), target.text},
-            {QStringLiteral("accessibleName"), target.accessibleName},
-            {QStringLiteral("enabled"), target.enabled}};
+    QJsonObject answer{{QStringLiteral("found"), true},
+                       {QStringLiteral("name"), target.cell ? target.key : target.widget->objectName()},
+                       {QStringLiteral("text"), target.text},
+                       {QStringLiteral("accessibleName"), target.accessibleName},
+                       {QStringLiteral("enabled"), target.enabled}};
+    // A dropdown also names its items.
+    auto* combo = target.cell ? nullptr : qobject_cast<QComboBox*>(target.widget.data());
+    if (!combo && !target.cell && target.widget)
+        combo = target.widget->findChild<QComboBox*>();
+    if (combo) {
+        QJsonArray items;
+        for (int i = 0; i < combo->count(); ++i)
+            items.append(combo->itemText(i));
+        answer.insert(QStringLiteral("items"), items);
+    }
+    return answer;
 }
 
 QStringList shownTexts()

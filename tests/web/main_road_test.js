@@ -65,7 +65,11 @@ async function pageShot(page, label) {
 
 // The bottom-bar destinations, left to right: Home, Club, History, Settings.
 const destination = { home: 0.125, club: 0.375, history: 0.625, settings: 0.875 };
-const goTo = (program, where) => program.click('appNavigationBar', [destination[where], 0.5]);
+async function goTo(program, where) {
+  // A notice lies over the bar's middle for four seconds, as it would for a user.
+  await program.waitGone('noticeHost', 6000).catch(() => {});
+  await program.click('appNavigationBar', [destination[where], 0.5]);
+}
 
 async function main() {
   fs.rmSync(screenshots, { recursive: true, force: true });
@@ -133,6 +137,8 @@ async function main() {
     let address;
     let joinCode;
     await step('admin adds the scorer tablet and shows its setup code', async () => {
+      await admin.click('advancedSettingsScreen>appBarBack');
+      await admin.wait('applicationSettingsScreen');
       await goTo(admin, 'club');
       await admin.wait('setupScreen');
       await admin.click('setupTile/devices');
@@ -171,24 +177,41 @@ async function main() {
       await admin.waitGone('provisioningQrDialog');
     });
 
-    let tvUrl;
-    await step('admin reads the TV address of the tablet lane', async () => {
-      await admin.wait('urlRoutePill>urlValue', 'http://127.0.0.1:' + tvPort);
-      tvUrl = (await admin.text('urlRoutePill>urlValue')).text.trim();
-      assert.match(tvUrl, new RegExp('^http://127\\.0\\.0\\.1:' + tvPort + '/tv/lane_\\d+$'));
-    });
-
     await step('admin starts a match on the tablet lane pair', async () => {
       await goTo(admin, 'home');
       await admin.wait('dashboardScreen>newMatchButton');
       await admin.click('dashboardScreen>newMatchButton');
       await admin.wait('newMatchScreen>lanesField');
       await admin.select('newMatchScreen>lanesField', 'Lanes 1-2');
+      // Teams and lineups: a team for each lane where none is scheduled,
+      // then each empty lineup slot from its team's roster.
+      for (const lane of [1, 2]) {
+        const selector = `newMatchScreen>team-selector-Lane ${lane} Team-*`;
+        const team = await admin.text(selector);
+        if (team.name.endsWith('-none')) await admin.select(selector, team.items[lane - 1]);
+      }
+      await admin.grab(path.join(screenshots, 'debug-new-match.png'));
       await shot(admin, 'new-match');
       await admin.waitEnabled('newMatchScreen>startMatchButton');
       await admin.click('newMatchScreen>startMatchButton');
       await admin.wait('noticeHost', 'Match started on Lanes 1-2. Score it on that lane\'s scorer tablet.');
       await shot(admin, 'match-started');
+    });
+
+    // The device page previews a lane, and names its TV address, once a
+    // match is live there.
+    let tvUrl;
+    await step("admin reads the tablet lane's TV Browser URL", async () => {
+      await goTo(admin, 'club');
+      await admin.wait('setupScreen');
+      await admin.click('setupTile/devices');
+      await admin.wait('deviceMonitorScreen>deviceCards');
+      await admin.click('deviceCards>text:Lane Tablet');
+      await admin.wait('urlRoutePill>urlValue', 'http://127.0.0.1:' + tvPort);
+      tvUrl = (await admin.text('urlRoutePill>urlValue')).text.trim();
+      assert.match(tvUrl, new RegExp('^http://127\\.0\\.0\\.1:' + tvPort + '/tv/lane_\\d+$'));
+      await shot(admin, 'tv-browser-url');
+      await goTo(admin, 'home');
     });
 
     await step('admin opens the live match from Live Now', async () => {
