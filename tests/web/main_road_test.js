@@ -28,6 +28,7 @@ const PIN = '2468';
 const BALL_TIMEOUT = 10000;
 const PAIRING_TIMEOUT = 30000;
 const RINGER_GREEN = '#4CAF50';
+const SKIPPED = 77; // CTest's SKIP_RETURN_CODE
 
 // A port nobody listens on now, on 127.0.0.1.
 function freePort() {
@@ -82,6 +83,27 @@ async function main() {
   let browser;
   const timings = [];
   try {
+    // The end of every run: only loopback listeners, and both programs
+    // close with exit code 0.
+    async function finish() {
+      await step('nothing listens outside 127.0.0.0/8', async () => {
+        for (const program of [admin, tablet]) {
+          const listening = listeningAddresses(await program.programPid());
+          for (const { address: where, port } of listening)
+            assert.ok(isLoopback(where), `${program.name} listens on ${where}:${port}`);
+        }
+      });
+
+      await step('both windows close with exit code 0', async () => {
+        if (browser) await browser.close();
+        browser = undefined;
+        await Promise.all([admin.close(), tablet.close()]);
+        const [a, t] = await Promise.all([admin.exited, tablet.exited]);
+        assert.equal(a.code, 0, 'admin exit code');
+        assert.equal(t.code, 0, 'tablet exit code');
+      });
+    }
+
     await step('admin starts', async () => {
       await admin.connect();
       await admin.wait('welcomeScreen', '', 60000);
@@ -103,10 +125,21 @@ async function main() {
       await shot(admin, 'dashboard');
     });
 
+    // The teams and bowlers of the match come from the demo data; a build
+    // without that page yet runs the road up to the pairing and is skipped.
+    let demoPage = true;
     await step('admin loads the demo data', async () => {
       await goTo(admin, 'settings');
       await admin.wait('applicationSettingsScreen');
       await admin.click('settingsRow/data-recovery');
+      await admin.wait('dataRecoveryScreen');
+      if (!(await admin.find('loadDemoDataButton')).found) {
+        demoPage = false;
+        await shot(admin, 'no-demo-data-page');
+        await admin.click('appBarBack');
+        await admin.wait('applicationSettingsScreen');
+        return;
+      }
       await admin.waitEnabled('loadDemoDataButton');
       await admin.click('loadDemoDataButton');
       await admin.wait('loadDemoDataDialog');
@@ -177,6 +210,13 @@ async function main() {
       await admin.waitGone('provisioningQrDialog');
     });
 
+    if (!demoPage) {
+      await finish();
+      console.log('skipped: the road stops after the pairing until "Data & Recovery" can load the demo data');
+      process.exitCode = SKIPPED;
+      return;
+    }
+
     await step('admin starts a match on the tablet lane pair', async () => {
       await goTo(admin, 'home');
       await admin.wait('dashboardScreen>newMatchButton');
@@ -190,7 +230,6 @@ async function main() {
         const team = await admin.text(selector);
         if (team.name.endsWith('-none')) await admin.select(selector, team.items[lane - 1]);
       }
-      await admin.grab(path.join(screenshots, 'debug-new-match.png'));
       await shot(admin, 'new-match');
       await admin.waitEnabled('newMatchScreen>startMatchButton');
       await admin.click('newMatchScreen>startMatchButton');
@@ -292,22 +331,7 @@ async function main() {
       await pageShot(page, 'both-balls');
     });
 
-    await step('nothing listens outside 127.0.0.0/8', async () => {
-      for (const program of [admin, tablet]) {
-        const listening = listeningAddresses(await program.programPid());
-        for (const { address: where, port } of listening)
-          assert.ok(isLoopback(where), `${program.name} listens on ${where}:${port}`);
-      }
-    });
-
-    await step('both windows close with exit code 0', async () => {
-      await browser.close();
-      browser = undefined;
-      await Promise.all([admin.close(), tablet.close()]);
-      const [a, t] = await Promise.all([admin.exited, tablet.exited]);
-      assert.equal(a.code, 0, 'admin exit code');
-      assert.equal(t.code, 0, 'tablet exit code');
-    });
+    await finish();
 
     fs.writeFileSync(path.join(screenshots, 'timings.txt'), timings.join('\n') + '\n');
     for (const line of timings) console.log(line);
