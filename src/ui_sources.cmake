@@ -2,6 +2,8 @@
 set(VELMORA_UI_SOURCES
   l10n/app_localizations.cpp
   l10n/app_localizations.h
+  l10n/history_texts.h
+  l10n/lane_display_texts.h
   l10n/rules_guide_en.cpp
   screens/admin/admin_forms.cpp
   screens/admin/admin_forms.h
@@ -61,6 +63,14 @@ set(VELMORA_UI_SOURCES
   screens/scoring/game_scoring_screen.h
   screens/scoring/history_match_detail_screen.cpp
   screens/scoring/history_match_detail_screen.h
+  screens/scoring/history_screen.cpp
+  screens/scoring/history_screen.h
+  screens/scoring/history_view.cpp
+  screens/scoring/history_view.h
+  screens/scoring/lane_display_screen.cpp
+  screens/scoring/lane_display_screen.h
+  screens/scoring/lane_display_view.cpp
+  screens/scoring/lane_display_view.h
   screens/scoring/lineup_editor.cpp
   screens/scoring/lineup_editor.h
   screens/scoring/lineup_rules.cpp
