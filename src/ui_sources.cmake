@@ -4,6 +4,7 @@ set(VELMORA_UI_SOURCES
   l10n/app_localizations.h
   l10n/history_texts.h
   l10n/lane_display_texts.h
+  l10n/presentation_texts.h
   l10n/rules_guide_en.cpp
   screens/admin/admin_forms.cpp
   screens/admin/admin_forms.h
@@ -81,6 +82,10 @@ set(VELMORA_UI_SOURCES
   screens/scoring/new_match_screen.h
   screens/scoring/new_match_view.cpp
   screens/scoring/new_match_view.h
+  screens/scoring/presentation_layout.cpp
+  screens/scoring/presentation_layout.h
+  screens/scoring/presentation_view.cpp
+  screens/scoring/presentation_view.h
   screens/scoring/reorder_sheet.cpp
   screens/scoring/reorder_sheet.h
   screens/scoring/score_entry.cpp

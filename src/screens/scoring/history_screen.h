@@ -7,6 +7,7 @@
 #include "screens/scoring/history_view.h"
 #include "screens/shell/screen_base.h"
 
+class QAbstractButton;
 class QLabel;
 
 namespace velmora {

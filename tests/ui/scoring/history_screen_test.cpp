@@ -206,7 +206,7 @@ TEST(HistoryScreen, DemoClubLeadersFiltersAndOpening)
     planned.leagueId = snapshot.leagues.begin()->first;
     planned.team1Id = snapshot.matches.begin()->second.team1Id;
     planned.team2Id = snapshot.matches.begin()->second.team2Id;
-    planned.matchupId.clear();
+    planned.matchupId.reset();
     snapshot.matches.insert({planned.id, planned});
     ScoringRoot root(snapshot);
     ASSERT_TRUE(root.started);

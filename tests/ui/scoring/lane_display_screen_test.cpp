@@ -80,7 +80,7 @@ TEST(LaneDisplayView, RoutesPickTheBoardTheRemoteCardOrTheInvalidPage)
         }
     }
     const LaneDisplayView live = LaneDisplayView::local(*store, QStringLiteral("lane_3"));
-    EXPECT_EQ(live.board.leagueName, QStringLiteral("Tuesday Night"));
+    EXPECT_EQ(live.board.leagueName, QStringLiteral("Tuesday Night (2026)"));
     EXPECT_EQ(live.board.totalGames, 3);
 
     // The remote route never shows lane data, even when a state arrives.
@@ -131,8 +131,8 @@ TEST(LaneDisplayStage, MarginsAndScaleFollowThePageSize)
     };
     const QList<Case> cases = {
         {{1920, 1080}, 40, 32, 1016.0 / 810},
-        {{1500, 900}, 40, 32, 836.0 / 810},
-        {{1499, 899}, 30, 18, 863.0 / 810},
+        {{1500, 900}, 40, 32, 1420.0 / 1440},
+        {{1499, 899}, 30, 18, 1439.0 / 1440},
         {{1100, 2000}, 30, 32, 1040.0 / 1440},
         {{1099, 600}, 20, 18, 564.0 / 810},
         {{0, 0}, 20, 18, 0},
@@ -243,7 +243,7 @@ TEST(GoldenLaneDisplay, StageWaitingLiveAndFinal)
     snapshot.matches.insert({finished.id, finished});
     ScoreSheetStore store(snapshot);
     recordBall(*store, QStringLiteral("m1"), kTeam1, 0, 0, QStringLiteral("9"));
-    recordBall(*store, QStringLiteral("m1"), kTeam1, 1, 0, QStringLiteral("X"));
+    recordBall(*store, QStringLiteral("m1"), kTeam1, 1, 0, QStringLiteral("12"));
 
     struct Case {
         QString laneId;
