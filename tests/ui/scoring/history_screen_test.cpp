@@ -110,7 +110,7 @@ TEST(HistoryView, FiltersAndCardTexts)
         EXPECT_EQ(row.title, QStringLiteral("Pin Pals vs Alley Cats"));
         EXPECT_EQ(row.seriesLine, QStringLiteral("Series: 0 - 0"));
         const QString league = row.matchId == QStringLiteral("orphan") ? QStringLiteral("Independent Match")
-                                                                       : QStringLiteral("Tuesday Night");
+                                                                       : QStringLiteral("Tuesday Night (2026)");
         EXPECT_TRUE(row.leagueLine.startsWith(league + QStringLiteral(" • "))) << row.leagueLine.toStdString();
     }
 }
@@ -233,8 +233,8 @@ TEST(HistoryScreen, DemoClubLeadersFiltersAndOpening)
 
     const QString first = history->view().matches.first().matchId;
     clickAt(history->matchList()->viewport(), history->actionRect(first, HistoryScreen::RowAction::open));
-    ASSERT_EVENTUALLY(qobject_cast<HistoryMatchDetailScreen*>(root.topContent()));
-    EXPECT_EQ(qobject_cast<HistoryMatchDetailScreen*>(root.topContent())->view().matchId, first);
+    ASSERT_EVENTUALLY(qobject_cast<HistoryMatchDetailScreen*>(root.navigator()->pages().last()));
+    EXPECT_EQ(qobject_cast<HistoryMatchDetailScreen*>(root.navigator()->pages().last())->view().matchId, first);
 }
 
 TEST(HistoryScreen, DeleteAsksFirst)
@@ -288,5 +288,5 @@ TEST(HistoryScreen, PrintShowsTheStoresMessage)
         QStringLiteral("Printing is unavailable on this device right now. Scorecard saved to ") + folder.path()))
         << root.notices->shown().first().toStdString();
     // Printing opened nothing else.
-    EXPECT_EQ(root.topContent(), history);
+    EXPECT_EQ(root.navigator()->pages().last(), history);
 }

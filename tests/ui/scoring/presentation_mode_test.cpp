@@ -238,8 +238,9 @@ TEST(PresentationMode, DefaultOnOpensPresentedAndKeepsItThroughASmallWindow)
     EXPECT_EQ(layout->subtitleLabel()->text(), QStringLiteral("Lakeside Lanes • Tuesday Night (2026)"));
     EXPECT_FALSE(layout->readOnlyLabel()->isVisible());
     EXPECT_EQ(layout->gameChips().size(), 2);
-    EXPECT_NEAR(layout->grid()->model().metrics.rowHeight, 99.8, 0.05);
-    EXPECT_NEAR(layout->grid()->model().metrics.nameWidth, 340.1, 0.05);
+    // The metrics of the room the page frame leaves the layout.
+    EXPECT_EQ(layout->grid()->model().metrics, presentation::boardMetrics(layout->width(), layout->height(), 6, 1.0).grid);
+    EXPECT_EQ(layout->grid()->width(), layout->width());
     EXPECT_EQ(layout->grid()->model().teamId, kTeam2);
     ASSERT_EVENTUALLY(qobject_cast<PresentationOutputSheet*>(root.topDialog()));
     root.overlay()->dismissTop();
@@ -301,7 +302,7 @@ TEST(PresentationMode, TheLanesTvAddressFollowsTheAssistSetting)
         ASSERT_EVENTUALLY(root.display->size() == 2);
         EXPECT_EQ(root.display->last(), QStringLiteral("show http://127.0.0.1:9090/tv/lane_4"));
         // Leaving the sheet clears the display.
-        root.navigator()->popPage(root.topPage());
+        root.navigator()->popPage(root.navigator()->pages().last());
         ASSERT_EVENTUALLY(root.display->size() == 3);
         EXPECT_EQ(root.display->last(), QStringLiteral("clear"));
     }
