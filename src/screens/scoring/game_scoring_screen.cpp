@@ -857,7 +857,7 @@ GameScoringScreen::~GameScoringScreen()
     // The external display keeps no page of a sheet that is gone.
     if (m_handedOn)
         runCommand(nullptr, ViewContext{}, QStringLiteral("GameScoringScreen.clearExternalDisplay"),
-                   m_externalDisplay->clear(), Failure::logOnly());
+                   m_externalDisplay->clearTvDisplay(), Failure::logOnly());
 }
 
 bool GameScoringScreen::presentationLayoutAvailable() const
@@ -1027,7 +1027,7 @@ void GameScoringScreen::syncExternalDisplay()
             return;
         m_handedOn = url;
         run(QStringLiteral("syncExternalDisplay"),
-            url ? m_externalDisplay->showTvDisplayUrl(*url) : m_externalDisplay->clear(), Failure::logOnly());
+            url ? m_externalDisplay->showTvDisplayUrl(*url) : m_externalDisplay->clearTvDisplay(), Failure::logOnly());
     });
 }
 

@@ -86,7 +86,7 @@ public:
     {
         co_await ExternalDisplayController::instance().showTvDisplayUrl(std::move(url));
     }
-    QCoro::Task<> clear() override { co_await ExternalDisplayController::instance().clear(); }
+    QCoro::Task<> clearTvDisplay() override { co_await ExternalDisplayController::instance().clear(); }
 };
 
 } // namespace

@@ -76,7 +76,7 @@ class ExternalDisplayOutput {
 public:
     virtual ~ExternalDisplayOutput() = default;
     virtual QCoro::Task<> showTvDisplayUrl(QString url) = 0;
-    virtual QCoro::Task<> clear() = 0;
+    virtual QCoro::Task<> clearTvDisplay() = 0;
     // The platform's controller.
     static std::shared_ptr<ExternalDisplayOutput> platform();
 };

@@ -65,7 +65,7 @@ public:
         m_log->append(QStringLiteral("show ") + url);
         co_return;
     }
-    QCoro::Task<> clear() override
+    QCoro::Task<> clearTvDisplay() override
     {
         m_log->append(QStringLiteral("clear"));
         co_return;
