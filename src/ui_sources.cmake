@@ -3,6 +3,7 @@ set(VELMORA_UI_SOURCES
   l10n/app_localizations.cpp
   l10n/app_localizations.h
   l10n/rules_guide_en.cpp
+  l10n/team_texts.h
   screens/admin/admin_forms.cpp
   screens/admin/admin_forms.h
   screens/admin/club_screen.cpp
@@ -25,6 +26,12 @@ set(VELMORA_UI_SOURCES
   screens/admin/team_detail_screen.h
   screens/admin/team_detail_view.cpp
   screens/admin/team_detail_view.h
+  screens/admin/team_editor.cpp
+  screens/admin/team_editor.h
+  screens/admin/teams_screen.cpp
+  screens/admin/teams_screen.h
+  screens/admin/teams_view.cpp
+  screens/admin/teams_view.h
   screens/devices/admin_elsewhere_screen.cpp
   screens/devices/admin_elsewhere_screen.h
   screens/devices/device_access_dialog.cpp
