@@ -3,6 +3,7 @@
 #include "screens/admin/dashboard_screen.h"
 #include "screens/admin/quick_start_screen.h"
 #include "screens/admin/club_screen.h"
+#include "screens/admin/players_screen.h"
 #include "screens/admin/teams_screen.h"
 #include "screens/shell/about_screen.h"
 #include "screens/shell/admin_locked_screen.h"
@@ -93,7 +94,7 @@ QList<RouteEntry> buildTable()
     table << guarded(AppRoutes::teams, admin, &L::teamsTitle, &L::teamsLockedMessage,
                      [](const ViewContext& context) -> QWidget* { return new TeamsScreen(context); });
     table << guarded(AppRoutes::players, admin, &L::bowlersTitle, &L::bowlersLockedMessage,
-                     placeholder(&L::bowlersTitle, "playersScreen", AppSection::setup));
+                     [](const ViewContext& context) -> QWidget* { return new PlayersScreen(context); });
     table << guarded(AppRoutes::devices, admin, &L::deviceSetupTitle, &L::devicesLockedMessage,
                      [](const ViewContext& context) -> QWidget* { return new DeviceMonitorScreen(context); });
     table << guarded(AppRoutes::deviceSettings, device, &L::deviceSettingsTitle, &L::deviceSettingsLockedMessage,
