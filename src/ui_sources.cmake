@@ -2,9 +2,16 @@
 set(VELMORA_UI_SOURCES
   l10n/app_localizations.cpp
   l10n/app_localizations.h
+  l10n/bowler_texts.h
+  l10n/history_texts.h
+  l10n/lane_display_texts.h
+  l10n/presentation_texts.h
   l10n/rules_guide_en.cpp
+  l10n/team_texts.h
   screens/admin/admin_forms.cpp
   screens/admin/admin_forms.h
+  screens/admin/bowler_import_dialog.cpp
+  screens/admin/bowler_import_dialog.h
   screens/admin/club_screen.cpp
   screens/admin/club_screen.h
   screens/admin/club_view.cpp
@@ -17,6 +24,10 @@ set(VELMORA_UI_SOURCES
   screens/admin/player_detail_screen.h
   screens/admin/player_detail_view.cpp
   screens/admin/player_detail_view.h
+  screens/admin/players_screen.cpp
+  screens/admin/players_screen.h
+  screens/admin/players_view.cpp
+  screens/admin/players_view.h
   screens/admin/quick_start_screen.cpp
   screens/admin/quick_start_screen.h
   screens/admin/quick_start_view.cpp
@@ -25,6 +36,12 @@ set(VELMORA_UI_SOURCES
   screens/admin/team_detail_screen.h
   screens/admin/team_detail_view.cpp
   screens/admin/team_detail_view.h
+  screens/admin/team_editor.cpp
+  screens/admin/team_editor.h
+  screens/admin/teams_screen.cpp
+  screens/admin/teams_screen.h
+  screens/admin/teams_view.cpp
+  screens/admin/teams_view.h
   screens/devices/admin_elsewhere_screen.cpp
   screens/devices/admin_elsewhere_screen.h
   screens/devices/device_access_dialog.cpp
@@ -61,6 +78,14 @@ set(VELMORA_UI_SOURCES
   screens/scoring/game_scoring_screen.h
   screens/scoring/history_match_detail_screen.cpp
   screens/scoring/history_match_detail_screen.h
+  screens/scoring/history_screen.cpp
+  screens/scoring/history_screen.h
+  screens/scoring/history_view.cpp
+  screens/scoring/history_view.h
+  screens/scoring/lane_display_screen.cpp
+  screens/scoring/lane_display_screen.h
+  screens/scoring/lane_display_view.cpp
+  screens/scoring/lane_display_view.h
   screens/scoring/lineup_editor.cpp
   screens/scoring/lineup_editor.h
   screens/scoring/lineup_rules.cpp
@@ -71,6 +96,10 @@ set(VELMORA_UI_SOURCES
   screens/scoring/new_match_screen.h
   screens/scoring/new_match_view.cpp
   screens/scoring/new_match_view.h
+  screens/scoring/presentation_layout.cpp
+  screens/scoring/presentation_layout.h
+  screens/scoring/presentation_view.cpp
+  screens/scoring/presentation_view.h
   screens/scoring/reorder_sheet.cpp
   screens/scoring/reorder_sheet.h
   screens/scoring/score_entry.cpp

@@ -3,12 +3,16 @@
 #include "screens/admin/dashboard_screen.h"
 #include "screens/admin/quick_start_screen.h"
 #include "screens/admin/club_screen.h"
+#include "screens/admin/players_screen.h"
+#include "screens/admin/teams_screen.h"
 #include "screens/shell/about_screen.h"
 #include "screens/shell/admin_locked_screen.h"
 #include "screens/devices/device_information_screen.h"
 #include "screens/devices/device_monitor_screen.h"
 #include "screens/devices/scorekeeper_device_screen.h"
 #include "screens/devices/scorekeeper_home_screen.h"
+#include "screens/scoring/history_screen.h"
+#include "screens/scoring/lane_display_screen.h"
 #include "screens/scoring/new_match_screen.h"
 #include "screens/settings/advanced_settings_screen.h"
 #include "screens/settings/application_settings_screen.h"
@@ -90,9 +94,9 @@ QList<RouteEntry> buildTable()
     table << guarded(AppRoutes::leagues, admin, &L::leaguesTitle, &L::leaguesLockedMessage,
                      placeholder(&L::leaguesTitle, "leaguesScreen", AppSection::setup));
     table << guarded(AppRoutes::teams, admin, &L::teamsTitle, &L::teamsLockedMessage,
-                     placeholder(&L::teamsTitle, "teamsScreen", AppSection::setup));
+                     [](const ViewContext& context) -> QWidget* { return new TeamsScreen(context); });
     table << guarded(AppRoutes::players, admin, &L::bowlersTitle, &L::bowlersLockedMessage,
-                     placeholder(&L::bowlersTitle, "playersScreen", AppSection::setup));
+                     [](const ViewContext& context) -> QWidget* { return new PlayersScreen(context); });
     table << guarded(AppRoutes::devices, admin, &L::deviceSetupTitle, &L::devicesLockedMessage,
                      [](const ViewContext& context) -> QWidget* { return new DeviceMonitorScreen(context); });
     table << guarded(AppRoutes::deviceSettings, device, &L::deviceSettingsTitle, &L::deviceSettingsLockedMessage,
@@ -117,7 +121,7 @@ QList<RouteEntry> buildTable()
     table << RouteEntry{AppRoutes::newMatch, RouteGuard::none, nullptr, nullptr,
                         [](const ViewContext& context) -> QWidget* { return new NewMatchScreen(context); }};
     table << guarded(AppRoutes::history, admin, &L::historyTitle, &L::historyLockedMessage,
-                     placeholder(&L::historyTitle, "historyScreen", AppSection::history, DeviceActivity::history));
+                     [](const ViewContext& context) -> QWidget* { return new HistoryScreen(context); });
     table << guarded(AppRoutes::rules, device, &L::rulesAndGuideTitle, &L::rulesLockedMessage,
                      [](const ViewContext& context) -> QWidget* { return new RulesScreen(context); });
     table << guarded(AppRoutes::about, device, &L::aboutTitle, &L::aboutLockedMessage,
