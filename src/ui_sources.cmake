@@ -2,6 +2,7 @@
 set(VELMORA_UI_SOURCES
   l10n/app_localizations.cpp
   l10n/app_localizations.h
+  l10n/data_recovery_texts.h
   l10n/rules_guide_en.cpp
   screens/admin/admin_forms.cpp
   screens/admin/admin_forms.h
@@ -83,6 +84,12 @@ set(VELMORA_UI_SOURCES
   screens/settings/advanced_settings_screen.h
   screens/settings/application_settings_screen.cpp
   screens/settings/application_settings_screen.h
+  screens/settings/data_recovery_dialogs.cpp
+  screens/settings/data_recovery_dialogs.h
+  screens/settings/data_recovery_screen.cpp
+  screens/settings/data_recovery_screen.h
+  screens/settings/data_recovery_view.cpp
+  screens/settings/data_recovery_view.h
   screens/settings/presentation_settings_screen.cpp
   screens/settings/presentation_settings_screen.h
   screens/settings/settings_apply.cpp

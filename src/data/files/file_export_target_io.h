@@ -61,8 +61,9 @@ QString exportDirectory(const QString& folder = {});
 // Writes the text as UTF-8 (or the bytes) to a new file in the documents
 // folder and completes with its full path. An existing file is never
 // replaced: when the name is taken, the first free "name_2.ext", "name_3.ext"
-// ... is used. The file name must be a plain name without folders.
-QCoro::Task<QString> saveTextExport(ExportTargets targets, QString fileName, QString text);
+// ... is used. The file name must be a plain name without folders. With
+// `ownerOnly` only the user who writes it may read the file.
+QCoro::Task<QString> saveTextExport(ExportTargets targets, QString fileName, QString text, bool ownerOnly = false);
 QCoro::Task<QString> saveBinaryExport(ExportTargets targets, QString fileName, QByteArray bytes);
 
 } // namespace velmora

@@ -12,6 +12,7 @@
 #include "screens/scoring/new_match_screen.h"
 #include "screens/settings/advanced_settings_screen.h"
 #include "screens/settings/application_settings_screen.h"
+#include "screens/settings/data_recovery_screen.h"
 #include "screens/settings/presentation_settings_screen.h"
 #include "screens/settings/tv_displays_screen.h"
 #include "screens/shell/placeholder_screens.h"
@@ -111,7 +112,7 @@ QList<RouteEntry> buildTable()
     table << guarded(AppRoutes::advanced, admin, &L::advancedTitle, &L::advancedLockedMessage,
                      [](const ViewContext& context) -> QWidget* { return new AdvancedSettingsScreen(context); });
     table << guarded(AppRoutes::dataRecovery, device, &L::dataAndRecoveryTitle, &L::dataRecoveryLockedMessage,
-                     placeholder(&L::dataAndRecoveryTitle, "dataRecoveryScreen", AppSection::settings));
+                     [](const ViewContext& context) -> QWidget* { return new DataRecoveryScreen(context); });
     table << guarded(AppRoutes::quickStart, admin, &L::startLeagueNightTitle, &L::quickStartLockedMessage,
                      [](const ViewContext& context) -> QWidget* { return new QuickStartScreen(context); });
     table << RouteEntry{AppRoutes::newMatch, RouteGuard::none, nullptr, nullptr,
