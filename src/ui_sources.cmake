@@ -2,6 +2,7 @@
 set(VELMORA_UI_SOURCES
   l10n/app_localizations.cpp
   l10n/app_localizations.h
+  l10n/branding_texts.h
   l10n/data_recovery_texts.h
   l10n/rules_guide_en.cpp
   screens/admin/admin_forms.cpp
@@ -80,10 +81,14 @@ set(VELMORA_UI_SOURCES
   screens/scoring/score_pad.h
   screens/scoring/score_sheet_view.cpp
   screens/scoring/score_sheet_view.h
+  screens/settings/admin_branding_screen.cpp
+  screens/settings/admin_branding_screen.h
   screens/settings/advanced_settings_screen.cpp
   screens/settings/advanced_settings_screen.h
   screens/settings/application_settings_screen.cpp
   screens/settings/application_settings_screen.h
+  screens/settings/branding_utils.cpp
+  screens/settings/branding_utils.h
   screens/settings/data_recovery_dialogs.cpp
   screens/settings/data_recovery_dialogs.h
   screens/settings/data_recovery_screen.cpp

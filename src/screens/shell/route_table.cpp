@@ -5,11 +5,13 @@
 #include "screens/admin/club_screen.h"
 #include "screens/shell/about_screen.h"
 #include "screens/shell/admin_locked_screen.h"
+#include "screens/shell/app_scope.h"
 #include "screens/devices/device_information_screen.h"
 #include "screens/devices/device_monitor_screen.h"
 #include "screens/devices/scorekeeper_device_screen.h"
 #include "screens/devices/scorekeeper_home_screen.h"
 #include "screens/scoring/new_match_screen.h"
+#include "screens/settings/admin_branding_screen.h"
 #include "screens/settings/advanced_settings_screen.h"
 #include "screens/settings/application_settings_screen.h"
 #include "screens/settings/data_recovery_screen.h"
@@ -100,7 +102,9 @@ QList<RouteEntry> buildTable()
                      [](const ViewContext& context) -> QWidget* { return new DeviceInformationScreen(context); });
     // The branding screen edits the current club (its id is read when built).
     table << guarded(AppRoutes::branding, admin, &L::clubBrandingTitle, &L::brandingLockedMessage,
-                     placeholder(&L::clubBrandingTitle, "adminBrandingScreen", AppSection::setup));
+                     [](const ViewContext& context) -> QWidget* {
+                         return new AdminBrandingScreen(context, AppScope::read(context).club().id);
+                     });
     table << guarded(AppRoutes::applicationSettings, admin, &L::settingsTitle, &L::settingsLockedMessage,
                      [](const ViewContext& context) -> QWidget* { return new ApplicationSettingsScreen(context); });
     table << guarded(AppRoutes::tvDisplays, admin, &L::tvDisplaysTitle, &L::tvDisplaysLockedMessage,
