@@ -5,6 +5,7 @@ set(VELMORA_UI_SOURCES
   l10n/branding_texts.h
   l10n/data_recovery_texts.h
   l10n/rules_guide_en.cpp
+  l10n/tv_ads_texts.h
   screens/admin/admin_forms.cpp
   screens/admin/admin_forms.h
   screens/admin/club_screen.cpp
@@ -81,6 +82,8 @@ set(VELMORA_UI_SOURCES
   screens/scoring/score_pad.h
   screens/scoring/score_sheet_view.cpp
   screens/scoring/score_sheet_view.h
+  screens/settings/ad_card.cpp
+  screens/settings/ad_card.h
   screens/settings/admin_branding_screen.cpp
   screens/settings/admin_branding_screen.h
   screens/settings/advanced_settings_screen.cpp
@@ -101,6 +104,10 @@ set(VELMORA_UI_SOURCES
   screens/settings/settings_changes.cpp
   screens/settings/settings_changes.h
   screens/settings/tv_displays_screen.cpp
+  screens/settings/tv_ads_screen.cpp
+  screens/settings/tv_ads_screen.h
+  screens/settings/tv_ads_view.cpp
+  screens/settings/tv_ads_view.h
   screens/settings/tv_displays_screen.h
   screens/shell/about_screen.cpp
   screens/shell/about_screen.h

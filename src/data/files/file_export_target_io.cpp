@@ -85,6 +85,10 @@ QString exportDirectory(const QString& chosen)
     return folder;
 }
 
+QCoro::Task<std::optional<QList<PickedFile>>> FilePicker::pickFiles(QStringList, bool) { co_return std::nullopt; }
+
+QCoro::Task<std::optional<QString>> FilePicker::pickFolder() { co_return std::nullopt; }
+
 QCoro::Task<QString> saveTextExport(ExportTargets targets, QString fileName, QString text, bool ownerOnly)
 {
     return saveExport(std::move(targets), std::move(fileName), text.toUtf8(), ownerOnly);

@@ -38,6 +38,12 @@ public:
     // One file with one of the extensions (without dots); none when the user
     // cancels. With `withData` the file's content comes along.
     virtual QCoro::Task<std::optional<PickedFile>> pickSingleFile(QStringList extensions, bool withData) = 0;
+    // Several files, as above; none when the user cancels. A picker that
+    // cannot pick several answers none.
+    virtual QCoro::Task<std::optional<QList<PickedFile>>> pickFiles(QStringList extensions, bool withData);
+    // A folder's full path; none when the user cancels, or when the picker
+    // cannot pick folders.
+    virtual QCoro::Task<std::optional<QString>> pickFolder();
 };
 
 class PdfPrintService {

@@ -16,6 +16,7 @@
 #include "screens/settings/application_settings_screen.h"
 #include "screens/settings/data_recovery_screen.h"
 #include "screens/settings/presentation_settings_screen.h"
+#include "screens/settings/tv_ads_screen.h"
 #include "screens/settings/tv_displays_screen.h"
 #include "screens/shell/placeholder_screens.h"
 #include "screens/shell/rules_screen.h"
@@ -110,7 +111,7 @@ QList<RouteEntry> buildTable()
     table << guarded(AppRoutes::tvDisplays, admin, &L::tvDisplaysTitle, &L::tvDisplaysLockedMessage,
                      [](const ViewContext& context) -> QWidget* { return new TvDisplaysScreen(context); });
     table << guarded(AppRoutes::tvAds, admin, &L::advertisementsTitle, &L::tvAdsLockedMessage,
-                     placeholder(&L::advertisementsTitle, "tvAdsScreen", AppSection::settings));
+                     [](const ViewContext& context) -> QWidget* { return new TvAdsScreen(context); });
     table << guarded(AppRoutes::presentation, admin, &L::presentationModeTitle, &L::presentationLockedMessage,
                      [](const ViewContext& context) -> QWidget* { return new PresentationSettingsScreen(context); });
     table << guarded(AppRoutes::advanced, admin, &L::advancedTitle, &L::advancedLockedMessage,

@@ -257,7 +257,8 @@ TEST(DataRecoveryScreen, DemoWordIsCheckedBeforeThePinAndCostsNoAttempt)
     QTest::keyClick(dialog->confirmField()->lineEdit(), Qt::Key_Return);
     ASSERT_TRUE(root.dialogClosed());
     ASSERT_EVENTUALLY(root.notices.contains(QStringLiteral("Demo data loaded locally. A recovery backup was saved first.")));
-    EXPECT_FALSE(store.club().leagues.isEmpty());
+    EXPECT_FALSE(store.leagues().isEmpty());
+    EXPECT_EQ(store.club().id, QStringLiteral("demo-club"));
     ASSERT_EQ(backupsIn(root.folder).size(), 1);
     EXPECT_TRUE(backupsIn(root.folder).first().startsWith(QStringLiteral("velmora_pre_demo_")));
 }
