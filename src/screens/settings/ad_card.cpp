@@ -15,6 +15,7 @@
 #include "l10n/tv_ads_texts.h"
 #include "screens/shell/command_runner.h"
 #include "theme/theme_host.h"
+#include "theme/theme_painting.h"
 #include "widgets/app_buttons.h"
 #include "widgets/common_views.h"
 #include "widgets/date_time_pickers.h"
@@ -252,10 +253,10 @@ AdCard::AdCard(const ViewContext& context, const AdCardView& view, std::shared_p
         m_name->setFont(bold);
         m_chip->update();
     });
-    update(view);
+    setView(view);
 }
 
-void AdCard::update(const AdCardView& view)
+void AdCard::setView(const AdCardView& view)
 {
     m_view = view;
     const QFontMetrics metrics(m_name->font());

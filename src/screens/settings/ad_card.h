@@ -73,7 +73,7 @@ public:
     AdCard(const ViewContext& context, const AdCardView& view, std::shared_ptr<TvAdLibrary> library, Change onChange,
            QWidget* parent = nullptr);
 
-    void update(const AdCardView& view);
+    void setView(const AdCardView& view);
     const AdCardView& view() const { return m_view; }
 
     AdThumbnail* thumbnail() const { return m_thumb; }

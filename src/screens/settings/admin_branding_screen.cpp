@@ -1,5 +1,6 @@
 #include "screens/settings/admin_branding_screen.h"
 
+#include <QPointer>
 #include <QVBoxLayout>
 
 #include "l10n/branding_texts.h"

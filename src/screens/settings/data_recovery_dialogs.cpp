@@ -10,6 +10,7 @@
 #include "l10n/data_recovery_texts.h"
 #include "state/app_store.h"
 #include "theme/theme_host.h"
+#include "theme/theme_painting.h"
 #include "widgets/form_field.h"
 #include "widgets/modal_overlay.h"
 

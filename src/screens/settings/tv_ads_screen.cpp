@@ -227,7 +227,7 @@ void TvAdsScreen::render()
                     self->save([fileName, item](TvAdSettings s) { return s.withItem(fileName, item); });
             });
         },
-        [](QWidget* row, const AdCardView& card) { static_cast<AdCard*>(row)->update(card); });
+        [](QWidget* row, const AdCardView& card) { static_cast<AdCard*>(row)->setView(card); });
     switch (v.body) {
     case TvAdsView::Body::spinner: m_adsBody->showLoading(); break;
     case TvAdsView::Body::empty: m_adsBody->showEmpty(); break;
@@ -311,8 +311,9 @@ QCoro::Task<> TvAdsScreen::addImages()
     const Outcome added = co_await guard(outcomeOf(addPicked(std::move(files))));
     if (added.error) {
         logFailure(QStringLiteral("TvAdsScreen.addImages"), added.error);
-        if (context().notices)
-            context().notices->showNotice(texts().couldNotAddImages() + failureText(added.error));
+        const std::optional<QString> notice = failureNotice(added.error, Failure::notice(texts().couldNotAddImages()));
+        if (notice && context().notices)
+            context().notices->showNotice(*notice);
     }
     reload();
 }

@@ -5,6 +5,7 @@
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QTemporaryDir>
+#include <tuple>
 
 #include "l10n/data_recovery_texts.h"
 #include "screens/settings/data_recovery_dialogs.h"
@@ -69,6 +70,8 @@ struct RecoveryRoot : Documents, SettingsRoot {
         })
     {
         window->resize(1280, 800);
+        window->activateWindow();
+        (void)QTest::qWaitForWindowActive(window.get());
         install(app->store(), club(mode));
     }
     DataRecoveryScreen* page() { return open<DataRecoveryScreen>(AppRoutes::dataRecovery); }
