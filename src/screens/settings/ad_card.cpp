@@ -287,7 +287,7 @@ void AdCard::setView(const AdCardView& view)
 void AdCard::change(TvAdItem::Changes changes)
 {
     if (m_onChange)
-        m_onChange(m_view.item.copyWith(changes));
+        m_onChange(changes);
 }
 
 void AdCard::loadThumbnail()

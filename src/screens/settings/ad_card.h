@@ -68,8 +68,9 @@ QImage decodeAdThumbnail(const QByteArray& bytes);
 class AdCard : public QFrame {
     Q_OBJECT
 public:
-    // The file's changed item; the page saves it.
-    using Change = std::function<void(TvAdItem)>;
+    // What changes in the file's item; the page applies it to the stored
+    // item, so quick changes in a row build on each other.
+    using Change = std::function<void(TvAdItem::Changes)>;
     AdCard(const ViewContext& context, const AdCardView& view, std::shared_ptr<TvAdLibrary> library, Change onChange,
            QWidget* parent = nullptr);
 

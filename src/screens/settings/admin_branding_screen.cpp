@@ -161,8 +161,13 @@ QCoro::Task<> AdminBrandingScreen::uploadImage(BrandingImageKind kind)
 QCoro::Task<> AdminBrandingScreen::uploadSteps(BrandingImageKind kind)
 {
     const bool logo = kind == BrandingImageKind::clubIcon;
-    const std::optional<QString> address =
-        co_await guard(logo ? m_utils.pickAndUploadClubIcon(m_clubId) : m_utils.pickAndUploadBackgroundPng(m_clubId));
+    // Not a conditional over two tasks: GCC destroys such a temporary twice
+    // inside a coroutine.
+    std::optional<QString> address;
+    if (logo)
+        address = co_await guard(m_utils.pickAndUploadClubIcon(m_clubId));
+    else
+        address = co_await guard(m_utils.pickAndUploadBackgroundPng(m_clubId));
     if (!address)
         co_return;
     ClubBrandingSettings next = m_view.branding;
@@ -174,7 +179,10 @@ QCoro::Task<> AdminBrandingScreen::uploadSteps(BrandingImageKind kind)
 QCoro::Task<> AdminBrandingScreen::removeImage(BrandingImageKind kind)
 {
     const bool logo = kind == BrandingImageKind::clubIcon;
-    co_await guard(logo ? m_utils.deleteClubIcon(m_clubId) : m_utils.deleteBackgroundPng(m_clubId));
+    if (logo)
+        co_await guard(m_utils.deleteClubIcon(m_clubId));
+    else
+        co_await guard(m_utils.deleteBackgroundPng(m_clubId));
     ClubBrandingSettings next = m_view.branding;
     (logo ? next.clubIconUrl : next.backgroundPngUrl) = std::nullopt;
     co_await update(std::move(next));

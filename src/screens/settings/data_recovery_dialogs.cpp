@@ -6,6 +6,7 @@
 #include <QPainter>
 #include <QPixmap>
 #include <QTimer>
+#include <QVBoxLayout>
 
 #include "l10n/data_recovery_texts.h"
 #include "state/app_store.h"
@@ -44,7 +45,7 @@ QAction* addTrailingButton(FormField* field, MaterialIcon icon, const QString& t
     return action;
 }
 
-FormField* pinField(QWidget* dialog)
+FormField* makePinField(QWidget* dialog)
 {
     auto* field = new FormField({.label = texts().adminPin(), .obscured = true, .width = kDataRecoveryDialogWidth});
     field->setObjectName(QStringLiteral("adminPinField"));
@@ -95,7 +96,7 @@ ResetAllDataDialog::ResetAllDataDialog(AppStore* store, QWidget* parent)
     setObjectName(QStringLiteral("resetAllDataDialog"));
     addMessage(texts().resetMessage());
     addMessage(texts().resetPrompt());
-    m_pin = pinField(this);
+    m_pin = makePinField(this);
     m_next = addTrailingButton(m_pin, MaterialIcon::arrowForward, texts().next(), QStringLiteral("nextButton"));
     m_agree = wordField(this, texts().typeIAgree(), QStringLiteral("agreeField"));
     body()->addWidget(m_pin);
@@ -164,7 +165,7 @@ RestoreBackupDialog::RestoreBackupDialog(AppStore* store, QWidget* parent)
     setObjectName(QStringLiteral("restoreBackupDialog"));
     addMessage(texts().restoreMessage());
     addMessage(texts().restorePrompt());
-    m_pin = pinField(this);
+    m_pin = makePinField(this);
     m_done = addTrailingButton(m_pin, MaterialIcon::check, texts().done(), QStringLiteral("doneButton"));
     body()->addWidget(m_pin);
     m_confirm = addButtons(this, texts().chooseBackup());
@@ -194,7 +195,7 @@ LoadDemoDataDialog::LoadDemoDataDialog(AppStore* store, QWidget* parent)
     addMessage(texts().demoMessage());
     addMessage(texts().demoUse());
     addMessage(texts().demoPrompt());
-    m_pin = pinField(this);
+    m_pin = makePinField(this);
     m_word = wordField(this, texts().typeDemoToConfirm(), QStringLiteral("demoConfirmField"));
     m_word->lineEdit()->setInputMethodHints(Qt::ImhPreferUppercase);
     m_done = addTrailingButton(m_word, MaterialIcon::check, texts().done(), QStringLiteral("doneButton"));

@@ -222,9 +222,11 @@ void TvAdsScreen::render()
         v.cards, [](const AdCardView& card) { return card.key; },
         [this, self](const AdCardView& card) -> QWidget* {
             const QString fileName = card.file.fileName;
-            return new AdCard(context(), card, m_library, [self, fileName](TvAdItem item) {
+            return new AdCard(context(), card, m_library, [self, fileName](TvAdItem::Changes changes) {
                 if (self)
-                    self->save([fileName, item](TvAdSettings s) { return s.withItem(fileName, item); });
+                    self->save([fileName, changes](TvAdSettings s) {
+                        return s.withItem(fileName, s.itemFor(fileName).copyWith(changes));
+                    });
             });
         },
         [](QWidget* row, const AdCardView& card) { static_cast<AdCard*>(row)->setView(card); });

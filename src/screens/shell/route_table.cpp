@@ -22,6 +22,7 @@
 #include "screens/shell/rules_screen.h"
 #include "screens/shell/setup_hub_screen.h"
 #include "screens/shell/welcome_screen.h"
+#include "state/app_store.h"
 
 namespace velmora {
 

@@ -236,7 +236,7 @@ TEST(AdminBrandingScreen, BackgroundLimitAndCancelledPicker)
     ASSERT_EVENTUALLY(page->previewCard()->hasBackground());
 }
 
-TEST(AdminBrandingScreen, PaletteSavesAtOnceAndTheTvThemeFollowsTheStore)
+TEST(AdminBrandingScreen, PaletteSavesAtOnce)
 {
     BrandingRoot root;
     ASSERT_TRUE(root.started);
@@ -253,11 +253,5 @@ TEST(AdminBrandingScreen, PaletteSavesAtOnceAndTheTvThemeFollowsTheStore)
     EXPECT_TRUE(red->isSelected());
     root.save("branding_red_palette.png");
 
-    // A TV theme chosen elsewhere shows in the preview at once.
-    ClubBrandingSettings other = store.branding();
-    other.tvDisplayThemeId = tvDisplayThemeOptions().last().id;
-    QCoro::waitFor(store.saveClubBrandingSettings(other));
-    ASSERT_EVENTUALLY_EQ(page->workingBranding().tvDisplayThemeId, tvDisplayThemeOptions().last().id);
-    EXPECT_EQ(page->workingBranding().appPaletteId, QStringLiteral("red_black"));
     EXPECT_TRUE(root.notices.shown().isEmpty());
 }

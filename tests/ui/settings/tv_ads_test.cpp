@@ -15,6 +15,7 @@
 #include "screens/settings/tv_ads_view.h"
 #include "screens/shell/app_routes.h"
 #include "widgets/app_buttons.h"
+#include "widgets/common_views.h"
 #include "widgets/load_state_stack.h"
 #include "widgets/settings_rows.h"
 
