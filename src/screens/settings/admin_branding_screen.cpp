@@ -123,7 +123,7 @@ void AdminBrandingScreen::notify(const QString& text) const
         context().notices->showNotice(text);
 }
 
-QCoro::Task<bool> AdminBrandingScreen::update(ClubBrandingSettings branding)
+QCoro::Task<bool> AdminBrandingScreen::saveBranding(ClubBrandingSettings branding)
 {
     m_view.branding = branding;
     render();
@@ -142,7 +142,7 @@ QCoro::Task<> AdminBrandingScreen::choosePalette(QString paletteId)
 {
     ClubBrandingSettings next = m_view.branding;
     next.appPaletteId = paletteId;
-    co_await update(std::move(next));
+    co_await saveBranding(std::move(next));
 }
 
 QCoro::Task<> AdminBrandingScreen::uploadImage(BrandingImageKind kind)
@@ -172,7 +172,7 @@ QCoro::Task<> AdminBrandingScreen::uploadSteps(BrandingImageKind kind)
         co_return;
     ClubBrandingSettings next = m_view.branding;
     (logo ? next.clubIconUrl : next.backgroundPngUrl) = *address;
-    if (co_await update(std::move(next)))
+    if (co_await saveBranding(std::move(next)))
         notify(logo ? texts().clubLogoSaved() : texts().backgroundImageSaved());
 }
 
@@ -185,7 +185,7 @@ QCoro::Task<> AdminBrandingScreen::removeImage(BrandingImageKind kind)
         co_await guard(m_utils.deleteBackgroundPng(m_clubId));
     ClubBrandingSettings next = m_view.branding;
     (logo ? next.clubIconUrl : next.backgroundPngUrl) = std::nullopt;
-    co_await update(std::move(next));
+    co_await saveBranding(std::move(next));
 }
 
 } // namespace velmora

@@ -47,7 +47,7 @@ private:
     const BrandingTexts& texts() const;
     void render();
     void notify(const QString& text) const;
-    QCoro::Task<bool> update(ClubBrandingSettings branding);
+    QCoro::Task<bool> saveBranding(ClubBrandingSettings branding);
     QCoro::Task<> choosePalette(QString paletteId);
     QCoro::Task<> uploadImage(BrandingImageKind kind);
     QCoro::Task<> uploadSteps(BrandingImageKind kind);

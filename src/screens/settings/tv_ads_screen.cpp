@@ -52,7 +52,7 @@ TvAdsScreen::TvAdsScreen(const ViewContext& context, QWidget* parent)
     auto flag = [self](bool TvAdSettings::*field) {
         return [self, field](bool value) {
             if (self)
-                self->save([field, value](TvAdSettings s) {
+                self->saveChange([field, value](TvAdSettings s) {
                     s.*field = value;
                     return s;
                 });
@@ -114,7 +114,7 @@ TvAdsScreen::TvAdsScreen(const ViewContext& context, QWidget* parent)
     m_secondsRow->setObjectName(QStringLiteral("secondsPerAdRow"));
     connect(m_seconds, &QComboBox::activated, this, [this](int index) {
         const int seconds = m_seconds->itemData(index).toInt();
-        save([seconds](TvAdSettings s) {
+        saveChange([seconds](TvAdSettings s) {
             s.defaultSeconds = seconds;
             return s;
         });
@@ -224,7 +224,7 @@ void TvAdsScreen::render()
             const QString fileName = card.file.fileName;
             return new AdCard(context(), card, m_library, [self, fileName](TvAdItem::Changes changes) {
                 if (self)
-                    self->save([fileName, changes](TvAdSettings s) {
+                    self->saveChange([fileName, changes](TvAdSettings s) {
                         return s.withItem(fileName, s.itemFor(fileName).copyWith(changes));
                     });
             });
@@ -257,7 +257,7 @@ QCoro::Task<> TvAdsScreen::rescan(int generation)
     render();
 }
 
-void TvAdsScreen::save(std::function<TvAdSettings(TvAdSettings)> change)
+void TvAdsScreen::saveChange(std::function<TvAdSettings(TvAdSettings)> change)
 {
     run(QStringLiteral("save"), saveSettings(std::move(change)), Failure::notice(texts().couldNotSaveSetting()));
 }
@@ -274,7 +274,7 @@ QCoro::Task<> TvAdsScreen::saveSettings(std::function<TvAdSettings(TvAdSettings)
 
 void TvAdsScreen::useDefaultFolder()
 {
-    save([](TvAdSettings s) {
+    saveChange([](TvAdSettings s) {
         s.folderPath = std::nullopt;
         return s;
     });

@@ -63,7 +63,7 @@ private:
     const TvAdsTexts& texts() const;
     void render();
     void reload();
-    void save(std::function<TvAdSettings(TvAdSettings)> change);
+    void saveChange(std::function<TvAdSettings(TvAdSettings)> change);
     QCoro::Task<> rescan(int generation);
     QCoro::Task<> saveSettings(std::function<TvAdSettings(TvAdSettings)> change);
     QCoro::Task<> browse();
