@@ -3,11 +3,14 @@ set(VELMORA_UI_SOURCES
   l10n/app_localizations.cpp
   l10n/app_localizations.h
   l10n/bowler_texts.h
+  l10n/branding_texts.h
+  l10n/data_recovery_texts.h
   l10n/history_texts.h
   l10n/lane_display_texts.h
   l10n/presentation_texts.h
   l10n/rules_guide_en.cpp
   l10n/team_texts.h
+  l10n/tv_ads_texts.h
   screens/admin/admin_forms.cpp
   screens/admin/admin_forms.h
   screens/admin/bowler_import_dialog.cpp
@@ -108,16 +111,32 @@ set(VELMORA_UI_SOURCES
   screens/scoring/score_pad.h
   screens/scoring/score_sheet_view.cpp
   screens/scoring/score_sheet_view.h
+  screens/settings/ad_card.cpp
+  screens/settings/ad_card.h
+  screens/settings/admin_branding_screen.cpp
+  screens/settings/admin_branding_screen.h
   screens/settings/advanced_settings_screen.cpp
   screens/settings/advanced_settings_screen.h
   screens/settings/application_settings_screen.cpp
   screens/settings/application_settings_screen.h
+  screens/settings/branding_utils.cpp
+  screens/settings/branding_utils.h
+  screens/settings/data_recovery_dialogs.cpp
+  screens/settings/data_recovery_dialogs.h
+  screens/settings/data_recovery_screen.cpp
+  screens/settings/data_recovery_screen.h
+  screens/settings/data_recovery_view.cpp
+  screens/settings/data_recovery_view.h
   screens/settings/presentation_settings_screen.cpp
   screens/settings/presentation_settings_screen.h
   screens/settings/settings_apply.cpp
   screens/settings/settings_changes.cpp
   screens/settings/settings_changes.h
   screens/settings/tv_displays_screen.cpp
+  screens/settings/tv_ads_screen.cpp
+  screens/settings/tv_ads_screen.h
+  screens/settings/tv_ads_view.cpp
+  screens/settings/tv_ads_view.h
   screens/settings/tv_displays_screen.h
   screens/shell/about_screen.cpp
   screens/shell/about_screen.h

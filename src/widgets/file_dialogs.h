@@ -4,11 +4,13 @@
 
 namespace velmora {
 
-// A window-modal QFileDialog for one existing file; the chosen file's bytes
-// are read when asked for.
+// A window-modal QFileDialog for one existing file, several, or a folder;
+// the chosen files' bytes are read when asked for.
 class QtFilePicker : public FilePicker {
 public:
     QCoro::Task<std::optional<PickedFile>> pickSingleFile(QStringList extensions, bool withData) override;
+    QCoro::Task<std::optional<QList<PickedFile>>> pickFiles(QStringList extensions, bool withData) override;
+    QCoro::Task<std::optional<QString>> pickFolder() override;
 };
 
 } // namespace velmora

@@ -25,7 +25,8 @@ QString platformErrorMessage(const QString& path)
 
 QCoro::Task<QString> exportBackupFile(ExportTargets targets, Json snapshot, QString label)
 {
-    return saveTextExport(std::move(targets), backupFileName(label, now()), buildBackupJson(snapshot));
+    // A backup holds the admin PIN and the paired devices' records.
+    return saveTextExport(std::move(targets), backupFileName(label, now()), buildBackupJson(snapshot), true);
 }
 
 QCoro::Task<std::optional<PickedBackupFile>> pickBackupFile(ExportTargets targets)

@@ -30,12 +30,16 @@ QString numberedName(const QString& fileName, int n)
 
 // Creates the file exclusively under the first free name, so an export never
 // replaces another, even when two run at the same moment.
-QString writeNewFile(const QString& folder, const QString& fileName, const QByteArray& bytes)
+QString writeNewFile(const QString& folder, const QString& fileName, const QByteArray& bytes, bool ownerOnly)
 {
+    const QFile::Permissions everyone = QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::WriteGroup |
+                                        QFile::ReadOther | QFile::WriteOther;
+    const QFile::Permissions permissions = ownerOnly ? QFile::ReadOwner | QFile::WriteOwner : everyone;
     for (int n = 1; n < 10000; ++n) {
         const QString path = QDir(folder).filePath(numberedName(fileName, n));
         QFile file(path);
-        if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
+        // Created with its permissions, so no other user can open it in between.
+        if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly, permissions)) {
             if (QFileInfo::exists(path))
                 continue;
             throw FileSystemError(QStringLiteral("Cannot create file, path = '%1' (%2)")
@@ -54,12 +58,14 @@ QString writeNewFile(const QString& folder, const QString& fileName, const QByte
     throw FileSystemError(QStringLiteral("No free file name for '%1'").arg(fileName));
 }
 
-QCoro::Task<QString> saveExport(ExportTargets targets, QString fileName, QByteArray bytes)
+QCoro::Task<QString> saveExport(ExportTargets targets, QString fileName, QByteArray bytes, bool ownerOnly)
 {
     if (!isPlainFileName(fileName))
         throw ArgumentError(QStringLiteral("Export file names cannot name a folder."), QStringLiteral("fileName"));
     const QString folder = exportDirectory(targets.documentsFolder);
-    auto write = [folder, fileName, bytes = std::move(bytes)] { return writeNewFile(folder, fileName, bytes); };
+    auto write = [folder, fileName, bytes = std::move(bytes), ownerOnly] {
+        return writeNewFile(folder, fileName, bytes, ownerOnly);
+    };
     QString path = co_await runInBackground(std::move(write));
     co_return path;
 }
@@ -79,14 +85,18 @@ QString exportDirectory(const QString& chosen)
     return folder;
 }
 
-QCoro::Task<QString> saveTextExport(ExportTargets targets, QString fileName, QString text)
+QCoro::Task<std::optional<QList<PickedFile>>> FilePicker::pickFiles(QStringList, bool) { co_return std::nullopt; }
+
+QCoro::Task<std::optional<QString>> FilePicker::pickFolder() { co_return std::nullopt; }
+
+QCoro::Task<QString> saveTextExport(ExportTargets targets, QString fileName, QString text, bool ownerOnly)
 {
-    return saveExport(std::move(targets), std::move(fileName), text.toUtf8());
+    return saveExport(std::move(targets), std::move(fileName), text.toUtf8(), ownerOnly);
 }
 
 QCoro::Task<QString> saveBinaryExport(ExportTargets targets, QString fileName, QByteArray bytes)
 {
-    return saveExport(std::move(targets), std::move(fileName), std::move(bytes));
+    return saveExport(std::move(targets), std::move(fileName), std::move(bytes), false);
 }
 
 } // namespace velmora

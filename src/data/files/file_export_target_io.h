@@ -38,6 +38,12 @@ public:
     // One file with one of the extensions (without dots); none when the user
     // cancels. With `withData` the file's content comes along.
     virtual QCoro::Task<std::optional<PickedFile>> pickSingleFile(QStringList extensions, bool withData) = 0;
+    // Several files, as above; none when the user cancels. A picker that
+    // cannot pick several answers none.
+    virtual QCoro::Task<std::optional<QList<PickedFile>>> pickFiles(QStringList extensions, bool withData);
+    // A folder's full path; none when the user cancels, or when the picker
+    // cannot pick folders.
+    virtual QCoro::Task<std::optional<QString>> pickFolder();
 };
 
 class PdfPrintService {
@@ -61,8 +67,9 @@ QString exportDirectory(const QString& folder = {});
 // Writes the text as UTF-8 (or the bytes) to a new file in the documents
 // folder and completes with its full path. An existing file is never
 // replaced: when the name is taken, the first free "name_2.ext", "name_3.ext"
-// ... is used. The file name must be a plain name without folders.
-QCoro::Task<QString> saveTextExport(ExportTargets targets, QString fileName, QString text);
+// ... is used. The file name must be a plain name without folders. With
+// `ownerOnly` only the user who writes it may read the file.
+QCoro::Task<QString> saveTextExport(ExportTargets targets, QString fileName, QString text, bool ownerOnly = false);
 QCoro::Task<QString> saveBinaryExport(ExportTargets targets, QString fileName, QByteArray bytes);
 
 } // namespace velmora

@@ -7,6 +7,7 @@
 #include "screens/admin/teams_screen.h"
 #include "screens/shell/about_screen.h"
 #include "screens/shell/admin_locked_screen.h"
+#include "screens/shell/app_scope.h"
 #include "screens/devices/device_information_screen.h"
 #include "screens/devices/device_monitor_screen.h"
 #include "screens/devices/scorekeeper_device_screen.h"
@@ -14,14 +15,18 @@
 #include "screens/scoring/history_screen.h"
 #include "screens/scoring/lane_display_screen.h"
 #include "screens/scoring/new_match_screen.h"
+#include "screens/settings/admin_branding_screen.h"
 #include "screens/settings/advanced_settings_screen.h"
 #include "screens/settings/application_settings_screen.h"
+#include "screens/settings/data_recovery_screen.h"
 #include "screens/settings/presentation_settings_screen.h"
+#include "screens/settings/tv_ads_screen.h"
 #include "screens/settings/tv_displays_screen.h"
 #include "screens/shell/placeholder_screens.h"
 #include "screens/shell/rules_screen.h"
 #include "screens/shell/setup_hub_screen.h"
 #include "screens/shell/welcome_screen.h"
+#include "state/app_store.h"
 
 namespace velmora {
 
@@ -103,19 +108,21 @@ QList<RouteEntry> buildTable()
                      [](const ViewContext& context) -> QWidget* { return new DeviceInformationScreen(context); });
     // The branding screen edits the current club (its id is read when built).
     table << guarded(AppRoutes::branding, admin, &L::clubBrandingTitle, &L::brandingLockedMessage,
-                     placeholder(&L::clubBrandingTitle, "adminBrandingScreen", AppSection::setup));
+                     [](const ViewContext& context) -> QWidget* {
+                         return new AdminBrandingScreen(context, AppScope::read(context).club().id);
+                     });
     table << guarded(AppRoutes::applicationSettings, admin, &L::settingsTitle, &L::settingsLockedMessage,
                      [](const ViewContext& context) -> QWidget* { return new ApplicationSettingsScreen(context); });
     table << guarded(AppRoutes::tvDisplays, admin, &L::tvDisplaysTitle, &L::tvDisplaysLockedMessage,
                      [](const ViewContext& context) -> QWidget* { return new TvDisplaysScreen(context); });
     table << guarded(AppRoutes::tvAds, admin, &L::advertisementsTitle, &L::tvAdsLockedMessage,
-                     placeholder(&L::advertisementsTitle, "tvAdsScreen", AppSection::settings));
+                     [](const ViewContext& context) -> QWidget* { return new TvAdsScreen(context); });
     table << guarded(AppRoutes::presentation, admin, &L::presentationModeTitle, &L::presentationLockedMessage,
                      [](const ViewContext& context) -> QWidget* { return new PresentationSettingsScreen(context); });
     table << guarded(AppRoutes::advanced, admin, &L::advancedTitle, &L::advancedLockedMessage,
                      [](const ViewContext& context) -> QWidget* { return new AdvancedSettingsScreen(context); });
     table << guarded(AppRoutes::dataRecovery, device, &L::dataAndRecoveryTitle, &L::dataRecoveryLockedMessage,
-                     placeholder(&L::dataAndRecoveryTitle, "dataRecoveryScreen", AppSection::settings));
+                     [](const ViewContext& context) -> QWidget* { return new DataRecoveryScreen(context); });
     table << guarded(AppRoutes::quickStart, admin, &L::startLeagueNightTitle, &L::quickStartLockedMessage,
                      [](const ViewContext& context) -> QWidget* { return new QuickStartScreen(context); });
     table << RouteEntry{AppRoutes::newMatch, RouteGuard::none, nullptr, nullptr,

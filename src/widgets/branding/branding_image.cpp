@@ -21,7 +21,7 @@ bool hasAllowedMediaType(const QString& trimmed)
 {
     const QString head = trimmed.left(trimmed.indexOf(QLatin1Char(','))).toLower();
     return head.startsWith(QLatin1String("data:image/png")) || head.startsWith(QLatin1String("data:image/jpeg")) ||
-           head.startsWith(QLatin1String("data:image/jpg"));
+           head.startsWith(QLatin1String("data:image/jpg")) || head.startsWith(QLatin1String("data:image/webp"));
 }
 
 } // namespace
@@ -61,7 +61,7 @@ QImage decodeBrandingImageBytes(const QByteArray& bytes, const BrandingImageLimi
     buffer.open(QIODevice::ReadOnly);
     QImageReader reader(&buffer);
     const QByteArray format = reader.format();
-    if (format != "png" && format != "jpeg")
+    if (format != "png" && format != "jpeg" && format != "webp")
         return {};
     // The header's size first: a tiny file can claim a huge picture.
     const QSize size = reader.size();

@@ -2,7 +2,7 @@
 // The club's branding images. A picked image travels inside the branding
 // settings as an embedded data address ("data:image/png;base64,...");
 // anything else is a network address. Images from other devices or backups
-// are outside input: only embedded PNG or JPEG data and https addresses are
+// are outside input: only embedded PNG, JPEG or WebP data and https addresses are
 // loaded, downloads are timed out and capped, and decoded images are capped
 // in bytes and pixels. Anything else shows the error view.
 #include <QByteArray>

@@ -1,0 +1,191 @@
+#include "screens/settings/admin_branding_screen.h"
+
+#include <QPointer>
+#include <QVBoxLayout>
+
+#include "l10n/branding_texts.h"
+#include "screens/shell/app_scope.h"
+#include "state/app_store.h"
+#include "widgets/app_scaffold.h"
+#include "widgets/branding/branding_views.h"
+#include "widgets/common_views.h"
+#include "widgets/notice_host.h"
+
+namespace velmora {
+
+ClubBrandingSettings AdminBrandingView::working(const ClubBrandingSettings& page, const ClubBrandingSettings& stored)
+{
+    ClubBrandingSettings next = page;
+    next.tvDisplayThemeId = stored.tvDisplayThemeId;
+    return next;
+}
+
+AdminBrandingScreen::AdminBrandingScreen(const ViewContext& context, QString clubId, QWidget* parent)
+    : ScreenBase(context, parent)
+    , m_clubId(std::move(clubId))
+    , m_utils(AppScope::read(context).exportTargets().filePicker)
+{
+    setObjectName(QStringLiteral("adminBrandingScreen"));
+    const BrandingTexts& t = texts();
+    QPointer<AdminBrandingScreen> self = this;
+
+    m_palettes = new PaletteSelector(appPaletteOptions(), m_view.branding.appPaletteId, [self](const QString& id) {
+        if (self)
+            self->run(QStringLiteral("choosePalette"), self->choosePalette(id), Failure::logOnly());
+    });
+    auto* previewHolder = new QWidget;
+    m_previewBox = new QVBoxLayout(previewHolder);
+    m_previewBox->setContentsMargins(0, 0, 0, 0);
+
+    auto imageSection = [self](BrandingImageKind kind, const QString& label) {
+        const bool logo = kind == BrandingImageKind::clubIcon;
+        auto* section = new BrandingImageSection(
+            {.uploadLabel = label,
+             .onUpload =
+                 [self, kind, logo] {
+                     if (self)
+                         self->run(logo ? QStringLiteral("uploadClubIcon") : QStringLiteral("uploadBackgroundPng"),
+                                   self->uploadImage(kind),
+                                   Failure::notice(logo ? self->texts().failedToUploadClubIcon()
+                                                        : self->texts().failedToUploadBackground()));
+                 },
+             .onRemove =
+                 [self, kind, logo] {
+                     if (self)
+                         self->run(logo ? QStringLiteral("removeClubIcon") : QStringLiteral("removeBackgroundPng"),
+                                   self->removeImage(kind),
+                                   Failure::notice(logo ? self->texts().failedToRemoveClubIcon()
+                                                        : self->texts().failedToRemoveBackground()));
+                 }});
+        section->setObjectName(logo ? QStringLiteral("clubLogoSection") : QStringLiteral("backgroundImageSection"));
+        return section;
+    };
+    m_logo = imageSection(BrandingImageKind::clubIcon, t.uploadLogo());
+    m_background = imageSection(BrandingImageKind::backgroundPng, t.uploadImage());
+
+    auto card = [](const QString& title, QWidget* child, const QString& subtitle, const char* name) {
+        auto* section = new SectionCard(title, child, subtitle);
+        section->setObjectName(QString::fromLatin1(name));
+        return section;
+    };
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(new AppScaffold(
+        {.context = context,
+         .title = l10n().clubBrandingTitle(),
+         .section = AppSection::settings,
+         .body = new PageBody(
+             {card(t.appPaletteTitle(), m_palettes, t.appPaletteSubtitle(), "appPaletteCard"),
+              card(t.livePreviewTitle(), previewHolder, t.livePreviewSubtitle(), "livePreviewCard"),
+              card(t.clubLogoTitle(), m_logo, t.clubLogoSubtitle(), "clubLogoCard"),
+              card(t.backgroundImageTitle(), m_background, t.backgroundImageSubtitle(), "backgroundImageCard")}),
+         .showNavigation = true}));
+    refresh();
+}
+
+const BrandingTexts& AdminBrandingScreen::texts() const { return l10n().table<BrandingTexts>(); }
+
+void AdminBrandingScreen::refresh()
+{
+    const ClubBrandingSettings& stored = AppScope::read(context()).branding();
+    // The store's branding once; later only the TV theme, chosen elsewhere.
+    m_view.branding = m_taken ? AdminBrandingView::working(m_view.branding, stored) : stored;
+    m_taken = true;
+    render();
+}
+
+void AdminBrandingScreen::render()
+{
+    const ClubBrandingSettings& b = m_view.branding;
+    m_palettes->setSelectedId(getPaletteById(b.appPaletteId).id);
+    m_logo->setImageUrl(b.clubIconUrl);
+    m_logo->setUploading(m_view.logoBusy);
+    m_background->setImageUrl(b.backgroundPngUrl);
+    m_background->setUploading(m_view.backgroundBusy);
+    // The preview card is drawn from its options: a new one for new images,
+    // palette or theme.
+    if (m_preview && m_previewShows == b)
+        return;
+    if (m_preview)
+        m_preview->deleteLater();
+    m_preview = new BrandingPreviewCard({.clubIconUrl = b.clubIconUrl,
+                                         .backgroundPngUrl = b.backgroundPngUrl,
+                                         .palette = getPaletteById(b.appPaletteId),
+                                         .tvTheme = getTvThemeById(b.tvDisplayThemeId)});
+    m_preview->setObjectName(QStringLiteral("brandingPreviewCard"));
+    m_previewBox->addWidget(m_preview);
+    m_previewShows = b;
+}
+
+void AdminBrandingScreen::notify(const QString& text) const
+{
+    if (context().notices)
+        context().notices->showNotice(text);
+}
+
+QCoro::Task<bool> AdminBrandingScreen::saveBranding(ClubBrandingSettings branding)
+{
+    m_view.branding = branding;
+    render();
+    const Outcome saved =
+        co_await guard(outcomeOf(AppScope::read(context()).saveClubBrandingSettings(std::move(branding))));
+    if (saved.error) {
+        logFailure(QStringLiteral("AdminBrandingScreen.update"), saved.error);
+        if (const std::optional<QString> notice =
+                failureNotice(saved.error, Failure::notice(texts().couldNotSaveBranding())))
+            notify(*notice);
+    }
+    co_return !saved.error;
+}
+
+QCoro::Task<> AdminBrandingScreen::choosePalette(QString paletteId)
+{
+    ClubBrandingSettings next = m_view.branding;
+    next.appPaletteId = paletteId;
+    co_await saveBranding(std::move(next));
+}
+
+QCoro::Task<> AdminBrandingScreen::uploadImage(BrandingImageKind kind)
+{
+    const bool logo = kind == BrandingImageKind::clubIcon;
+    (logo ? m_view.logoBusy : m_view.backgroundBusy) = true;
+    render();
+    const Outcome done = co_await guard(outcomeOf(uploadSteps(kind)));
+    (logo ? m_view.logoBusy : m_view.backgroundBusy) = false;
+    render();
+    // The runner names the failure behind the upload's prefix.
+    if (done.error)
+        std::rethrow_exception(done.error);
+}
+
+QCoro::Task<> AdminBrandingScreen::uploadSteps(BrandingImageKind kind)
+{
+    const bool logo = kind == BrandingImageKind::clubIcon;
+    // Not a conditional over two tasks: GCC destroys such a temporary twice
+    // inside a coroutine.
+    std::optional<QString> address;
+    if (logo)
+        address = co_await guard(m_utils.pickAndUploadClubIcon(m_clubId));
+    else
+        address = co_await guard(m_utils.pickAndUploadBackgroundPng(m_clubId));
+    if (!address)
+        co_return;
+    ClubBrandingSettings next = m_view.branding;
+    (logo ? next.clubIconUrl : next.backgroundPngUrl) = *address;
+    if (co_await saveBranding(std::move(next)))
+        notify(logo ? texts().clubLogoSaved() : texts().backgroundImageSaved());
+}
+
+QCoro::Task<> AdminBrandingScreen::removeImage(BrandingImageKind kind)
+{
+    const bool logo = kind == BrandingImageKind::clubIcon;
+    if (logo)
+        co_await guard(m_utils.deleteClubIcon(m_clubId));
+    else
+        co_await guard(m_utils.deleteBackgroundPng(m_clubId));
+    ClubBrandingSettings next = m_view.branding;
+    (logo ? next.clubIconUrl : next.backgroundPngUrl) = std::nullopt;
+    co_await saveBranding(std::move(next));
+}
+
+} // namespace velmora

@@ -1,0 +1,68 @@
+#pragma once
+// The club's look: the app palette, a live preview, the club logo and the
+// background image. Every change saves at once.
+#include <qcoro/qcorotask.h>
+
+#include "models/branding_models.h"
+#include "screens/settings/branding_utils.h"
+#include "screens/shell/screen_base.h"
+
+class QVBoxLayout;
+
+namespace velmora {
+
+class BrandingImageSection;
+class BrandingPreviewCard;
+class BrandingTexts;
+class PaletteSelector;
+
+// What the preview and the image sections show.
+struct AdminBrandingView {
+    ClubBrandingSettings branding;
+    bool logoBusy = false;
+    bool backgroundBusy = false;
+    bool operator==(const AdminBrandingView&) const = default;
+
+    // The working branding on a later build: the page's own choices with
+    // the store's TV theme, which is chosen elsewhere.
+    static ClubBrandingSettings working(const ClubBrandingSettings& page, const ClubBrandingSettings& stored);
+};
+
+class AdminBrandingScreen : public ScreenBase {
+    Q_OBJECT
+public:
+    AdminBrandingScreen(const ViewContext& context, QString clubId, QWidget* parent = nullptr);
+
+    const ClubBrandingSettings& workingBranding() const { return m_view.branding; }
+    const AdminBrandingView& view() const { return m_view; }
+    PaletteSelector* paletteSelector() const { return m_palettes; }
+    BrandingPreviewCard* previewCard() const { return m_preview; }
+    BrandingImageSection* logoSection() const { return m_logo; }
+    BrandingImageSection* backgroundSection() const { return m_background; }
+
+protected:
+    void refresh() override;
+
+private:
+    const BrandingTexts& texts() const;
+    void render();
+    void notify(const QString& text) const;
+    QCoro::Task<bool> saveBranding(ClubBrandingSettings branding);
+    QCoro::Task<> choosePalette(QString paletteId);
+    QCoro::Task<> uploadImage(BrandingImageKind kind);
+    QCoro::Task<> uploadSteps(BrandingImageKind kind);
+    QCoro::Task<> removeImage(BrandingImageKind kind);
+
+    QString m_clubId;
+    BrandingUtils m_utils;
+    AdminBrandingView m_view;
+    bool m_taken = false;
+    PaletteSelector* m_palettes;
+    QVBoxLayout* m_previewBox;
+    BrandingPreviewCard* m_preview = nullptr;
+    ClubBrandingSettings m_previewShows;
+    BrandingImageSection* m_logo;
+    BrandingImageSection* m_background;
+};
+
+} // namespace velmora

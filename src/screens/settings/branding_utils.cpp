@@ -1,0 +1,84 @@
+#include "screens/settings/branding_utils.h"
+
+#include <QFileInfo>
+#include <stdexcept>
+
+#include "l10n/branding_texts.h"
+#include "models/errors.h"
+
+namespace velmora {
+
+namespace {
+
+const BrandingTexts& texts()
+{
+    static const BrandingTexts table;
+    return table;
+}
+
+} // namespace
+
+BrandingImageRule BrandingUtils::ruleFor(BrandingImageKind kind)
+{
+    if (kind == BrandingImageKind::clubIcon)
+        return {{QStringLiteral("png"), QStringLiteral("jpg"), QStringLiteral("jpeg"), QStringLiteral("webp")},
+                5LL * 1024 * 1024};
+    return {{QStringLiteral("png")}, 8LL * 1024 * 1024};
+}
+
+QString BrandingUtils::contentTypeFor(const QString& extension)
+{
+    const QString ext = extension.toLower();
+    if (ext == QLatin1String("jpg") || ext == QLatin1String("jpeg"))
+        return QStringLiteral("image/jpeg");
+    if (ext == QLatin1String("png"))
+        return QStringLiteral("image/png");
+    if (ext == QLatin1String("webp"))
+        return QStringLiteral("image/webp");
+    return QStringLiteral("application/octet-stream");
+}
+
+QString BrandingUtils::addressFor(const PickedFile& file, BrandingImageKind kind)
+{
+    if (!file.bytes)
+        throw std::runtime_error(texts().noFileData().toStdString());
+    if (file.bytes->size() > ruleFor(kind).maxBytes)
+        throw std::runtime_error((kind == BrandingImageKind::clubIcon ? texts().clubIconTooLarge()
+                                                                      : texts().backgroundTooLarge())
+                                     .toStdString());
+    QString contentType = QStringLiteral("image/png");
+    if (kind == BrandingImageKind::clubIcon) {
+        QString extension = QFileInfo(file.name).suffix().toLower().remove(QLatin1Char('.'));
+        if (extension.trimmed().isEmpty())
+            extension = QStringLiteral("png");
+        contentType = contentTypeFor(extension);
+    }
+    return QStringLiteral("data:") + contentType + QStringLiteral(";base64,") +
+           QString::fromLatin1(file.bytes->toBase64());
+}
+
+QCoro::Task<std::optional<QString>> BrandingUtils::pickAndUpload(BrandingImageKind kind) const
+{
+    if (!m_picker)
+        throw StateError(texts().noFilePicker());
+    const std::optional<PickedFile> picked = co_await m_picker->pickSingleFile(ruleFor(kind).extensions, true);
+    if (!picked || picked->name.isEmpty())
+        co_return std::nullopt;
+    co_return addressFor(*picked, kind);
+}
+
+QCoro::Task<std::optional<QString>> BrandingUtils::pickAndUploadClubIcon(QString) const
+{
+    return pickAndUpload(BrandingImageKind::clubIcon);
+}
+
+QCoro::Task<std::optional<QString>> BrandingUtils::pickAndUploadBackgroundPng(QString) const
+{
+    return pickAndUpload(BrandingImageKind::backgroundPng);
+}
+
+QCoro::Task<> BrandingUtils::deleteClubIcon(QString) const { co_return; }
+
+QCoro::Task<> BrandingUtils::deleteBackgroundPng(QString) const { co_return; }
+
+} // namespace velmora

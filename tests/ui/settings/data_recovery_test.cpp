@@ -1,0 +1,366 @@
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QFile>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QTemporaryDir>
+#include <tuple>
+
+#include "l10n/data_recovery_texts.h"
+#include "screens/settings/data_recovery_dialogs.h"
+#include "screens/settings/data_recovery_screen.h"
+#include "screens/settings/data_recovery_view.h"
+#include "screens/shell/app_routes.h"
+#include "widgets/app_buttons.h"
+#include "widgets/form_field.h"
+#include "widgets/modal_overlay.h"
+
+#include "ui/notice_log.h"
+#include "ui/settings/settings_fixture.h"
+
+using namespace velmora;
+using namespace velmora::testing;
+
+namespace {
+
+const QString kPin = QStringLiteral("2468");
+
+// Hands the page whatever file the test names; none when the user cancels.
+class PickerStub : public FilePicker {
+public:
+    std::optional<PickedFile> next;
+    int picks = 0;
+    QCoro::Task<std::optional<PickedFile>> pickSingleFile(QStringList, bool) override
+    {
+        ++picks;
+        co_return next;
+    }
+};
+
+QString shot(const QString& name)
+{
+    const QString folder = QStringLiteral(VELMORA_TEST_BINARY_DIR "/test-screenshots/ads_branding_data");
+    QDir().mkpath(folder);
+    return folder + QLatin1Char('/') + name;
+}
+
+AppSnapshot club(DeviceMode mode = DeviceMode::admin)
+{
+    AppSnapshot snapshot = clubSnapshot(QStringLiteral("Riverside Lanes"), mode);
+    snapshot.club.id = QStringLiteral("club-riverside");
+    snapshot.applicationSettings.adminPin = kPin;
+    return snapshot;
+}
+
+struct Documents {
+    QTemporaryDir dir;
+    QString folder = dir.path() + QStringLiteral("/Documents");
+    std::shared_ptr<PickerStub> picker = std::make_shared<PickerStub>();
+};
+
+struct RecoveryRoot : Documents, SettingsRoot {
+    explicit RecoveryRoot(DeviceMode mode = DeviceMode::admin)
+        : Documents()
+        , SettingsRoot([folder = folder, picker = picker] {
+            StoreFakes fakes;
+            fakes.exports.documentsFolder = folder;
+            fakes.exports.filePicker = picker;
+            return fakes.makeStore();
+        })
+    {
+        window->resize(1280, 800);
+        window->activateWindow();
+        (void)QTest::qWaitForWindowActive(window.get());
+        install(app->store(), club(mode));
+    }
+    DataRecoveryScreen* page() { return open<DataRecoveryScreen>(AppRoutes::dataRecovery); }
+    template<typename Dialog>
+    Dialog* dialogAfter(QAbstractButton* button)
+    {
+        QTest::mouseClick(button, Qt::LeftButton);
+        (void)QTest::qWaitFor([&] { return qobject_cast<Dialog*>(app->overlay()->topContent()); }, 3000);
+        return qobject_cast<Dialog*>(app->overlay()->topContent());
+    }
+    bool dialogClosed() const
+    {
+        return QTest::qWaitFor([&] { return app->overlay()->openCount() == 0; }, 3000);
+    }
+    void save(const char* name)
+    {
+        QTest::qWait(60);
+        EXPECT_TRUE(window->grab().save(shot(QString::fromLatin1(name))));
+    }
+    NoticeLog notices{app->notices()};
+};
+
+void type(FormField* field, const QString& text)
+{
+    field->lineEdit()->clear();
+    QTest::keyClicks(field->lineEdit(), text);
+}
+
+QStringList backupsIn(const QString& folder)
+{
+    return QDir(folder).entryList({QStringLiteral("velmora_*.json")}, QDir::Files, QDir::Name);
+}
+
+} // namespace
+
+TEST(DataRecoveryView, ActionsAndNoteFollowTheDevice)
+{
+    const DataRecoveryTexts texts;
+    struct Case {
+        bool mayManage, adminDevice;
+        DataRecoveryView expected;
+    };
+    const Case cases[] = {
+        {true, true, {true, true, true, true, std::nullopt}},
+        {true, false, {true, false, false, true, texts.adminDeviceOnlyNote()}},
+        {false, false, {false, false, false, false, texts.enterPinNote()}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(DataRecoveryView::from(c.mayManage, c.adminDevice, texts), c.expected)
+            << c.mayManage << c.adminDevice;
+}
+
+TEST(DataRecoveryScreen, ExportWritesAPrivateBackupAndNamesIt)
+{
+    RecoveryRoot root;
+    ASSERT_TRUE(root.started);
+    DataRecoveryScreen* page = root.page();
+    ASSERT_TRUE(page);
+    EXPECT_TRUE(page->exportButton()->isEnabled());
+    EXPECT_TRUE(page->restoreButton()->isEnabled());
+    EXPECT_TRUE(page->loadDemoButton()->isEnabled());
+    EXPECT_TRUE(page->resetButton()->isEnabled());
+    EXPECT_FALSE(page->note()->isVisible());
+    root.save("data_recovery.png");
+
+    QTest::mouseClick(page->exportButton(), Qt::LeftButton);
+    ASSERT_EVENTUALLY_EQ(backupsIn(root.folder).size(), 1);
+    const QString path = QDir(root.folder).filePath(backupsIn(root.folder).first());
+    ASSERT_EVENTUALLY(root.notices.contains(QStringLiteral("Backup exported to ") + QDir::toNativeSeparators(path)));
+    EXPECT_TRUE(backupsIn(root.folder).first().startsWith(QStringLiteral("velmora_backup_")));
+    // It holds the admin PIN: no one but its owner may read it.
+    EXPECT_EQ(QFileInfo(path).permissions() & ~(QFile::ReadUser | QFile::WriteUser | QFile::ExeUser),
+              QFile::ReadOwner | QFile::WriteOwner);
+}
+
+TEST(DataRecoveryScreen, FailedExportIsNamed)
+{
+    RecoveryRoot root;
+    ASSERT_TRUE(root.started);
+    // A file where the documents folder should be.
+    QFile blocker(root.folder);
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    DataRecoveryScreen* page = root.page();
+    ASSERT_TRUE(page);
+    QTest::mouseClick(page->exportButton(), Qt::LeftButton);
+    ASSERT_EVENTUALLY(!root.notices.shown().isEmpty());
+    EXPECT_TRUE(root.notices.shown().last().startsWith(
+        QStringLiteral("Could not export backup: FileSystemException: Cannot create directory")))
+        << root.notices.shown().last().toStdString();
+}
+
+TEST(DataRecoveryScreen, ResetAsksForThePinAndTheExactWords)
+{
+    RecoveryRoot root;
+    ASSERT_TRUE(root.started);
+    DataRecoveryScreen* page = root.page();
+    ASSERT_TRUE(page);
+    auto* dialog = root.dialogAfter<ResetAllDataDialog>(page->resetButton());
+    ASSERT_TRUE(dialog);
+    EXPECT_EQ(dialog->contentWidth(), 420);
+    QLineEdit* pin = dialog->pinField()->lineEdit();
+    QLineEdit* agree = dialog->agreeField()->lineEdit();
+    ASSERT_EVENTUALLY(pin->hasFocus());
+    EXPECT_EQ(pin->echoMode(), QLineEdit::Password);
+    EXPECT_EQ(agree->echoMode(), QLineEdit::Normal);
+
+    // Tab / Down forward, Shift+Tab / Up back; the arrow forward too.
+    for (const auto& [key, modifiers, from, to] :
+         {std::tuple{Qt::Key_Tab, Qt::NoModifier, pin, agree}, std::tuple{Qt::Key_Up, Qt::NoModifier, agree, pin},
+          std::tuple{Qt::Key_Down, Qt::NoModifier, pin, agree},
+          std::tuple{Qt::Key_Backtab, Qt::ShiftModifier, agree, pin}}) {
+        from->setFocus();
+        ASSERT_EVENTUALLY(from->hasFocus());
+        QTest::keyClick(from, key, modifiers);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return to->hasFocus(); }, 1000)) << key;
+    }
+    dialog->nextAction()->trigger();
+    ASSERT_EVENTUALLY(agree->hasFocus());
+
+    // Right PIN, words in lower case.
+    type(dialog->pinField(), kPin);
+    type(dialog->agreeField(), QStringLiteral("i agree"));
+    QTest::mouseClick(dialog->confirmButton(), Qt::LeftButton);
+    EXPECT_EQ(dialog->agreeField()->error(), QStringLiteral("Type I agree exactly."));
+    EXPECT_EQ(dialog->pinField()->error(), std::nullopt);
+    EXPECT_TRUE(agree->hasFocus());
+    root.save("data_recovery_reset_dialog.png");
+
+    // Wrong PIN, right words.
+    type(dialog->pinField(), QStringLiteral("1111"));
+    type(dialog->agreeField(), QStringLiteral("I agree"));
+    EXPECT_EQ(dialog->agreeField()->error(), std::nullopt); // typing cleared it
+    QTest::mouseClick(dialog->confirmButton(), Qt::LeftButton);
+    EXPECT_EQ(dialog->pinField()->error(), QStringLiteral("PIN did not match."));
+    EXPECT_EQ(dialog->agreeField()->error(), std::nullopt);
+    EXPECT_TRUE(pin->hasFocus());
+
+    // Both right, the words between spaces; Enter in the second field submits.
+    type(dialog->pinField(), kPin);
+    type(dialog->agreeField(), QStringLiteral("  I agree "));
+    QTest::keyClick(agree, Qt::Key_Return);
+    ASSERT_TRUE(root.dialogClosed());
+    ASSERT_EVENTUALLY(root.notices.contains(
+        QStringLiteral("All local app data was reset. A recovery backup was saved first.")));
+    EXPECT_TRUE(root.app->store().club().name.isEmpty());
+    EXPECT_EQ(root.app->store().settings().adminPin, kPin);
+    ASSERT_EQ(backupsIn(root.folder).size(), 1);
+    EXPECT_TRUE(backupsIn(root.folder).first().startsWith(QStringLiteral("velmora_pre_reset_")));
+}
+
+TEST(DataRecoveryScreen, DemoWordIsCheckedBeforeThePinAndCostsNoAttempt)
+{
+    RecoveryRoot root;
+    ASSERT_TRUE(root.started);
+    AppStore& store = root.app->store();
+    DataRecoveryScreen* page = root.page();
+    ASSERT_TRUE(page);
+    auto* dialog = root.dialogAfter<LoadDemoDataDialog>(page->loadDemoButton());
+    ASSERT_TRUE(dialog);
+    // Four wrong PINs elsewhere: one more would lock.
+    for (int i = 0; i < 4; ++i)
+        EXPECT_FALSE(store.matchesAdminPin(QStringLiteral("0000")));
+
+    for (const QString& word : {QStringLiteral("DEMO!"), QStringLiteral("demos"), QString()}) {
+        type(dialog->pinField(), QStringLiteral("0000"));
+        type(dialog->confirmField(), word);
+        QTest::mouseClick(dialog->confirmButton(), Qt::LeftButton);
+        EXPECT_EQ(dialog->confirmField()->error(), QStringLiteral("Type DEMO exactly.")) << word.toStdString();
+        EXPECT_EQ(dialog->pinField()->error(), std::nullopt);
+    }
+    EXPECT_FALSE(store.isPinLockedOut());
+    root.save("data_recovery_demo_dialog.png");
+
+    // The right word with a wrong PIN: this dialog's own wrong-PIN text.
+    EXPECT_TRUE(store.matchesAdminPin(kPin)); // the run of misses starts again
+    type(dialog->pinField(), QStringLiteral("1357"));
+    type(dialog->confirmField(), QStringLiteral("DEMO"));
+    QTest::mouseClick(dialog->confirmButton(), Qt::LeftButton);
+    EXPECT_EQ(dialog->pinField()->error(), QStringLiteral("Admin PIN did not match."));
+    EXPECT_EQ(dialog->confirmField()->error(), std::nullopt);
+
+    // The word in lower case between spaces, the right PIN.
+    type(dialog->pinField(), kPin);
+    type(dialog->confirmField(), QStringLiteral(" demo "));
+    QTest::keyClick(dialog->confirmField()->lineEdit(), Qt::Key_Return);
+    ASSERT_TRUE(root.dialogClosed());
+    ASSERT_EVENTUALLY(root.notices.contains(QStringLiteral("Demo data loaded locally. A recovery backup was saved first.")));
+    EXPECT_FALSE(store.leagues().isEmpty());
+    EXPECT_EQ(store.club().id, QStringLiteral("demo-club"));
+    ASSERT_EQ(backupsIn(root.folder).size(), 1);
+    EXPECT_TRUE(backupsIn(root.folder).first().startsWith(QStringLiteral("velmora_pre_demo_")));
+}
+
+TEST(DataRecoveryScreen, FiveMissesLockEveryDialog)
+{
+    RecoveryRoot root;
+    ASSERT_TRUE(root.started);
+    DataRecoveryScreen* page = root.page();
+    ASSERT_TRUE(page);
+    const QString locked = QStringLiteral("Too many wrong PINs. Wait a minute, then try again.");
+
+    auto* restore = root.dialogAfter<RestoreBackupDialog>(page->restoreButton());
+    ASSERT_TRUE(restore);
+    for (int i = 1; i <= 5; ++i) {
+        type(restore->pinField(), QStringLiteral("9999"));
+        QTest::keyClick(restore->pinField()->lineEdit(), Qt::Key_Return);
+        EXPECT_EQ(restore->pinField()->error(), i < 5 ? QStringLiteral("PIN did not match.") : locked) << i;
+    }
+    // Even the right PIN is refused now, here and in the other dialogs.
+    type(restore->pinField(), kPin);
+    QTest::mouseClick(restore->confirmButton(), Qt::LeftButton);
+    EXPECT_EQ(restore->pinField()->error(), locked);
+    root.save("data_recovery_restore_locked.png");
+    QTest::mouseClick(restore->findChild<QAbstractButton*>(QStringLiteral("cancelButton")), Qt::LeftButton);
+    ASSERT_TRUE(root.dialogClosed());
+    EXPECT_EQ(root.picker->picks, 0);
+
+    auto* reset = root.dialogAfter<ResetAllDataDialog>(page->resetButton());
+    ASSERT_TRUE(reset);
+    type(reset->pinField(), kPin);
+    type(reset->agreeField(), QStringLiteral("I agree"));
+    QTest::mouseClick(reset->confirmButton(), Qt::LeftButton);
+    EXPECT_EQ(reset->pinField()->error(), locked);
+    root.app->overlay()->dismissTop();
+    ASSERT_TRUE(root.dialogClosed());
+
+    auto* demo = root.dialogAfter<LoadDemoDataDialog>(page->loadDemoButton());
+    ASSERT_TRUE(demo);
+    type(demo->pinField(), kPin);
+    type(demo->confirmField(), QStringLiteral("DEMO"));
+    QTest::mouseClick(demo->confirmButton(), Qt::LeftButton);
+    EXPECT_EQ(demo->pinField()->error(), locked);
+    root.app->overlay()->dismissTop();
+    ASSERT_TRUE(root.dialogClosed());
+    EXPECT_EQ(root.app->store().club().name, QStringLiteral("Riverside Lanes"));
+    EXPECT_TRUE(backupsIn(root.folder).isEmpty());
+}
+
+TEST(DataRecoveryScreen, RestoreNamesTheFileOrItsFault)
+{
+    RecoveryRoot root;
+    ASSERT_TRUE(root.started);
+    DataRecoveryScreen* page = root.page();
+    ASSERT_TRUE(page);
+    auto restoreWith = [&](std::optional<PickedFile> file) {
+        root.picker->next = std::move(file);
+        auto* dialog = root.dialogAfter<RestoreBackupDialog>(page->restoreButton());
+        ASSERT_TRUE(dialog);
+        type(dialog->pinField(), kPin);
+        QTest::mouseClick(dialog->confirmButton(), Qt::LeftButton);
+        ASSERT_TRUE(root.dialogClosed());
+    };
+
+    // A cancelled picker: nothing.
+    restoreWith(std::nullopt);
+    ASSERT_EVENTUALLY_EQ(root.picker->picks, 1);
+    QTest::qWait(50);
+    EXPECT_TRUE(root.notices.shown().isEmpty());
+
+    // A JSON list.
+    restoreWith(PickedFile{QStringLiteral("list.json"), QByteArray("[1, 2]")});
+    ASSERT_EVENTUALLY(!root.notices.shown().isEmpty());
+    EXPECT_EQ(root.notices.shown().last(),
+              QStringLiteral("Could not restore backup: FormatException: Backup file must contain a JSON object."));
+    EXPECT_EQ(root.app->store().club().name, QStringLiteral("Riverside Lanes"));
+
+    // A backup of another club.
+    AppSnapshot other = club();
+    other.club.name = QStringLiteral("Hillside Bowl");
+    restoreWith(PickedFile{QStringLiteral("hillside.json"), QByteArray::fromStdString(other.toJson().dump())});
+    ASSERT_EVENTUALLY(root.notices.contains(
+        QStringLiteral("Backup restored from hillside.json. A recovery backup was saved first.")));
+    EXPECT_EQ(root.app->store().club().name, QStringLiteral("Hillside Bowl"));
+}
+
+TEST(DataRecoveryScreen, UnlockedTabletExportsAndResetsOnly)
+{
+    RecoveryRoot root(DeviceMode::scorekeeper);
+    ASSERT_TRUE(root.started);
+    ASSERT_TRUE(root.app->store().unlockAdmin(kPin));
+    DataRecoveryScreen* page = root.page();
+    ASSERT_TRUE(page);
+    EXPECT_TRUE(page->exportButton()->isEnabled());
+    EXPECT_TRUE(page->resetButton()->isEnabled());
+    EXPECT_FALSE(page->restoreButton()->isEnabled());
+    EXPECT_FALSE(page->loadDemoButton()->isEnabled());
+    EXPECT_TRUE(page->note()->isVisible());
+    EXPECT_EQ(page->note()->text(),
+              QStringLiteral("Restoring a backup and loading demo data are done on the admin device."));
+    root.save("data_recovery_tablet.png");
+}
