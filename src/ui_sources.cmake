@@ -218,6 +218,8 @@ set(VELMORA_UI_SOURCES
   widgets/keyed_list_model.h
   widgets/keyed_row_list.cpp
   widgets/keyed_row_list.h
+  widgets/layout_helpers.cpp
+  widgets/layout_helpers.h
   widgets/load_state_stack.cpp
   widgets/load_state_stack.h
   widgets/long_press.cpp

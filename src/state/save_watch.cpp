@@ -33,12 +33,14 @@ WatchedRepository::WatchedRepository(std::shared_ptr<AppRepository> inner, SaveW
 
 QCoro::Task<AppSnapshot> WatchedRepository::loadSnapshot() { return m_inner->loadSnapshot(); }
 
-QCoro::Task<> WatchedRepository::saveSnapshot(AppSnapshot snapshot)
+namespace {
+
+// Awaits a save and tells the watch how it went; `inner` stays alive until
+// the save is done.
+QCoro::Task<> watchedSave(std::shared_ptr<AppRepository> inner, QPointer<SaveWatch> watch, QCoro::Task<> saving)
 {
-    const std::shared_ptr<AppRepository> inner = m_inner;
-    const QPointer<SaveWatch> watch = m_watch;
     try {
-        co_await inner->saveSnapshot(std::move(snapshot));
+        co_await std::move(saving);
     } catch (...) {
         if (watch)
             watch->noteFailure(currentErrorText());
@@ -48,19 +50,16 @@ QCoro::Task<> WatchedRepository::saveSnapshot(AppSnapshot snapshot)
         watch->noteSuccess();
 }
 
+} // namespace
+
+QCoro::Task<> WatchedRepository::saveSnapshot(AppSnapshot snapshot)
+{
+    return watchedSave(m_inner, m_watch, m_inner->saveSnapshot(std::move(snapshot)));
+}
+
 QCoro::Task<> WatchedRepository::saveChanges(SnapshotChanges changes)
 {
-    const std::shared_ptr<AppRepository> inner = m_inner;
-    const QPointer<SaveWatch> watch = m_watch;
-    try {
-        co_await inner->saveChanges(std::move(changes));
-    } catch (...) {
-        if (watch)
-            watch->noteFailure(currentErrorText());
-        throw;
-    }
-    if (watch)
-        watch->noteSuccess();
+    return watchedSave(m_inner, m_watch, m_inner->saveChanges(std::move(changes)));
 }
 
 QCoro::Task<> WatchedRepository::close() { return m_inner->close(); }

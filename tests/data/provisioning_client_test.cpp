@@ -5,6 +5,9 @@
 
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include "data/servers/provisioning_client.h"
 #include "data/servers/provisioning_server.h"
@@ -95,6 +98,7 @@ TEST(ProvisioningClient, StatusesAndRefusedConnectionsNameTheirFailure)
         QByteArray head;
         ProvisioningFetchFailure failure;
     } cases[] = {
+        {"HTTP/1.1 410 Gone\r\nContent-Length: 24\r\n\r\nPackage already claimed.", ProvisioningFetchFailure::alreadyUsed},
         {"HTTP/1.1 429 Too Many Requests\r\nContent-Length: 0\r\n\r\n", ProvisioningFetchFailure::tooManyTries},
         {"HTTP/1.1 404 Not Found\r\nContent-Length: 0\r\n\r\n", ProvisioningFetchFailure::noMatch},
         {"HTTP/1.1 500 Oops\r\nContent-Length: 0\r\n\r\n", ProvisioningFetchFailure::noMatch},
@@ -115,6 +119,48 @@ TEST(ProvisioningClient, StatusesAndRefusedConnectionsNameTheirFailure)
     }
     EXPECT_EQ(failureOf(fetchProvisioningPackage(QStringLiteral("127.0.0.1"), QStringLiteral("/"), {.port = closedPort})),
               ProvisioningFetchFailure::unreachable);
+}
+
+TEST(ProvisioningClient, SilentServersAndForeignAnswersNameTheirFailure)
+{
+    // Connected, but no answer begins within the transfer limit.
+    QTcpServer silent;
+    ASSERT_TRUE(silent.listen(QHostAddress::LocalHost, 0));
+    EXPECT_EQ(failureOf(fetchProvisioningPackage(QStringLiteral("127.0.0.1"), QStringLiteral("/code/123456"),
+                                                 {.port = silent.serverPort(), .transferTimeout = std::chrono::milliseconds(300)})),
+              ProvisioningFetchFailure::timedOut);
+
+    // A listener whose accept queue is full drops further connection
+    // attempts, so the connection is never set up: the connect limit.
+    const int listener = ::socket(AF_INET, SOCK_STREAM, 0);
+    ASSERT_GE(listener, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ASSERT_EQ(::bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    ASSERT_EQ(::listen(listener, 0), 0);
+    socklen_t length = sizeof address;
+    ::getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length);
+    const quint16 fullPort = ntohs(address.sin_port);
+    std::vector<std::unique_ptr<QTcpSocket>> fillers;
+    for (int i = 0; i < 2; ++i) {
+        fillers.push_back(std::make_unique<QTcpSocket>());
+        fillers.back()->connectToHost(QHostAddress::LocalHost, fullPort);
+        fillers.back()->waitForConnected(2000);
+    }
+    EXPECT_EQ(failureOf(fetchProvisioningPackage(QStringLiteral("127.0.0.1"), QStringLiteral("/code/123456"),
+                                                 {.port = fullPort,
+                                                  .connectTimeout = std::chrono::milliseconds(300),
+                                                  .transferTimeout = std::chrono::milliseconds(20000)})),
+              ProvisioningFetchFailure::unreachable);
+    fillers.clear();
+    ::close(listener);
+
+    // A 200 whose body was not sealed with the typed code reads as a code
+    // that did not match.
+    RawHttpServer foreign("HTTP/1.1 200 OK\r\nContent-Length: 7\r\n\r\n", 7);
+    EXPECT_EQ(failureOf(fetchPackageByCode(QStringLiteral("127.0.0.1"), QStringLiteral("123456"), {.port = foreign.port()})),
+              ProvisioningFetchFailure::noMatch);
 }
 
 TEST(ProvisioningClient, AnAnswerOverTheLimitIsRefusedBeforeItIsRead)

@@ -30,6 +30,8 @@ async function main() {
     assert.equal((await app.find('noSuchWidget')).found, false);
     await assert.rejects(app.click('noSuchWidget'), /no shown widget/);
 
+    // The footer's "Add This Device" shows on the last page of the intro.
+    await app.click('skipIntroButton');
     await app.click('addThisDeviceButton');
     await app.waitGone('welcomeScreen', 10000).catch(() => {});
     await app.grab(path.join(screenshots, '02-after-click.png'));

@@ -34,6 +34,9 @@ class VelmoraProcess {
       QT_QPA_PLATFORM: 'offscreen',
       VELMORA_LOOPBACK: '1',
       VELMORA_TEST_DRIVER: this.socketPath,
+      // As every test of the sanitizer build: pending work at exit is no fault.
+      ASAN_OPTIONS: process.env.ASAN_OPTIONS || 'detect_leaks=0:abort_on_error=1',
+      UBSAN_OPTIONS: process.env.UBSAN_OPTIONS || 'print_stacktrace=1:halt_on_error=1',
     }, extraEnv);
     delete env.DBUS_SESSION_BUS_ADDRESS;
     delete env.VELMORA_TEST;

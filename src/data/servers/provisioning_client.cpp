@@ -5,6 +5,7 @@
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QStringDecoder>
+#include <QTimer>
 #include <QUrl>
 #include <memory>
 #include <qcoro/qcoronetworkreply.h>
@@ -82,9 +83,22 @@ QCoro::Task<QString> fetchProvisioningPackage(QString host, QString path, Provis
             refuseOversized(0, length.toLongLong());
     });
     QObject::connect(watched, &QNetworkReply::downloadProgress, watched, refuseOversized);
+    // The request goes out once the connection stands; until then the
+    // shorter connect limit runs.
+    bool connectTimedOut = false;
+    QTimer connectLimit;
+    connectLimit.setSingleShot(true);
+    QObject::connect(watched, &QNetworkReply::requestSent, &connectLimit, &QTimer::stop);
+    QObject::connect(&connectLimit, &QTimer::timeout, watched, [watched, &connectTimedOut] {
+        connectTimedOut = true;
+        watched->abort();
+    });
+    connectLimit.start(options.connectTimeout);
     co_await qCoro(watched).waitForFinished();
     if (tooLarge)
         throw ProvisioningFetchError(ProvisioningFetchFailure::tooLarge);
+    if (connectTimedOut)
+        throw ProvisioningFetchError(ProvisioningFetchFailure::unreachable);
 
     const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     const int code = status.isValid() ? status.toInt() : 0;

@@ -45,6 +45,9 @@ struct ProvisioningFetchOptions {
 
     quint16 port = 0;
     qint64 maxAnswerBytes = defaultMaxAnswerBytes;
+    // A connection not set up within this is an unreachable admin device.
+    std::chrono::milliseconds connectTimeout{10000};
+    // Once connected, the answer must begin within this.
     std::chrono::milliseconds transferTimeout{15000};
 };
 

@@ -81,7 +81,9 @@ QCoro::Task<> LanClient::start()
     if (!self)
         co_return;
     auto* udp = new QUdpSocket(this);
-    if (!udp->bind(QHostAddress(config.listenAddress), quint16(config.discoveryPort),
+    // Adverts are broadcasts: a socket bound to one unicast address (even
+    // 127.0.0.1 in loopback mode) would never see them.
+    if (!udp->bind(QHostAddress::AnyIPv4, quint16(config.discoveryPort),
                    QAbstractSocket::ShareAddress | QAbstractSocket::ReuseAddressHint)) {
         const QString error = udp->errorString();
         delete udp;

@@ -21,6 +21,7 @@
 #include "widgets/common_views.h"
 #include "widgets/dialogs.h"
 #include "widgets/host_link_indicator.h"
+#include "widgets/layout_helpers.h"
 #include "widgets/navigator.h"
 #include "widgets/notice_host.h"
 #include "widgets/panels.h"
@@ -108,27 +109,6 @@ private:
 };
 
 namespace {
-
-void clearLayout(QLayout* layout)
-{
-    while (QLayoutItem* item = layout->takeAt(0)) {
-        if (QWidget* widget = item->widget()) {
-            widget->hide();
-            widget->deleteLater();
-        }
-        delete item;
-    }
-}
-
-QWidget* column(QVBoxLayout** out, int spacing = 8)
-{
-    auto* box = new QWidget;
-    auto* layout = new QVBoxLayout(box);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(spacing);
-    *out = layout;
-    return box;
-}
 
 // One match of the live or completed list: lane chip, teams over league,
 // an optional button and a chevron; a tap anywhere else opens the match.
@@ -249,21 +229,21 @@ DashboardScreen::DashboardScreen(const ViewContext& context, QWidget* parent) : 
     tonightLayout->setContentsMargins(20, 18, 20, 18);
     tonightLayout->setSpacing(12);
     tonightLayout->addWidget(m_tonightHeading);
-    QWidget* tonightBody = column(&m_tonightRows, 12);
+    QWidget* tonightBody = columnOf({}, 12, &m_tonightRows);
     tonightLayout->addWidget(tonightBody);
 
     m_noLive = new EmptyState(texts.noMatchesLiveNow());
     m_noLive->setObjectName(QStringLiteral("noLiveMatches"));
     QVBoxLayout* liveColumn = nullptr;
-    QWidget* liveBox = column(&liveColumn, 4);
-    liveColumn->addWidget(column(&m_liveRows, 4));
+    QWidget* liveBox = columnOf({}, 4, &liveColumn);
+    liveColumn->addWidget(columnOf({}, 4, &m_liveRows));
     liveColumn->addWidget(m_noLive);
     m_liveCard = new SectionCard(texts.liveNowTitle(), liveBox);
     m_liveCard->setObjectName(QStringLiteral("liveNowCard"));
 
     m_closeAll = new AppButton(texts.closeAll(), AppButton::Kind::text);
     m_closeAll->setObjectName(QStringLiteral("closeAllButton"));
-    m_completedCard = new SectionCard(texts.completedTitle(), column(&m_completedRows, 4), texts.finalResultsOnTvs(),
+    m_completedCard = new SectionCard(texts.completedTitle(), columnOf({}, 4, &m_completedRows), texts.finalResultsOnTvs(),
                                       m_closeAll);
     m_completedCard->setObjectName(QStringLiteral("completedCard"));
 
@@ -272,9 +252,9 @@ DashboardScreen::DashboardScreen(const ViewContext& context, QWidget* parent) : 
     m_progress->setTextVisible(false);
     m_progress->setFixedHeight(8);
     QVBoxLayout* checklistColumn = nullptr;
-    QWidget* checklistBox = column(&checklistColumn, 10);
+    QWidget* checklistBox = columnOf({}, 10, &checklistColumn);
     checklistColumn->addWidget(m_progress);
-    checklistColumn->addWidget(column(&m_stepRows, 4));
+    checklistColumn->addWidget(columnOf({}, 4, &m_stepRows));
     m_checklistCard = new SectionCard(texts.finishSettingUp(), checklistBox, QString());
     m_checklistCard->setObjectName(QStringLiteral("setupChecklist"));
 

@@ -19,6 +19,7 @@
 #include "widgets/divider.h"
 #include "widgets/flow_layout.h"
 #include "widgets/keyed_row_list.h"
+#include "widgets/layout_helpers.h"
 #include "widgets/navigator.h"
 #include "widgets/panels.h"
 #include "widgets/theme_follow.h"
@@ -69,15 +70,6 @@ QWidget* gridLine(const QStringList& cells, const QList<int>& stretches, bool he
         }
     });
     return line;
-}
-
-void clearLayout(QVBoxLayout* layout)
-{
-    while (QLayoutItem* item = layout->takeAt(0)) {
-        if (QWidget* widget = item->widget())
-            widget->deleteLater();
-        delete item;
-    }
 }
 
 } // namespace

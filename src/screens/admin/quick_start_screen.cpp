@@ -18,36 +18,12 @@
 #include "widgets/dropdown_field.h"
 #include "widgets/flow_layout.h"
 #include "widgets/host_link_indicator.h"
+#include "widgets/layout_helpers.h"
 #include "widgets/notice_host.h"
 #include "widgets/panels.h"
 #include "widgets/theme_follow.h"
 
 namespace velmora {
-
-namespace {
-
-QWidget* column(QVBoxLayout** out, int spacing)
-{
-    auto* box = new QWidget;
-    auto* layout = new QVBoxLayout(box);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(spacing);
-    *out = layout;
-    return box;
-}
-
-void clearLayout(QLayout* layout)
-{
-    while (QLayoutItem* item = layout->takeAt(0)) {
-        if (QWidget* widget = item->widget()) {
-            widget->hide();
-            widget->deleteLater();
-        }
-        delete item;
-    }
-}
-
-} // namespace
 
 QuickStartLeagueCard::QuickStartLeagueCard(QWidget* parent) : QWidget(parent)
 {
@@ -80,8 +56,8 @@ QuickStartLeagueCard::QuickStartLeagueCard(QWidget* parent) : QWidget(parent)
         });
     }
     QVBoxLayout* bodyColumn = nullptr;
-    m_body = column(&bodyColumn, 12);
-    QWidget* rows = column(&m_rows, 6);
+    m_body = columnOf({}, 12, &bodyColumn);
+    QWidget* rows = columnOf({}, 6, &m_rows);
     m_message = new EmptyState(QString());
     m_message->setObjectName(QStringLiteral("quickStartMessage"));
     m_start = new AppButton(QString(), AppButton::Kind::filled);
@@ -188,7 +164,7 @@ QuickStartScreen::QuickStartScreen(const ViewContext& context, QWidget* parent) 
                                    m_startAll);
     header->setObjectName(QStringLiteral("scheduledMatchStartup"));
 
-    QWidget* cards = column(&m_cardColumn, 18);
+    QWidget* cards = columnOf({}, 18, &m_cardColumn);
     m_noLeagues = new SectionCard(texts.activeLeaguesTitle(), new EmptyState(texts.noActiveLeagues()));
     m_noLeagues->setObjectName(QStringLiteral("activeLeaguesCard"));
 

@@ -4,9 +4,9 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
-#include "screens/shell/app_routes.h"
+#include "screens/scoring/game_scoring_screen.h"
+#include "screens/scoring/new_match_screen.h"
 #include "screens/shell/app_scope.h"
-#include "screens/shell/placeholder_screens.h"
 #include "screens/shell/route_table.h"
 #include "state/app_store.h"
 #include "theme/theme_host.h"
@@ -16,6 +16,7 @@
 #include "widgets/common_views.h"
 #include "widgets/flow_layout.h"
 #include "widgets/host_link_indicator.h"
+#include "widgets/layout_helpers.h"
 #include "widgets/navigator.h"
 #include "widgets/theme_follow.h"
 
@@ -53,27 +54,6 @@ QWidget* actionRow(const QString& objectName, const QString& title, const QStrin
     return row;
 }
 
-void clearLayout(QLayout* layout)
-{
-    while (QLayoutItem* item = layout->takeAt(0)) {
-        delete item->widget();
-        delete item;
-    }
-}
-
-QWidget* column(const QList<QWidget*>& children, QVBoxLayout** out = nullptr)
-{
-    auto* box = new QWidget;
-    auto* layout = new QVBoxLayout(box);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    for (QWidget* child : children)
-        layout->addWidget(child);
-    if (out)
-        *out = layout;
-    return box;
-}
-
 } // namespace
 
 ScorekeeperHomeScreen::ScorekeeperHomeScreen(const ViewContext& context, QWidget* parent)
@@ -89,8 +69,8 @@ ScorekeeperHomeScreen::ScorekeeperHomeScreen(const ViewContext& context, QWidget
 
     m_noLive = new EmptyState(texts.noLiveMatchesOnDevice());
     m_noLive->setObjectName(QStringLiteral("noLiveMatches"));
-    QWidget* liveList = column({}, &m_liveRows);
-    auto* liveCard = new SectionCard(texts.liveMatchesTitle(), column({liveList, m_noLive}),
+    QWidget* liveList = columnOf({}, 0, &m_liveRows);
+    auto* liveCard = new SectionCard(texts.liveMatchesTitle(), columnOf({liveList, m_noLive}, 0),
                                      texts.liveMatchesSubtitle());
     liveCard->setObjectName(QStringLiteral("liveMatchesCard"));
 
@@ -98,8 +78,8 @@ ScorekeeperHomeScreen::ScorekeeperHomeScreen(const ViewContext& context, QWidget
     m_startMatch->setObjectName(QStringLiteral("startMatchButton"));
     m_noAssignments = new EmptyState(texts.noLeagueAssignmentsAreScheduledToday(), m_startMatch);
     m_noAssignments->setObjectName(QStringLiteral("noAssignments"));
-    QWidget* assignmentList = column({}, &m_assignmentRows);
-    auto* boardCard = new SectionCard(texts.todaysLaneBoardTitle(), column({assignmentList, m_noAssignments}),
+    QWidget* assignmentList = columnOf({}, 0, &m_assignmentRows);
+    auto* boardCard = new SectionCard(texts.todaysLaneBoardTitle(), columnOf({assignmentList, m_noAssignments}, 0),
                                       texts.todaysLaneBoardSubtitle());
     boardCard->setObjectName(QStringLiteral("todaysLaneBoardCard"));
 
@@ -126,7 +106,7 @@ ScorekeeperHomeScreen::ScorekeeperHomeScreen(const ViewContext& context, QWidget
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_scaffold);
 
-    connect(m_startMatch, &QPushButton::clicked, this, [this] { openNewMatch(this->context(), m_view.startMatch); });
+    connect(m_startMatch, &QPushButton::clicked, this, [this] { velmora::openNewMatch(this->context(), m_view.startMatch); });
     connect(m_deviceInfo, &QPushButton::clicked, this, [this] {
         if (Navigator* navigator = this->context().navigator)
             navigator->push(buildScorekeeperDeviceScreen(this->context()));
@@ -171,7 +151,7 @@ void ScorekeeperHomeScreen::showView(const ScorekeeperHomeView& view)
             auto* button = new AppButton(texts.continueMatch(), AppButton::Kind::filled);
             button->setObjectName(QStringLiteral("continueButton"));
             const QString matchId = match.matchId;
-            connect(button, &QPushButton::clicked, this, [this, matchId] { openGameScoring(context(), matchId, 0); });
+            connect(button, &QPushButton::clicked, this, [this, matchId] { velmora::openGameScoring(context(), matchId, 0); });
             m_liveRows->addWidget(actionRow(QStringLiteral("liveMatchRow"), match.title, match.subtitle, button));
         }
         m_noLive->setVisible(view.liveMatches.isEmpty());
@@ -184,42 +164,17 @@ void ScorekeeperHomeScreen::showView(const ScorekeeperHomeView& view)
                 button = new AppButton(texts.continueMatch(), AppButton::Kind::filled);
                 button->setObjectName(QStringLiteral("continueButton"));
                 const QString matchId = *item.existingMatchId;
-                connect(button, &QPushButton::clicked, this, [this, matchId] { openGameScoring(context(), matchId, 0); });
+                connect(button, &QPushButton::clicked, this, [this, matchId] { velmora::openGameScoring(context(), matchId, 0); });
             } else {
                 button = new AppButton(texts.openLineup(), AppButton::Kind::outlined);
                 button->setObjectName(QStringLiteral("openLineupButton"));
                 const NewMatchRequest request = item.lineup;
-                connect(button, &QPushButton::clicked, this, [this, request] { openNewMatch(context(), request); });
+                connect(button, &QPushButton::clicked, this, [this, request] { velmora::openNewMatch(context(), request); });
             }
             m_assignmentRows->addWidget(actionRow(QStringLiteral("assignmentRow"), item.title, item.subtitle, button));
         }
         m_noAssignments->setVisible(view.assignments.isEmpty());
     }
-}
-
-void ScorekeeperHomeScreen::openGameScoring(const ViewContext& context, const QString& matchId, int gameIndex)
-{
-    Q_UNUSED(gameIndex);
-    Navigator* navigator = context.navigator;
-    if (!navigator)
-        return;
-    // Stands in for the live score sheet until it is built.
-    const std::optional<LeagueMatch> match = AppScope::read(context).matchById(matchId);
-    const QString title = match ? context.l10n().teamsVersus(match->team1NameSnapshot, match->team2NameSnapshot)
-                                : matchId;
-    navigator->push(new PlaceholderScreen(context, {.title = title,
-                                                    .objectName = QStringLiteral("gameScoringScreen"),
-                                                    .section = AppSection::home,
-                                                    .activity = DeviceActivity::scoring,
-                                                    .showNavigation = false}));
-}
-
-void ScorekeeperHomeScreen::openNewMatch(const ViewContext& context, const NewMatchRequest& request)
-{
-    Q_UNUSED(request);
-    // The match setup page takes no arguments yet.
-    if (Navigator* navigator = context.navigator)
-        navigator->pushNamed(AppRoutes::newMatch);
 }
 
 } // namespace velmora

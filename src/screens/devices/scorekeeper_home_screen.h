@@ -25,10 +25,6 @@ public:
     AppButton* startMatchButton() const { return m_startMatch; }
     AppButton* deviceInfoButton() const { return m_deviceInfo; }
 
-    // The pages this one opens.
-    static void openGameScoring(const ViewContext& context, const QString& matchId, int gameIndex);
-    static void openNewMatch(const ViewContext& context, const NewMatchRequest& request);
-
 protected:
     void refresh() override;
 

@@ -17,6 +17,7 @@
 #include "widgets/date_time_pickers.h"
 #include "widgets/dropdown_field.h"
 #include "widgets/host_link_indicator.h"
+#include "widgets/layout_helpers.h"
 #include "widgets/navigator.h"
 #include "widgets/notice_host.h"
 #include "widgets/theme_follow.h"
@@ -24,17 +25,6 @@
 namespace velmora {
 
 namespace {
-
-QWidget* column(const QList<QWidget*>& children, int spacing = 12)
-{
-    auto* box = new QWidget;
-    auto* layout = new QVBoxLayout(box);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(spacing);
-    for (QWidget* child : children)
-        layout->addWidget(child);
-    return box;
-}
 
 QList<DropdownField::Item> itemsOf(const QList<DropdownChoice>& choices)
 {
@@ -76,7 +66,7 @@ NewMatchScreen::NewMatchScreen(const ViewContext& context, NewMatchRequest argum
     m_teams[0] = new DropdownField;
     m_teams[1] = new DropdownField;
     m_setupCard = new SectionCard(texts.matchSetupTitle(),
-                                  column({m_matchType, m_league, dateRow, m_lanes, m_teams[0], m_teams[1]}),
+                                  columnOf({m_matchType, m_league, dateRow, m_lanes, m_teams[0], m_teams[1]}, 12),
                                   QString());
     m_setupCard->setObjectName(QStringLiteral("matchSetupCard"));
 
@@ -95,7 +85,7 @@ NewMatchScreen::NewMatchScreen(const ViewContext& context, NewMatchRequest argum
     subsLayout->addWidget(m_clubSubs);
     m_editors[0] = new LineupEditorWidget;
     m_editors[1] = new LineupEditorWidget;
-    m_lineupsCard = new SectionCard(texts.lineupsTitle(), column({subsRow, m_editors[0], m_editors[1]}, 16),
+    m_lineupsCard = new SectionCard(texts.lineupsTitle(), columnOf({subsRow, m_editors[0], m_editors[1]}, 16),
                                     texts.lineupsSubtitle());
     m_lineupsCard->setObjectName(QStringLiteral("lineupsCard"));
 

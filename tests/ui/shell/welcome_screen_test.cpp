@@ -262,6 +262,26 @@ TEST(WelcomeScreen, RestoreBackupCancelledThenRestored)
     EXPECT_EQ(root.app->store().club().name, QStringLiteral("Restored Lanes"));
 }
 
+TEST(WelcomeScreen, SetupCodeFieldRules)
+{
+    const struct {
+        const char* text;
+        bool valid;
+    } addresses[] = {{"192.168.1.20", true}, {" 10.0.0.7 ", true}, {"::1", true}, {"fe80::1%eth0", false},
+                     {"admin.local", false}, {"", false}, {"256.1.1.1", false}, {"http://10.0.0.7", false}};
+    for (const auto& c : addresses)
+        EXPECT_EQ(isValidAdminAddress(QString::fromUtf8(c.text)), c.valid) << c.text;
+
+    const struct {
+        const char* text;
+        std::optional<QString> digits;
+    } codes[] = {{"123456", QStringLiteral("123456")}, {"123 456", QStringLiteral("123456")},
+                 {" 012 345", QStringLiteral("012345")}, {"12a3456", QStringLiteral("123456")},
+                 {"12345", std::nullopt}, {"1234567", std::nullopt}, {"", std::nullopt}};
+    for (const auto& c : codes)
+        EXPECT_EQ(joinCodeDigits(QString::fromUtf8(c.text)), c.digits) << c.text;
+}
+
 TEST(WelcomeScreen, SetupCodeEntryChecksItsFieldsAndShowsRefusals)
 {
     ScriptedHttpServer server;
