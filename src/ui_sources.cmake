@@ -2,10 +2,14 @@
 set(VELMORA_UI_SOURCES
   l10n/app_localizations.cpp
   l10n/app_localizations.h
+  l10n/bowler_texts.h
   l10n/league_texts.h
   l10n/rules_guide_en.cpp
+  l10n/team_texts.h
   screens/admin/admin_forms.cpp
   screens/admin/admin_forms.h
+  screens/admin/bowler_import_dialog.cpp
+  screens/admin/bowler_import_dialog.h
   screens/admin/club_screen.cpp
   screens/admin/club_screen.h
   screens/admin/club_view.cpp
@@ -34,6 +38,10 @@ set(VELMORA_UI_SOURCES
   screens/admin/player_detail_screen.h
   screens/admin/player_detail_view.cpp
   screens/admin/player_detail_view.h
+  screens/admin/players_screen.cpp
+  screens/admin/players_screen.h
+  screens/admin/players_view.cpp
+  screens/admin/players_view.h
   screens/admin/quick_start_screen.cpp
   screens/admin/quick_start_screen.h
   screens/admin/quick_start_view.cpp
@@ -42,6 +50,12 @@ set(VELMORA_UI_SOURCES
   screens/admin/team_detail_screen.h
   screens/admin/team_detail_view.cpp
   screens/admin/team_detail_view.h
+  screens/admin/team_editor.cpp
+  screens/admin/team_editor.h
+  screens/admin/teams_screen.cpp
+  screens/admin/teams_screen.h
+  screens/admin/teams_view.cpp
+  screens/admin/teams_view.h
   screens/devices/admin_elsewhere_screen.cpp
   screens/devices/admin_elsewhere_screen.h
   screens/devices/device_access_dialog.cpp

@@ -19,6 +19,7 @@
 #include "widgets/app_scaffold.h"
 #include "widgets/common_views.h"
 #include "widgets/date_time_pickers.h"
+#include "widgets/dropdown_field.h"
 #include "widgets/form_field.h"
 #include "widgets/modal_overlay.h"
 #include "widgets/theme_follow.h"
@@ -254,6 +255,17 @@ BowlerFormPanel::BowlerFormPanel(ModalOverlay* overlay, BowlerFormOptions option
     dateRow->addWidget(m_signupText, 1);
     dateRow->addWidget(m_pickDate);
     body()->addLayout(dateRow);
+    if (options.startingTeams) {
+        body()->addSpacing(12);
+        m_startingTeam = new DropdownField(options.startingTeamLabel);
+        m_startingTeam->setObjectName(QStringLiteral("teamField"));
+        QList<DropdownField::Item> items{{options.noTeamLabel, QString()}};
+        for (const auto& [label, id] : *options.startingTeams)
+            items.append({label, id});
+        m_startingTeam->setItems(items);
+        m_startingTeam->setValue(QString());
+        body()->addWidget(m_startingTeam);
+    }
     QLabel* note = nullptr;
     if (options.showRosterNote) {
         body()->addSpacing(12);
@@ -262,6 +274,7 @@ BowlerFormPanel::BowlerFormPanel(ModalOverlay* overlay, BowlerFormOptions option
         note->setWordWrap(true);
         body()->addWidget(note);
     }
+    m_dateLine = std::move(options.dateLine);
     followTheme(this, [this, note] {
         const AppTheme& t = appTheme();
         applyTextStyle(m_signupText, t.text.bodyLarge);
@@ -300,7 +313,8 @@ BowlerFormPanel::BowlerFormPanel(ModalOverlay* overlay, BowlerFormOptions option
 void BowlerFormPanel::setSignupDate(QDate date)
 {
     m_signupDate = date;
-    m_signupText->setText(AppL10n::l10n(nullptr).signupDateLine(formatShortDate(DateTime::localFrom(date))));
+    const QString day = formatShortDate(DateTime::localFrom(date));
+    m_signupText->setText(m_dateLine ? m_dateLine(day) : AppL10n::l10n(nullptr).signupDateLine(day));
 }
 
 std::optional<BowlerDraft> BowlerFormPanel::validatedDraft()
@@ -317,9 +331,12 @@ std::optional<BowlerDraft> BowlerFormPanel::validatedDraft()
         sex = PlayerSex::male;
     else if (m_sex->currentValue() == QLatin1String("female"))
         sex = PlayerSex::female;
+    std::optional<QString> teamId;
+    if (m_startingTeam && !m_startingTeam->value().value_or(QString()).isEmpty())
+        teamId = m_startingTeam->value();
     return BowlerDraft{m_first->text().trimmed(),    m_last->text().trimmed(), m_nickname->text().trimmed(),
                        m_phone->text().trimmed(),    m_email->text().trimmed(), sex,
-                       dateOnly(DateTime::localFrom(m_signupDate))};
+                       dateOnly(DateTime::localFrom(m_signupDate)), teamId};
 }
 
 QCoro::Task<std::optional<BowlerDraft>> askBowlerDraft(ModalOverlay* overlay, BowlerFormOptions options)

@@ -24,6 +24,7 @@ namespace velmora {
 
 class AppLocalizations;
 class AppScaffold;
+class DropdownField;
 class FormField;
 class ModalOverlay;
 class TextInputFormatter;
@@ -101,6 +102,7 @@ struct BowlerDraft {
     QString email;
     std::optional<PlayerSex> sex;
     QString signupDate;
+    std::optional<QString> teamId; // the starting team, when the form offers one
     bool operator==(const BowlerDraft&) const = default;
 };
 
@@ -111,6 +113,13 @@ struct BowlerFormOptions {
     std::optional<PlayerSex> sex;
     QDate signupDate; // today when not valid
     bool showRosterNote = false;
+    // The line of the signup date; "Signup Date: <date>" when not given.
+    std::function<QString(const QString&)> dateLine;
+    // When given: a "Starting Team" drop-down of a none entry and then
+    // (team name, team id) entries, in this order.
+    std::optional<QList<std::pair<QString, QString>>> startingTeams;
+    QString startingTeamLabel;
+    QString noTeamLabel;
 };
 
 // The bowler dialog: names (required), nickname, phone, e-mail, sex and
@@ -129,6 +138,8 @@ public:
     QLabel* signupDateText() const { return m_signupText; }
     AppButton* pickDateButton() const { return m_pickDate; }
     QDate signupDate() const { return m_signupDate; }
+    // The starting team's drop-down; none when the form has no such choice.
+    DropdownField* startingTeamDropdown() const { return m_startingTeam; }
 
     // Shows "Required" under blank names; the draft when both are filled.
     std::optional<BowlerDraft> validatedDraft();
@@ -146,6 +157,8 @@ private:
     QLabel* m_signupText;
     AppButton* m_pickDate;
     QDate m_signupDate;
+    std::function<QString(const QString&)> m_dateLine;
+    DropdownField* m_startingTeam = nullptr;
 };
 
 // Shows the bowler dialog; none for Cancel and for dismissing.

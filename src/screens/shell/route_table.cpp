@@ -4,6 +4,8 @@
 #include "screens/admin/quick_start_screen.h"
 #include "screens/admin/club_screen.h"
 #include "screens/admin/leagues_screen.h"
+#include "screens/admin/players_screen.h"
+#include "screens/admin/teams_screen.h"
 #include "screens/shell/about_screen.h"
 #include "screens/shell/admin_locked_screen.h"
 #include "screens/devices/device_information_screen.h"
@@ -91,9 +93,9 @@ QList<RouteEntry> buildTable()
     table << guarded(AppRoutes::leagues, admin, &L::leaguesTitle, &L::leaguesLockedMessage,
                      [](const ViewContext& context) -> QWidget* { return new LeaguesScreen(context); });
     table << guarded(AppRoutes::teams, admin, &L::teamsTitle, &L::teamsLockedMessage,
-                     placeholder(&L::teamsTitle, "teamsScreen", AppSection::setup));
+                     [](const ViewContext& context) -> QWidget* { return new TeamsScreen(context); });
     table << guarded(AppRoutes::players, admin, &L::bowlersTitle, &L::bowlersLockedMessage,
-                     placeholder(&L::bowlersTitle, "playersScreen", AppSection::setup));
+                     [](const ViewContext& context) -> QWidget* { return new PlayersScreen(context); });
     table << guarded(AppRoutes::devices, admin, &L::deviceSetupTitle, &L::devicesLockedMessage,
                      [](const ViewContext& context) -> QWidget* { return new DeviceMonitorScreen(context); });
     table << guarded(AppRoutes::deviceSettings, device, &L::deviceSettingsTitle, &L::deviceSettingsLockedMessage,

@@ -1,0 +1,133 @@
+// The bowler directory in a club of 300 bowlers in 4 leagues (40 teams), on
+// the offscreen platform with a real store in test mode:
+//   SearchKeystroke     one character typed into "Search Bowlers" or taken
+//                       away ("bowler" <-> "bowler7": 300 rows <-> 11);
+//                       from the key to the list having refreshed
+//   LeagueFilterChange  the league filter between all leagues and one
+//                       league (grouped under its ten teams)
+//   ScrollOneScreen     the page scrolled by one screen and painted
+//   PlayersViewBuild    the view builder alone, all bowlers
+// Run a Release build by hand; the budget is one frame (16 ms).
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QScrollArea>
+#include <QScrollBar>
+
+#include "../tests/data/storage_club_fixture.h"
+#include "bench_support.h"
+#include "data/platform/app_environment.h"
+#include "l10n/app_localizations.h"
+#include "l10n/bowler_texts.h"
+#include "screens/admin/players_screen.h"
+#include "state/app_store.h"
+#include "state/store_fakes.h"
+#include "widgets/dropdown_field.h"
+#include "widgets/keyed_row_list.h"
+
+using namespace velmora;
+using velmora::bench::run;
+using namespace velmora::testing;
+
+namespace {
+
+struct Club {
+    std::unique_ptr<AppStore> store = std::make_unique<AppStore>(AppEnvironment::fromProcess());
+
+    Club()
+    {
+        run(store->initialize());
+        run(AppStoreTestAccess::installSnapshot(*store, makeClub(0, 300), false));
+    }
+    static void settle()
+    {
+        for (int i = 0; i < 5; ++i)
+            QCoreApplication::processEvents();
+    }
+};
+
+Club& club()
+{
+    static Club* shared = new Club;
+    return *shared;
+}
+
+PlayersScreen* shownScreen()
+{
+    auto* screen = new PlayersScreen(ViewContext{club().store.get()});
+    screen->resize(1280, 900);
+    screen->show();
+    Club::settle();
+    return screen;
+}
+
+void SearchKeystroke(benchmark::State& state)
+{
+    PlayersScreen* screen = shownScreen();
+    QLineEdit* search = screen->searchField();
+    search->setFocus();
+    search->setText(QStringLiteral("bowler"));
+    Club::settle();
+    int n = 0;
+    for (auto _ : state) {
+        // Each edit refreshes the list before it returns.
+        if (n++ % 2 == 0)
+            search->insert(QStringLiteral("7"));
+        else
+            search->backspace();
+    }
+    state.counters["rows"] = screen->bowlerList()->count();
+    delete screen;
+}
+BENCHMARK(SearchKeystroke)->Unit(benchmark::kMillisecond);
+
+void LeagueFilterChange(benchmark::State& state)
+{
+    PlayersScreen* screen = shownScreen();
+    int n = 0;
+    for (auto _ : state)
+        screen->filterDropdown()->choose(n++ % 2 == 0 ? QStringLiteral("league-0") : QString());
+    delete screen;
+}
+BENCHMARK(LeagueFilterChange)->Unit(benchmark::kMillisecond);
+
+void ScrollOneScreen(benchmark::State& state)
+{
+    PlayersScreen* screen = shownScreen();
+    QScrollArea* area = screen->findChild<QScrollArea*>();
+    QScrollBar* bar = area->verticalScrollBar();
+    const int page = area->viewport()->height();
+    for (auto _ : state) {
+        const int next = bar->value() + page;
+        bar->setValue(next > bar->maximum() ? 0 : next);
+        screen->repaint();
+    }
+    state.counters["height"] = bar->maximum() + page;
+    delete screen;
+}
+BENCHMARK(ScrollOneScreen)->Unit(benchmark::kMillisecond);
+
+void PlayersViewBuild(benchmark::State& state)
+{
+    const AppLocalizationsEn texts;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(PlayersView::build(*club().store, QString(), false, std::nullopt, texts.allLeagues(),
+                                                    texts.table<BowlerTexts>()));
+}
+BENCHMARK(PlayersViewBuild)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    // The store in test mode: in-memory database and key stores, no timers.
+    qputenv("VELMORA_TEST", "1");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

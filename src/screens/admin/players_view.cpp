@@ -1,0 +1,75 @@
+#include "screens/admin/players_view.h"
+
+#include <QHash>
+#include <algorithm>
+
+#include "l10n/bowler_texts.h"
+#include "state/app_store.h"
+
+namespace velmora {
+
+namespace {
+
+QString emailText(const Player& player, const BowlerTexts& texts)
+{
+    return player.email.isEmpty() ? texts.noEmail() : player.email;
+}
+
+} // namespace
+
+PlayersView PlayersView::build(const AppStore& store, const QString& search, bool showInactive,
+                               const std::optional<QString>& leagueFilter, const QString& allLeagues,
+                               const BowlerTexts& texts)
+{
+    PlayersView view;
+    view.filterEntries.append({allLeagues, QString()});
+    view.filterEntries.append({texts.unassignedFilter(), kUnassignedFilter});
+    for (const League& league : store.leagues())
+        view.filterEntries.append({store.leagueDisplayName(league), league.id});
+
+    const bool unassigned = leagueFilter == kUnassignedFilter;
+    const std::optional<League> league = unassigned ? std::nullopt : store.leagueById(leagueFilter);
+    if (unassigned)
+        view.filterValue = kUnassignedFilter;
+    else if (league)
+        view.filterValue = league->id;
+
+    const QList<Player> candidates = store.searchPlayers(search, showInactive);
+    const QString dot = texts.separator();
+
+    if (league) {
+        view.grouped = true;
+        QHash<QString, QList<Player>> byTeam;
+        for (const Player& player : candidates)
+            if (const std::optional<TeamMembership> m = store.activeMembershipForPlayerInLeague(player.id, league->id))
+                byTeam[m->teamId].append(player);
+        for (const Team& team : store.teamsForLeague(league->id)) {
+            QList<Player> members = byTeam.value(team.id);
+            if (members.isEmpty())
+                continue;
+            std::stable_sort(members.begin(), members.end(),
+                             [](const Player& a, const Player& b) { return a.name() < b.name(); });
+            Group group{team.id, team.name, {}};
+            for (const Player& player : members)
+                group.rows.append(Row{player.id, player.name(), player.id + dot + emailText(player, texts),
+                                      player.isActive});
+            view.groups.append(std::move(group));
+        }
+        if (view.groups.isEmpty())
+            view.emptyText = texts.noBowlersForFilter();
+        return view;
+    }
+
+    for (const Player& player : candidates) {
+        if (unassigned && !store.membershipsForPlayer(player.id).isEmpty())
+            continue;
+        view.rows.append(Row{player.id, player.name(),
+                             player.id + dot + store.playerRosterSummary(player.id) + dot + emailText(player, texts),
+                             player.isActive});
+    }
+    if (view.rows.isEmpty())
+        view.emptyText = unassigned ? texts.noBowlersForFilter() : texts.noBowlersMatched();
+    return view;
+}
+
+} // namespace velmora

@@ -1,0 +1,302 @@
+// The bowler directory: search, the deactivated switch and the league
+// filter over the store, the rows kept across store changes, and the New
+// Bowler dialog with its starting team.
+#include <gtest/gtest.h>
+
+#include <QComboBox>
+
+#include "l10n/app_localizations.h"
+#include "l10n/bowler_texts.h"
+#include "screens/admin/admin_forms.h"
+#include "screens/admin/player_detail_screen.h"
+#include "screens/admin/players_screen.h"
+#include "screens/admin/players_view.h"
+#include "state/app_store.h"
+#include "state/roster_rules.h"
+#include "widgets/app_buttons.h"
+#include "widgets/app_scaffold.h"
+#include "widgets/dropdown_field.h"
+#include "widgets/form_field.h"
+#include "widgets/keyed_row_list.h"
+#include "widgets/load_state_stack.h"
+#include "widgets/settings_rows.h"
+
+#include "ui/admin/bowler_fixture.h"
+
+namespace velmora::testing {
+namespace {
+
+const AppLocalizationsEn kTexts;
+const BowlerTexts& kBowlerTexts = kTexts.table<BowlerTexts>();
+
+PlayersView viewOf(MatchStore& store, const QString& search, bool inactive = false,
+                   std::optional<QString> filter = std::nullopt)
+{
+    return PlayersView::build(*store, search, inactive, filter, kTexts.allLeagues(), kBowlerTexts);
+}
+
+QStringList idsOf(const QList<PlayersView::Row>& rows)
+{
+    QStringList ids;
+    for (const PlayersView::Row& row : rows)
+        ids << row.playerId;
+    return ids;
+}
+
+TEST(PlayersView, SearchMatchesIdsNamesAndBlanks)
+{
+    MatchStore store(bowlersClub());
+    struct Case {
+        QString search;
+        QStringList ids; // sorted
+    };
+    const QList<Case> cases{
+        {QStringLiteral("p030"), {QStringLiteral("P0301"), QStringLiteral("P0302")}},
+        {QStringLiteral("  First11 LAST11 "), {bowlerId(1, 1)}},
+        {QStringLiteral("amy@exa"), {QStringLiteral("P0302")}},
+        {QStringLiteral("last17"), {}}, // deactivated
+        {QStringLiteral("nobody"), {}},
+    };
+    for (const Case& c : cases) {
+        QStringList ids = idsOf(viewOf(store, c.search).rows);
+        ids.sort();
+        EXPECT_EQ(ids, c.ids) << c.search.toStdString();
+    }
+    // Blanks list every active bowler; the switch adds the deactivated one.
+    EXPECT_EQ(viewOf(store, QStringLiteral("   ")).rows.size(), 15);
+    EXPECT_EQ(viewOf(store, QString(), true).rows.size(), 16);
+    EXPECT_EQ(idsOf(viewOf(store, QStringLiteral("last17"), true).rows), QStringList{bowlerId(1, 7)});
+}
+
+TEST(PlayersView, FlatSubtitlesFiltersAndEmptyTexts)
+{
+    MatchStore store(bowlersClub());
+    const PlayersView all = viewOf(store, QString());
+    EXPECT_FALSE(all.grouped);
+    const QList<std::pair<QString, QString>> entries{{QStringLiteral("All Leagues"), QString()},
+                                                     {QStringLiteral("Unassigned / Free Agents"), kUnassignedFilter},
+                                                     {QStringLiteral("Fall (2024)"), kFall},
+                                                     {QStringLiteral("Spring"), kSpring},
+                                                     {QStringLiteral("Tuesday Night (2026)"), kLeagueId}};
+    EXPECT_EQ(all.filterEntries, entries);
+    auto rowOf = [](const PlayersView& view, const QString& id) {
+        for (const PlayersView::Row& row : view.rows)
+            if (row.playerId == id)
+                return row;
+        return PlayersView::Row{};
+    };
+    EXPECT_EQ(rowOf(all, bowlerId(1, 1)).subtitle, QStringLiteral("P0101 \u2022 2 active rosters \u2022 first11@example.com"));
+    EXPECT_EQ(rowOf(all, bowlerId(2, 3)).subtitle, QStringLiteral("P0203 \u2022 Alley Cats \u2022 No email"));
+    EXPECT_EQ(rowOf(all, bowlerId(2, 3)).name, QStringLiteral("First23 Last23"));
+
+    const PlayersView free = viewOf(store, QString(), true, kUnassignedFilter);
+    ASSERT_EQ(free.rows.size(), 2);
+    for (const PlayersView::Row& row : free.rows)
+        EXPECT_TRUE(row.subtitle.contains(QStringLiteral(" \u2022 Free Agent \u2022 "))) << row.subtitle.toStdString();
+
+    // A chosen league gone meanwhile: the flat list.
+    const PlayersView gone = viewOf(store, QString(), false, QStringLiteral("league-gone"));
+    EXPECT_FALSE(gone.grouped);
+    EXPECT_EQ(gone.filterValue, QString());
+    EXPECT_EQ(gone.rows.size(), 15);
+    EXPECT_EQ(viewOf(store, QStringLiteral("nobody"), false, QStringLiteral("league-gone")).emptyText,
+              QStringLiteral("No bowlers matched the current filters. Use the + button in the app bar to add one."));
+
+    EXPECT_EQ(viewOf(store, QStringLiteral("nobody"), false, kUnassignedFilter).emptyText,
+              QStringLiteral("No bowlers match this filter yet."));
+    EXPECT_EQ(viewOf(store, QString(), false, kSpring).emptyText, QStringLiteral("No bowlers match this filter yet."));
+    EXPECT_TRUE(all.emptyText.isEmpty());
+}
+
+TEST(PlayersView, LeagueGroupsByTeamNumberAndListsEachBowlerOnce)
+{
+    AppSnapshot s = bowlersClub();
+    // P0102 joins Fall's Team 2 too, and a Fall bowler on a team the league
+    // does not list falls in no group.
+    addMembership(s, bowlerId(1, 2), fallTeam(2), kFall);
+    s.players.at(bowlerId(1, 2)).nickname = QStringLiteral("ace");
+    MatchStore store(s);
+
+    const PlayersView tuesday = viewOf(store, QString(), false, kLeagueId);
+    ASSERT_TRUE(tuesday.grouped);
+    ASSERT_EQ(tuesday.groups.size(), 2);
+    EXPECT_EQ(tuesday.groups[0].teamName, QStringLiteral("Pin Pals"));
+    EXPECT_EQ(tuesday.groups[1].teamName, QStringLiteral("Alley Cats"));
+    EXPECT_EQ(tuesday.groups[0].rows.size(), 6); // P0107 is deactivated
+    // Sorted by display name, character codes: the nickname "ace" sorts last.
+    EXPECT_EQ(tuesday.groups[0].rows.last().name, QStringLiteral("ace Last12"));
+    EXPECT_EQ(tuesday.groups[0].rows.first().subtitle, QStringLiteral("P0101 \u2022 first11@example.com"));
+    EXPECT_EQ(tuesday.groups[1].rows.first().subtitle, QStringLiteral("P0201 \u2022 No email"));
+
+    const PlayersView fall = viewOf(store, QString(), false, kFall);
+    ASSERT_EQ(fall.groups.size(), 2); // Teams 3 to 8 have nobody
+    EXPECT_EQ(fall.groups[0].teamId, fallTeam(1));
+    EXPECT_EQ(idsOf(fall.groups[0].rows), QStringList{bowlerId(1, 1)});
+    EXPECT_EQ(idsOf(fall.groups[1].rows), QStringList{bowlerId(1, 2)});
+
+    EXPECT_TRUE(viewOf(store, QStringLiteral("last11"), false, kSpring).groups.isEmpty());
+}
+
+TEST(PlayersScreen, PageRowsAndGroupsOpenTheBowler)
+{
+    AdminRoot root(bowlersClub());
+    auto* screen = root.open<PlayersScreen>(QStringLiteral("/players"));
+    ASSERT_TRUE(screen);
+    EXPECT_EQ(screen->importButton()->toolTip(), QStringLiteral("Import Bowlers"));
+    EXPECT_EQ(screen->addButton()->toolTip(), QStringLiteral("Add Bowler"));
+    EXPECT_LT(screen->importButton()->mapTo(screen, QPoint()).x(), screen->addButton()->mapTo(screen, QPoint()).x());
+    EXPECT_TRUE(showsText(screen, QStringLiteral("Bowler Directory")));
+    EXPECT_TRUE(showsText(screen, QStringLiteral("Search by first name, last name, nickname, bowler ID, phone, or email.")));
+    EXPECT_EQ(screen->bowlerList()->count(), 15);
+    auto chipOf = [&](const QString& id) {
+        QWidget* row = screen->bowlerList()->row(id);
+        auto* chip = row ? row->findChild<AppChip*>(QStringLiteral("statusChip")) : nullptr;
+        return chip ? chip->text() : QString();
+    };
+    EXPECT_EQ(chipOf(bowlerId(1, 1)), QStringLiteral("Active"));
+    snap(root, QStringLiteral("players.png"));
+
+    // The switch shows the deactivated bowler with its chip.
+    screen->deactivatedSwitch()->click();
+    AdminRoot::settle();
+    ASSERT_TRUE(screen->bowlerRow(bowlerId(1, 7)));
+    EXPECT_EQ(chipOf(bowlerId(1, 7)), QStringLiteral("Inactive"));
+
+    ASSERT_TRUE(screen->filterDropdown()->choose(kLeagueId));
+    AdminRoot::settle();
+    ASSERT_TRUE(screen->groupHeading(kTeam1));
+    EXPECT_TRUE(showsText(screen->groupHeading(kTeam2), QStringLiteral("Alley Cats")));
+    EXPECT_EQ(screen->bowlerRow(bowlerId(2, 1))->subtitleLabel()->text(), QStringLiteral("P0201 \u2022 No email"));
+    snap(root, QStringLiteral("players_grouped.png"));
+
+    ASSERT_TRUE(screen->filterDropdown()->choose(kSpring));
+    AdminRoot::settle();
+    EXPECT_EQ(screen->listStack()->state(), LoadStateStack::State::empty);
+    EXPECT_TRUE(showsText(screen, QStringLiteral("No bowlers match this filter yet.")));
+
+    ASSERT_TRUE(screen->filterDropdown()->choose(QString()));
+    AdminRoot::settle();
+    screen->bowlerRow(bowlerId(2, 4))->click();
+    ASSERT_EVENTUALLY(qobject_cast<PlayerDetailScreen*>(root.navigator()->currentPage()));
+    EXPECT_EQ(qobject_cast<PlayerDetailScreen*>(root.navigator()->currentPage())->view().title,
+              QStringLiteral("First24 Last24"));
+}
+
+TEST(PlayersScreen, SearchKeepsTextCaretFocusAndRowsAcrossStoreChanges)
+{
+    AdminRoot root(bowlersClub());
+    auto* screen = root.open<PlayersScreen>(QStringLiteral("/players"));
+    ASSERT_TRUE(screen);
+    typeInto(screen->searchField(), QStringLiteral("first2"));
+    EXPECT_EQ(screen->bowlerList()->count(), 7);
+    screen->searchField()->setCursorPosition(3);
+    QWidget* kept = screen->bowlerList()->row(bowlerId(2, 2));
+    ASSERT_TRUE(kept);
+
+    // Another bowler is saved meanwhile (as from another device).
+    runTask(root.store().savePlayer({.firstName = QStringLiteral("First29"), .lastName = QStringLiteral("New")}));
+    ASSERT_EVENTUALLY(screen->bowlerList()->count() == 8);
+    EXPECT_EQ(screen->searchField()->text(), QStringLiteral("first2"));
+    EXPECT_EQ(screen->searchField()->cursorPosition(), 3);
+    EXPECT_TRUE(screen->searchField()->hasFocus());
+    EXPECT_EQ(screen->bowlerList()->row(bowlerId(2, 2)), kept);
+
+    // The chosen league deleted meanwhile: the flat list again.
+    typeInto(screen->searchField(), QString());
+    ASSERT_TRUE(screen->filterDropdown()->choose(kFall));
+    AdminRoot::settle();
+    ASSERT_TRUE(screen->view().grouped);
+    runTask(root.store().deleteLeague(kFall));
+    ASSERT_EVENTUALLY(!screen->view().grouped);
+    EXPECT_EQ(screen->bowlerList()->count(), 16);
+    EXPECT_EQ(screen->filterDropdown()->value(), QString());
+}
+
+BowlerFormPanel* openEditor(AdminRoot& root, PlayersScreen* screen)
+{
+    screen->addButton()->click();
+    AdminRoot::settle();
+    (void)QTest::qWaitFor([&] { return qobject_cast<BowlerFormPanel*>(root.dialog()); }, 5000);
+    return qobject_cast<BowlerFormPanel*>(root.dialog());
+}
+
+TEST(PlayersScreen, NewBowlerWithNamesOnlyIsAnActiveFreeAgentOfToday)
+{
+    setClock([] { return DateTime::local(2026, 12, 15, 14, 0); });
+    AdminRoot root(bowlersClub());
+    auto* screen = root.open<PlayersScreen>(QStringLiteral("/players"));
+    ASSERT_TRUE(screen);
+    BowlerFormPanel* form = openEditor(root, screen);
+    ASSERT_TRUE(form);
+    EXPECT_EQ(form->titleLabel()->text(), QStringLiteral("New Bowler"));
+    EXPECT_EQ(form->contentWidth(), 460);
+    EXPECT_EQ(form->signupDateText()->text(), QStringLiteral("Enroll Date: Dec 15, 2026"));
+    ASSERT_TRUE(form->startingTeamDropdown());
+    const QStringList labels = form->startingTeamDropdown()->itemLabels();
+    EXPECT_EQ(labels.first(), QStringLiteral("Free Agent / Not Assigned"));
+    EXPECT_EQ(labels.size(), 12);
+    EXPECT_EQ(labels.count(QStringLiteral("Team 1")), 2);
+    snap(root, QStringLiteral("bowler_editor.png"));
+
+    // Blank names stay open with "Required".
+    clickOn(findIn<QAbstractButton>(form, QStringLiteral("saveButton")));
+    EXPECT_EQ(root.dialog(), form);
+    EXPECT_EQ(form->firstNameField()->error(), QStringLiteral("Required"));
+    EXPECT_EQ(form->lastNameField()->error(), QStringLiteral("Required"));
+
+    const QString nextId = roster_rules::playerIdForSequence(root.store().nextPlayerSequence());
+    typeInto(form->firstNameField()->lineEdit(), QStringLiteral("vera"));
+    typeInto(form->lastNameField()->lineEdit(), QStringLiteral("stone"));
+    clickOn(findIn<QAbstractButton>(form, QStringLiteral("saveButton")));
+    ASSERT_EVENTUALLY(root.store().playerById(nextId));
+    const Player saved = *root.store().playerById(nextId);
+    EXPECT_EQ(saved.name(), QStringLiteral("Vera Stone"));
+    EXPECT_TRUE(saved.isActive);
+    EXPECT_EQ(saved.signupDate, QStringLiteral("2026-12-15T00:00:00.000"));
+    EXPECT_TRUE(root.store().membershipsForPlayer(nextId).isEmpty());
+    ASSERT_EVENTUALLY(screen->bowlerRow(nextId));
+    EXPECT_TRUE(root.notices->shown().isEmpty());
+}
+
+TEST(PlayersScreen, StartingTeamOfTwoSameNamesAndALockedTeam)
+{
+    LeagueMatch live = liveMatch(QStringLiteral("match-live"), 3);
+    AppSnapshot s = bowlersClub();
+    s.matches.insert({live.id, live});
+    AdminRoot root(s);
+    auto* screen = root.open<PlayersScreen>(QStringLiteral("/players"));
+    ASSERT_TRUE(screen);
+
+    // The second "Team 1" is Spring's.
+    BowlerFormPanel* form = openEditor(root, screen);
+    ASSERT_TRUE(form);
+    QList<QString> teamOnes;
+    for (const auto& [label, id] : form->startingTeamDropdown()->items())
+        if (label == QStringLiteral("Team 1"))
+            teamOnes << id;
+    ASSERT_EQ(teamOnes.size(), 2);
+    EXPECT_NE(teamOnes[0], teamOnes[1]);
+    typeInto(form->firstNameField()->lineEdit(), QStringLiteral("Wes"));
+    typeInto(form->lastNameField()->lineEdit(), QStringLiteral("Young"));
+    ASSERT_TRUE(form->startingTeamDropdown()->choose(kSpringTeam));
+    const QString springId = roster_rules::playerIdForSequence(root.store().nextPlayerSequence());
+    clickOn(findIn<QAbstractButton>(form, QStringLiteral("saveButton")));
+    ASSERT_EVENTUALLY(root.store().playerById(springId));
+    EXPECT_TRUE(root.store().activeMembershipForPlayerOnTeam(springId, kSpringTeam));
+
+    // Pin Pals plays: the store refuses, nothing shows.
+    form = openEditor(root, screen);
+    ASSERT_TRUE(form);
+    typeInto(form->firstNameField()->lineEdit(), QStringLiteral("Xia"));
+    typeInto(form->lastNameField()->lineEdit(), QStringLiteral("Zorn"));
+    ASSERT_TRUE(form->startingTeamDropdown()->choose(kTeam1));
+    const int before = int(root.store().players().size());
+    clickOn(findIn<QAbstractButton>(form, QStringLiteral("saveButton")));
+    ASSERT_EVENTUALLY(!root.dialog());
+    AdminRoot::settle();
+    EXPECT_EQ(root.store().players().size(), before);
+    EXPECT_TRUE(root.notices->shown().isEmpty());
+}
+
+} // namespace
+} // namespace velmora::testing
