@@ -3,7 +3,10 @@ set(VELMORA_UI_SOURCES
   l10n/app_localizations.cpp
   l10n/app_localizations.h
   l10n/bowler_texts.h
+  l10n/history_texts.h
+  l10n/lane_display_texts.h
   l10n/league_texts.h
+  l10n/presentation_texts.h
   l10n/rules_guide_en.cpp
   l10n/team_texts.h
   screens/admin/admin_forms.cpp
@@ -92,6 +95,14 @@ set(VELMORA_UI_SOURCES
   screens/scoring/game_scoring_screen.h
   screens/scoring/history_match_detail_screen.cpp
   screens/scoring/history_match_detail_screen.h
+  screens/scoring/history_screen.cpp
+  screens/scoring/history_screen.h
+  screens/scoring/history_view.cpp
+  screens/scoring/history_view.h
+  screens/scoring/lane_display_screen.cpp
+  screens/scoring/lane_display_screen.h
+  screens/scoring/lane_display_view.cpp
+  screens/scoring/lane_display_view.h
   screens/scoring/lineup_editor.cpp
   screens/scoring/lineup_editor.h
   screens/scoring/lineup_rules.cpp
@@ -102,6 +113,10 @@ set(VELMORA_UI_SOURCES
   screens/scoring/new_match_screen.h
   screens/scoring/new_match_view.cpp
   screens/scoring/new_match_view.h
+  screens/scoring/presentation_layout.cpp
+  screens/scoring/presentation_layout.h
+  screens/scoring/presentation_view.cpp
+  screens/scoring/presentation_view.h
   screens/scoring/reorder_sheet.cpp
   screens/scoring/reorder_sheet.h
   screens/scoring/score_entry.cpp

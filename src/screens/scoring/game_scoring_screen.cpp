@@ -6,10 +6,13 @@
 #include <QPointer>
 #include <QScrollArea>
 #include <QStackedLayout>
+#include <QStackedWidget>
 #include <QTimer>
 #include <algorithm>
 
+#include "l10n/presentation_texts.h"
 #include "screens/scoring/history_match_detail_screen.h"
+#include "screens/scoring/presentation_layout.h"
 #include "screens/scoring/reorder_sheet.h"
 #include "screens/scoring/score_pad.h"
 #include "screens/shell/app_routes.h"
@@ -35,7 +38,9 @@ namespace velmora {
 // warning and, in single-lane mode, one chip per lane team.
 class ScoreSheetHeaderBar : public QWidget {
 public:
-    explicit ScoreSheetHeaderBar(std::function<void(const QString&)> onChip) : m_onChip(std::move(onChip))
+    ScoreSheetHeaderBar(std::function<void(const QString&)> onChip, const PresentationTexts& texts,
+                        std::function<void(bool)> onPresentation)
+        : m_onChip(std::move(onChip))
     {
         setObjectName(QStringLiteral("scoreSheetHeader"));
         title = new ElidingLabel;
@@ -45,6 +50,22 @@ public:
         readOnly = new QLabel;
         readOnly->setObjectName(QStringLiteral("scoreSheetReadOnly"));
         readOnly->setWordWrap(true);
+        presentationRow = new QWidget;
+        auto* presentation = new QHBoxLayout(presentationRow);
+        presentation->setContentsMargins(0, 2, 0, 0);
+        presentation->setSpacing(10);
+        presentationLabel = new QLabel(texts.presentation());
+        presentationSwitch = new AppSwitch;
+        presentationSwitch->setObjectName(QStringLiteral("compactPresentationSwitch"));
+        presentationSwitch->setCheckable(true);
+        QObject::connect(presentationSwitch, &QAbstractButton::clicked, this,
+                         [on = std::move(onPresentation)](bool value) { on(value); });
+        presentation->addWidget(presentationLabel);
+        presentation->addWidget(presentationSwitch);
+        presentation->addStretch(1);
+        presentationNote = new QLabel(texts.needsMoreSpace());
+        presentationNote->setObjectName(QStringLiteral("presentationNeedsSpace"));
+        presentationNote->setWordWrap(true);
         chipRow = new QWidget;
         m_chips = new FlowLayout(chipRow, 8, 8);
         auto* column = new QVBoxLayout(this);
@@ -52,12 +73,16 @@ public:
         column->setSpacing(4);
         column->addWidget(title);
         column->addWidget(subtitle);
+        column->addWidget(presentationRow);
+        column->addWidget(presentationNote);
         column->addWidget(readOnly);
         column->addWidget(chipRow);
         followTheme(this, [this] {
             applyTextStyle(title, appTheme().text.titleLarge.withWeight(800).withColor(Qt::white));
             applyTextStyle(subtitle, appTheme().text.bodyMedium.withColor(withOpacity(Qt::white, 0.78)));
             applyTextStyle(readOnly, appTheme().text.bodySmall.withWeight(700).withColor(QColor(0xFF, 0xC8, 0x57)));
+            applyTextStyle(presentationLabel, appTheme().text.labelLarge.withWeight(700).withColor(Qt::white));
+            applyTextStyle(presentationNote, appTheme().text.bodySmall.withColor(withOpacity(Qt::white, 0.78)));
         });
     }
 
@@ -87,9 +112,21 @@ public:
         chipRow->setVisible(!view.chips.isEmpty());
     }
 
+    void applyPresentation(bool capable, bool mode, bool available)
+    {
+        presentationRow->setVisible(capable);
+        presentationSwitch->setChecked(mode);
+        presentationSwitch->setEnabled(available);
+        presentationNote->setVisible(capable && !available);
+    }
+
     QLabel* title;
     QLabel* subtitle;
     QLabel* readOnly;
+    QWidget* presentationRow;
+    QLabel* presentationLabel;
+    QAbstractButton* presentationSwitch;
+    QLabel* presentationNote;
     QWidget* chipRow;
     QList<QWidget*> chips;
 
@@ -314,10 +351,16 @@ QWidget* GameScoringScreen::restrictedPage()
 void GameScoringScreen::buildSheetPage()
 {
     QPointer<GameScoringScreen> self = this;
-    m_header = new ScoreSheetHeaderBar([self](const QString& teamId) {
-        if (self)
-            self->selectDisplayTeam(teamId);
-    });
+    m_header = new ScoreSheetHeaderBar(
+        [self](const QString& teamId) {
+            if (self)
+                self->selectDisplayTeam(teamId);
+        },
+        l10n().table<PresentationTexts>(),
+        [self](bool on) {
+            if (self)
+                self->togglePresentationMode(on);
+        });
     m_card = new ScoreCardArea;
     auto* column = new QWidget;
     auto* layout = new QVBoxLayout(column);
@@ -338,7 +381,43 @@ void GameScoringScreen::buildSheetPage()
                                             .scrollable = true,
                                             .maxWidth = 1920,
                                             .opacity = 0.93});
-    m_tracker = new DeviceActivityTracker(DeviceActivity::scoring, m_view.activityDetail, surface,
+    m_normalLayout = surface;
+    PresentationLayout::Actions actions;
+    actions.selectGame = [self](int game) {
+        if (self)
+            self->selectGame(game);
+    };
+    actions.endFrame = [self] {
+        if (self && !self->m_view.locked && !self->m_view.selectedDisplayTeamId.isEmpty())
+            self->run(QStringLiteral("endFrame"), self->handleEndFrame(self->m_view.selectedDisplayTeamId),
+                      Failure::logOnly());
+    };
+    actions.showTv = [self] {
+        if (self)
+            self->showPresentationOutputOptions();
+    };
+    actions.exit = [self] {
+        if (self)
+            self->exitScoringScreen();
+    };
+    actions.toggle = [self](bool on) {
+        if (self)
+            self->togglePresentationMode(on);
+    };
+    m_presentationLayout = new PresentationLayout(l10n(), std::move(actions));
+    ScoreSheetGrid* presentationGrid = m_presentationLayout->grid();
+    connect(presentationGrid, &ScoreSheetGrid::attemptTapped, this, [self, presentationGrid](int row, int frame) {
+        if (self)
+            self->selectScoreTarget(presentationGrid->model().teamId, row, frame);
+    });
+    connect(presentationGrid, &ScoreSheetGrid::nameTapped, this, [self, presentationGrid](int row) {
+        if (self)
+            self->selectBowlerRow(presentationGrid->model().teamId, row);
+    });
+    m_layouts = new QStackedWidget;
+    m_layouts->addWidget(surface);
+    m_layouts->addWidget(m_presentationLayout);
+    m_tracker = new DeviceActivityTracker(DeviceActivity::scoring, m_view.activityDetail, m_layouts,
                                           activityReporter(context()));
     m_sheet = new AppScaffold({.context = context(),
                                .title = l10n().liveScoringTitle(),
@@ -365,6 +444,7 @@ void GameScoringScreen::refresh()
         buildSheetPage();
     applySheet();
     m_pages->setCurrentWidget(m_sheet);
+    updatePresentation();
 
     if (!m_openedCompleted)
         m_openedCompleted = m_view.completed;
@@ -771,6 +851,185 @@ QLabel* GameScoringScreen::headerSubtitle() const { return m_header ? m_header->
 QLabel* GameScoringScreen::readOnlyNotice() const { return m_header ? m_header->readOnly : nullptr; }
 QList<QWidget*> GameScoringScreen::laneChips() const { return m_header ? m_header->chips : QList<QWidget*>{}; }
 bool GameScoringScreen::boardsSideBySide() const { return m_card && m_card->sideBySide(); }
+
+GameScoringScreen::~GameScoringScreen()
+{
+    // The external display keeps no page of a sheet that is gone.
+    if (m_handedOn)
+        runCommand(nullptr, ViewContext{}, QStringLiteral("GameScoringScreen.clearExternalDisplay"),
+                   m_externalDisplay->clearTvDisplay(), Failure::logOnly());
+}
+
+bool GameScoringScreen::presentationLayoutAvailable() const
+{
+    return presentation::layoutAvailable(window()->size());
+}
+
+bool GameScoringScreen::showsPresentation() const
+{
+    return m_layouts && m_layouts->currentWidget() == m_presentationLayout;
+}
+
+QAbstractButton* GameScoringScreen::compactPresentationSwitch() const
+{
+    return m_header ? m_header->presentationSwitch : nullptr;
+}
+
+QLabel* GameScoringScreen::presentationSpaceNote() const { return m_header ? m_header->presentationNote : nullptr; }
+
+void GameScoringScreen::resizeEvent(QResizeEvent* event)
+{
+    ScreenBase::resizeEvent(event);
+    if (m_layouts && m_lastAvailable != presentationLayoutAvailable())
+        updatePresentation();
+}
+
+void GameScoringScreen::showEvent(QShowEvent* event)
+{
+    ScreenBase::showEvent(event);
+    // The first decisions wait for the window's real size.
+    if (m_layouts && !m_presentation.defaultsApplied)
+        updatePresentation();
+}
+
+void GameScoringScreen::updatePresentation()
+{
+    if (m_view.page != ScoreSheetView::Page::sheet || !m_layouts)
+        return;
+    const AppStore& store = AppScope::read(context());
+    const ApplicationSettings& settings = store.settings();
+    const bool capable = m_view.presentationCapable;
+    const bool available = presentationLayoutAvailable();
+    m_lastAvailable = available;
+    if (capable && !m_presentation.defaultsApplied && isVisible()) {
+        if (presentation::applyDefaults(m_presentation, settings, available))
+            promptOutputOptionsIfNeeded();
+    }
+    m_header->applyPresentation(capable, m_presentation.presentationMode, available);
+
+    const std::optional<LeagueMatch> match = store.matchById(m_matchId);
+    const bool shows = presentation::showsPresentation(m_presentation, capable, available) && match
+        && !m_view.boards.isEmpty();
+    if (shows) {
+        const TeamBoardView& board = m_view.boards.first();
+        const PresentationTexts& texts = l10n().table<PresentationTexts>();
+        PresentationHeaderView header;
+        header.title = texts.laneAndTeam(board.lane, store.matchTeamName(*match, board.teamId));
+        header.subtitle = texts.clubAndLeague(store.club().name, store.matchLeagueName(*match));
+        header.readOnly = m_view.readOnly;
+        header.gameCount = m_view.footer.gameCount;
+        header.selectedGame = m_view.gameIndex;
+        header.endFrameEnabled = !m_view.locked;
+        header.showTv = settings.presentationTvOutputAssistEnabled;
+        header.presentationMode = m_presentation.presentationMode;
+        m_presentationLayout->apply(header, board.board.grid, int(board.board.grid.rows.size()),
+                                    settings.scoreSheetFontScale);
+        m_layouts->setCurrentWidget(m_presentationLayout);
+    } else {
+        m_layouts->setCurrentWidget(m_normalLayout);
+    }
+
+    if (m_presentation.defaultsApplied && !m_mirroringScheduled
+        && presentation::wantsMirroringQuestion(m_presentation, settings, capable)) {
+        m_mirroringScheduled = true;
+        QTimer::singleShot(0, this, [this] {
+            run(QStringLiteral("promptForPresentationMode"), promptForPresentationMode(), Failure::logOnly());
+        });
+    }
+    syncExternalDisplay();
+}
+
+void GameScoringScreen::togglePresentationMode(bool on)
+{
+    if (!m_view.presentationCapable)
+        return;
+    if (!on) {
+        m_presentation.presentationMode = false;
+        updatePresentation();
+        return;
+    }
+    if (!presentationLayoutAvailable()) {
+        if (context().notices)
+            context().notices->showNotice(l10n().table<PresentationTexts>().needsMoreSpace());
+        updatePresentation();
+        return;
+    }
+    const bool wasOff = !m_presentation.presentationMode;
+    m_presentation.presentationMode = true;
+    if (wasOff)
+        promptOutputOptionsIfNeeded();
+    updatePresentation();
+}
+
+void GameScoringScreen::promptOutputOptionsIfNeeded()
+{
+    if (!presentation::takeOutputOptionsPrompt(m_presentation, AppScope::read(context()).settings()))
+        return;
+    QTimer::singleShot(0, this, [this] {
+        if (isVisible())
+            showPresentationOutputOptions();
+    });
+}
+
+void GameScoringScreen::showPresentationOutputOptions()
+{
+    if (!AppScope::read(context()).settings().presentationTvOutputAssistEnabled)
+        return;
+    run(QStringLiteral("showPresentationOutputOptions"), presentationOutputOptions(), Failure::logOnly());
+}
+
+QCoro::Task<> GameScoringScreen::presentationOutputOptions()
+{
+    QPointer<ModalOverlay> overlay = context().overlay;
+    if (!overlay)
+        co_return;
+    auto* sheet = new PresentationOutputSheet(l10n().table<PresentationTexts>());
+    QCoro::Task<QVariant> showing = overlay->show(sheet, ModalKind::bottomSheet);
+    co_await guard(std::move(showing));
+}
+
+QCoro::Task<> GameScoringScreen::promptForPresentationMode()
+{
+    if (m_presentation.promptHandled)
+        co_return;
+    if (!isVisible()) {
+        // Not on screen now: a later build asks again.
+        m_mirroringScheduled = false;
+        co_return;
+    }
+    m_presentation.promptHandled = true;
+    const PresentationTexts& texts = l10n().table<PresentationTexts>();
+    QCoro::Task<bool> asking = confirm(context().overlay, {.title = texts.mirroringTitle(),
+                                                           .message = texts.mirroringMessage(),
+                                                           .confirmLabel = texts.turnOn(),
+                                                           .cancelLabel = texts.notNow()});
+    const bool turnOn = co_await guard(std::move(asking));
+    if (!turnOn)
+        co_return;
+    m_presentation.presentationMode = true;
+    promptOutputOptionsIfNeeded();
+    updatePresentation();
+}
+
+void GameScoringScreen::syncExternalDisplay()
+{
+    const AppStore& store = AppScope::read(context());
+    std::optional<QString> address;
+    if (store.settings().presentationTvOutputAssistEnabled && m_view.singleLaneMode
+        && !m_view.selectedDisplayTeamId.isEmpty() && !m_view.boards.isEmpty())
+        address = store.tvDisplayUrlForLane(QStringLiteral("lane_") + QString::number(m_view.boards.first().lane));
+    if (address == m_presentation.externalDisplayUrl)
+        return;
+    m_presentation.externalDisplayUrl = address;
+    QTimer::singleShot(0, this, [this] {
+        const std::optional<QString> url = m_presentation.externalDisplayUrl;
+        if (url == m_handedOn)
+            return;
+        m_handedOn = url;
+        run(QStringLiteral("syncExternalDisplay"),
+            url ? m_externalDisplay->showTvDisplayUrl(*url) : m_externalDisplay->clearTvDisplay(), Failure::logOnly());
+    });
+}
 
 void openGameScoring(const ViewContext& context, const QString& matchId, int gameIndex)
 {

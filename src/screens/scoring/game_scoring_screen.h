@@ -6,14 +6,18 @@
 // come from this device or from others.
 #include <QPointer>
 #include <functional>
+#include <memory>
 #include <optional>
 
+#include "screens/scoring/presentation_view.h"
 #include "screens/scoring/score_entry.h"
 #include "screens/scoring/score_sheet_view.h"
 #include "screens/shell/screen_base.h"
 
+class QAbstractButton;
 class QLabel;
 class QStackedLayout;
+class QStackedWidget;
 
 namespace velmora {
 
@@ -24,11 +28,13 @@ class ScoreSheetHeaderBar;
 class ScoreCardArea;
 class MatchFooterBar;
 class ScorePad;
+class PresentationLayout;
 
 class GameScoringScreen : public ScreenBase {
     Q_OBJECT
 public:
     GameScoringScreen(const ViewContext& context, QString matchId, int initialGameIndex, QWidget* parent = nullptr);
+    ~GameScoringScreen() override;
 
     const QString& matchId() const { return m_matchId; }
     const ScoreSheetView& view() const { return m_view; }
@@ -60,6 +66,22 @@ public:
     QWidget* footerBar() const;
     bool recapOpened() const { return m_recapOpened; }
 
+    // Presentation mode: one large grid for the selected lane's team, for
+    // mirroring to a TV. Both switches call togglePresentationMode.
+    void togglePresentationMode(bool on);
+    bool presentationLayoutAvailable() const;
+    bool showsPresentation() const;
+    const PresentationState& presentationState() const { return m_presentation; }
+    PresentationLayout* presentationLayout() const { return m_presentationLayout; }
+    QAbstractButton* compactPresentationSwitch() const;
+    QLabel* presentationSpaceNote() const;
+    // The "Show on TV" sheet (the presentation header's "TV").
+    void showPresentationOutputOptions();
+    // Where the lane's TV page address goes (the platform's controller
+    // unless replaced); handed on after the frame, so a replacement made
+    // right after construction sees the first address.
+    void setExternalDisplayOutput(std::shared_ptr<ExternalDisplayOutput> output) { m_externalDisplay = std::move(output); }
+
 signals:
     // A cell or a bowler row was chosen (the score pad's entry point).
     void targetSelected(const velmora::ScoreEntryTarget& target);
@@ -68,6 +90,8 @@ signals:
 
 protected:
     void refresh() override;
+    void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     void buildSheetPage();
@@ -93,6 +117,12 @@ private:
     void exitScoringScreen();
     QWidget* ownPage() const;
 
+    void updatePresentation();
+    void syncExternalDisplay();
+    void promptOutputOptionsIfNeeded();
+    QCoro::Task<> promptForPresentationMode();
+    QCoro::Task<> presentationOutputOptions();
+
     QString m_matchId;
     ScoreSheetState m_state;
     ScoreSheetView m_view;
@@ -110,6 +140,16 @@ private:
     ScoreSheetHeaderBar* m_header = nullptr;
     ScoreCardArea* m_card = nullptr;
     MatchFooterBar* m_footer = nullptr;
+
+    PresentationState m_presentation;
+    std::optional<bool> m_lastAvailable;
+    bool m_mirroringScheduled = false;
+    std::shared_ptr<ExternalDisplayOutput> m_externalDisplay = ExternalDisplayOutput::platform();
+    // The address last handed to the external display.
+    std::optional<QString> m_handedOn;
+    QStackedWidget* m_layouts = nullptr;
+    QWidget* m_normalLayout = nullptr;
+    PresentationLayout* m_presentationLayout = nullptr;
 };
 
 // Opens the live score sheet of a match on the context's page stack.

@@ -31,12 +31,4 @@ PlaceholderScreen::PlaceholderScreen(const ViewContext& context, const Placehold
     }
 }
 
-LaneDisplayScreen::LaneDisplayScreen(const ViewContext& context, QString laneId_, std::optional<QString> clubKey)
-    : PlaceholderScreen(context, {.title = context.l10n().laneDisplayTitle(laneId_),
-                                  .objectName = QStringLiteral("laneDisplayScreen")})
-    , laneId(std::move(laneId_))
-    , remoteClubKey(std::move(clubKey))
-{
-}
-
 } // namespace velmora

@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "models/enums.h"
+#include "screens/scoring/lane_display_screen.h" // the lane display pages the router opens
 #include "screens/shell/app_routes.h"
 #include "screens/shell/screen_base.h"
 
@@ -28,15 +29,6 @@ public:
 
 private:
     QString m_title;
-};
-
-// The lane display page; the real one draws the lane's board.
-class LaneDisplayScreen : public PlaceholderScreen {
-    Q_OBJECT
-public:
-    LaneDisplayScreen(const ViewContext& context, QString laneId, std::optional<QString> remoteClubKey);
-    const QString laneId;
-    const std::optional<QString> remoteClubKey;
 };
 
 } // namespace velmora

@@ -12,6 +12,8 @@
 #include "screens/devices/device_monitor_screen.h"
 #include "screens/devices/scorekeeper_device_screen.h"
 #include "screens/devices/scorekeeper_home_screen.h"
+#include "screens/scoring/history_screen.h"
+#include "screens/scoring/lane_display_screen.h"
 #include "screens/scoring/new_match_screen.h"
 #include "screens/settings/advanced_settings_screen.h"
 #include "screens/settings/application_settings_screen.h"
@@ -120,7 +122,7 @@ QList<RouteEntry> buildTable()
     table << RouteEntry{AppRoutes::newMatch, RouteGuard::none, nullptr, nullptr,
                         [](const ViewContext& context) -> QWidget* { return new NewMatchScreen(context); }};
     table << guarded(AppRoutes::history, admin, &L::historyTitle, &L::historyLockedMessage,
-                     placeholder(&L::historyTitle, "historyScreen", AppSection::history, DeviceActivity::history));
+                     [](const ViewContext& context) -> QWidget* { return new HistoryScreen(context); });
     table << guarded(AppRoutes::rules, device, &L::rulesAndGuideTitle, &L::rulesLockedMessage,
                      [](const ViewContext& context) -> QWidget* { return new RulesScreen(context); });
     table << guarded(AppRoutes::about, device, &L::aboutTitle, &L::aboutLockedMessage,

@@ -392,6 +392,8 @@ void LaneDisplayBoard::layoutSheet()
     m_sheetHost->resize(areaWidth, sheet->height());
     sheet->move(int(std::floor((areaWidth - sheet->width()) / 2.0)), 0);
     const int bar = int(available) < sheet->width() ? m_scroll->horizontalScrollBar()->sizeHint().height() : 0;
+    // The band's texts may just have changed size: measure them afresh.
+    m_band->layout()->invalidate();
     const int bandHeight = m_band->sizeHint().height();
     m_band->setGeometry(0, 0, width(), bandHeight);
     m_scroll->setGeometry(inset, bandHeight + inset, int(available), sheet->height() + bar);

@@ -1,0 +1,121 @@
+// The match history page with 2,000 matches on the offscreen platform, with
+// a real store in test mode, at 1280 x 900:
+//   FilterSwitch   a click on the next filter chip, through the page's
+//                  refresh, to a finished paint of the window into an image
+//   ScrollOneScreen  the page scrolled down by one viewport height (back to
+//                  the top after the last one), then painted
+// Run a Release build by hand; the budget for each is 16 ms.
+#include <benchmark/benchmark.h>
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QImage>
+#include <QScrollArea>
+#include <QScrollBar>
+
+#include "bench_support.h"
+#include "data/platform/app_environment.h"
+#include "screens/scoring/history_screen.h"
+#include "state/match_store_fixture.h"
+#include "widgets/app_buttons.h"
+#include "widgets/keyed_list_model.h"
+
+using namespace velmora;
+using velmora::bench::run;
+using namespace velmora::testing;
+
+namespace {
+
+struct History {
+    std::unique_ptr<AppStore> store = std::make_unique<AppStore>(AppEnvironment::fromProcess());
+    std::unique_ptr<HistoryScreen> screen;
+    QImage image{1280, 900, QImage::Format_ARGB32_Premultiplied};
+
+    History()
+    {
+        run(store->initialize());
+        AppSnapshot club = matchClubSnapshot();
+        for (int i = 0; i < 2000; ++i) {
+            const int pair = 1 + i % 6;
+            LeagueMatch match = liveMatch(QStringLiteral("m-%1").arg(i), 3, presentSlots(1), presentSlots(2), pair);
+            const QDate day = QDate(2020, 1, 7).addDays(7 * (i / 6));
+            match.date = day.toString(Qt::ISODate) + QStringLiteral("T19:00:00.000");
+            match.matchupId = QStringLiteral("matchup-league-1-%1-%2").arg(day.toString(Qt::ISODate)).arg(pair);
+            if (i % 3 != 0) {
+                match.status = MatchStatus::completed;
+                match.completedAt = day.toString(Qt::ISODate) + QStringLiteral("T21:00:00.000");
+            }
+            club.matches.insert_or_assign(match.id, match);
+        }
+        run(AppStoreTestAccess::installSnapshot(*store, club, false));
+        screen = std::make_unique<HistoryScreen>(ViewContext{store.get()});
+        screen->resize(1280, 900);
+        screen->show();
+        settle();
+    }
+
+    void settle()
+    {
+        for (int i = 0; i < 5; ++i)
+            QCoreApplication::processEvents();
+    }
+
+    void paint()
+    {
+        image.fill(Qt::white);
+        screen->render(&image);
+    }
+
+    QScrollArea* pageScroll() const
+    {
+        for (QWidget* w = screen->matchList(); w; w = w->parentWidget())
+            if (auto* area = qobject_cast<QScrollArea*>(w))
+                return area;
+        return nullptr;
+    }
+};
+
+void FilterSwitch(benchmark::State& state)
+{
+    History history;
+    int next = 0;
+    for (auto _ : state) {
+        next = (next + 1) % 3;
+        history.screen->filterChip(HistoryFilter(next))->click();
+        history.paint();
+    }
+    state.counters["rows"] = history.screen->matchList()->model()->rowCount();
+}
+BENCHMARK(FilterSwitch)->Unit(benchmark::kMillisecond);
+
+void ScrollOneScreen(benchmark::State& state)
+{
+    History history;
+    QScrollArea* area = history.pageScroll();
+    if (!area) {
+        state.SkipWithError("no scrolling area");
+        return;
+    }
+    QScrollBar* bar = area->verticalScrollBar();
+    for (auto _ : state) {
+        const int step = area->viewport()->height();
+        bar->setValue(bar->value() + step >= bar->maximum() ? 0 : bar->value() + step);
+        history.paint();
+    }
+    state.counters["range"] = bar->maximum();
+}
+BENCHMARK(ScrollOneScreen)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    qputenv("VELMORA_TEST", "1");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,59 @@
+#pragma once
+// What the full-screen lane display shows for a route: the TV-size board of
+// one lane, the card of the remote route (which this system does not feed)
+// or the invalid-route page; and where the fixed 1440 x 810 stage sits in a
+// page of a given size.
+#include <QRectF>
+#include <QSize>
+#include <optional>
+
+#include "widgets/score_sheet/lane_display_board.h"
+
+namespace velmora {
+
+class AppStore;
+
+struct LaneDisplayView {
+    enum class Content { invalidRoute, board, remoteUnavailable };
+
+    Content content = Content::invalidRoute;
+    qint64 laneNumber = 0;
+    // The board's inputs, filled for Content::board.
+    LaneDisplayBoardInputs board;
+
+    // "/display/<laneId>": the lane's state from this device's store.
+    static LaneDisplayView local(const AppStore& store, const QString& laneId);
+    // "/display-remote/<club>/<laneId>": remote displays are not admitted
+    // here, so a delivered state never reaches the board.
+    static LaneDisplayView remote(const QString& laneId, const std::optional<LaneDisplayState>& delivered);
+
+    // The shared rule behind both routes.
+    struct Source {
+        QString laneId;
+        QString fallbackClubName;
+        std::optional<LaneDisplayState> state;
+        bool remote = false;
+        bool remoteAvailable = true;
+        ClubBrandingSettings branding;
+        bool preferBanner = false;
+    };
+    static LaneDisplayView from(const Source& source);
+
+    bool operator==(const LaneDisplayView&) const = default;
+};
+
+// The stage's place in the page: margins by page size, then the 1440 x 810
+// stage scaled uniformly (up or down) to fit inside them and centred.
+struct LaneDisplayStage {
+    static constexpr qreal width = 1440;
+    static constexpr qreal height = 810;
+
+    qreal horizontalMargin = 0;
+    qreal verticalMargin = 0;
+    qreal scale = 1;
+    QRectF rect; // in page coordinates
+
+    static LaneDisplayStage fit(QSizeF page);
+};
+
+} // namespace velmora

@@ -1,0 +1,264 @@
+// The full-screen lane display: which board a route shows, where the stage
+// sits in the window, Exit, and the board following the store.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QLabel>
+#include <QTest>
+
+#include "screens/scoring/lane_display_screen.h"
+#include "state/store_test_support.h"
+#include "widgets/app_buttons.h"
+#include "widgets/score_sheet/lane_display_board.h"
+#include "widgets/score_sheet/score_sheet_grid.h"
+
+#include "ui/golden.h"
+#include "ui/scoring/scoring_root.h"
+
+using namespace velmora;
+using namespace velmora::testing;
+
+namespace {
+
+// A live match on lanes 3 and 4 (lane pair 2).
+AppSnapshot clubWithLaneThree(bool live)
+{
+    AppSnapshot s = matchClubSnapshot(LaneAssignmentMode::lanePair, DeviceMode::admin,
+                                      QStringLiteral("device-admin"), {1, 2}, {1, 2, 3, 4});
+    if (live)
+        s.matches.insert({QStringLiteral("m1"), liveMatch(QStringLiteral("m1"), 3, presentSlots(1), presentSlots(2), 2)});
+    return s;
+}
+
+QString shotPath(const QString& name)
+{
+    const QString folder = QStringLiteral(VELMORA_TEST_BINARY_DIR "/test-screenshots/lane_display");
+    QDir().mkpath(folder);
+    return folder + QLatin1Char('/') + name;
+}
+
+LaneDisplayScreen* openRoute(ScoringRoot& root, const QString& route)
+{
+    if (!root.navigator()->pushNamed(route))
+        return nullptr;
+    auto* screen = qobject_cast<LaneDisplayScreen*>(root.topContent());
+    if (screen)
+        (void)QTest::qWaitFor([&] { return screen->isVisible(); }, 5000);
+    QTest::qWait(20);
+    return screen;
+}
+
+} // namespace
+
+TEST(LaneDisplayView, RoutesPickTheBoardTheRemoteCardOrTheInvalidPage)
+{
+    ScoreSheetStore store(clubWithLaneThree(true));
+    struct Case {
+        QString laneId;
+        LaneDisplayView::Content content;
+        qint64 lane;
+        bool team;
+    };
+    const QList<Case> cases = {
+        {QStringLiteral("lane_3"), LaneDisplayView::Content::board, 3, true},
+        {QStringLiteral("LANE_3"), LaneDisplayView::Content::board, 3, true},
+        {QStringLiteral(" lane_3 "), LaneDisplayView::Content::board, 3, true},
+        {QStringLiteral("lane_7"), LaneDisplayView::Content::board, 7, false},
+        {QStringLiteral("court7"), LaneDisplayView::Content::invalidRoute, 0, false},
+        {QStringLiteral(""), LaneDisplayView::Content::invalidRoute, 0, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.laneId.toStdString());
+        const LaneDisplayView view = LaneDisplayView::local(*store, c.laneId);
+        EXPECT_EQ(view.content, c.content);
+        EXPECT_EQ(view.laneNumber, c.lane);
+        EXPECT_EQ(view.board.team.has_value(), c.team);
+        if (c.content == LaneDisplayView::Content::board) {
+            EXPECT_TRUE(view.board.tvSize);
+            EXPECT_EQ(view.board.laneNumber, c.lane);
+            EXPECT_EQ(view.board.clubName, QStringLiteral("Lakeside Lanes"));
+        }
+    }
+    const LaneDisplayView live = LaneDisplayView::local(*store, QStringLiteral("lane_3"));
+    EXPECT_EQ(live.board.leagueName, QStringLiteral("Tuesday Night (2026)"));
+    EXPECT_EQ(live.board.totalGames, 3);
+
+    // The remote route never shows lane data, even when a state arrives.
+    LaneDisplayState delivered;
+    delivered.laneNumber = 2;
+    delivered.team = LaneDisplayTeamState{};
+    const LaneDisplayView remote = LaneDisplayView::remote(QStringLiteral("lane_2"), delivered);
+    EXPECT_EQ(remote.content, LaneDisplayView::Content::remoteUnavailable);
+    EXPECT_EQ(remote.laneNumber, 2);
+    EXPECT_FALSE(remote.board.team);
+    EXPECT_EQ(LaneDisplayView::remote(QStringLiteral("court7"), std::nullopt).content,
+              LaneDisplayView::Content::invalidRoute);
+}
+
+TEST(LaneDisplayView, BrandingAndBannerComeFromTheStoreOnTheLocalRouteOnly)
+{
+    ClubBrandingSettings branding;
+    branding.clubIconUrl = QStringLiteral("data:image/png;base64,AAAA");
+    LaneDisplayView::Source source{.laneId = QStringLiteral("lane_2"),
+                                   .fallbackClubName = QStringLiteral("Fallback"),
+                                   .branding = branding,
+                                   .preferBanner = true};
+    LaneDisplayState state;
+    state.laneNumber = 2;
+    state.clubName = QStringLiteral("  ");
+    source.state = state;
+    const LaneDisplayView local = LaneDisplayView::from(source);
+    EXPECT_EQ(local.board.branding, branding);
+    EXPECT_TRUE(local.board.preferBanner);
+    // A blank club name in the state gives way to the fallback.
+    EXPECT_EQ(local.board.clubName, QStringLiteral("Fallback"));
+    source.state->clubName = QStringLiteral("Lane Club");
+    EXPECT_EQ(LaneDisplayView::from(source).board.clubName, QStringLiteral("Lane Club"));
+
+    source.remote = true;
+    source.remoteAvailable = true;
+    const LaneDisplayView remote = LaneDisplayView::from(source);
+    EXPECT_EQ(remote.content, LaneDisplayView::Content::board);
+    EXPECT_EQ(remote.board.branding, ClubBrandingSettings::defaults());
+    EXPECT_FALSE(remote.board.preferBanner);
+}
+
+TEST(LaneDisplayStage, MarginsAndScaleFollowThePageSize)
+{
+    struct Case {
+        QSizeF page;
+        qreal h, v, scale;
+    };
+    const QList<Case> cases = {
+        {{1920, 1080}, 40, 32, 1016.0 / 810},
+        {{1500, 900}, 40, 32, 1420.0 / 1440},
+        {{1499, 899}, 30, 18, 1439.0 / 1440},
+        {{1100, 2000}, 30, 32, 1040.0 / 1440},
+        {{1099, 600}, 20, 18, 564.0 / 810},
+        {{0, 0}, 20, 18, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(QStringLiteral("%1x%2").arg(c.page.width()).arg(c.page.height()).toStdString());
+        const LaneDisplayStage stage = LaneDisplayStage::fit(c.page);
+        EXPECT_EQ(stage.horizontalMargin, c.h);
+        EXPECT_EQ(stage.verticalMargin, c.v);
+        EXPECT_NEAR(stage.scale, c.scale, 1e-9);
+        EXPECT_NEAR(stage.rect.center().x(), c.page.width() / 2, 1e-9);
+        EXPECT_NEAR(stage.rect.center().y(), c.page.height() / 2, 1e-9);
+    }
+    EXPECT_NEAR(LaneDisplayStage::fit({1920, 1080}).scale, 1.254, 0.001);
+}
+
+TEST(LaneDisplayScreen, LocalRouteShowsTheWaitingSheetAndExitPops)
+{
+    ScoringRoot root(clubWithLaneThree(false));
+    ASSERT_TRUE(root.started);
+    root.window->resize(1920, 1080);
+    LaneDisplayScreen* screen = openRoute(root, QStringLiteral("/display/lane_3"));
+    ASSERT_TRUE(screen);
+    EXPECT_EQ(screen->view().content, LaneDisplayView::Content::board);
+    EXPECT_EQ(screen->board()->shown(), LaneDisplayBoard::Shown::waiting);
+    EXPECT_EQ(screen->board()->inputs().laneNumber, 3);
+    EXPECT_TRUE(screen->exitButton()->isVisible());
+    EXPECT_EQ(screen->exitButton()->text(), QStringLiteral("Exit"));
+    EXPECT_FALSE(screen->invalidLabel()->isVisible());
+    // Exit sits 12 from the top-right corner; the stage fills the margins.
+    EXPECT_EQ(screen->exitButton()->geometry().right(), screen->width() - 13);
+    EXPECT_EQ(screen->exitButton()->geometry().top(), 12);
+    EXPECT_EQ(screen->width(), 1920);
+    EXPECT_NEAR(screen->stage().scale, 1.254, 0.001);
+    EXPECT_TRUE(root.window->grab().save(shotPath(QStringLiteral("waiting_1920.png"))));
+
+    const int depth = root.navigator()->depth();
+    QTest::mouseClick(screen->exitButton(), Qt::LeftButton);
+    EXPECT_EQ(root.navigator()->depth(), depth - 1);
+}
+
+TEST(LaneDisplayScreen, ExitOnTheOnlyPageGoesHomeWithAnEmptyHistory)
+{
+    ScoringRoot root(clubWithLaneThree(false));
+    ASSERT_TRUE(root.started);
+    ASSERT_TRUE(root.navigator()->replaceAllNamed(QStringLiteral("/display/lane_3")));
+    QTest::qWait(20);
+    auto* screen = qobject_cast<LaneDisplayScreen*>(root.topContent());
+    ASSERT_TRUE(screen);
+    ASSERT_EQ(root.navigator()->depth(), 1);
+    QTest::mouseClick(screen->exitButton(), Qt::LeftButton);
+    EXPECT_EQ(root.navigator()->depth(), 1);
+    EXPECT_EQ(root.navigator()->currentRouteName(), QStringLiteral("/"));
+}
+
+TEST(LaneDisplayScreen, InvalidAndRemoteRoutes)
+{
+    ScoringRoot root(clubWithLaneThree(false));
+    ASSERT_TRUE(root.started);
+    LaneDisplayScreen* invalid = openRoute(root, QStringLiteral("/display/court7"));
+    ASSERT_TRUE(invalid);
+    EXPECT_TRUE(invalid->invalidLabel()->isVisible());
+    EXPECT_EQ(invalid->invalidLabel()->text(), QStringLiteral("Invalid lane display route."));
+    EXPECT_EQ(invalid->invalidLabel()->font().pixelSize(), 24);
+    EXPECT_FALSE(invalid->exitButton()->isVisible());
+    EXPECT_FALSE(invalid->backdrop()->isVisible());
+    EXPECT_TRUE(root.window->grab().save(shotPath(QStringLiteral("invalid.png"))));
+
+    LaneDisplayScreen* remote = openRoute(root, QStringLiteral("/display-remote/club-1/lane_2"));
+    ASSERT_TRUE(remote);
+    EXPECT_EQ(remote->view().content, LaneDisplayView::Content::remoteUnavailable);
+    EXPECT_TRUE(remote->exitButton()->isVisible());
+    const QList<QLabel*> labels = remote->remoteCard()->findChildren<QLabel*>();
+    QStringList texts;
+    for (const QLabel* label : labels)
+        texts << label->text();
+    EXPECT_TRUE(texts.contains(QStringLiteral("Remote Subscriber Not Configured")));
+    EXPECT_TRUE(texts.contains(QStringLiteral("Lane 2 can display locally on this device, but the remote subscriber "
+                                              "route only works when a display publisher is configured.")));
+    EXPECT_TRUE(root.window->grab().save(shotPath(QStringLiteral("remote.png"))));
+}
+
+TEST(LaneDisplayScreen, ARecordedBallChangesTheBoardOnTheNextRefresh)
+{
+    ScoringRoot root(clubWithLaneThree(true));
+    ASSERT_TRUE(root.started);
+    root.window->resize(1600, 900);
+    LaneDisplayScreen* screen = openRoute(root, QStringLiteral("/display/LANE_3"));
+    ASSERT_TRUE(screen);
+    ASSERT_EQ(screen->board()->shown(), LaneDisplayBoard::Shown::live);
+    const LaneDisplayBoardInputs before = screen->board()->inputs();
+    recordBall(root.store(), QStringLiteral("m1"), kTeam1, 0, 0, QStringLiteral("9"));
+    ASSERT_EVENTUALLY(screen->board()->inputs() != before);
+    ASSERT_TRUE(screen->board()->inputs().team);
+    const LaneDisplayRowState& row = screen->board()->inputs().team->rows.first();
+    ASSERT_FALSE(row.attempts.isEmpty());
+    EXPECT_TRUE(row.attempts.first().has_value());
+    EXPECT_TRUE(root.window->grab().save(shotPath(QStringLiteral("live_1600.png"))));
+}
+
+TEST(GoldenLaneDisplay, StageWaitingLiveAndFinal)
+{
+    FixedClock clock(DateTime::local(2026, 3, 3, 20, 5));
+    LeagueMatch finished = liveMatch(QStringLiteral("m2"), 1, presentSlots(1), presentSlots(2), 3);
+    finished.status = MatchStatus::completed;
+    finished.completedAt = QStringLiteral("2026-03-03T20:00:00.000");
+    AppSnapshot snapshot = clubWithLaneThree(true);
+    snapshot.matches.insert({finished.id, finished});
+    ScoreSheetStore store(snapshot);
+    recordBall(*store, QStringLiteral("m1"), kTeam1, 0, 0, QStringLiteral("9"));
+    recordBall(*store, QStringLiteral("m1"), kTeam1, 1, 0, QStringLiteral("12"));
+
+    struct Case {
+        QString laneId;
+        LaneDisplayBoard::Shown shown;
+        QString name;
+    };
+    for (const Case& c : {Case{QStringLiteral("lane_9"), LaneDisplayBoard::Shown::waiting, QStringLiteral("lane_display_waiting")},
+                          Case{QStringLiteral("lane_3"), LaneDisplayBoard::Shown::live, QStringLiteral("lane_display_live")},
+                          Case{QStringLiteral("lane_5"), LaneDisplayBoard::Shown::finalResult,
+                               QStringLiteral("lane_display_final")}}) {
+        SCOPED_TRACE(c.name.toStdString());
+        LaneDisplayScreen screen(store.context(), c.laneId, std::nullopt);
+        EXPECT_EQ(screen.board()->shown(), c.shown);
+        const QImage image = golden::render(&screen, QSize(1920, 1080));
+        image.save(shotPath(c.name + QStringLiteral(".png")));
+        EXPECT_TRUE(golden::matchesGolden(image, c.name, {.tolerance = 24, .budget = 4000}));
+    }
+}
