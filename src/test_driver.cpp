@@ -1,6 +1,7 @@
 #include "test_driver.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QAccessible>
 #include <QApplication>
 #include <QComboBox>
@@ -15,8 +16,11 @@
 #include <QLocalSocket>
 #include <QPlainTextEdit>
 #include <QPointer>
+#include <QRegularExpression>
+#include <QScrollArea>
 #include <QTest>
 #include <QTimer>
+#include <QWindow>
 #include <QElapsedTimer>
 #include <deque>
 #include <optional>
@@ -36,6 +40,8 @@ struct Target {
     QString text;
     QString accessibleName;
     bool enabled = true;
+    bool cell = false; // a painted cell: globalRect is its own, not the widget's
+    QString key;       // the cell's accessibility key
 };
 
 QList<QWidget*> shownWindows()
@@ -68,39 +74,99 @@ QString accessibleNameOf(QWidget* widget)
     return face ? face->text(QAccessible::Name) : QString();
 }
 
+// A widget's own text; for a container, the texts shown inside it.
+QString textOf(QWidget* widget)
+{
+    const QString own = widgetText(widget);
+    if (!own.isEmpty() || qobject_cast<QLineEdit*>(widget))
+        return own;
+    QStringList inside;
+    for (QWidget* child : widget->findChildren<QWidget*>())
+        if (child->isVisibleTo(widget))
+            if (const QString text = widgetText(child).trimmed(); !text.isEmpty())
+                inside << text;
+    return inside.join(QStringLiteral(" | "));
+}
+
 Target targetOf(QWidget* widget)
 {
-    return {widget, QRect(widget->mapToGlobal(QPoint(0, 0)), widget->size()), widgetText(widget),
+    return {widget, QRect(widget->mapToGlobal(QPoint(0, 0)), widget->size()), textOf(widget),
             accessibleNameOf(widget), widget->isEnabled()};
 }
 
-// A shown widget of that object name (the last one made, when several are
-// shown: a page pushed over another), else a painted cell whose
-// accessibility key it is.
-std::optional<Target> findTarget(const QString& name)
+// "*" in a name stands for any run of characters.
+bool nameMatches(const QString& actual, const QString& wanted)
 {
-    QWidget* found = nullptr;
-    for (QWidget* window : shownWindows()) {
-        if (window->objectName() == name)
-            found = window;
-        for (QWidget* child : window->findChildren<QWidget*>(name))
-            if (child->isVisible())
-                found = child;
+    if (!wanted.contains(QLatin1Char('*')))
+        return actual == wanted;
+    return QRegularExpression(QRegularExpression::wildcardToRegularExpression(
+                                  wanted, QRegularExpression::UnanchoredWildcardConversion))
+        .match(actual)
+        .hasMatch();
+}
+
+bool shownIn(QWidget* widget) { return widget->isVisible() && !widget->visibleRegion().isEmpty(); }
+
+// The shown widgets named `name` inside `scopes` (or in every shown window),
+// in creation order. "text:Save" names a widget by its text or accessible
+// name instead of its object name.
+QList<QWidget*> shownNamed(const QList<QWidget*>& scopes, const QString& name)
+{
+    const bool byText = name.startsWith(QLatin1String("text:"));
+    const QString wanted = byText ? name.mid(5) : name;
+    QList<QWidget*> found;
+    for (QWidget* scope : scopes) {
+        QList<QWidget*> widgets = scope->findChildren<QWidget*>();
+        if (scope->isWindow())
+            widgets.prepend(scope);
+        for (QWidget* widget : widgets) {
+            if (!widget->isVisible())
+                continue;
+            const bool matches = byText ? (widgetText(widget) == wanted || accessibleNameOf(widget) == wanted)
+                                        : nameMatches(widget->objectName(), wanted);
+            if (matches)
+                found << widget;
+        }
     }
-    if (found)
-        return targetOf(found);
-    for (QWidget* window : shownWindows()) {
-        QList<QWidget*> widgets = window->findChildren<QWidget*>();
-        widgets.prepend(window);
+    return found;
+}
+
+// A shown widget of that object name (the last one made when several are
+// shown: a page pushed over another), else a painted cell whose
+// accessibility key it is. "outer>inner" looks for inner inside outer.
+std::optional<Target> findTarget(const QString& path)
+{
+    const QStringList parts = path.split(QLatin1Char('>'));
+    QList<QWidget*> scopes = shownWindows();
+    for (qsizetype i = 0; i < parts.size(); ++i) {
+        QList<QWidget*> found = shownNamed(scopes, parts[i]);
+        if (found.isEmpty()) {
+            if (i + 1 < parts.size())
+                return std::nullopt;
+            break;
+        }
+        if (i + 1 == parts.size()) {
+            // Prefer one that is really on screen, not clipped away behind a page.
+            for (qsizetype j = found.size() - 1; j >= 0; --j)
+                if (shownIn(found[j]))
+                    return targetOf(found[j]);
+            return targetOf(found.last());
+        }
+        scopes = found;
+    }
+    const QString name = parts.last();
+    for (QWidget* scope : scopes) {
+        QList<QWidget*> widgets = scope->findChildren<QWidget*>();
+        widgets.prepend(scope);
         for (QWidget* widget : widgets) {
             if (!widget->isVisible())
                 continue;
             QAccessibleInterface* face = QAccessible::queryAccessibleInterface(widget);
             for (int i = 0; face && i < face->childCount(); ++i) {
                 QAccessibleInterface* child = face->child(i);
-                if (child && !child->object() && child->text(QAccessible::UserText) == name)
+                if (child && !child->object() && nameMatches(child->text(QAccessible::UserText), name))
                     return Target{widget, child->rect(), QString(), child->text(QAccessible::Name),
-                                  !child->state().disabled};
+                                  !child->state().disabled, true, child->text(QAccessible::UserText)};
             }
         }
     }
@@ -109,10 +175,22 @@ std::optional<Target> findTarget(const QString& name)
 
 QJsonObject describe(const Target& target)
 {
-    return {{QStringLiteral("found"), true},
-            {QStringLiteral("text"), target.text},
-            {QStringLiteral("accessibleName"), target.accessibleName},
-            {QStringLiteral("enabled"), target.enabled}};
+    QJsonObject answer{{QStringLiteral("found"), true},
+                       {QStringLiteral("name"), target.cell ? target.key : target.widget->objectName()},
+                       {QStringLiteral("text"), target.text},
+                       {QStringLiteral("accessibleName"), target.accessibleName},
+                       {QStringLiteral("enabled"), target.enabled}};
+    // A dropdown also names its items.
+    auto* combo = target.cell ? nullptr : qobject_cast<QComboBox*>(target.widget.data());
+    if (!combo && !target.cell && target.widget)
+        combo = target.widget->findChild<QComboBox*>();
+    if (combo) {
+        QJsonArray items;
+        for (int i = 0; i < combo->count(); ++i)
+            items.append(combo->itemText(i));
+        answer.insert(QStringLiteral("items"), items);
+    }
+    return answer;
 }
 
 QStringList shownTexts()
@@ -159,14 +237,20 @@ private:
         next();
     }
 
+    // A click may turn the event loop, and so read the next request, while
+    // the one before it is still being served: that one waits its turn.
     void next()
     {
+        if (m_handling)
+            return;
+        m_handling = true;
         while (!m_waiting && !m_queue.empty()) {
             const QByteArray line = m_queue.front();
             m_queue.pop_front();
             if (!line.isEmpty())
                 handle(line);
         }
+        m_handling = false;
     }
 
     void reply(QJsonObject answer)
@@ -214,14 +298,17 @@ private:
             QJsonObject answer = target ? describe(*target) : QJsonObject{{QStringLiteral("found"), false}};
             answer.insert(QStringLiteral("ok"), true);
             reply(answer);
-        } else if (op == QLatin1String("click") || op == QLatin1String("type") || op == QLatin1String("hasColour")) {
+        } else if (op == QLatin1String("click") || op == QLatin1String("type") || op == QLatin1String("hasColour")
+                   || op == QLatin1String("select")) {
             const std::optional<Target> target = findTarget(name);
             if (!target || !target->widget) {
                 fail(QStringLiteral("no shown widget or cell named ") + name);
                 return;
             }
             if (op == QLatin1String("click"))
-                click(*target);
+                click(*target, request);
+            else if (op == QLatin1String("select"))
+                select(*target, request);
             else if (op == QLatin1String("type"))
                 type(*target, request);
             else
@@ -231,20 +318,110 @@ private:
         }
     }
 
-    void click(const Target& target)
+    void click(const Target& target, const QJsonObject& request)
     {
         if (!target.enabled) {
             fail(QStringLiteral("disabled: ") + target.widget->objectName());
             return;
         }
-        QWidget* widget = target.widget;
-        QTest::mouseClick(widget, Qt::LeftButton, {}, widget->mapFromGlobal(target.globalRect.center()));
+        QRect area = target.cell ? bringCellIntoView(target, request.value(QStringLiteral("name")).toString())
+                                 : bringIntoView(target.widget);
+        // "at": [x, y] as fractions of the target, for painted parts such
+        // as the destinations of the navigation bar.
+        QPointF at(0.5, 0.5);
+        if (const QJsonArray point = request.value(QStringLiteral("at")).toArray(); point.size() == 2)
+            at = QPointF(point.at(0).toDouble(), point.at(1).toDouble());
+        const QPoint global = area.topLeft() + QPoint(int(area.width() * at.x()), int(area.height() * at.y()));
+        clickAt(target.widget, global);
         reply({{QStringLiteral("ok"), true}});
+    }
+
+    // Scrolls the scroll areas around a widget until it is on screen;
+    // answers where it is then.
+    static QRect bringIntoView(QWidget* widget)
+    {
+        for (QWidget* w = widget->parentWidget(); w; w = w->parentWidget())
+            if (auto* scroll = qobject_cast<QScrollArea*>(w))
+                if (scroll->widget() && scroll->widget()->isAncestorOf(widget))
+                    scroll->ensureWidgetVisible(widget, 8, 8);
+        return QRect(widget->mapToGlobal(QPoint(0, 0)), widget->size());
+    }
+
+    static QRect bringCellIntoView(const Target& target, const QString& name)
+    {
+        QWidget* widget = target.widget;
+        for (QWidget* w = widget->parentWidget(); w; w = w->parentWidget())
+            if (auto* scroll = qobject_cast<QScrollArea*>(w))
+                if (scroll->widget() && scroll->widget()->isAncestorOf(widget)) {
+                    const QPoint centre = scroll->widget()->mapFromGlobal(target.globalRect.center());
+                    scroll->ensureVisible(centre.x(), centre.y(), target.globalRect.width() / 2 + 8,
+                                          target.globalRect.height() / 2 + 8);
+                }
+        const std::optional<Target> again = findTarget(name);
+        return again ? again->globalRect : target.globalRect;
+    }
+
+    // A press and release through the window system at that point of the
+    // widget's window, so whatever lies on top there (a dialog's layer)
+    // gets it, as it would a user's.
+    static void clickAt(QWidget* widget, QPoint global)
+    {
+        QWidget* top = widget->window();
+        QWindow* window = top->windowHandle();
+        if (!window) {
+            QTest::mouseClick(widget, Qt::LeftButton, {}, widget->mapFromGlobal(global));
+            return;
+        }
+        const QPoint local = top->mapFromGlobal(global);
+        QTest::mouseMove(window, local);
+        QTest::mouseClick(window, Qt::LeftButton, {}, local);
+    }
+
+    // Opens a dropdown as a user would and clicks the item that reads
+    // `text` (or, failing that, the first that holds it).
+    void select(const Target& target, const QJsonObject& request)
+    {
+        auto* combo = qobject_cast<QComboBox*>(target.widget.data());
+        if (!combo)
+            combo = target.widget->findChild<QComboBox*>();
+        if (!combo || !combo->isEnabled()) {
+            fail(QStringLiteral("no enabled dropdown in ") + target.widget->objectName());
+            return;
+        }
+        const QString text = request.value(QStringLiteral("text")).toString();
+        int row = combo->findText(text);
+        if (row < 0)
+            row = combo->findText(text, Qt::MatchContains);
+        if (row < 0) {
+            QStringList items;
+            for (int i = 0; i < combo->count(); ++i)
+                items << combo->itemText(i);
+            fail(QStringLiteral("no item ") + text + QStringLiteral(" in ") + items.join(QStringLiteral(" | ")));
+            return;
+        }
+        clickAt(combo, bringIntoView(combo).center());
+        QAbstractItemView* view = combo->view();
+        if (!view->isVisible()) {
+            fail(QStringLiteral("the dropdown did not open"));
+            return;
+        }
+        const QModelIndex index = view->model()->index(row, combo->modelColumn(), view->rootIndex());
+        view->scrollTo(index);
+        const QRect item = view->visualRect(index);
+        clickAt(view->viewport(), view->viewport()->mapToGlobal(item.center()));
+        if (view->isVisible())
+            combo->hidePopup();
+        reply({{QStringLiteral("ok"), true}, {QStringLiteral("text"), combo->currentText()}});
     }
 
     void type(const Target& target, const QJsonObject& request)
     {
         QWidget* widget = target.widget;
+        // A labelled field: its line edit takes the keys.
+        if (!qobject_cast<QLineEdit*>(widget) && !qobject_cast<QPlainTextEdit*>(widget))
+            if (auto* edit = widget->findChild<QLineEdit*>())
+                widget = edit;
+        bringIntoView(widget);
         widget->activateWindow();
         widget->setFocus(Qt::OtherFocusReason);
         if (request.value(QStringLiteral("replace")).toBool()) {
@@ -273,7 +450,12 @@ private:
             fail(QStringLiteral("no window, or not an absolute path"));
             return;
         }
-        if (!windows.first()->window()->grab().save(path)) {
+        QWidget* main = nullptr;
+        for (QWidget* window : windows)
+            if (!(window->windowType() == Qt::Popup || window->windowType() == Qt::ToolTip)
+                && (!main || window->width() * window->height() > main->width() * main->height()))
+                main = window;
+        if (!(main ? main : windows.first())->grab().save(path)) {
             fail(QStringLiteral("could not write ") + path);
             return;
         }
@@ -291,6 +473,8 @@ private:
         bool met = gone ? !target.has_value() : target.has_value();
         if (met && !gone && !contains.isEmpty())
             met = target->text.contains(contains) || target->accessibleName.contains(contains);
+        if (met && !gone && m_wait.value(QStringLiteral("enabled")).toBool())
+            met = target->enabled;
         const int timeout = m_wait.value(QStringLiteral("timeoutMs")).toInt(10000);
         if (!met && m_clock.elapsed() < timeout)
             return;
@@ -316,6 +500,7 @@ private:
     QJsonValue m_id;
     QJsonObject m_wait;
     bool m_waiting = false;
+    bool m_handling = false;
     QTimer m_poll;
     QElapsedTimer m_clock;
 };

@@ -4,10 +4,14 @@
 // JSON object per line, each answered by one line:
 //   {"id":1,"op":"click","name":"connectButton"}
 //   {"id":1,"ok":true}  or  {"id":1,"ok":false,"error":"..."}
-// A target is a widget's object name or a painted cell's accessibility key
-// ("attempt-<team>-<row>-<frame>"). Ops: find, click, type, text, wait,
-// texts, grab, hasColour, pid, close. Clicks and typing are real mouse and key events at the
-// target, delivered through the event loop.
+// A target is a widget's object name, "text:<its text or accessible name>",
+// or a painted cell's accessibility key ("attempt-<team>-<row>-<frame>");
+// "outer>inner" looks for inner inside outer. Ops: find, text, click (its
+// centre, or "at":[x,y] as fractions of it), type, select (a dropdown's
+// item by its text), wait (shown, "contains", "enabled", or "gone", within
+// "timeoutMs"), texts, grab, hasColour, pid, close. Clicks go through the
+// window system to the point on screen, so whatever lies on top gets them;
+// typing goes to the target as key events.
 #include <QObject>
 
 class QLocalServer;

@@ -33,8 +33,10 @@ async function main() {
     // The footer's "Add This Device" shows on the last page of the intro.
     await app.click('skipIntroButton');
     await app.click('addThisDeviceButton');
-    await app.waitGone('welcomeScreen', 10000).catch(() => {});
-    await app.grab(path.join(screenshots, '02-after-click.png'));
+    await app.wait('pairingCodeScreen>adminAddressField');
+    await app.type('adminAddressField', '127.0.0.1');
+    assert.equal((await app.text('adminAddressField')).text, '127.0.0.1');
+    await app.grab(path.join(screenshots, '02-setup-code.png'));
 
     for (const { address, port } of listeningAddresses(await app.programPid())) {
       assert.ok(isLoopback(address), `listens on ${address}:${port} outside loopback`);

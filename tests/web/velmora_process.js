@@ -103,12 +103,16 @@ class VelmoraProcess {
   // The program's own process id (the keyring wrapper's child's child).
   programPid() { return this.request('pid').then((a) => a.pid); }
   find(name) { return this.request('find', { name }); }
-  click(name) { return this.request('click', { name }); }
+  // at: [x, y] as fractions of the target (its centre when left out).
+  click(name, at) { return this.request('click', at ? { name, at } : { name }); }
+  select(name, text) { return this.request('select', { name, text }); }
   type(name, text, replace = true) { return this.request('type', { name, text, replace }); }
   wait(name, contains = '', timeoutMs = 10000) { return this.request('wait', { name, contains, timeoutMs }); }
   waitGone(name, timeoutMs = 10000) { return this.request('wait', { name, gone: true, timeoutMs }); }
+  waitEnabled(name, timeoutMs = 10000) { return this.request('wait', { name, enabled: true, timeoutMs }); }
+  text(name) { return this.request('text', { name }); }
   texts() { return this.request('texts').then((a) => a.texts); }
-  grab(file) { return this.request('grab', { path: file }); }
+  grab(file) { return this.request('grab', { path: path.resolve(file) }); }
   hasColour(name, colour, tolerance = 24) {
     return this.request('hasColour', { name, colour, tolerance }).then((a) => a.found);
   }

@@ -204,6 +204,7 @@ ApplicationSettingsScreen::ApplicationSettingsScreen(const ViewContext& context,
                                                  else
                                                      self->openRoute(route);
                                              }});
+        settingsRow->setObjectName(QStringLiteral("settingsRow") + route);
         m_entries.append({settingsRow, route});
         return settingsRow;
     };

@@ -35,6 +35,7 @@ SetupScreen::SetupScreen(const ViewContext& context, QWidget* parent) : ScreenBa
                 if (Navigator* navigator = self ? self->context().navigator : nullptr)
                     navigator->pushNamed(route);
             });
+            tile->setObjectName(QStringLiteral("setupTile") + route);
             layout->addWidget(tile);
             m_entries.append({tile, route});
         }
