@@ -7,6 +7,7 @@ set(VELMORA_UI_SOURCES
   l10n/data_recovery_texts.h
   l10n/history_texts.h
   l10n/lane_display_texts.h
+  l10n/league_texts.h
   l10n/presentation_texts.h
   l10n/rules_guide_en.cpp
   l10n/team_texts.h
@@ -23,6 +24,22 @@ set(VELMORA_UI_SOURCES
   screens/admin/dashboard_screen.h
   screens/admin/dashboard_view.cpp
   screens/admin/dashboard_view.h
+  screens/admin/lane_assignment_dialog.cpp
+  screens/admin/lane_assignment_dialog.h
+  screens/admin/lane_assignment_view.cpp
+  screens/admin/lane_assignment_view.h
+  screens/admin/league_detail_screen.cpp
+  screens/admin/league_detail_screen.h
+  screens/admin/league_detail_view.cpp
+  screens/admin/league_detail_view.h
+  screens/admin/league_editor_dialog.cpp
+  screens/admin/league_editor_dialog.h
+  screens/admin/league_editor_state.cpp
+  screens/admin/league_editor_state.h
+  screens/admin/leagues_screen.cpp
+  screens/admin/leagues_screen.h
+  screens/admin/leagues_view.cpp
+  screens/admin/leagues_view.h
   screens/admin/player_detail_screen.cpp
   screens/admin/player_detail_screen.h
   screens/admin/player_detail_view.cpp

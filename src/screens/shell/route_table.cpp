@@ -3,6 +3,7 @@
 #include "screens/admin/dashboard_screen.h"
 #include "screens/admin/quick_start_screen.h"
 #include "screens/admin/club_screen.h"
+#include "screens/admin/leagues_screen.h"
 #include "screens/admin/players_screen.h"
 #include "screens/admin/teams_screen.h"
 #include "screens/shell/about_screen.h"
@@ -97,7 +98,7 @@ QList<RouteEntry> buildTable()
     table << guarded(AppRoutes::club, admin, &L::bowlingClubTitle, &L::clubLockedMessage,
                      [](const ViewContext& context) -> QWidget* { return new ClubScreen(context); });
     table << guarded(AppRoutes::leagues, admin, &L::leaguesTitle, &L::leaguesLockedMessage,
-                     placeholder(&L::leaguesTitle, "leaguesScreen", AppSection::setup));
+                     [](const ViewContext& context) -> QWidget* { return new LeaguesScreen(context); });
     table << guarded(AppRoutes::teams, admin, &L::teamsTitle, &L::teamsLockedMessage,
                      [](const ViewContext& context) -> QWidget* { return new TeamsScreen(context); });
     table << guarded(AppRoutes::players, admin, &L::bowlersTitle, &L::bowlersLockedMessage,

@@ -1,0 +1,583 @@
+#include "screens/admin/league_detail_screen.h"
+
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QStackedLayout>
+#include <QVBoxLayout>
+#include <utility>
+
+#include "l10n/app_localizations.h"
+#include "l10n/league_texts.h"
+#include "models/record_support.h"
+#include "screens/admin/admin_forms.h"
+#include "screens/admin/lane_assignment_dialog.h"
+#include "screens/admin/team_detail_screen.h"
+#include "screens/scoring/game_scoring_screen.h"
+#include "screens/shell/app_scope.h"
+#include "state/app_store.h"
+#include "theme/theme_host.h"
+#include "widgets/app_bar.h"
+#include "widgets/app_buttons.h"
+#include "widgets/app_scaffold.h"
+#include "widgets/common_views.h"
+#include "widgets/flow_layout.h"
+#include "widgets/keyed_row_list.h"
+#include "widgets/long_press.h"
+#include "widgets/modal_overlay.h"
+#include "widgets/navigator.h"
+#include "widgets/notice_host.h"
+#include "widgets/panels.h"
+#include "widgets/pin_dialog.h"
+#include "widgets/theme_follow.h"
+
+namespace velmora {
+
+namespace {
+
+constexpr int kColumnGap = 24;
+constexpr int kRowGap = 12;
+constexpr int kCardGap = 18;
+constexpr int kLeaderGap = 14;
+constexpr int kChipGap = 10;
+constexpr int kDeleteDialogWidth = 420;
+constexpr MaterialIcon kSkipNext = MaterialIcon(0xe044);
+
+QLabel* plainText(const QString& text, const QString& name = {})
+{
+    auto* label = new QLabel(text);
+    label->setTextFormat(Qt::PlainText);
+    label->setWordWrap(true);
+    if (!name.isEmpty())
+        label->setObjectName(name);
+    return label;
+}
+
+// Takes every widget out of `layout` and frees it once control returns to
+// the event loop (a chip may be the sender of the signal being handled).
+void clearLater(QList<QWidget*>& widgets)
+{
+    for (QWidget* widget : widgets) {
+        widget->hide();
+        widget->setParent(nullptr);
+        widget->deleteLater();
+    }
+    widgets.clear();
+}
+
+QWidget* buildLeaderCard(const LeagueDetailView::LeaderCard& card, const LeagueTexts& texts)
+{
+    const AppTheme& t = appTheme();
+    auto* panel = new RoundedPanel(t.role(&MaterialScheme::surfaceContainerLow), t.role(&MaterialScheme::outlineVariant),
+                                   14);
+    panel->setObjectName(QStringLiteral("leaderCard"));
+    auto* column = new QVBoxLayout(panel);
+    column->setContentsMargins(16, 14, 16, 14);
+    column->setSpacing(10);
+    auto* title = plainText(card.title, QStringLiteral("leaderCardTitle"));
+    applyTextStyle(title, t.text.titleSmall.withWeight(700));
+    column->addWidget(title);
+    if (card.lines.isEmpty()) {
+        auto* none = plainText(texts.noDataYet(), QStringLiteral("leaderNoData"));
+        applyTextStyle(none, t.text.bodyMedium.withColor(t.role(&MaterialScheme::onSurfaceVariant)));
+        column->addWidget(none);
+    }
+    for (const LeagueDetailView::LeaderLine& line : card.lines) {
+        auto* row = new QHBoxLayout;
+        row->setSpacing(0);
+        auto* rank = plainText(line.rank);
+        rank->setWordWrap(false);
+        rank->setFixedWidth(24);
+        applyTextStyle(rank, t.text.bodyMedium.withWeight(700));
+        row->addWidget(rank, 0, Qt::AlignTop);
+        auto* names = new QVBoxLayout;
+        names->setSpacing(2);
+        auto* name = plainText(line.name, QStringLiteral("leaderName"));
+        applyTextStyle(name, t.text.bodyMedium.withWeight(700));
+        names->addWidget(name);
+        if (!line.detail.isEmpty()) {
+            auto* detail = plainText(line.detail, QStringLiteral("leaderDetail"));
+            applyTextStyle(detail, t.text.bodySmall.withColor(t.role(&MaterialScheme::onSurfaceVariant)));
+            names->addWidget(detail);
+        }
+        row->addLayout(names, 1);
+        row->addSpacing(12);
+        auto* value = plainText(line.value, QStringLiteral("leaderValue"));
+        value->setWordWrap(false);
+        applyTextStyle(value, t.text.bodyMedium.withWeight(700));
+        row->addWidget(value, 0, Qt::AlignTop | Qt::AlignRight);
+        column->addLayout(row);
+    }
+    return panel;
+}
+
+QWidget* buildBoardCard(const LaneBoardView::Card& card, const LeagueTexts& texts)
+{
+    const AppTheme& t = appTheme();
+    auto* panel = new RoundedPanel(t.role(&MaterialScheme::surfaceContainerLow), QColor(Qt::transparent), 12);
+    panel->setObjectName(QStringLiteral("laneBoardCard%1").arg(card.lanePair));
+    auto* row = new QHBoxLayout(panel);
+    row->setContentsMargins(16, 10, 16, 10);
+    row->setSpacing(12);
+    auto* texts_ = new QVBoxLayout;
+    texts_->setSpacing(2);
+    auto* title = plainText(card.title, QStringLiteral("boardCardTitle"));
+    applyTextStyle(title, t.text.bodyLarge);
+    auto* subtitle = plainText(card.subtitle, QStringLiteral("boardCardSubtitle"));
+    applyTextStyle(subtitle, t.text.bodyMedium.withColor(t.role(&MaterialScheme::onSurfaceVariant)));
+    texts_->addWidget(title);
+    texts_->addWidget(subtitle);
+    row->addLayout(texts_, 1);
+    if (card.manual) {
+        auto* chip = new AppChip(texts.manual());
+        chip->setObjectName(QStringLiteral("manualChip"));
+        chip->setCheckable(false);
+        chip->setAttribute(Qt::WA_TransparentForMouseEvents);
+        chip->setFocusPolicy(Qt::NoFocus);
+        row->addWidget(chip, 0, Qt::AlignVCenter);
+    } else {
+        auto* pill = new RoundedPanel(t.role(&MaterialScheme::surfaceContainerHighest), QColor(Qt::transparent), 12);
+        pill->setObjectName(QStringLiteral("autoPill"));
+        auto* pillRow = new QHBoxLayout(pill);
+        pillRow->setContentsMargins(10, 4, 10, 4);
+        auto* label = plainText(texts.automatic(), QStringLiteral("autoPillText"));
+        label->setWordWrap(false);
+        applyTextStyle(label, t.text.labelSmall.withWeight(600).withColor(t.role(&MaterialScheme::onSurfaceVariant)));
+        pillRow->addWidget(label);
+        row->addWidget(pill, 0, Qt::AlignVCenter);
+    }
+    return panel;
+}
+
+} // namespace
+
+LeagueDetailScreen::LeagueDetailScreen(const ViewContext& context, QString leagueId, QWidget* parent)
+    : ScreenBase(context, parent), m_leagueId(std::move(leagueId))
+{
+    setObjectName(QStringLiteral("leagueDetailScreen"));
+    m_pages = new QStackedLayout(this);
+    m_pages->setContentsMargins(0, 0, 0, 0);
+    m_notFound = new QWidget;
+    m_notFound->setObjectName(QStringLiteral("leagueNotFound"));
+    auto* notFoundLayout = new QVBoxLayout(m_notFound);
+    auto* notFoundText = plainText(l10n().table<LeagueTexts>().leagueNotFound(), QStringLiteral("leagueNotFoundText"));
+    notFoundText->setAlignment(Qt::AlignCenter);
+    notFoundLayout->addWidget(notFoundText, 1);
+    m_pages->addWidget(m_notFound);
+    (void)AppScope::of(this);
+    refresh();
+}
+
+bool LeagueDetailScreen::showsNotFound() const { return m_pages->currentWidget() == m_notFound; }
+
+QWidget* LeagueDetailScreen::buildPage()
+{
+    const AppLocalizations& l10n = this->l10n();
+    const LeagueTexts& texts = l10n.table<LeagueTexts>();
+
+    m_delete = new AppIconButton(MaterialIcon::deleteOutline, texts.deleteLeague());
+    m_delete->setObjectName(QStringLiteral("deleteLeagueButton"));
+    connect(m_delete, &QAbstractButton::clicked, this, [this] { confirmDeleteLeague(); });
+
+    // Summary.
+    m_advance = new AppButton(texts.advanceWeek(), AppButton::Kind::tonal);
+    m_advance->setObjectName(QStringLiteral("advanceWeekButton"));
+    m_advance->setLeadingIcon(kSkipNext);
+    connect(m_advance, &QAbstractButton::clicked, this, [this] { advanceWeek(); });
+    m_summaryGrid = new WidthWatcher;
+    m_summaryGrid->setObjectName(QStringLiteral("leagueSummaryGrid"));
+    m_summaryLayout = new QGridLayout(m_summaryGrid);
+    m_summaryLayout->setContentsMargins(0, 0, 0, 0);
+    m_summaryLayout->setHorizontalSpacing(kColumnGap);
+    m_summaryLayout->setVerticalSpacing(kRowGap);
+    for (const QString& label : {texts.season(), texts.bowlingDay(), texts.teams(), texts.startDate(), texts.startTime(),
+                                 texts.bowlers(), texts.currentWeek(), texts.gamesPerNightShort(), texts.absenteeRule(),
+                                 texts.copiedFrom()}) {
+        auto* row = new LabelValueRow(label, QString(), m_summaryGrid);
+        // Columns share the width equally, whatever the texts.
+        row->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+        m_summaryRows << row;
+    }
+    m_summaryGrid->onResize = [this] { placeSummary(); };
+    auto* summaryCard = new SectionCard(texts.leagueSummary(), m_summaryGrid, std::nullopt, m_advance);
+    summaryCard->setObjectName(QStringLiteral("leagueSummaryCard"));
+
+    // Standings beside the leaders.
+    auto* standingsBox = new QWidget;
+    auto* standingsColumn = new QVBoxLayout(standingsBox);
+    standingsColumn->setContentsMargins(0, 0, 0, 0);
+    m_standingsTable = new QWidget;
+    m_standingsTable->setObjectName(QStringLiteral("standingsTable"));
+    auto* table = new QGridLayout(m_standingsTable);
+    table->setContentsMargins(0, 0, 0, 0);
+    table->setHorizontalSpacing(16);
+    table->setVerticalSpacing(4);
+    table->setColumnStretch(0, 1);
+    m_standingsEmpty = new EmptyState(texts.standingsEmpty());
+    m_standingsEmpty->setObjectName(QStringLiteral("standingsEmpty"));
+    standingsColumn->addWidget(m_standingsTable);
+    standingsColumn->addWidget(m_standingsEmpty);
+    standingsColumn->addStretch(1);
+    auto* standingsCard = new SectionCard(texts.standings(), standingsBox);
+    standingsCard->setObjectName(QStringLiteral("standingsCard"));
+
+    m_leadersBox = new WidthWatcher;
+    m_leadersBox->setObjectName(QStringLiteral("leaderCards"));
+    m_leadersLayout = new QGridLayout(m_leadersBox);
+    m_leadersLayout->setContentsMargins(0, 0, 0, 0);
+    m_leadersLayout->setSpacing(kLeaderGap);
+    m_leadersBox->onResize = [this] { placeLeaders(); };
+    m_leadersCard = new SectionCard(texts.leagueLeaders(), m_leadersBox, QString());
+    m_leadersCard->setObjectName(QStringLiteral("leadersCard"));
+    m_standingsRow = new ResponsiveRow({standingsCard, m_leadersCard}, {1, 1}, 1050, kCardGap);
+    m_standingsRow->setObjectName(QStringLiteral("standingsAndLeaders"));
+
+    // Season schedule.
+    auto* seasonBox = new QWidget;
+    auto* seasonColumn = new QVBoxLayout(seasonBox);
+    seasonColumn->setContentsMargins(0, 0, 0, 0);
+    m_chipBox = new QWidget;
+    m_chipBox->setObjectName(QStringLiteral("dateChips"));
+    m_chipFlow = new FlowLayout(m_chipBox, kChipGap, kChipGap);
+    m_chipsEmpty = new EmptyState(texts.scheduleEmpty());
+    m_chipsEmpty->setObjectName(QStringLiteral("scheduleEmpty"));
+    seasonColumn->addWidget(m_chipBox);
+    seasonColumn->addWidget(m_chipsEmpty);
+    auto* seasonCard = new SectionCard(texts.seasonSchedule(), seasonBox, texts.seasonScheduleSubtitle());
+    seasonCard->setObjectName(QStringLiteral("seasonCard"));
+
+    // Lane board.
+    m_override = new AppButton(texts.overrideAction(), AppButton::Kind::outlined);
+    m_override->setObjectName(QStringLiteral("overrideButton"));
+    m_override->setLeadingIcon(MaterialIcon::edit);
+    connect(m_override, &QAbstractButton::clicked, this, [this] { editAssignments(); });
+    auto* boardBox = new QWidget;
+    m_boardColumn = new QVBoxLayout(boardBox);
+    m_boardColumn->setContentsMargins(0, 0, 0, 0);
+    m_boardColumn->setSpacing(8);
+    m_boardEmpty = new EmptyState(QString());
+    m_boardEmpty->setObjectName(QStringLiteral("laneBoardEmpty"));
+    m_boardColumn->addWidget(m_boardEmpty);
+    m_boardCard = new SectionCard(texts.laneBoard(), boardBox, QString(), m_override);
+    m_boardCard->setObjectName(QStringLiteral("laneBoardCard"));
+
+    // Matches.
+    auto* matchesBox = new QWidget;
+    auto* matchesColumn = new QVBoxLayout(matchesBox);
+    matchesColumn->setContentsMargins(0, 0, 0, 0);
+    m_matches = new KeyedRowList;
+    m_matches->setObjectName(QStringLiteral("leagueMatchList"));
+    m_matchesEmpty = new EmptyState(texts.matchesEmpty());
+    m_matchesEmpty->setObjectName(QStringLiteral("matchesEmpty"));
+    matchesColumn->addWidget(m_matches);
+    matchesColumn->addWidget(m_matchesEmpty);
+    auto* matchesCard = new SectionCard(texts.leagueMatches(), matchesBox);
+    matchesCard->setObjectName(QStringLiteral("leagueMatchesCard"));
+
+    auto* body = new PageBody({summaryCard, m_standingsRow, seasonCard, m_boardCard, matchesCard});
+    m_scaffold = new AppScaffold({.context = context(),
+                                  .title = m_view.title,
+                                  .section = AppSection::setup,
+                                  .body = body,
+                                  .actions = {m_delete},
+                                  .showNavigation = true});
+    return m_scaffold;
+}
+
+void LeagueDetailScreen::refresh()
+{
+    const AppStore& store = AppScope::read(context());
+    if (!m_dateChosen && store.leagueById(m_leagueId)) {
+        m_selectedDate = LeagueDetailView::initialSelectedDate(store, m_leagueId);
+        m_dateChosen = true;
+    }
+    LeagueDetailView view = LeagueDetailView::build(store, m_leagueId, m_selectedDate, l10n().table<LeagueTexts>());
+    if (m_built && view == m_view)
+        return;
+    const LeagueDetailView old = std::exchange(m_view, std::move(view));
+    if (!m_view.found) {
+        m_pages->setCurrentWidget(m_notFound);
+        return;
+    }
+    const bool first = !m_scaffold;
+    if (first)
+        m_pages->addWidget(buildPage());
+    m_pages->setCurrentWidget(m_scaffold);
+    m_scaffold->appBar()->setTitle(m_view.title);
+
+    for (int i = 0; i < m_summaryRows.size(); ++i)
+        m_summaryRows[i]->setValue(i < m_view.summary.size() ? m_view.summary[i].second : QString());
+    placeSummary();
+    if (first || old.standings != m_view.standings)
+        fillStandings();
+    if (first || old.leaderCards != m_view.leaderCards || old.leadersSubtitle != m_view.leadersSubtitle)
+        fillLeaders();
+    if (first || old.chips != m_view.chips)
+        fillChips();
+    if (first || old.board != m_view.board)
+        fillBoard();
+
+    m_matches->setRows(
+        m_view.matches, [](const LeagueDetailView::MatchLine& line) { return line.matchId; },
+        [this](const LeagueDetailView::MatchLine& line) -> QWidget* {
+            auto* row = new AdminListRow;
+            row->setObjectName(QStringLiteral("matchRow-") + line.matchId);
+            const QString matchId = line.matchId;
+            connect(row, &QAbstractButton::clicked, this, [this, matchId] { openGameScoring(context(), matchId, 0); });
+            return row;
+        },
+        [](QWidget* widget, const LeagueDetailView::MatchLine& line) {
+            static_cast<AdminListRow*>(widget)->setTexts(line.title, line.subtitle);
+        });
+    m_matches->setVisible(!m_view.matches.isEmpty());
+    m_matchesEmpty->setVisible(m_view.matches.isEmpty());
+    m_built = true;
+}
+
+void LeagueDetailScreen::placeSummary()
+{
+    if (!m_summaryGrid)
+        return;
+    const int shown = int(m_view.summary.size());
+    const int columns = LeagueDetailView::summaryColumns(m_summaryGrid->width());
+    if (columns == m_columns && shown == m_placedRows)
+        return;
+    m_columns = columns;
+    m_placedRows = shown;
+    for (LabelValueRow* row : m_summaryRows)
+        m_summaryLayout->removeWidget(row);
+    for (int i = 0; i < m_summaryRows.size(); ++i) {
+        LabelValueRow* row = m_summaryRows[i];
+        row->setVisible(i < shown);
+        if (i < shown)
+            m_summaryLayout->addWidget(row, i / columns, i % columns);
+    }
+    for (int c = 0; c < 3; ++c)
+        m_summaryLayout->setColumnStretch(c, c < columns ? 1 : 0);
+}
+
+void LeagueDetailScreen::fillStandings()
+{
+    const LeagueTexts& texts = l10n().table<LeagueTexts>();
+    auto* table = static_cast<QGridLayout*>(m_standingsTable->layout());
+    QList<QWidget*> old = m_standingsTable->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly);
+    clearLater(old);
+    const AppTheme& t = appTheme();
+    const QStringList headers{texts.teamColumn(), texts.winsColumn(), texts.tiesColumn(), texts.lossesColumn(),
+                              texts.pinsColumn()};
+    for (int c = 0; c < headers.size(); ++c) {
+        auto* header = plainText(headers[c]);
+        header->setWordWrap(false);
+        applyTextStyle(header, t.text.labelLarge.withColor(t.role(&MaterialScheme::onSurfaceVariant)));
+        table->addWidget(header, 0, c, c == 0 ? Qt::AlignLeft : Qt::AlignRight);
+    }
+    int r = 1;
+    for (const LeagueDetailView::Standing& standing : m_view.standings) {
+        auto* team = new AppButton(standing.team, AppButton::Kind::text);
+        team->setObjectName(QStringLiteral("standingTeam-") + standing.teamId);
+        const QString teamId = standing.teamId;
+        connect(team, &QAbstractButton::clicked, this, [this, teamId] { openTeamDetail(context(), teamId); });
+        table->addWidget(team, r, 0, Qt::AlignLeft);
+        int c = 1;
+        for (const QString& value : {standing.wins, standing.ties, standing.losses, standing.pins}) {
+            auto* cell = plainText(value);
+            cell->setWordWrap(false);
+            applyTextStyle(cell, t.text.bodyMedium);
+            table->addWidget(cell, r, c++, Qt::AlignRight | Qt::AlignVCenter);
+        }
+        ++r;
+    }
+    m_standingsTable->setVisible(!m_view.standings.isEmpty());
+    m_standingsEmpty->setVisible(m_view.standings.isEmpty());
+}
+
+void LeagueDetailScreen::fillLeaders()
+{
+    const LeagueTexts& texts = l10n().table<LeagueTexts>();
+    m_leadersCard->setSubtitle(m_view.leadersSubtitle);
+    clearLater(m_leaderCards);
+    for (const LeagueDetailView::LeaderCard& card : m_view.leaderCards) {
+        QWidget* widget = buildLeaderCard(card, texts);
+        // Columns share the width equally, whatever the texts.
+        widget->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+        m_leaderCards << widget;
+    }
+    m_leaderColumns = 0;
+    placeLeaders();
+}
+
+void LeagueDetailScreen::placeLeaders()
+{
+    // Two cards to a line from 560 px on, each (width - 14) / 2 wide.
+    const int width = m_leadersBox->width();
+    const int columns = LeagueDetailView::leaderCardWidth(width) < width ? 2 : 1;
+    if (columns == m_leaderColumns)
+        return;
+    m_leaderColumns = columns;
+    for (QWidget* card : m_leaderCards)
+        m_leadersLayout->removeWidget(card);
+    for (int i = 0; i < m_leaderCards.size(); ++i)
+        m_leadersLayout->addWidget(m_leaderCards[i], i / columns, i % columns, Qt::AlignTop);
+    for (int c = 0; c < 2; ++c)
+        m_leadersLayout->setColumnStretch(c, c < columns ? 1 : 0);
+}
+
+void LeagueDetailScreen::fillChips()
+{
+    // Same nights with the same labels: only the selection moves.
+    bool sameNights = m_chips.size() == m_view.chips.size();
+    for (int i = 0; sameNights && i < m_chips.size(); ++i)
+        sameNights = m_chips[i]->text() == m_view.chips[i].label &&
+                     m_chips[i]->property("night").toString() == encodeDate(m_view.chips[i].date);
+    if (!sameNights) {
+        QList<QWidget*> old(m_chips.begin(), m_chips.end());
+        clearLater(old);
+        m_chips.clear();
+        for (const LeagueDetailView::Chip& chip : m_view.chips) {
+            auto* button = new AppChip(chip.label);
+            button->setObjectName(QStringLiteral("dateChip-") + dateOnly(chip.date).left(10));
+            button->setProperty("night", encodeDate(chip.date));
+            const DateTime date = chip.date;
+            connect(button, &QAbstractButton::clicked, this, [this, date] { selectDate(date); });
+            LongPress::attach(button, [this, date](QPoint) { toggleHoliday(date); });
+            m_chipFlow->addWidget(button);
+            m_chips << button;
+        }
+    }
+    for (int i = 0; i < m_chips.size(); ++i)
+        m_chips[i]->setChecked(m_view.chips[i].selected);
+    m_chipBox->setVisible(!m_view.chips.isEmpty());
+    m_chipsEmpty->setVisible(m_view.chips.isEmpty());
+}
+
+void LeagueDetailScreen::fillBoard()
+{
+    const LeagueTexts& texts = l10n().table<LeagueTexts>();
+    const LaneBoardView& board = m_view.board;
+    m_boardCard->setSubtitle(board.subtitle);
+    m_override->setEnabled(board.overrideEnabled);
+    clearLater(m_boardCards);
+    for (const LaneBoardView::Card& card : board.cards) {
+        QWidget* widget = buildBoardCard(card, texts);
+        m_boardColumn->addWidget(widget);
+        m_boardCards << widget;
+    }
+    m_boardEmpty->setMessage(board.emptyText);
+    m_boardEmpty->setVisible(board.cards.isEmpty());
+}
+
+// ---- Handlers ---------------------------------------------------------------
+
+void LeagueDetailScreen::selectDate(const DateTime& date)
+{
+    m_selectedDate = date;
+    m_dateChosen = true;
+    refresh();
+    // A tap on the selected chip unchecked it; the view did not change.
+    for (int i = 0; i < m_chips.size() && i < m_view.chips.size(); ++i)
+        m_chips[i]->setChecked(m_view.chips[i].selected);
+}
+
+void LeagueDetailScreen::toggleHoliday(const DateTime& date)
+{
+    const std::optional<League> league = AppScope::read(context()).leagueById(m_leagueId);
+    if (!league)
+        return;
+    run(QStringLiteral("toggleHoliday"), toggleHolidayTask(date, league->skipDates.contains(dateOnly(date))),
+        Failure::refusalsOnly());
+}
+
+QCoro::Task<> LeagueDetailScreen::toggleHolidayTask(DateTime date, bool wasHoliday)
+{
+    co_await guard(AppScope::read(context()).toggleHoliday(m_leagueId, date));
+    const LeagueTexts& texts = l10n().table<LeagueTexts>();
+    if (NoticeHost* notices = context().notices)
+        notices->showNotice(wasHoliday ? texts.holidayCleared() : texts.holidayMarked());
+}
+
+void LeagueDetailScreen::advanceWeek()
+{
+    run(QStringLiteral("advanceWeek"), AppScope::read(context()).advanceWeek(m_leagueId), Failure::refusalsOnly());
+}
+
+void LeagueDetailScreen::editAssignments()
+{
+    const std::optional<League> league = AppScope::read(context()).leagueById(m_leagueId);
+    if (!league || m_view.board.holiday)
+        return;
+    run(QStringLiteral("editAssignments"), editAssignmentsTask(*league, m_selectedDate), Failure::refusalsOnly());
+}
+
+QCoro::Task<> LeagueDetailScreen::editAssignmentsTask(League league, DateTime date)
+{
+    AppStore& store = AppScope::read(context());
+    const QList<Team> teams = store.teamsForLeague(league.id);
+    const QList<AssignmentDraft> rows = overrideDrafts(
+        store.assignmentsForDate(league, date), overrideRowCount(int(teams.size()), store.club().numberOfLanes));
+    const QString day = dateOnly(date);
+    const std::optional<QList<LaneAssignment>> saved =
+        co_await guard(askLaneAssignments(context().overlay, l10n(), rows, teams, day));
+    if (!saved)
+        co_return;
+    co_await guard(AppScope::read(context()).saveLaneAssignments(*saved, date, league.id));
+}
+
+void LeagueDetailScreen::confirmDeleteLeague()
+{
+    const AppStore& store = AppScope::read(context());
+    const std::optional<League> league = store.leagueById(m_leagueId);
+    if (!league)
+        return;
+    run(QStringLiteral("confirmDeleteLeague"),
+        deleteTask(*league, store.leagueDisplayName(*league), int(store.teamsForLeague(m_leagueId).size()),
+                   int(store.matchesForLeague(m_leagueId).size())),
+        Failure::refusalsOnly());
+}
+
+QCoro::Task<> LeagueDetailScreen::deleteTask(League league, QString name, int teams, int matches)
+{
+    const AppLocalizations& l10n = this->l10n();
+    const LeagueTexts& texts = l10n.table<LeagueTexts>();
+    ModalOverlay* overlay = context().overlay;
+    if (!overlay)
+        co_return;
+    auto* dialog = new PinDialog(&AppScope::read(context()),
+                                 {.title = texts.deleteLeague(),
+                                  .fieldLabel = l10n.adminPinLabel(),
+                                  .confirmLabel = texts.deleteAnswer(),
+                                  .cancelLabel = l10n.cancel()},
+                                 kDeleteDialogWidth);
+    dialog->setObjectName(QStringLiteral("deleteLeagueDialog"));
+    auto* heading = plainText(texts.deleteHeading(name), QStringLiteral("deleteHeading"));
+    heading->setFixedWidth(kDeleteDialogWidth);
+    applyTextStyle(heading, appTheme().text.titleSmall.withWeight(700));
+    auto* explanation = plainText(texts.deleteExplanation(teams, matches), QStringLiteral("deleteExplanation"));
+    explanation->setFixedWidth(kDeleteDialogWidth);
+    applyTextStyle(explanation, appTheme().text.bodyMedium);
+    dialog->body()->insertWidget(0, heading);
+    dialog->body()->insertWidget(1, explanation);
+    // Enter in the PIN field deletes, as the button does.
+    if (auto* confirmButton = dialog->findChild<QAbstractButton*>(QStringLiteral("unlockButton"))) {
+        confirmButton->setObjectName(QStringLiteral("confirmButton"));
+        connect(dialog->pinField(), &QLineEdit::returnPressed, confirmButton, &QAbstractButton::click);
+    }
+    const QVariant answer = co_await guard(overlay->show(dialog, ModalKind::dialog, QVariant()));
+    if (answer.typeId() != QMetaType::QString)
+        co_return;
+    // The page closes itself before the notice: keep the notice host now.
+    QPointer<NoticeHost> notices = context().notices;
+    co_await guard(AppScope::read(context()).deleteLeague(league.id));
+    if (Navigator* navigator = context().navigator)
+        navigator->popPage(this);
+    if (notices)
+        notices->showNotice(texts.leagueDeleted(name));
+}
+
+void openLeagueDetail(const ViewContext& context, const QString& leagueId)
+{
+    if (context.navigator)
+        context.navigator->push(new LeagueDetailScreen(context, leagueId));
+}
+
+} // namespace velmora

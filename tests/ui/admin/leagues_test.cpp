@@ -1,0 +1,347 @@
+// The leagues page and the league editor: the list and its switch, open
+// days and suggested times, numbers that fall back or are clamped, new
+// leagues with placeholder teams and seasons copied from an earlier one.
+#include <gtest/gtest.h>
+
+#include <QComboBox>
+#include <QSpinBox>
+
+#include "l10n/league_texts.h"
+#include "screens/admin/admin_forms.h"
+#include "screens/admin/league_detail_screen.h"
+#include "screens/admin/league_editor_dialog.h"
+#include "screens/admin/league_editor_state.h"
+#include "screens/admin/leagues_screen.h"
+#include "screens/admin/leagues_view.h"
+#include "state/app_store.h"
+#include "widgets/app_buttons.h"
+#include "widgets/common_views.h"
+#include "widgets/date_time_pickers.h"
+#include "widgets/dropdown_field.h"
+#include "widgets/form_field.h"
+#include "widgets/keyed_row_list.h"
+#include "widgets/settings_rows.h"
+
+#include "ui/admin/league_fixture.h"
+
+namespace velmora::testing {
+namespace {
+
+const LeagueTexts kTexts;
+// Wednesday 11 March 2026.
+const DateTime kToday = DateTime::local(2026, 3, 11, 10, 0);
+
+// A club open only on the given days, 18:00 to 22:00.
+BowlingClub clubOpenOn(const QList<int>& days)
+{
+    BowlingClub club;
+    club.numberOfLanes = 12;
+    for (int day = 1; day <= 7; ++day)
+        club.hoursOfOperation.insert_or_assign(clubDayNames().at(day - 1),
+                                               days.contains(day) ? DailyHours{"18:00", "22:00"} : DailyHours{});
+    return club;
+}
+
+struct ClockAt {
+    explicit ClockAt(DateTime time) { setClock([time] { return time; }); }
+    ~ClockAt() { setClock({}); }
+};
+
+TEST(LeaguesView, RowsSwitchAndEmptyTexts)
+{
+    AppSnapshot s = leagueClub();
+    League& tuesday = s.leagues.at(kLeagueId);
+    tuesday.absenteeScoreMode = AbsenteeScoreMode::decliningScore;
+    tuesday.absenteeScores = {10, 8, 6};
+    League old = addLeague(s, QStringLiteral("league-old"), QStringLiteral("Autumn"), 0);
+    old.isActive = false;
+    old.bowlingDay = 4;
+    s.leagues.insert_or_assign(old.id, old);
+    AdminRoot root(s);
+
+    const LeaguesView off = LeaguesView::build(root.store(), false, kTexts);
+    EXPECT_TRUE(off.anyInactive);
+    EXPECT_EQ(off.switchSubtitle, kTexts.showDeactivatedSubtitle());
+    ASSERT_EQ(off.rows.size(), 1);
+    EXPECT_EQ(off.rows[0].title, QStringLiteral("Tuesday Night (2026)"));
+    EXPECT_EQ(off.rows[0].teamCount, 2);
+    EXPECT_EQ(off.rows[0].subtitle,
+              QStringLiteral("Thursday at 7:00 PM - 3 games/night - ABS declining 10/8/6 - Week 1/12"));
+    const LeaguesView on = LeaguesView::build(root.store(), true, kTexts);
+    ASSERT_EQ(on.rows.size(), 2);
+    EXPECT_EQ(on.rows[0].title, QStringLiteral("Autumn"));
+    EXPECT_FALSE(on.rows[0].active);
+    EXPECT_EQ(on.rows[0].subtitle, QStringLiteral("Thursday at 7:00 PM - 3 games/night - ABS 0/frame - Week 1/12"));
+
+    // Only inactive leagues with the switch off.
+    ASSERT_TRUE(QCoro::waitFor(outcomeOf(root.store().deleteLeague(kLeagueId))).error == nullptr);
+    const LeaguesView onlyInactive = LeaguesView::build(root.store(), false, kTexts);
+    EXPECT_TRUE(onlyInactive.rows.isEmpty());
+    EXPECT_EQ(onlyInactive.emptyText, kTexts.noActiveLeagues());
+
+    AppSnapshot none = leagueClub();
+    none.leagues.clear();
+    none.teams.clear();
+    AdminRoot empty(none);
+    const LeaguesView nothing = LeaguesView::build(empty.store(), true, kTexts);
+    EXPECT_FALSE(nothing.hasLeagues);
+    EXPECT_EQ(nothing.emptyText, kTexts.noLeaguesYet());
+}
+
+TEST(LeagueEditorState, OpenDaysLimitTheDayAndTheStartDate)
+{
+    const BowlingClub tueFri = clubOpenOn({2, 5});
+    EXPECT_EQ(usableWeekdays(tueFri), (QList<int>{2, 5}));
+    EXPECT_TRUE(dayChoiceRestricted(tueFri));
+    LeagueEditorState state = LeagueEditorState::open(tueFri, std::nullopt, QDate(2026, 3, 11));
+    EXPECT_EQ(state.bowlingDay, 4);
+    state.adjustToOpenDays(tueFri);
+    EXPECT_EQ(state.bowlingDay, 2);               // Thursday -> Tuesday
+    EXPECT_EQ(state.startDate, QDate(2026, 3, 13)); // Wednesday -> Friday
+
+    const BowlingClub closed = clubOpenOn({});
+    EXPECT_EQ(usableWeekdays(closed).size(), 7);
+    EXPECT_FALSE(dayChoiceRestricted(closed));
+    EXPECT_EQ(normalizedStartDateForOpenDays(QDate(2026, 3, 11), openWeekdays(closed)), QDate(2026, 3, 11));
+    EXPECT_TRUE(suggestedStartTimes(closed, 2).isEmpty());
+    EXPECT_FALSE(dayChoiceRestricted(clubOpenOn({1, 2, 3, 4, 5, 6, 7})));
+
+    const QStringList times = suggestedStartTimes(tueFri, 2);
+    EXPECT_EQ(times.size(), 9);
+    EXPECT_EQ(times.first(), QStringLiteral("18:00"));
+    EXPECT_EQ(times.last(), QStringLiteral("22:00"));
+}
+
+TEST(LeagueEditorState, NumbersFallBackAndScoresFillSixFields)
+{
+    const ClockAt clock(kToday);
+    BowlingClub club = clubOpenOn({});
+    LeagueEditorState fresh = LeagueEditorState::open(club, std::nullopt, QDate(2026, 3, 11));
+    fresh.name = QStringLiteral(" Monday Mixed ");
+    fresh.season = QStringLiteral("2026");
+    fresh.gamesPerNight = QStringLiteral("5");
+    fresh.maxTeams = QStringLiteral("lots");
+    fresh.totalWeeks = QStringLiteral("");
+    fresh.staticAbsentee = QStringLiteral("x");
+    const League made = fresh.result(club.id)->league;
+    EXPECT_EQ(made.name, QStringLiteral("Monday Mixed"));
+    EXPECT_EQ(made.gamesPerNight, 3);
+    EXPECT_EQ(made.maxTeams, 12);
+    EXPECT_EQ(made.totalWeeks, 12);
+    EXPECT_EQ(made.absenteeScores, QList<int>{0});
+    EXPECT_EQ(made.startDate, QStringLiteral("2026-03-11T00:00:00.000"));
+
+    League declining;
+    declining.id = QStringLiteral("l-d");
+    declining.absenteeScoreMode = AbsenteeScoreMode::decliningScore;
+    declining.absenteeScores = {10, 8, 6};
+    declining.startDate = QStringLiteral("2026-03-03T00:00:00.000");
+    const LeagueEditorState edit = LeagueEditorState::open(club, declining, QDate(2026, 3, 11));
+    EXPECT_EQ(edit.declining, (std::array<QString, 6>{"10", "8", "6", "0", "0", "0"}));
+    EXPECT_FALSE(edit.autoCreateTeams);
+    EXPECT_EQ(edit.startDate, QDate(2026, 3, 3));
+    EXPECT_EQ(edit.result(club.id)->league.absenteeScores, (QList<int>{10, 8, 6, 0, 0, 0}));
+
+    // A copied season without a source saves nothing.
+    LeagueEditorState copy = fresh;
+    copy.chooseMode(LeagueCreationMode::copyExisting, std::nullopt, QDate(2026, 3, 11));
+    EXPECT_FALSE(copy.result(club.id).has_value());
+}
+
+LeagueEditorDialog* openEditor(AdminRoot& root, LeaguesScreen* screen, const std::optional<QString>& leagueId = {})
+{
+    screen->openLeagueEditor(leagueId);
+    (void)QTest::qWaitFor([&] { return qobject_cast<LeagueEditorDialog*>(root.dialog()) != nullptr; }, 3000);
+    return qobject_cast<LeagueEditorDialog*>(root.dialog());
+}
+
+TEST(LeaguesScreen, NewLeaguesWithAndWithoutPlaceholderTeams)
+{
+    const ClockAt clock(kToday);
+    AdminRoot root(leagueClub());
+    auto* screen = root.open<LeaguesScreen>(QStringLiteral("/leagues"));
+    ASSERT_TRUE(screen);
+    EXPECT_FALSE(screen->inactiveSwitch()->isEnabled());
+    EXPECT_EQ(screen->inactiveSwitch()->subtitleLabel()->text(), kTexts.noDeactivatedSubtitle());
+    ASSERT_TRUE(screen->leagueRow(kLeagueId));
+    leagueShot(root, QStringLiteral("leagues_list.png"));
+
+    LeagueEditorDialog* dialog = openEditor(root, screen);
+    ASSERT_TRUE(dialog);
+    EXPECT_EQ(dialog->titleLabel()->text(), kTexts.newLeagueTitle());
+    EXPECT_EQ(dialog->maxTeamsField()->text(), QStringLiteral("12"));
+    EXPECT_TRUE(dialog->autoCreateRow()->isVisibleTo(dialog));
+    EXPECT_FALSE(dialog->sourceField()->isVisibleTo(dialog));
+    leagueShot(root, QStringLiteral("league_editor_new.png"));
+
+    // Name and season are required.
+    clickOn(dialog->saveButton());
+    EXPECT_EQ(dialog->nameField()->error(), QStringLiteral("Required"));
+    EXPECT_EQ(dialog->seasonField()->error(), QStringLiteral("Required"));
+    typeInto(dialog->nameField()->lineEdit(), QStringLiteral("monday mixed"));
+    EXPECT_EQ(dialog->nameField()->text(), QStringLiteral("Monday Mixed"));
+    typeInto(dialog->seasonField()->lineEdit(), QStringLiteral("2026"));
+    typeInto(dialog->maxTeamsField()->lineEdit(), QStringLiteral("8"));
+    typeInto(dialog->gamesPerNightField()->lineEdit(), QStringLiteral("5"));
+    clickOn(dialog->saveButton());
+    ASSERT_EVENTUALLY(root.notices->contains(QStringLiteral("League created with 8 teams.")));
+    std::optional<League> made;
+    for (const League& league : root.store().leagues())
+        if (league.name == QStringLiteral("Monday Mixed"))
+            made = league;
+    ASSERT_TRUE(made);
+    EXPECT_EQ(made->gamesPerNight, 3);
+    const QList<Team> teams = root.store().teamsForLeague(made->id);
+    ASSERT_EQ(teams.size(), 8);
+    EXPECT_EQ(teams.last().name, QStringLiteral("Team 8"));
+    ASSERT_EVENTUALLY(screen->leagueRow(made->id));
+
+    // Auto-create off, and too many teams for the lanes.
+    dialog = openEditor(root, screen);
+    ASSERT_TRUE(dialog);
+    typeInto(dialog->nameField()->lineEdit(), QStringLiteral("Big"));
+    typeInto(dialog->seasonField()->lineEdit(), QStringLiteral("2026"));
+    typeInto(dialog->maxTeamsField()->lineEdit(), QStringLiteral("40"));
+    clickOn(dialog->autoCreateRow());
+    EXPECT_FALSE(dialog->state().autoCreateTeams);
+    clickOn(dialog->saveButton());
+    ASSERT_EVENTUALLY(root.notices->contains(kTexts.leagueCreated()));
+    for (const League& league : root.store().leagues())
+        if (league.name == QStringLiteral("Big")) {
+            EXPECT_EQ(league.maxTeams, 12);
+            EXPECT_TRUE(root.store().teamsForLeague(league.id).isEmpty());
+        }
+
+    // Editing ends with "League updated."; deactivating shows the switch.
+    dialog = openEditor(root, screen, kLeagueId);
+    ASSERT_TRUE(dialog);
+    EXPECT_EQ(dialog->titleLabel()->text(), kTexts.editLeagueTitle());
+    EXPECT_FALSE(dialog->creationModeField());
+    EXPECT_FALSE(dialog->autoCreateRow()->isVisibleTo(dialog));
+    EXPECT_EQ(dialog->staticAbsenteeField()->text(),
+              QString::number(root.store().leagueById(kLeagueId)->absenteeScores.first()));
+    leagueShot(root, QStringLiteral("league_editor_edit.png"));
+    clickOn(dialog->activeRow());
+    clickOn(dialog->saveButton());
+    ASSERT_EVENTUALLY(root.notices->contains(kTexts.leagueUpdated()));
+    EXPECT_FALSE(root.store().leagueById(kLeagueId)->isActive);
+    ASSERT_EVENTUALLY(!screen->leagueRow(kLeagueId));
+    EXPECT_TRUE(screen->inactiveSwitch()->isEnabled());
+    clickOn(screen->inactiveSwitch());
+    ASSERT_EVENTUALLY(screen->leagueRow(kLeagueId));
+    EXPECT_TRUE(screen->leagueRow(kLeagueId)->findChild<QWidget*>(QStringLiteral("inactiveChip"))->isVisibleTo(screen));
+    leagueShot(root, QStringLiteral("leagues_with_inactive.png"));
+
+    // A row opens the league's page.
+    clickOn(screen->leagueRow(kLeagueId));
+    ASSERT_EVENTUALLY(qobject_cast<LeagueDetailScreen*>(root.navigator()->currentPage()));
+}
+
+TEST(LeaguesScreen, CopiedSeasonTakesTheSourceAndItsTeams)
+{
+    const ClockAt clock(kToday);
+    AppSnapshot s = leagueClub();
+    League& source = s.leagues.at(kLeagueId);
+    source.currentWeek = 9;
+    source.gamesPerNight = 2;
+    source.startTime = QStringLiteral("18:30");
+    AdminRoot root(s);
+    auto* screen = root.open<LeaguesScreen>(QStringLiteral("/leagues"));
+    ASSERT_TRUE(screen);
+    LeagueEditorDialog* dialog = openEditor(root, screen);
+    ASSERT_TRUE(dialog);
+    typeInto(dialog->seasonField()->lineEdit(), QStringLiteral("2027"));
+    ASSERT_TRUE(dialog->creationModeField()->choose(QStringLiteral("copyExisting")));
+    EXPECT_TRUE(dialog->sourceField()->isVisibleTo(dialog));
+    EXPECT_FALSE(dialog->autoCreateRow()->isVisibleTo(dialog));
+    // Save without a source does nothing.
+    clickOn(dialog->saveButton());
+    EXPECT_EQ(root.dialog(), dialog);
+
+    ASSERT_TRUE(dialog->sourceField()->choose(kLeagueId));
+    EXPECT_EQ(dialog->nameField()->text(), QStringLiteral("Tuesday Night"));
+    EXPECT_EQ(dialog->seasonField()->text(), QStringLiteral("2027"));
+    EXPECT_EQ(dialog->currentWeekField()->text(), QStringLiteral("1"));
+    EXPECT_EQ(dialog->gamesPerNightField()->text(), QStringLiteral("2"));
+    EXPECT_EQ(dialog->startDateText()->text(), QStringLiteral("Start Date: Mar 11, 2026"));
+    EXPECT_EQ(dialog->startTimeText()->text(), QStringLiteral("Start Time: 6:30 PM"));
+    leagueShot(root, QStringLiteral("league_editor_copy.png"));
+
+    // A typed name survives choosing the copy mode again.
+    typeInto(dialog->nameField()->lineEdit(), QStringLiteral("Tuesday Spring"));
+    ASSERT_TRUE(dialog->creationModeField()->choose(QStringLiteral("blank")));
+    ASSERT_TRUE(dialog->creationModeField()->choose(QStringLiteral("copyExisting")));
+    EXPECT_FALSE(dialog->state().sourceLeagueId.has_value());
+    ASSERT_TRUE(dialog->sourceField()->choose(kLeagueId));
+    EXPECT_EQ(dialog->nameField()->text(), QStringLiteral("Tuesday Night"));
+    typeInto(dialog->nameField()->lineEdit(), QStringLiteral("Tuesday Spring"));
+    ASSERT_TRUE(dialog->creationModeField()->choose(QStringLiteral("copyExisting")));
+    EXPECT_EQ(dialog->nameField()->text(), QStringLiteral("Tuesday Spring"));
+
+    clickOn(dialog->saveButton());
+    ASSERT_EVENTUALLY(root.notices->contains(QStringLiteral("League created with 2 copied teams.")));
+    std::optional<League> copy;
+    for (const League& league : root.store().leagues())
+        if (league.name == QStringLiteral("Tuesday Spring"))
+            copy = league;
+    ASSERT_TRUE(copy);
+    EXPECT_EQ(copy->currentWeek, 1);
+    EXPECT_EQ(copy->copiedFromLeagueId, kLeagueId);
+    EXPECT_EQ(copy->startDate, QStringLiteral("2026-03-11T00:00:00.000"));
+    EXPECT_EQ(root.store().teamsForLeague(copy->id).size(), 2);
+}
+
+TEST(LeaguesScreen, EditorFollowsTheClubsOpenDaysAndHours)
+{
+    const ClockAt clock(kToday);
+    AppSnapshot s = leagueClub();
+    s.club.hoursOfOperation = clubOpenOn({2, 5}).hoursOfOperation;
+    AdminRoot root(s);
+    auto* screen = root.open<LeaguesScreen>(QStringLiteral("/leagues"));
+    ASSERT_TRUE(screen);
+    LeagueEditorDialog* dialog = openEditor(root, screen);
+    ASSERT_TRUE(dialog);
+    EXPECT_EQ(dialog->bowlingDayField()->itemLabels(), (QStringList{"Tuesday", "Friday"}));
+    EXPECT_EQ(dialog->bowlingDayField()->value(), QStringLiteral("2"));
+    EXPECT_EQ(dialog->startDateText()->text(), QStringLiteral("Start Date: Mar 13, 2026"));
+    EXPECT_EQ(dialog->suggestedTimeField()->itemLabels().size(), 9);
+    EXPECT_EQ(dialog->suggestedTimeField()->itemLabels().first(), QStringLiteral("6:00 PM"));
+    EXPECT_EQ(dialog->suggestedTimeField()->value(), QStringLiteral("19:00"));
+
+    // The date picker offers Tuesdays and Fridays only.
+    clickOn(dialog->pickDateButton());
+    ASSERT_EVENTUALLY(qobject_cast<DatePickerPanel*>(root.dialog()));
+    auto* picker = qobject_cast<DatePickerPanel*>(root.dialog());
+    for (int day = 9; day <= 15; ++day) // Monday 9 .. Sunday 15 March
+        EXPECT_EQ(picker->isSelectable(QDate(2026, 3, day)), day == 10 || day == 13) << day;
+    leagueShot(root, QStringLiteral("league_editor_date_picker.png"));
+    root.overlay()->dismissTop();
+    ASSERT_EVENTUALLY(root.dialog() == dialog);
+
+    // A time off the half hours selects no suggestion.
+    clickOn(dialog->pickTimeButton());
+    ASSERT_EVENTUALLY(qobject_cast<TimePickerPanel*>(root.dialog()));
+    auto* timePicker = qobject_cast<TimePickerPanel*>(root.dialog());
+    timePicker->hourField()->setValue(19);
+    timePicker->minuteField()->setValue(15);
+    clickOn(findIn<QAbstractButton>(timePicker, QStringLiteral("confirmButton")));
+    ASSERT_EVENTUALLY(root.dialog() == dialog);
+    EXPECT_EQ(dialog->startTimeText()->text(), QStringLiteral("Start Time: 7:15 PM"));
+    EXPECT_FALSE(dialog->suggestedTimeField()->value().has_value());
+
+    // A club without opening hours: every day, no suggestion.
+    root.overlay()->dismissTop();
+    ASSERT_EVENTUALLY(!root.dialog());
+    BowlingClub club = root.store().club();
+    club.hoursOfOperation = clubOpenOn({}).hoursOfOperation;
+    ASSERT_TRUE(QCoro::waitFor(outcomeOf(root.store().saveClub(club))).error == nullptr);
+    dialog = openEditor(root, screen);
+    ASSERT_TRUE(dialog);
+    EXPECT_EQ(dialog->bowlingDayField()->itemLabels().size(), 7);
+    EXPECT_EQ(dialog->bowlingDayField()->value(), QStringLiteral("4"));
+    EXPECT_TRUE(dialog->suggestedTimeField()->itemLabels().isEmpty());
+    EXPECT_TRUE(dialog->isPickableDay(QDate(2026, 3, 9)));
+}
+
+} // namespace
+} // namespace velmora::testing
