@@ -149,11 +149,11 @@ set(VELMORA_UI_SOURCES
   screens/settings/settings_apply.cpp
   screens/settings/settings_changes.cpp
   screens/settings/settings_changes.h
-  screens/settings/tv_displays_screen.cpp
   screens/settings/tv_ads_screen.cpp
   screens/settings/tv_ads_screen.h
   screens/settings/tv_ads_view.cpp
   screens/settings/tv_ads_view.h
+  screens/settings/tv_displays_screen.cpp
   screens/settings/tv_displays_screen.h
   screens/shell/about_screen.cpp
   screens/shell/about_screen.h
