@@ -120,9 +120,18 @@ void applyTextStyle(QLabel* label, const AppTextStyle& style)
     palette.setColor(QPalette::WindowText, style.color);
     palette.setColor(QPalette::Text, style.color);
     label->setPalette(palette);
-    // The application style sheet would otherwise win over the palette.
-    label->setStyleSheet(QStringLiteral("color: rgba(%1, %2, %3, %4);")
-                             .arg(style.color.red()).arg(style.color.green()).arg(style.color.blue()).arg(style.color.alpha()));
+    // The application style sheet would otherwise win over the palette. The
+    // font goes in as well: polishing a label that has a parent gives it the
+    // parent's font unless its own sheet names one.
+    const QFont font = style.font();
+    label->setStyleSheet(QStringLiteral("color: rgba(%1, %2, %3, %4); font-family: \"%5\"; font-size: %6px; font-weight: %7;")
+                             .arg(style.color.red())
+                             .arg(style.color.green())
+                             .arg(style.color.blue())
+                             .arg(style.color.alpha())
+                             .arg(font.family())
+                             .arg(font.pixelSize())
+                             .arg(int(font.weight())));
 }
 
 // ---- AppSurface ---------------------------------------------------------------

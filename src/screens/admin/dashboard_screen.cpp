@@ -10,9 +10,9 @@
 #include <QVBoxLayout>
 
 #include "screens/scoring/game_scoring_screen.h"
+#include "screens/scoring/history_match_detail_screen.h"
 #include "screens/shell/app_routes.h"
 #include "screens/shell/app_scope.h"
-#include "screens/shell/placeholder_screens.h"
 #include "state/app_store.h"
 #include "theme/theme_host.h"
 #include "utils/schedule_utils.h"
@@ -461,17 +461,7 @@ void DashboardScreen::showSteps(const DashboardView& view)
 
 void DashboardScreen::openFinalResult(const QString& matchId)
 {
-    Navigator* navigator = context().navigator;
-    if (!navigator)
-        return;
-    // Stands in for the match summary until it is built.
-    const std::optional<LeagueMatch> match = AppScope::read(context()).matchById(matchId);
-    const QString title = match ? l10n().teamsVersus(match->team1NameSnapshot, match->team2NameSnapshot) : matchId;
-    navigator->push(new PlaceholderScreen(context(), {.title = title,
-                                                      .objectName = QStringLiteral("historyMatchDetailScreen"),
-                                                      .section = AppSection::history,
-                                                      .activity = DeviceActivity::history,
-                                                      .showNavigation = false}));
+    openMatchSummary(context(), matchId);
 }
 
 void DashboardScreen::quickStartMatches(const QString& leagueId)

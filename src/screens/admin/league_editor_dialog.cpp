@@ -119,7 +119,7 @@ LeagueEditorDialog::LeagueEditorDialog(const AppStore& store, const AppLocalizat
     m_timeText = plainText(QString(), QStringLiteral("startTimeText"));
     m_pickTime = new AppButton(texts.pickTime(), AppButton::Kind::outlined);
     m_pickTime->setObjectName(QStringLiteral("pickTimeButton"));
-    connect(m_pickTime, &QAbstractButton::clicked, this, [this] { pickTime(); });
+    connect(m_pickTime, &QAbstractButton::clicked, this, [this] { openTimePicker(); });
     timeRow->addWidget(m_timeText, 1);
     timeRow->addWidget(m_pickTime);
     form->addLayout(timeRow);
@@ -127,7 +127,7 @@ LeagueEditorDialog::LeagueEditorDialog(const AppStore& store, const AppLocalizat
     m_dateText = plainText(QString(), QStringLiteral("startDateText"));
     m_pickDate = new AppButton(l10n.pickDate(), AppButton::Kind::outlined);
     m_pickDate->setObjectName(QStringLiteral("pickDateButton"));
-    connect(m_pickDate, &QAbstractButton::clicked, this, [this] { pickDate(); });
+    connect(m_pickDate, &QAbstractButton::clicked, this, [this] { openDatePicker(); });
     dateRow->addWidget(m_dateText, 1);
     dateRow->addWidget(m_pickDate);
     form->addLayout(dateRow);
@@ -298,7 +298,7 @@ void LeagueEditorDialog::setStartDate(QDate date)
     rebuild();
 }
 
-void LeagueEditorDialog::pickTime()
+void LeagueEditorDialog::openTimePicker()
 {
     ModalOverlay* overlay = ModalOverlay::of(this);
     const std::optional<QTime> current = parseTimeString(m_state.startTime);
@@ -315,7 +315,7 @@ void LeagueEditorDialog::pickTime()
                pick(QPointer<LeagueEditorDialog>(this), overlay, std::move(options)), Failure::logOnly());
 }
 
-void LeagueEditorDialog::pickDate()
+void LeagueEditorDialog::openDatePicker()
 {
     ModalOverlay* overlay = ModalOverlay::of(this);
     QPointer<LeagueEditorDialog> self(this);

@@ -63,8 +63,8 @@ public:
 private:
     // Adjusts the state to the open days and shows it in every field.
     void rebuild();
-    void pickTime();
-    void pickDate();
+    void openTimePicker();
+    void openDatePicker();
 
     const AppStore& m_store;
     const AppLocalizations& m_l10n;
