@@ -72,6 +72,55 @@ void paintShadow(QPainter& painter, const QRectF& box, qreal radius, const AppSh
     const int margin = int(std::ceil(sigma * 3)) + 1;
     const qreal r = std::min({radius + shadow.spread, shape.width() / 2, shape.height() / 2});
 
+    // A tall card (a list of hundreds of rows) would need a blurred mask the
+    // size of the whole card on every paint. Its shadow is the shadow of a
+    // small box of the same corners, with the straight edges and the middle
+    // repeated: built once, drawn in nine pieces.
+    constexpr qreal kLargeArea = 4'000'000;
+    if (shape.width() * shape.height() > kLargeArea && painter.transform().type() <= QTransform::TxTranslate) {
+        const int corner = int(std::ceil(std::max<qreal>(r, 0))) + 2 * margin;
+        const qreal side = 2.0 * (corner - margin) + 1;
+        if (shape.width() > side && shape.height() > side) {
+            static QCache<QString, QImage> patches(32);
+            const QString patchKey = QStringLiteral("r%1 s%2 c%3").arg(r).arg(sigma).arg(shadow.color.rgba(), 0, 16);
+            QImage* patch = patches.object(patchKey);
+            if (!patch) {
+                const QImage small = blurredBox(QSizeF(side, side), std::max<qreal>(r, 0), sigma, margin);
+                patch = new QImage(small.size(), QImage::Format_ARGB32_Premultiplied);
+                patch->fill(Qt::transparent);
+                QPainter p(patch);
+                p.drawImage(0, 0, small);
+                p.setCompositionMode(QPainter::CompositionMode_SourceIn);
+                p.fillRect(patch->rect(), shadow.color);
+                p.end();
+                patches.insert(patchKey, patch);
+            }
+            const QPointF originF = shape.topLeft() - QPointF(margin, margin);
+            const QPoint origin(qRound(originF.x()), qRound(originF.y()));
+            const int width = int(std::ceil(shape.width())) + 2 * margin;
+            const int height = int(std::ceil(shape.height())) + 2 * margin;
+            const int k = corner;
+            const int pw = patch->width();
+            const int ph = patch->height();
+            const int innerW = width - 2 * k;
+            const int innerH = height - 2 * k;
+            auto piece = [&](int x, int y, int w, int h, int sx, int sy, int sw, int sh) {
+                if (w > 0 && h > 0)
+                    painter.drawImage(QRect(origin.x() + x, origin.y() + y, w, h), *patch, QRect(sx, sy, sw, sh));
+            };
+            piece(0, 0, k, k, 0, 0, k, k);
+            piece(width - k, 0, k, k, pw - k, 0, k, k);
+            piece(0, height - k, k, k, 0, ph - k, k, k);
+            piece(width - k, height - k, k, k, pw - k, ph - k, k, k);
+            piece(k, 0, innerW, k, k, 0, 1, k);
+            piece(k, height - k, innerW, k, k, ph - k, 1, k);
+            piece(0, k, k, innerH, 0, k, k, 1);
+            piece(width - k, k, k, innerH, pw - k, k, k, 1);
+            piece(k, k, innerW, innerH, k, k, 1, 1);
+            return;
+        }
+    }
+
     static QCache<QString, QImage> cache(64);
     const QString key = QStringLiteral("%1x%2 r%3 s%4").arg(shape.width()).arg(shape.height()).arg(r).arg(sigma);
     QImage* mask = cache.object(key);
