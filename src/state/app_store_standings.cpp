@@ -1,6 +1,6 @@
 // Standings and leaderboards: queries over the completed matches, walked from
-// pointers into the store's own records and kept in the board cache until a
-// match, team or bowler changes.
+// pointers into the store's own records and kept in the board cache (see there
+// what each change forgets).
 #include "state/app_store.h"
 
 #include "state/board_cache.h"
@@ -42,43 +42,19 @@ LeagueLeaderboards AppStore::leagueLeaderboardsForLeague(const QString& leagueId
     return boards;
 }
 
-namespace {
-
-// Both lifetime results come from one walk.
-void fillLifetime(BoardCache& cache, const RecordMap<LeagueMatch>& matches, const RecordMap<Team>& teams,
-                  const RecordMap<Player>& players)
-{
-    if (cache.lifetimeBoards && cache.lifetimePinfall)
-        return;
-    auto [boards, pinfall] = standings::lifetimeBoardsAndPinfall(newestFirst(matches), teams, players);
-    cache.lifetimeBoards = std::move(boards);
-    cache.lifetimePinfall = std::move(pinfall);
-}
-
-} // namespace
-
 QList<LeagueLeaderboardEntry> AppStore::lifetimePinfallLeaderboards() const
 {
-    BoardCache& cache = boardCache();
-    fillLifetime(cache, m_matches, m_teams, m_players);
-    return *cache.lifetimePinfall;
+    return boardCache().lifetime(m_matches, m_teams, m_players).pinfall();
 }
 
 PlayerLeaderboards AppStore::lifetimePlayerLeaderboards() const
 {
-    BoardCache& cache = boardCache();
-    fillLifetime(cache, m_matches, m_teams, m_players);
-    return *cache.lifetimeBoards;
+    return boardCache().lifetime(m_matches, m_teams, m_players).boards();
 }
 
 PlayerLifetimeStandings AppStore::lifetimeStandingsForPlayer(const QString& playerId) const
 {
-    const QList<LeagueLeaderboardEntry> pinfall = lifetimePinfallLeaderboards();
-    const PlayerLeaderboards boards = lifetimePlayerLeaderboards();
-    return PlayerLifetimeStandings{lifetimeStandingOn(pinfall, playerId), lifetimeStandingOn(boards.bowlerGames, playerId),
-                                   lifetimeStandingOn(boards.bowlerSeries, playerId),
-                                   lifetimeStandingOn(boards.ringers, playerId),
-                                   lifetimeStandingOn(boards.splits, playerId)};
+    return boardCache().lifetime(m_matches, m_teams, m_players).standingsFor(playerId);
 }
 
 } // namespace velmora

@@ -2,20 +2,41 @@
 #include "state/app_store.h"
 
 #include "models/record_support.h"
+#include "state/board_cache.h"
 #include "state/player_stats.h"
 
 namespace velmora {
 
+namespace {
+
+// The store's matches that name the bowler, newest first, kept in the board
+// cache while the matches stay the same.
+MatchRefs namingRefs(BoardCache& cache, const RecordMap<LeagueMatch>& matches, const QString& playerId)
+{
+    MatchRefs refs;
+    const QList<qsizetype>& positions = cache.matchesNaming(matches, playerId);
+    refs.reserve(positions.size());
+    for (const qsizetype i : positions)
+        refs.append(&(matches.begin() + i)->second);
+    return refs;
+}
+
+} // namespace
+
 PlayerStats AppStore::statsForPlayer(const QString& playerId, const std::optional<QString>& leagueId,
                                      const std::optional<QString>& season) const
 {
-    return playerstats::statsForPlayer(newestFirst(m_matches), playerId, leagueId, season, m_leagues);
+    return playerstats::statsForPlayer(namingRefs(boardCache(), m_matches, playerId), playerId, leagueId, season, m_leagues);
 }
 
 QList<LeagueMatch> AppStore::matchesForPlayer(const QString& playerId, const std::optional<QString>& leagueId,
                                               const std::optional<QString>& season) const
 {
-    return playerstats::matchesForPlayer(newestFirst(m_matches), playerId, leagueId, season, m_leagues);
+    QList<LeagueMatch> list;
+    for (const LeagueMatch* match : namingRefs(boardCache(), m_matches, playerId))
+        if (playerstats::matchMatchesFilters(*match, leagueId, season, m_leagues))
+            list.append(*match);
+    return list;
 }
 
 QList<LeagueMatch> AppStore::matchesForLeague(const QString& leagueId) const

@@ -1,22 +1,28 @@
 #include "state/board_cache.h"
 
+#include <algorithm>
+
+#include "state/player_stats.h"
+
 namespace velmora {
 
 namespace {
 
-// What the standings and boards read of a match; the games by their shared
-// storage (see the header).
+bool sameList(const auto& a, const auto& b) { return a.constData() == b.constData() && a.size() == b.size(); }
+
+// What the standings, boards and bowler match lists read of a match; lists
+// by their shared storage (see the header).
 bool sameForBoards(const LeagueMatch& a, const LeagueMatch& b)
 {
-    return a.status == b.status && a.gameSets.constData() == b.gameSets.constData() &&
-           a.gameSets.size() == b.gameSets.size() && a.id == b.id && a.date == b.date && a.leagueId == b.leagueId &&
-           a.team1Id == b.team1Id && a.team2Id == b.team2Id;
+    return a.status == b.status && sameList(a.gameSets, b.gameSets) && a.id == b.id && a.date == b.date &&
+           a.leagueId == b.leagueId && a.team1Id == b.team1Id && a.team2Id == b.team2Id &&
+           sameList(a.team1LineupSlots, b.team1LineupSlots) && sameList(a.team2LineupSlots, b.team2LineupSlots) &&
+           sameList(a.team1LineupIds, b.team1LineupIds) && sameList(a.team2LineupIds, b.team2LineupIds);
 }
 
 } // namespace
 
-bool BoardCache::sameRecords(const RecordMap<LeagueMatch>& matches, const RecordMap<Team>& teams,
-                             const RecordMap<Player>& players) const
+bool BoardCache::sameMatches(const RecordMap<LeagueMatch>& matches) const
 {
     if (!m_filled || qsizetype(matches.size()) != m_matches.size())
         return false;
@@ -24,18 +30,26 @@ bool BoardCache::sameRecords(const RecordMap<LeagueMatch>& matches, const Record
     for (const auto& [id, match] : matches)
         if (!sameForBoards(match, m_matches[i++]))
             return false;
-    return teams == m_teams && players == m_players;
+    return true;
 }
 
 void BoardCache::sync(const RecordMap<LeagueMatch>& matches, const RecordMap<Team>& teams,
                       const RecordMap<Player>& players)
 {
-    if (sameRecords(matches, teams, players))
+    if (sameMatches(matches) && teams == m_teams) {
+        if (players == m_players)
+            return;
+        leagueBoards.clear();
+        m_lifetimeNamed = false;
+        m_players = players;
         return;
-    lifetimeBoards.reset();
-    lifetimePinfall.reset();
+    }
     leagueBoards.clear();
     standings.clear();
+    m_lifetime.reset();
+    m_lifetimeNamed = false;
+    m_newestFirst.clear();
+    m_matchesByPlayer.clear();
     m_matches.clear();
     m_matches.reserve(qsizetype(matches.size()));
     for (const auto& [id, match] : matches)
@@ -43,6 +57,40 @@ void BoardCache::sync(const RecordMap<LeagueMatch>& matches, const RecordMap<Tea
     m_teams = teams;
     m_players = players;
     m_filled = true;
+}
+
+const standings::LifetimeBoards& BoardCache::lifetime(const RecordMap<LeagueMatch>& matches,
+                                                      const RecordMap<Team>& teams,
+                                                      const RecordMap<Player>& players)
+{
+    if (!m_lifetime) {
+        m_lifetime = std::make_unique<standings::LifetimeBoards>(newestFirst(matches), teams);
+        m_lifetimeNamed = false;
+    }
+    if (!m_lifetimeNamed) {
+        m_lifetime->setPlayers(players);
+        m_lifetimeNamed = true;
+    }
+    return *m_lifetime;
+}
+
+const QList<qsizetype>& BoardCache::matchesNaming(const RecordMap<LeagueMatch>& matches, const QString& playerId)
+{
+    const auto kept = m_matchesByPlayer.constFind(playerId);
+    if (kept != m_matchesByPlayer.constEnd())
+        return kept.value();
+    if (m_newestFirst.isEmpty() && !m_matches.isEmpty()) {
+        m_newestFirst.resize(m_matches.size());
+        for (qsizetype i = 0; i < m_newestFirst.size(); ++i)
+            m_newestFirst[i] = i;
+        std::stable_sort(m_newestFirst.begin(), m_newestFirst.end(),
+                         [&](qsizetype a, qsizetype b) { return m_matches[a].date > m_matches[b].date; });
+    }
+    QList<qsizetype> naming;
+    for (const qsizetype i : m_newestFirst)
+        if (playerstats::namesPlayer((matches.begin() + i)->second, playerId))
+            naming.append(i);
+    return m_matchesByPlayer.insert(playerId, std::move(naming)).value();
 }
 
 } // namespace velmora

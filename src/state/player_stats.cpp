@@ -22,19 +22,6 @@ bool hasAttemptBy(const TeamGameScore& score, const QString& playerId)
     return false;
 }
 
-bool namesPlayer(const LeagueMatch& match, const QString& playerId)
-{
-    for (const QString& teamId : {match.team1Id, match.team2Id})
-        for (const MatchLineupSlot& slot : match.lineupSlotsForTeam(teamId))
-            if (slot.playerId == playerId)
-                return true;
-    for (const MatchGame& game : match.gameSets)
-        for (const TeamGameScore& score : game.teamScores)
-            if (hasAttemptBy(score, playerId))
-                return true;
-    return false;
-}
-
 int statusRank(MatchStatus status)
 {
     switch (status) {
@@ -61,6 +48,28 @@ bool fitsMatchup(const LeagueMatch& match, const LeagueMatchup& matchup)
 }
 
 } // namespace
+
+// The lineup as lineupSlotsForTeam() gives it, read in place: stored slots,
+// else one present slot per stored id.
+bool namesPlayer(const LeagueMatch& match, const QString& playerId)
+{
+    for (const QString* teamId : {&match.team1Id, &match.team2Id}) {
+        const bool first = *teamId == match.team1Id;
+        const QList<MatchLineupSlot>& stored = first ? match.team1LineupSlots : match.team2LineupSlots;
+        if (!stored.isEmpty()) {
+            for (const MatchLineupSlot& slot : stored)
+                if (slot.playerId == playerId)
+                    return true;
+        } else if ((first ? match.team1LineupIds : match.team2LineupIds).contains(playerId)) {
+            return true;
+        }
+    }
+    for (const MatchGame& game : match.gameSets)
+        for (const TeamGameScore& score : game.teamScores)
+            if (hasAttemptBy(score, playerId))
+                return true;
+    return false;
+}
 
 bool matchMatchesFilters(const LeagueMatch& match, const std::optional<QString>& leagueId,
                          const std::optional<QString>& season, const RecordMap<League>& leagues)

@@ -17,6 +17,9 @@ namespace velmora::playerstats {
 bool matchMatchesFilters(const LeagueMatch& match, const std::optional<QString>& leagueId,
                          const std::optional<QString>& season, const RecordMap<League>& leagues);
 
+// Whether the match names the bowler in a lineup or in an attempt.
+bool namesPlayer(const LeagueMatch& match, const QString& playerId);
+
 // Matches, team games and pins of the bowler's own attempts over the matches
 // that pass the filters, of any status. Lineup places alone count nothing.
 PlayerStats statsForPlayer(const QList<LeagueMatch>& matches, const QString& playerId,

@@ -89,8 +89,10 @@ struct Performance {
 
 class BoardWalk {
 public:
-    BoardWalk(const RecordMap<Team>& teams, const RecordMap<Player>& players, BoardOptions options)
-        : m_teams(teams), m_players(players), m_options(options)
+    // Without `players` every id met is a bowler, unnamed and left off the
+    // boards until nameBowlers() knows it.
+    BoardWalk(const RecordMap<Team>& teams, const RecordMap<Player>* players, BoardOptions options)
+        : m_teams(&teams), m_players(players), m_options(options)
     {
     }
 
@@ -99,26 +101,76 @@ public:
         for (const LeagueMatch* match : matches)
             if (match->status == MatchStatus::completed)
                 addMatch(*match);
+        m_teams = nullptr;
     }
 
-    // Performance order: value, then name, then detail; the walk's order last.
-    void sortPerformances()
+    // Names every bowler met from `players`; ids without a player leave the
+    // boards. Whether any name or presence changed.
+    bool nameBowlers(const RecordMap<Player>& players)
+    {
+        bool changed = false;
+        for (Bowler& b : m_bowlers) {
+            const auto player = players.find(b.id);
+            const bool known = player != players.end();
+            QString name = known ? player->second.name() : QString();
+            if (known != b.known || name != b.name) {
+                b.known = known;
+                b.name = std::move(name);
+                changed = true;
+            }
+        }
+        return changed;
+    }
+
+    // Orders by value and detail once: the order of the walk breaks ties.
+    // orderByName() then only reorders runs of equal value.
+    void presortPerformances()
+    {
+        m_detailRank = textRanks(m_details);
+        const auto before = [&](const Performance& a, const Performance& b) {
+            if (a.value != b.value)
+                return a.value > b.value;
+            return m_detailRank[a.detail] < m_detailRank[b.detail];
+        };
+        std::stable_sort(m_games.begin(), m_games.end(), before);
+        std::stable_sort(m_series.begin(), m_series.end(), before);
+        m_gamesByValue = m_games;
+        m_seriesByValue = m_series;
+    }
+
+    void orderByName()
     {
         QList<QString> names;
         names.reserve(m_bowlers.size());
         for (const Bowler& b : m_bowlers)
             names.append(b.name);
         const QList<int> nameRank = textRanks(names);
-        const QList<int> detailRank = textRanks(m_details);
         const auto before = [&](const Performance& a, const Performance& b) {
-            if (a.value != b.value)
-                return a.value > b.value;
             if (nameRank[a.bowler] != nameRank[b.bowler])
                 return nameRank[a.bowler] < nameRank[b.bowler];
-            return detailRank[a.detail] < detailRank[b.detail];
+            return m_detailRank[a.detail] < m_detailRank[b.detail];
         };
-        std::stable_sort(m_games.begin(), m_games.end(), before);
-        std::stable_sort(m_series.begin(), m_series.end(), before);
+        const auto reorder = [&](const QList<Performance>& byValue, QList<Performance>& out) {
+            out = byValue;
+            out.detach();
+            for (auto run = out.begin(); run != out.end();) {
+                auto end = run + 1;
+                while (end != out.end() && end->value == run->value)
+                    ++end;
+                if (end - run > 1)
+                    std::stable_sort(run, end, before);
+                run = end;
+            }
+        };
+        reorder(m_gamesByValue, m_games);
+        reorder(m_seriesByValue, m_series);
+    }
+
+    // Performance order: value, then name, then detail; the walk's order last.
+    void sortPerformances()
+    {
+        presortPerformances();
+        orderByName();
     }
 
     QList<LeagueLeaderboardEntry> bowlerGames(qsizetype limit = -1) const { return entries(m_games, limit); }
@@ -127,6 +179,31 @@ public:
     // place when there is none.
     PlayerLifetimeStatStanding gameStanding(const QString& id) const { return standingOn(m_games, id); }
     PlayerLifetimeStatStanding seriesStanding(const QString& id) const { return standingOn(m_series, id); }
+
+    // Every bowler's first place on the game and series boards, by the
+    // bowler's id.
+    QHash<QString, std::pair<PlayerLifetimeStatStanding, PlayerLifetimeStatStanding>> firstPlaces() const
+    {
+        QList<std::pair<PlayerLifetimeStatStanding, PlayerLifetimeStatStanding>> byBowler(m_bowlers.size());
+        const auto mark = [&](const QList<Performance>& performances, bool series) {
+            int place = 0;
+            for (const Performance& p : performances) {
+                if (!m_bowlers[p.bowler].known)
+                    continue;
+                ++place;
+                auto& slot = series ? byBowler[p.bowler].second : byBowler[p.bowler].first;
+                if (!slot.rank)
+                    slot = PlayerLifetimeStatStanding{place, p.value};
+            }
+        };
+        mark(m_games, false);
+        mark(m_series, true);
+        QHash<QString, std::pair<PlayerLifetimeStatStanding, PlayerLifetimeStatStanding>> places;
+        for (qsizetype i = 0; i < m_bowlers.size(); ++i)
+            if (byBowler[i].first.rank || byBowler[i].second.rank)
+                places.insert(m_bowlers[i].id, byBowler[i]);
+        return places;
+    }
 
     QList<LeagueLeaderboardEntry> teamGames() const { return sortedBest(m_teamGames); }
     QList<LeagueLeaderboardEntry> teamSeries() const { return sortedBest(m_teamSeries); }
@@ -138,7 +215,7 @@ public:
     {
         QList<LeagueLeaderboardEntry> board;
         for (const Bowler& b : m_bowlers)
-            if (b.hasAttempts)
+            if (b.known && b.hasAttempts)
                 board.append(LeagueLeaderboardEntry{b.id, b.name, saturated(b.pins)});
         std::stable_sort(board.begin(), board.end(), countingEntryBefore);
         return board;
@@ -149,6 +226,7 @@ private:
     struct Bowler {
         QString id;
         QString name;
+        bool known = true;
         qint64 pins = 0;
         bool hasAttempts = false;
         int ringers = 0;
@@ -175,9 +253,11 @@ private:
         const auto seen = m_indexById.constFind(id);
         if (seen != m_indexById.constEnd())
             return seen.value();
-        const auto player = m_players.find(id);
         int index = -1;
-        if (player != m_players.end()) {
+        if (!m_players) {
+            index = int(m_bowlers.size());
+            m_bowlers.append(Bowler{id, QString(), false});
+        } else if (const auto player = m_players->find(id); player != m_players->end()) {
             index = int(m_bowlers.size());
             m_bowlers.append(Bowler{id, player->second.name()});
         }
@@ -190,9 +270,9 @@ private:
         const auto seen = m_teamRefById.constFind(teamId);
         if (seen != m_teamRefById.constEnd())
             return seen.value();
-        const auto team = m_teams.find(teamId);
+        const auto team = m_teams->find(teamId);
         const int index = int(m_teamRefs.size());
-        m_teamRefs.append(TeamRef{teamId, team == m_teams.end() ? kUnassigned : team->second.name});
+        m_teamRefs.append(TeamRef{teamId, team == m_teams->end() ? kUnassigned : team->second.name});
         m_teamRefById.insert(teamId, index);
         return index;
     }
@@ -234,12 +314,14 @@ private:
 
     QList<LeagueLeaderboardEntry> entries(const QList<Performance>& performances, qsizetype limit) const
     {
-        const qsizetype count = limit < 0 ? performances.size() : std::min(limit, performances.size());
         QList<LeagueLeaderboardEntry> board;
-        board.reserve(count);
-        for (qsizetype i = 0; i < count; ++i) {
-            const Performance& p = performances[i];
+        board.reserve(limit < 0 ? performances.size() : std::min(limit, performances.size()));
+        for (const Performance& p : performances) {
+            if (limit >= 0 && board.size() >= limit)
+                break;
             const Bowler& b = m_bowlers[p.bowler];
+            if (!b.known)
+                continue;
             const TeamRef& t = m_teamRefs[p.team];
             board.append(LeagueLeaderboardEntry{b.id, b.name, p.value, t.id, t.name, m_details[p.detail]});
         }
@@ -248,9 +330,15 @@ private:
 
     PlayerLifetimeStatStanding standingOn(const QList<Performance>& performances, const QString& id) const
     {
-        for (qsizetype i = 0; i < performances.size(); ++i)
-            if (m_bowlers[performances[i].bowler].id == id)
-                return PlayerLifetimeStatStanding{int(i + 1), performances[i].value};
+        int place = 0;
+        for (const Performance& p : performances) {
+            const Bowler& b = m_bowlers[p.bowler];
+            if (!b.known)
+                continue;
+            ++place;
+            if (b.id == id)
+                return PlayerLifetimeStatStanding{place, p.value};
+        }
         return {};
     }
 
@@ -285,7 +373,7 @@ private:
     {
         QList<LeagueLeaderboardEntry> board;
         for (const Bowler& b : m_bowlers)
-            if (b.*count > 0)
+            if (b.known && b.*count > 0)
                 board.append(LeagueLeaderboardEntry{b.id, b.name, b.*count});
         std::stable_sort(board.begin(), board.end(), countingEntryBefore);
         return board;
@@ -377,8 +465,8 @@ private:
             m_games.append(Performance{saturated(t.pins), t.bowler, team, detail});
     }
 
-    const RecordMap<Team>& m_teams;
-    const RecordMap<Player>& m_players;
+    const RecordMap<Team>* m_teams; // during the walk only
+    const RecordMap<Player>* m_players;
     BoardOptions m_options;
     MatchDays m_days;
     QList<Bowler> m_bowlers;
@@ -390,12 +478,66 @@ private:
     QHash<QString, int> m_dayByText;
     QList<Performance> m_games;
     QList<Performance> m_series;
+    QList<int> m_detailRank;
+    QList<Performance> m_gamesByValue;
+    QList<Performance> m_seriesByValue;
     BestByTeam m_teamGames;
     BestByTeam m_teamSeries;
     BestByTeam m_teamFrames;
 };
 
 } // namespace
+
+struct LifetimeBoards::Data {
+    explicit Data(const RecordMap<Team>& teams) : walk(teams, nullptr, BoardOptions{false, true}) {}
+
+    BoardWalk walk;
+    bool named = false;
+    QList<LeagueLeaderboardEntry> pinfall;
+    QList<LeagueLeaderboardEntry> ringers;
+    QList<LeagueLeaderboardEntry> splits;
+    QHash<QString, std::pair<PlayerLifetimeStatStanding, PlayerLifetimeStatStanding>> places;
+    std::optional<PlayerLeaderboards> boards;
+};
+
+LifetimeBoards::LifetimeBoards(const MatchRefs& matches, const RecordMap<Team>& teams)
+    : d(std::make_unique<Data>(teams))
+{
+    d->walk.walk(matches);
+    d->walk.presortPerformances();
+}
+
+LifetimeBoards::~LifetimeBoards() = default;
+
+void LifetimeBoards::setPlayers(const RecordMap<Player>& players)
+{
+    if (!d->walk.nameBowlers(players) && d->named)
+        return;
+    d->named = true;
+    d->walk.orderByName();
+    d->pinfall = d->walk.pinfall();
+    d->ringers = d->walk.ringers();
+    d->splits = d->walk.splits();
+    d->places = d->walk.firstPlaces();
+    d->boards.reset();
+}
+
+const QList<LeagueLeaderboardEntry>& LifetimeBoards::pinfall() const { return d->pinfall; }
+
+const PlayerLeaderboards& LifetimeBoards::boards() const
+{
+    if (!d->boards)
+        d->boards = PlayerLeaderboards{d->walk.bowlerGames(), d->walk.bowlerSeries(), d->ringers, d->splits};
+    return *d->boards;
+}
+
+PlayerLifetimeStandings LifetimeBoards::standingsFor(const QString& playerId) const
+{
+    const auto places = d->places.value(playerId);
+    return PlayerLifetimeStandings{lifetimeStandingOn(d->pinfall, playerId), places.first, places.second,
+                                   lifetimeStandingOn(d->ringers, playerId),
+                                   lifetimeStandingOn(d->splits, playerId)};
+}
 
 int highestGameForTeam(const LeagueMatch& match, const QString& teamId)
 {
@@ -455,7 +597,7 @@ QList<StandingRow> leagueStandings(const QList<Team>& leagueTeams, const MatchRe
 LeagueLeaderboards leagueLeaderboards(const MatchRefs& leagueMatches, const RecordMap<Team>& teams,
                                       const RecordMap<Player>& players)
 {
-    BoardWalk walk(teams, players, BoardOptions{true, true});
+    BoardWalk walk(teams, &players, BoardOptions{true, true});
     walk.walk(leagueMatches);
     walk.sortPerformances();
     LeagueLeaderboards boards;
@@ -472,7 +614,7 @@ LeagueLeaderboards leagueLeaderboards(const MatchRefs& leagueMatches, const Reco
 QList<LeagueLeaderboardEntry> lifetimePinfallBoard(const MatchRefs& matches, const RecordMap<Player>& players)
 {
     const RecordMap<Team> noTeams;
-    BoardWalk walk(noTeams, players, BoardOptions{false, false});
+    BoardWalk walk(noTeams, &players, BoardOptions{false, false});
     walk.walk(matches);
     return walk.pinfall();
 }
@@ -480,7 +622,7 @@ QList<LeagueLeaderboardEntry> lifetimePinfallBoard(const MatchRefs& matches, con
 PlayerLeaderboards lifetimePlayerBoards(const MatchRefs& matches, const RecordMap<Team>& teams,
                                         const RecordMap<Player>& players)
 {
-    BoardWalk walk(teams, players, BoardOptions{false, true});
+    BoardWalk walk(teams, &players, BoardOptions{false, true});
     walk.walk(matches);
     walk.sortPerformances();
     return PlayerLeaderboards{walk.bowlerGames(), walk.bowlerSeries(), walk.ringers(), walk.splits()};
@@ -489,7 +631,7 @@ PlayerLeaderboards lifetimePlayerBoards(const MatchRefs& matches, const RecordMa
 PlayerLifetimeStandings lifetimeStandingsFor(const MatchRefs& matches, const RecordMap<Team>& teams,
                                              const RecordMap<Player>& players, const QString& playerId)
 {
-    BoardWalk walk(teams, players, BoardOptions{false, true});
+    BoardWalk walk(teams, &players, BoardOptions{false, true});
     walk.walk(matches);
     walk.sortPerformances();
     return PlayerLifetimeStandings{lifetimeStandingOn(walk.pinfall(), playerId), walk.gameStanding(playerId),
@@ -500,7 +642,7 @@ PlayerLifetimeStandings lifetimeStandingsFor(const MatchRefs& matches, const Rec
 std::pair<PlayerLeaderboards, QList<LeagueLeaderboardEntry>>
 lifetimeBoardsAndPinfall(const MatchRefs& matches, const RecordMap<Team>& teams, const RecordMap<Player>& players)
 {
-    BoardWalk walk(teams, players, BoardOptions{false, true});
+    BoardWalk walk(teams, &players, BoardOptions{false, true});
     walk.walk(matches);
     walk.sortPerformances();
     return {PlayerLeaderboards{walk.bowlerGames(), walk.bowlerSeries(), walk.ringers(), walk.splits()},

@@ -4,6 +4,7 @@
 // ones are passed over; the inputs are read, never changed.
 #include <QList>
 #include <QString>
+#include <memory>
 
 #include "data/models/app_snapshot.h"
 #include "models/stats_models.h"
@@ -50,5 +51,29 @@ PlayerLifetimeStandings lifetimeStandingsFor(const MatchRefs& matches, const Rec
 // The all-time boards and the pinfall board from one walk.
 std::pair<PlayerLeaderboards, QList<LeagueLeaderboardEntry>>
 lifetimeBoardsAndPinfall(const MatchRefs& matches, const RecordMap<Team>& teams, const RecordMap<Player>& players);
+
+// The all-time boards kept across changes of bowlers: the walk over the
+// matches is made once for one state of the matches and teams; new names
+// only reorder the entries (when a name met in the walk changed) and name
+// them. Results equal lifetimeBoardsAndPinfall() and lifetimeStandingsFor().
+class LifetimeBoards {
+public:
+    LifetimeBoards(const MatchRefs& matches, const RecordMap<Team>& teams);
+    ~LifetimeBoards();
+    LifetimeBoards(const LifetimeBoards&) = delete;
+    LifetimeBoards& operator=(const LifetimeBoards&) = delete;
+
+    // Must run before the first read and after every change of bowlers.
+    void setPlayers(const RecordMap<Player>& players);
+
+    const QList<LeagueLeaderboardEntry>& pinfall() const;
+    // Built on the first ask after setPlayers().
+    const PlayerLeaderboards& boards() const;
+    PlayerLifetimeStandings standingsFor(const QString& playerId) const;
+
+private:
+    struct Data;
+    std::unique_ptr<Data> d;
+};
 
 } // namespace velmora::standings

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "state/match_store_fixture.h"
+#include "state/player_stats.h"
+#include "state/standings.h"
 #include "state/season_fixture.h"
 
 using namespace velmora;
@@ -97,4 +99,70 @@ TEST(StoreStats, BoardsFollowChangedRecords)
     MatchWritesTestAccess::matches(*store)["done"].status = MatchStatus::inProgress;
     EXPECT_TRUE(store->lifetimePinfallLeaderboards().isEmpty());
     EXPECT_TRUE(store->leagueLeaderboardsForLeague(kLeagueId).isEmpty());
+}
+
+// The boards and bowler match lists kept between changes equal a fresh
+// computation after each kind of change: tied values whose order a rename
+// flips, a bowler removed, a lineup edited, a turn corrected.
+TEST(StoreStats, KeptBoardsEqualAFreshWalk)
+{
+    MatchStore store(matchClubSnapshot());
+    const QString a = bowlerId(1, 1), b = bowlerId(1, 2), c = bowlerId(2, 1), d = bowlerId(2, 2);
+    for (int n = 0; n < 4; ++n) {
+        // Equal games and series for a/b and c/d on each night.
+        const QString day = QStringLiteral("2026-03-0%1").arg(n + 1);
+        store.put(matchOf(QStringLiteral("m%1").arg(n), day, kTeam1, kTeam2,
+                          {gameOf(0, {scoreOf(kTeam1, {{turnOf(a, 7 + n, "R7"), turnOf(b, 7 + n)}}),
+                                      scoreOf(kTeam2, {{turnOf(c, 8, "S8"), turnOf(d, 8), turnOf("ghost", 9)}})}),
+                           gameOf(1, {scoreOf(kTeam1, {{turnOf(b, 5), turnOf(a, 5)}}), scoreOf(kTeam2, {})})},
+                          MatchStatus::completed, kLeagueId));
+    }
+    LeagueMatch planned = matchOf("planned", "2026-03-09", kTeam1, kTeam2, {}, MatchStatus::planned, kLeagueId);
+    planned.team1LineupIds = {bowlerId(1, 5)};
+    store.put(planned);
+
+    const auto expectFresh = [&](const char* step) {
+        SCOPED_TRACE(step);
+        const AppSnapshot s = AppStoreTestAccess::buildSnapshot(*store);
+        const MatchRefs refs = newestFirst(s.matches);
+        const auto [boards, pinfall] = standings::lifetimeBoardsAndPinfall(refs, s.teams, s.players);
+        EXPECT_EQ(store->lifetimePlayerLeaderboards(), boards);
+        EXPECT_EQ(store->lifetimePinfallLeaderboards(), pinfall);
+        for (const QString& id : {a, b, c, d, bowlerId(1, 5), QStringLiteral("ghost")}) {
+            EXPECT_EQ(store->lifetimeStandingsForPlayer(id),
+                      standings::lifetimeStandingsFor(refs, s.teams, s.players, id))
+                << id.toStdString();
+            EXPECT_EQ(store->statsForPlayer(id, kLeagueId, std::nullopt),
+                      playerstats::statsForPlayer(refs, id, kLeagueId, std::nullopt, s.leagues));
+            QStringList kept, fresh;
+            for (const LeagueMatch& m : store->matchesForPlayer(id))
+                kept.append(m.id);
+            for (const LeagueMatch& m : playerstats::matchesForPlayer(refs, id, std::nullopt, std::nullopt, s.leagues))
+                fresh.append(m.id);
+            EXPECT_EQ(kept, fresh) << id.toStdString();
+        }
+    };
+    expectFresh("first");
+    ASSERT_EQ(store->lifetimePlayerLeaderboards().bowlerGames.first().id, a);
+
+    AppSnapshot next = AppStoreTestAccess::buildSnapshot(*store);
+    next.players[b].nickname = QStringLiteral("Aaron"); // now sorts before a
+    AppStoreTestAccess::applySnapshot(*store, next);
+    expectFresh("rename");
+    EXPECT_EQ(store->lifetimePlayerLeaderboards().bowlerGames.first().id, b);
+
+    next.players.erase(c);
+    AppStoreTestAccess::applySnapshot(*store, next);
+    expectFresh("bowler removed");
+
+    next.players[b].nickname.clear();
+    next.players.insert({QStringLiteral("ghost"), next.players.at(d)});
+    next.players[QStringLiteral("ghost")].id = QStringLiteral("ghost");
+    AppStoreTestAccess::applySnapshot(*store, next);
+    expectFresh("bowler added");
+
+    MatchWritesTestAccess::matches(*store)["planned"].team1LineupIds = {a};
+    expectFresh("lineup edited");
+    MatchWritesTestAccess::matches(*store)["m2"].gameSets[0].teamScores[0].frames[0].attempts[1].totalScored = 40;
+    expectFresh("turn corrected");
 }
