@@ -1,7 +1,10 @@
 // LAN relay latency on loopback: a change sent by one tablet until the
 // host's binding has applied it and the other tablet has applied the relay,
 // against the floor of one encrypted line echoed over a raw loopback socket.
-// Reports median and p95 in microseconds as counters.
+// Reports median and p95 in microseconds as counters, and for the relay the
+// medians until the host has applied the change and from there until the
+// second tablet has (to_host_median_us, on_to_b_median_us).
+// BM_RelayLineSteps: the CPU steps of one relayed line, each alone.
 //
 // FullSync/<matches>: a tablet in its own process (this program, started
 // with --tablet) links to a host holding a club of finished three-game
@@ -18,6 +21,7 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <qcoro/qcorotask.h>
@@ -26,10 +30,17 @@
 #include "data/models/app_snapshot.h"
 #include "data/security/lan_crypto.h"
 #include "data/transport/lan_club_transport.h"
+#include "data/transport/lan_framing.h"
 
 using namespace velmora;
 
 namespace {
+
+qint64 nowNs()
+{
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
 
 // A store that keeps what it is given and counts applied changes.
 class BenchStore : public ClubTransportBinding {
@@ -46,6 +57,7 @@ public:
     QString ownSecret;
     int mutationsApplied = 0;
     int matchUpserts = 0;
+    qint64 lastMutationNs = 0; // monotonic clock at the last applied change
 
     QString clubId() const override { return QStringLiteral("club-1"); }
     QString deviceId() const override { return id; }
@@ -60,6 +72,7 @@ public:
     QCoro::Task<> applyMutation(SyncMutation) override
     {
         ++mutationsApplied;
+        lastMutationNs = nowNs();
         co_return;
     }
     QCoro::Task<> applySession(ClubSession) override { co_return; }
@@ -197,7 +210,7 @@ void BM_TabletChangeToHostAndRelay(benchmark::State& state)
     }
 
     LeagueMatch match = sampleMatch();
-    std::vector<double> samples;
+    std::vector<double> samples, toHost, onToB;
     int round = 0;
     for (auto _ : state) {
         match.status = (++round % 2) ? MatchStatus::inProgress : MatchStatus::planned;
@@ -208,21 +221,30 @@ void BM_TabletChangeToHostAndRelay(benchmark::State& state)
         const int hostBefore = hostStore.mutationsApplied;
         const int relayBefore = b.mutationsApplied;
         const int upsertsBefore = b.matchUpserts;
-        QElapsedTimer timer;
-        timer.start();
+        const qint64 start = nowNs();
         auto publish = ta.publishMutation(change);
         if (!spinUntil([&] { return hostStore.mutationsApplied > hostBefore && b.mutationsApplied > relayBefore; })) {
             state.SkipWithError("relay did not arrive");
             break;
         }
-        const double seconds = double(timer.nsecsElapsed()) / 1e9;
+        const double seconds = double(nowNs() - start) / 1e9;
         state.SetIterationTime(seconds);
         samples.push_back(seconds * 1e6);
+        toHost.push_back(double(hostStore.lastMutationNs - start) / 1e3);
+        onToB.push_back(double(b.lastMutationNs - hostStore.lastMutationNs) / 1e3);
         // Untimed: let the derived "match" that follows the relay land too, so
         // the next round starts from a quiet link.
         spinUntil([&] { return b.matchUpserts >= upsertsBefore + 2; });
     }
     report(state, std::move(samples));
+    // Where the time goes: until the host has applied the change, then until
+    // the second tablet has applied the relay.
+    if (!toHost.empty()) {
+        std::sort(toHost.begin(), toHost.end());
+        std::sort(onToB.begin(), onToB.end());
+        state.counters["to_host_median_us"] = toHost[toHost.size() / 2];
+        state.counters["on_to_b_median_us"] = onToB[onToB.size() / 2];
+    }
     QCoro::waitFor(ta.close());
     QCoro::waitFor(tb.close());
     QCoro::waitFor(host.close());
@@ -287,6 +309,63 @@ void BM_EncryptedLineEchoFloor(benchmark::State& state)
     report(state, std::move(samples));
 }
 BENCHMARK(BM_EncryptedLineEchoFloor)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(500);
+
+// The CPU steps one relayed ball takes on its line, each timed alone, in
+// microseconds per line: the sending tablet writes the change's text
+// (encode_us) and seals it (seal_us); the host opens it (open_us), parses
+// it (parse_us), reads its match (match_us), writes the derived match line
+// (derived_us) and seals the relay and the derived line (two seals); the
+// second tablet opens, parses and reads the match of the relay before its
+// apply. The echo floor is two seals and two opens.
+void BM_RelayLineSteps(benchmark::State& state)
+{
+    LeagueMatch match = sampleMatch();
+    match.status = MatchStatus::inProgress;
+    Json payload = Json::object();
+    payload["match"] = match.toJson();
+    const SyncMutation change =
+        SyncMutation::pending(QStringLiteral("sync-1"), "match", "record-attempt", match.id, payload);
+    LanLineCipher sealer(QByteArray(32, 'a')), opener(QByteArray(32, 'a'));
+    const Json origin = Json(std::string("tab-A"));
+    qint64 encode = 0, seal = 0, open = 0, parse = 0, read = 0, derive = 0;
+    qsizetype lineBytes = 0;
+    for (auto _ : state) {
+        qint64 t = nowNs();
+        const auto lap = [&t](qint64& total) {
+            const qint64 now = nowNs();
+            total += now - t;
+            t = now;
+        };
+        const QByteArray text = LanClubTransport::mutationEnvelopeText(change, origin);
+        lap(encode);
+        const QByteArray line = sealer.sealUtf8(text);
+        lap(seal);
+        const QByteArray plain = opener.openUtf8(line);
+        lap(open);
+        std::optional<Json> envelope = decodeEnvelope(plain);
+        lap(parse);
+        if (!envelope || !envelope->contains("mutation")) {
+            state.SkipWithError("the line did not read back");
+            break;
+        }
+        SyncMutation received = LanClubTransport::takeMutation((*envelope)["mutation"]);
+        const LeagueMatch carried = LeagueMatch::fromJson(received.payload["match"]);
+        lap(read);
+        const auto derived = LanClubTransport::derivedEnvelopeForMutation(received, &carried);
+        lap(derive);
+        benchmark::DoNotOptimize(derived);
+        lineBytes = line.size();
+    }
+    const double n = double(std::max<benchmark::IterationCount>(1, state.iterations()));
+    state.counters["encode_us"] = double(encode) / n / 1e3;
+    state.counters["seal_us"] = double(seal) / n / 1e3;
+    state.counters["open_us"] = double(open) / n / 1e3;
+    state.counters["parse_us"] = double(parse) / n / 1e3;
+    state.counters["match_us"] = double(read) / n / 1e3;
+    state.counters["derived_us"] = double(derive) / n / 1e3;
+    state.counters["line_kb"] = double(lineBytes) / 1024.0;
+}
+BENCHMARK(BM_RelayLineSteps)->Unit(benchmark::kMicrosecond);
 
 // Resident memory in MB from /proc/self/status ("VmRSS", "VmHWM").
 double residentMb(const char* key)

@@ -1,28 +1,59 @@
-// The live road on loopback: a ball recorded on the scorer tablet's store
-// until the admin's TV page (HTTP /api/lane/lane_1) shows it, with two whole
-// stores over real SQLite files, the real LAN transport and the real TV
-// display server; against the floor of one encrypted line round trip plus
-// one durable commit of the same club.
-//   TabletBallToAdminTv          200 balls; counters median_us, p95_us
-//   FloorLineRoundTripAndCommit  the floor, same counters
+// The live road on loopback with a club of years of matches: the admin
+// device and the scorer tablet of lane pair 1 are two processes of this
+// program (started with --role admin|tablet), each with its own SQLite file
+// of the club, linked over the real LAN transport; the admin serves the TV
+// pages. Twelve televisions poll the club's twelve live lanes every 1.5 s,
+// as the TV page does, their first polls spread over one interval.
+//   TabletBallToAdmin/<matches>  a ball recorded by the tablet's command
+//       (what a click on the score sheet runs) until
+//       - the admin's TV JSON shows it: a TV request sent by the admin's
+//         process as soon as its store holds the ball (tv_p50_ms,
+//         tv_p95_ms; the iteration time), and
+//       - the admin's save that holds it is written (save_p50_ms,
+//         save_p95_ms; remote changes are saved together after 300 ms).
+//       Also the command itself, the tablet's own durable commit included
+//       (tablet_command_p50_ms, _p95_ms), from its end to the admin's TV
+//       JSON (command_end_to_tv_p95_ms), and the televisions' own polls
+//       (tv_poll_p95_ms, tv_poll_failures).
+//   FloorLineRoundTripAndCommit  one sealed line round trip plus one durable
+//       commit of one row, in this process (median_us, p95_us)
 //   ActiveLaneDisplayStates      12 live lanes in a club of 2,000 matches
-// Run a Release build by hand.
+// Times across the processes come from the one monotonic clock. Run a
+// Release build by hand.
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QSocketNotifier>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QUdpSocket>
 #include <algorithm>
+#include <arpa/inet.h>
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstdio>
+#include <cstring>
+#include <mutex>
+#include <string_view>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <sys/socket.h>
+#include <thread>
+#include <unistd.h>
 
 #include "bench_support.h"
+#include "storage_bench_club.h"
 #include "../tests/data/storage_club_fixture.h"
 #include "../tests/programs/live_road_setup.h"
 #include "data/persistence/sqlite_connection.h"
 #include "data/security/lan_crypto.h"
 #include "data/security/record_cipher.h"
+#include "state/device_pairing.h"
 #include "utils/scoring_utils.h"
 
 using namespace velmora;
@@ -30,6 +61,10 @@ using velmora::bench::run;
 using namespace velmora::live_road;
 
 namespace {
+
+using Clock = std::chrono::steady_clock;
+
+qint64 nowNs() { return std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now().time_since_epoch()).count(); }
 
 bool spinUntil(const std::function<bool()>& done, int timeoutMs = 10000)
 {
@@ -55,89 +90,573 @@ int freePort(bool udp)
     return server.serverPort();
 }
 
-// A TV that keeps its connection open between polls, as a browser does: one
-// request at a time, answers read by their Content-Length.
-class KeptAliveTv {
-public:
-    explicit KeptAliveTv(int port) : m_port(quint16(port)) {}
-
-    Json lane(int lane)
-    {
-        if (m_socket.state() != QAbstractSocket::ConnectedState) {
-            m_socket.abort();
-            m_buffer.clear();
-            m_socket.connectToHost(QHostAddress::LocalHost, m_port);
-            if (!m_socket.waitForConnected(5000))
-                return Json();
-            m_socket.setSocketOption(QAbstractSocket::LowDelayOption, 1);
-        }
-        m_socket.write("GET /api/lane/lane_" + QByteArray::number(lane) + " HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n");
-        QElapsedTimer timer;
-        timer.start();
-        while (timer.elapsed() < 5000) {
-            if (const std::optional<QByteArray> body = takeAnswer())
-                return Json::parse(body->toStdString(), nullptr, false);
-            if (m_socket.state() != QAbstractSocket::ConnectedState)
-                break;
-            // The admin's store and server run on this thread too.
-            QCoreApplication::processEvents(QEventLoop::AllEvents);
-            m_buffer += m_socket.readAll();
-        }
-        m_socket.abort();
-        return Json();
-    }
-
-private:
-    std::optional<QByteArray> takeAnswer()
-    {
-        const qsizetype end = m_buffer.indexOf("\r\n\r\n");
-        if (end < 0)
-            return std::nullopt;
-        qsizetype length = -1;
-        for (const QByteArray& line : m_buffer.left(end).split('\n')) {
-            const QByteArray trimmed = line.trimmed();
-            if (trimmed.toLower().startsWith("content-length:"))
-                length = trimmed.mid(15).trimmed().toLongLong();
-        }
-        if (length < 0 || m_buffer.size() - end - 4 < length)
-            return std::nullopt;
-        QByteArray body = m_buffer.mid(end + 4, length);
-        m_buffer.remove(0, end + 4 + length);
-        return body;
-    }
-
-    quint16 m_port;
-    QTcpSocket m_socket;
-    QByteArray m_buffer;
-};
+double percentile(std::vector<double> samples, double p)
+{
+    if (samples.empty())
+        return 0;
+    std::sort(samples.begin(), samples.end());
+    return samples[std::min(samples.size() - 1, size_t(p * double(samples.size() - 1) + 0.5))];
+}
 
 void report(benchmark::State& state, std::vector<double> samples)
 {
     if (samples.empty())
         return;
-    std::sort(samples.begin(), samples.end());
-    state.counters["median_us"] = samples[samples.size() / 2];
-    state.counters["p95_us"] = samples[std::min(samples.size() - 1, samples.size() * 95 / 100)];
+    state.counters["median_us"] = percentile(samples, 0.5);
+    state.counters["p95_us"] = percentile(samples, 0.95);
 }
 
-void TabletBallToAdminTv(benchmark::State& state)
+// ---- Plain blocking HTTP over a kept-alive connection (any thread) ---------------
+
+int connectLoopback(int port)
 {
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(quint16(port));
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    if (::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
+        ::close(fd);
+        return -1;
+    }
+    const int one = 1;
+    ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
+    const timeval wait{5, 0};
+    ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &wait, sizeof wait);
+    return fd;
+}
+
+// The body of one GET of `target`; none on any error (the connection is then closed).
+std::optional<std::string> getBody(int& fd, int port, const std::string& target)
+{
+    if (fd < 0)
+        fd = connectLoopback(port);
+    if (fd < 0)
+        return std::nullopt;
+    const std::string request = "GET " + target + " HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n";
+    std::string buffer;
+    if (::send(fd, request.data(), request.size(), MSG_NOSIGNAL) == ssize_t(request.size())) {
+        size_t headerEnd = std::string::npos;
+        size_t total = 0;
+        char chunk[16384];
+        for (;;) {
+            const ssize_t n = ::recv(fd, chunk, sizeof chunk, 0);
+            if (n <= 0)
+                break;
+            buffer.append(chunk, size_t(n));
+            if (headerEnd == std::string::npos) {
+                headerEnd = buffer.find("\r\n\r\n");
+                if (headerEnd == std::string::npos)
+                    continue;
+                const size_t at = buffer.find("Content-Length: ");
+                if (at == std::string::npos || at > headerEnd)
+                    break;
+                total = headerEnd + 4 + std::stoul(buffer.substr(at + 16));
+            }
+            if (buffer.size() >= total) {
+                if (buffer.compare(0, 12, "HTTP/1.1 200") != 0)
+                    break;
+                return buffer.substr(headerEnd + 4, total - headerEnd - 4);
+            }
+        }
+    }
+    ::close(fd);
+    fd = -1;
+    return std::nullopt;
+}
+
+// ---- The club of the road ---------------------------------------------------------
+
+// The live night (two teams, one match on lane pair 1) in a club that also
+// holds `matches` finished matches of four other leagues, five of them
+// still in play on lane pairs 2 to 6: twelve live lanes.
+AppSnapshot roadClub(bool admin, const Ports& ports, int matches)
+{
+    AppSnapshot club = clubSnapshot(admin, ports);
+    if (matches <= 0)
+        return club;
+    const AppSnapshot past = testing::makeClub(matches, bench::clubPlayers);
+    // The fixture's team and league ids would meet the live night's.
+    const auto past_ = [](const QString& id) { return QStringLiteral("past-") + id; };
+    for (auto [id, league] : past.leagues) {
+        league.id = past_(id);
+        league.clubId = kClubId;
+        for (QString& team : league.teamIds)
+            team = past_(team);
+        club.leagues.insert({league.id, league});
+    }
+    for (auto [id, team] : past.teams) {
+        team.id = past_(id);
+        team.leagueId = past_(team.leagueId);
+        club.teams.insert({team.id, team});
+    }
+    for (auto [id, player] : past.players) {
+        if (player.teamId)
+            player.teamId = past_(*player.teamId);
+        club.players.insert({id, player});
+    }
+    for (auto [id, membership] : past.memberships) {
+        membership.teamId = past_(membership.teamId);
+        membership.leagueId = past_(membership.leagueId);
+        club.memberships.insert({id, membership});
+    }
+    for (auto [id, match] : past.matches) {
+        if (match.leagueId)
+            match.leagueId = past_(*match.leagueId);
+        match.team1Id = past_(match.team1Id);
+        match.team2Id = past_(match.team2Id);
+        for (MatchGame& game : match.gameSets)
+            for (TeamGameScore& score : game.teamScores)
+                score.teamId = past_(score.teamId);
+        const int n = id.mid(6).toInt();
+        if (n >= 1 && n <= 5) { // lane pairs 2 to 6
+            match.status = MatchStatus::inProgress;
+            match.completedAt.reset();
+            match.gameSets.last().isComplete = false;
+        }
+        club.matches.insert({id, match});
+    }
+    return club;
+}
+
+// Tells when each save handed to the repository has been written.
+class TimedRepository : public AppRepository {
+public:
+    using Written = std::function<void(qint64 calledNs, qint64 writtenNs)>;
+    TimedRepository(std::shared_ptr<AppRepository> inner, Written written)
+        : m_inner(std::move(inner)), m_written(std::move(written))
+    {
+    }
+    QCoro::Task<AppSnapshot> loadSnapshot() override { co_return co_await m_inner->loadSnapshot(); }
+    QCoro::Task<> saveSnapshot(AppSnapshot snapshot) override
+    {
+        const qint64 called = nowNs();
+        co_await m_inner->saveSnapshot(std::move(snapshot));
+        m_written(called, nowNs());
+    }
+    QCoro::Task<> saveChanges(SnapshotChanges changes) override
+    {
+        const qint64 called = nowNs();
+        co_await m_inner->saveChanges(std::move(changes));
+        m_written(called, nowNs());
+    }
+    QCoro::Task<> close() override { co_await m_inner->close(); }
+    bool lastLoadSetAsideUnreadableData() const override { return m_inner->lastLoadSetAsideUnreadableData(); }
+
+private:
+    std::shared_ptr<AppRepository> m_inner;
+    Written m_written;
+};
+
+QCoro::Task<Device> startRoadDevice(bool admin, Ports ports, QString folder, QString secret, int matches,
+                                    TimedRepository::Written written)
+{
+    Device device;
+    device.database = std::make_shared<LocalDatabase>(QDir(folder).filePath(admin ? "admin.db" : "tablet.db"),
+                                                      std::make_shared<InMemoryRecordKeyStore>());
+    device.transport = std::make_shared<LanClubTransport>(transportConfig(admin, ports));
+    std::shared_ptr<AppRepository> repository =
+        std::make_shared<SqliteAppRepository>(device.database, std::make_shared<InMemoryLegacyPreferences>());
+    auto paired = std::make_shared<InMemoryPairedDeviceRepository>();
+    auto secrets = std::make_shared<InMemoryProvisioningSecretStore>();
+    if (admin) {
+        PairedDeviceRecord record{kTabletId, kClubId, secret, QStringLiteral("2026-03-01T12:00:00")};
+        co_await paired->upsert(std::move(record));
+    } else {
+        co_await secrets->write(kClubId, kTabletId, secret);
+    }
+    co_await repository->saveSnapshot(roadClub(admin, ports, matches));
+    if (written)
+        repository = std::make_shared<TimedRepository>(std::move(repository), std::move(written));
+
+    AppPersistenceServices services{repository, std::make_shared<LocalOutboxSyncService>(device.database),
+                                    std::make_shared<NoopDisplayPublisher>(), device.transport, paired, secrets};
+    AppStoreOptions options;
+    // The admin runs as in the program (TV server, timers); its TV pages are
+    // served on 127.0.0.1 and the address it would show is never contacted.
+    options.testRun = !admin;
+    options.tvServerOptions.bindAddress = QHostAddress(QHostAddress::LocalHost);
+    options.tvServerOptions.localAddresses = []() -> QCoro::Task<QStringList> {
+        co_return QStringList{QStringLiteral("192.168.77.10")};
+    };
+    options.tvAdDefaultFolder = QDir(folder).filePath(QStringLiteral("tv-ads"));
+    device.store = std::make_unique<AppStore>(std::move(services), std::move(options));
+    co_await device.store->initialize();
+    co_return device;
+}
+
+// ---- The two roles ----------------------------------------------------------------
+
+std::mutex outputLock;
+// Marks the roles' answers among the log lines on their output.
+constexpr const char* answerMark = "road: ";
+
+void answer(const QString& line)
+{
+    const std::lock_guard lock(outputLock);
+    std::printf("%s%s\n", answerMark, qPrintable(line));
+    std::fflush(stdout);
+}
+
+struct Ball {
+    int team = 1;
+    int game = 0;
+    int frame = 0;
+    int row = 0;
+    QString shown; // "<ball1>|<ball2>"
+};
+
+QString marksIn(const LeagueMatch& match, const Ball& ball)
+{
+    if (ball.game >= match.gameSets.size())
+        return QString();
+    const TeamGameScore& score = match.gameSets[ball.game].teamScores.value(ball.team - 1);
+    if (ball.frame >= score.frames.size() || ball.row >= score.frames[ball.frame].attempts.size())
+        return QString();
+    const BowlerAttempt& a = score.frames[ball.frame].attempts[ball.row];
+    return a.ball1Result + QLatin1Char('|') + a.ball2Result;
+}
+
+// The admin's own television: once the store holds the awaited ball it asks
+// the admin's TV server for the ball's lane, as a TV polling at that moment
+// would, and tells when the answer shows it. Its own thread, so the admin's
+// window thread only serves.
+class TvProbe {
+public:
+    explicit TvProbe(int port) : m_port(port), m_thread([this] { loop(); }) {}
+    ~TvProbe()
+    {
+        {
+            const std::lock_guard lock(m_mutex);
+            m_stop = true;
+        }
+        m_wake.notify_all();
+        m_thread.join();
+    }
+    void look(const Ball& ball)
+    {
+        {
+            const std::lock_guard lock(m_mutex);
+            m_ball = ball;
+        }
+        m_wake.notify_all();
+    }
+
+private:
+    void loop()
+    {
+        int fd = -1;
+        for (;;) {
+            Ball ball;
+            {
+                std::unique_lock lock(m_mutex);
+                m_wake.wait(lock, [this] { return m_stop || m_ball; });
+                if (m_stop)
+                    break;
+                ball = *std::exchange(m_ball, std::nullopt);
+            }
+            const std::string target = "/api/lane/lane_" + std::to_string(ball.team);
+            const qint64 giveUp = nowNs() + 5'000'000'000;
+            bool shown = false;
+            while (!shown && nowNs() < giveUp) {
+                if (const std::optional<std::string> body = getBody(fd, m_port, target)) {
+                    const Json lane = Json::parse(*body, nullptr, false);
+                    // A ball that ends a game moves the lane on to the next one.
+                    const int game = lane.is_object() && lane.contains("currentGameNumber")
+                                             && lane["currentGameNumber"].is_number_integer()
+                                         ? lane["currentGameNumber"].get<int>()
+                                         : 0;
+                    shown = game > ball.game + 1 || (game == ball.game + 1 && turnMarks(lane, ball.frame, ball.row) == ball.shown);
+                }
+                if (!shown)
+                    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            }
+            answer(shown ? QStringLiteral("tv %1").arg(nowNs()) : QStringLiteral("error the TV did not show the ball"));
+        }
+        if (fd >= 0)
+            ::close(fd);
+    }
+
+    int m_port;
+    std::mutex m_mutex;
+    std::condition_variable m_wake;
+    std::optional<Ball> m_ball;
+    bool m_stop = false;
+    std::thread m_thread;
+};
+
+// What the admin waits for: the ball in its store (then its TV is asked),
+// then the first save called after that completing.
+struct AdminWatch {
+    std::optional<Ball> ball;
+    qint64 heldNs = 0;
+};
+
+// Commands, one a line on the input, each answered with one line:
+//   tablet: linked                               -> linked yes|no
+//           ball <team> <game> <frame> <row> <mark> <1|2> -> done <startNs> <endNs>
+//   admin:  expect <team> <game> <frame> <row> <ball1>|<ball2> -> ok,
+//           later "tv <ns>" and "saved <ns>"
+// Both say "started" once their store is up, and end when the input closes.
+// Arguments: admin|tablet, data folder, sync, discovery and TV port,
+// pairing secret, matches of the club.
+int roleMain(QCoreApplication& app, const QStringList& args)
+{
+    if (args.size() != 9)
+        return 2;
+    const bool admin = args[2] == QLatin1String("admin");
+    const QString folder = args[3];
+    const Ports ports{args[4].toInt(), args[5].toInt(), args[6].toInt()};
+    const QString secret = args[7];
+    const int matches = args[8].toInt();
+
+    auto device = std::make_shared<Device>();
+    auto watch = std::make_shared<AdminWatch>();
+    std::unique_ptr<TvProbe> probe;
+    if (admin)
+        probe = std::make_unique<TvProbe>(ports.tv);
+    TimedRepository::Written written;
+    if (admin)
+        written = [watch](qint64 called, qint64 writtenNs) {
+            if (watch->ball && watch->heldNs > 0 && called >= watch->heldNs) {
+                watch->ball.reset();
+                answer(QStringLiteral("saved %1").arg(writtenNs));
+            }
+        };
+    [](std::shared_ptr<Device> target, Ports p, QString folder, QString secret, int matches,
+       TimedRepository::Written written) -> QCoro::Task<> {
+        try {
+            Device started = co_await startRoadDevice(written != nullptr, p, folder, secret, matches, written);
+            *target = std::move(started);
+            answer(QStringLiteral("started"));
+        } catch (const std::exception& e) {
+            answer(QStringLiteral("error ") + QString::fromUtf8(e.what()));
+        }
+    }(device, ports, folder, secret, matches, written);
+
+    auto tabletCommand = [](std::shared_ptr<Device> device, QStringList words) -> QCoro::Task<> {
+        const Ball ball{words[1].toInt(), words[2].toInt(), words[3].toInt(), words[4].toInt(), QString()};
+        const std::optional<ScoreOutcome> outcome = outcomeForMark(words[5]);
+        if (!outcome) {
+            answer(QStringLiteral("error unknown mark"));
+            co_return;
+        }
+        const QString bowler = bowlerId(ball.team, ball.row + 1);
+        const BowlerAttempt attempt = words[6] == QLatin1String("2") ? buildSecondBallAttempt(bowler, *outcome)
+                                                                     : buildFirstBallAttempt(bowler, *outcome);
+        const qint64 start = nowNs();
+        try {
+            co_await device->store->recordAttempt(attempt, ball.frame, ball.game, ball.row, kMatchId,
+                                                  ball.team == 1 ? kTeam1 : kTeam2);
+        } catch (const std::exception& e) {
+            answer(QStringLiteral("error ") + QString::fromUtf8(e.what()));
+            co_return;
+        }
+        answer(QStringLiteral("done %1 %2").arg(start).arg(nowNs()));
+    };
+
+    QMetaObject::Connection watching;
+    QByteArray pending;
+    QSocketNotifier input(STDIN_FILENO, QSocketNotifier::Read);
+    QObject::connect(&input, &QSocketNotifier::activated, [&] {
+        char buffer[4096];
+        const ssize_t n = ::read(STDIN_FILENO, buffer, sizeof buffer);
+        if (n <= 0) {
+            input.setEnabled(false);
+            if (device->store)
+                device->store->dispose();
+            QTimer::singleShot(200, &app, &QCoreApplication::quit);
+            return;
+        }
+        pending.append(buffer, n);
+        qsizetype end;
+        while ((end = pending.indexOf('\n')) >= 0) {
+            const QStringList words =
+                QString::fromUtf8(pending.left(end)).trimmed().split(QLatin1Char(' '), Qt::SkipEmptyParts);
+            pending.remove(0, end + 1);
+            const QString command = words.value(0);
+            if (words.isEmpty()) {
+                continue;
+            } else if (!device->store) {
+                answer(QStringLiteral("error not started"));
+            } else if (command == QLatin1String("linked")) {
+                const bool linked = device->transport->isConnected() && device->transport->hostProven();
+                answer(linked ? QStringLiteral("linked yes") : QStringLiteral("linked no"));
+            } else if (!admin && command == QLatin1String("ball") && words.size() == 7) {
+                tabletCommand(device, words);
+            } else if (admin && command == QLatin1String("expect") && words.size() == 6) {
+                if (!watching) {
+                    AppStore* store = device->store.get();
+                    TvProbe* tv = probe.get();
+                    watching = QObject::connect(store, &AppStore::changed, store, [store, tv, watch] {
+                        if (!watch->ball || watch->heldNs > 0)
+                            return;
+                        const auto match = store->matchRecords().find(kMatchId);
+                        if (match == store->matchRecords().end() || marksIn(match->second, *watch->ball) != watch->ball->shown)
+                            return;
+                        watch->heldNs = nowNs();
+                        tv->look(*watch->ball);
+                    });
+                }
+                watch->ball = Ball{words[1].toInt(), words[2].toInt(), words[3].toInt(), words[4].toInt(), words[5]};
+                watch->heldNs = 0;
+                answer(QStringLiteral("ok"));
+            } else {
+                answer(QStringLiteral("error ") + words.join(QLatin1Char(' ')));
+            }
+        }
+    });
+    const int code = app.exec();
+    probe.reset();
+    return code;
+}
+
+// ---- The driver ---------------------------------------------------------------------
+
+// One role of the road in a child process of this program.
+class RoleProcess {
+public:
+    RoleProcess(const QString& role, const QString& folder, const Ports& ports, const QString& secret, int matches)
+        : m_log(QDir(folder).filePath(role + QStringLiteral(".log")))
+    {
+        m_process.setStandardErrorFile(m_log);
+        m_process.start(QCoreApplication::applicationFilePath(),
+                        {QStringLiteral("--role"), role, folder, QString::number(ports.sync),
+                         QString::number(ports.discovery), QString::number(ports.tv), secret,
+                         QString::number(matches)});
+        m_process.waitForStarted();
+    }
+    ~RoleProcess()
+    {
+        m_process.closeWriteChannel();
+        if (!m_process.waitForFinished(20000))
+            m_process.kill();
+        m_process.waitForFinished(5000);
+    }
+    void send(const QString& line) { m_process.write(line.toUtf8() + '\n'); }
+    // The next answer it gives (its log lines share the output); "" when
+    // none came in time.
+    QString next(int timeoutMs)
+    {
+        QElapsedTimer timer;
+        timer.start();
+        for (;;) {
+            while (!m_process.canReadLine()) {
+                const qint64 left = timeoutMs - timer.elapsed();
+                if (left <= 0 || !m_process.waitForReadyRead(int(left)))
+                    return QString();
+            }
+            const QByteArray line = m_process.readLine().trimmed();
+            if (line.startsWith(answerMark))
+                return QString::fromUtf8(line.mid(qsizetype(std::strlen(answerMark))));
+            m_said = (m_said + line + '\n').right(600);
+        }
+    }
+    // The end of its log, for a failure.
+    QString logTail() const
+    {
+        QFile file(m_log);
+        const QByteArray errors = file.open(QIODevice::ReadOnly) ? file.readAll().right(600) : QByteArray();
+        return QString::fromUtf8(m_said + errors);
+    }
+
+private:
+    QString m_log;
+    QByteArray m_said;
+    QProcess m_process;
+};
+
+// Televisions polling their lanes every `interval` over kept-alive
+// connections, the first polls spread over one interval, on a thread.
+class Televisions {
+public:
+    Televisions(int port, int lanes, std::chrono::milliseconds interval)
+        : m_thread([this, port, lanes, interval] { loop(port, lanes, interval); })
+    {
+    }
+    ~Televisions() { stop(); }
+    void stop()
+    {
+        m_stop = true;
+        if (m_thread.joinable())
+            m_thread.join();
+    }
+    const std::vector<double>& pollMs() const { return m_pollMs; }
+    int failures() const { return m_failures; }
+
+private:
+    void loop(int port, int lanes, std::chrono::milliseconds interval)
+    {
+        std::vector<int> fds(size_t(lanes), -1);
+        std::vector<Clock::time_point> next;
+        const Clock::time_point start = Clock::now();
+        for (int i = 0; i < lanes; ++i)
+            next.push_back(start + interval * i / lanes);
+        while (!m_stop) {
+            const auto due = std::min_element(next.begin(), next.end());
+            if (Clock::now() < *due) {
+                std::this_thread::sleep_until(std::min(*due, Clock::now() + std::chrono::milliseconds(20)));
+                continue;
+            }
+            const size_t lane = size_t(due - next.begin());
+            const auto sent = Clock::now();
+            if (getBody(fds[lane], port, "/api/lane/lane_" + std::to_string(lane + 1)))
+                m_pollMs.push_back(std::chrono::duration<double, std::milli>(Clock::now() - sent).count());
+            else
+                ++m_failures;
+            *due += interval;
+        }
+        for (const int fd : fds)
+            if (fd >= 0)
+                ::close(fd);
+    }
+
+    std::atomic<bool> m_stop{false};
+    std::vector<double> m_pollMs;
+    int m_failures = 0;
+    std::thread m_thread;
+};
+
+void TabletBallToAdmin(benchmark::State& state)
+{
+    const int matches = int(state.range(0));
     QTemporaryDir folder;
     const Ports ports{freePort(false), freePort(true), freePort(false)};
     const QString secret = DevicePairing::newSecret();
-    Device admin = run(startDevice(true, ports, folder.path(), secret));
-    Device tablet = run(startDevice(false, ports, folder.path(), secret));
-    if (!spinUntil([&] { return tablet.transport->isConnected() && tablet.transport->hostProven(); })) {
+    // A store of a large club takes a while to write and load under sanitizers.
+    constexpr int startMs = 600'000;
+    RoleProcess admin(QStringLiteral("admin"), folder.path(), ports, secret, matches);
+    if (admin.next(startMs) != QLatin1String("started")) {
+        state.SkipWithError(qPrintable(QStringLiteral("the admin did not start: ") + admin.logTail()));
+        return;
+    }
+    RoleProcess tablet(QStringLiteral("tablet"), folder.path(), ports, secret, matches);
+    if (tablet.next(startMs) != QLatin1String("started")) {
+        state.SkipWithError(qPrintable(QStringLiteral("the tablet did not start: ") + tablet.logTail()));
+        return;
+    }
+    bool linked = false;
+    for (int i = 0; i < 300 && !linked; ++i) {
+        tablet.send(QStringLiteral("linked"));
+        linked = tablet.next(5000) == QLatin1String("linked yes");
+        if (!linked)
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    if (!linked) {
         state.SkipWithError("the tablet did not link");
         return;
     }
-    KeptAliveTv tv(ports.tv);
-    std::vector<double> samples;
-    std::vector<double> recorded; // the tablet's own command, commit included
+    Televisions tvs(ports.tv, 12, std::chrono::milliseconds(1500));
+
+    struct Road {
+        double tvMs = 0, saveMs = 0, commandMs = 0, commandToTvMs = 0;
+        QString failure;
+    };
     int ball = 0;
-    for (auto _ : state) {
-        // Frame by frame, team 1 on lane 1 then team 2 on lane 2, each
-        // bowler's first then second ball; a full game moves the TV on.
+    // One ball: frame by frame, team 1 on lane 1 then team 2 on lane 2, each
+    // bowler's first then second ball.
+    const auto bowl = [&](int waitMs) {
+        Road road;
         const int turn = ball / 2;
         const bool second = ball % 2 == 1;
         const int game = turn / (6 * 2 * kLineupSize);
@@ -145,40 +664,78 @@ void TabletBallToAdminTv(benchmark::State& state)
         const int team = (turn / kLineupSize) % 2 + 1;
         const int row = turn % kLineupSize;
         ++ball;
-        const QString bowler = bowlerId(team, row + 1);
-        const BowlerAttempt attempt = second ? buildSecondBallAttempt(bowler, *outcomeForMark(QStringLiteral("3")))
-                                             : buildFirstBallAttempt(bowler, *outcomeForMark(QStringLiteral("9")));
-        const QString shown = second ? QStringLiteral("9|3") : QStringLiteral("9|");
-        QElapsedTimer timer;
-        timer.start();
-        run(tablet.store->recordAttempt(attempt, frame, game, row, kMatchId, team == 1 ? kTeam1 : kTeam2));
-        recorded.push_back(double(timer.nsecsElapsed()) / 1e3);
-        const bool arrived = spinUntil([&] {
-            const Json lane = tv.lane(team);
-            if (!lane.is_object() || !lane.contains("currentGameNumber"))
-                return false;
-            if (lane["currentGameNumber"].get<int>() > game + 1)
-                return true; // the ball completed the game
-            return lane["currentGameNumber"].get<int>() == game + 1 && turnMarks(lane, frame, row) == shown;
-        });
-        if (!arrived) {
-            state.SkipWithError("the ball did not reach the admin's TV");
+        const QString where = QStringLiteral("%1 %2 %3 %4").arg(team).arg(game).arg(frame).arg(row);
+        admin.send(QStringLiteral("expect ") + where + (second ? QStringLiteral(" 9|3") : QStringLiteral(" 9|")));
+        if (admin.next(waitMs) != QLatin1String("ok")) {
+            road.failure = QStringLiteral("the admin did not take the expectation");
+            return road;
+        }
+        tablet.send(QStringLiteral("ball ") + where + (second ? QStringLiteral(" 3 2") : QStringLiteral(" 9 1")));
+        const QStringList done = tablet.next(waitMs).split(QLatin1Char(' '));
+        if (done.value(0) != QLatin1String("done")) {
+            road.failure = QStringLiteral("the tablet's command failed: ") + done.join(QLatin1Char(' '));
+            return road;
+        }
+        const qint64 start = done[1].toLongLong();
+        road.commandMs = double(done[2].toLongLong() - start) / 1e6;
+        qint64 tvAt = 0, savedAt = 0;
+        QStringList heard;
+        while (tvAt == 0 || savedAt == 0) {
+            heard = admin.next(waitMs).split(QLatin1Char(' '));
+            if (heard.value(0) == QLatin1String("tv"))
+                tvAt = heard.value(1).toLongLong();
+            else if (heard.value(0) == QLatin1String("saved"))
+                savedAt = heard.value(1).toLongLong();
+            else
+                break;
+        }
+        if (tvAt == 0 || savedAt == 0) {
+            road.failure = QStringLiteral("the ball did not reach the admin's TV and save (") +
+                           heard.join(QLatin1Char(' ')) + QStringLiteral("): ") + admin.logTail();
+            return road;
+        }
+        road.tvMs = double(tvAt - start) / 1e6;
+        road.saveMs = double(savedAt - start) / 1e6;
+        road.commandToTvMs = double(tvAt - done[2].toLongLong()) / 1e6;
+        return road;
+    };
+    // Untimed: the first ball also waits for the link's opening exchange of
+    // the whole club to settle.
+    if (const Road first = bowl(startMs); !first.failure.isEmpty()) {
+        state.SkipWithError(qPrintable(first.failure));
+        return;
+    }
+    std::vector<double> toTv, toSave, command, afterCommand;
+    for (auto _ : state) {
+        const Road road = bowl(10000);
+        if (!road.failure.isEmpty()) {
+            state.SkipWithError(qPrintable(road.failure));
             break;
         }
-        const double seconds = double(timer.nsecsElapsed()) / 1e9;
-        state.SetIterationTime(seconds);
-        samples.push_back(seconds * 1e6);
+        toTv.push_back(road.tvMs);
+        toSave.push_back(road.saveMs);
+        command.push_back(road.commandMs);
+        afterCommand.push_back(road.commandToTvMs);
+        state.SetIterationTime(road.tvMs / 1e3);
     }
-    report(state, std::move(samples));
-    if (!recorded.empty()) {
-        std::sort(recorded.begin(), recorded.end());
-        state.counters["tablet_command_median_us"] = recorded[recorded.size() / 2];
-    }
-    admin.store->dispose();
-    tablet.store->dispose();
-    spinUntil([] { return false; }, 500);
+    tvs.stop();
+    state.counters["tv_p50_ms"] = percentile(toTv, 0.5);
+    state.counters["tv_p95_ms"] = percentile(toTv, 0.95);
+    state.counters["save_p50_ms"] = percentile(toSave, 0.5);
+    state.counters["save_p95_ms"] = percentile(toSave, 0.95);
+    state.counters["tablet_command_p50_ms"] = percentile(command, 0.5);
+    state.counters["tablet_command_p95_ms"] = percentile(command, 0.95);
+    state.counters["command_end_to_tv_p95_ms"] = percentile(afterCommand, 0.95);
+    state.counters["tv_poll_p95_ms"] = percentile(tvs.pollMs(), 0.95);
+    state.counters["tv_polls"] = double(tvs.pollMs().size());
+    state.counters["tv_poll_failures"] = tvs.failures();
 }
-BENCHMARK(TabletBallToAdminTv)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(200);
+BENCHMARK(TabletBallToAdmin)
+    ->Arg(bench::clubMatches)
+    ->Arg(20)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(100);
 
 // One sealed line of a whole match sent to an echo peer that opens and
 // reseals it, plus one durable SQLite commit of one sealed row of that size
@@ -298,7 +855,11 @@ BENCHMARK(ActiveLaneDisplayStates)->Unit(benchmark::kMicrosecond);
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
+    if (argc > 1 && std::string_view(argv[1]) == "--role")
+        return roleMain(app, app.arguments());
     benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     return 0;

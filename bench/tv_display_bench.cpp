@@ -1,15 +1,18 @@
 // Lane JSON under load: 100 televisions polling one lane of the TV display
-// server on 127.0.0.1 over keep-alive connections. The servers are built on
-// an event-loop thread standing for the app's window thread (the TV display
+// server on 127.0.0.1 over keep-alive connections. The servers run on the
+// program's main thread, as on the app's window thread (the TV display
 // server, and for the attacks on them the provisioning server and the LAN
-// host); the HTTP sockets live on the listeners' network thread. Each poller
-// is a thread with a plain blocking socket.
+// host); the HTTP sockets live on the listeners' network thread. A ball is
+// recorded on the polled lane every 200 ms from the main thread, so answers
+// are built anew as the lane changes (counters balls, lane_builds). Each
+// poller is a thread with a plain blocking socket.
 // Reports per-request latency percentiles (p50/p99/max, milliseconds) of the
 // polls made once every television is connected, connect_all_ms: how long
 // all of them took to connect and get a first answer at once (the clients'
 // own thread start-up included), and for the network thread (net_) and the
-// servers' own thread (app_) the longest stretch of CPU work between two
-// turns of the loop (busy_max_ms) and the longest the loop did not turn
+// servers' thread (app_, the main thread) the longest stretch of CPU work
+// between two turns of the loop (busy_max_ms) and the longest the loop did
+// not turn
 // (stall_max_ms, which on a loaded machine includes waits for a core).
 //
 //   BM_LaneJsonPollers/100/1500  real pacing: every TV polls every 1.5 s
@@ -39,6 +42,7 @@
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
+#include <QEventLoop>
 #include <QTcpServer>
 #include <QThread>
 #include <QTimer>
@@ -52,7 +56,6 @@
 #include <fstream>
 #include <functional>
 #include <future>
-#include <latch>
 #include <poll.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
@@ -138,6 +141,11 @@ public:
             raise(m_longest, now - last - 1'000'000);
             raise(m_longestCpu, cpu - lastCpu);
         });
+        m_onThisThread = thread == QThread::currentThread();
+        if (m_onThisThread) {
+            m_probe->start();
+            return;
+        }
         m_probe->moveToThread(thread);
         QMetaObject::invokeMethod(m_probe, [probe = m_probe] { probe->start(); }, Qt::BlockingQueuedConnection);
     }
@@ -145,7 +153,10 @@ public:
     // Before the watched thread ends.
     void stop()
     {
-        if (QTimer* probe = std::exchange(m_probe, nullptr))
+        QTimer* probe = std::exchange(m_probe, nullptr);
+        if (probe && m_onThisThread)
+            delete probe;
+        else if (probe)
             QMetaObject::invokeMethod(probe, [probe] { delete probe; }, Qt::BlockingQueuedConnection);
     }
     void reset()
@@ -176,6 +187,7 @@ private:
         return std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now().time_since_epoch()).count();
     }
     QTimer* m_probe = nullptr;
+    bool m_onThisThread = false;
     std::atomic<qint64> m_last{-1};
     std::atomic<qint64> m_lastCpu{-1};
     std::atomic<qint64> m_longest{0};
@@ -191,112 +203,123 @@ int freePort()
 
 enum Neighbours { tvOnly = 0, withProvisioning = 1, withLanHost = 2 };
 
-// The servers on a thread with its own event loop, as on the app's window
-// thread: the TV display server, and the provisioning server or the LAN
-// host when an attack needs them.
-class ServerThread {
+// Turns this thread's event loop for a while.
+void turnLoopFor(std::chrono::milliseconds time)
+{
+    QEventLoop loop;
+    QTimer::singleShot(time, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+// A ball every this often on the polled lane, far faster than a lane is
+// bowled, so that many answers are built anew rather than taken as stored.
+constexpr auto ballEvery = std::chrono::milliseconds(200);
+
+// The servers on this program's main thread, as on the app's window thread:
+// the TV display server, and the provisioning server or the LAN host when an
+// attack needs them. While the televisions poll, balls are recorded on the
+// polled lane from the same thread, as the store does after each commit.
+class Servers {
 public:
-    explicit ServerThread(int neighbours = tvOnly)
+    explicit Servers(int neighbours = tvOnly)
     {
-        m_thread.start();
-        m_anchor.moveToThread(&m_thread);
-        QMetaObject::invokeMethod(
-            &m_anchor,
-            [this, neighbours] {
-                const LaneDisplayState lane = benchLane();
-                TvDisplayServerCallbacks callbacks;
-                callbacks.activeLaneStates = [lane] { return QList<LaneDisplayState>{lane}; };
-                callbacks.laneStateById = [lane](const QString& id) -> std::optional<LaneDisplayState> {
-                    return id == lane.laneId ? std::optional<LaneDisplayState>(lane) : std::nullopt;
-                };
-                callbacks.brandingSettings = [] { return ClubBrandingSettings::defaults(); };
-                callbacks.preferBannerForIdleDisplay = [] { return false; };
-                // A lane being scored plays no ads: the store answers none.
-                callbacks.adsForLane = [](std::optional<LaneDisplayState>, QString) -> QCoro::Task<std::optional<Json>> {
-                    co_return std::nullopt;
-                };
-                TvDisplayServerOptions options;
-                options.bindAddress = QHostAddress(QHostAddress::LocalHost);
-                m_server = new TvDisplayServer(0, QStringLiteral("127.0.0.1"), callbacks, options);
-                // With a fixed host, initialize completes without waiting.
-                QCoro::Task<> start = m_server->initialize();
-                Q_UNUSED(start);
-                m_port = m_server->port();
-                if (neighbours & withProvisioning) {
-                    ProvisioningServerOptions provisioning;
-                    provisioning.bindAddress = QHostAddress(QHostAddress::LocalHost);
-                    provisioning.port = 0;
-                    provisioning.loadAddresses = []() -> QCoro::Task<QStringList> {
-                        co_return QStringList{QStringLiteral("10.0.0.7")};
-                    };
-                    m_provisioning = new ProvisioningServer(QStringLiteral("{\"package\":true}"), std::nullopt,
-                                                            provisioning);
-                    QCoro::waitFor(m_provisioning->start());
-                    m_provisioningPort = m_provisioning->port();
-                }
-                if (neighbours & withLanHost) {
-                    LanTransportConfig config;
-                    config.role = LanTransportRole::host;
-                    config.syncPort = freePort();
-                    config.discoveryPort = freePort();
-                    config.broadcastAddress = QStringLiteral("127.255.255.255");
-                    config.listenAddress = QStringLiteral("127.0.0.1");
-                    m_binding = new testing::RecordingClubBinding(QStringLiteral("admin-1"), DeviceMode::admin);
-                    m_lan = new LanClubTransport(config);
-                    QCoro::waitFor(m_lan->initialize(*m_binding));
-                    m_lanPort = config.syncPort;
-                }
-            },
-            Qt::BlockingQueuedConnection);
-        m_appBusy.watch(&m_thread);
+        TvDisplayServerCallbacks callbacks;
+        callbacks.activeLaneStates = [this] { return QList<LaneDisplayState>{m_lane}; };
+        callbacks.laneStateById = [this](const QString& id) -> std::optional<LaneDisplayState> {
+            return id == m_lane.laneId ? std::optional<LaneDisplayState>(m_lane) : std::nullopt;
+        };
+        callbacks.brandingSettings = [] { return ClubBrandingSettings::defaults(); };
+        callbacks.preferBannerForIdleDisplay = [] { return false; };
+        // A lane being scored plays no ads: the store answers none.
+        callbacks.adsForLane = [](std::optional<LaneDisplayState>, QString) -> QCoro::Task<std::optional<Json>> {
+            co_return std::nullopt;
+        };
+        TvDisplayServerOptions options;
+        options.bindAddress = QHostAddress(QHostAddress::LocalHost);
+        m_server = std::make_unique<TvDisplayServer>(0, QStringLiteral("127.0.0.1"), callbacks, options);
+        // With a fixed host, initialize completes without waiting.
+        QCoro::Task<> start = m_server->initialize();
+        Q_UNUSED(start);
+        m_port = m_server->port();
+        if (neighbours & withProvisioning) {
+            ProvisioningServerOptions provisioning;
+            provisioning.bindAddress = QHostAddress(QHostAddress::LocalHost);
+            provisioning.port = 0;
+            provisioning.loadAddresses = []() -> QCoro::Task<QStringList> {
+                co_return QStringList{QStringLiteral("10.0.0.7")};
+            };
+            m_provisioning =
+                std::make_unique<ProvisioningServer>(QStringLiteral("{\"package\":true}"), std::nullopt, provisioning);
+            QCoro::waitFor(m_provisioning->start());
+            m_provisioningPort = m_provisioning->port();
+        }
+        if (neighbours & withLanHost) {
+            LanTransportConfig config;
+            config.role = LanTransportRole::host;
+            config.syncPort = freePort();
+            config.discoveryPort = freePort();
+            config.broadcastAddress = QStringLiteral("127.255.255.255");
+            config.listenAddress = QStringLiteral("127.0.0.1");
+            m_binding = std::make_unique<testing::RecordingClubBinding>(QStringLiteral("admin-1"), DeviceMode::admin);
+            m_lan = std::make_unique<LanClubTransport>(config);
+            QCoro::waitFor(m_lan->initialize(*m_binding));
+            m_lanPort = config.syncPort;
+        }
+        m_balls.setInterval(ballEvery);
+        QObject::connect(&m_balls, &QTimer::timeout, [this] { recordBall(); });
+        m_appBusy.watch(QThread::currentThread());
         m_netBusy.watch(HttpListener::networkThread());
     }
-    ~ServerThread()
+    ~Servers()
     {
         m_appBusy.stop();
         m_netBusy.stop();
-        QMetaObject::invokeMethod(
-            &m_anchor,
-            [this] {
-                if (m_lan)
-                    QCoro::waitFor(m_lan->close());
-                delete m_lan;
-                delete m_binding;
-                delete m_provisioning;
-                delete m_server;
-            },
-            Qt::BlockingQueuedConnection);
-        m_thread.quit();
-        m_thread.wait();
+        if (m_lan)
+            QCoro::waitFor(m_lan->close());
     }
     int port() const { return m_port; }
     int provisioningPort() const { return m_provisioningPort; }
     int lanPort() const { return m_lanPort; }
-    int openConnections()
-    {
-        int count = 0;
-        QMetaObject::invokeMethod(
-            &m_anchor, [this, &count] { count = m_server->openConnections(); }, Qt::BlockingQueuedConnection);
-        return count;
-    }
-    int lanSockets()
-    {
-        int count = 0;
-        QMetaObject::invokeMethod(
-            &m_anchor, [this, &count] { count = m_lan ? m_lan->clientSocketCount() : 0; },
-            Qt::BlockingQueuedConnection);
-        return count;
-    }
+    int openConnections() const { return m_server->openConnections(); }
+    int lanSockets() const { return m_lan ? m_lan->clientSocketCount() : 0; }
+    int laneAnswerBuilds() const { return m_server->laneAnswerBuilds(); }
+    int ballsRecorded() const { return m_ballsRecorded; }
+    void startBalls() { m_balls.start(); }
+    void stopBalls() { m_balls.stop(); }
     BusyWatch& appBusy() { return m_appBusy; }
     BusyWatch& netBusy() { return m_netBusy; }
 
 private:
-    QThread m_thread;
-    QObject m_anchor;
-    TvDisplayServer* m_server = nullptr;
-    ProvisioningServer* m_provisioning = nullptr;
-    testing::RecordingClubBinding* m_binding = nullptr;
-    LanClubTransport* m_lan = nullptr;
+    // The next bowler's first ball, the frames and rows filling in turn.
+    void recordBall()
+    {
+        const int n = m_ballsRecorded++;
+        LaneDisplayTeamState& team = *m_lane.team;
+        LaneDisplayRowState& row = team.rows[n % team.rows.size()];
+        const int frame = (n / int(team.rows.size())) % int(row.attempts.size());
+        BowlerAttempt attempt;
+        attempt.bowlerId = QStringLiteral("p%1").arg(n % team.rows.size());
+        attempt.ball1Result = QString::number(n % 10);
+        attempt.totalScored = n % 10;
+        attempt.ballsRecorded = 1;
+        row.attempts[frame] = attempt;
+        team.currentGameScore += n % 10;
+        team.seriesScore += n % 10;
+        team.activeFrameIndex = frame;
+        for (int r = 0; r < team.rows.size(); ++r)
+            team.rows[r].isActive = r == (n + 1) % team.rows.size();
+        m_lane.updatedAt = QStringLiteral("2026-05-01T19:%1:%2.000")
+                               .arg(n / 60 % 60, 2, 10, QLatin1Char('0'))
+                               .arg(n % 60, 2, 10, QLatin1Char('0'));
+    }
+
+    LaneDisplayState m_lane = benchLane();
+    int m_ballsRecorded = 0;
+    QTimer m_balls;
+    std::unique_ptr<TvDisplayServer> m_server;
+    std::unique_ptr<ProvisioningServer> m_provisioning;
+    std::unique_ptr<testing::RecordingClubBinding> m_binding;
+    std::unique_ptr<LanClubTransport> m_lan;
     int m_port = 0;
     int m_provisioningPort = 0;
     int m_lanPort = 0;
@@ -552,12 +575,12 @@ void preHelloLan(int port, int connections, Clock::time_point stop, AttackCounts
                         [](int) { return true; });
 }
 
-using Attack = std::function<void(ServerThread& server, Clock::time_point stop, AttackCounts& counts)>;
+using Attack = std::function<void(Servers& server, Clock::time_point stop, AttackCounts& counts)>;
 
 void runPollers(benchmark::State& state, int pollers, std::chrono::milliseconds interval,
                 std::chrono::seconds duration, int neighbours = tvOnly, const Attack& attackWith = {})
 {
-    ServerThread server(neighbours);
+    Servers server(neighbours);
     const std::string request = "GET /api/lane/lane_3 HTTP/1.1\r\nHost: 127.0.0.1\r\nCache-Control: no-cache\r\n\r\n";
     const bool underAttack = bool(attackWith);
 
@@ -570,7 +593,8 @@ void runPollers(benchmark::State& state, int pollers, std::chrono::milliseconds 
         // connect and first answer are not what it waits for every 1.5 s.
         // Timed from a fixed start instead, a thousand connects still under
         // way would overlap the first polls.
-        std::latch connected(pollers);
+        std::atomic<int> connected{0};
+        std::atomic<int> finished{0};
         std::promise<Clock::time_point> started;
         const std::shared_future<Clock::time_point> startAt = started.get_future().share();
         const auto connectBegin = Clock::now();
@@ -579,11 +603,12 @@ void runPollers(benchmark::State& state, int pollers, std::chrono::milliseconds 
                 const int fd = connectTo(server.port(), loopbackAddress(100, i));
                 std::string buffer;
                 const bool ready = fd >= 0 && getOnce(fd, request, buffer);
-                connected.count_down();
+                ++connected;
                 if (!ready) {
                     ++failures;
                     if (fd >= 0)
                         ::close(fd);
+                    ++finished;
                     return;
                 }
                 const auto start = startAt.get();
@@ -604,9 +629,12 @@ void runPollers(benchmark::State& state, int pollers, std::chrono::milliseconds 
                     }
                 }
                 ::close(fd);
+                ++finished;
             });
         }
-        connected.wait();
+        // This thread serves: it turns its loop while it waits.
+        while (connected.load() < pollers)
+            turnLoopFor(std::chrono::milliseconds(1));
         const double connectSeconds = std::chrono::duration<double>(Clock::now() - connectBegin).count();
         const auto start = Clock::now() + std::chrono::milliseconds(100);
         const auto stop = start + duration;
@@ -615,26 +643,39 @@ void runPollers(benchmark::State& state, int pollers, std::chrono::milliseconds 
         const double rssBefore = residentMegabytes();
         AttackCounts counts;
         std::thread attacker;
-        std::this_thread::sleep_until(start);
+        while (Clock::now() < start)
+            turnLoopFor(std::chrono::milliseconds(1));
         server.appBusy().reset();
         server.netBusy().reset();
+        std::atomic<bool> attackOver{!underAttack};
         if (underAttack)
-            attacker = std::thread([&] { attackWith(server, stop, counts); });
+            attacker = std::thread([&] {
+                attackWith(server, stop, counts);
+                attackOver = true;
+            });
+        const int buildsBefore = server.laneAnswerBuilds();
+        const int ballsBefore = server.ballsRecorded();
+        server.startBalls();
         double rssPeak = rssBefore;
         int connectionsPeak = 0;
         int lanPeak = 0;
         while (Clock::now() < stop) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(500));
+            turnLoopFor(std::chrono::milliseconds(500));
             rssPeak = std::max(rssPeak, residentMegabytes());
             if (underAttack)
                 connectionsPeak = std::max(connectionsPeak, server.openConnections());
             if (neighbours & withLanHost)
                 lanPeak = std::max(lanPeak, server.lanSockets());
         }
+        server.stopBalls();
+        while (finished.load() < pollers || !attackOver.load())
+            turnLoopFor(std::chrono::milliseconds(1));
         for (std::thread& t : threads)
             t.join();
         if (attacker.joinable())
             attacker.join();
+        state.counters["balls"] = server.ballsRecorded() - ballsBefore;
+        state.counters["lane_builds"] = server.laneAnswerBuilds() - buildsBefore;
         if (underAttack) {
             state.counters["rss_growth_mb"] = rssPeak - rssBefore;
             state.counters["server_conns_peak"] = connectionsPeak;
@@ -680,7 +721,7 @@ constexpr auto attackTime = std::chrono::seconds(9);
 void BM_LaneJsonPollersUnderAttack(benchmark::State& state)
 {
     const int idle = int(state.range(0)), slow = int(state.range(1)), flooders = int(state.range(2));
-    runPollers(state, 100, attackPace, attackTime, tvOnly, [=](ServerThread& server, Clock::time_point stop, AttackCounts& counts) {
+    runPollers(state, 100, attackPace, attackTime, tvOnly, [=](Servers& server, Clock::time_point stop, AttackCounts& counts) {
         attack(server.port(), idle, slow, flooders, stop, counts);
     });
 }
@@ -688,7 +729,7 @@ void BM_LaneJsonPollersUnderAttack(benchmark::State& state)
 void BM_PollersBesideFloodAfterRefusal(benchmark::State& state)
 {
     const int flooders = int(state.range(0));
-    runPollers(state, 100, attackPace, attackTime, tvOnly, [=](ServerThread& server, Clock::time_point stop, AttackCounts& counts) {
+    runPollers(state, 100, attackPace, attackTime, tvOnly, [=](Servers& server, Clock::time_point stop, AttackCounts& counts) {
         floodAfterRefusal(server.port(), flooders, 30, stop, counts);
     });
 }
@@ -698,7 +739,7 @@ void BM_PollersBesideCrlfTrickles(benchmark::State& state)
     const int clients = int(state.range(0));
     const auto every = std::chrono::milliseconds(state.range(1));
     // Past the 10 s request limit, so that the trickles are seen closed.
-    runPollers(state, 100, attackPace, std::chrono::seconds(12), tvOnly, [=](ServerThread& server, Clock::time_point stop, AttackCounts& counts) {
+    runPollers(state, 100, attackPace, std::chrono::seconds(12), tvOnly, [=](Servers& server, Clock::time_point stop, AttackCounts& counts) {
         crlfTrickles(server.port(), clients, every, stop, counts);
     });
 }
@@ -707,7 +748,7 @@ void BM_PollersBesideProvisioningFlood(benchmark::State& state)
 {
     const int flooders = int(state.range(0));
     runPollers(state, 100, attackPace, attackTime, withProvisioning,
-               [=](ServerThread& server, Clock::time_point stop, AttackCounts& counts) {
+               [=](Servers& server, Clock::time_point stop, AttackCounts& counts) {
                    floodAfterRefusal(server.provisioningPort(), flooders, 70, stop, counts);
                });
 }
@@ -716,7 +757,7 @@ void BM_PollersBesidePreHelloLan(benchmark::State& state)
 {
     const int connections = int(state.range(0));
     runPollers(state, 100, attackPace, attackTime, withLanHost,
-               [=](ServerThread& server, Clock::time_point stop, AttackCounts& counts) {
+               [=](Servers& server, Clock::time_point stop, AttackCounts& counts) {
                    preHelloLan(server.lanPort(), connections, stop, counts);
                });
 }

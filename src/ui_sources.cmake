@@ -180,8 +180,6 @@ set(VELMORA_UI_SOURCES
   screens/shell/loading_view.h
   screens/shell/main_window.cpp
   screens/shell/main_window.h
-  screens/shell/placeholder_screens.cpp
-  screens/shell/placeholder_screens.h
   screens/shell/route_page.cpp
   screens/shell/route_page.h
   screens/shell/route_table.cpp

@@ -28,7 +28,6 @@ const PIN = '2468';
 const BALL_TIMEOUT = 10000;
 const PAIRING_TIMEOUT = 30000;
 const RINGER_GREEN = '#4CAF50';
-const SKIPPED = 77; // CTest's SKIP_RETURN_CODE
 
 // A port nobody listens on now, on 127.0.0.1.
 function freePort() {
@@ -125,21 +124,12 @@ async function main() {
       await shot(admin, 'dashboard');
     });
 
-    // The teams and bowlers of the match come from the demo data; a build
-    // without that page yet runs the road up to the pairing and is skipped.
-    let demoPage = true;
+    // The teams and bowlers of the match come from the demo data.
     await step('admin loads the demo data', async () => {
       await goTo(admin, 'settings');
       await admin.wait('applicationSettingsScreen');
       await admin.click('settingsRow/data-recovery');
       await admin.wait('dataRecoveryScreen');
-      if (!(await admin.find('loadDemoDataButton')).found) {
-        demoPage = false;
-        await shot(admin, 'no-demo-data-page');
-        await admin.click('appBarBack');
-        await admin.wait('applicationSettingsScreen');
-        return;
-      }
       await admin.waitEnabled('loadDemoDataButton');
       await admin.click('loadDemoDataButton');
       await admin.wait('loadDemoDataDialog');
@@ -211,32 +201,40 @@ async function main() {
       await admin.waitGone('provisioningQrDialog');
     });
 
-    // The match and ball steps have not yet run green against the demo club;
-    // VELMORA_ROAD_FULL=1 runs them while they are being brought up.
-    if (!demoPage || process.env.VELMORA_ROAD_FULL !== '1') {
-      await finish();
-      console.log('skipped: the road stops after the pairing (set VELMORA_ROAD_FULL=1 for the match and ball steps)');
-      process.exitCode = SKIPPED;
-      return;
-    }
-
     await step('admin starts a match on the tablet lane pair', async () => {
       await goTo(admin, 'home');
       await admin.wait('dashboardScreen>newMatchButton');
       await admin.click('dashboardScreen>newMatchButton');
       await admin.wait('newMatchScreen>lanesField');
-      await admin.select('newMatchScreen>lanesField', 'Lanes 1-2');
-      // Teams and lineups: a team for each lane where none is scheduled,
-      // then each empty lineup slot from its team's roster.
+      // A league match on a single-lane club (the demo club) takes its other
+      // lane's team from the schedule, which has nothing for today; an
+      // open match is set up by lane pair with a team on each lane.
+      const types = await admin.text('newMatchScreen>matchTypeField');
+      const open = types.items.find((item) => item !== 'League Match');
+      assert.ok(open, 'a match type besides League Match: ' + types.items.join(' | '));
+      await admin.select('newMatchScreen>matchTypeField', open);
+      await admin.select('newMatchScreen>lanesField', '1-2');
+      // A team for each lane where none is scheduled.
       for (const lane of [1, 2]) {
         const selector = `newMatchScreen>team-selector-Lane ${lane} Team-*`;
+        if (!(await admin.find(selector)).found) continue;
         const team = await admin.text(selector);
         if (team.name.endsWith('-none')) await admin.select(selector, team.items[lane - 1]);
+      }
+      // Each open lineup slot takes the first bowler it offers; a pick
+      // rebuilds the slots, so the next open one is looked up again.
+      for (let picks = 0; picks < 24; picks++) {
+        const open = await admin.find('newMatchScreen>lineup-*-open');
+        if (!open.found) break;
+        const slot = await admin.text('newMatchScreen>' + open.name);
+        assert.ok(slot.items.length > 1, 'a bowler to pick for ' + open.name);
+        await admin.select('newMatchScreen>' + open.name, slot.items[1]);
       }
       await shot(admin, 'new-match');
       await admin.waitEnabled('newMatchScreen>startMatchButton');
       await admin.click('newMatchScreen>startMatchButton');
-      await admin.wait('noticeHost', 'Match started on Lanes 1-2. Score it on that lane\'s scorer tablet.');
+      const notice = await admin.wait('noticeHost', 'Score it on that lane\'s scorer tablet.');
+      assert.match(notice.text, /Match started on (Lanes )?1-2\. Score it on that lane's scorer tablet\./);
       await shot(admin, 'match-started');
     });
 
@@ -250,16 +248,27 @@ async function main() {
       await admin.wait('deviceMonitorScreen>deviceCards');
       await admin.click('deviceCards>text:Lane Tablet');
       await admin.wait('urlRoutePill>urlValue', 'http://127.0.0.1:' + tvPort);
-      tvUrl = (await admin.text('urlRoutePill>urlValue')).text.trim();
+      // The pill's label is a link: its text is rich text.
+      tvUrl = (await admin.text('urlRoutePill>urlValue')).text.replace(/<[^>]*>/g, '').trim();
       assert.match(tvUrl, new RegExp('^http://127\\.0\\.0\\.1:' + tvPort + '/tv/lane_\\d+$'));
       await shot(admin, 'tv-browser-url');
       await goTo(admin, 'home');
     });
 
+    // A sheet showing one lane's team asks once about screen mirroring.
+    const declineMirroring = async (program) => {
+      if (await program.wait('confirmDialog', 'Using Screen Mirroring?', 3000).catch(() => null)) {
+        await shot(program, 'mirroring-question');
+        await program.click('confirmDialog>text:Not Now');
+        await program.waitGone('confirmDialog');
+      }
+    };
+
     await step('admin opens the live match from Live Now', async () => {
       await admin.wait('liveNowCard>dashboardMatch-*');
       await admin.click('liveNowCard>dashboardMatch-*');
       await admin.wait('gameScoringScreen');
+      await declineMirroring(admin);
       await shot(admin, 'live-sheet');
     });
 
@@ -270,6 +279,7 @@ async function main() {
       await tablet.click('liveMatchesCard>continueButton');
       await tablet.wait('gameScoringScreen');
       cell = (await tablet.wait('attempt-*-0-0')).name;
+      await declineMirroring(tablet);
       await shot(tablet, 'score-sheet');
       await tablet.click(cell);
       await tablet.wait('scorePadTitle', ' - Frame 1 - Ball 1');
@@ -322,7 +332,7 @@ async function main() {
         const box = row && row.querySelectorAll('.attempt')[0];
         return !!(box && box.querySelector('.ringer') && box.innerText.includes('-'));
       }, null, { timeout: BALL_TIMEOUT, polling: 20 }).then(() => Date.now() - clicked);
-      const sheet = admin.wait(cell, 'frame 1: ball 1 Ringer 9, ball 2 Miss, ', BALL_TIMEOUT)
+      const sheet = admin.wait(cell, 'frame 1: ball 1 Ringer 9, ball 2 miss, ', BALL_TIMEOUT)
         .then(() => Date.now() - clicked);
       const [sheetMs, tvMs] = await Promise.all([sheet, tv]);
       timings.push(`ball 2 (Miss): tablet click to the admin's sheet ${sheetMs} ms`);

@@ -23,7 +23,6 @@
 #include "screens/settings/presentation_settings_screen.h"
 #include "screens/settings/tv_ads_screen.h"
 #include "screens/settings/tv_displays_screen.h"
-#include "screens/shell/placeholder_screens.h"
 #include "screens/shell/rules_screen.h"
 #include "screens/shell/setup_hub_screen.h"
 #include "screens/shell/welcome_screen.h"
@@ -65,18 +64,6 @@ HomePage homePageFor(const AccessState& access)
 namespace {
 
 using Text = QString (AppLocalizations::*)() const;
-
-ScreenBuilder placeholder(Text title, const char* objectName, std::optional<AppSection> section,
-                          std::optional<DeviceActivity> activity = std::nullopt, bool showNavigation = true)
-{
-    return [=](const ViewContext& context) -> QWidget* {
-        return new PlaceholderScreen(context, {.title = (context.l10n().*title)(),
-                                               .objectName = QString::fromLatin1(objectName),
-                                               .section = section,
-                                               .activity = activity,
-                                               .showNavigation = showNavigation});
-    };
-}
 
 RouteEntry guarded(const QString& name, RouteGuard guard, Text title, Text message, ScreenBuilder build)
 {

@@ -12,7 +12,7 @@
 #include "screens/devices/device_form_parts.h"
 #include "screens/devices/device_monitor_parts.h"
 #include "screens/devices/managed_device_dialog.h"
-#include "screens/shell/placeholder_screens.h"
+#include "screens/scoring/lane_display_screen.h"
 #include "state/store_test_support.h"
 #include "widgets/app_buttons.h"
 #include "widgets/form_field.h"

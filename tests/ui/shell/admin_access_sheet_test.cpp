@@ -7,7 +7,6 @@
 #include <QPushButton>
 
 #include "screens/shell/admin_access_sheet.h"
-#include "screens/shell/placeholder_screens.h"
 #include "widgets/app_bar.h"
 #include "widgets/app_buttons.h"
 #include "widgets/app_scaffold.h"

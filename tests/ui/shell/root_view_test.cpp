@@ -27,7 +27,7 @@
 #include "screens/shell/load_failed_screen.h"
 #include "screens/shell/loading_view.h"
 #include "screens/shell/main_window.h"
-#include "screens/shell/placeholder_screens.h"
+#include "screens/scoring/lane_display_screen.h"
 #include "screens/shell/route_page.h"
 #include "screens/shell/velmora_app.h"
 #include "screens/shell/wake_lock.h"
