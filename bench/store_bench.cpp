@@ -1,21 +1,27 @@
-// The store's commit when one ball of one match changed, in a club of 2,000
-// finished matches and in a club of 20, with the real repository over an
-// SQLite file:
-//   CommitOneBall/<matches>   call until the save has completed (wall time)
-//   counters: notify_us       call until listeners were notified
-//             sync_us         call until the command first waits (everything
-//                             the UI thread does before it is free again)
-//   RepositorySaveOneBall     the same save without the store (the floor)
-//   BuildSnapshot             the store assembling the snapshot it saves
-//   CommitOneBallLarge/20000  the same commit in a club of 20,000 one-game
-//                             matches (sync_us is the UI thread's part)
-// Run a Release build by hand.
+// The store's commit when one ball of one match changed, in clubs of 20,
+// 2,000 and 20,000 finished matches, with the real repository over an SQLite
+// file:
+//   CommitOneBall/<matches>   the ball written into the match, then the commit
+//                             awaited to its end: save, publishing, lane
+//                             states (wall time)
+//   counters: ui_cpu_ms       the main thread's CPU time over all of that,
+//                             every continuation of the commit included (the
+//                             database writes on a thread of its own)
+//             notify_us       call until listeners were notified
+//             sync_us         call until the command first waits
+//   DurableWriteOneMatch/<matches>  the floor: the one changed match row
+//                             written through the repository, until durable
+//   BuildSnapshot             the store assembling a whole snapshot (loads,
+//                             backups; a commit does not)
+// The 20,000-match club is of one-game matches, so its file stays about
+// 1.5x the 2,000-match club's. Run a Release build by hand.
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QTemporaryDir>
+#include <time.h>
 
 #include "bench_support.h"
 #include "../tests/data/storage_club_fixture.h"
@@ -32,6 +38,16 @@ using velmora::bench::run;
 using namespace velmora::testing;
 
 namespace {
+
+// The CPU time the calling thread has used, in nanoseconds.
+qint64 threadCpuNs()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return qint64(t.tv_sec) * 1'000'000'000 + t.tv_nsec;
+}
+
+int gamesPerMatchOf(int matches) { return matches >= 20000 ? 1 : 3; }
 
 struct StoreClub {
     QTemporaryDir dir;
@@ -63,19 +79,20 @@ struct StoreClub {
     }
 };
 
-void commitOneBall(benchmark::State& state, int gamesPerMatch)
+void CommitOneBall(benchmark::State& state)
 {
     const int matchCount = int(state.range(0));
-    StoreClub club(matchCount, gamesPerMatch);
+    StoreClub club(matchCount, gamesPerMatchOf(matchCount));
     AppStore& store = *club.store;
     QElapsedTimer clock;
     qint64 notifiedAt = 0;
     QObject::connect(&store, &AppStore::changed, [&]() { notifiedAt = clock.nsecsElapsed(); });
-    double notifyTotal = 0, syncTotal = 0, syncMax = 0;
+    double notifyTotal = 0, syncTotal = 0, syncMax = 0, cpuTotal = 0;
     int value = 0;
     for (auto _ : state) {
         ++value;
         const QString id = numbered("match-", (value * 37) % matchCount);
+        const qint64 cpuStart = threadCpuNs();
         clock.start();
         // The command: one ball changed, the match replaced, one commit.
         LeagueMatch match = store.matchRecords().at(id);
@@ -89,14 +106,13 @@ void commitOneBall(benchmark::State& state, int gamesPerMatch)
         syncMax = std::max(syncMax, sync);
         notifyTotal += double(notifiedAt);
         run(std::move(commit));
+        cpuTotal += double(threadCpuNs() - cpuStart);
     }
+    state.counters["ui_cpu_ms"] = benchmark::Counter(cpuTotal / 1e6, benchmark::Counter::kAvgIterations);
     state.counters["notify_us"] = benchmark::Counter(notifyTotal / 1000.0, benchmark::Counter::kAvgIterations);
     state.counters["sync_us"] = benchmark::Counter(syncTotal / 1000.0, benchmark::Counter::kAvgIterations);
     state.counters["sync_max_us"] = syncMax / 1000.0;
 }
-
-void CommitOneBall(benchmark::State& state) { commitOneBall(state, 3); }
-void CommitOneBallLarge(benchmark::State& state) { commitOneBall(state, 1); }
 
 // The store's part alone: assembling the snapshot a commit saves.
 void BuildSnapshot(benchmark::State& state)
@@ -108,21 +124,29 @@ void BuildSnapshot(benchmark::State& state)
     }
 }
 
-// The floor: the same save through the repository, without the store.
-void RepositorySaveOneBall(benchmark::State& state)
+// The floor: the one match a ball changed, written through the repository
+// until it is durable.
+void DurableWriteOneMatch(benchmark::State& state)
 {
     const int matchCount = int(state.range(0));
     QTemporaryDir dir;
     auto database = std::make_shared<LocalDatabase>(dir.filePath("velmora.db"),
                                                     std::make_shared<InMemoryRecordKeyStore>(RecordCipher::newKey()));
     SqliteAppRepository repository(database, std::make_shared<InMemoryLegacyPreferences>());
-    AppSnapshot snapshot = makeClub(matchCount, 300);
+    AppSnapshot snapshot = makeClub(0, 300);
+    for (int m = 0; m < matchCount; ++m) {
+        LeagueMatch match = makeFinishedMatch(m, 6, gamesPerMatchOf(matchCount));
+        snapshot.matches.emplace(match.id, std::move(match));
+    }
     run(repository.saveSnapshot(snapshot));
     int value = 0;
     for (auto _ : state) {
         ++value;
-        changeOneBall(snapshot, (value * 37) % matchCount, value);
-        run(repository.saveSnapshot(snapshot));
+        const int number = (value * 37) % matchCount;
+        changeOneBall(snapshot, number, value);
+        SnapshotChanges changes;
+        changes.upsert(snapshot.matches.at(numbered("match-", number)));
+        run(repository.saveChanges(std::move(changes)));
     }
     run(repository.close());
 }
@@ -130,8 +154,8 @@ void RepositorySaveOneBall(benchmark::State& state)
 } // namespace
 
 BENCHMARK(CommitOneBall)->Arg(20)->Arg(2000)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(CommitOneBallLarge)->Arg(20000)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(200);
-BENCHMARK(RepositorySaveOneBall)->Arg(20)->Arg(2000)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(CommitOneBall)->Arg(20000)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(300);
+BENCHMARK(DurableWriteOneMatch)->Arg(20)->Arg(2000)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BuildSnapshot)->Arg(20)->Arg(2000)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv)

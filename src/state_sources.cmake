@@ -11,6 +11,8 @@ set(VELMORA_STATE_SOURCES
   state/app_store_display.cpp
   state/app_store_import.cpp
   state/app_store_install.cpp
+  state/app_store_lane_states.cpp
+  state/app_store_lane_states.h
   state/app_store_lanes.cpp
   state/app_store_leagues.cpp
   state/app_store_lineups.cpp

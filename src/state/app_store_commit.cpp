@@ -8,6 +8,7 @@
 #include "data/platform/crash_reporting.h"
 #include "data/repositories/app_repository.h"
 #include "data/repositories/change_outbox.h"
+#include "state/app_store_lane_states.h"
 #include "state/store_errors.h"
 
 namespace velmora {
@@ -275,6 +276,10 @@ QCoro::Task<> AppStore::publishPendingMutations(QString label)
 QCoro::Task<> AppStore::saveSnapshot()
 {
     requireWritable();
+    // The save forgets which records were written; the lane states kept
+    // between changes still need to know.
+    if (LaneStateCache* laneStates = LaneStateCache::find(*this))
+        laneStates->keepWrites(LaneStateRecords{m_matches, m_leagues, m_teams, m_players, m_devices});
     try {
         if (m_savedState && !m_installingSnapshot) {
             // Also an empty change set: the save completes once every earlier

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "models/record_support.h"
+#include "state/app_store_lane_states.h"
 #include "state/lane_display_rules.h"
 
 namespace velmora {
@@ -19,49 +20,16 @@ lane_display::DisplayContext displayContext(const AppStore& store, const std::op
                                         sessionHostId,         now(),                 std::move(holdUntil)};
 }
 
-// A completion stamp in the plain "yyyy-MM-dd..." form whose day lies before
-// `cutoffDay` (same form): long out of any hold, so its time need not be
-// parsed. Any other form is left to the full test.
-bool completedBefore(const QString& completedAt, const QString& cutoffDay)
-{
-    if (completedAt.size() < 10 || completedAt[4] != QLatin1Char('-') || completedAt[7] != QLatin1Char('-'))
-        return false;
-    for (int i : {0, 1, 2, 3, 5, 6, 8, 9})
-        if (!completedAt[i].isDigit())
-            return false;
-    return QStringView(completedAt).left(10) < QStringView(cutoffDay);
-}
-
 } // namespace
 
 QList<LaneDisplayState> AppStore::activeLaneDisplayStates() const
 {
-    // Every TV poll comes here and a club keeps thousands of finished
-    // matches: only live and recently finished ones are sorted or parsed.
-    const DateTime time = now();
-    // The longest hold is 12 hours; two days more cover any zone offset.
-    const QString cutoffDay = dateOnly(time.addSeconds(-(12 + 48) * 3600)).left(10);
-    QList<LeagueMatch> live;
-    QList<LeagueMatch> held;
-    for (const auto& [id, match] : m_matches) {
-        if (match.status != MatchStatus::completed)
-            live.append(match);
-        else if (!(match.completedAt && completedBefore(trimText(*match.completedAt), cutoffDay)) &&
-                 isMatchFinalResultOnTvs(match, time))
-            held.append(match);
-    }
-    std::stable_sort(live.begin(), live.end(),
-                     [](const LeagueMatch& a, const LeagueMatch& b) { return a.date > b.date; });
-    // Most recently completed first; ties newest match first.
-    std::stable_sort(held.begin(), held.end(), [](const LeagueMatch& a, const LeagueMatch& b) {
-        const QString ca = a.completedAt.value_or(QString());
-        const QString cb = b.completedAt.value_or(QString());
-        return ca != cb ? ca > cb : a.date > b.date;
-    });
-    auto ctx = displayContext(*this, normalizedSessionHostDeviceId(),
-                              [this](const LeagueMatch& m) { return finalResultHoldUntil(m); });
-    ctx.now = time;
-    return lane_display::activeLaneDisplayStates(ctx, live, held);
+    // Every ball and every TV poll comes here and a club keeps thousands of
+    // finished matches: the cache looks only at the records written since.
+    return LaneStateCache::of(*this).states(LaneStateSources{
+        LaneStateRecords{m_matches, m_leagues, m_teams, m_players, m_devices}, m_club, m_settings,
+        normalizedSessionHostDeviceId(), now(), [this](const LeagueMatch& m) { return finalResultHoldUntil(m); },
+        [this](const LeagueMatch& m, const DateTime& time) { return isMatchFinalResultOnTvs(m, time); }});
 }
 
 std::optional<LaneDisplayState> AppStore::laneDisplayStateById(const QString& laneId) const

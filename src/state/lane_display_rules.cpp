@@ -373,22 +373,33 @@ LaneDisplayState buildIdleLaneDisplayState(const DisplayContext& ctx, int laneNu
 QList<LaneDisplayState> activeLaneDisplayStates(const DisplayContext& ctx, const QList<LeagueMatch>& liveMatches,
                                                 const QList<LeagueMatch>& heldMatches)
 {
+    QList<QList<LaneDisplayState>> live;
+    for (const LeagueMatch& match : liveMatches)
+        if (match.status != MatchStatus::completed)
+            live.append(buildLaneDisplayStates(ctx, match));
+    QList<QList<LaneDisplayState>> held;
+    for (const LeagueMatch& match : heldMatches)
+        held.append(buildLaneDisplayStates(ctx, match));
+    return assignLanes(ctx, live, held);
+}
+
+QList<LaneDisplayState> assignLanes(const DisplayContext& ctx, const QList<QList<LaneDisplayState>>& liveStates,
+                                    const QList<QList<LaneDisplayState>>& heldStates)
+{
     QList<LaneDisplayState> states;
     QSet<int> taken;
-    for (const LeagueMatch& match : liveMatches) {
-        if (match.status == MatchStatus::completed)
-            continue;
-        for (LaneDisplayState& state : buildLaneDisplayStates(ctx, match)) {
+    for (const QList<LaneDisplayState>& match : liveStates) {
+        for (const LaneDisplayState& state : match) {
             taken.insert(state.laneNumber);
-            states.append(std::move(state));
+            states.append(state);
         }
     }
-    for (const LeagueMatch& match : heldMatches) {
-        for (LaneDisplayState& state : buildLaneDisplayStates(ctx, match)) {
+    for (const QList<LaneDisplayState>& match : heldStates) {
+        for (const LaneDisplayState& state : match) {
             if (taken.contains(state.laneNumber))
                 continue;
             taken.insert(state.laneNumber);
-            states.append(std::move(state));
+            states.append(state);
         }
     }
     if (ctx.settings.showIdleLaneDisplayStates)

@@ -3,7 +3,8 @@
 // lane in use (the live board of the team bowling there, or the final result
 // of a match that just ended), idle boards for free lanes, and the names
 // under which bowlers appear on boards and score sheets. Pure: every call
-// builds from scratch, nothing is cached.
+// builds from scratch, nothing is cached (the store keeps the states built
+// per match between changes: app_store_lane_states.h).
 #include <QList>
 #include <QSet>
 #include <QString>
@@ -76,6 +77,10 @@ LaneDisplayState buildIdleLaneDisplayState(const DisplayContext& ctx, int laneNu
 // then by update time.
 QList<LaneDisplayState> activeLaneDisplayStates(const DisplayContext& ctx, const QList<LeagueMatch>& liveMatches,
                                                 const QList<LeagueMatch>& heldMatches);
+// The same from the states already built for each match (buildLaneDisplayStates),
+// in the same orders.
+QList<LaneDisplayState> assignLanes(const DisplayContext& ctx, const QList<QList<LaneDisplayState>>& liveStates,
+                                    const QList<QList<LaneDisplayState>>& heldStates);
 // Lane ids compare trimmed and lower-cased; a blank id finds nothing.
 std::optional<LaneDisplayState> laneDisplayStateById(const QList<LaneDisplayState>& states, const QString& laneId);
 
