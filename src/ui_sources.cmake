@@ -10,6 +10,7 @@ set(VELMORA_UI_SOURCES
   l10n/league_texts.h
   l10n/presentation_texts.h
   l10n/rules_guide_en.cpp
+  l10n/startup_texts.h
   l10n/team_texts.h
   l10n/tv_ads_texts.h
   screens/admin/admin_forms.cpp

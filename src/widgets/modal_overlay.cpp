@@ -44,6 +44,9 @@ public:
             layout->setContentsMargins(24, 24, 24, kind == ModalKind::dialog ? 24 : 32);
         layout->addWidget(content);
         m_content = content;
+        // A dialog that grows (an error line under a field) gets the room
+        // instead of squeezing its fields.
+        m_panel->installEventFilter(this);
 
         auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
         escape->setContext(Qt::WidgetWithChildrenShortcut);
@@ -127,6 +130,13 @@ protected:
     }
 
     void resizeEvent(QResizeEvent*) override { layoutPanel(); }
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == m_panel && event->type() == QEvent::LayoutRequest && !m_closed)
+            layoutPanel();
+        return QWidget::eventFilter(watched, event);
+    }
 
 private:
     QPointer<ModalOverlay> m_overlay;

@@ -68,7 +68,11 @@ NativePlugins standardNativePlugins(bool testRun, bool cloudEnabled)
         if (testRun)
             registrar.provide<SecureStorage>(std::make_shared<InMemorySecureStorage>());
         else
-            registrar.provide<SecureStorage>(std::make_shared<KeychainSecureStorage>());
+            // qtkeychain does not tell whether the keyring shows a prompt
+            // (unlock, a new keyring's password), so a call waits as long as
+            // a person may take to answer one rather than a few seconds.
+            registrar.provide<SecureStorage>(
+                std::make_shared<KeychainSecureStorage>(QStringLiteral("Velmora"), std::chrono::minutes(5)));
     };
     plugins.urlLauncher = [](PluginRegistrar& registrar) {
         registrar.provide<UrlLauncher>(

@@ -80,6 +80,9 @@ AdminBrandingScreen::AdminBrandingScreen(const ViewContext& context, QString clu
               card(t.clubLogoTitle(), m_logo, t.clubLogoSubtitle(), "clubLogoCard"),
               card(t.backgroundImageTitle(), m_background, t.backgroundImageSubtitle(), "backgroundImageCard")}),
          .showNavigation = true}));
+    // Watched: the TV theme is chosen on another page (or device) and the
+    // preview shows the stored one.
+    AppScope::of(this);
     refresh();
 }
 

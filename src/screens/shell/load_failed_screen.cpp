@@ -1,8 +1,10 @@
 #include "screens/shell/load_failed_screen.h"
 
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QVBoxLayout>
 
+#include "l10n/startup_texts.h"
 #include "screens/shell/app_routes.h"
 #include "widgets/app_background.h"
 #include "widgets/app_buttons.h"
@@ -11,9 +13,11 @@
 
 namespace velmora {
 
-LoadFailedScreen::LoadFailedScreen(const ViewContext& context, std::function<QString()> errorText)
+LoadFailedScreen::LoadFailedScreen(const ViewContext& context, std::function<QString()> errorText,
+                                   std::function<bool()> canRetry, std::function<void()> retry)
     : ScreenBase(context)
     , m_errorText(std::move(errorText))
+    , m_canRetry(std::move(canRetry))
 {
     setObjectName(QStringLiteral("loadFailedScreen"));
     const AppLocalizations& texts = l10n();
@@ -26,6 +30,17 @@ LoadFailedScreen::LoadFailedScreen(const ViewContext& context, std::function<QSt
     m_error->setObjectName(QStringLiteral("loadFailedError"));
     m_error->setWordWrap(true);
     m_error->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    const StartupTexts& startup = texts.table<StartupTexts>();
+    m_keyringNote = new QLabel(startup.keyringDidNotAnswer());
+    m_keyringNote->setObjectName(QStringLiteral("keyringNote"));
+    m_keyringNote->setWordWrap(true);
+    m_retry = new AppButton(startup.tryAgain(), AppButton::Kind::filled);
+    m_retry->setObjectName(QStringLiteral("tryAgainButton"));
+    // Queued: the retry replaces this page.
+    connect(m_retry, &QPushButton::clicked, this, [retry = std::move(retry)] {
+        if (retry)
+            retry();
+    }, Qt::QueuedConnection);
     auto* recovery = new AppButton(texts.openDataAndRecovery(), AppButton::Kind::filled);
     recovery->setObjectName(QStringLiteral("openDataRecoveryButton"));
     connect(recovery, &QPushButton::clicked, this, [this] {
@@ -33,7 +48,13 @@ LoadFailedScreen::LoadFailedScreen(const ViewContext& context, std::function<QSt
             navigator->pushNamed(AppRoutes::dataRecovery);
     });
     column->addWidget(m_error);
-    column->addWidget(recovery, 0, Qt::AlignLeft);
+    column->addWidget(m_keyringNote);
+    auto* actions = new QHBoxLayout;
+    actions->setSpacing(12);
+    actions->addWidget(m_retry);
+    actions->addWidget(recovery);
+    actions->addStretch(1);
+    column->addLayout(actions);
 
     auto* card = new SectionCard(texts.loadFailedTitle(), content, texts.loadFailedExplanation());
     auto* layout = new QVBoxLayout(this);
@@ -42,6 +63,12 @@ LoadFailedScreen::LoadFailedScreen(const ViewContext& context, std::function<QSt
     refresh();
 }
 
-void LoadFailedScreen::refresh() { m_error->setText(l10n().loadFailedError(m_errorText ? m_errorText() : QString())); }
+void LoadFailedScreen::refresh()
+{
+    m_error->setText(l10n().loadFailedError(m_errorText ? m_errorText() : QString()));
+    const bool canRetry = m_canRetry && m_canRetry();
+    m_keyringNote->setVisible(canRetry);
+    m_retry->setVisible(canRetry);
+}
 
 } // namespace velmora

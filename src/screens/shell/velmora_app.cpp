@@ -5,6 +5,8 @@
 #include <QVBoxLayout>
 
 #include "data/platform/app_environment.h"
+#include "data/security/record_key_store.h"
+#include "data/security/secure_storage.h"
 #include "screens/shell/admin_access_sheet.h"
 #include "screens/shell/app_routes.h"
 #include "screens/shell/client_connection_listener.h"
@@ -59,9 +61,26 @@ const QString kLoadFailed = QStringLiteral("loadFailed");
 const QString kLocked = QStringLiteral("locked");
 const QString kScreen = QStringLiteral("screen");
 
+// The text of a SecureStorageError: the keyring failed, not the data.
+bool isKeyringFailureText(const QString& errorText)
+{
+    return errorText.startsWith(SecureStorageError(QString()).text());
+}
+
+QCoro::Task<> readKeyOnce(std::shared_ptr<SecureStorage> storage)
+{
+    SecureRecordKeyStore keys(std::move(storage));
+    co_await keys.read();
+}
+
 } // namespace
 
 std::unique_ptr<SplashTimer> createSplashTimer() { return std::make_unique<QtSplashTimer>(); }
+
+std::function<QCoro::Task<>()> recordKeyReader(std::shared_ptr<SecureStorage> storage)
+{
+    return [storage = std::move(storage)] { return readKeyOnce(storage); };
+}
 
 VelmoraAppOptions VelmoraAppOptions::from(const AppEnvironment& environment)
 {
@@ -70,21 +89,25 @@ VelmoraAppOptions VelmoraAppOptions::from(const AppEnvironment& environment)
     options.createStore = [environment] {
         return createWatchedStore(createPersistenceServices(environment), AppStoreOptions::from(environment));
     };
+    if (!environment.testRun)
+        options.readRecordKey = recordKeyReader(environment.secureStorage);
     return options;
 }
 
 VelmoraApp::VelmoraApp(VelmoraAppOptions options, QWidget* parent)
     : QWidget(parent)
     , m_wakeLock(options.wakeLock ? std::move(options.wakeLock) : createPlatformWakeLock())
+    , m_createStore(std::move(options.createStore))
     , m_startStore(options.startStore ? std::move(options.startStore)
                                       : [](AppStore& store) { return store.initialize(); })
+    , m_readRecordKey(std::move(options.readRecordKey))
     , m_texts(AppLocalizationsDelegate::load(QLocale(QLocale::English)))
     , m_splashHeader(options.splashHeader ? *options.splashHeader : loadSplashHeaderImage())
     , m_shell(std::make_unique<AppPageShell>())
 {
     setObjectName(QStringLiteral("velmoraApp"));
     m_wakeLock->enable();
-    m_store = options.createStore();
+    m_store = m_createStore();
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -100,23 +123,7 @@ VelmoraApp::VelmoraApp(VelmoraAppOptions options, QWidget* parent)
         m_splashTimer->start(kSplashDuration, [this] { onSplashElapsed(); });
     }
 
-    connect(m_store.get(), &AppStore::changed, this, &VelmoraApp::scheduleUpdate);
-    // Saves that fail are told once per spell; the next good save takes the
-    // notice away.
-    if (SaveWatch* saves = SaveWatch::of(*m_store)) {
-        auto shown = std::make_shared<QString>();
-        connect(saves, &SaveWatch::failureChanged, this, [this, saves, shown] {
-            NoticeHost* notices = m_context.notices;
-            if (const std::optional<QString>& failure = saves->failure()) {
-                *shown = m_context.l10n().savingFailed(*failure);
-                notices->showNotice(*shown);
-                return;
-            }
-            if (!shown->isEmpty() && notices->currentText() == *shown)
-                notices->dismissCurrent();
-            shown->clear();
-        });
-    }
+    attachStore();
     navigator->setRouteFactory([this](const QString& name) { return buildRoute(name); });
     navigator->pushNamed(QStringLiteral("/"));
 
@@ -140,6 +147,60 @@ VelmoraApp::~VelmoraApp()
     m_store->dispose();
 }
 
+void VelmoraApp::attachStore()
+{
+    connect(m_store.get(), &AppStore::changed, this, &VelmoraApp::scheduleUpdate);
+    // Saves that fail are told once per spell; the next good save takes the
+    // notice away.
+    if (SaveWatch* saves = SaveWatch::of(*m_store)) {
+        auto shown = std::make_shared<QString>();
+        connect(saves, &SaveWatch::failureChanged, this, [this, saves, shown] {
+            NoticeHost* notices = m_context.notices;
+            if (const std::optional<QString>& failure = saves->failure()) {
+                *shown = m_context.l10n().savingFailed(*failure);
+                notices->showNotice(*shown);
+                return;
+            }
+            if (!shown->isEmpty() && notices->currentText() == *shown)
+                notices->dismissCurrent();
+            shown->clear();
+        });
+    }
+}
+
+bool VelmoraApp::keyringFailed() const
+{
+    if (m_keyReadFailed)
+        return true;
+    // The key is also written by the store on a first start, and read again.
+    const std::optional<QString>& loadFailure = m_store->loadFailureText();
+    return loadFailure && isKeyringFailureText(*loadFailure);
+}
+
+bool VelmoraApp::retryStart()
+{
+    if (!storeStarted() || !keyringFailed())
+        return false;
+    // The old store and the pages over it go; nothing was loaded or saved,
+    // so a new store starts from the file as at a first start.
+    std::shared_ptr<AppStore> old = std::exchange(m_store, std::shared_ptr<AppStore>(m_createStore()));
+    m_startFailure.reset();
+    m_keyReadFailed = false;
+    disconnect(old.get(), nullptr, this, nullptr);
+    if (SaveWatch* saves = SaveWatch::of(*old))
+        disconnect(saves, nullptr, this, nullptr);
+    m_context.store = m_store.get();
+    attachStore();
+    m_context.navigator->replaceAllNamed(QStringLiteral("/"));
+    old->dispose();
+    // Released after the old pages, which are deleted later too.
+    QMetaObject::invokeMethod(this, [old] {}, Qt::QueuedConnection);
+    emit changed();
+    runCommand(this, m_context, QStringLiteral("VelmoraApp.start"), start(m_store), Failure::logOnly());
+    scheduleUpdate();
+    return true;
+}
+
 bool VelmoraApp::storeStarted() const { return m_store->isInitialized() || m_startFailure.has_value(); }
 
 QString VelmoraApp::loadFailureText() const
@@ -152,12 +213,29 @@ QString VelmoraApp::loadFailureText() const
 QCoro::Task<> VelmoraApp::start(std::shared_ptr<AppStore> store)
 {
     QPointer<VelmoraApp> self(this);
+    if (std::function<QCoro::Task<>()> readKey = m_readRecordKey) {
+        const std::exception_ptr keyError = (co_await outcomeOf(readKey())).error;
+        // Only a keyring that did not answer stops here: a damaged entry is
+        // the database's to meet, as it always was.
+        if (keyError && failureAs<SecureStorageError>(keyError)) {
+            logFailure(QStringLiteral("VelmoraApp.readRecordKey"), keyError);
+            if (self && self->m_store == store) {
+                self->m_startFailure = failureDescription(keyError);
+                self->m_keyReadFailed = true;
+                emit self->changed();
+                self->scheduleUpdate();
+            }
+            co_return;
+        }
+        if (!self || self->m_store != store)
+            co_return;
+    }
     const std::exception_ptr error = (co_await outcomeOf(m_startStore(*store))).error;
     if (!error)
         co_return;
     logFailure(QStringLiteral("VelmoraApp.start"), error);
     // A store that cannot start would keep the splash for ever.
-    if (self && !self->m_store->isInitialized()) {
+    if (self && self->m_store == store && !store->isInitialized()) {
         self->m_startFailure = failureDescription(error);
         emit self->changed();
         self->scheduleUpdate();
@@ -214,7 +292,8 @@ QWidget* VelmoraApp::buildRoute(const QString& routeName)
     };
     const auto loading = [this](const ViewContext&) -> QWidget* { return new LoadingView(m_splashHeader, m_context.l10n().appTitle(), nullptr); };
     const auto loadFailed = [this](const ViewContext& context) -> QWidget* {
-        return new LoadFailedScreen(context, [this] { return loadFailureText(); });
+        return new LoadFailedScreen(context, [this] { return loadFailureText(); }, [this] { return keyringFailed(); },
+                                    [this] { retryStart(); });
     };
 
     RoutePage::Decide decide;

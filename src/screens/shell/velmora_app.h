@@ -32,12 +32,20 @@ public:
 };
 std::unique_ptr<SplashTimer> createSplashTimer();
 
+class SecureStorage;
+// Reads the record key from `storage` and lets it go: the store's database
+// reads it again, from a keyring that has answered by then.
+std::function<QCoro::Task<>()> recordKeyReader(std::shared_ptr<SecureStorage> storage);
+
 struct VelmoraAppOptions {
     // A test run: no splash delay, and so no timer.
     bool testRun = false;
     std::function<std::unique_ptr<AppStore>()> createStore;
     // Starts the store; not awaited by the root view.
     std::function<QCoro::Task<>(AppStore&)> startStore;
+    // Reads the record key before the store loads, so a keyring that does not
+    // give it stops the start before any data is opened. None: no such step.
+    std::function<QCoro::Task<>()> readRecordKey;
     std::function<std::unique_ptr<SplashTimer>()> createSplashTimer;
     std::unique_ptr<WakeLock> wakeLock;
     std::optional<QImage> splashHeader; // none: the application's asset
@@ -67,6 +75,12 @@ public:
     bool hasSplashTimer() const { return m_splashTimer != nullptr; }
     // Why the store could not start, when its start-up failed as a whole.
     const std::optional<QString>& startFailure() const { return m_startFailure; }
+    // The start failed because the keyring did not give the record key (or
+    // take a new one): worth trying again once the keyring answers.
+    bool keyringFailed() const;
+    // Starts again with a new store and new pages, reading the key first;
+    // false (and nothing done) unless the start failed for a keyring reason.
+    bool retryStart();
 
     // Builds the page of a route name: a table route, "/" or a lane display
     // name; nullptr when the name has no route.
@@ -88,11 +102,14 @@ private:
     // Keeps the store alive until its start returns, even past the root.
     QCoro::Task<> start(std::shared_ptr<AppStore> store);
     QString loadFailureText() const;
+    void attachStore();
 
     std::shared_ptr<AppStore> m_store;
     std::unique_ptr<WakeLock> m_wakeLock;
     std::unique_ptr<SplashTimer> m_splashTimer;
+    std::function<std::unique_ptr<AppStore>()> m_createStore;
     std::function<QCoro::Task<>(AppStore&)> m_startStore;
+    std::function<QCoro::Task<>()> m_readRecordKey;
     std::unique_ptr<AppLocalizations> m_texts;
     ViewContext m_context;
     QImage m_splashHeader;
@@ -101,6 +118,7 @@ private:
     bool m_splashElapsed = false;
     bool m_updateScheduled = false;
     std::optional<QString> m_startFailure;
+    bool m_keyReadFailed = false;
 };
 
 } // namespace velmora

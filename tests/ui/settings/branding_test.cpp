@@ -255,3 +255,34 @@ TEST(AdminBrandingScreen, PaletteSavesAtOnce)
 
     EXPECT_TRUE(root.notices.shown().isEmpty());
 }
+
+TEST(AdminBrandingScreen, PreviewShowsTheStoredTvTheme)
+{
+    BrandingRoot root;
+    ASSERT_TRUE(root.started);
+    AppStore& store = root.app->store();
+    // The TV theme is chosen on the TV displays page; this page only shows it.
+    ClubBrandingSettings branding = store.branding();
+    branding.tvDisplayThemeId = QStringLiteral("light_clean");
+    QCoro::waitFor(store.saveClubBrandingSettings(branding));
+    AdminBrandingScreen* page = root.page();
+    ASSERT_TRUE(page);
+    const auto tvColours = [page] {
+        auto* tv = page->previewCard()->findChild<QWidget*>(QStringLiteral("brandingTvPreview"));
+        auto* title = page->previewCard()->findChild<QLabel*>(QStringLiteral("previewTvTitle"));
+        if (!tv || !title)
+            return std::pair<QRgb, QRgb>();
+        // In the top margin: only the theme's background.
+        return std::pair(tv->grab().toImage().pixel(tv->width() / 2, 8),
+                         title->palette().color(QPalette::WindowText).rgba());
+    };
+    EXPECT_EQ(tvColours(), std::pair(QRgb(0xFFFFFFFF), QRgb(0xFF1976D2)));
+    EXPECT_TRUE(page->previewCard()->grab().save(shot(QStringLiteral("branding_tv_theme_preview.png"))));
+
+    // Chosen elsewhere while this page is open: the preview follows at once,
+    // and the palette stays.
+    branding.tvDisplayThemeId = QStringLiteral("club_night");
+    QCoro::waitFor(store.saveClubBrandingSettings(branding));
+    ASSERT_EVENTUALLY(tvColours() == std::pair(QRgb(0xFF1A1A2E), QRgb(0xFFE94560)));
+    EXPECT_EQ(page->workingBranding().appPaletteId, branding.appPaletteId);
+}

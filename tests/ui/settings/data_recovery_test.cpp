@@ -200,6 +200,9 @@ TEST(DataRecoveryScreen, ResetAsksForThePinAndTheExactWords)
     EXPECT_EQ(dialog->pinField()->error(), std::nullopt);
     EXPECT_TRUE(agree->hasFocus());
     root.save("data_recovery_reset_dialog.png");
+    // The error line takes new room: the field above it keeps its height.
+    EXPECT_GE(agree->height(), agree->sizeHint().height());
+    EXPECT_EQ(agree->height(), pin->height());
 
     // Wrong PIN, right words.
     type(dialog->pinField(), QStringLiteral("1111"));

@@ -4,6 +4,8 @@
 #include "ui/notice_log.h"
 
 #include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMainWindow>
@@ -12,7 +14,13 @@
 #include <QTest>
 #include <QVBoxLayout>
 
+#include "data/app_persistence_services.h"
+#include "data/firebase/firebase_runtime.h"
+#include "data/persistence/local_database.h"
 #include "data/platform/app_environment.h"
+#include "data/security/record_key_store.h"
+#include "data/security/secure_storage.h"
+#include "data/transport/lan_transport_config.h"
 #include "screens/shell/admin_locked_screen.h"
 #include "screens/shell/app_scope.h"
 #include "screens/shell/client_connection_listener.h"
@@ -311,6 +319,9 @@ TEST(RootView, FailedLoadShowsTheErrorPageNotTheWelcomePages)
     auto* page = qobject_cast<LoadFailedScreen*>(root.topContent());
     auto* error = page->findChild<QLabel*>(QStringLiteral("loadFailedError"));
     EXPECT_TRUE(error->text().contains(QStringLiteral("database disk image is malformed")));
+    EXPECT_FALSE(root.app->keyringFailed());
+    EXPECT_FALSE(page->findChild<QPushButton*>(QStringLiteral("tryAgainButton"))->isVisible())
+        << "a damaged database is not the keyring's doing: starting again would not help";
     QTest::qWait(50);
     ASSERT_TRUE(root.window->grab().save(screenshotPath(QStringLiteral("load_failed.png"))));
 
@@ -389,6 +400,117 @@ TEST(RootView, StoreThatCannotStartShowsTheErrorPage)
     auto* page = qobject_cast<RoutePage*>(app.navigator()->currentPage());
     ASSERT_TRUE(page);
     ASSERT_EVENTUALLY(qobject_cast<LoadFailedScreen*>(page->content()));
+}
+
+namespace {
+// The keyring holding the record key; from the `answered`-th call on it
+// refuses, as a locked keyring or a cancelled prompt does, until it is
+// unlocked.
+class LockableKeyring final : public SecureStorage {
+public:
+    QCoro::Task<std::optional<QString>> read(QString name) override
+    {
+        refuseIfLocked();
+        co_return co_await entries.read(name);
+    }
+    QCoro::Task<> write(QString name, QString value) override
+    {
+        refuseIfLocked();
+        co_await entries.write(name, value);
+    }
+    void lockAfter(int answered) { m_locksAfter = m_calls + answered; }
+    void unlock() { m_locksAfter.reset(); }
+    int calls() const { return m_calls; }
+
+    InMemorySecureStorage entries;
+
+private:
+    void refuseIfLocked()
+    {
+        const int call = m_calls++;
+        if (m_locksAfter && call >= *m_locksAfter)
+            throw SecureStorageError(QStringLiteral("the system keyring did not answer"));
+    }
+    std::optional<int> m_locksAfter;
+    int m_calls = 0;
+};
+
+QByteArray fileBytes(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+} // namespace
+
+TEST(RootView, KeyringThatKeepsTheKeyBackIsTriedAgainWithoutARestart)
+{
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("velmora.db"));
+    const auto keyring = std::make_shared<LockableKeyring>();
+    FirebaseRuntime runtime(false);
+    std::shared_ptr<LocalDatabase> database; // the last store's
+    const auto makeStore = [&] {
+        database = std::make_shared<LocalDatabase>(path, std::make_shared<SecureRecordKeyStore>(keyring));
+        AppStoreOptions options;
+        options.testRun = true;
+        return createWatchedStore(buildPersistenceServices(database, true, LanTransportConfig{}, runtime, keyring),
+                                  options);
+    };
+    {
+        std::unique_ptr<AppStore> first = makeStore();
+        QCoro::waitFor(first->initialize());
+        install(*first, clubSnapshot(QStringLiteral("Lakeside Lanes"), DeviceMode::admin));
+        first->dispose();
+    }
+    ASSERT_FALSE(keyring->entries.entries().isEmpty());
+
+    // Locked before the first read (the start's own read fails), or after it
+    // (the database's read fails).
+    for (const int answered : {0, 1}) {
+        SCOPED_TRACE(answered);
+        QCoro::waitFor(database->close()); // the last store's writes are in the file
+        const QByteArray saved = fileBytes(path);
+        ASSERT_FALSE(saved.isEmpty());
+        keyring->lockAfter(answered);
+        VelmoraAppOptions options;
+        options.testRun = true;
+        options.createStore = makeStore;
+        options.readRecordKey = recordKeyReader(keyring);
+        options.wakeLock = std::make_unique<RecordingWakeLock>(std::make_shared<QStringList>());
+        VelmoraApp app(std::move(options));
+        app.resize(1000, 700);
+        app.show();
+        const auto shownPage = [&app] {
+            auto* page = qobject_cast<RoutePage*>(app.navigator()->currentPage());
+            return page ? page->content() : nullptr;
+        };
+        ASSERT_EVENTUALLY(qobject_cast<LoadFailedScreen*>(shownPage()));
+        EXPECT_TRUE(app.keyringFailed());
+        auto* retry = shownPage()->findChild<QPushButton*>(QStringLiteral("tryAgainButton"));
+        ASSERT_TRUE(retry);
+        EXPECT_TRUE(retry->isVisible());
+        if (answered == 0) {
+            QTest::qWait(50);
+            ASSERT_TRUE(app.grab().save(screenshotPath(QStringLiteral("load_failed_keyring.png"))));
+        }
+
+        // Still locked: the page comes back, still offering the retry.
+        AppStore* failedStore = &app.store();
+        const int callsBefore = keyring->calls();
+        QTest::mouseClick(retry, Qt::LeftButton);
+        ASSERT_EVENTUALLY(keyring->calls() > callsBefore && qobject_cast<LoadFailedScreen*>(shownPage()));
+        EXPECT_NE(&app.store(), failedStore) << "a new store for each start";
+        EXPECT_TRUE(app.keyringFailed());
+        EXPECT_EQ(fileBytes(path), saved) << "nothing written while the key was kept back";
+
+        keyring->unlock();
+        QTest::mouseClick(shownPage()->findChild<QPushButton*>(QStringLiteral("tryAgainButton")), Qt::LeftButton);
+        ASSERT_EVENTUALLY(qobject_cast<ClientConnectionListener*>(shownPage()));
+        EXPECT_EQ(app.store().club().name, QStringLiteral("Lakeside Lanes"));
+        EXPECT_FALSE(app.keyringFailed());
+        EXPECT_EQ(app.startFailure(), std::nullopt);
+        EXPECT_EQ(app.navigator()->depth(), 1);
+    }
 }
 
 TEST(RootView, DisposesWakeLockThenTimerThenStore)
