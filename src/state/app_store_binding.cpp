@@ -24,6 +24,27 @@ namespace {
 // Remote changes that arrive close together are saved together.
 constexpr auto kRemoteSaveDelay = std::chrono::milliseconds(300);
 
+// A peer's copy of this device's own record may be older than what this
+// device last reported (a tablet's full sync carries the admin's planned
+// record, never seen). Its name, lanes and notes are taken; what this device
+// reports of itself stays unless the copy is at least as recent.
+void keepOwnReport(ClubDevice& incoming, const ClubDevice& own)
+{
+    if (!own.hasReportedIn())
+        return;
+    const std::optional<DateTime> ownSeen = tryParseDate(*own.lastSeenAt);
+    const std::optional<DateTime> seen = incoming.hasReportedIn() ? tryParseDate(*incoming.lastSeenAt) : std::nullopt;
+    if (!ownSeen || (seen && seen->microsecondsTo(*ownSeen) <= 0))
+        return;
+    incoming.lastSeenAt = own.lastSeenAt;
+    incoming.lastActivityAt = own.lastActivityAt;
+    incoming.activity = own.activity;
+    incoming.activeMatchId = own.activeMatchId;
+    incoming.selectedTeamId = own.selectedTeamId;
+    incoming.selectedRowIndex = own.selectedRowIndex;
+    incoming.appVersion = own.appVersion;
+}
+
 } // namespace
 
 ClubTransportBinding& AppStore::buildTransportBinding()
@@ -244,6 +265,8 @@ QCoro::Task<> AppStore::applyRemoteDeviceUpsert(ClubDevice device)
         co_return;
     const auto it = m_devices.find(device.id);
     const bool known = it != m_devices.end();
+    if (known && device.id == m_deviceAccess.deviceId)
+        keepOwnReport(device, it->second);
     if (known && it->second == device)
         co_return;
     const bool persistent = !known || !sameDevicePersistentState(it->second, device);

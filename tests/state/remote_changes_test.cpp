@@ -179,6 +179,27 @@ TEST(RemoteChanges, DeviceRecordsPresenceAndConnection)
     own.notes = QStringLiteral("moved to the front desk");
     runTask(binding.applyDeviceUpsert(own));
     EXPECT_EQ(store->deviceRecords().at(QStringLiteral("device-admin")).notes, own.notes);
+    // A copy of this device's record that never saw it report in (a planned
+    // record in a full sync) changes its name but not what it reported.
+    const ClubDevice reported = store->deviceRecords().at(QStringLiteral("device-admin"));
+    ASSERT_TRUE(reported.hasReportedIn());
+    ClubDevice planned = reported;
+    planned.name = QStringLiteral("Front Desk");
+    planned.lastSeenAt.reset();
+    planned.lastActivityAt.reset();
+    planned.activity = reported.activity == DeviceActivity::scoring ? DeviceActivity::provisioning
+                                                                    : DeviceActivity::scoring;
+    runTask(binding.applyDeviceUpsert(planned));
+    const ClubDevice kept = store->deviceRecords().at(QStringLiteral("device-admin"));
+    EXPECT_EQ(kept.name, planned.name);
+    EXPECT_EQ(kept.lastSeenAt, reported.lastSeenAt);
+    EXPECT_EQ(kept.activity, reported.activity);
+    // A newer report is taken whole.
+    ClubDevice newer = planned;
+    newer.lastSeenAt = QStringLiteral("2099-01-01T00:00:00.000");
+    runTask(binding.applyDeviceUpsert(newer));
+    EXPECT_EQ(store->deviceRecords().at(QStringLiteral("device-admin")).lastSeenAt, newer.lastSeenAt);
+    EXPECT_EQ(store->deviceRecords().at(QStringLiteral("device-admin")).activity, newer.activity);
     runTask(AppStoreTestAccess::remoteSavesDone(*store.store));
     const qsizetype saves = store.fakes.repository->saves.size();
 

@@ -247,6 +247,8 @@ async function main() {
       await admin.click('setupTile/devices');
       await admin.wait('deviceMonitorScreen>deviceCards');
       await admin.click('deviceCards>text:Lane Tablet');
+      // The paired tablet has reported in over the club network.
+      await admin.wait('deviceMonitorScreen>headerSubtitle', 'Online', PAIRING_TIMEOUT);
       await admin.wait('urlRoutePill>urlValue', 'http://127.0.0.1:' + tvPort);
       // The pill's label is a link: its text is rich text.
       tvUrl = (await admin.text('urlRoutePill>urlValue')).text.replace(/<[^>]*>/g, '').trim();

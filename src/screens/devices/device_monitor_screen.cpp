@@ -20,6 +20,7 @@
 #include "widgets/dialogs.h"
 #include "widgets/flow_layout.h"
 #include "widgets/host_link_indicator.h"
+#include "widgets/layout_helpers.h"
 #include "widgets/navigator.h"
 #include "widgets/notice_host.h"
 #include "widgets/panels.h"
@@ -40,19 +41,6 @@ QLabel* textLabel(const QString& objectName, bool wrap = true)
     label->setTextFormat(Qt::PlainText);
     label->setWordWrap(wrap);
     return label;
-}
-
-QWidget* columnOf(const QList<QWidget*>& children, int spacing, QVBoxLayout** out = nullptr)
-{
-    auto* box = new QWidget;
-    auto* layout = new QVBoxLayout(box);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(spacing);
-    for (QWidget* child : children)
-        layout->addWidget(child);
-    if (out)
-        *out = layout;
-    return box;
 }
 
 void styled(QLabel* label, AppTextStyle (*style)(const AppTheme&))

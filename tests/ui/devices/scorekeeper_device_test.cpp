@@ -94,14 +94,16 @@ TEST(ScorekeeperDevice, RowsAppearAsTheStoreLearnsThem)
         return std::make_unique<AppStore>(services, options);
     });
     ASSERT_TRUE(root.started);
-    // Its record came back from the admin device without a check-in time.
+    // A copy of its record from the admin device without a check-in time
+    // leaves the check-in this device made itself.
     ClubDevice self = root.store().currentDevice().value();
     self.lastSeenAt.reset();
     QCoro::waitFor(transport->binding->applyDeviceUpsert(self));
     ScorekeeperDeviceScreen* page = root.openPage();
 
     EXPECT_EQ(labels(page->shownRows(QStringLiteral("connectionCard"))),
-              (QStringList{QStringLiteral("Session Host=Not selected"), QStringLiteral("Host Sync=Disconnected")}));
+              (QStringList{QStringLiteral("Session Host=Not selected"), QStringLiteral("Host Sync=Disconnected"),
+                           QStringLiteral("Last Check-In=Mar 5, 2026 \u2022 7:40 PM")}));
     EXPECT_EQ(labels(page->shownRows(QStringLiteral("thisDeviceCard"))),
               (QStringList{QStringLiteral("Name=Lanes 3-4 Tablet"), QStringLiteral("Device ID=device-this"),
                            QStringLiteral("Mode=Scorekeeper"), QStringLiteral("Assigned Scope=Pair 2 (3-4)")}));
