@@ -5,6 +5,8 @@
 #include <QGraphicsView>
 #include <QLabel>
 #include <QPainter>
+#include <QPaintEvent>
+#include <QPixmapCache>
 #include <QRadialGradient>
 #include <QStackedLayout>
 #include <QVBoxLayout>
@@ -43,9 +45,26 @@ public:
     }
 
 protected:
-    void paintEvent(QPaintEvent*) override
+    // The gradients and glows cost more than a blit: painted once per size.
+    void paintEvent(QPaintEvent* event) override
     {
+        const qreal dpr = devicePixelRatioF();
+        if (m_cache.size() != size() * dpr) {
+            m_cache = QImage(size() * dpr, QImage::Format_ARGB32_Premultiplied);
+            m_cache.setDevicePixelRatio(dpr);
+            m_cache.fill(Qt::transparent);
+            QPainter p(&m_cache);
+            paintBackdrop(p);
+        }
         QPainter p(this);
+        p.drawImage(event->rect(), m_cache, QRectF(QRectF(event->rect()).topLeft() * dpr, event->rect().size() * dpr));
+    }
+
+private:
+    QImage m_cache;
+
+    void paintBackdrop(QPainter& p)
+    {
         p.setRenderHint(QPainter::Antialiasing);
         const qreal w = width();
         const qreal h = height();
@@ -70,7 +89,6 @@ protected:
         glow(p, QRectF(-120, h + 180 - 520, 520, 520), withOpacity(QColor(0xA4, 0x37, 0x22), 0.08));
     }
 
-private:
     static void glow(QPainter& p, const QRectF& box, const QColor& colour)
     {
         QRadialGradient radial(box.center(), box.width() / 2);
@@ -151,6 +169,9 @@ LaneDisplayScreen::LaneDisplayScreen(const ViewContext& context, QString laneId_
     scene->setSceneRect(0, 0, LaneDisplayStage::width, LaneDisplayStage::height);
     QGraphicsProxyWidget* proxy = scene->addWidget(m_content);
     proxy->setPos(0, 0);
+    // The scaled stage is kept as pixels: a change repaints only the
+    // widgets that asked for it, and a paint is a blit.
+    proxy->setCacheMode(QGraphicsItem::DeviceCoordinateCache);
     m_stageView = new QGraphicsView(scene, this);
     m_stageView->setObjectName(QStringLiteral("laneDisplayStageView"));
     m_stageView->setFrameShape(QFrame::NoFrame);
@@ -206,6 +227,12 @@ void LaneDisplayScreen::place()
     const QRect shown = m_stage.rect.toAlignedRect();
     m_stageView->setGeometry(shown);
     m_stageView->setTransform(QTransform::fromScale(m_stage.scale, m_stage.scale));
+    // The stage's cached pixels live in the shared pixmap cache: make room
+    // for them (a 4K stage is about 30 MB), or every paint starts afresh.
+    const qreal dpr = devicePixelRatioF();
+    const int stageKb = int(shown.width() * dpr * shown.height() * dpr * 4 / 1024) + 1;
+    if (QPixmapCache::cacheLimit() < 2 * stageKb)
+        QPixmapCache::setCacheLimit(2 * stageKb);
     m_stageView->setSceneRect(0, 0, LaneDisplayStage::width, LaneDisplayStage::height);
     const QSize exit = m_exit->sizeHint();
     m_exit->setGeometry(width() - 12 - exit.width(), AppSurface::safeAreaTopInset() + 12, exit.width(), exit.height());

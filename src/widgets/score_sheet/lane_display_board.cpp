@@ -297,12 +297,17 @@ void LaneDisplayBoard::apply()
     m_metaLabel->setVisible(!meta.isEmpty());
     m_gameLabel->setText(t.gameOfLabel(m_inputs.gameNumber, m_inputs.totalGames));
     m_gameLabel->setVisible(m_inputs.team.has_value());
-    m_gameLabel->setFixedWidth(tv ? 140 : 100);
-    m_band->layout()->setContentsMargins(tv ? 26 : 16, tv ? 14 : 10, tv ? 16 : 10, tv ? 14 : 10);
-    styleLabel(m_laneLabel, tv ? 30 : 18, 900, Qt::white);
-    styleLabel(m_teamLabel, tv ? 24 : 15, 800, Qt::white);
-    styleLabel(m_metaLabel, tv ? 18 : 12, 500, withOpacity(Qt::white, 0.78));
-    styleLabel(m_gameLabel, tv ? 22 : 14, 800, Qt::white);
+    // Restyling a label re-polishes it: only when the size class changes.
+    if (m_styledTv != tv) {
+        m_styledTv = tv;
+        m_gameLabel->setFixedWidth(tv ? 140 : 100);
+        m_band->layout()->setContentsMargins(tv ? 26 : 16, tv ? 14 : 10, tv ? 16 : 10, tv ? 14 : 10);
+        styleLabel(m_laneLabel, tv ? 30 : 18, 900, Qt::white);
+        styleLabel(m_teamLabel, tv ? 24 : 15, 800, Qt::white);
+        styleLabel(m_metaLabel, tv ? 18 : 12, 500, withOpacity(Qt::white, 0.78));
+        styleLabel(m_gameLabel, tv ? 22 : 14, 800, Qt::white);
+        m_card->update();
+    }
     m_stack->setCurrentWidget(m_card);
     layoutSheet();
 }
@@ -402,7 +407,13 @@ void LaneDisplayBoard::layoutSheet()
         m_naturalHeight = natural;
         updateGeometry();
     }
-    m_card->update();
+    // The card paints the band's backdrop: repaint it only when the band
+    // moved (a new model repaints its own cells).
+    if (m_band->geometry() != m_paintedBand || m_card->size() != m_paintedCard) {
+        m_paintedBand = m_band->geometry();
+        m_paintedCard = m_card->size();
+        m_card->update();
+    }
 }
 
 QRect LaneDisplayBoard::sheetGeometry() const

@@ -100,6 +100,9 @@ private:
     std::optional<std::tuple<qreal, int, QString, ClubBrandingSettings, bool, bool>> m_waitingKey;
     LaneDisplayFinalBoard* m_final;
     int m_naturalHeight = 0;
+    std::optional<bool> m_styledTv;
+    QRect m_paintedBand;
+    QSize m_paintedCard;
 };
 
 // The final result of a finished match: the two teams' series totals with

@@ -216,12 +216,23 @@ void ScoreSheetGrid::setModel(const ScoreGridModel& model)
         return;
     const bool resized = model.metrics != m_model.metrics || model.rows.size() != m_model.rows.size();
     const bool renamed = model.teamId != m_model.teamId;
+    // A ball changes a row or two: repaint only those on a big grid.
+    QRectF changed;
+    if (!resized && model.headers == m_model.headers) {
+        const qreal f = scaleFactor();
+        const ScoreGridMetrics& m = model.metrics;
+        for (int r = 0; r < model.rows.size(); ++r)
+            if (model.rows[r] != m_model.rows[r])
+                changed |= QRectF(0, (m.headerHeight + r * m.rowHeight) * f, m.totalWidth() * f, m.rowHeight * f);
+    } else {
+        changed = rect();
+    }
     m_model = model;
     if (renamed)
         setObjectName(key());
     if (resized)
         applySize();
-    update();
+    update(resized ? rect() : changed.toAlignedRect().adjusted(-1, -1, 1, 1));
 }
 
 QString ScoreSheetGrid::key() const { return QStringLiteral("scorecard-grid-") + m_model.teamId; }
@@ -368,14 +379,22 @@ void ScoreSheetGrid::activate(const Cell& cell)
         emit attemptTapped(cell.row, cell.frame());
 }
 
-void ScoreSheetGrid::paintModel(QPainter& p, const ScoreGridModel& model)
+void ScoreSheetGrid::paintModel(QPainter& p, const ScoreGridModel& model) { paintRows(p, model, {}); }
+
+void ScoreSheetGrid::paintRows(QPainter& p, const ScoreGridModel& model, const QRectF& exposed)
 {
     const ScoreGridMetrics& m = model.metrics;
-    for (int column = 0; column < kColumns && column < model.headers.size(); ++column)
-        model.headers[column].paint(p, QRectF(columnLeft(m, column), 0, columnWidth(m, column), m.headerHeight));
+    auto shown = [&](qreal top, qreal height) {
+        return exposed.isNull() || (top < exposed.bottom() && top + height > exposed.top());
+    };
+    if (shown(0, m.headerHeight))
+        for (int column = 0; column < kColumns && column < model.headers.size(); ++column)
+            model.headers[column].paint(p, QRectF(columnLeft(m, column), 0, columnWidth(m, column), m.headerHeight));
     for (int r = 0; r < model.rows.size(); ++r) {
         const ScoreGridRow& row = model.rows[r];
         const qreal top = m.headerHeight + r * m.rowHeight;
+        if (!shown(top, m.rowHeight))
+            continue;
         auto box = [&](int column) { return QRectF(columnLeft(m, column), top, columnWidth(m, column), m.rowHeight); };
         row.name.paint(p, box(0));
         for (int column = 1; column < kColumns; ++column) {
@@ -401,12 +420,15 @@ void ScoreSheetGrid::resizeEvent(QResizeEvent* event)
         setFixedHeight(heightForWidth(width()));
 }
 
-void ScoreSheetGrid::paintEvent(QPaintEvent*)
+void ScoreSheetGrid::paintEvent(QPaintEvent* event)
 {
     QPainter p(this);
     const qreal f = scaleFactor();
     p.scale(f, f);
-    paintModel(p, m_model);
+    // Rows outside the exposed band are skipped, with a pixel of slack for
+    // the lines a row draws on its edges.
+    const QRectF exposed = QRectF(event->rect()).adjusted(-1, -1, 1, 1);
+    paintRows(p, m_model, QRectF(exposed.topLeft() / f, exposed.bottomRight() / f));
 }
 
 void ScoreSheetGrid::mousePressEvent(QMouseEvent* event)
