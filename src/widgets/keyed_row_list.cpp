@@ -34,12 +34,7 @@ void KeyedRowList::sync(const QStringList& keys, const std::function<QWidget*(qs
     for (auto it = m_rows.begin(); it != m_rows.end();) {
         if (!seen.contains(it.key())) {
             m_column->removeWidget(it.value());
-            if (m_kept.size() < m_keepLimit) {
-                it.value()->hide();
-                m_kept.insert(it.key(), it.value());
-            } else {
-                delete it.value();
-            }
+            delete it.value();
             it = m_rows.erase(it);
             structural = true;
         } else {
@@ -52,13 +47,10 @@ void KeyedRowList::sync(const QStringList& keys, const std::function<QWidget*(qs
         const QString& key = order.at(i);
         QWidget* row = m_rows.value(key);
         if (!row) {
-            QWidget* kept = m_kept.take(key);
-            row = kept ? kept : make(sourceIndex.at(i));
+            row = make(sourceIndex.at(i));
             m_rows.insert(key, row);
             m_order.insert(i, key);
             m_column->insertWidget(int(i), row);
-            if (kept)
-                kept->show();
             structural = true;
         } else if (m_order.at(i) != key) {
             // Moved: taking it out of the layout and putting it back keeps

@@ -54,11 +54,6 @@ public:
     int count() const { return int(m_order.size()); }
     QVBoxLayout* column() const { return m_column; }
     void setSpacing(int spacing);
-    // Keeps up to `count` rows of gone keys hidden and shows them again when
-    // their key comes back (then updated as any row), instead of deleting and
-    // building them: for lists that a search narrows and widens at every
-    // keystroke. Kept rows are not rows of the list (row(), keys(), count()).
-    void setKeptRows(int count) { m_keepLimit = count; }
 
 signals:
     // Rows were added, removed or moved (not when only updated).
@@ -68,8 +63,6 @@ private:
     QVBoxLayout* m_column;
     QHash<QString, QWidget*> m_rows;
     QStringList m_order;
-    int m_keepLimit = 0;
-    QHash<QString, QWidget*> m_kept; // hidden, out of the layout
 };
 
 } // namespace velmora

@@ -122,8 +122,6 @@ PlayersScreen::PlayersScreen(const ViewContext& context, QWidget* parent) : Scre
     column->addSpacing(4);
     m_list = new KeyedRowList;
     m_list->setObjectName(QStringLiteral("bowlerList"));
-    // A keystroke narrows or widens the list by hundreds of rows.
-    m_list->setKeptRows(1000);
     m_stack = new LoadStateStack(m_list, texts.noBowlersMatched());
     column->addWidget(m_stack);
 
