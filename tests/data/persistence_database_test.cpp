@@ -177,7 +177,14 @@ TEST_F(PersistenceDatabase, CloseWaitsForQueuedWorkAndLaterWorkReopens)
     EXPECT_TRUE(slowDone);
     runTask(std::move(slow));
     EXPECT_EQ(runTask(db->pendingSyncCount()), 1);
+
+    // A close that finds another under way returns once the file is closed:
+    // the log is folded into the file and gone.
+    ASSERT_TRUE(QFile::exists(path() + QStringLiteral("-wal")));
+    auto first = db->close();
     runTask(db->close());
+    EXPECT_FALSE(QFile::exists(path() + QStringLiteral("-wal")));
+    runTask(std::move(first));
 }
 
 TEST_F(PersistenceDatabase, LockWaitPrintsWarningNamingTheOperation)

@@ -345,12 +345,12 @@ QCoro::Task<LocalDatabase::Handle> LocalDatabase::open()
 
 QCoro::Task<> LocalDatabase::close()
 {
-    {
-        // Wait for everything queued so far; its failures are its callers'.
-        TurnQueue& queue = detail::globalOperationQueue();
-        co_await queue.acquire();
-        TurnQueue::Turn turn(queue);
-    }
+    // Wait for everything queued so far (its failures are its callers'), and
+    // keep the turn until the file is closed: a second close, or the next
+    // operation, then finds the checkpoint written and the file released.
+    TurnQueue& queue = detail::globalOperationQueue();
+    co_await queue.acquire();
+    TurnQueue::Turn turn(queue);
     Handle handle = std::move(m_database);
     m_database.reset();
     m_openingDatabase.reset();

@@ -56,8 +56,9 @@ public:
     // The open handle; opens the database when needed. A failed open is
     // forgotten, so the next call tries again.
     QCoro::Task<Handle> open();
-    // Waits for the operations queued so far, then closes. A later operation
-    // opens the database again.
+    // Waits for the operations queued so far, then closes; returns once the
+    // file is closed, also when another close was already under way. A later
+    // operation opens the database again.
     QCoro::Task<> close();
 
     // Outbox rows still to send ("pending" or "failed").

@@ -501,8 +501,7 @@ TEST(RootView, KeyringThatKeepsTheKeyBackIsTriedAgainWithoutARestart)
         ASSERT_EVENTUALLY(keyring->calls() > callsBefore && qobject_cast<LoadFailedScreen*>(shownPage()));
         EXPECT_NE(&app.store(), failedStore) << "a new store for each start";
         EXPECT_TRUE(app.keyringFailed());
-        if (answered == 0)
-            EXPECT_EQ(fileBytes(path), saved) << "the database is not opened before the key is read";
+        EXPECT_EQ(fileBytes(path), saved) << "nothing written while the key was kept back";
 
         keyring->unlock();
         QTest::mouseClick(shownPage()->findChild<QPushButton*>(QStringLiteral("tryAgainButton")), Qt::LeftButton);
