@@ -47,6 +47,7 @@ namespace velmora {
 
 class AppRepository;
 class BoardCache;
+struct LaneStateSources;
 class SyncService;
 class DisplayPublisher;
 class LanClubTransport;
@@ -583,6 +584,8 @@ private:
     LaneDisplayFinalResult buildLaneDisplayFinalResult(const LeagueMatch& match) const;
     QString displayFrameScoreValue(const std::optional<TeamGameScore>& score, int frameIndex) const;
     QString displayTotalScoreValue(const std::optional<TeamGameScore>& score, int frameIndex) const;
+    // What the kept lane states (and the held results) are built from.
+    LaneStateSources laneStateSources() const;
 
     // ---- Final-result hold and TV display services ------- app_store_tv.cpp
     QList<LeagueMatch> matchesWithFinalResultOnTvs(const DateTime& time) const;

@@ -22,14 +22,22 @@ lane_display::DisplayContext displayContext(const AppStore& store, const std::op
 
 } // namespace
 
+LaneStateSources AppStore::laneStateSources() const
+{
+    return LaneStateSources{LaneStateRecords{m_matches, m_leagues, m_teams, m_players, m_devices},
+                            m_club,
+                            m_settings,
+                            normalizedSessionHostDeviceId(),
+                            now(),
+                            [this](const LeagueMatch& m) { return finalResultHoldUntil(m); },
+                            [this](const LeagueMatch& m, const DateTime& time) { return isMatchFinalResultOnTvs(m, time); }};
+}
+
 QList<LaneDisplayState> AppStore::activeLaneDisplayStates() const
 {
     // Every ball and every TV poll comes here and a club keeps thousands of
     // finished matches: the cache looks only at the records written since.
-    return LaneStateCache::of(*this).states(LaneStateSources{
-        LaneStateRecords{m_matches, m_leagues, m_teams, m_players, m_devices}, m_club, m_settings,
-        normalizedSessionHostDeviceId(), now(), [this](const LeagueMatch& m) { return finalResultHoldUntil(m); },
-        [this](const LeagueMatch& m, const DateTime& time) { return isMatchFinalResultOnTvs(m, time); }});
+    return LaneStateCache::of(*this).states(laneStateSources());
 }
 
 std::optional<LaneDisplayState> AppStore::laneDisplayStateById(const QString& laneId) const

@@ -118,6 +118,24 @@ QList<LaneDisplayState> LaneStateCache::states(const LaneStateSources& sources)
     return lane_display::assignLanes(displayContext(sources), liveStates, heldStates);
 }
 
+QList<QString> LaneStateCache::heldMatchIds(const LaneStateSources& sources, const DateTime& time)
+{
+    takeWrites(sources);
+    QList<std::pair<qsizetype, const QString*>> held;
+    for (const QString& id : std::as_const(m_candidates)) {
+        const auto found = sources.records.matches.find(id);
+        if (found != sources.records.matches.end() && found->second.status == MatchStatus::completed &&
+            sources.isHeld(found->second, time))
+            held.append({found - sources.records.matches.begin(), &found->first});
+    }
+    std::sort(held.begin(), held.end());
+    QList<QString> ids;
+    ids.reserve(held.size());
+    for (const auto& [position, id] : std::as_const(held))
+        ids.append(*id);
+    return ids;
+}
+
 void LaneStateCache::takeWrites(const LaneStateSources& sources)
 {
     // Saved writes and those not saved yet; the latter are looked at again

@@ -55,6 +55,9 @@ public:
     // for all live matches (newest first) and all held results (most
     // recently completed first).
     QList<LaneDisplayState> states(const LaneStateSources& sources);
+    // The ids of the finished matches whose result is on the TVs at `time`
+    // (not before the sources' now), in the order of the match map.
+    QList<QString> heldMatchIds(const LaneStateSources& sources, const DateTime& time);
     // Takes note of the writes a save is about to forget.
     void keepWrites(const LaneStateRecords& records);
 

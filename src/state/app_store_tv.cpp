@@ -6,6 +6,7 @@
 
 #include "data/display/display_publisher.h"
 #include "models/record_support.h"
+#include "state/app_store_lane_states.h"
 
 namespace velmora {
 
@@ -53,11 +54,11 @@ bool AppStore::isMatchFinalResultOnTvs(const LeagueMatch& match, const DateTime&
 
 QList<LeagueMatch> AppStore::matchesWithFinalResultOnTvs(const DateTime& time) const
 {
-    // The timer asks every few seconds: only the held few are copied and sorted.
+    // The timer and the dashboard ask often and a club keeps thousands of
+    // finished matches: the lane states' cache knows the few that can be held.
     QList<LeagueMatch> held;
-    for (const auto& [id, match] : m_matches)
-        if (isMatchFinalResultOnTvs(match, time))
-            held.append(match);
+    for (const QString& id : LaneStateCache::of(*this).heldMatchIds(laneStateSources(), time))
+        held.append(m_matches.at(id));
     // Newest result first; equal times keep the match list's newest-first order.
     std::stable_sort(held.begin(), held.end(),
                      [](const LeagueMatch& a, const LeagueMatch& b) { return a.date > b.date; });
@@ -69,12 +70,8 @@ QList<LeagueMatch> AppStore::matchesWithFinalResultOnTvs(const DateTime& time) c
 
 QSet<QString> AppStore::currentFinalResultMatchIds() const
 {
-    const DateTime time = now();
-    QSet<QString> ids;
-    for (const auto& [id, match] : m_matches)
-        if (isMatchFinalResultOnTvs(match, time))
-            ids.insert(id);
-    return ids;
+    const QList<QString> held = LaneStateCache::of(*this).heldMatchIds(laneStateSources(), now());
+    return QSet<QString>(held.begin(), held.end());
 }
 
 void AppStore::startFinalResultTimer()

@@ -100,7 +100,12 @@ public:
     const tsl::ordered_set<QString>& writtenIds() const { return m_written; }
     void forgetWrites()
     {
-        m_written.clear();
+        // clear() walks every bucket, and a load or import that wrote the
+        // whole club leaves tens of thousands for the saves after it.
+        if (m_written.bucket_count() > kKeptBuckets)
+            m_written = tsl::ordered_set<QString>();
+        else if (!m_written.empty())
+            m_written.clear();
         m_allWritten = false;
     }
     // Swaps the contents for a moment without counting it as a write: the
@@ -108,6 +113,8 @@ public:
     void lend(Map& other) { std::swap(m_all, other); }
 
 private:
+    static constexpr std::size_t kKeptBuckets = 64;
+
     Map m_all;
     tsl::ordered_set<QString> m_written;
     bool m_allWritten = true;

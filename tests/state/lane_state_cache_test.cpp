@@ -13,25 +13,40 @@ using namespace velmora::testing;
 
 namespace {
 
-// Every match looked at, nothing kept.
-QList<LaneDisplayState> fullRebuild(const AppStore& store)
+// The held results, every match looked at: most recently completed first.
+QList<LeagueMatch> heldInFull(const AppStore& store, const DateTime& time)
 {
-    const DateTime time = now();
-    QList<LeagueMatch> live;
     QList<LeagueMatch> held;
-    for (const auto& [id, match] : store.matchRecords()) {
-        if (match.status != MatchStatus::completed)
-            live.append(match);
-        else if (store.isMatchFinalResultOnTvs(match, time))
+    for (const auto& [id, match] : store.matchRecords())
+        if (store.isMatchFinalResultOnTvs(match, time))
             held.append(match);
-    }
-    std::stable_sort(live.begin(), live.end(),
-                     [](const LeagueMatch& a, const LeagueMatch& b) { return a.date > b.date; });
     std::stable_sort(held.begin(), held.end(), [](const LeagueMatch& a, const LeagueMatch& b) {
         const QString ca = a.completedAt.value_or(QString());
         const QString cb = b.completedAt.value_or(QString());
         return ca != cb ? ca > cb : a.date > b.date;
     });
+    return held;
+}
+
+QStringList idsOf(const QList<LeagueMatch>& matches)
+{
+    QStringList ids;
+    for (const LeagueMatch& match : matches)
+        ids.append(match.id);
+    return ids;
+}
+
+// Every match looked at, nothing kept.
+QList<LaneDisplayState> fullRebuild(const AppStore& store)
+{
+    const DateTime time = now();
+    QList<LeagueMatch> live;
+    for (const auto& [id, match] : store.matchRecords())
+        if (match.status != MatchStatus::completed)
+            live.append(match);
+    std::stable_sort(live.begin(), live.end(),
+                     [](const LeagueMatch& a, const LeagueMatch& b) { return a.date > b.date; });
+    const QList<LeagueMatch> held = heldInFull(store, time);
     std::optional<QString> host;
     if (store.session().hostDeviceId && !store.session().hostDeviceId->trimmed().isEmpty())
         host = store.session().hostDeviceId->trimmed();
@@ -235,6 +250,11 @@ TEST_P(LaneStateCacheTest, KeptStatesEqualAFullRebuildAfterEveryChange)
         const QList<LaneDisplayState> rebuilt = fullRebuild(*store);
         ASSERT_EQ(describe(kept), describe(rebuilt)) << "after step " << i << ": " << step.name;
         ASSERT_TRUE(kept == rebuilt) << "after step " << i << ": " << step.name;
+        // The held results the timer and the dashboard ask for come from the
+        // same kept index.
+        ASSERT_EQ(idsOf(AppStoreTestAccess::matchesWithFinalResultOnTvs(*store, now())),
+                  idsOf(heldInFull(*store, now())))
+            << "after step " << i << ": " << step.name;
     }
 }
 

@@ -234,6 +234,10 @@ public:
     static ApplicationSettings& settings(AppStore& store) { return store.m_settings; }
     static TvAdSettings& tvAdSettings(AppStore& store) { return store.m_tvAdSettings; }
     static void finalResultTimerTick(AppStore& store) { store.finalResultTimerTick(); }
+    static QList<LeagueMatch> matchesWithFinalResultOnTvs(const AppStore& store, const DateTime& time)
+    {
+        return store.matchesWithFinalResultOnTvs(time);
+    }
     // Waits until the coalesced save of remote changes has run its passes.
     static QCoro::Task<> remoteSavesDone(AppStore& store)
     {
