@@ -6,6 +6,9 @@
 //   PlayerDetailRefresh   a bowler's nickname changes; the same for the
 //                         bowler page (stats, places, history, filters)
 //   TeamDetailViewBuild, PlayerDetailViewBuild  the view builders alone
+//   PlayerDetailViewBuildAfterChange  the bowler page's view builder right
+//                         after the nickname change, with the store's
+//                         caches as the change left them
 // Run a Release build by hand; the budget is one frame (16 ms).
 #include <benchmark/benchmark.h>
 
@@ -90,21 +93,25 @@ void TeamDetailRefresh(benchmark::State& state)
 }
 BENCHMARK(TeamDetailRefresh)->Unit(benchmark::kMillisecond);
 
+QCoro::Task<> changeNickname(AppStore& store, int n)
+{
+    const Player player = *store.playerById(kPlayer);
+    AppStore::PlayerFields fields{.firstName = player.firstName,
+                                  .lastName = player.lastName,
+                                  .nickname = n % 2 ? QStringLiteral("Ace") : QString(),
+                                  .phone = player.phone,
+                                  .email = player.email,
+                                  .sex = player.sex,
+                                  .signupDate = player.signupDate,
+                                  .playerId = kPlayer};
+    return store.savePlayer(std::move(fields));
+}
+
 void PlayerDetailRefresh(benchmark::State& state)
 {
     AppStore& store = *club().store;
-    refreshAfterChange(state, new PlayerDetailScreen(ViewContext{&store}, kPlayer), [&store](int n) {
-        const Player player = *store.playerById(kPlayer);
-        AppStore::PlayerFields fields{.firstName = player.firstName,
-                                      .lastName = player.lastName,
-                                      .nickname = n % 2 ? QStringLiteral("Ace") : QString(),
-                                      .phone = player.phone,
-                                      .email = player.email,
-                                      .sex = player.sex,
-                                      .signupDate = player.signupDate,
-                                      .playerId = kPlayer};
-        return store.savePlayer(std::move(fields));
-    });
+    refreshAfterChange(state, new PlayerDetailScreen(ViewContext{&store}, kPlayer),
+                       [&store](int n) { return changeNickname(store, n); });
 }
 BENCHMARK(PlayerDetailRefresh)->Unit(benchmark::kMillisecond);
 
@@ -123,6 +130,21 @@ void PlayerDetailViewBuild(benchmark::State& state)
         benchmark::DoNotOptimize(PlayerDetailView::build(*club().store, kPlayer, std::nullopt, std::nullopt, texts));
 }
 BENCHMARK(PlayerDetailViewBuild)->Unit(benchmark::kMillisecond);
+
+void PlayerDetailViewBuildAfterChange(benchmark::State& state)
+{
+    const AppLocalizationsEn texts;
+    AppStore& store = *club().store;
+    int n = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        run(changeNickname(store, n++));
+        Club::settle();
+        state.ResumeTiming();
+        benchmark::DoNotOptimize(PlayerDetailView::build(store, kPlayer, std::nullopt, std::nullopt, texts));
+    }
+}
+BENCHMARK(PlayerDetailViewBuildAfterChange)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -255,7 +255,8 @@ TEST_F(HttpListenerTest, RefusedClientThatKeepsSendingIsClosedAtOnceAndNotRead)
     EXPECT_GE(msUntilRefused, 0);
     EXPECT_LT(msUntilRefused, 1500);
     EXPECT_LT(sentBytes, 32 * 1024 * 1024);
-    EXPECT_EQ(listener->connectionCount(), 0);
+    // The network thread counts the connection out just after it closes it.
+    EXPECT_TRUE(RawClient::waitFor([this] { return listener->connectionCount() == 0; }, 1000));
     EXPECT_EQ(handled, 0);
 }
 

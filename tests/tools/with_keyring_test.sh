@@ -2,7 +2,8 @@
 # tools/with-keyring.sh on a machine where no keyring answers: two runs in
 # one fresh home folder, headless, reach the same record key without any
 # prompt (a prompt would hang the run until the time limit) and so open the
-# same club.
+# same club. A run whose keyring is locked and cannot prompt fails without
+# touching the saved rows, and the next unlocked run opens them again.
 #   with_keyring_test.sh WITH_KEYRING PROBE
 set -euo pipefail
 with_keyring=$1 probe=$2
@@ -14,14 +15,28 @@ home=$(mktemp -d)
 trap 'rm -rf "$home"' EXIT
 run() {
   env -u DBUS_SESSION_BUS_ADDRESS -u XDG_DATA_HOME -u XDG_RUNTIME_DIR HOME="$home" DISPLAY= \
-    timeout 60 "$with_keyring" "$probe" "$home/velmora.db" "Lakeside Lanes" 2>"$home/stderr.txt"
+    timeout 60 "$with_keyring" "$@" "$probe" "$home/velmora.db" "Lakeside Lanes" 2>"$home/stderr.txt"
+}
+# Locks the default collection, then runs the probe; with no display the
+# unlock prompt cannot show, as when the user dismisses it.
+locked_run() {
+  run bash -c 'default=$(dbus-send --session --print-reply --dest=org.freedesktop.secrets /org/freedesktop/secrets \
+      org.freedesktop.Secret.Service.ReadAlias string:default | sed -n "s/.*object path \"\(.*\)\"/\1/p")
+    dbus-send --session --print-reply --dest=org.freedesktop.secrets /org/freedesktop/secrets \
+      org.freedesktop.Secret.Service.Lock array:objpath:"$default" >/dev/null
+    exec "$@"' locked-run
 }
 first=$(run) || { echo "first run failed: $first"; cat "$home/stderr.txt"; exit 1; }
 second=$(run) || { echo "second run failed: $second"; cat "$home/stderr.txt"; exit 1; }
+if locked=$(locked_run); then echo "the locked run did not fail: $locked"; exit 1; fi
+grep -q "keyring is locked" "$home/stderr.txt" || { echo "the locked run did not say the keyring is locked"; cat "$home/stderr.txt"; exit 1; }
+third=$(run) || { echo "the run after the locked one failed: $third"; cat "$home/stderr.txt"; exit 1; }
 echo "$first"
 echo "$second"
+echo "$third"
 grep -q "private keyring" <<<"$first" || { echo "the first run did not say where the key is kept"; exit 1; }
 grep -qx "saved Lakeside Lanes" <<<"$first" || { echo "the first run did not save the club"; exit 1; }
 grep -qx "loaded Lakeside Lanes" <<<"$second" || { echo "the second run did not open the same club"; exit 1; }
+grep -qx "loaded Lakeside Lanes" <<<"$third" || { echo "the locked run lost the club"; exit 1; }
 [[ $(stat -c %a "$home/.local/share/velmora-keyring/password") == 600 ]] || { echo "password file readable by others"; exit 1; }
 echo "ok"

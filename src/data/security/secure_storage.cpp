@@ -1,6 +1,13 @@
 #include "data/security/secure_storage.h"
 
 #include <QPointer>
+#include <QtGlobal>
+#if defined(Q_OS_LINUX)
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDBusPendingCallWatcher>
+#include <QDBusVariant>
+#endif
 #include <qcoro/qcorosignal.h>
 #include <qt6keychain/keychain.h>
 
@@ -24,6 +31,30 @@ QCoro::Task<bool> runJob(QKeychain::Job* job, std::chrono::milliseconds timeout)
     co_return true;
 }
 
+#if defined(Q_OS_LINUX)
+// Whether the Secret Service's default collection, where our entries are
+// written, is locked. A lookup in a locked collection whose unlock prompt was
+// dismissed (or could not be shown) answers "no entry" like a missing one.
+QCoro::Task<bool> defaultCollectionLocked(std::chrono::milliseconds timeout)
+{
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    if (!bus.isConnected())
+        co_return false;
+    QDBusMessage get = QDBusMessage::createMethodCall(
+        QStringLiteral("org.freedesktop.secrets"), QStringLiteral("/org/freedesktop/secrets/aliases/default"),
+        QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Get"));
+    get << QStringLiteral("org.freedesktop.Secret.Collection") << QStringLiteral("Locked");
+    QDBusPendingCallWatcher watcher(bus.asyncCall(get, int(timeout.count())));
+    co_await qCoro(&watcher, &QDBusPendingCallWatcher::finished);
+    const QDBusMessage reply = watcher.reply();
+    if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty())
+        co_return false; // no Secret Service, or no default collection: nothing says it is locked
+    co_return qvariant_cast<QDBusVariant>(reply.arguments().constFirst()).variant().toBool();
+}
+#else
+QCoro::Task<bool> defaultCollectionLocked(std::chrono::milliseconds) { co_return false; }
+#endif
+
 QString describe(const QKeychain::Job& job)
 {
     const QString detail = job.errorString().trimmed();
@@ -45,8 +76,15 @@ QCoro::Task<std::optional<QString>> KeychainSecureStorage::read(QString name)
         throw SecureStorageError(QStringLiteral("the system keyring did not answer while reading \"%1\"").arg(name));
     std::unique_ptr<QKeychain::ReadPasswordJob, void (*)(QKeychain::ReadPasswordJob*)> owner(
         job, [](QKeychain::ReadPasswordJob* j) { j->deleteLater(); });
-    if (job->error() == QKeychain::EntryNotFound)
+    if (job->error() == QKeychain::EntryNotFound) {
+        // Taking a locked keyring's "no entry" for an answer would make a new
+        // record key over the one that opens the saved rows.
+        if (co_await defaultCollectionLocked(m_timeout))
+            throw SecureStorageError(
+                QStringLiteral("the system keyring is locked, so \"%1\" could not be read; unlock it and try again")
+                    .arg(name));
         co_return std::nullopt;
+    }
     if (job->error() != QKeychain::NoError)
         throw SecureStorageError(
             QStringLiteral("could not read \"%1\" from the system keyring: %2").arg(name, describe(*job)));

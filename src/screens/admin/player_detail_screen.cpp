@@ -72,6 +72,27 @@ QWidget* gridLine(const QStringList& cells, const QList<int>& stretches, bool he
     return line;
 }
 
+// Brings a grid's lines to `lines`, keeping the lines it has and setting
+// their texts: a new line styles each cell, which costs a style sheet pass.
+void fillGrid(QVBoxLayout* rows, const QList<QStringList>& lines, const QList<int>& stretches)
+{
+    while (rows->count() > lines.size()) {
+        QLayoutItem* item = rows->takeAt(rows->count() - 1);
+        delete item->widget();
+        delete item;
+    }
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        if (i >= rows->count()) {
+            rows->addWidget(gridLine(lines[i], stretches, false));
+            continue;
+        }
+        const QList<QLabel*> cells =
+            rows->itemAt(int(i))->widget()->findChildren<QLabel*>(QStringLiteral("gridCell"), Qt::FindDirectChildrenOnly);
+        for (qsizetype c = 0; c < cells.size() && c < lines[i].size(); ++c)
+            cells[c]->setText(lines[i][c]);
+    }
+}
+
 } // namespace
 
 PlayerDetailScreen::PlayerDetailScreen(const ViewContext& context, QString playerId, QWidget* parent)
@@ -252,6 +273,8 @@ void PlayerDetailScreen::refresh()
         return;
     const PlayerDetailView previous = std::exchange(m_view, std::move(view));
     if (!m_view.found) {
+        // The page fills whole again if the bowler comes back.
+        m_built = false;
         m_pages->setCurrentWidget(m_notFound);
         return;
     }
@@ -260,11 +283,16 @@ void PlayerDetailScreen::refresh()
     const bool first = !m_built;
     m_built = true;
     m_pages->setCurrentWidget(m_scaffold);
-    m_scaffold->appBar()->setTitle(m_view.title);
+    // Only what the change touched is set again: setting the title
+    // re-elides it and the button re-renders its icon.
+    if (first || previous.title != m_view.title)
+        m_scaffold->appBar()->setTitle(m_view.title);
 
     const AppLocalizations& texts = l10n();
-    m_activation->setText(m_view.active ? texts.deactivateAction() : texts.reactivateAction());
-    m_activation->setLeadingIcon(m_view.active ? admin_icons::personOff : admin_icons::refresh);
+    if (first || previous.active != m_view.active) {
+        m_activation->setText(m_view.active ? texts.deactivateAction() : texts.reactivateAction());
+        m_activation->setLeadingIcon(m_view.active ? admin_icons::personOff : admin_icons::refresh);
+    }
     for (qsizetype i = 0; i < m_view.details.size() && i < m_detailRows.size(); ++i) {
         m_detailRows[i]->labelText()->setText(m_view.details[i].label);
         m_detailRows[i]->setValue(m_view.details[i].value);
@@ -281,6 +309,8 @@ void PlayerDetailScreen::refresh()
         m_statValues[i]->setText(m_view.stats[i].value);
     }
 
+    if (!first && previous.history == m_view.history)
+        return;
     m_history->setRows(
         m_view.history, [](const PlayerDetailView::MatchRow& row) { return row.matchId; },
         [this](const PlayerDetailView::MatchRow& row) -> QWidget* {
@@ -299,18 +329,20 @@ void PlayerDetailScreen::refresh()
 
 void PlayerDetailScreen::fillMemberships()
 {
-    clearLayout(m_membershipRows);
+    QList<QStringList> lines;
     for (const PlayerDetailView::MembershipRow& row : m_view.memberships)
-        m_membershipRows->addWidget(gridLine({row.league, row.season, row.teamNumber, row.teamName}, {1, 1, 1, 1}, false));
+        lines.append({row.league, row.season, row.teamNumber, row.teamName});
+    fillGrid(m_membershipRows, lines, {1, 1, 1, 1});
     m_membershipGrid->setVisible(!m_view.memberships.isEmpty());
     m_noMemberships->setVisible(m_view.memberships.isEmpty());
 }
 
 void PlayerDetailScreen::fillStandings()
 {
-    clearLayout(m_standingRows);
+    QList<QStringList> lines;
     for (const PlayerDetailView::StandingRow& row : m_view.standings)
-        m_standingRows->addWidget(gridLine({row.label, row.place, row.total}, {3, 1, 1}, false));
+        lines.append({row.label, row.place, row.total});
+    fillGrid(m_standingRows, lines, {3, 1, 1});
 }
 
 void PlayerDetailScreen::chooseSeason(const std::optional<QString>& season)

@@ -185,16 +185,21 @@ void TeamDetailScreen::refresh()
     TeamDetailView view = TeamDetailView::build(AppScope::read(context()), m_teamId, l10n());
     if (m_built && view == m_view)
         return;
-    m_view = std::move(view);
+    const TeamDetailView previous = std::exchange(m_view, std::move(view));
     if (!m_view.found) {
+        // The page fills whole again if the team comes back.
+        m_built = false;
         m_pages->setCurrentWidget(m_notFound);
         return;
     }
     if (!m_scaffold)
         m_pages->addWidget(buildPage());
+    const bool first = !m_built;
     m_built = true;
     m_pages->setCurrentWidget(m_scaffold);
-    m_scaffold->appBar()->setTitle(m_view.teamName);
+    // The title re-elides on every set: only when it changed.
+    if (first || previous.teamName != m_view.teamName)
+        m_scaffold->appBar()->setTitle(m_view.teamName);
 
     m_addButton->setVisible(!m_view.locked);
     // The entries read the bowlers when chosen; only whether any can join
@@ -217,6 +222,8 @@ void TeamDetailScreen::refresh()
     m_captain->setEntries(m_view.captainChoices, m_view.captainId.value_or(QString()));
     m_hint->setText(m_view.hint);
 
+    if (!first && previous.roster == m_view.roster && previous.locked == m_view.locked)
+        return;
     m_roster->setRows(
         m_view.roster, [](const TeamDetailView::RosterRow& row) { return row.playerId; },
         [this](const TeamDetailView::RosterRow& row) { return buildRosterRow(row); },

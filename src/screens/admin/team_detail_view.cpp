@@ -39,14 +39,13 @@ QString matchDateText(const LeagueMatch& match)
     return date ? formatShortDate(*date) : QString();
 }
 
-} // namespace
-
-TeamAchievementsView TeamAchievementsView::from(const QList<LeagueMatch>& matches, const QString& teamId,
-                                                const AppLocalizations& texts)
+TeamAchievementsView achievementsOf(const QList<const LeagueMatch*>& matches, const QString& teamId,
+                                    const AppLocalizations& texts)
 {
     Best game, frame, series;
     TeamAchievementsView view;
-    for (const LeagueMatch& match : matches) {
+    for (const LeagueMatch* each : matches) {
+        const LeagueMatch& match = *each;
         if (match.status != MatchStatus::completed || (match.team1Id != teamId && match.team2Id != teamId))
             continue;
         view.hasCompletedMatches = true;
@@ -68,6 +67,18 @@ TeamAchievementsView TeamAchievementsView::from(const QList<LeagueMatch>& matche
     view.highSeries = series.text(texts);
     view.highFrame = frame.text(texts);
     return view;
+}
+
+} // namespace
+
+TeamAchievementsView TeamAchievementsView::from(const QList<LeagueMatch>& matches, const QString& teamId,
+                                                const AppLocalizations& texts)
+{
+    QList<const LeagueMatch*> refs;
+    refs.reserve(matches.size());
+    for (const LeagueMatch& match : matches)
+        refs.append(&match);
+    return achievementsOf(refs, teamId, texts);
 }
 
 TeamDetailView TeamDetailView::build(const AppStore& store, const QString& teamId, const AppLocalizations& texts)
@@ -103,7 +114,15 @@ TeamDetailView TeamDetailView::build(const AppStore& store, const QString& teamI
             {texts.existingBowlerChoice(player.name(), player.id, store.playerRosterSummary(player.id)), player.id});
         view.assignableByName.append({player.name(), player.id});
     }
-    view.achievements = TeamAchievementsView::from(store.matches(), teamId, texts);
+    // Only the team's completed matches, newest first as the store lists
+    // them, without copying the club's matches on every refresh.
+    QList<const LeagueMatch*> played;
+    for (const auto& [id, match] : store.matchRecords())
+        if (match.status == MatchStatus::completed && (match.team1Id == teamId || match.team2Id == teamId))
+            played.append(&match);
+    std::stable_sort(played.begin(), played.end(),
+                     [](const LeagueMatch* a, const LeagueMatch* b) { return a->date > b->date; });
+    view.achievements = achievementsOf(played, teamId, texts);
     return view;
 }
 

@@ -10,6 +10,7 @@
 #include "screens/admin/player_detail_screen.h"
 #include "screens/admin/player_detail_view.h"
 #include "screens/scoring/game_scoring_screen.h"
+#include "screens/shell/command_runner.h"
 #include "state/app_store.h"
 #include "widgets/app_bar.h"
 #include "widgets/app_buttons.h"
@@ -166,6 +167,42 @@ TEST(PlayerDetailScreen, DeactivateThenReactivate)
     clickOn(screen->activationButton());
     ASSERT_EVENTUALLY(screen->activationButton()->text() == QStringLiteral("Deactivate"));
     EXPECT_TRUE(root.store().playerById(bowlerId(1, 2))->isActive);
+}
+
+// The grid's cell texts, header first, one list per line.
+QList<QStringList> gridTexts(QWidget* grid)
+{
+    QList<QStringList> lines;
+    for (QWidget* line : grid->findChildren<QWidget*>())
+        if (line->objectName() == QStringLiteral("gridHeader") || line->objectName() == QStringLiteral("gridRow")) {
+            if (!line->isVisibleTo(grid))
+                continue;
+            QStringList cells;
+            for (QLabel* cell : line->findChildren<QLabel*>(QStringLiteral("gridCell"), Qt::FindDirectChildrenOnly))
+                cells << cell->text();
+            lines << cells;
+        }
+    return lines;
+}
+
+TEST(PlayerDetailScreen, MembershipGridFollowsRosterChangesInPlace)
+{
+    AdminRoot root(bowlerClub());
+    auto* screen = root.show(new PlayerDetailScreen(root.context(), bowlerId(1, 7)));
+    const QStringList header{"League", "Season", "Team #", "Team Name"};
+    EXPECT_EQ(gridTexts(screen->membershipGrid()), (QList<QStringList>{header, {"Tuesday Night", "2026", "1", "Pin Pals"}}));
+
+    // Moved to the other team: the same line reads the new team.
+    ASSERT_TRUE(QCoro::waitFor(outcomeOf(root.store().addExistingPlayerToTeam(bowlerId(1, 7), QStringLiteral("team-2"), true)))
+                    .error == nullptr);
+    ASSERT_EVENTUALLY(screen->detailRows().at(9)->valueText()->text() == QStringLiteral("Alley Cats"));
+    EXPECT_EQ(gridTexts(screen->membershipGrid()), (QList<QStringList>{header, {"Tuesday Night", "2026", "2", "Alley Cats"}}));
+
+    ASSERT_TRUE(QCoro::waitFor(outcomeOf(root.store().removePlayerFromTeam(bowlerId(1, 7), QStringLiteral("team-2"), true)))
+                    .error == nullptr);
+    ASSERT_EVENTUALLY(screen->membershipGrid()->isHidden());
+    EXPECT_TRUE(showsText(screen, QStringLiteral("This bowler is not currently assigned to any active league rosters.")));
+    EXPECT_EQ(gridTexts(screen->membershipGrid()), (QList<QStringList>{header}));
 }
 
 TEST(PlayerDetailScreen, NonIsoSignupDateShowsAsStoredAndEditsFromToday)

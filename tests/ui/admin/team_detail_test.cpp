@@ -84,6 +84,15 @@ TEST(TeamAchievements, BestsKeepTheFirstMetOnATie)
     EXPECT_EQ(none.highFrame, QStringLiteral("—"));
     EXPECT_EQ(none.highSeries, QStringLiteral("0 (Mar 17, 2026)"));
     EXPECT_FALSE(TeamAchievementsView::from({live}, kTeam1, kTexts).hasCompletedMatches);
+
+    // The page reads the store's matches newest first, whatever order they
+    // were stored in: the newer tie still wins.
+    AppSnapshot club = teamClub();
+    for (const LeagueMatch& m : {older, live, newer})
+        club.matches.insert({m.id, m});
+    AdminRoot root(club);
+    EXPECT_EQ(TeamDetailView::build(root.store(), kTeam1, kTexts).achievements,
+              TeamAchievementsView::from({live, newer, older}, kTeam1, kTexts));
 }
 
 TEST(TeamDetailScreen, UnlockedPageWithMenuAndRows)
