@@ -2,9 +2,12 @@
 // the offscreen platform with a real store in test mode:
 //   SearchKeystroke     one character typed into "Search Bowlers" or taken
 //                       away ("bowler" <-> "bowler7": 300 rows <-> 11);
-//                       from the key to the list having refreshed
+//                       from the key through the posted layout and show
+//                       events to a finished paint
+//   SearchTyping        "bowler12" typed a key at a time and taken away
+//                       again, a key at a time; the time of one key
 //   LeagueFilterChange  the league filter between all leagues and one
-//                       league (grouped under its ten teams)
+//                       league (grouped under its ten teams), to a paint
 //   ScrollOneScreen     the page scrolled by one screen and painted
 //   PlayersViewBuild    the view builder alone, all bowlers
 // Run a Release build by hand; the budget is one frame (16 ms).
@@ -14,9 +17,11 @@
 #include <QLineEdit>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QThreadPool>
 
 #include "../tests/data/storage_club_fixture.h"
 #include "bench_support.h"
+#include "data/persistence/local_database.h"
 #include "data/platform/app_environment.h"
 #include "l10n/app_localizations.h"
 #include "l10n/bowler_texts.h"
@@ -39,6 +44,15 @@ struct Club {
     {
         run(store->initialize());
         run(AppStoreTestAccess::installSnapshot(*store, makeClub(0, 300), false));
+        // The installed club is saved (sealed, written) in the background,
+        // partly on the pool Qt paints large images with: measure once the
+        // saving is done.
+        for (int i = 0; i < 10; ++i) {
+            QThreadPool::globalInstance()->waitForDone();
+            databaseThreadPool()->waitForDone();
+            QCoreApplication::processEvents();
+        }
+        settle();
     }
     static void settle()
     {
@@ -62,32 +76,62 @@ PlayersScreen* shownScreen()
     return screen;
 }
 
+// The edit refreshes the list before it returns; the new rows show, the
+// page lays out and deleted rows go in the events that follow.
+void finish(PlayersScreen* screen)
+{
+    Club::settle();
+    screen->repaint();
+}
+
 void SearchKeystroke(benchmark::State& state)
 {
     PlayersScreen* screen = shownScreen();
     QLineEdit* search = screen->searchField();
     search->setFocus();
     search->setText(QStringLiteral("bowler"));
-    Club::settle();
+    finish(screen);
     int n = 0;
     for (auto _ : state) {
-        // Each edit refreshes the list before it returns.
         if (n++ % 2 == 0)
             search->insert(QStringLiteral("7"));
         else
             search->backspace();
+        finish(screen);
     }
     state.counters["rows"] = screen->bowlerList()->count();
     delete screen;
 }
 BENCHMARK(SearchKeystroke)->Unit(benchmark::kMillisecond);
 
+void SearchTyping(benchmark::State& state)
+{
+    PlayersScreen* screen = shownScreen();
+    QLineEdit* search = screen->searchField();
+    search->setFocus();
+    finish(screen);
+    const QString word = QStringLiteral("bowler12");
+    int step = 0;
+    for (auto _ : state) {
+        if (step < word.size())
+            search->insert(word.mid(step, 1));
+        else
+            search->backspace();
+        step = (step + 1) % (2 * word.size());
+        finish(screen);
+    }
+    delete screen;
+}
+BENCHMARK(SearchTyping)->Unit(benchmark::kMillisecond);
+
 void LeagueFilterChange(benchmark::State& state)
 {
     PlayersScreen* screen = shownScreen();
     int n = 0;
-    for (auto _ : state)
+    for (auto _ : state) {
         screen->filterDropdown()->choose(n++ % 2 == 0 ? QStringLiteral("league-0") : QString());
+        finish(screen);
+    }
     delete screen;
 }
 BENCHMARK(LeagueFilterChange)->Unit(benchmark::kMillisecond);

@@ -12,8 +12,10 @@
 #include <QImage>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QThreadPool>
 
 #include "bench_support.h"
+#include "data/persistence/local_database.h"
 #include "data/platform/app_environment.h"
 #include "screens/scoring/history_screen.h"
 #include "state/match_store_fixture.h"
@@ -48,6 +50,14 @@ struct History {
             club.matches.insert_or_assign(match.id, match);
         }
         run(AppStoreTestAccess::installSnapshot(*store, club, false));
+        // The installed club is saved (sealed, written) in the background,
+        // partly on the pool Qt paints large images with: measure once the
+        // saving is done.
+        for (int i = 0; i < 10; ++i) {
+            QThreadPool::globalInstance()->waitForDone();
+            databaseThreadPool()->waitForDone();
+            QCoreApplication::processEvents();
+        }
         screen = std::make_unique<HistoryScreen>(ViewContext{store.get()});
         screen->resize(1280, 900);
         screen->show();

@@ -20,6 +20,21 @@ bool sameForBoards(const LeagueMatch& a, const LeagueMatch& b)
            sameList(a.team1LineupIds, b.team1LineupIds) && sameList(a.team2LineupIds, b.team2LineupIds);
 }
 
+// The lifetime walk reads of a team only its name: a roster or captain
+// change (a bowler renamed re-sorts the roster) keeps the walk.
+bool sameTeamNames(const RecordMap<Team>& a, const RecordMap<Team>& b)
+{
+    if (a.size() != b.size())
+        return false;
+    auto other = b.begin();
+    for (const auto& [id, team] : a) {
+        if (id != other->first || team.name != other->second.name)
+            return false;
+        ++other;
+    }
+    return true;
+}
+
 } // namespace
 
 bool BoardCache::sameMatches(const RecordMap<LeagueMatch>& matches) const
@@ -36,11 +51,19 @@ bool BoardCache::sameMatches(const RecordMap<LeagueMatch>& matches) const
 void BoardCache::sync(const RecordMap<LeagueMatch>& matches, const RecordMap<Team>& teams,
                       const RecordMap<Player>& players)
 {
-    if (sameMatches(matches) && teams == m_teams) {
-        if (players == m_players)
+    if (sameMatches(matches) && sameTeamNames(teams, m_teams)) {
+        const bool sameTeams = teams == m_teams;
+        const bool samePlayers = players == m_players;
+        if (sameTeams && samePlayers)
             return;
+        // League boards and standings read rosters, captains and names; the
+        // walk over the matches and the bowlers' match lists do not.
         leagueBoards.clear();
-        m_lifetimeNamed = false;
+        if (!sameTeams)
+            standings.clear();
+        if (!samePlayers)
+            m_lifetimeNamed = false;
+        m_teams = teams;
         m_players = players;
         return;
     }

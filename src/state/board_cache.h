@@ -8,8 +8,9 @@
 // no longer shares its game list with the copy here: comparing the list's
 // storage tells a changed match apart without reading its games.
 //
-// A change of bowlers alone keeps the walk over the matches: the lifetime
-// boards are only named and ordered again, the league boards made again.
+// A change of bowlers, rosters or captains keeps the walk over the matches:
+// the lifetime boards are only named and ordered again, the league boards
+// and standings made again.
 #include <QHash>
 #include <QList>
 #include <QString>

@@ -46,6 +46,21 @@ int KeyedListModel::indexOfKey(const QString& key) const
     return -1;
 }
 
+void KeyedListModel::resetRows(const QList<Row>& input)
+{
+    beginResetModel();
+    m_rows.clear();
+    m_keys.clear();
+    m_rows.reserve(input.size());
+    for (const Row& row : input) {
+        if (m_keys.contains(row.key))
+            continue;
+        m_keys.insert(row.key);
+        m_rows << row;
+    }
+    endResetModel();
+}
+
 void KeyedListModel::setRows(const QList<Row>& input)
 {
     QList<Row> rows;

@@ -26,6 +26,10 @@ public:
 
     // Later copies of a repeated key are skipped.
     void setRows(const QList<Row>& rows);
+    // The same rows in one model reset: for a list that is a different one
+    // (another filter), where keeping rows in place is worth nothing and a
+    // change per run of rows costs more than building the list anew.
+    void resetRows(const QList<Row>& rows);
     // The text a screen reader reads for a row (and the display role).
     void setTextOf(std::function<QString(const QVariant&)> textOf) { m_textOf = std::move(textOf); }
 

@@ -9,6 +9,9 @@
 // Every row is a widget: use it for lists of up to a few hundred rows
 // (rosters, standings, bowlers, devices, ads). Lists of thousands (match
 // history) use KeyedListModel with a PaintedListView instead.
+//
+// Many rows showing at once (a search widened again) show while the list
+// is hidden, so the page is laid out once for all of them, not once a row.
 #include <QHash>
 #include <QList>
 #include <QStringList>
@@ -54,15 +57,26 @@ public:
     int count() const { return int(m_order.size()); }
     QVBoxLayout* column() const { return m_column; }
     void setSpacing(int spacing);
+    // Keeps up to `count` rows of gone keys hidden in the column, and shows
+    // them again (then updated as any row) when their key comes back, instead
+    // of deleting them and building them anew: for a list that a search
+    // narrows and widens at every keystroke. Kept rows are not rows of the
+    // list (row(), keys(), count()); the oldest go first.
+    void setKeptRows(int count);
 
 signals:
     // Rows were added, removed or moved (not when only updated).
     void layoutChanged();
 
 private:
+    void dropKept(const QString& key);
+
     QVBoxLayout* m_column;
     QHash<QString, QWidget*> m_rows;
     QStringList m_order;
+    int m_keepLimit = 0;
+    QHash<QString, QWidget*> m_kept; // hidden, still in the column
+    QStringList m_keptOrder;         // oldest first
 };
 
 } // namespace velmora

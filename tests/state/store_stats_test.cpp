@@ -161,6 +161,15 @@ TEST(StoreStats, KeptBoardsEqualAFreshWalk)
     AppStoreTestAccess::applySnapshot(*store, next);
     expectFresh("bowler added");
 
+    std::reverse(next.teams[kTeam1].playerIds.begin(), next.teams[kTeam1].playerIds.end());
+    next.teams[kTeam1].captainId = b;
+    AppStoreTestAccess::applySnapshot(*store, next);
+    expectFresh("roster reordered, captain changed");
+    next.teams[kTeam1].name = QStringLiteral("Pin Pals II");
+    AppStoreTestAccess::applySnapshot(*store, next);
+    expectFresh("team renamed");
+    EXPECT_TRUE(store->lifetimePlayerLeaderboards().bowlerGames.first().detail.value_or(QString()).startsWith("Pin Pals II"));
+
     MatchWritesTestAccess::matches(*store)["planned"].team1LineupIds = {a};
     expectFresh("lineup edited");
     MatchWritesTestAccess::matches(*store)["m2"].gameSets[0].teamScores[0].frames[0].attempts[1].totalScored = 40;

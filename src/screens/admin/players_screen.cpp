@@ -1,11 +1,13 @@
 #include "screens/admin/players_screen.h"
 
 #include <QAction>
+#include <QEvent>
 #include <QHash>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "l10n/app_localizations.h"
 #include "l10n/bowler_texts.h"
@@ -50,34 +52,92 @@ QIcon iconOf(MaterialIcon glyph, const QColor& color)
 }
 
 // One bowler: the tappable row, its status chip and the divider under it.
+// It places the two itself and remembers its height at the last widths: the
+// list asks every row at each layout pass, and a row's height is its wrapped
+// text measured again, while it only changes with its texts or the theme.
 class BowlerEntry : public QWidget {
 public:
     BowlerEntry()
     {
-        auto* column = new QVBoxLayout(this);
-        column->setContentsMargins(0, 0, 0, 0);
-        column->setSpacing(0);
-        row = new AdminListRow;
+        row = new AdminListRow(this);
         row->setObjectName(QStringLiteral("bowlerTile"));
         chip = new AppChip(QString());
         chip->setObjectName(QStringLiteral("statusChip"));
         chip->setFocusPolicy(Qt::NoFocus);
         chip->setAttribute(Qt::WA_TransparentForMouseEvents);
         row->addTrailing(chip);
-        column->addWidget(row);
-        column->addWidget(new Divider);
+        divider = new Divider(0, this);
+        followTheme(this, [this] { forgetHeights(); });
     }
     void present(const PlayersView::Row& value, const BowlerTexts& texts)
     {
-        row->setTexts(value.name, value.subtitle);
         const QString status = value.active ? texts.activeChip() : texts.inactiveChip();
+        if (row->titleLabel()->text() == value.name && row->subtitleLabel()->text() == value.subtitle
+            && chip->text() == status)
+            return;
+        row->setTexts(value.name, value.subtitle);
         if (chip->text() != status) {
             chip->setText(status);
             chip->updateGeometry();
         }
+        forgetHeights();
     }
+
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override
+    {
+        for (const auto& [w, h] : m_heights)
+            if (w == width)
+                return h;
+        if (m_heights.size() >= 3)
+            m_heights.removeFirst();
+        const int h = rowHeightFor(width) + divider->sizeHint().height();
+        m_heights.append({width, h});
+        return h;
+    }
+    QSize sizeHint() const override
+    {
+        const QSize hint = row->sizeHint();
+        return {hint.width(), heightForWidth(hint.width())};
+    }
+    QSize minimumSizeHint() const override
+    {
+        const QSize hint = row->minimumSizeHint();
+        return {hint.width(), hint.height() + divider->sizeHint().height()};
+    }
+
     AdminListRow* row;
     AppChip* chip;
+    Divider* divider;
+
+protected:
+    void resizeEvent(QResizeEvent*) override
+    {
+        const int line = divider->sizeHint().height();
+        const int rowHeight = std::max(0, height() - line);
+        row->setGeometry(0, 0, width(), rowHeight);
+        divider->setGeometry(0, rowHeight, width(), line);
+    }
+    bool event(QEvent* event) override
+    {
+        // The row's own layout changed (a font, the chip): measure again.
+        if (event->type() == QEvent::LayoutRequest)
+            forgetHeights();
+        return QWidget::event(event);
+    }
+
+private:
+    int rowHeightFor(int width) const
+    {
+        const int h = row->hasHeightForWidth() ? row->layout()->totalHeightForWidth(width) : row->sizeHint().height();
+        return std::clamp(h, row->minimumHeight(), row->maximumHeight());
+    }
+    void forgetHeights()
+    {
+        m_heights.clear();
+        updateGeometry();
+    }
+    mutable QList<std::pair<int, int>> m_heights;
 };
 
 } // namespace
@@ -122,6 +182,9 @@ PlayersScreen::PlayersScreen(const ViewContext& context, QWidget* parent) : Scre
     column->addSpacing(4);
     m_list = new KeyedRowList;
     m_list->setObjectName(QStringLiteral("bowlerList"));
+    // A search hides and shows rows at every keystroke: hidden ones wait
+    // in the column instead of being built again.
+    m_list->setKeptRows(1000);
     m_stack = new LoadStateStack(m_list, texts.noBowlersMatched());
     column->addWidget(m_stack);
 

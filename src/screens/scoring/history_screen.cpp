@@ -319,19 +319,34 @@ HistoryScreen::HistoryScreen(const ViewContext& context, QWidget* parent) : Scre
     refresh();
 }
 
+// A chip only filters the rows of the last refresh: the store has not
+// changed since, or it would have refreshed the page.
 void HistoryScreen::selectFilter(HistoryFilter filter)
 {
+    const bool changed = filter != m_filter;
     m_filter = filter;
-    refresh();
+    showFilteredRows(changed);
 }
 
 void HistoryScreen::refresh()
 {
-    m_view = HistoryView::from(AppScope::read(context()), m_filter, historyTexts(l10n()));
+    HistoryView all = HistoryView::from(AppScope::read(context()), HistoryFilter::all, historyTexts(l10n()));
+    m_allMatches = std::move(all.matches);
+    m_view = std::move(all);
     const QList<LeaderboardCard*>& cards = m_leaders->cards();
     cards[0]->setEntries(m_view.pinfall);
     cards[1]->setEntries(m_view.ringers);
     cards[2]->setEntries(m_view.splits);
+    showFilteredRows(false);
+}
+
+void HistoryScreen::showFilteredRows(bool newFilter)
+{
+    m_view.filter = m_filter;
+    m_view.matches.clear();
+    for (const HistoryMatchRow& row : std::as_const(m_allMatches))
+        if (HistoryView::passes(m_filter, row))
+            m_view.matches.append(row);
     for (int i = 0; i < m_chips.size(); ++i)
         m_chips[i]->setChecked(i == int(m_filter));
 
@@ -339,7 +354,12 @@ void HistoryScreen::refresh()
     rows.reserve(m_view.matches.size());
     for (const HistoryMatchRow& row : std::as_const(m_view.matches))
         rows.append({row.matchId, QVariant::fromValue(row)});
-    m_list->keyedModel()->setRows(rows);
+    // Another filter is another list: one reset instead of a removal or an
+    // insertion per run of rows.
+    if (newFilter)
+        m_list->keyedModel()->resetRows(rows);
+    else
+        m_list->keyedModel()->setRows(rows);
     m_list->setFixedHeight(int(rows.size()) * HistoryRowGeometry::rowHeight);
     if (rows.isEmpty())
         m_stack->showEmpty();

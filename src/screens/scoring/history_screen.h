@@ -54,7 +54,10 @@ private:
     void openMatch(const QString& matchId);
 
     HistoryFilter m_filter = HistoryFilter::all;
+    void showFilteredRows(bool newFilter);
+
     HistoryView m_view;
+    QList<HistoryMatchRow> m_allMatches; // every row of the last refresh
     LeadersWrap* m_leaders = nullptr;
     QList<AppChip*> m_chips;
     PaintedListView* m_list = nullptr;

@@ -18,6 +18,16 @@ bool HistoryView::passes(HistoryFilter filter, const LeagueMatch& match)
     return true;
 }
 
+bool HistoryView::passes(HistoryFilter filter, const HistoryMatchRow& row)
+{
+    switch (filter) {
+    case HistoryFilter::all: return true;
+    case HistoryFilter::inProgress: return !row.completed;
+    case HistoryFilter::completed: return row.completed;
+    }
+    return true;
+}
+
 HistoryMatchRow HistoryView::rowFor(const AppStore& store, const LeagueMatch& match, const HistoryTexts& texts)
 {
     HistoryMatchRow row;

@@ -35,6 +35,7 @@ struct HistoryView {
     static HistoryView from(const AppStore& store, HistoryFilter filter, const HistoryTexts& texts);
     static HistoryMatchRow rowFor(const AppStore& store, const LeagueMatch& match, const HistoryTexts& texts);
     static bool passes(HistoryFilter filter, const LeagueMatch& match);
+    static bool passes(HistoryFilter filter, const HistoryMatchRow& row);
 
     // The width of one leaderboard card in a section `available` wide.
     static qreal leaderboardCardWidth(qreal available);

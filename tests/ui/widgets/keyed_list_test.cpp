@@ -151,6 +151,58 @@ TEST(KeyedRowList, FocusCaretScrollAndAnOpenMenuSurviveARefresh)
     menu.close();
 }
 
+TEST(KeyedRowList, KeptRowsComeBackInOrderAndManyShowKeepingTheFocus)
+{
+    Roster roster;
+    roster.list->setKeptRows(2);
+    auto visibleNames = [&] {
+        QStringList names;
+        for (int i = 0; i < roster.list->column()->count(); ++i)
+            if (auto* row = dynamic_cast<RosterRow*>(roster.list->column()->itemAt(i)->widget()))
+                if (!row->isHidden())
+                    names << row->name->text();
+        return names;
+    };
+    roster.show(bowlers({"a", "b", "c", "d", "e"}));
+    RosterRow* b = roster.row(QStringLiteral("b"));
+    RosterRow* c = roster.row(QStringLiteral("c"));
+
+    // A narrower search: three rows hidden, two of them kept.
+    roster.show(bowlers({"b", "d"}));
+    EXPECT_EQ(roster.list->keys(), (QStringList{"b", "d"}));
+    EXPECT_EQ(roster.row(QStringLiteral("c")), nullptr);
+    EXPECT_EQ(visibleNames(), (QStringList{"B", "D"}));
+
+    // Wider again, reversed: one row built anew, the rest reused, in order.
+    QList<Bowler> back = bowlers({"e", "d", "c", "b", "a"});
+    back[2].name = QStringLiteral("Cee");
+    roster.show(back);
+    EXPECT_EQ(roster.built, 6);
+    EXPECT_EQ(roster.row(QStringLiteral("b")), b);
+    EXPECT_EQ(visibleNames(), (QStringList{"E", "D", "Cee", "B", "A"}));
+    EXPECT_EQ(roster.list->count(), 5);
+    if (roster.row(QStringLiteral("c")) == c)
+        EXPECT_EQ(c->name->text(), QStringLiteral("Cee"));
+
+    // Many rows at once (shown while the list is hidden): the focused field
+    // keeps its focus and the rows their order.
+    roster.scroll.activateWindow();
+    b->field->setFocus();
+    ASSERT_EVENTUALLY(b->field->hasFocus());
+    QStringList ids{"b"};
+    for (int i = 0; i < 30; ++i)
+        ids << QStringLiteral("n%1").arg(i, 2, 10, QLatin1Char('0'));
+    roster.show(bowlers(ids));
+    EXPECT_EQ(roster.row(QStringLiteral("b")), b);
+    EXPECT_TRUE(b->field->hasFocus());
+    EXPECT_EQ(roster.list->keys(), ids);
+    QStringList upper;
+    for (const QString& id : ids)
+        upper << id.toUpper();
+    EXPECT_EQ(visibleNames(), upper);
+    EXPECT_TRUE(roster.row(QStringLiteral("n29"))->isVisible());
+}
+
 namespace {
 
 struct MatchRow {
