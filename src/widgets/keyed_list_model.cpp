@@ -68,6 +68,7 @@ void KeyedListModel::resetRows(const QList<Row>& input)
         m_rows << row;
     }
     endResetModel();
+    emit rowsSet();
 }
 
 void KeyedListModel::setRows(const QList<Row>& input)
@@ -88,6 +89,7 @@ void KeyedListModel::setRows(const QList<Row>& input)
         m_rows = rows;
         m_keys = keys;
         endResetModel();
+        emit rowsSet();
         return;
     }
     // Removed keys, a run at a time from the end.
@@ -138,6 +140,7 @@ void KeyedListModel::setRows(const QList<Row>& input)
         endInsertRows();
         i = end;
     }
+    emit rowsSet();
 }
 
 namespace {
@@ -202,6 +205,10 @@ void PaintedListView::setUp(Painter painter)
         connect(m_model, signal, this, &PaintedListView::rowsChanged);
     connect(m_model, &QAbstractItemModel::rowsMoved, this, &PaintedListView::rowsChanged);
     connect(m_model, &QAbstractItemModel::modelReset, this, &PaintedListView::rowsChanged);
+    // Lay the rows out at once rather than at the next pass of the event
+    // loop: the page's layout and the paint that follow then see them in
+    // one pass, instead of painting the page twice.
+    connect(m_model, &KeyedListModel::rowsSet, this, [this] { executeDelayedItemsLayout(); });
     connect(m_model, &QAbstractItemModel::dataChanged, this, [this] {
         rowsChanged();
         // A changed value may change its row's height: QListView measures

@@ -48,6 +48,10 @@ public:
     QString keyAt(int row) const { return m_rows.value(row).key; }
     QVariant valueAt(int row) const { return m_rows.value(row).value; }
 
+signals:
+    // setRows() or resetRows() is done (after all its changes).
+    void rowsSet();
+
 private:
     QList<Row> m_rows;
     QSet<QString> m_keys;
