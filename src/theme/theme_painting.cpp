@@ -4,8 +4,10 @@
 #include <QFontMetricsF>
 #include <QImage>
 #include <QPainter>
+#include <QPaintEngine>
 #include <QPainterPath>
 #include <cmath>
+#include <memory>
 
 namespace velmora {
 
@@ -58,6 +60,22 @@ QImage blurredBox(QSizeF size, qreal radius, qreal sigma, int margin)
     return mask;
 }
 
+// The part of the painter's logical space that a paint can change: the
+// system clip (a widget's paint region) and the painter's own clip, or a
+// null rect when nothing bounds it.
+QRect reachableRect(const QPainter& painter)
+{
+    QRectF reach;
+    if (QPaintEngine* engine = painter.paintEngine()) {
+        const QRegion system = engine->systemClip();
+        if (!system.isEmpty())
+            reach = painter.deviceTransform().inverted().mapRect(QRectF(system.boundingRect()));
+    }
+    if (painter.hasClipping())
+        reach = reach.isNull() ? painter.clipBoundingRect() : reach & painter.clipBoundingRect();
+    return reach.isNull() ? QRect() : reach.toAlignedRect();
+}
+
 } // namespace
 
 void paintShadow(QPainter& painter, const QRectF& box, qreal radius, const AppShadow& shadow)
@@ -104,9 +122,27 @@ void paintShadow(QPainter& painter, const QRectF& box, qreal radius, const AppSh
             const int ph = patch->height();
             const int innerW = width - 2 * k;
             const int innerH = height - 2 * k;
+            // The stretched pieces are cut to what this paint can reach (a
+            // piece taller than 32767 pixels misses Qt's scaling fast path
+            // for its per-line one, run on the thread pool): their source is
+            // one pixel wide along the stretch, so any part of them is exact.
+            const QRect reach = reachableRect(painter);
             auto piece = [&](int x, int y, int w, int h, int sx, int sy, int sw, int sh) {
-                if (w > 0 && h > 0)
-                    painter.drawImage(QRect(origin.x() + x, origin.y() + y, w, h), *patch, QRect(sx, sy, sw, sh));
+                QRect target(origin.x() + x, origin.y() + y, w, h);
+                if (sw == 1 && !reach.isNull()) {
+                    target.setLeft(std::max(target.left(), reach.left()));
+                    target.setRight(std::min(target.right(), reach.right()));
+                }
+                if (sh == 1 && !reach.isNull()) {
+                    target.setTop(std::max(target.top(), reach.top()));
+                    target.setBottom(std::min(target.bottom(), reach.bottom()));
+                }
+                if (target.width() <= 0 || target.height() <= 0)
+                    return;
+                if (sw == 1 && sh == 1) // the middle is one colour: a fill, not a scaled image
+                    painter.fillRect(target, QColor::fromRgba(qUnpremultiply(patch->pixel(sx, sy))));
+                else
+                    painter.drawImage(target, *patch, QRect(sx, sy, sw, sh));
             };
             piece(0, 0, k, k, 0, 0, k, k);
             piece(width - k, 0, k, k, pw - k, 0, k, k);
@@ -121,22 +157,36 @@ void paintShadow(QPainter& painter, const QRectF& box, qreal radius, const AppSh
         }
     }
 
-    static QCache<QString, QImage> cache(64);
+    // The tinted shadow, not only its mask, is kept: tinting a full-size
+    // image on every paint cost more than drawing it. Cost in KiB.
+    static QCache<QString, QImage> masks(64);
+    static QCache<QString, QImage> tinted(16 * 1024);
     const QString key = QStringLiteral("%1x%2 r%3 s%4").arg(shape.width()).arg(shape.height()).arg(r).arg(sigma);
-    QImage* mask = cache.object(key);
-    if (!mask) {
-        mask = new QImage(blurredBox(shape.size(), std::max<qreal>(r, 0), sigma, margin));
-        cache.insert(key, mask);
+    const QString tintedKey = key + QStringLiteral(" c%1").arg(shadow.color.rgba(), 0, 16);
+    const QImage* image = tinted.object(tintedKey);
+    std::unique_ptr<QImage> uncached;
+    if (!image) {
+        QImage* mask = masks.object(key);
+        if (!mask) {
+            mask = new QImage(blurredBox(shape.size(), std::max<qreal>(r, 0), sigma, margin));
+            masks.insert(key, mask);
+        }
+        auto made = std::make_unique<QImage>(mask->size(), QImage::Format_ARGB32_Premultiplied);
+        made->fill(Qt::transparent);
+        {
+            QPainter p(made.get());
+            p.drawImage(0, 0, *mask);
+            p.setCompositionMode(QPainter::CompositionMode_SourceIn);
+            p.fillRect(made->rect(), shadow.color);
+        }
+        const qsizetype cost = std::max<qsizetype>(1, made->sizeInBytes() / 1024);
+        image = made.get();
+        if (cost <= tinted.maxCost())
+            tinted.insert(tintedKey, made.release(), cost);
+        else
+            uncached = std::move(made);
     }
-    QImage tinted(mask->size(), QImage::Format_ARGB32_Premultiplied);
-    tinted.fill(Qt::transparent);
-    {
-        QPainter p(&tinted);
-        p.drawImage(0, 0, *mask);
-        p.setCompositionMode(QPainter::CompositionMode_SourceIn);
-        p.fillRect(tinted.rect(), shadow.color);
-    }
-    painter.drawImage(shape.topLeft() - QPointF(margin, margin), tinted);
+    painter.drawImage(shape.topLeft() - QPointF(margin, margin), *image);
 }
 
 AppShadow elevationShadow(const QColor& color, qreal elevation)
