@@ -60,22 +60,6 @@ QImage blurredBox(QSizeF size, qreal radius, qreal sigma, int margin)
     return mask;
 }
 
-// The part of the painter's logical space that a paint can change: the
-// system clip (a widget's paint region) and the painter's own clip, or a
-// null rect when nothing bounds it.
-QRect reachableRect(const QPainter& painter)
-{
-    QRectF reach;
-    if (QPaintEngine* engine = painter.paintEngine()) {
-        const QRegion system = engine->systemClip();
-        if (!system.isEmpty())
-            reach = painter.deviceTransform().inverted().mapRect(QRectF(system.boundingRect()));
-    }
-    if (painter.hasClipping())
-        reach = reach.isNull() ? painter.clipBoundingRect() : reach & painter.clipBoundingRect();
-    return reach.isNull() ? QRect() : reach.toAlignedRect();
-}
-
 } // namespace
 
 void paintShadow(QPainter& painter, const QRectF& box, qreal radius, const AppShadow& shadow)
@@ -187,6 +171,35 @@ void paintShadow(QPainter& painter, const QRectF& box, qreal radius, const AppSh
             uncached = std::move(made);
     }
     painter.drawImage(shape.topLeft() - QPointF(margin, margin), *image);
+}
+
+QRect reachableRect(const QPainter& painter)
+{
+    QRectF reach;
+    if (QPaintEngine* engine = painter.paintEngine()) {
+        const QRegion system = engine->systemClip();
+        if (!system.isEmpty())
+            reach = painter.deviceTransform().inverted().mapRect(QRectF(system.boundingRect()));
+    }
+    if (painter.hasClipping())
+        reach = reach.isNull() ? painter.clipBoundingRect() : reach & painter.clipBoundingRect();
+    return reach.isNull() ? QRect() : reach.toAlignedRect();
+}
+
+QRectF trimmedToReach(const QPainter& painter, const QRectF& shape, qreal keep)
+{
+    if (painter.transform().type() > QTransform::TxScale)
+        return shape;
+    const QRect reach = reachableRect(painter);
+    if (reach.isNull())
+        return shape;
+    const QRectF around = QRectF(reach).adjusted(-keep, -keep, keep, keep);
+    QRectF trimmed = shape;
+    trimmed.setLeft(std::max(shape.left(), around.left()));
+    trimmed.setRight(std::min(shape.right(), around.right()));
+    trimmed.setTop(std::max(shape.top(), around.top()));
+    trimmed.setBottom(std::min(shape.bottom(), around.bottom()));
+    return trimmed.isValid() ? trimmed : QRectF();
 }
 
 AppShadow elevationShadow(const QColor& color, qreal elevation)
