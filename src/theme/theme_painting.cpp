@@ -13,27 +13,51 @@ namespace velmora {
 
 namespace {
 
-// One box-blur pass over an 8-bit mask, horizontally or vertically.
+// One box-blur pass over an 8-bit mask, horizontally or vertically; pixels
+// outside the mask count as zero. Both passes read the image in memory order.
 void boxBlur(QImage& mask, int radius, bool horizontal)
 {
     const int w = mask.width(), h = mask.height();
-    const int lines = horizontal ? h : w, length = horizontal ? w : h;
-    std::vector<int> line(size_t(length), 0);
+    const qsizetype stride = mask.bytesPerLine();
+    uchar* const bits = mask.bits();
     const int window = 2 * radius + 1;
-    for (int l = 0; l < lines; ++l) {
-        auto pixel = [&](int i) -> uchar& {
-            return horizontal ? mask.scanLine(l)[i] : mask.scanLine(i)[l];
-        };
-        for (int i = 0; i < length; ++i)
-            line[size_t(i)] = pixel(i);
-        int sum = 0;
-        for (int i = -radius; i <= radius; ++i)
-            sum += (i >= 0 && i < length) ? line[size_t(i)] : 0;
-        for (int i = 0; i < length; ++i) {
-            pixel(i) = uchar(sum / window);
-            const int out = i - radius, in = i + radius + 1;
-            sum += (in < length ? line[size_t(in)] : 0) - (out >= 0 ? line[size_t(out)] : 0);
+    if (horizontal) {
+        std::vector<int> line(size_t(w), 0);
+        for (int y = 0; y < h; ++y) {
+            uchar* row = bits + y * stride;
+            std::copy(row, row + w, line.begin());
+            int sum = 0;
+            for (int i = 0; i <= radius && i < w; ++i)
+                sum += line[size_t(i)];
+            for (int i = 0; i < w; ++i) {
+                row[i] = uchar(sum / window);
+                const int out = i - radius, in = i + radius + 1;
+                if (in < w)
+                    sum += line[size_t(in)];
+                if (out >= 0)
+                    sum -= line[size_t(out)];
+            }
         }
+        return;
+    }
+    const std::vector<uchar> source(bits, bits + stride * h);
+    std::vector<int> sum(size_t(w), 0);
+    auto add = [&](int y, int sign) {
+        const uchar* row = source.data() + y * stride;
+        for (int x = 0; x < w; ++x)
+            sum[size_t(x)] += sign * row[x];
+    };
+    for (int i = 0; i <= radius && i < h; ++i)
+        add(i, 1);
+    for (int y = 0; y < h; ++y) {
+        uchar* row = bits + y * stride;
+        for (int x = 0; x < w; ++x)
+            row[x] = uchar(sum[size_t(x)] / window);
+        const int out = y - radius, in = y + radius + 1;
+        if (in < h)
+            add(in, 1);
+        if (out >= 0)
+            add(out, -1);
     }
 }
 
