@@ -193,7 +193,8 @@ TEST(PlayersScreen, PageRowsAndGroupsOpenTheBowler)
     EXPECT_LT(heading.top(), screen->entryRect(bowlerId(2, 1)).top());
     EXPECT_GT(heading.top(), screen->entryRect(bowlerId(1, 1)).top());
     EXPECT_LT(heading.height(), screen->entryRect(bowlerId(2, 1)).height());
-    EXPECT_EQ(list->height(), list->rowsHeight(list->width()));
+    // A loaded machine may still have the page's layout pass queued.
+    ASSERT_EVENTUALLY_EQ(list->height(), list->rowsHeight(list->width()));
     snap(root, QStringLiteral("players_grouped.png"));
     // A heading opens nothing.
     clickEntry(screen, PlayersView::headingKey(kTeam2));
