@@ -5,7 +5,7 @@
 namespace velmora {
 namespace {
 
-Json optionalIntJson(const std::optional<int>& v) { return v ? Json(*v) : Json(nullptr); }
+Json intOrNullJson(const std::optional<int>& v) { return v ? Json(*v) : Json(nullptr); }
 
 } // namespace
 
@@ -283,7 +283,7 @@ Json LeagueMatchup::toJson() const
     out["status"] = enumJson(status);
     out["matchId"] = optionalTextJson(matchId);
     out["scorecardModeAtStart"] = optionalEnumJson(scorecardModeAtStart);
-    out["scoringLaneNumber"] = optionalIntJson(scoringLaneNumber);
+    out["scoringLaneNumber"] = intOrNullJson(scoringLaneNumber);
     out["team1NameSnapshot"] = optionalTextJson(team1NameSnapshot);
     out["team2NameSnapshot"] = optionalTextJson(team2NameSnapshot);
     return out;

@@ -8,7 +8,7 @@
 namespace velmora {
 namespace {
 
-bool isBlank(const std::optional<QString>& text) { return !text || trimText(*text).isEmpty(); }
+bool isBlankOrUnset(const std::optional<QString>& text) { return !text || trimText(*text).isEmpty(); }
 
 // Durations come from JSON numbers only: rounded half away from zero, clamped.
 std::optional<int> readSeconds(const Json& value)
@@ -22,7 +22,7 @@ std::optional<int> readSeconds(const Json& value)
     return int(rounded);
 }
 
-bool isAsciiDigit(QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); }
+bool isDateDigit(QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); }
 
 // Keeps only text of the exact shape dddd-dd-dd (after trimming).
 std::optional<QString> readDateKey(const Json& value)
@@ -32,7 +32,7 @@ std::optional<QString> readDateKey(const Json& value)
         return std::nullopt;
     for (int i = 0; i < 10; ++i) {
         const bool dash = i == 4 || i == 7;
-        if (dash ? text[i] != QLatin1Char('-') : !isAsciiDigit(text[i]))
+        if (dash ? text[i] != QLatin1Char('-') : !isDateDigit(text[i]))
             return std::nullopt;
     }
     return text;
@@ -51,12 +51,12 @@ bool isWithinDates(const TvAdItem& item, const QString& key)
 
 // --- TvAdItem ------------------------------------------------------------------
 
-bool TvAdItem::isDefault() const { return isBlank(advertiser) && !seconds && !startDate && !endDate && enabled; }
+bool TvAdItem::isDefault() const { return isBlankOrUnset(advertiser) && !seconds && !startDate && !endDate && enabled; }
 
 Json TvAdItem::toJson() const
 {
     Json j = Json::object();
-    if (!isBlank(advertiser))
+    if (!isBlankOrUnset(advertiser))
         j["advertiser"] = *advertiser;
     if (seconds)
         j["seconds"] = *seconds;
@@ -73,7 +73,7 @@ TvAdItem TvAdItem::fromJson(const Json& json)
     requireObject(json, "TvAdItem");
     TvAdItem item;
     item.advertiser = readOptionalText(field(json, "advertiser"));
-    if (isBlank(item.advertiser))
+    if (isBlankOrUnset(item.advertiser))
         item.advertiser.reset();
     item.seconds = readSeconds(field(json, "seconds"));
     item.startDate = readDateKey(field(json, "startDate"));
@@ -147,7 +147,7 @@ TvAdSettings TvAdSettings::fromJson(const Json& json)
     return s;
 }
 
-bool TvAdSettings::hasCustomFolder() const { return !isBlank(folderPath); }
+bool TvAdSettings::hasCustomFolder() const { return !isBlankOrUnset(folderPath); }
 
 TvAdItem TvAdSettings::itemFor(const QString& fileName) const
 {

@@ -9,7 +9,7 @@ namespace velmora::score_entry {
 
 namespace {
 
-bool isBlank(const QString& text) { return trimText(text).isEmpty(); }
+bool scoreEntryIsBlank(const QString& text) { return trimText(text).isEmpty(); }
 
 qsizetype teamScoreIndex(const MatchGame& game, const QString& teamId)
 {
@@ -73,7 +73,7 @@ std::optional<LeagueMatch> recordAttempt(const LeagueMatch& match, const BowlerA
     }
     if (lineupIndex < frame.attempts.size()) {
         BowlerAttempt& standing = frame.attempts[lineupIndex];
-        if (standing.ballsRecorded < 2 && !isEmptyAttempt(standing) && !isBlank(attempt.ball2Result)) {
+        if (standing.ballsRecorded < 2 && !isEmptyAttempt(standing) && !scoreEntryIsBlank(attempt.ball2Result)) {
             // The second ball of the turn whose first ball stands.
             standing = standing.copyWith({.ball2Result = attempt.ball2Result,
                                           .totalScored = standing.totalScored + attempt.totalScored,
@@ -106,11 +106,11 @@ std::optional<LeagueMatch> clearAttemptBall(const LeagueMatch& match, int ball, 
         return std::nullopt;
     BowlerAttempt& standing = frame.attempts[lineupIndex];
     if (ball == 1) {
-        if (!isBlank(standing.ball2Result))
+        if (!scoreEntryIsBlank(standing.ball2Result))
             return std::nullopt;
         standing = buildPendingAttempt(standing.bowlerId);
     } else {
-        if (isBlank(standing.ball2Result))
+        if (scoreEntryIsBlank(standing.ball2Result))
             return std::nullopt;
         standing = attemptFromMarks(standing.ball1Result, QString(), standing.bowlerId);
     }

@@ -16,7 +16,7 @@ namespace {
 const QString kSeparator = QStringLiteral("  -  ");
 const QString kUnassigned = QStringLiteral("Unassigned");
 
-int saturated(qint64 value) { return value > INT_MAX ? INT_MAX : (value < INT_MIN ? INT_MIN : int(value)); }
+int standingsSaturated(qint64 value) { return value > INT_MAX ? INT_MAX : (value < INT_MIN ? INT_MIN : int(value)); }
 
 // Ringer and split marks of one turn. Most marks are digits or "-": only a
 // mark that starts with R or S (after trimming), or with a character outside
@@ -216,7 +216,7 @@ public:
         QList<LeagueLeaderboardEntry> board;
         for (const Bowler& b : m_bowlers)
             if (b.known && b.hasAttempts)
-                board.append(LeagueLeaderboardEntry{b.id, b.name, saturated(b.pins)});
+                board.append(LeagueLeaderboardEntry{b.id, b.name, standingsSaturated(b.pins)});
         std::stable_sort(board.begin(), board.end(), countingEntryBefore);
         return board;
     }
@@ -394,7 +394,7 @@ private:
         }
         if (m_options.bowlerBoards)
             for (const Tally& t : series)
-                m_series.append(Performance{saturated(t.pins), t.bowler, t.team, detailFor(t.team, day, date)});
+                m_series.append(Performance{standingsSaturated(t.pins), t.bowler, t.team, detailFor(t.team, day, date)});
         if (m_options.teamBoards) {
             for (const QString& teamId : {match.team1Id, match.team2Id}) {
                 const int value = seriesTotal(match, teamId);
@@ -450,8 +450,8 @@ private:
                 b.hasAttempts = true;
                 tally(games, bowler, attempt.totalScored, team);
                 if (const MarkCounts marks = marksOf(attempt); marks.ringers || marks.splits) {
-                    b.ringers = saturated(qint64(b.ringers) + marks.ringers);
-                    b.splits = saturated(qint64(b.splits) + marks.splits);
+                    b.ringers = standingsSaturated(qint64(b.ringers) + marks.ringers);
+                    b.splits = standingsSaturated(qint64(b.splits) + marks.splits);
                 }
             }
         }
@@ -462,7 +462,7 @@ private:
             return;
         const int detail = detailFor(team, day, date);
         for (const Tally& t : games)
-            m_games.append(Performance{saturated(t.pins), t.bowler, team, detail});
+            m_games.append(Performance{standingsSaturated(t.pins), t.bowler, team, detail});
     }
 
     const RecordMap<Team>* m_teams; // during the walk only
@@ -588,7 +588,7 @@ QList<StandingRow> leagueStandings(const QList<Team>& leagueTeams, const MatchRe
     rows.reserve(leagueTeams.size());
     for (const Team& team : leagueTeams) {
         const Counters& c = counters[team.id];
-        rows.append(StandingRow{team, c.wins, c.ties, c.losses, saturated(c.pins), c.highSeries, c.highGame});
+        rows.append(StandingRow{team, c.wins, c.ties, c.losses, standingsSaturated(c.pins), c.highSeries, c.highGame});
     }
     std::stable_sort(rows.begin(), rows.end(), standingRowBefore);
     return rows;

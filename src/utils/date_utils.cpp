@@ -19,12 +19,12 @@ QString monthShort(int month) { return englishLocale().monthName(month, QLocale:
 QString monthLong(int month) { return englishLocale().monthName(month, QLocale::LongFormat); }
 
 // The year as written by the "y" pattern: no padding.
-QString yearText(int year) { return QString::number(year); }
+QString plainYearText(int year) { return QString::number(year); }
 
 QString shortDateText(const QDate& d)
 {
     return monthShort(d.month()) + QLatin1Char(' ') + QString::number(d.day()) + QStringLiteral(", ") +
-           yearText(d.year());
+           plainYearText(d.year());
 }
 
 } // namespace
@@ -35,7 +35,7 @@ QString formatLongDate(const DateTime& date)
 {
     const QDate d = date.date();
     return weekdayName(d.dayOfWeek()) + QStringLiteral(", ") + monthLong(d.month()) + QLatin1Char(' ') +
-           QString::number(d.day()) + QStringLiteral(", ") + yearText(d.year());
+           QString::number(d.day()) + QStringLiteral(", ") + plainYearText(d.year());
 }
 
 QString formatDateTime(const DateTime& date)

@@ -15,7 +15,7 @@ namespace {
 
 // --- Backup ----------------------------------------------------------------------------
 
-QString pad(int value, int width) { return QStringLiteral("%1").arg(value, width, 10, QLatin1Char('0')); }
+QString zeroPadded(int value, int width) { return QStringLiteral("%1").arg(value, width, 10, QLatin1Char('0')); }
 
 } // namespace
 
@@ -44,8 +44,8 @@ QString backupLabelSlug(const QString& label)
 QString exportTimestamp(const DateTime& time)
 {
     const DateTime local = time.toLocal();
-    return pad(local.year(), 4) + pad(local.month(), 2) + pad(local.day(), 2) + u'_' + pad(local.hour(), 2) +
-           pad(local.minute(), 2) + pad(local.second(), 2);
+    return zeroPadded(local.year(), 4) + zeroPadded(local.month(), 2) + zeroPadded(local.day(), 2) + u'_' +
+           zeroPadded(local.hour(), 2) + zeroPadded(local.minute(), 2) + zeroPadded(local.second(), 2);
 }
 
 QString backupFileName(const QString& label, const DateTime& time)

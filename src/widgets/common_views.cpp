@@ -23,8 +23,8 @@ namespace velmora {
 namespace {
 
 constexpr quint32 kParchmentBorder = 0xFFE7D7BC;
-constexpr quint32 kAmber = 0xFFC9862F;
-constexpr quint32 kBrick = 0xFFA43722;
+constexpr quint32 kCommonViewsAmber = 0xFFC9862F;
+constexpr quint32 kCommonViewsBrick = 0xFFA43722;
 
 QColor surfaceAt(qreal opacity) { return withOpacity(appTheme().role(&MaterialScheme::surface), opacity); }
 QColor muted() { return appTheme().role(&MaterialScheme::onSurfaceVariant); }
@@ -303,9 +303,9 @@ void SectionCard::paintEvent(QPaintEvent*)
 
 namespace {
 
-class IconTile : public QWidget {
+class SettingIconTile : public QWidget {
 public:
-    IconTile(MaterialIcon icon, QSize size, qreal radius, const QColor& fill, qreal iconSize, const QColor& iconColor)
+    SettingIconTile(MaterialIcon icon, QSize size, qreal radius, const QColor& fill, qreal iconSize, const QColor& iconColor)
         : m_icon(icon), m_radius(radius), m_fill(fill), m_iconSize(iconSize), m_iconColor(iconColor)
     {
         setFixedSize(size);
@@ -338,7 +338,8 @@ SummaryCard::SummaryCard(const QString& label, const QString& value, MaterialIco
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(16, 16, 16, 16);
     row->setSpacing(14);
-    row->addWidget(new IconTile(icon, QSize(48, 48), 16, withOpacity(argbColor(kAmber), 0.18), 24, argbColor(kBrick)),
+    row->addWidget(new SettingIconTile(icon, QSize(48, 48), 16, withOpacity(argbColor(kCommonViewsAmber), 0.18), 24,
+                                       argbColor(kCommonViewsBrick)),
                    0, Qt::AlignVCenter);
     auto* column = new QVBoxLayout;
     column->setSpacing(4);
@@ -442,7 +443,7 @@ protected:
         clip.addRoundedRect(tile, 22, 22);
         p.setClipPath(clip);
         if (m_logo.isNull()) {
-            p.fillRect(tile, withOpacity(argbColor(kAmber), 0.18));
+            p.fillRect(tile, withOpacity(argbColor(kCommonViewsAmber), 0.18));
             paintMaterialIcon(p, tile, MaterialIcon::sportsScore, 38, argbColor(kInkBrown));
             return;
         }
@@ -549,7 +550,7 @@ SettingTile::SettingTile(const QString& title, MaterialIcon icon, const std::opt
     setText(title);
     setCursor(Qt::PointingHandCursor);
     setAttribute(Qt::WA_Hover);
-    auto* tile = new IconTile(icon, QSize(40, 40), 15, {}, 22, {});
+    auto* tile = new SettingIconTile(icon, QSize(40, 40), 15, {}, 22, {});
     tile->fillFn = [] { return withOpacity(appTheme().role(&MaterialScheme::primaryContainer), 0.45); };
     tile->iconColorFn = [] { return appTheme().primary; };
     auto* chevron = new MaterialIconView(MaterialIcon::chevronRight, 24, muted());

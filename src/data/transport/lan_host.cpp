@@ -56,7 +56,7 @@ qint64 monotonicMs()
 using plain_socket::receiveSome;
 using plain_socket::setNonBlocking;
 
-void closeDescriptor(qintptr descriptor) { plain_socket::close(descriptor); }
+void closePeerDescriptor(qintptr descriptor) { plain_socket::close(descriptor); }
 } // namespace
 
 
@@ -245,7 +245,7 @@ void LanHost::accept(qintptr descriptor)
     const bool known = ::getpeername(int(descriptor), reinterpret_cast<sockaddr*>(&peer), &peerLength) == 0;
 #endif
     if (!known || !setNonBlocking(descriptor)) {
-        closeDescriptor(descriptor);
+        closePeerDescriptor(descriptor);
         return;
     }
     quint16 peerPort = 0;
@@ -259,13 +259,13 @@ void LanHost::accept(qintptr descriptor)
     ClubTransportBinding* binding = m_transport.m_binding;
     if (!binding || trimText(binding->clubId()).isEmpty()) {
         lanLog(QStringLiteral("Rejected client socket from ") + key + QStringLiteral(" because no club is configured"));
-        closeDescriptor(descriptor);
+        closePeerDescriptor(descriptor);
         return;
     }
     if (waitingFrom(address) >= config.maxPendingConnectionsPerAddress) {
         lanLog(QStringLiteral("Rejected client socket from ") + key
                + QStringLiteral(" because too many connections from it await their hello"));
-        closeDescriptor(descriptor);
+        closePeerDescriptor(descriptor);
         return;
     }
     auto pending = std::make_shared<Pending>();
@@ -276,7 +276,7 @@ void LanHost::accept(qintptr descriptor)
     pending->lines.setMaxLineBytes(config.maxPreHelloBytes + 1);
     pending->deadline = monotonicMs() + config.helloDeadline.count();
     if (!m_watch->add(descriptor, pending.get())) {
-        closeDescriptor(descriptor);
+        closePeerDescriptor(descriptor);
         return;
     }
     lanLog(QStringLiteral("Accepted client socket from ") + key);
@@ -297,7 +297,7 @@ void LanHost::dropPending(qintptr descriptor)
         m_pendingPerAddress.erase(count);
     m_watch->remove(descriptor);
     if (pending->descriptor >= 0)
-        closeDescriptor(pending->descriptor);
+        closePeerDescriptor(pending->descriptor);
     pending->descriptor = -1;
 }
 
@@ -354,7 +354,7 @@ void LanHost::promote(Pending& pending)
     dropPending(descriptor);
     auto* socket = new QTcpSocket;
     if (!socket->setSocketDescriptor(descriptor)) {
-        closeDescriptor(descriptor);
+        closePeerDescriptor(descriptor);
         delete socket;
         return;
     }

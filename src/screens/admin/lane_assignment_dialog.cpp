@@ -19,7 +19,7 @@ namespace velmora {
 namespace {
 
 constexpr int kPairLabelWidth = 92;
-constexpr int kRowGap = 12;
+constexpr int kLaneAssignmentDialogRowGap = 12;
 constexpr int kScrollHeight = 420;
 constexpr int kRowHeight = 86;
 
@@ -39,7 +39,7 @@ LaneAssignmentDialog::LaneAssignmentDialog(std::shared_ptr<QList<AssignmentDraft
     auto* content = new QWidget;
     auto* column = new QVBoxLayout(content);
     column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(kRowGap);
+    column->setSpacing(kLaneAssignmentDialogRowGap);
     QList<QLabel*> pairLabels;
     for (int i = 0; i < m_rows->size(); ++i) {
         const AssignmentDraft& draft = m_rows->at(i);
@@ -47,7 +47,7 @@ LaneAssignmentDialog::LaneAssignmentDialog(std::shared_ptr<QList<AssignmentDraft
         line->setObjectName(QStringLiteral("assignmentRow%1").arg(i));
         auto* row = new QHBoxLayout(line);
         row->setContentsMargins(0, 0, 0, 0);
-        row->setSpacing(kRowGap);
+        row->setSpacing(kLaneAssignmentDialogRowGap);
         auto* pair = new QLabel(texts.pairLabel(draft.lanePair, formatLanePair(draft.lanePair)));
         pair->setObjectName(QStringLiteral("pairLabel"));
         pair->setTextFormat(Qt::PlainText);

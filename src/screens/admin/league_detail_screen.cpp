@@ -37,7 +37,7 @@ namespace velmora {
 namespace {
 
 constexpr int kColumnGap = 24;
-constexpr int kRowGap = 12;
+constexpr int kLeagueDetailScreenRowGap = 12;
 constexpr int kCardGap = 18;
 constexpr int kLeaderGap = 14;
 constexpr int kChipGap = 10;
@@ -190,7 +190,7 @@ QWidget* LeagueDetailScreen::buildPage()
     m_summaryLayout = new QGridLayout(m_summaryGrid);
     m_summaryLayout->setContentsMargins(0, 0, 0, 0);
     m_summaryLayout->setHorizontalSpacing(kColumnGap);
-    m_summaryLayout->setVerticalSpacing(kRowGap);
+    m_summaryLayout->setVerticalSpacing(kLeagueDetailScreenRowGap);
     for (const QString& label : {texts.season(), texts.bowlingDay(), texts.teams(), texts.startDate(), texts.startTime(),
                                  texts.bowlers(), texts.currentWeek(), texts.gamesPerNightShort(), texts.absenteeRule(),
                                  texts.copiedFrom()}) {

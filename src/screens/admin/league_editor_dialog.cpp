@@ -28,7 +28,7 @@ namespace velmora {
 
 namespace {
 
-constexpr int kScrollHeight = 520;
+constexpr int kLeagueEditorDialogScrollHeight = 520;
 const QDate kFirstPickableDay(2024, 1, 1);
 const QDate kLastPickableDay(2100, 1, 1);
 
@@ -37,7 +37,7 @@ QString modeValue(LeagueCreationMode mode)
     return mode == LeagueCreationMode::blank ? QStringLiteral("blank") : QStringLiteral("copyExisting");
 }
 
-QLabel* plainText(const QString& text, const QString& name)
+QLabel* leagueEditorDialogPlainText(const QString& text, const QString& name)
 {
     auto* label = new QLabel(text);
     label->setTextFormat(Qt::PlainText);
@@ -116,7 +116,7 @@ LeagueEditorDialog::LeagueEditorDialog(const AppStore& store, const AppLocalizat
     form->addWidget(m_suggested);
 
     auto* timeRow = new QHBoxLayout;
-    m_timeText = plainText(QString(), QStringLiteral("startTimeText"));
+    m_timeText = leagueEditorDialogPlainText(QString(), QStringLiteral("startTimeText"));
     m_pickTime = new AppButton(texts.pickTime(), AppButton::Kind::outlined);
     m_pickTime->setObjectName(QStringLiteral("pickTimeButton"));
     connect(m_pickTime, &QAbstractButton::clicked, this, [this] { openTimePicker(); });
@@ -124,7 +124,7 @@ LeagueEditorDialog::LeagueEditorDialog(const AppStore& store, const AppLocalizat
     timeRow->addWidget(m_pickTime);
     form->addLayout(timeRow);
     auto* dateRow = new QHBoxLayout;
-    m_dateText = plainText(QString(), QStringLiteral("startDateText"));
+    m_dateText = leagueEditorDialogPlainText(QString(), QStringLiteral("startDateText"));
     m_pickDate = new AppButton(l10n.pickDate(), AppButton::Kind::outlined);
     m_pickDate->setObjectName(QStringLiteral("pickDateButton"));
     connect(m_pickDate, &QAbstractButton::clicked, this, [this] { openDatePicker(); });
@@ -162,8 +162,8 @@ LeagueEditorDialog::LeagueEditorDialog(const AppStore& store, const AppLocalizat
     connect(m_games->lineEdit(), &QLineEdit::textChanged, this, [this](const QString& t) { m_state.gamesPerNight = t; });
     form->addWidget(m_games);
 
-    auto* lineupHeading = plainText(texts.matchLineup(), QStringLiteral("matchLineupHeading"));
-    auto* lineupText = plainText(texts.matchLineupText(), QStringLiteral("matchLineupText"));
+    auto* lineupHeading = leagueEditorDialogPlainText(texts.matchLineup(), QStringLiteral("matchLineupHeading"));
+    auto* lineupText = leagueEditorDialogPlainText(texts.matchLineupText(), QStringLiteral("matchLineupText"));
     form->addWidget(lineupHeading);
     form->addWidget(lineupText);
 
@@ -202,7 +202,7 @@ LeagueEditorDialog::LeagueEditorDialog(const AppStore& store, const AppLocalizat
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll->setFixedWidth(kWidth);
-    scroll->setFixedHeight(kScrollHeight);
+    scroll->setFixedHeight(kLeagueEditorDialogScrollHeight);
     body()->addWidget(scroll);
 
     addAnswer(l10n.cancel(), false, AppButton::Kind::text, QStringLiteral("cancelButton"));

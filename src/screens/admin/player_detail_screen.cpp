@@ -31,9 +31,9 @@ namespace {
 constexpr int kSideBySideWidth = 900;
 constexpr int kGap = 18;
 constexpr int kStatTileWidth = 180;
-constexpr int kEditorWidth = 460;
+constexpr int kPlayerDetailScreenEditorWidth = 460;
 
-QLabel* plainText(const QString& text, const char* name = "")
+QLabel* playerDetailScreenPlainText(const QString& text, const char* name = "")
 {
     auto* label = new QLabel(text);
     label->setTextFormat(Qt::PlainText);
@@ -54,7 +54,7 @@ QWidget* gridLine(const QStringList& cells, const QList<int>& stretches, bool he
     row->setSpacing(8);
     QList<QLabel*> labels;
     for (qsizetype i = 0; i < cells.size(); ++i) {
-        auto* label = plainText(cells[i], "gridCell");
+        auto* label = playerDetailScreenPlainText(cells[i], "gridCell");
         label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
         row->addWidget(label, stretches.value(i, 1));
         labels << label;
@@ -104,7 +104,7 @@ PlayerDetailScreen::PlayerDetailScreen(const ViewContext& context, QString playe
     m_notFound = new QWidget;
     m_notFound->setObjectName(QStringLiteral("bowlerNotFound"));
     auto* notFoundLayout = new QVBoxLayout(m_notFound);
-    auto* notFoundText = plainText(l10n().bowlerNotFound(), "bowlerNotFoundText");
+    auto* notFoundText = playerDetailScreenPlainText(l10n().bowlerNotFound(), "bowlerNotFoundText");
     notFoundText->setAlignment(Qt::AlignCenter);
     notFoundLayout->addWidget(notFoundText, 1);
     m_pages->addWidget(m_notFound);
@@ -178,7 +178,7 @@ QWidget* PlayerDetailScreen::buildPage()
     membershipColumn->addSpacing(18);
     membershipColumn->addWidget(new Divider);
     membershipColumn->addSpacing(18);
-    auto* lifetimeHeading = plainText(texts.lifetimeAchievementsTitle(), "lifetimeHeading");
+    auto* lifetimeHeading = playerDetailScreenPlainText(texts.lifetimeAchievementsTitle(), "lifetimeHeading");
     membershipColumn->addWidget(lifetimeHeading);
     membershipColumn->addSpacing(12);
     m_achievementsGrid = new QWidget;
@@ -221,8 +221,8 @@ QWidget* PlayerDetailScreen::buildPage()
         auto* tileColumn = new QVBoxLayout(tile);
         tileColumn->setContentsMargins(0, 0, 0, 0);
         tileColumn->setSpacing(2);
-        auto* label = plainText(QString(), "statLabel");
-        auto* value = plainText(QString(), "statValue");
+        auto* label = playerDetailScreenPlainText(QString(), "statLabel");
+        auto* value = playerDetailScreenPlainText(QString(), "statValue");
         tileColumn->addWidget(label);
         tileColumn->addWidget(value);
         m_statLabels << label;
@@ -369,7 +369,7 @@ QCoro::Task<> PlayerDetailScreen::editTask()
     // A stored date that does not read as one opens the editor on today.
     const std::optional<DateTime> signup = tryParseDate(player->signupDate);
     BowlerFormOptions options{.title = l10n().editBowlerTitle(),
-                              .width = kEditorWidth,
+                              .width = kPlayerDetailScreenEditorWidth,
                               .firstName = player->firstName,
                               .lastName = player->lastName,
                               .nickname = player->nickname,

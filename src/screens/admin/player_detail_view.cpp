@@ -26,7 +26,7 @@ QString memberSinceText(const Player& player)
     return date ? QString::number(date->year()) : player.signupDate;
 }
 
-QString orNotSet(const QString& text, const AppLocalizations& texts)
+QString playerDetailViewOrNotSet(const QString& text, const AppLocalizations& texts)
 {
     return text.isEmpty() ? texts.valueNotSet() : text;
 }
@@ -99,9 +99,9 @@ PlayerDetailView PlayerDetailView::build(const AppStore& store, const QString& p
         {texts.bowlerIdLabel(), player->id},
         {texts.firstNameLabel(), player->firstName},
         {texts.lastNameLabel(), player->lastName},
-        {texts.nicknameLabel(), orNotSet(player->nickname, texts)},
-        {texts.phoneLabel(), orNotSet(player->phone, texts)},
-        {texts.emailLabel(), orNotSet(player->email, texts)},
+        {texts.nicknameLabel(), playerDetailViewOrNotSet(player->nickname, texts)},
+        {texts.phoneLabel(), playerDetailViewOrNotSet(player->phone, texts)},
+        {texts.emailLabel(), playerDetailViewOrNotSet(player->email, texts)},
         {texts.sexLabel(), sex},
         {texts.signupDateLabel(), signupDateText(*player)},
         {texts.memberSinceLabel(), memberSinceText(*player)},

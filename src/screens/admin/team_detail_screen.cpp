@@ -29,11 +29,11 @@ namespace velmora {
 
 namespace {
 
-constexpr int kSideBySideWidth = 900;
-constexpr int kGap = 18;
+constexpr int kTeamDetailScreenSideBySideWidth = 900;
+constexpr int kTeamDetailScreenGap = 18;
 constexpr int kRemoveDialogWidth = 380;
 
-QLabel* plainText(const QString& text, const char* name)
+QLabel* teamDetailScreenPlainText(const QString& text, const char* name)
 {
     auto* label = new QLabel(text);
     label->setTextFormat(Qt::PlainText);
@@ -58,7 +58,7 @@ TeamDetailScreen::TeamDetailScreen(const ViewContext& context, QString teamId, Q
     m_notFound = new QWidget;
     m_notFound->setObjectName(QStringLiteral("teamNotFound"));
     auto* notFoundLayout = new QVBoxLayout(m_notFound);
-    auto* notFoundText = plainText(l10n().teamNotFound(), "teamNotFoundText");
+    auto* notFoundText = teamDetailScreenPlainText(l10n().teamNotFound(), "teamNotFoundText");
     notFoundText->setAlignment(Qt::AlignCenter);
     notFoundLayout->addWidget(notFoundText, 1);
     m_pages->addWidget(m_notFound);
@@ -98,7 +98,7 @@ QWidget* TeamDetailScreen::buildPage()
     bannerRow->setSpacing(12);
     bannerRow->addWidget(new MaterialIconView(MaterialIcon::lock, 22, argbColor(SettingsNotice::kIcon)), 0,
                          Qt::AlignVCenter);
-    auto* bannerText = plainText(texts.rosterLockedBanner(), "rosterLockText");
+    auto* bannerText = teamDetailScreenPlainText(texts.rosterLockedBanner(), "rosterLockText");
     bannerRow->addWidget(bannerText, 1);
     m_override = new AppButton(texts.adminOverride(), AppButton::Kind::text);
     m_override->setObjectName(QStringLiteral("adminOverrideButton"));
@@ -118,7 +118,7 @@ QWidget* TeamDetailScreen::buildPage()
     auto* achievements = new QWidget;
     auto* achievementColumn = new QVBoxLayout(achievements);
     achievementColumn->setContentsMargins(0, 0, 0, 0);
-    m_noMatches = plainText(texts.noCompletedMatchesYet(), "noCompletedMatchesText");
+    m_noMatches = teamDetailScreenPlainText(texts.noCompletedMatchesYet(), "noCompletedMatchesText");
     achievementColumn->addWidget(m_noMatches);
     m_achievementTable = new QWidget;
     auto* tableColumn = new QVBoxLayout(m_achievementTable);
@@ -137,7 +137,7 @@ QWidget* TeamDetailScreen::buildPage()
     summaryCard->setObjectName(QStringLiteral("teamSummaryCard"));
     auto* achievementCard = new SectionCard(texts.achievementsTitle(), achievements, texts.teamAchievementsSubtitle());
     achievementCard->setObjectName(QStringLiteral("teamAchievementsCard"));
-    m_summaryRow = new ResponsiveRow({summaryCard, achievementCard}, {1, 1}, kSideBySideWidth, kGap);
+    m_summaryRow = new ResponsiveRow({summaryCard, achievementCard}, {1, 1}, kTeamDetailScreenSideBySideWidth, kTeamDetailScreenGap);
 
     // Captain and hint.
     m_captain = new FormDropdown(texts.captainLabel());
@@ -151,7 +151,7 @@ QWidget* TeamDetailScreen::buildPage()
     captainColumn->setContentsMargins(0, 0, 0, 0);
     captainColumn->setSpacing(12);
     captainColumn->addWidget(new SectionCard(texts.captainControlsTitle(), m_captain));
-    m_hint = plainText(QString(), "rosterHint");
+    m_hint = teamDetailScreenPlainText(QString(), "rosterHint");
     captainColumn->addWidget(m_hint);
 
     // Roster.
@@ -338,13 +338,13 @@ QCoro::Task<> TeamDetailScreen::removeTask(TeamDetailView::RosterRow row, QStrin
         co_return;
     auto* dialog = new DialogPanel(texts.removeBowlerTitle(), kRemoveDialogWidth);
     dialog->setObjectName(QStringLiteral("removeBowlerDialog"));
-    auto* heading = plainText(texts.removeBowlerHeading(row.name, teamName), "removeHeading");
+    auto* heading = teamDetailScreenPlainText(texts.removeBowlerHeading(row.name, teamName), "removeHeading");
     applyTextStyle(heading, appTheme().text.titleSmall.withWeight(700));
     dialog->body()->addWidget(heading);
     dialog->addMessage(texts.removeBowlerExplanation());
     if (isCaptain) {
         dialog->body()->addSpacing(12);
-        auto* note = plainText(texts.removeCaptainNote(), "removeCaptainNote");
+        auto* note = teamDetailScreenPlainText(texts.removeCaptainNote(), "removeCaptainNote");
         applyTextStyle(note, appTheme().text.bodySmall);
         dialog->body()->addWidget(note);
     }
@@ -370,10 +370,10 @@ QCoro::Task<> TeamDetailScreen::overrideSheetTask(ChoiceEntries assignable)
     auto* column = new QVBoxLayout(sheet);
     column->setContentsMargins(16, 16, 16, 16);
     column->setSpacing(8);
-    auto* heading = plainText(texts.adminRosterOverrideTitle(), "overrideHeading");
+    auto* heading = teamDetailScreenPlainText(texts.adminRosterOverrideTitle(), "overrideHeading");
     applyTextStyle(heading, appTheme().text.titleMedium.withSize(18).withWeight(700));
     column->addWidget(heading);
-    auto* explanation = plainText(texts.adminRosterOverrideExplanation(), "overrideExplanation");
+    auto* explanation = teamDetailScreenPlainText(texts.adminRosterOverrideExplanation(), "overrideExplanation");
     applyTextStyle(explanation, appTheme().text.bodyMedium);
     column->addWidget(explanation);
     auto entry = [&](const QString& title, MaterialIcon icon, const std::optional<QString>& subtitle,

@@ -14,13 +14,13 @@
 namespace velmora {
 
 namespace {
-constexpr int kEditorWidth = 420;
+constexpr int kTeamEditorWidth = 420;
 }
 
 TeamEditorPanel::TeamEditorPanel(const TeamEditorOptions& options, QWidget* parent)
     : DialogPanel(options.editing ? AppL10n::l10n(nullptr).table<TeamTexts>().editTeamTitle()
                                   : AppL10n::l10n(nullptr).table<TeamTexts>().newTeamTitle(),
-                  kEditorWidth, parent)
+                  kTeamEditorWidth, parent)
 {
     setObjectName(QStringLiteral("teamEditorDialog"));
     const AppLocalizations& l10n = AppL10n::l10n(nullptr);

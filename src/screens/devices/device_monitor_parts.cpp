@@ -23,7 +23,7 @@ namespace velmora {
 
 namespace {
 
-QLabel* plainLabel(const QString& text, bool wrap)
+QLabel* deviceMonitorPartsPlainLabel(const QString& text, bool wrap)
 {
     auto* label = new QLabel(text);
     label->setTextFormat(Qt::PlainText);
@@ -65,7 +65,7 @@ void MonitorPanel::paintEvent(QPaintEvent*)
 
 // ---- HeaderTag ----------------------------------------------------------------------
 
-HeaderTag::HeaderTag(const QString& text, QWidget* parent) : QWidget(parent), m_label(plainLabel(text, false))
+HeaderTag::HeaderTag(const QString& text, QWidget* parent) : QWidget(parent), m_label(deviceMonitorPartsPlainLabel(text, false))
 {
     setObjectName(QStringLiteral("headerTag"));
     auto* layout = new QHBoxLayout(this);
@@ -101,7 +101,7 @@ void HeaderTag::paintEvent(QPaintEvent*)
 // ---- DeviceStripCard ----------------------------------------------------------------
 
 DeviceStripCard::DeviceStripCard(const DeviceCardView& view, QWidget* parent)
-    : QAbstractButton(parent), m_name(plainLabel(view.name, true)), m_scope(plainLabel(view.scope, true)),
+    : QAbstractButton(parent), m_name(deviceMonitorPartsPlainLabel(view.name, true)), m_scope(deviceMonitorPartsPlainLabel(view.scope, true)),
       m_presence(new HeaderTag), m_role(new HeaderTag), m_version(new HeaderTag)
 {
     setObjectName(QStringLiteral("deviceCard"));
@@ -175,7 +175,7 @@ void DeviceStripCard::paintEvent(QPaintEvent*)
 // ---- MonitorInfoRow -----------------------------------------------------------------
 
 MonitorInfoRow::MonitorInfoRow(const QString& label, const QString& value, QWidget* parent)
-    : QWidget(parent), m_label(plainLabel(label, true)), m_value(plainLabel(value, true))
+    : QWidget(parent), m_label(deviceMonitorPartsPlainLabel(label, true)), m_value(deviceMonitorPartsPlainLabel(value, true))
 {
     setObjectName(QStringLiteral("monitorInfoRow"));
     m_label->setFixedWidth(108);
@@ -195,7 +195,7 @@ MonitorInfoRow::MonitorInfoRow(const QString& label, const QString& value, QWidg
 // ---- UrlRoutePill -------------------------------------------------------------------
 
 UrlRoutePill::UrlRoutePill(ViewContext context, const QString& label, QWidget* parent)
-    : QWidget(parent), m_context(context), m_caption(plainLabel(label, false)), m_value(new QLabel)
+    : QWidget(parent), m_context(context), m_caption(deviceMonitorPartsPlainLabel(label, false)), m_value(new QLabel)
 {
     setObjectName(QStringLiteral("urlRoutePill"));
     const AppLocalizations& texts = m_context.l10n();

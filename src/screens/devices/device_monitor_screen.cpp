@@ -34,7 +34,7 @@ namespace {
 constexpr int kStackedPanelMaxWidth = 520;
 constexpr int kPageMaxWidth = 1460;
 
-QLabel* textLabel(const QString& objectName, bool wrap = true)
+QLabel* deviceMonitorScreenTextLabel(const QString& objectName, bool wrap = true)
 {
     auto* label = new QLabel;
     label->setObjectName(objectName);
@@ -81,7 +81,7 @@ DeviceMonitorScreen::DeviceMonitorScreen(const ViewContext& context, Provisionin
     const AppLocalizations& texts = l10n();
 
     // Rail of registered devices.
-    auto* railTitle = textLabel(QStringLiteral("railTitle"), false);
+    auto* railTitle = deviceMonitorScreenTextLabel(QStringLiteral("railTitle"), false);
     railTitle->setText(texts.registeredDevices());
     styled(railTitle, [](const AppTheme& t) { return t.text.titleMedium.withWeight(700); });
     m_addDevice = new AppButton(texts.addDevice(), AppButton::Kind::tonal);
@@ -95,16 +95,16 @@ DeviceMonitorScreen::DeviceMonitorScreen(const ViewContext& context, Provisionin
     m_cardBox = new QWidget;
     m_cardBox->setObjectName(QStringLiteral("deviceCards"));
     m_cardFlow = new FlowLayout(m_cardBox, 12, 12);
-    m_noDevices = textLabel(QStringLiteral("noDevicesText"));
+    m_noDevices = deviceMonitorScreenTextLabel(QStringLiteral("noDevicesText"));
     m_noDevices->setText(texts.noRegisteredDevicesYet());
     secondaryText(m_noDevices);
     auto* rail = new MonitorPanel(columnOf({railHead, m_cardBox, m_noDevices}, 12));
     rail->setObjectName(QStringLiteral("deviceRail"));
 
     // Header of the chosen device.
-    m_title = textLabel(QStringLiteral("headerTitle"));
+    m_title = deviceMonitorScreenTextLabel(QStringLiteral("headerTitle"));
     styled(m_title, [](const AppTheme& t) { return t.text.headlineSmall; });
-    m_subtitle = textLabel(QStringLiteral("headerSubtitle"));
+    m_subtitle = deviceMonitorScreenTextLabel(QStringLiteral("headerSubtitle"));
     secondaryText(m_subtitle);
     m_refreshTag = new HeaderTag;
     m_refreshTag->setObjectName(QStringLiteral("refreshTag"));
@@ -131,12 +131,12 @@ DeviceMonitorScreen::DeviceMonitorScreen(const ViewContext& context, Provisionin
     header->setObjectName(QStringLiteral("deviceHeader"));
 
     // Detail: the device panel and the lane display preview.
-    m_panelEmpty = textLabel(QStringLiteral("panelEmptyText"));
+    m_panelEmpty = deviceMonitorScreenTextLabel(QStringLiteral("panelEmptyText"));
     m_panelEmpty->setText(texts.noDevicesAddOne());
     secondaryText(m_panelEmpty);
-    m_panelName = textLabel(QStringLiteral("panelName"));
+    m_panelName = deviceMonitorScreenTextLabel(QStringLiteral("panelName"));
     styled(m_panelName, [](const AppTheme& t) { return t.text.titleLarge.withWeight(700); });
-    m_panelKind = textLabel(QStringLiteral("panelKind"));
+    m_panelKind = deviceMonitorScreenTextLabel(QStringLiteral("panelKind"));
     secondaryText(m_panelKind);
     m_panelRows = columnOf({}, 0);
     m_panelRows->setObjectName(QStringLiteral("panelRows"));
@@ -145,15 +145,15 @@ DeviceMonitorScreen::DeviceMonitorScreen(const ViewContext& context, Provisionin
     m_devicePanel = new MonitorPanel(panelColumn);
     m_devicePanel->setObjectName(QStringLiteral("devicePanel"));
 
-    m_previewEmpty = textLabel(QStringLiteral("previewEmptyText"));
+    m_previewEmpty = deviceMonitorScreenTextLabel(QStringLiteral("previewEmptyText"));
     m_previewEmpty->setText(texts.noActiveLaneSession());
     secondaryText(m_previewEmpty);
     m_board = new LaneDisplayBoard;
     m_board->setTexts(context.texts);
     m_urlPill = new UrlRoutePill(context, texts.tvBrowserUrl());
-    m_previewNote = textLabel(QStringLiteral("previewNote"));
+    m_previewNote = deviceMonitorScreenTextLabel(QStringLiteral("previewNote"));
     secondaryText(m_previewNote);
-    auto* remoteNote = textLabel(QStringLiteral("remoteSubscriberNote"));
+    auto* remoteNote = deviceMonitorScreenTextLabel(QStringLiteral("remoteSubscriberNote"));
     remoteNote->setText(texts.remoteSubscriberNote());
     secondaryText(remoteNote);
     m_previewContent = columnOf({m_board, m_urlPill, m_previewNote}, 12);

@@ -27,7 +27,7 @@ namespace velmora {
 namespace {
 
 constexpr int kContentWidth = 420;
-constexpr int kLabelColumnWidth = 150;
+constexpr int kProvisioningQrDialogLabelColumnWidth = 150;
 constexpr int kQrSize = 260;
 constexpr int kQrQuietZonePx = 10;
 constexpr int kQrMargin = 12;
@@ -40,7 +40,7 @@ QWidget* valueRow(const QString& label, QLabel* value)
     layout->setContentsMargins(0, 4, 0, 4);
     layout->setSpacing(0);
     auto* labelText = new QLabel(label);
-    labelText->setFixedWidth(kLabelColumnWidth);
+    labelText->setFixedWidth(kProvisioningQrDialogLabelColumnWidth);
     value->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     value->setWordWrap(true);
     layout->addWidget(labelText, 0, Qt::AlignTop);

@@ -32,7 +32,7 @@ const QColor kLine(0, 0, 0, 166); // black at 65 %
 constexpr qreal kNameColumn = 150;
 constexpr qreal kTotalsColumn = 90;
 constexpr qreal kVersusWidth = 72;
-constexpr int kRowHeight = 36;
+constexpr int kHistoryMatchDetailScreenRowHeight = 36;
 
 QColor marbleColor(SeriesResult result)
 {
@@ -190,19 +190,19 @@ void GameRecapTable::setGame(const RecapGameView& game)
 
 // Inset 12 at the sides and top, 14 at the bottom: title 24, label 20, the
 // table of a head row and two team rows.
-QSize GameRecapTable::sizeHint() const { return {MatchSummaryView::kSheetWidth, 12 + 24 + 20 + 4 + 3 * kRowHeight + 14}; }
+QSize GameRecapTable::sizeHint() const { return {MatchSummaryView::kSheetWidth, 12 + 24 + 20 + 4 + 3 * kHistoryMatchDetailScreenRowHeight + 14}; }
 
 QRectF GameRecapTable::cellRect(int row, int column) const
 {
     const qreal left = 12;
     const qreal tableWidth = width() - 24;
     const qreal frameWidth = (tableWidth - kNameColumn - kTotalsColumn) / 6;
-    const qreal top = 12 + 24 + 20 + 4 + kRowHeight * (row + 1);
+    const qreal top = 12 + 24 + 20 + 4 + kHistoryMatchDetailScreenRowHeight * (row + 1);
     if (column == 0)
-        return {left, top, kNameColumn, qreal(kRowHeight)};
+        return {left, top, kNameColumn, qreal(kHistoryMatchDetailScreenRowHeight)};
     if (column == 7)
-        return {left + tableWidth - kTotalsColumn, top, kTotalsColumn, qreal(kRowHeight)};
-    return {left + kNameColumn + (column - 1) * frameWidth, top, frameWidth, qreal(kRowHeight)};
+        return {left + tableWidth - kTotalsColumn, top, kTotalsColumn, qreal(kHistoryMatchDetailScreenRowHeight)};
+    return {left + kNameColumn + (column - 1) * frameWidth, top, frameWidth, qreal(kHistoryMatchDetailScreenRowHeight)};
 }
 
 void GameRecapTable::paintEvent(QPaintEvent*)
@@ -229,7 +229,7 @@ void GameRecapTable::paintEvent(QPaintEvent*)
     };
     // Head row.
     for (int c = 0; c < 8; ++c) {
-        QRectF box = cellRect(0, c).translated(0, -kRowHeight);
+        QRectF box = cellRect(0, c).translated(0, -kHistoryMatchDetailScreenRowHeight);
         const QString text = c == 0 ? QString() : c == 7 ? m_totalsLabel : QString::number(c);
         cell(box, text, true, true, kHeaderFill);
     }

@@ -31,7 +31,7 @@ namespace velmora {
 namespace {
 
 constexpr auto kDelete = MaterialIcon(0xe872);
-constexpr int kCardGap = 10;
+constexpr int kHistoryScreenCardGap = 10;
 
 const HistoryTexts& historyTexts(const AppLocalizations& texts) { return texts.table<HistoryTexts>(); }
 
@@ -105,7 +105,7 @@ void paintMatchRow(QPainter& p, const QStyleOptionViewItem& option, const QVaria
 HistoryRowGeometry HistoryRowGeometry::of(const QRect& row)
 {
     HistoryRowGeometry g;
-    g.card = QRect(row.left(), row.top(), row.width(), rowHeight - kCardGap);
+    g.card = QRect(row.left(), row.top(), row.width(), rowHeight - kHistoryScreenCardGap);
     const int mid = g.card.center().y();
     g.chevron = QRect(g.card.right() - 16 - 24, mid - 12, 24, 24);
     g.remove = QRect(g.chevron.left() - 8 - 40, mid - 20, 40, 40);

@@ -15,7 +15,7 @@ const MatchGame* gameAt(const LeagueMatch& match, int gameIndex)
     return gameIndex >= 0 && gameIndex < match.gameSets.size() ? &match.gameSets[gameIndex] : nullptr;
 }
 
-const TeamGameScore* scoreOf(const LeagueMatch& match, int gameIndex, const QString& teamId)
+const TeamGameScore* scoreEntryScoreOf(const LeagueMatch& match, int gameIndex, const QString& teamId)
 {
     if (const MatchGame* game = gameAt(match, gameIndex))
         for (const TeamGameScore& score : game->teamScores)
@@ -41,7 +41,7 @@ namespace scoreentry {
 
 int currentFrame(const LeagueMatch& match, int gameIndex, const QString& teamId)
 {
-    return frameIndexFor(scoreOf(match, gameIndex, teamId), int(match.lineupSlotsForTeam(teamId).size()));
+    return frameIndexFor(scoreEntryScoreOf(match, gameIndex, teamId), int(match.lineupSlotsForTeam(teamId).size()));
 }
 
 std::optional<ScoreEntryTarget> rowTarget(const LeagueMatch& match, int gameIndex, const QString& teamId, int row)
@@ -57,7 +57,7 @@ std::optional<ScoreEntryTarget> cellTarget(const LeagueMatch& match, int gameInd
     const QList<MatchLineupSlot> lineup = match.lineupSlotsForTeam(teamId);
     if (row < 0 || row >= lineup.size())
         return std::nullopt;
-    const TeamGameScore* score = scoreOf(match, gameIndex, teamId);
+    const TeamGameScore* score = scoreEntryScoreOf(match, gameIndex, teamId);
     const int c = frameIndexFor(score, int(lineup.size()));
     const bool absent = lineup[row].isAbsent;
     if (!absent && frame != c) {
@@ -88,7 +88,7 @@ std::optional<ResolvedScoreEntryTarget> resolve(const AppStore& store, const Lea
     if (!target || !gameAt(match, gameIndex))
         return std::nullopt;
     const QList<MatchLineupSlot> lineup = match.lineupSlotsForTeam(target->teamId);
-    const TeamGameScore* score = scoreOf(match, gameIndex, target->teamId);
+    const TeamGameScore* score = scoreEntryScoreOf(match, gameIndex, target->teamId);
     if (!score || target->row < 0 || target->row >= lineup.size() || target->frameIndex < 0
         || target->frameIndex >= score->frames.size())
         return std::nullopt;
@@ -135,7 +135,7 @@ std::optional<BowlerAttempt> attemptFor(const ResolvedScoreEntryTarget& target, 
 EndFrameCheck endFrameCheck(const LeagueMatch& match, int gameIndex, const QString& teamId)
 {
     const int size = int(match.lineupSlotsForTeam(teamId).size());
-    const TeamGameScore* score = scoreOf(match, gameIndex, teamId);
+    const TeamGameScore* score = scoreEntryScoreOf(match, gameIndex, teamId);
     EndFrameCheck check;
     check.frameIndex = frameIndexFor(score, size);
     const int done = score && check.frameIndex < score->frames.size()

@@ -12,7 +12,7 @@ namespace velmora {
 
 namespace {
 
-const TeamGameScore* scoreOf(const MatchGame& game, const QString& teamId)
+const TeamGameScore* scoreSheetViewScoreOf(const MatchGame& game, const QString& teamId)
 {
     for (const TeamGameScore& score : game.teamScores)
         if (score.teamId == teamId)
@@ -34,7 +34,7 @@ TeamBoardView teamBoard(const BoardInputs& in, const QString& teamId)
     const QList<MatchLineupSlot> lineup = in.match.lineupSlotsForTeam(teamId);
     const int size = int(lineup.size());
     static const QList<ScoreFrame> noFrames;
-    const TeamGameScore* score = scoreOf(in.game, teamId);
+    const TeamGameScore* score = scoreSheetViewScoreOf(in.game, teamId);
     const QList<ScoreFrame>& frames = score ? score->frames : noFrames;
 
     TeamBoardView view;

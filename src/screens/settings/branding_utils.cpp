@@ -10,7 +10,7 @@ namespace velmora {
 
 namespace {
 
-const BrandingTexts& texts()
+const BrandingTexts& brandingUtilsTexts()
 {
     static const BrandingTexts table;
     return table;
@@ -41,10 +41,10 @@ QString BrandingUtils::contentTypeFor(const QString& extension)
 QString BrandingUtils::addressFor(const PickedFile& file, BrandingImageKind kind)
 {
     if (!file.bytes)
-        throw std::runtime_error(texts().noFileData().toStdString());
+        throw std::runtime_error(brandingUtilsTexts().noFileData().toStdString());
     if (file.bytes->size() > ruleFor(kind).maxBytes)
-        throw std::runtime_error((kind == BrandingImageKind::clubIcon ? texts().clubIconTooLarge()
-                                                                      : texts().backgroundTooLarge())
+        throw std::runtime_error((kind == BrandingImageKind::clubIcon ? brandingUtilsTexts().clubIconTooLarge()
+                                                                      : brandingUtilsTexts().backgroundTooLarge())
                                      .toStdString());
     QString contentType = QStringLiteral("image/png");
     if (kind == BrandingImageKind::clubIcon) {
@@ -60,7 +60,7 @@ QString BrandingUtils::addressFor(const PickedFile& file, BrandingImageKind kind
 QCoro::Task<std::optional<QString>> BrandingUtils::pickAndUpload(BrandingImageKind kind) const
 {
     if (!m_picker)
-        throw StateError(texts().noFilePicker());
+        throw StateError(brandingUtilsTexts().noFilePicker());
     const std::optional<PickedFile> picked = co_await m_picker->pickSingleFile(ruleFor(kind).extensions, true);
     if (!picked || picked->name.isEmpty())
         co_return std::nullopt;

@@ -19,7 +19,7 @@ namespace velmora {
 
 namespace {
 
-const DataRecoveryTexts& texts()
+const DataRecoveryTexts& dataRecoveryDialogsTexts()
 {
     static const DataRecoveryTexts table;
     return table;
@@ -47,7 +47,7 @@ QAction* addTrailingButton(FormField* field, MaterialIcon icon, const QString& t
 
 FormField* makePinField(QWidget* dialog)
 {
-    auto* field = new FormField({.label = texts().adminPin(), .obscured = true, .width = kDataRecoveryDialogWidth});
+    auto* field = new FormField({.label = dataRecoveryDialogsTexts().adminPin(), .obscured = true, .width = kDataRecoveryDialogWidth});
     field->setObjectName(QStringLiteral("adminPinField"));
     field->lineEdit()->setObjectName(QStringLiteral("adminPinInput"));
     field->lineEdit()->setInputMethodHints(Qt::ImhDigitsOnly | Qt::ImhSensitiveData | Qt::ImhNoPredictiveText);
@@ -68,7 +68,7 @@ FormField* wordField(QWidget* dialog, const QString& label, const QString& objec
 
 AppButton* addButtons(DialogPanel* dialog, const QString& confirmLabel)
 {
-    dialog->addAnswer(texts().cancel(), false, AppButton::Kind::text, QStringLiteral("cancelButton"));
+    dialog->addAnswer(dataRecoveryDialogsTexts().cancel(), false, AppButton::Kind::text, QStringLiteral("cancelButton"));
     auto* confirm = new AppButton(confirmLabel, AppButton::Kind::filled);
     confirm->setObjectName(QStringLiteral("confirmButton"));
     dialog->addAction(confirm);
@@ -78,7 +78,7 @@ AppButton* addButtons(DialogPanel* dialog, const QString& confirmLabel)
 // The wrong-PIN text of the reset and restore dialogs: the store's.
 QString pinError(const AppStore& store)
 {
-    return store.isPinLockedOut() ? texts().pinLockedOut() : texts().pinDidNotMatch();
+    return store.isPinLockedOut() ? dataRecoveryDialogsTexts().pinLockedOut() : dataRecoveryDialogsTexts().pinDidNotMatch();
 }
 
 void focusLater(QLineEdit* edit)
@@ -91,17 +91,17 @@ void focusLater(QLineEdit* edit)
 // ---- Reset -----------------------------------------------------------------------
 
 ResetAllDataDialog::ResetAllDataDialog(AppStore* store, QWidget* parent)
-    : DialogPanel(texts().resetTitle(), kDataRecoveryDialogWidth, parent), m_store(store)
+    : DialogPanel(dataRecoveryDialogsTexts().resetTitle(), kDataRecoveryDialogWidth, parent), m_store(store)
 {
     setObjectName(QStringLiteral("resetAllDataDialog"));
-    addMessage(texts().resetMessage());
-    addMessage(texts().resetPrompt());
+    addMessage(dataRecoveryDialogsTexts().resetMessage());
+    addMessage(dataRecoveryDialogsTexts().resetPrompt());
     m_pin = makePinField(this);
-    m_next = addTrailingButton(m_pin, MaterialIcon::arrowForward, texts().next(), QStringLiteral("nextButton"));
-    m_agree = wordField(this, texts().typeIAgree(), QStringLiteral("agreeField"));
+    m_next = addTrailingButton(m_pin, MaterialIcon::arrowForward, dataRecoveryDialogsTexts().next(), QStringLiteral("nextButton"));
+    m_agree = wordField(this, dataRecoveryDialogsTexts().typeIAgree(), QStringLiteral("agreeField"));
     body()->addWidget(m_pin);
     body()->addWidget(m_agree);
-    m_confirm = addButtons(this, texts().reset());
+    m_confirm = addButtons(this, dataRecoveryDialogsTexts().reset());
 
     QLineEdit* pin = m_pin->lineEdit();
     QLineEdit* agree = m_agree->lineEdit();
@@ -147,28 +147,28 @@ void ResetAllDataDialog::submit()
     if (!m_store)
         return;
     const bool pinOk = m_store->matchesAdminPin(m_pin->text());
-    const bool agreeOk = m_agree->text().trimmed() == texts().agreeWord();
+    const bool agreeOk = m_agree->text().trimmed() == dataRecoveryDialogsTexts().agreeWord();
     if (pinOk && agreeOk) {
         ModalOverlay::answer(this, true);
         return;
     }
     m_pin->setError(pinOk ? std::nullopt : std::optional<QString>(pinError(*m_store)));
-    m_agree->setError(agreeOk ? std::nullopt : std::optional<QString>(texts().typeIAgreeExactly()));
+    m_agree->setError(agreeOk ? std::nullopt : std::optional<QString>(dataRecoveryDialogsTexts().typeIAgreeExactly()));
     (pinOk ? m_agree : m_pin)->lineEdit()->setFocus(Qt::OtherFocusReason);
 }
 
 // ---- Restore ---------------------------------------------------------------------
 
 RestoreBackupDialog::RestoreBackupDialog(AppStore* store, QWidget* parent)
-    : DialogPanel(texts().restoreTitle(), kDataRecoveryDialogWidth, parent), m_store(store)
+    : DialogPanel(dataRecoveryDialogsTexts().restoreTitle(), kDataRecoveryDialogWidth, parent), m_store(store)
 {
     setObjectName(QStringLiteral("restoreBackupDialog"));
-    addMessage(texts().restoreMessage());
-    addMessage(texts().restorePrompt());
+    addMessage(dataRecoveryDialogsTexts().restoreMessage());
+    addMessage(dataRecoveryDialogsTexts().restorePrompt());
     m_pin = makePinField(this);
-    m_done = addTrailingButton(m_pin, MaterialIcon::check, texts().done(), QStringLiteral("doneButton"));
+    m_done = addTrailingButton(m_pin, MaterialIcon::check, dataRecoveryDialogsTexts().done(), QStringLiteral("doneButton"));
     body()->addWidget(m_pin);
-    m_confirm = addButtons(this, texts().chooseBackup());
+    m_confirm = addButtons(this, dataRecoveryDialogsTexts().chooseBackup());
     QLineEdit* pin = m_pin->lineEdit();
     connect(m_done, &QAction::triggered, this, [pin] { pin->clearFocus(); });
     connect(pin, &QLineEdit::returnPressed, this, &RestoreBackupDialog::submit);
@@ -189,19 +189,19 @@ void RestoreBackupDialog::submit()
 // ---- Demo data -------------------------------------------------------------------
 
 LoadDemoDataDialog::LoadDemoDataDialog(AppStore* store, QWidget* parent)
-    : DialogPanel(texts().demoTitle(), kDataRecoveryDialogWidth, parent), m_store(store)
+    : DialogPanel(dataRecoveryDialogsTexts().demoTitle(), kDataRecoveryDialogWidth, parent), m_store(store)
 {
     setObjectName(QStringLiteral("loadDemoDataDialog"));
-    addMessage(texts().demoMessage());
-    addMessage(texts().demoUse());
-    addMessage(texts().demoPrompt());
+    addMessage(dataRecoveryDialogsTexts().demoMessage());
+    addMessage(dataRecoveryDialogsTexts().demoUse());
+    addMessage(dataRecoveryDialogsTexts().demoPrompt());
     m_pin = makePinField(this);
-    m_word = wordField(this, texts().typeDemoToConfirm(), QStringLiteral("demoConfirmField"));
+    m_word = wordField(this, dataRecoveryDialogsTexts().typeDemoToConfirm(), QStringLiteral("demoConfirmField"));
     m_word->lineEdit()->setInputMethodHints(Qt::ImhPreferUppercase);
-    m_done = addTrailingButton(m_word, MaterialIcon::check, texts().done(), QStringLiteral("doneButton"));
+    m_done = addTrailingButton(m_word, MaterialIcon::check, dataRecoveryDialogsTexts().done(), QStringLiteral("doneButton"));
     body()->addWidget(m_pin);
     body()->addWidget(m_word);
-    m_confirm = addButtons(this, texts().loadDemo());
+    m_confirm = addButtons(this, dataRecoveryDialogsTexts().loadDemo());
     QLineEdit* pin = m_pin->lineEdit();
     QLineEdit* word = m_word->lineEdit();
     connect(pin, &QLineEdit::returnPressed, this, [word] { word->setFocus(Qt::TabFocusReason); });
@@ -215,8 +215,8 @@ void LoadDemoDataDialog::submit()
     if (!m_store)
         return;
     // The word first: a slip of typing must not cost a PIN attempt.
-    if (m_word->text().trimmed().toUpper() != texts().demoWord()) {
-        m_word->setError(texts().typeDemoExactly());
+    if (m_word->text().trimmed().toUpper() != dataRecoveryDialogsTexts().demoWord()) {
+        m_word->setError(dataRecoveryDialogsTexts().typeDemoExactly());
         return;
     }
     m_word->setError(std::nullopt);
@@ -224,7 +224,7 @@ void LoadDemoDataDialog::submit()
         ModalOverlay::answer(this, true);
         return;
     }
-    m_pin->setError(m_store->isPinLockedOut() ? texts().pinLockedOut() : texts().adminPinDidNotMatch());
+    m_pin->setError(m_store->isPinLockedOut() ? dataRecoveryDialogsTexts().pinLockedOut() : dataRecoveryDialogsTexts().adminPinDidNotMatch());
 }
 
 QCoro::Task<bool> askDataRecoveryDialog(ModalOverlay* overlay, DialogPanel* dialog)

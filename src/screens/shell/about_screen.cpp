@@ -48,11 +48,11 @@ constexpr char16_t kMailIcon = 0xe158;
 constexpr char16_t kSystemUpdateIcon = 0xe62a;
 constexpr char16_t kOpenInNewIcon = 0xe89e;
 constexpr char16_t kInfoIcon = 0xe88e;
-constexpr int kDialogWidth = 420;
+constexpr int kAboutScreenDialogWidth = 420;
 
 MaterialIcon glyph(char16_t code) { return MaterialIcon(code); }
 
-QLabel* plainLabel(const QString& text, const char* objectName)
+QLabel* aboutScreenPlainLabel(const QString& text, const char* objectName)
 {
     auto* label = new QLabel(text);
     label->setObjectName(QLatin1String(objectName));
@@ -62,7 +62,7 @@ QLabel* plainLabel(const QString& text, const char* objectName)
     return label;
 }
 
-void clearLayout(QLayout* layout)
+void deleteLayoutItems(QLayout* layout)
 {
     while (QLayoutItem* item = layout->takeAt(0)) {
         delete item->widget();
@@ -156,7 +156,7 @@ QCoro::Task<> WindowsUpdateAction::showUpdateDialog(HostedAppUpdate update)
     if (!overlay)
         co_return;
     const AppLocalizations& texts = m_context.l10n();
-    auto* dialog = new DialogPanel(texts.updateAvailableTitle(), kDialogWidth);
+    auto* dialog = new DialogPanel(texts.updateAvailableTitle(), kAboutScreenDialogWidth);
     dialog->setObjectName(QStringLiteral("updateDialog"));
     dialog->addMessage(update.versionLabel())->setObjectName(QStringLiteral("updateVersion"));
     if (update.publishedAt)
@@ -181,7 +181,7 @@ void WindowsUpdateAction::openDownloadPage()
 // ---- ClubIdentitySection ---------------------------------------------------------
 
 ClubIdentitySection::ClubIdentitySection(const AppLocalizations& texts, QWidget* parent)
-    : QWidget(parent), m_logoHost(new QWidget), m_name(plainLabel({}, "clubIdentityName")), m_details(new QWidget),
+    : QWidget(parent), m_logoHost(new QWidget), m_name(aboutScreenPlainLabel({}, "clubIdentityName")), m_details(new QWidget),
       m_hours(new QWidget)
 {
     setObjectName(QStringLiteral("clubIdentitySection"));
@@ -202,7 +202,7 @@ ClubIdentitySection::ClubIdentitySection(const AppLocalizations& texts, QWidget*
     auto* hoursColumn = new QVBoxLayout(hoursPanel);
     hoursColumn->setContentsMargins(16, 12, 16, 12);
     hoursColumn->setSpacing(4);
-    QLabel* heading = plainLabel(texts.aboutHoursOfOperation(), "hoursHeading");
+    QLabel* heading = aboutScreenPlainLabel(texts.aboutHoursOfOperation(), "hoursHeading");
     hoursColumn->addWidget(heading);
     auto* lines = new QVBoxLayout(m_hours);
     lines->setContentsMargins(0, 0, 0, 0);
@@ -238,17 +238,17 @@ void ClubIdentitySection::show(const AboutClubView& club)
         m_name->setText(club.name);
     const AppTheme& t = appTheme();
     if (!m_shown || m_shown->details != club.details) {
-        clearLayout(m_details->layout());
+        deleteLayoutItems(m_details->layout());
         for (const QString& line : club.details) {
-            QLabel* label = plainLabel(line, "clubIdentityDetail");
+            QLabel* label = aboutScreenPlainLabel(line, "clubIdentityDetail");
             applyTextStyle(label, t.text.bodyMedium.withColor(t.role(&MaterialScheme::onSurfaceVariant)));
             m_details->layout()->addWidget(label);
         }
     }
     if (!m_shown || m_shown->hours != club.hours) {
-        clearLayout(m_hours->layout());
+        deleteLayoutItems(m_hours->layout());
         for (const QString& line : club.hours) {
-            QLabel* label = plainLabel(line, "clubHoursLine");
+            QLabel* label = aboutScreenPlainLabel(line, "clubHoursLine");
             label->setWordWrap(false);
             applyTextStyle(label, t.text.bodyMedium);
             m_hours->layout()->addWidget(label);
@@ -305,16 +305,16 @@ public:
         auto* column = new QVBoxLayout(body);
         column->setContentsMargins(24, 24, 24, 24);
         column->setSpacing(6);
-        QLabel* name = plainLabel(texts.appTitle(), "legalAppName");
-        QLabel* version = plainLabel(versionLabel, "legalVersion");
-        QLabel* notice = plainLabel(texts.makerNotice(QDate::currentDate().year()), "legalMakerNotice");
+        QLabel* name = aboutScreenPlainLabel(texts.appTitle(), "legalAppName");
+        QLabel* version = aboutScreenPlainLabel(versionLabel, "legalVersion");
+        QLabel* notice = aboutScreenPlainLabel(texts.makerNotice(QDate::currentDate().year()), "legalMakerNotice");
         column->addWidget(name);
         column->addWidget(version);
         column->addWidget(notice);
         column->addSpacing(16);
         QList<QLabel*> rows;
         for (const auto& [component, licence] : kComponents) {
-            QLabel* row = plainLabel(QString::fromUtf8(component) + QStringLiteral(" — ") + QString::fromUtf8(licence),
+            QLabel* row = aboutScreenPlainLabel(QString::fromUtf8(component) + QStringLiteral(" — ") + QString::fromUtf8(licence),
                                      "legalComponent");
             rows << row;
             column->addWidget(row);

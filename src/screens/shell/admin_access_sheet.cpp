@@ -14,7 +14,7 @@
 namespace velmora {
 
 namespace {
-constexpr int kContentWidth = 360;
+constexpr int kAdminAccessSheetContentWidth = 360;
 } // namespace
 
 QCoro::Task<> showAdminAccessSheet(ViewContext context)
@@ -42,7 +42,7 @@ QCoro::Task<> showAdminAccessSheet(ViewContext context)
                          .fieldLabel = texts.adminPinLabel(),
                          .confirmLabel = texts.unlock(),
                          .cancelLabel = texts.cancel()};
-    QCoro::Task<std::optional<QString>> asking = askAdminPin(overlay, store, std::move(words), kContentWidth);
+    QCoro::Task<std::optional<QString>> asking = askAdminPin(overlay, store, std::move(words), kAdminAccessSheetContentWidth);
     const std::optional<QString> pin = co_await asking;
     if (!pin || !store)
         co_return;

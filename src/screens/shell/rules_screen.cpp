@@ -19,15 +19,15 @@ namespace {
 constexpr MaterialIcon kHouseIcon = MaterialIcon(0xea44);
 constexpr int kTermColumnWidth = 64;
 
-QColor ink() { return appTheme().role(&MaterialScheme::onSurface); }
+QColor rulesScreenInk() { return appTheme().role(&MaterialScheme::onSurface); }
 
-QLabel* textLabel(const QString& text, const AppTextStyle& style, const char* objectName)
+QLabel* rulesScreenTextLabel(const QString& text, const AppTextStyle& style, const char* objectName)
 {
     auto* label = new QLabel(text);
     label->setObjectName(QLatin1String(objectName));
     label->setWordWrap(true);
     label->setTextFormat(Qt::PlainText);
-    followTheme(label, [label, style] { applyTextStyle(label, style.withColor(ink())); });
+    followTheme(label, [label, style] { applyTextStyle(label, style.withColor(rulesScreenInk())); });
     return label;
 }
 
@@ -67,7 +67,7 @@ QWidget* guideBullets(const QStringList& texts)
         auto* row = new QHBoxLayout;
         row->setSpacing(6);
         row->addWidget(new BulletDot, 0, Qt::AlignTop);
-        row->addWidget(textLabel(text, body(), "guideBullet"), 1);
+        row->addWidget(rulesScreenTextLabel(text, body(), "guideBullet"), 1);
         static_cast<QVBoxLayout*>(host->layout())->addLayout(row);
     }
     return host;
@@ -78,7 +78,7 @@ QWidget* guideParagraphs(const QStringList& texts)
     QWidget* host = column(12);
     host->setObjectName(QStringLiteral("guideParagraphs"));
     for (const QString& text : texts)
-        host->layout()->addWidget(textLabel(text, body(), "guideParagraph"));
+        host->layout()->addWidget(rulesScreenTextLabel(text, body(), "guideParagraph"));
     return host;
 }
 
@@ -89,8 +89,8 @@ QWidget* titledTexts(const QList<std::pair<QString, QString>>& pairs, const char
     host->setObjectName(QLatin1String(objectName));
     for (const auto& [title, text] : pairs) {
         QWidget* item = column(4);
-        item->layout()->addWidget(textLabel(title, bold(), "guideItemTitle"));
-        item->layout()->addWidget(textLabel(text, body(), "guideItemText"));
+        item->layout()->addWidget(rulesScreenTextLabel(title, bold(), "guideItemTitle"));
+        item->layout()->addWidget(rulesScreenTextLabel(text, body(), "guideItemText"));
         host->layout()->addWidget(item);
     }
     return host;
@@ -108,11 +108,11 @@ QWidget* guideDefinitions(const QList<std::pair<QString, QString>>& pairs)
     grid->setColumnStretch(1, 1);
     int row = 0;
     for (const auto& [term, meaning] : pairs) {
-        QLabel* termLabel = textLabel(term, bold(), "guideTerm");
+        QLabel* termLabel = rulesScreenTextLabel(term, bold(), "guideTerm");
         termLabel->setWordWrap(false);
         termLabel->setFixedWidth(kTermColumnWidth);
         grid->addWidget(termLabel, row, 0, Qt::AlignTop);
-        grid->addWidget(textLabel(meaning, body(), "guideMeaning"), row, 1);
+        grid->addWidget(rulesScreenTextLabel(meaning, body(), "guideMeaning"), row, 1);
         ++row;
     }
     return host;

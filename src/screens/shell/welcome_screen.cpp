@@ -61,7 +61,7 @@ QLabel* text(const QString& content, qreal size, int weight, quint32 color, bool
 }
 
 // The welcome cards are translucent white with a sand edge.
-RoundedPanel* card(int padding = 20)
+RoundedPanel* welcomeScreenCard(int padding = 20)
 {
     auto* panel = new RoundedPanel(QColor(255, 255, 255, 214), warm(kSand), 20);
     auto* layout = new QVBoxLayout(panel);
@@ -91,7 +91,7 @@ QWidget* featurePill(MaterialIcon icon, const QString& label)
 
 QWidget* modeCard(MaterialIcon icon, const QString& title, const QStringList& lines)
 {
-    RoundedPanel* panel = card();
+    RoundedPanel* panel = welcomeScreenCard();
     panel->setObjectName(QStringLiteral("welcomeModeCard"));
     auto* layout = static_cast<QVBoxLayout*>(panel->layout());
     auto* header = new QHBoxLayout;
@@ -112,7 +112,7 @@ QWidget* modeCard(MaterialIcon icon, const QString& title, const QStringList& li
 
 QWidget* stepCard(const QString& number, const QString& title, const QString& body, MaterialIcon icon)
 {
-    RoundedPanel* panel = card();
+    RoundedPanel* panel = welcomeScreenCard();
     panel->setObjectName(QStringLiteral("welcomeStepCard"));
     auto* layout = static_cast<QVBoxLayout*>(panel->layout());
     auto* top = new QHBoxLayout;
@@ -219,7 +219,7 @@ WelcomeScreen::WelcomeScreen(const ViewContext& context, QWidget* parent)
     // Page 0: the introduction.
     QVBoxLayout* introLayout = nullptr;
     QWidget* intro = pageColumn(introLayout);
-    RoundedPanel* introCard = card(24);
+    RoundedPanel* introCard = welcomeScreenCard(24);
     auto* introCardLayout = static_cast<QVBoxLayout*>(introCard->layout());
     introCardLayout->setSpacing(12);
     introCardLayout->addWidget(text(texts.welcomeIntroHeading(), 24, 800, kInk));

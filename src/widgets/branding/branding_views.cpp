@@ -18,14 +18,14 @@ namespace velmora {
 
 namespace {
 
-constexpr MaterialIcon kUploadIcon = MaterialIcon(0xf09b);
+constexpr MaterialIcon kBrandingViewsUploadIcon = MaterialIcon(0xf09b);
 constexpr MaterialIcon kDeleteIcon = MaterialIcon(0xe92e);
 constexpr MaterialIcon kShieldIcon = MaterialIcon(0xe9e0);
 constexpr quint32 kPreviewGrey = 0xFFEEEEEE;
 constexpr quint32 kHairline = 0xFFE0E0E0;
 constexpr int kSectionPreviewHeight = 160;
 
-const AppLocalizations& texts() { return AppL10n::l10n(); }
+const AppLocalizations& brandingViewsTexts() { return AppL10n::l10n(); }
 
 QFont styledFont(qreal pixelSize, int weight, qreal letterSpacing = 0)
 {
@@ -135,7 +135,7 @@ BrandingImageSection::BrandingImageSection(Options options, QWidget* parent)
     , m_options(std::move(options))
     , m_preview(new SectionPreviewBox)
     , m_upload(new AppButton(QString(), AppButton::Kind::filled))
-    , m_remove(new AppButton(texts().brandingRemove(), AppButton::Kind::outlined))
+    , m_remove(new AppButton(brandingViewsTexts().brandingRemove(), AppButton::Kind::outlined))
 {
     setObjectName(QStringLiteral("brandingImageSection"));
     m_preview->setObjectName(QStringLiteral("brandingSectionPreview"));
@@ -212,7 +212,7 @@ void BrandingImageSection::rebuildPreview()
     if (hasImage()) {
         m_image = new BrandingImage(*m_options.imageUrl, BrandingFit::contain, std::nullopt, kSectionPreviewHeight - 2,
                                     [muted] {
-                                        QLabel* failed = styledLabel(texts().brandingCouldNotLoadImage(), 14, 400,
+                                        QLabel* failed = styledLabel(brandingViewsTexts().brandingCouldNotLoadImage(), 14, 400,
                                                                      muted, "brandingImageError");
                                         failed->setAlignment(Qt::AlignCenter);
                                         return failed;
@@ -220,7 +220,7 @@ void BrandingImageSection::rebuildPreview()
         m_image->setCornerRadius(11);
         m_previewLayout->addWidget(m_image);
     } else {
-        m_placeholder = styledLabel(texts().brandingNoImageSelected(), 14, 400, muted, "brandingNoImage");
+        m_placeholder = styledLabel(brandingViewsTexts().brandingNoImageSelected(), 14, 400, muted, "brandingNoImage");
         m_placeholder->setAlignment(Qt::AlignCenter);
         m_previewLayout->addWidget(m_placeholder);
     }
@@ -229,7 +229,7 @@ void BrandingImageSection::rebuildPreview()
 void BrandingImageSection::updateButtons()
 {
     if (m_options.uploading) {
-        m_upload->setText(texts().brandingUploading());
+        m_upload->setText(brandingViewsTexts().brandingUploading());
         // A blank glyph keeps the icon's room; the spinner turns there.
         m_upload->setLeadingIcon(MaterialIcon(u' '));
         m_upload->setEnabled(false);
@@ -238,7 +238,7 @@ void BrandingImageSection::updateButtons()
     } else {
         m_spinner->hide();
         m_upload->setText(m_options.uploadLabel);
-        m_upload->setLeadingIcon(kUploadIcon);
+        m_upload->setLeadingIcon(kBrandingViewsUploadIcon);
         m_upload->setEnabled(true);
     }
     m_remove->setVisible(hasImage());
@@ -327,7 +327,7 @@ BrandingPreviewCard::BrandingPreviewCard(Options options, QWidget* parent)
     setObjectName(QStringLiteral("brandingPreviewCard"));
     const AppPaletteOption& palette = m_options.palette;
     const TvDisplayThemeOption& theme = m_options.tvTheme;
-    const AppLocalizations& t = texts();
+    const AppLocalizations& t = brandingViewsTexts();
 
     // One loader for both previews; it shows nothing itself.
     if (const std::optional<BrandingImageSource> source = brandingImageProvider(m_options.backgroundPngUrl)) {
@@ -476,7 +476,7 @@ protected:
             p.setPen(ink);
             p.setFont(styledFont(14, 600));
             p.drawText(QRectF(12, 42 + kDot + 10, width() - 24, 20), Qt::AlignLeft | Qt::AlignVCenter,
-                       texts().brandingSelected());
+                       brandingViewsTexts().brandingSelected());
         }
     }
 
@@ -516,16 +516,16 @@ protected:
         qreal y = screen.top() + 12;
         p.setPen(argbColor(m_theme.title));
         p.setFont(styledFont(16, 700));
-        p.drawText(QRectF(left, y, inner, 20), Qt::AlignLeft | Qt::AlignVCenter, texts().brandingClubTv());
+        p.drawText(QRectF(left, y, inner, 20), Qt::AlignLeft | Qt::AlignVCenter, brandingViewsTexts().brandingClubTv());
         y += 20 + 44;
         paintRoundedBox(p, QRectF(left, y, inner, 12), 6, argbColor(m_theme.panel), line, 1);
         y += 12 + 8;
         p.setPen(argbColor(m_theme.text));
         p.setFont(styledFont(14, 600));
-        p.drawText(QRectF(left, y, inner, 18), Qt::AlignLeft | Qt::AlignVCenter, texts().brandingTonightsEvent());
+        p.drawText(QRectF(left, y, inner, 18), Qt::AlignLeft | Qt::AlignVCenter, brandingViewsTexts().brandingTonightsEvent());
         y += 18 + 4;
         const QFont chipFont = styledFont(12, 700);
-        const QString doors = texts().brandingDoorsOpen();
+        const QString doors = brandingViewsTexts().brandingDoorsOpen();
         const qreal chipWidth = QFontMetricsF(chipFont).horizontalAdvance(doors) + 16;
         const QRectF chip(left, y, chipWidth, 16 + 10);
         paintRoundedBox(p, chip, 8, argbColor(m_theme.accent), line, 1);
@@ -537,7 +537,7 @@ protected:
             p.setPen(ink);
             p.setFont(styledFont(14, 600));
             p.drawText(QRectF(12, screen.bottom() + 8, width() - 24, 20), Qt::AlignLeft | Qt::AlignVCenter,
-                       texts().brandingSelected());
+                       brandingViewsTexts().brandingSelected());
         }
     }
 

@@ -12,7 +12,7 @@ namespace velmora {
 
 namespace {
 
-constexpr quint32 kAmber = 0xFFC9862F;
+constexpr quint32 kClubLogoTileAmber = 0xFFC9862F;
 constexpr quint32 kCream = 0xFFF7EFDF;
 constexpr MaterialIcon kCityIcon = MaterialIcon(0xe7f1);
 
@@ -26,7 +26,7 @@ protected:
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
         QLinearGradient gradient(rect().topLeft(), rect().bottomRight());
-        gradient.setColorAt(0, argbColor(kAmber));
+        gradient.setColorAt(0, argbColor(kClubLogoTileAmber));
         gradient.setColorAt(1, argbColor(kCream));
         QPainterPath tile;
         tile.addRoundedRect(QRectF(rect()), ClubLogoTile::kRadius, ClubLogoTile::kRadius);

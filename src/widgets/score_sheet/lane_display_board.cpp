@@ -23,9 +23,9 @@ namespace velmora {
 namespace {
 
 constexpr qreal kTvSheetWidth = 1140;
-const QColor kCardFill(0xFF, 0xFB, 0xF4);
-const QColor kCardBorder(0xD9, 0xC3, 0xA0);
-const QColor kWinRow(0xE6, 0xF2, 0xDA);
+const QColor kLaneDisplayBoardCardFill(0xFF, 0xFB, 0xF4);
+const QColor kLaneDisplayBoardCardBorder(0xD9, 0xC3, 0xA0);
+const QColor kLaneDisplayBoardWinRow(0xE6, 0xF2, 0xDA);
 
 QString trimmedOrEmpty(const QString& text) { return text.trimmed(); }
 
@@ -55,8 +55,8 @@ protected:
         const qreal radius = LaneDisplayBoard::cornerRadius(tv);
         const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
         paintShadow(p, box, radius, AppShadow{QColor(0, 0, 0, 28), QPointF(0, 6), 18, -4});
-        p.setPen(QPen(kCardBorder, 1));
-        p.setBrush(kCardFill);
+        p.setPen(QPen(kLaneDisplayBoardCardBorder, 1));
+        p.setBrush(kLaneDisplayBoardCardFill);
         p.drawRoundedRect(box, radius, radius);
         if (band) {
             QPainterPath clip;
@@ -74,7 +74,7 @@ protected:
     {
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
-        p.setPen(QPen(kCardBorder, 1));
+        p.setPen(QPen(kLaneDisplayBoardCardBorder, 1));
         p.setBrush(withOpacity(Qt::white, 0.72));
         p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 20, 20);
     }
@@ -113,7 +113,7 @@ protected:
     {
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
-        p.setPen(QPen(kCardBorder, 1));
+        p.setPen(QPen(kLaneDisplayBoardCardBorder, 1));
         p.setBrush(QColor(0xF4, 0xEA, 0xDA));
         const qreal radius = m_tv ? 28 : 20;
         p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), radius, radius);
@@ -685,7 +685,7 @@ qreal LaneDisplayFinalBoard::paintContent(QPainter* p, qreal width, QRectF* band
         y += z.rowHeight;
         for (bool team1 : {true, false}) {
             const GameResult outcome = resultFor(game, team1);
-            const QColor fill = outcome == GameResult::win ? kWinRow : QColor(Qt::white);
+            const QColor fill = outcome == GameResult::win ? kLaneDisplayBoardWinRow : QColor(Qt::white);
             const QStringList& frames = team1 ? game.team1Frames : game.team2Frames;
             if (p) {
                 const QRectF nameBox = columnBox(0, y);
