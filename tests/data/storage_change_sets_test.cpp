@@ -17,7 +17,7 @@ using namespace velmora::testing;
 
 namespace {
 
-using Rows = std::vector<std::vector<std::string>>;
+using StorageChangeSetsRows = std::vector<std::vector<std::string>>;
 
 class StorageChangeSets : public ::testing::Test {
 protected:

@@ -9,7 +9,7 @@ using namespace velmora::bowler_import;
 
 namespace {
 
-const DateTime kToday = DateTime::local(2026, 3, 14, 18, 45);
+const DateTime kBowlerImportRulesToday = DateTime::local(2026, 3, 14, 18, 45);
 const QString kTodayText = QStringLiteral("2026-03-14T00:00:00.000");
 
 Player player(const QString& id, const QString& first, const QString& last, const QString& email = {},
@@ -47,7 +47,7 @@ TEST(BowlerImportRules, SignupDates)
         {"last spring", "2026-03-14T00:00:00.000"},
     };
     for (const auto& [text, expected] : cases)
-        EXPECT_EQ(signupDate(QString::fromUtf8(text), kToday), QString::fromUtf8(expected)) << text;
+        EXPECT_EQ(signupDate(QString::fromUtf8(text), kBowlerImportRulesToday), QString::fromUtf8(expected)) << text;
 }
 
 TEST(BowlerImportRules, SexTexts)

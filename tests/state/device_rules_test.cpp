@@ -11,14 +11,14 @@ using namespace velmora;
 
 namespace {
 
-const DateTime kNow = DateTime::local(2026, 3, 14, 20, 0);
+const DateTime kDeviceRulesNow = DateTime::local(2026, 3, 14, 20, 0);
 
 ClubDevice seenAgo(qint64 seconds, const QString& id = QStringLiteral("tablet-1"))
 {
     ClubDevice device;
     device.id = id;
     device.name = id;
-    device.lastSeenAt = encodeDate(kNow.addSeconds(-seconds));
+    device.lastSeenAt = encodeDate(kDeviceRulesNow.addSeconds(-seconds));
     return device;
 }
 
@@ -62,25 +62,25 @@ TEST(DevicePresence, WindowsWithAndWithoutTheTransportFlag)
         {1, false, DevicePresenceStatus::offline},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(presence::presenceStatus(seenAgo(c.age), c.flag, kNow), c.expected) << c.age << " s";
+        EXPECT_EQ(presence::presenceStatus(seenAgo(c.age), c.flag, kDeviceRulesNow), c.expected) << c.age << " s";
 
     ClubDevice never = seenAgo(0);
     never.lastSeenAt = QStringLiteral("  ");
-    EXPECT_EQ(presence::presenceStatus(never, false, kNow), DevicePresenceStatus::pendingSetup);
+    EXPECT_EQ(presence::presenceStatus(never, false, kDeviceRulesNow), DevicePresenceStatus::pendingSetup);
     never.lastSeenAt = QStringLiteral("not a date");
-    EXPECT_EQ(presence::presenceStatus(never, true, kNow), DevicePresenceStatus::pendingSetup);
+    EXPECT_EQ(presence::presenceStatus(never, true, kDeviceRulesNow), DevicePresenceStatus::pendingSetup);
 }
 
 TEST(DevicePresence, LastSeenTexts)
 {
-    EXPECT_EQ(presence::lastSeenLabel(seenAgo(-30), kNow), QStringLiteral("Just now"));
-    EXPECT_EQ(presence::lastSeenLabel(seenAgo(59), kNow), QStringLiteral("Just now"));
-    EXPECT_EQ(presence::lastSeenLabel(seenAgo(60), kNow), QStringLiteral("1m ago"));
-    EXPECT_EQ(presence::lastSeenLabel(seenAgo(59 * 60), kNow), QStringLiteral("59m ago"));
-    EXPECT_EQ(presence::lastSeenLabel(seenAgo(23 * 3600), kNow), QStringLiteral("23h ago"));
-    EXPECT_EQ(presence::lastSeenLabel(seenAgo(24 * 3600), kNow), QStringLiteral("Mar 13, 2026 • 8:00 PM"));
+    EXPECT_EQ(presence::lastSeenLabel(seenAgo(-30), kDeviceRulesNow), QStringLiteral("Just now"));
+    EXPECT_EQ(presence::lastSeenLabel(seenAgo(59), kDeviceRulesNow), QStringLiteral("Just now"));
+    EXPECT_EQ(presence::lastSeenLabel(seenAgo(60), kDeviceRulesNow), QStringLiteral("1m ago"));
+    EXPECT_EQ(presence::lastSeenLabel(seenAgo(59 * 60), kDeviceRulesNow), QStringLiteral("59m ago"));
+    EXPECT_EQ(presence::lastSeenLabel(seenAgo(23 * 3600), kDeviceRulesNow), QStringLiteral("23h ago"));
+    EXPECT_EQ(presence::lastSeenLabel(seenAgo(24 * 3600), kDeviceRulesNow), QStringLiteral("Mar 13, 2026 • 8:00 PM"));
     ClubDevice never;
-    EXPECT_EQ(presence::lastSeenLabel(never, kNow), QStringLiteral("Awaiting first check-in"));
+    EXPECT_EQ(presence::lastSeenLabel(never, kDeviceRulesNow), QStringLiteral("Awaiting first check-in"));
     EXPECT_EQ(presence::presenceLabel(DevicePresenceStatus::pendingSetup), QStringLiteral("Pending setup"));
     EXPECT_EQ(presence::presenceLabel(DevicePresenceStatus::stale), QStringLiteral("Stale"));
 }
@@ -119,17 +119,17 @@ TEST(AdminPinLockout, FiveMissesLockForAMinuteAndTheRightPinResetsTheCount)
     const QString adminPin = QStringLiteral("5827");
     pin::PinAttempts attempts;
     for (int i = 0; i < 4; ++i)
-        EXPECT_FALSE(pin::checkAdminPin(attempts, QStringLiteral("0000"), adminPin, kNow));
-    EXPECT_TRUE(pin::checkAdminPin(attempts, QStringLiteral(" 5827 "), adminPin, kNow));
+        EXPECT_FALSE(pin::checkAdminPin(attempts, QStringLiteral("0000"), adminPin, kDeviceRulesNow));
+    EXPECT_TRUE(pin::checkAdminPin(attempts, QStringLiteral(" 5827 "), adminPin, kDeviceRulesNow));
     EXPECT_EQ(attempts.failedAttempts, 0);
 
     for (int i = 0; i < 5; ++i)
-        EXPECT_FALSE(pin::checkAdminPin(attempts, QStringLiteral("1111"), adminPin, kNow));
-    EXPECT_TRUE(pin::isLockedOut(attempts, kNow.addSeconds(59)));
-    EXPECT_FALSE(pin::checkAdminPin(attempts, adminPin, adminPin, kNow.addSeconds(30)));
+        EXPECT_FALSE(pin::checkAdminPin(attempts, QStringLiteral("1111"), adminPin, kDeviceRulesNow));
+    EXPECT_TRUE(pin::isLockedOut(attempts, kDeviceRulesNow.addSeconds(59)));
+    EXPECT_FALSE(pin::checkAdminPin(attempts, adminPin, adminPin, kDeviceRulesNow.addSeconds(30)));
     EXPECT_EQ(attempts.failedAttempts, 0) << "a locked-out try is not counted";
-    EXPECT_FALSE(pin::isLockedOut(attempts, kNow.addSeconds(60)));
-    EXPECT_TRUE(pin::checkAdminPin(attempts, adminPin, adminPin, kNow.addSeconds(61)));
+    EXPECT_FALSE(pin::isLockedOut(attempts, kDeviceRulesNow.addSeconds(60)));
+    EXPECT_TRUE(pin::checkAdminPin(attempts, adminPin, adminPin, kDeviceRulesNow.addSeconds(61)));
 }
 
 TEST(AdminPinLockout, ExactCaseSensitiveComparison)

@@ -7,7 +7,7 @@ using namespace velmora;
 
 namespace {
 
-BowlingClub club(int lanes, LaneAssignmentMode mode)
+BowlingClub laneAccessClub(int lanes, LaneAssignmentMode mode)
 {
     BowlingClub c = BowlingClub::empty();
     c.numberOfLanes = lanes;
@@ -15,7 +15,7 @@ BowlingClub club(int lanes, LaneAssignmentMode mode)
     return c;
 }
 
-DeviceAccessConfig tablet(QList<int> pairs, QList<int> lanes)
+DeviceAccessConfig laneAccessTablet(QList<int> pairs, QList<int> lanes)
 {
     DeviceAccessConfig access;
     access.mode = DeviceMode::scorekeeper;
@@ -46,20 +46,20 @@ TEST(LaneAccess, WhatThisDeviceMayScore)
     DeviceAccessConfig admin;
     admin.assignedLanePairs = {2};
     const Case cases[] = {
-        {"admin scores every lane", club(6, LaneAssignmentMode::lanePair), admin, {1, 2, 3, 4, 5, 6}, {1, 2, 3}},
-        {"pair tablet", club(12, LaneAssignmentMode::lanePair), tablet({4}, {1}), {7, 8}, {4}},
-        {"pair tablet, pairs unsorted", club(12, LaneAssignmentMode::lanePair), tablet({5, 2, 5}, {}), {3, 4, 9, 10},
+        {"admin scores every lane", laneAccessClub(6, LaneAssignmentMode::lanePair), admin, {1, 2, 3, 4, 5, 6}, {1, 2, 3}},
+        {"pair tablet", laneAccessClub(12, LaneAssignmentMode::lanePair), laneAccessTablet({4}, {1}), {7, 8}, {4}},
+        {"pair tablet, pairs unsorted", laneAccessClub(12, LaneAssignmentMode::lanePair), laneAccessTablet({5, 2, 5}, {}), {3, 4, 9, 10},
          {2, 5}},
-        {"single-lane tablet", club(12, LaneAssignmentMode::singleLane), tablet({1}, {5, 3, 5}), {3, 5}, {2, 3}},
-        {"single-lane tablet beyond a shrunk club", club(4, LaneAssignmentMode::singleLane), tablet({4}, {7, 9}), {1},
+        {"single-lane tablet", laneAccessClub(12, LaneAssignmentMode::singleLane), laneAccessTablet({1}, {5, 3, 5}), {3, 5}, {2, 3}},
+        {"single-lane tablet beyond a shrunk club", laneAccessClub(4, LaneAssignmentMode::singleLane), laneAccessTablet({4}, {7, 9}), {1},
          {1}},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(lanes::accessibleLanes(c.club, c.access), c.lanes) << c.name;
         EXPECT_EQ(lanes::accessibleLanePairs(c.club, c.access), c.pairs) << c.name;
     }
-    EXPECT_TRUE(lanes::canAccessLanePair(tablet({4}, {}), 4));
-    EXPECT_FALSE(lanes::canAccessLanePair(tablet({4}, {}), 3));
+    EXPECT_TRUE(lanes::canAccessLanePair(laneAccessTablet({4}, {}), 4));
+    EXPECT_FALSE(lanes::canAccessLanePair(laneAccessTablet({4}, {}), 3));
     EXPECT_TRUE(lanes::canAccessLanePair(admin, 9));
 }
 
@@ -72,14 +72,14 @@ TEST(LaneAccess, NormalisedScopeIsOnePairAndItsLanes)
         QList<int> wantPairs, wantLanes;
     };
     const Case cases[] = {
-        {"single-lane club of 4", club(4, LaneAssignmentMode::singleLane), {1}, {5, 3}, {2}, {3}},
-        {"lane-pair club of 12", club(12, LaneAssignmentMode::lanePair), {9, 4}, {1, 2}, {4}, {7, 8}},
-        {"nothing valid: pair 1", club(12, LaneAssignmentMode::lanePair), {0, 30}, {}, {1}, {1, 2}},
-        {"nothing valid: lane 1", club(6, LaneAssignmentMode::singleLane), {3}, {}, {1}, {1}},
-        {"odd club, last pair", club(7, LaneAssignmentMode::lanePair), {3}, {}, {3}, {5, 6}},
+        {"single-lane club of 4", laneAccessClub(4, LaneAssignmentMode::singleLane), {1}, {5, 3}, {2}, {3}},
+        {"lane-pair club of 12", laneAccessClub(12, LaneAssignmentMode::lanePair), {9, 4}, {1, 2}, {4}, {7, 8}},
+        {"nothing valid: pair 1", laneAccessClub(12, LaneAssignmentMode::lanePair), {0, 30}, {}, {1}, {1, 2}},
+        {"nothing valid: lane 1", laneAccessClub(6, LaneAssignmentMode::singleLane), {3}, {}, {1}, {1}},
+        {"odd club, last pair", laneAccessClub(7, LaneAssignmentMode::lanePair), {3}, {}, {3}, {5, 6}},
     };
     for (const Case& c : cases) {
-        const DeviceAccessConfig out = lanes::normalizeLaneScope(c.club, tablet(c.pairs, c.lanes));
+        const DeviceAccessConfig out = lanes::normalizeLaneScope(c.club, laneAccessTablet(c.pairs, c.lanes));
         EXPECT_EQ(out.assignedLanePairs, c.wantPairs) << c.name;
         EXPECT_EQ(out.assignedLanes, c.wantLanes) << c.name;
     }

@@ -52,7 +52,7 @@ LeagueMatch scored(LeagueMatch m, int turns)
     return m;
 }
 
-struct Club {
+struct LaneDisplayRulesClub {
     BowlingClub club;
     ApplicationSettings settings;
     RecordMap<League> leagues;
@@ -60,7 +60,7 @@ struct Club {
     RecordMap<Player> players;
     RecordMap<ClubDevice> devices;
 
-    Club()
+    LaneDisplayRulesClub()
     {
         club.id = QStringLiteral("club-1");
         club.name = QStringLiteral(" Lakeside Lanes ");
@@ -133,7 +133,7 @@ LeagueMatch match(const QString& id, int pair, const QString& t1, int size1, con
 // match on pair 2, a held final result on pair 3 and one hidden under the
 // live match of pair 1; lanes 7 and 8 idle.
 struct Fixture {
-    Club club;
+    LaneDisplayRulesClub club;
     QList<LeagueMatch> live;
     QList<LeagueMatch> held;
 
@@ -280,7 +280,7 @@ TEST(LaneDisplayRules, TheSelectedRowFollowsTheScoringDevices)
 
 TEST(LaneDisplayRules, BowlerNames)
 {
-    Club club;
+    LaneDisplayRulesClub club;
     const LeagueMatch m = match(QStringLiteral("m"), 1, QStringLiteral("t1"), 4, QStringLiteral("t2"), 1);
     const QString t1 = QStringLiteral("t1");
     EXPECT_EQ(lineupSlotLabel(club.players, m, t1, 0), QStringLiteral("Sam Last1"));

@@ -28,7 +28,7 @@ QList<LeagueMatch> heldInFull(const AppStore& store, const DateTime& time)
     return held;
 }
 
-QStringList idsOf(const QList<LeagueMatch>& matches)
+QStringList laneStateCacheIdsOf(const QList<LeagueMatch>& matches)
 {
     QStringList ids;
     for (const LeagueMatch& match : matches)
@@ -252,8 +252,8 @@ TEST_P(LaneStateCacheTest, KeptStatesEqualAFullRebuildAfterEveryChange)
         ASSERT_TRUE(kept == rebuilt) << "after step " << i << ": " << step.name;
         // The held results the timer and the dashboard ask for come from the
         // same kept index.
-        ASSERT_EQ(idsOf(AppStoreTestAccess::matchesWithFinalResultOnTvs(*store, now())),
-                  idsOf(heldInFull(*store, now())))
+        ASSERT_EQ(laneStateCacheIdsOf(AppStoreTestAccess::matchesWithFinalResultOnTvs(*store, now())),
+                  laneStateCacheIdsOf(heldInFull(*store, now())))
             << "after step " << i << ": " << step.name;
     }
 }

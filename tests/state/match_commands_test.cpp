@@ -14,7 +14,7 @@ using Access = MatchWritesTestAccess;
 
 namespace {
 
-const DateTime kLeagueNight = DateTime::local(2026, 3, 3, 19, 0);
+const DateTime kMatchCommandsLeagueNight = DateTime::local(2026, 3, 3, 19, 0);
 
 BowlerAttempt firstBall(const QString& bowler, const QString& mark)
 {
@@ -41,7 +41,7 @@ QList<int> frameScores(const TeamGameScore& score)
     return out;
 }
 
-const TeamGameScore& scoreOf(const LeagueMatch& m, int game, const QString& teamId)
+const TeamGameScore& matchCommandsScoreOf(const LeagueMatch& m, int game, const QString& teamId)
 {
     for (const TeamGameScore& s : m.gameSets[game].teamScores)
         if (s.teamId == teamId)
@@ -53,7 +53,7 @@ const TeamGameScore& scoreOf(const LeagueMatch& m, int game, const QString& team
 
 TEST(MatchCommands, ThreeGamesOfSixBowlersScoredToTheEnd)
 {
-    FixedClock clock(kLeagueNight);
+    FixedClock clock(kMatchCommandsLeagueNight);
     MatchStore store(matchClubSnapshot());
     const QString id = store.start(liveMatch(QStringLiteral("match-1"), 3));
 
@@ -83,20 +83,20 @@ TEST(MatchCommands, ThreeGamesOfSixBowlersScoredToTheEnd)
 
     const LeagueMatch done = store.match(id);
     EXPECT_EQ(done.status, MatchStatus::completed);
-    EXPECT_EQ(done.completedAt, encodeDate(kLeagueNight));
-    EXPECT_EQ(frameScores(scoreOf(done, 0, kTeam1)), (QList<int>{89, 89, 94, 94, 89, 89}));
-    EXPECT_EQ(frameScores(scoreOf(done, 1, kTeam1)), (QList<int>{89, 94, 94, 89, 89, 94}));
-    EXPECT_EQ(frameScores(scoreOf(done, 2, kTeam1)), (QList<int>{94, 94, 89, 89, 94, 94}));
+    EXPECT_EQ(done.completedAt, encodeDate(kMatchCommandsLeagueNight));
+    EXPECT_EQ(frameScores(matchCommandsScoreOf(done, 0, kTeam1)), (QList<int>{89, 89, 94, 94, 89, 89}));
+    EXPECT_EQ(frameScores(matchCommandsScoreOf(done, 1, kTeam1)), (QList<int>{89, 94, 94, 89, 89, 94}));
+    EXPECT_EQ(frameScores(matchCommandsScoreOf(done, 2, kTeam1)), (QList<int>{94, 94, 89, 89, 94, 94}));
     QList<int> running;
-    for (const ScoreFrame& f : scoreOf(done, 0, kTeam1).frames)
+    for (const ScoreFrame& f : matchCommandsScoreOf(done, 0, kTeam1).frames)
         running.append(f.runningTotal);
     EXPECT_EQ(running, (QList<int>{89, 178, 272, 366, 455, 544}));
-    EXPECT_EQ(frameScores(scoreOf(done, 0, kTeam2)), QList<int>(6, 72));
-    EXPECT_EQ(frameScores(scoreOf(done, 1, kTeam2)), QList<int>(6, 42));
-    EXPECT_EQ(frameScores(scoreOf(done, 2, kTeam2)), QList<int>(6, 126));
-    EXPECT_EQ(scoreOf(done, 0, kTeam1).totalScore(), 544);
-    EXPECT_EQ(scoreOf(done, 1, kTeam1).totalScore(), 549);
-    EXPECT_EQ(scoreOf(done, 2, kTeam1).totalScore(), 554);
+    EXPECT_EQ(frameScores(matchCommandsScoreOf(done, 0, kTeam2)), QList<int>(6, 72));
+    EXPECT_EQ(frameScores(matchCommandsScoreOf(done, 1, kTeam2)), QList<int>(6, 42));
+    EXPECT_EQ(frameScores(matchCommandsScoreOf(done, 2, kTeam2)), QList<int>(6, 126));
+    EXPECT_EQ(matchCommandsScoreOf(done, 0, kTeam1).totalScore(), 544);
+    EXPECT_EQ(matchCommandsScoreOf(done, 1, kTeam1).totalScore(), 549);
+    EXPECT_EQ(matchCommandsScoreOf(done, 2, kTeam1).totalScore(), 554);
     EXPECT_EQ(seriesTotal(done, kTeam1), 1647);
     EXPECT_EQ(seriesTotal(done, kTeam2), 432 + 252 + 756);
 
@@ -126,7 +126,7 @@ TEST(MatchCommands, ACommandChangesAndNotifiesBeforeItWaits)
     QCoro::Task<> one = store->recordAttempt(firstBall(bowlerId(1, 1), "-"), 0, 0, 0, id, kTeam1);
     EXPECT_EQ(changed.count(), 1);
     QCoro::Task<> two = store->recordAttempt(secondBall(bowlerId(1, 1), "7"), 0, 0, 0, id, kTeam1);
-    EXPECT_EQ(scoreOf(store.match(id), 0, kTeam1).frames[0].attempts[0], attemptFromMarks("-", "7", bowlerId(1, 1)));
+    EXPECT_EQ(matchCommandsScoreOf(store.match(id), 0, kTeam1).frames[0].attempts[0], attemptFromMarks("-", "7", bowlerId(1, 1)));
     runTask(std::move(one));
     runTask(std::move(two));
 }
@@ -141,7 +141,7 @@ TEST(MatchCommands, EndFrameWithOpenRowsAndGamesOfAnOpenMatch)
     }
     store.forget();
     runTask(store->endFrame(0, id, kTeam1));
-    const ScoreFrame ended = scoreOf(store.match(id), 0, kTeam1).frames[0];
+    const ScoreFrame ended = matchCommandsScoreOf(store.match(id), 0, kTeam1).frames[0];
     EXPECT_TRUE(ended.isComplete);
     EXPECT_EQ(ended.frameScore, 42);
     ASSERT_EQ(store.fakes.transport->publishedMutations.size(), 1);
@@ -172,14 +172,14 @@ TEST(MatchCommands, ClearingBallsThroughTheStore)
     const QString id = store.start(liveMatch(QStringLiteral("match-1"), 1, presentSlots(1, 1), presentSlots(2, 1)));
     runTask(store->recordAttempt(firstBall(bowlerId(1, 1), "R9"), 0, 0, 0, id, kTeam1));
     runTask(store->recordAttempt(secondBall(bowlerId(1, 1), "3"), 0, 0, 0, id, kTeam1));
-    ASSERT_TRUE(scoreOf(store.match(id), 0, kTeam1).frames[0].isComplete);
+    ASSERT_TRUE(matchCommandsScoreOf(store.match(id), 0, kTeam1).frames[0].isComplete);
     store.forget();
 
     runTask(store->clearAttemptBall(1, 0, 0, 0, id, kTeam1));
     EXPECT_TRUE(store.fakes.transport->publishedMutations.isEmpty()) << "ball 1 stays while ball 2 is set";
     runTask(store->clearAttemptBall(2, 0, 0, 0, id, kTeam1));
     runTask(store->clearAttemptBall(1, 0, 0, 0, id, kTeam1));
-    const ScoreFrame frame = scoreOf(store.match(id), 0, kTeam1).frames[0];
+    const ScoreFrame frame = matchCommandsScoreOf(store.match(id), 0, kTeam1).frames[0];
     EXPECT_EQ(frame.attempts[0], buildPendingAttempt(bowlerId(1, 1)));
     EXPECT_FALSE(frame.isComplete);
     ASSERT_EQ(store.fakes.transport->publishedMutations.size(), 2);
@@ -227,7 +227,7 @@ TEST(MatchCommands, OwnershipOfPairScorecardsUnderASessionHost)
     EXPECT_EQ(tablet.match(unowned.id), unowned) << "nothing to fill: no claim either";
 
     // The first device that writes an unowned one claims it with that write.
-    FixedClock clock(kLeagueNight.addMinutes(5));
+    FixedClock clock(kMatchCommandsLeagueNight.addMinutes(5));
     runTask(tablet->recordAttempt(ball, 0, 0, 0, unowned.id, kTeam1));
     EXPECT_EQ(tablet.match(unowned.id).ownerDeviceId, QStringLiteral("device-b"));
     EXPECT_EQ(tablet.match(unowned.id).ownerClaimedAt, encodeDate(now()));
@@ -241,7 +241,7 @@ TEST(MatchCommands, OwnershipOfPairScorecardsUnderASessionHost)
     MatchStore host(snapshot);
     runTask(host->recordAttempt(ball, 0, 0, 0, owned.id, kTeam1));
     EXPECT_EQ(host.match(owned.id).ownerDeviceId, QStringLiteral("device-host"));
-    EXPECT_EQ(scoreOf(host.match(owned.id), 0, kTeam1).frames[0].attempts[0], ball);
+    EXPECT_EQ(matchCommandsScoreOf(host.match(owned.id), 0, kTeam1).frames[0].attempts[0], ball);
 
     // Without a session host nobody is locked out.
     snapshot.deviceAccess.deviceId = QStringLiteral("device-b");
@@ -249,7 +249,7 @@ TEST(MatchCommands, OwnershipOfPairScorecardsUnderASessionHost)
     MatchStore unlocked(snapshot);
     runTask(unlocked->recordAttempt(ball, 0, 0, 0, owned.id, kTeam1));
     EXPECT_EQ(unlocked.match(owned.id).ownerDeviceId, QStringLiteral("device-a"));
-    EXPECT_EQ(scoreOf(unlocked.match(owned.id), 0, kTeam1).frames[0].attempts[0], ball);
+    EXPECT_EQ(matchCommandsScoreOf(unlocked.match(owned.id), 0, kTeam1).frames[0].attempts[0], ball);
 }
 
 TEST(MatchCommands, NoLaneAccessNoWrite)
@@ -283,8 +283,8 @@ TEST(MatchCommands, AbsentRowsAreFilledAsPlayReachesThem)
 
     runTask(store->ensureAutoAbsentProgress(0, id));
     LeagueMatch m = store.match(id);
-    EXPECT_TRUE(scoreOf(m, 0, kTeam1).frames[0].attempts.isEmpty()) << "a present bowler comes first";
-    EXPECT_EQ(scoreOf(m, 0, kTeam2).frames[0].attempts.size(), 1);
+    EXPECT_TRUE(matchCommandsScoreOf(m, 0, kTeam1).frames[0].attempts.isEmpty()) << "a present bowler comes first";
+    EXPECT_EQ(matchCommandsScoreOf(m, 0, kTeam2).frames[0].attempts.size(), 1);
     ASSERT_EQ(store.fakes.transport->publishedMutations.size(), 1);
     expectMatchesContract(store.fakes.transport->publishedMutations[0]);
     runTask(store->ensureAutoAbsentProgress(0, id));
@@ -292,11 +292,11 @@ TEST(MatchCommands, AbsentRowsAreFilledAsPlayReachesThem)
 
     runTask(store->recordAttempt(attemptFromMarks("12", "9", bowlerId(1, 1)), 0, 0, 0, id, kTeam1));
     m = store.match(id);
-    const ScoreFrame& frame = scoreOf(m, 0, kTeam1).frames[0];
+    const ScoreFrame& frame = matchCommandsScoreOf(m, 0, kTeam1).frames[0];
     EXPECT_EQ(frame.attempts.size(), 3);
     EXPECT_TRUE(frame.isComplete);
     EXPECT_EQ(frame.frameScore, 21 + 120 + 110);
-    EXPECT_TRUE(scoreOf(m, 0, kTeam1).frames[1].attempts.isEmpty());
+    EXPECT_TRUE(matchCommandsScoreOf(m, 0, kTeam1).frames[1].attempts.isEmpty());
 }
 
 TEST(MatchCommands, ReorderOnlyBeforeTheFirstBall)

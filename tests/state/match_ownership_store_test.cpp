@@ -11,18 +11,18 @@ using Access = MatchWritesTestAccess;
 
 namespace {
 
-const DateTime kNight = DateTime::local(2026, 3, 3, 19, 30);
-const QString kTabletA = QStringLiteral("tablet-a");
-const QString kTabletB = QStringLiteral("tablet-b");
-const QString kAdmin = QStringLiteral("device-admin");
+const DateTime kMatchOwnershipStoreNight = DateTime::local(2026, 3, 3, 19, 30);
+const QString kMatchOwnershipStoreTabletA = QStringLiteral("tablet-a");
+const QString kMatchOwnershipStoreTabletB = QStringLiteral("tablet-b");
+const QString kMatchOwnershipStoreAdmin = QStringLiteral("device-admin");
 
 AppSnapshot clubWithHost(DeviceMode mode, const QString& deviceId, const std::optional<QString>& host,
                          QList<int> pairs = {1}, QList<int> lanes = {1, 2})
 {
     AppSnapshot s = withDevices(matchClubSnapshot(LaneAssignmentMode::lanePair, mode, deviceId, pairs, lanes),
-                                {kTabletA, kTabletB, kAdmin});
+                                {kMatchOwnershipStoreTabletA, kMatchOwnershipStoreTabletB, kMatchOwnershipStoreAdmin});
     if (host)
-        s.session = ClubSession{*host, encodeDate(kNight), encodeDate(kNight)};
+        s.session = ClubSession{*host, encodeDate(kMatchOwnershipStoreNight), encodeDate(kMatchOwnershipStoreNight)};
     return s;
 }
 
@@ -40,10 +40,10 @@ LeagueMatch owned(const QString& id, const std::optional<QString>& owner, int pa
 
 TEST(MatchOwnershipStore, ClaimAndTakeOverRecordTheirOwnChange)
 {
-    FixedClock clock(kNight);
-    MatchStore store(clubWithHost(DeviceMode::scorekeeper, kTabletB, kAdmin));
+    FixedClock clock(kMatchOwnershipStoreNight);
+    MatchStore store(clubWithHost(DeviceMode::scorekeeper, kMatchOwnershipStoreTabletB, kMatchOwnershipStoreAdmin));
     store.start(owned(QStringLiteral("free"), std::nullopt));
-    store.start(owned(QStringLiteral("taken"), kTabletA));
+    store.start(owned(QStringLiteral("taken"), kMatchOwnershipStoreTabletA));
 
     EXPECT_FALSE(store->canEditMatch(QStringLiteral("taken")));
     EXPECT_TRUE(store->canTakeOverMatch(QStringLiteral("taken")));
@@ -56,11 +56,11 @@ TEST(MatchOwnershipStore, ClaimAndTakeOverRecordTheirOwnChange)
     EXPECT_EQ(sent[1].action, QStringLiteral("take-over"));
     for (const SyncMutation& m : sent) {
         EXPECT_EQ(m.scope, QStringLiteral("match"));
-        EXPECT_EQ(m.payload.value("ownerDeviceId", std::string()), kTabletB.toStdString());
+        EXPECT_EQ(m.payload.value("ownerDeviceId", std::string()), kMatchOwnershipStoreTabletB.toStdString());
     }
     for (const QString& id : {QStringLiteral("free"), QStringLiteral("taken")}) {
-        EXPECT_EQ(store.match(id).ownerDeviceId, kTabletB);
-        EXPECT_EQ(store.match(id).ownerClaimedAt, encodeDate(kNight));
+        EXPECT_EQ(store.match(id).ownerDeviceId, kMatchOwnershipStoreTabletB);
+        EXPECT_EQ(store.match(id).ownerClaimedAt, encodeDate(kMatchOwnershipStoreNight));
     }
     EXPECT_TRUE(store->canEditMatch(QStringLiteral("taken")));
     EXPECT_EQ(store.fakes.repository->saves.size(), 2);
@@ -78,23 +78,23 @@ TEST(MatchOwnershipStore, ClaimAndTakeOverRecordTheirOwnChange)
 
 TEST(MatchOwnershipStore, AnAdminThatIsNotTheHostNeitherTakesOverNorReleases)
 {
-    MatchStore store(clubWithHost(DeviceMode::admin, kAdmin, kTabletB));
-    store.start(owned(QStringLiteral("taken"), kTabletA));
+    MatchStore store(clubWithHost(DeviceMode::admin, kMatchOwnershipStoreAdmin, kMatchOwnershipStoreTabletB));
+    store.start(owned(QStringLiteral("taken"), kMatchOwnershipStoreTabletA));
 
     runTask(store->claimMatchOwnership(QStringLiteral("taken")));
     runTask(store->releaseMatchOwnership(QStringLiteral("taken")));
     runTask(store->deleteMatch(QStringLiteral("taken")));
 
-    EXPECT_EQ(store.match(QStringLiteral("taken")).ownerDeviceId, kTabletA);
+    EXPECT_EQ(store.match(QStringLiteral("taken")).ownerDeviceId, kMatchOwnershipStoreTabletA);
     EXPECT_TRUE(store.fakes.transport->publishedMutations.isEmpty());
     EXPECT_TRUE(store.fakes.repository->saves.isEmpty());
-    EXPECT_EQ(store->matchOwnerLabel(store.match(QStringLiteral("taken"))), kTabletA);
+    EXPECT_EQ(store->matchOwnerLabel(store.match(QStringLiteral("taken"))), kMatchOwnershipStoreTabletA);
 }
 
 TEST(MatchOwnershipStore, TheOwnerReleasesAndTheLabelFollows)
 {
-    MatchStore store(clubWithHost(DeviceMode::scorekeeper, kTabletA, kAdmin));
-    store.start(owned(QStringLiteral("mine"), kTabletA));
+    MatchStore store(clubWithHost(DeviceMode::scorekeeper, kMatchOwnershipStoreTabletA, kMatchOwnershipStoreAdmin));
+    store.start(owned(QStringLiteral("mine"), kMatchOwnershipStoreTabletA));
     ASSERT_TRUE(store->currentDevice().has_value());
     EXPECT_EQ(store->matchOwnerLabel(store.match(QStringLiteral("mine"))),
               store->currentDevice()->name + QStringLiteral(" (This Device)"));
@@ -112,9 +112,9 @@ TEST(MatchOwnershipStore, TheOwnerReleasesAndTheLabelFollows)
 TEST(MatchOwnershipStore, DeletingRespectsTheOwnerAndLeavesTheLeague)
 {
     // Under a session host another device's match stays, single scorecard too.
-    AppSnapshot club = clubWithHost(DeviceMode::scorekeeper, kTabletB, kAdmin);
-    LeagueMatch theirs = owned(QStringLiteral("theirs"), kTabletA, 1, ScorecardMode::single);
-    LeagueMatch mine = owned(QStringLiteral("mine"), kTabletB);
+    AppSnapshot club = clubWithHost(DeviceMode::scorekeeper, kMatchOwnershipStoreTabletB, kMatchOwnershipStoreAdmin);
+    LeagueMatch theirs = owned(QStringLiteral("theirs"), kMatchOwnershipStoreTabletA, 1, ScorecardMode::single);
+    LeagueMatch mine = owned(QStringLiteral("mine"), kMatchOwnershipStoreTabletB);
     mine.status = MatchStatus::completed;
     club.matches.insert({theirs.id, theirs});
     club.matches.insert({mine.id, mine});
@@ -138,7 +138,7 @@ TEST(MatchOwnershipStore, DeletingRespectsTheOwnerAndLeavesTheLeague)
 
 TEST(MatchOwnershipStore, ListsNewestFirstAndOnlyReachableLanePairsOnATablet)
 {
-    MatchStore store(clubWithHost(DeviceMode::scorekeeper, kTabletA, std::nullopt, {2}, {3, 4}));
+    MatchStore store(clubWithHost(DeviceMode::scorekeeper, kMatchOwnershipStoreTabletA, std::nullopt, {2}, {3, 4}));
     const auto at = [&](const QString& id, const char* date, int pair) {
         LeagueMatch m = owned(id, std::nullopt, pair);
         m.date = QString::fromLatin1(date);

@@ -18,12 +18,12 @@ using velmora::lantest::waitUntil;
 
 namespace {
 
-BowlerAttempt turn(const QString& bowler, const char* ball1, const char* ball2)
+BowlerAttempt remoteChangesTurn(const QString& bowler, const char* ball1, const char* ball2)
 {
     return attemptFromMarks(ball1, ball2, bowler);
 }
 
-LeagueMatch withTurn(LeagueMatch m, int teamIndex, const BowlerAttempt& attempt)
+LeagueMatch remoteChangesWithTurn(LeagueMatch m, int teamIndex, const BowlerAttempt& attempt)
 {
     ScoreFrame& frame = m.gameSets[0].teamScores[teamIndex].frames[0];
     frame.attempts.append(attempt);
@@ -107,17 +107,17 @@ TEST(RemoteChanges, SingleLaneCopiesMergeAndTheNewerOwnPartGoesBack)
     MatchStore tablet(snapshot);
     ClubTransportBinding& binding = *tablet.fakes.transport->binding;
 
-    runTask(tablet->recordAttempt(turn(bowlerId(1, 1), "12", "9"), 0, 0, 0, base.id, kTeam1));
+    runTask(tablet->recordAttempt(remoteChangesTurn(bowlerId(1, 1), "12", "9"), 0, 0, 0, base.id, kTeam1));
     const LeagueMatch local = tablet.match(base.id);
     const auto allowAll = [](const QString&) { return true; };
     const LeagueMatch remote =
-        stampMatchRevisions(&base, allowAll, withTurn(base, 1, turn(bowlerId(2, 1), "R9", "3")), QStringLiteral("device-c"));
+        stampMatchRevisions(&base, allowAll, remoteChangesWithTurn(base, 1, remoteChangesTurn(bowlerId(2, 1), "R9", "3")), QStringLiteral("device-c"));
     tablet.forget();
 
     runTask(binding.applyMatchUpsert(remote));
     const LeagueMatch merged = tablet.match(base.id);
-    EXPECT_EQ(merged.gameSets[0].teamScores[0].frames[0].attempts.value(0), turn(bowlerId(1, 1), "12", "9"));
-    EXPECT_EQ(merged.gameSets[0].teamScores[1].frames[0].attempts.value(0), turn(bowlerId(2, 1), "R9", "3"));
+    EXPECT_EQ(merged.gameSets[0].teamScores[0].frames[0].attempts.value(0), remoteChangesTurn(bowlerId(1, 1), "12", "9"));
+    EXPECT_EQ(merged.gameSets[0].teamScores[1].frames[0].attempts.value(0), remoteChangesTurn(bowlerId(2, 1), "R9", "3"));
     EXPECT_EQ(Access::baselines(*tablet).at(base.id), merged);
     ASSERT_TRUE(waitUntil([&] { return !tablet.fakes.transport->publishedMutations.isEmpty(); }));
     const SyncMutation& resent = tablet.fakes.transport->publishedMutations[0];
@@ -137,10 +137,10 @@ TEST(RemoteChanges, APairCopyReplacesTheLocalOneEvenWithFewerBalls)
 {
     MatchStore store(matchClubSnapshot());
     const LeagueMatch base = liveMatch(QStringLiteral("match-1"), 1);
-    const LeagueMatch richer = withTurn(withTurn(base, 0, turn(bowlerId(1, 1), "12", "9")), 1,
-                                        turn(bowlerId(2, 1), "-", "7"));
+    const LeagueMatch richer = remoteChangesWithTurn(remoteChangesWithTurn(base, 0, remoteChangesTurn(bowlerId(1, 1), "12", "9")), 1,
+                                        remoteChangesTurn(bowlerId(2, 1), "-", "7"));
     store.put(richer);
-    const LeagueMatch remote = withTurn(base, 0, turn(bowlerId(1, 1), "9", "3"));
+    const LeagueMatch remote = remoteChangesWithTurn(base, 0, remoteChangesTurn(bowlerId(1, 1), "9", "3"));
     runTask(store.fakes.transport->binding->applyMatchUpsert(remote));
     EXPECT_EQ(store.match(base.id), remote);
     EXPECT_TRUE(store.fakes.transport->publishedMutations.isEmpty()) << "pair copies are never resent";
@@ -230,8 +230,8 @@ TEST(RemoteChanges, ReconnectRepublishesAndSendsWhatFailedInItsOrder)
     MatchStore store(matchClubSnapshot());
     const QString id = store.start(liveMatch(QStringLiteral("match-1"), 1));
     store.fakes.transport->publishMutationError = QStringLiteral("host gone");
-    runTask(store->recordAttempt(turn(bowlerId(1, 1), "12", "9"), 0, 0, 0, id, kTeam1));
-    runTask(store->recordAttempt(turn(bowlerId(1, 2), "-", "7"), 0, 0, 1, id, kTeam1));
+    runTask(store->recordAttempt(remoteChangesTurn(bowlerId(1, 1), "12", "9"), 0, 0, 0, id, kTeam1));
+    runTask(store->recordAttempt(remoteChangesTurn(bowlerId(1, 2), "-", "7"), 0, 0, 1, id, kTeam1));
     ASSERT_EQ(store->unsentMutations().size(), 2);
     const QString first = store->unsentMutations()[0].id;
     const QString second = store->unsentMutations()[1].id;
@@ -321,10 +321,10 @@ TEST(RemoteChanges, TheMatchupIndexFollowsTheFieldsItShows)
     const LeagueMatchup before = store->matchupRecords().at(matchupId);
     EXPECT_EQ(before.status, MatchupStatus::inProgress);
 
-    runTask(binding.applyMatchUpsert(withTurn(base, 0, turn(bowlerId(1, 1), "9", "3"))));
+    runTask(binding.applyMatchUpsert(remoteChangesWithTurn(base, 0, remoteChangesTurn(bowlerId(1, 1), "9", "3"))));
     EXPECT_EQ(store->matchupRecords().at(matchupId), before) << "a ball";
 
-    LeagueMatch renamed = withTurn(base, 0, turn(bowlerId(1, 1), "9", "3"));
+    LeagueMatch renamed = remoteChangesWithTurn(base, 0, remoteChangesTurn(bowlerId(1, 1), "9", "3"));
     renamed.team1NameSnapshot = QStringLiteral("Pin Pals II");
     renamed.status = MatchStatus::completed;
     runTask(binding.applyMatchUpsert(renamed));

@@ -42,7 +42,7 @@ BowlerAttempt first(const QString& bowler, const char* mark) { return buildFirst
 BowlerAttempt second(const QString& bowler, const char* mark) { return buildSecondBallAttempt(bowler, *outcomeForMark(mark)); }
 
 // Records a whole turn for position i of team A the way the score sheet does.
-LeagueMatch turn(const LeagueMatch& m, int frame, int i, const char* ball1, const char* ball2)
+LeagueMatch scoreEntryTurn(const LeagueMatch& m, int frame, int i, const char* ball1, const char* ball2)
 {
     const QString bowler = QStringLiteral("a%1").arg(i);
     const LeagueMatch one = *se::recordAttempt(m, first(bowler, ball1), frame, 0, i, A);
@@ -76,7 +76,7 @@ TEST(ScoreEntry, SecondBallMergesIntoTheStandingFirstBall)
     EXPECT_EQ(frameA(both, 0).attempts[0].ballsRecorded, 2);
 
     // The rack flags of both balls are kept.
-    const LeagueMatch ringer = turn(m, 0, 0, "R9", "3");
+    const LeagueMatch ringer = scoreEntryTurn(m, 0, 0, "R9", "3");
     EXPECT_EQ(frameA(ringer, 0).attempts[0], attemptFromMarks("R9", "3", "a0"));
 
     // Where nothing stands the second ball is a turn of its own.
@@ -92,7 +92,7 @@ TEST(ScoreEntry, ACompleteFrameNeverReopensOnRecording)
 {
     LeagueMatch m = sixBowlers();
     for (int i = 0; i < 6; ++i)
-        m = turn(m, 0, i, "12", "9");
+        m = scoreEntryTurn(m, 0, i, "12", "9");
     ASSERT_TRUE(frameA(m, 0).isComplete);
     EXPECT_EQ(frameA(m, 0).frameScore, 6 * 21);
 
@@ -129,7 +129,7 @@ TEST(ScoreEntry, ClearingBalls)
     const LeagueMatch m = sixBowlers();
     LeagueMatch full = m;
     for (int i = 0; i < 6; ++i)
-        full = turn(full, 0, i, "12", "9");
+        full = scoreEntryTurn(full, 0, i, "12", "9");
 
     EXPECT_FALSE(se::clearAttemptBall(full, 1, 0, 0, 3, A)) << "ball 1 stays while ball 2 is set";
     EXPECT_FALSE(se::clearAttemptBall(full, 3, 0, 0, 3, A));
@@ -150,8 +150,8 @@ TEST(ScoreEntry, ClearingBalls)
 TEST(ScoreEntry, EndingAFrame)
 {
     LeagueMatch m = sixBowlers({5});
-    m = turn(m, 0, 0, "12", "9");
-    m = turn(m, 0, 1, "-", "7");
+    m = scoreEntryTurn(m, 0, 0, "12", "9");
+    m = scoreEntryTurn(m, 0, 1, "-", "7");
     const auto ended = se::endFrame(m, 0, A);
     ASSERT_TRUE(ended);
     EXPECT_EQ(ended->frameIndex, 0);

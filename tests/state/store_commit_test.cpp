@@ -15,7 +15,7 @@ using namespace velmora::testing;
 
 namespace {
 
-SyncMutation change(const QString& id)
+SyncMutation storeCommitChange(const QString& id)
 {
     Json payload = Json::object();
     payload["note"] = id.toStdString();
@@ -44,7 +44,7 @@ protected:
 TEST_F(StoreCommit, NotifiesBeforeItWaitsThenSavesAndPublishes)
 {
     QSignalSpy changed(store.get(), &AppStore::changed);
-    QCoro::Task<> running = AppStoreTestAccess::commit(*store, change(QStringLiteral("sync-1")));
+    QCoro::Task<> running = AppStoreTestAccess::commit(*store, storeCommitChange(QStringLiteral("sync-1")));
     EXPECT_EQ(changed.count(), 1) << "listeners hear of the change before the first wait";
     runTask(std::move(running));
     ASSERT_EQ(fakes.repository->saves.size(), 1);
@@ -59,14 +59,14 @@ TEST_F(StoreCommit, FailedSaveFailsTheCommandAndPublishesNothing)
 {
     fakes.repository->saveError = QStringLiteral("disk full");
     QSignalSpy changed(store.get(), &AppStore::changed);
-    EXPECT_THROW(runTask(AppStoreTestAccess::commit(*store, change(QStringLiteral("sync-1")))), StateError);
+    EXPECT_THROW(runTask(AppStoreTestAccess::commit(*store, storeCommitChange(QStringLiteral("sync-1")))), StateError);
     EXPECT_EQ(changed.count(), 1) << "the change was already shown";
     EXPECT_TRUE(fakes.transport->publishedDevices.isEmpty());
     EXPECT_TRUE(fakes.transport->publishedMutations.isEmpty());
     EXPECT_TRUE(store->unsentMutations().isEmpty()) << "a change that was never saved is never sent";
 
     fakes.repository->saveError.reset();
-    runTask(AppStoreTestAccess::commit(*store, change(QStringLiteral("sync-2"))));
+    runTask(AppStoreTestAccess::commit(*store, storeCommitChange(QStringLiteral("sync-2"))));
     ASSERT_EQ(fakes.transport->publishedMutations.size(), 1);
     EXPECT_EQ(fakes.transport->publishedMutations[0].id, QStringLiteral("sync-2"));
 }
@@ -75,15 +75,15 @@ TEST_F(StoreCommit, FailedPublishIsLoggedKeptAndSentLaterInOrder)
 {
     LogCapture log;
     fakes.transport->publishMutationError = QStringLiteral("host gone");
-    runTask(AppStoreTestAccess::commit(*store, change(QStringLiteral("sync-1"))));
-    runTask(AppStoreTestAccess::commit(*store, change(QStringLiteral("sync-2"))));
+    runTask(AppStoreTestAccess::commit(*store, storeCommitChange(QStringLiteral("sync-1"))));
+    runTask(AppStoreTestAccess::commit(*store, storeCommitChange(QStringLiteral("sync-2"))));
     EXPECT_TRUE(log.contains(QStringLiteral("AppStore._commit publishMutation failed: Bad state: host gone")));
     EXPECT_EQ(fakes.repository->saves.size(), 2) << "the commands themselves succeeded";
     EXPECT_EQ(fakes.transport->publishedDevices.size(), 2);
     EXPECT_EQ(store->unsentMutations().size(), 2);
 
     fakes.transport->publishMutationError.reset();
-    runTask(AppStoreTestAccess::commit(*store, change(QStringLiteral("sync-3"))));
+    runTask(AppStoreTestAccess::commit(*store, storeCommitChange(QStringLiteral("sync-3"))));
     QStringList sent;
     for (const SyncMutation& m : fakes.transport->publishedMutations)
         sent << m.id;
@@ -95,7 +95,7 @@ TEST_F(StoreCommit, FailedDevicePublishDoesNotStopTheRest)
 {
     LogCapture log;
     fakes.transport->publishDeviceError = QStringLiteral("no route");
-    runTask(AppStoreTestAccess::commit(*store, change(QStringLiteral("sync-1"))));
+    runTask(AppStoreTestAccess::commit(*store, storeCommitChange(QStringLiteral("sync-1"))));
     EXPECT_TRUE(log.contains(QStringLiteral("AppStore._commit publishDevice failed: Bad state: no route")));
     EXPECT_EQ(fakes.transport->publishedMutations.size(), 1);
 }
@@ -105,7 +105,7 @@ TEST_F(StoreCommit, WithoutOwnRecordOrMutationOnlyWhatThereIsGoesOut)
     AppSnapshot snapshot = AppStoreTestAccess::buildSnapshot(*store);
     snapshot.devices.clear();
     AppStoreTestAccess::applySnapshot(*store, snapshot);
-    runTask(AppStoreTestAccess::commit(*store, change(QStringLiteral("sync-1"))));
+    runTask(AppStoreTestAccess::commit(*store, storeCommitChange(QStringLiteral("sync-1"))));
     EXPECT_TRUE(fakes.transport->publishedDevices.isEmpty());
     EXPECT_EQ(fakes.transport->publishedMutations.size(), 1);
 

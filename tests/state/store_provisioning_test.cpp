@@ -13,13 +13,13 @@ using namespace velmora::testing;
 
 namespace {
 
-const QString kClubId = QStringLiteral("club-lakeside");
+const QString kStoreProvisioningClubId = QStringLiteral("club-lakeside");
 const QString kAdminId = QStringLiteral("device-admin");
 
 BowlingClub lakeside(int lanes = 12)
 {
     BowlingClub club = BowlingClub::empty();
-    club.id = kClubId;
+    club.id = kStoreProvisioningClubId;
     club.name = QStringLiteral("Lakeside Lanes");
     club.numberOfLanes = lanes;
     return club;
@@ -199,7 +199,7 @@ TEST_F(Provisioning, ATabletImportsThePackageAndHasTheClubItsLanesAndThePin)
     const QString tabletId = plan({3}, {5, 6});
     const QString text = runTask(adminStore->buildProvisioningPackage(tabletId));
     const DeviceProvisioningPackage package = DeviceProvisioningPackage::decode(text);
-    EXPECT_EQ(package.clubId, kClubId);
+    EXPECT_EQ(package.clubId, kStoreProvisioningClubId);
     EXPECT_EQ(package.deviceAccess.adminPin, QStringLiteral("2468"));
     ASSERT_TRUE(package.provisioningSecret);
     EXPECT_EQ(AppSnapshot::fromJson(package.snapshot).tvAdSettings, TvAdSettings::defaults())

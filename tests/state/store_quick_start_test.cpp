@@ -15,7 +15,7 @@ using namespace velmora::testing;
 
 namespace {
 
-const QString kNight = QStringLiteral("2026-03-03T00:00:00.000"); // a Tuesday
+const QString kStoreQuickStartNight = QStringLiteral("2026-03-03T00:00:00.000"); // a Tuesday
 const DateTime kNightStart = DateTime::local(2026, 3, 3, 19, 0);
 
 void addTeam(AppSnapshot& s, const QString& id, int number, int bowlers)
@@ -39,7 +39,7 @@ void addTeam(AppSnapshot& s, const QString& id, int number, int bowlers)
 
 LaneAssignment pairOf(int pair, const std::optional<QString>& team1, const std::optional<QString>& team2)
 {
-    return LaneAssignment{kNight, pair, team1, team2, true};
+    return LaneAssignment{kStoreQuickStartNight, pair, team1, team2, true};
 }
 
 // League-1 on Tuesdays at 19:00 with declining absentee scores; tonight's
@@ -56,7 +56,7 @@ AppSnapshot leagueNight()
     league.startTime = QStringLiteral("19:00");
     league.absenteeScoreMode = AbsenteeScoreMode::decliningScore;
     league.absenteeScores = {9, 7, 5};
-    league.weeklyLaneAssignments[kNight] = {
+    league.weeklyLaneAssignments[kStoreQuickStartNight] = {
         pairOf(1, kTeam1, kTeam2),   pairOf(2, kTeam1, "team-3"),  pairOf(3, "team-3", std::nullopt),
         pairOf(4, "team-3", "team-4"), pairOf(5, "team-3", "team-4"), pairOf(6, "team-5", "team-6")};
 
@@ -69,7 +69,7 @@ AppSnapshot leagueNight()
     return s;
 }
 
-QList<std::optional<int>> absentScores(const QList<MatchLineupSlot>& lineup)
+QList<std::optional<int>> storeQuickStartAbsentScores(const QList<MatchLineupSlot>& lineup)
 {
     QList<std::optional<int>> out;
     for (const MatchLineupSlot& slot : lineup)
@@ -123,8 +123,8 @@ TEST(StoreQuickStart, StartsTheNightsStartableAssignments)
         EXPECT_FALSE(matchOnPair(*store.store, 2));
         const std::optional<LeagueMatch> fifth = matchOnPair(*store.store, 5);
         ASSERT_TRUE(fifth);
-        EXPECT_EQ(absentScores(fifth->team1LineupSlots), (QList<std::optional<int>>{{}, {}, {}, {}, 9, 9}));
-        EXPECT_EQ(absentScores(fifth->team2LineupSlots), (QList<std::optional<int>>{9, 7, 5, 9, 9, 9}));
+        EXPECT_EQ(storeQuickStartAbsentScores(fifth->team1LineupSlots), (QList<std::optional<int>>{{}, {}, {}, {}, 9, 9}));
+        EXPECT_EQ(storeQuickStartAbsentScores(fifth->team2LineupSlots), (QList<std::optional<int>>{9, 7, 5, 9, 9, 9}));
         EXPECT_EQ(fifth->team2LineupSlots[5].label, "Absent 6");
 
         // Nothing left to start: still a notice, and the offer closes.

@@ -8,7 +8,7 @@ using namespace velmora::testing;
 
 namespace {
 
-const QString kSpring = QStringLiteral("league-spring");
+const QString kStoreRostersSpring = QStringLiteral("league-spring");
 const QString kAutumn = QStringLiteral("league-autumn");
 
 class StoreRosters : public LeagueStoreTest {
@@ -17,11 +17,11 @@ protected:
     // (captain) and on C, Bob on A, Cy on no team.
     void startClub()
     {
-        put(snapshot.leagues, leagueRecord(kSpring, QStringLiteral("Spring")));
+        put(snapshot.leagues, leagueRecord(kStoreRostersSpring, QStringLiteral("Spring")));
         put(snapshot.leagues, leagueRecord(kAutumn, QStringLiteral("Autumn")));
-        Team a = teamRecord(QStringLiteral("A"), kSpring, 1, QStringLiteral("Aces"));
+        Team a = teamRecord(QStringLiteral("A"), kStoreRostersSpring, 1, QStringLiteral("Aces"));
         a.captainId = QStringLiteral("P0001");
-        const Team b = teamRecord(QStringLiteral("B"), kSpring, 2, QStringLiteral("Bears"));
+        const Team b = teamRecord(QStringLiteral("B"), kStoreRostersSpring, 2, QStringLiteral("Bears"));
         const Team c = teamRecord(QStringLiteral("C"), kAutumn, 1, QStringLiteral("Comets"));
         for (const Team& t : {a, b, c})
             put(snapshot.teams, t);
@@ -39,7 +39,7 @@ protected:
     {
         LeagueMatch live;
         live.id = QStringLiteral("live");
-        live.leagueId = kSpring;
+        live.leagueId = kStoreRostersSpring;
         live.date = QStringLiteral("2025-01-06T19:00:00.000");
         live.team1Id = QStringLiteral("A");
         live.team2Id = QStringLiteral("B");
@@ -126,7 +126,7 @@ TEST_F(StoreRosters, BadInputFailsBeforeAnythingChanges)
     AppStore::PlayerFields unknown = newBowler(QStringLiteral("Dee"), QStringLiteral("Dunn"));
     unknown.playerId = QStringLiteral("P0999");
     EXPECT_THROW(runTask(store->savePlayer(unknown)), ArgumentError);
-    EXPECT_THROW(runTask(store->saveTeam(kSpring, QStringLiteral("X"), QStringLiteral("nope"))), ArgumentError);
+    EXPECT_THROW(runTask(store->saveTeam(kStoreRostersSpring, QStringLiteral("X"), QStringLiteral("nope"))), ArgumentError);
     EXPECT_EQ(store->nextPlayerSequence(), 4);
     EXPECT_EQ(AppStoreTestAccess::buildSnapshot(*store).toJson(), before.toJson());
     EXPECT_EQ(commits(), 0);
@@ -208,7 +208,7 @@ TEST_F(StoreRosters, LockedRosterRefusesWithoutTheOverrideAndAcceptsWithIt)
 
     // Renaming has no override.
     const int before = commits();
-    runTask(store->saveTeam(kSpring, QStringLiteral("Renamed"), QStringLiteral("A")));
+    runTask(store->saveTeam(kStoreRostersSpring, QStringLiteral("Renamed"), QStringLiteral("A")));
     EXPECT_EQ(team(QStringLiteral("A")).name, QStringLiteral("Aces"));
     EXPECT_EQ(commits(), before);
 }
@@ -216,18 +216,18 @@ TEST_F(StoreRosters, LockedRosterRefusesWithoutTheOverrideAndAcceptsWithIt)
 TEST_F(StoreRosters, NewTeamsTakeTheLeaguesNextNumberAndRenamesKeepIt)
 {
     startClub();
-    runTask(store->saveTeam(kSpring, QStringLiteral("  Dragons "), std::nullopt));
+    runTask(store->saveTeam(kStoreRostersSpring, QStringLiteral("  Dragons "), std::nullopt));
     EXPECT_EQ(lastChange().action, QStringLiteral("create"));
-    EXPECT_EQ(lastChange().payload["leagueId"], kSpring.toStdString());
+    EXPECT_EQ(lastChange().payload["leagueId"], kStoreRostersSpring.toStdString());
     const QString id = *lastChange().entityId;
     EXPECT_EQ(team(id).name, QStringLiteral("Dragons"));
     EXPECT_EQ(team(id).teamNumber, 3);
-    EXPECT_TRUE(store->leagueById(kSpring)->teamIds.endsWith(id));
-    EXPECT_EQ(store->leagueById(kSpring)->teamNumberSequence, 4);
+    EXPECT_TRUE(store->leagueById(kStoreRostersSpring)->teamIds.endsWith(id));
+    EXPECT_EQ(store->leagueById(kStoreRostersSpring)->teamNumberSequence, 4);
     // Three Spring teams now share the night with a bye: two lane pairs.
-    EXPECT_EQ(store->assignmentsForDate(*store->leagueById(kSpring), DateTime::local(2025, 1, 6)).size(), 2);
+    EXPECT_EQ(store->assignmentsForDate(*store->leagueById(kStoreRostersSpring), DateTime::local(2025, 1, 6)).size(), 2);
 
-    runTask(store->saveTeam(kSpring, QStringLiteral("Aces High"), QStringLiteral("A")));
+    runTask(store->saveTeam(kStoreRostersSpring, QStringLiteral("Aces High"), QStringLiteral("A")));
     EXPECT_EQ(lastChange().action, QStringLiteral("update"));
     EXPECT_EQ(team(QStringLiteral("A")).name, QStringLiteral("Aces High"));
     EXPECT_EQ(team(QStringLiteral("A")).teamNumber, 1);

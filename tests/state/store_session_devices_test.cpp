@@ -15,7 +15,7 @@ using namespace velmora::testing;
 namespace {
 
 const DateTime kStart = DateTime::local(2026, 3, 14, 19, 0);
-const QString kOwnId = QStringLiteral("device-admin");
+const QString kStoreSessionDevicesOwnId = QStringLiteral("device-admin");
 
 ClubDevice device(const QString& id, DeviceMode mode, QList<int> pairs = {1}, QList<int> lanes = {1, 2})
 {
@@ -50,7 +50,7 @@ protected:
         snapshot.club.name = QStringLiteral("Lakeside Lanes");
         snapshot.club.laneAssignmentMode = laneMode;
         snapshot.hasCompletedWelcome = true;
-        snapshot.deviceAccess.deviceId = kOwnId;
+        snapshot.deviceAccess.deviceId = kStoreSessionDevicesOwnId;
         snapshot.deviceAccess.mode = mode;
         for (const ClubDevice& d : extraDevices)
             snapshot.devices.insert({d.id, d});
@@ -214,7 +214,7 @@ TEST_F(StoreSessionDevices, DeviceListOrderCountsAndPresence)
     QStringList ids;
     for (const ClubDevice& d : store->devices())
         ids.append(d.id);
-    EXPECT_EQ(ids, (QStringList{kOwnId, "scoring", "home", "planned", "old"}));
+    EXPECT_EQ(ids, (QStringList{kStoreSessionDevicesOwnId, "scoring", "home", "planned", "old"}));
     EXPECT_EQ(store->scorerTabletCount(), 3);
     EXPECT_EQ(store->deviceCountLabel(), QStringLiteral("Devices: 4")) << "the tablets and the admin device";
     EXPECT_EQ(store->onlineScorerTabletCount(), 2);
@@ -227,15 +227,15 @@ TEST_F(StoreSessionDevices, DeviceListOrderCountsAndPresence)
 
 TEST_F(StoreSessionDevices, RemovingAHostThatOwnsMatchesPublishesTheCleanUps)
 {
-    extraDevices = {device(kOwnId, DeviceMode::admin), device(QStringLiteral("tablet-1"), DeviceMode::scorekeeper)};
+    extraDevices = {device(kStoreSessionDevicesOwnId, DeviceMode::admin), device(QStringLiteral("tablet-1"), DeviceMode::scorekeeper)};
     matches = {ownedMatch(QStringLiteral("m1"), QStringLiteral("tablet-1")),
                ownedMatch(QStringLiteral("m2"), QStringLiteral(" tablet-1 ")),
-               ownedMatch(QStringLiteral("m3"), kOwnId)};
+               ownedMatch(QStringLiteral("m3"), kStoreSessionDevicesOwnId)};
     start();
     runTask(store->setSessionHost(QStringLiteral("tablet-1")));
     fakes.transport->publishedMutations.clear();
 
-    runTask(store->removePlannedDevice(kOwnId));
+    runTask(store->removePlannedDevice(kStoreSessionDevicesOwnId));
     runTask(store->removePlannedDevice(QStringLiteral("unknown")));
     EXPECT_TRUE(fakes.transport->publishedMutations.isEmpty());
 
@@ -244,7 +244,7 @@ TEST_F(StoreSessionDevices, RemovingAHostThatOwnsMatchesPublishesTheCleanUps)
     EXPECT_EQ(store->session(), ClubSession{});
     EXPECT_EQ(store->matchRecords().at(QStringLiteral("m1")).ownerDeviceId, std::nullopt);
     EXPECT_EQ(store->matchRecords().at(QStringLiteral("m2")).ownerClaimedAt, std::nullopt);
-    EXPECT_EQ(store->matchRecords().at(QStringLiteral("m3")).ownerDeviceId, kOwnId);
+    EXPECT_EQ(store->matchRecords().at(QStringLiteral("m3")).ownerDeviceId, kStoreSessionDevicesOwnId);
     EXPECT_EQ(fakes.repository->stored->session, ClubSession{}) << "saved with the removal";
 
     QStringList sent;
@@ -258,7 +258,7 @@ TEST_F(StoreSessionDevices, RemovingAHostThatOwnsMatchesPublishesTheCleanUps)
 
 TEST_F(StoreSessionDevices, ARemovalWhoseSaveFailsSendsNoneOfItsCleanUps)
 {
-    extraDevices = {device(kOwnId, DeviceMode::admin), device(QStringLiteral("tablet-1"), DeviceMode::scorekeeper)};
+    extraDevices = {device(kStoreSessionDevicesOwnId, DeviceMode::admin), device(QStringLiteral("tablet-1"), DeviceMode::scorekeeper)};
     matches = {ownedMatch(QStringLiteral("m1"), QStringLiteral("tablet-1"))};
     start();
     runTask(store->setSessionHost(QStringLiteral("tablet-1")));

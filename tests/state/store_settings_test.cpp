@@ -16,9 +16,9 @@ using namespace velmora::testing;
 
 namespace {
 
-const QString kOwnId = QStringLiteral("device-own");
+const QString kStoreSettingsOwnId = QStringLiteral("device-own");
 
-BowlingClub namedClub()
+BowlingClub storeSettingsNamedClub()
 {
     BowlingClub club = BowlingClub::empty();
     club.id = QStringLiteral("club-lakeside");
@@ -82,7 +82,7 @@ TEST(SettingsRules, SettingsChangesNameWhatNeedsARestartOrRepublish)
 
 TEST(SettingsRules, ClubForSaveClampsLanesFormatsPhoneAndHours)
 {
-    const BowlingClub stored = namedClub();
+    const BowlingClub stored = storeSettingsNamedClub();
     ApplicationSettings settings;
     settings.tvDisplayPort = 8088;
     settings.syncPort = 7777;
@@ -132,12 +132,12 @@ namespace {
 
 class StoreSettings : public ::testing::Test {
 protected:
-    void start(BowlingClub club = namedClub())
+    void start(BowlingClub club = storeSettingsNamedClub())
     {
         AppSnapshot snapshot;
         snapshot.club = std::move(club);
         snapshot.hasCompletedWelcome = !snapshot.club.name.isEmpty();
-        snapshot.deviceAccess.deviceId = kOwnId;
+        snapshot.deviceAccess.deviceId = kStoreSettingsOwnId;
         snapshot.deviceAccess.mode = mode;
         snapshot.deviceAccess.assignedLanes = lanes;
         snapshot.deviceAccess.assignedLanePairs = {(lanes.value(0, 1) + 1) / 2};
@@ -195,14 +195,14 @@ TEST_F(StoreSettings, ClubSaveFitsThisTabletIntoTheNewLanes)
 {
     mode = DeviceMode::scorekeeper;
     lanes = {7};
-    BowlingClub club = namedClub();
+    BowlingClub club = storeSettingsNamedClub();
     club.laneAssignmentMode = LaneAssignmentMode::singleLane;
     start(club);
     club.numberOfLanes = 4;
     runTask(store->saveClub(club));
     EXPECT_EQ(store->deviceAccess().assignedLanes, QList<int>{1});
     EXPECT_EQ(store->deviceAccess().assignedLanePairs, QList<int>{1});
-    EXPECT_EQ(store->deviceRecords().at(kOwnId).assignedLanes, QList<int>{1});
+    EXPECT_EQ(store->deviceRecords().at(kStoreSettingsOwnId).assignedLanes, QList<int>{1});
 }
 
 TEST_F(StoreSettings, PortChangesAreRefusedDuringALiveSession)
@@ -253,7 +253,7 @@ TEST_F(StoreSettings, SettingsSaveCarriesPinAndPortsToAccessAndClubAndSendsTheSe
     const SyncMutation& sent = fakes.transport->publishedMutations[0];
     EXPECT_EQ(sent.scope, QStringLiteral("app"));
     EXPECT_EQ(sent.action, QStringLiteral("update-settings"));
-    EXPECT_EQ(sent.entityId, kOwnId);
+    EXPECT_EQ(sent.entityId, kStoreSettingsOwnId);
     EXPECT_EQ(sent.payload["tvDisplayPort"], Json(1));
     EXPECT_EQ(fakes.transport->restarts, 0) << "only a new sync port restarts the transport";
 }

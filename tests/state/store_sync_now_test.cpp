@@ -73,7 +73,7 @@ Json setupMessage(const QString& clubId = kClubId)
     return provisioning::setupSyncJson(live, QStringLiteral("2468"));
 }
 
-LeagueMatch match(const QString& id, MatchStatus status)
+LeagueMatch storeSyncNowMatch(const QString& id, MatchStatus status)
 {
     LeagueMatch m;
     m.id = id;
@@ -96,8 +96,8 @@ protected:
         tablet.id = kTabletId;
         tablet.name = QStringLiteral("Lanes 1-2");
         snapshot.devices.insert({tablet.id, tablet});
-        for (const LeagueMatch& m : {match(QStringLiteral("m1"), MatchStatus::inProgress),
-                                     match(QStringLiteral("m2"), MatchStatus::completed)})
+        for (const LeagueMatch& m : {storeSyncNowMatch(QStringLiteral("m1"), MatchStatus::inProgress),
+                                     storeSyncNowMatch(QStringLiteral("m2"), MatchStatus::completed)})
             snapshot.matches.insert({m.id, m});
         fakes.repository->stored = snapshot;
         if (lan)

@@ -17,8 +17,8 @@
 namespace velmora::testing {
 namespace {
 
-const AppLocalizationsEn kTexts;
-const BowlerTexts& kBowlerTexts = kTexts.table<BowlerTexts>();
+const AppLocalizationsEn kBowlerImportTexts;
+const BowlerTexts& kBowlerImportBowlerTexts = kBowlerImportTexts.table<BowlerTexts>();
 const QString kMissing = QStringLiteral(
     ": Missing first or last name. Supported columns are First Name, Last Name, Nickname, Phone, Email, Sex, "
     "Enroll Date, and Team.");
@@ -36,18 +36,18 @@ TEST(BowlerImportRefusal, NothingToImport)
     };
     for (const Case& c : cases) {
         const QString text = c.fixture.isEmpty() ? QString() : pasteFixture(c.fixture);
-        EXPECT_EQ(bowlerImportRefusal(parseBowlerImportText(text), kBowlerTexts), c.refusal) << c.fixture.toStdString();
+        EXPECT_EQ(bowlerImportRefusal(parseBowlerImportText(text), kBowlerImportBowlerTexts), c.refusal) << c.fixture.toStdString();
     }
-    EXPECT_EQ(bowlerImportRefusal(parseBowlerImportText(pasteFixture(QStringLiteral("one_row.csv"))), kBowlerTexts),
+    EXPECT_EQ(bowlerImportRefusal(parseBowlerImportText(pasteFixture(QStringLiteral("one_row.csv"))), kBowlerImportBowlerTexts),
               std::nullopt);
 }
 
 TEST(BowlerImportNotice, CountsAndWhenTheSummaryShows)
 {
-    EXPECT_EQ(cleanImportNotice({.importedCount = 1}, {}, kBowlerTexts), QStringLiteral("Imported 1 bowler."));
-    EXPECT_EQ(cleanImportNotice({.importedCount = 0}, {}, kBowlerTexts), QStringLiteral("Imported 0 bowlers."));
-    EXPECT_EQ(cleanImportNotice({.importedCount = 3, .warnings = {QStringLiteral("w")}}, {}, kBowlerTexts), std::nullopt);
-    EXPECT_EQ(cleanImportNotice({.importedCount = 3}, {QStringLiteral("Row 2: x")}, kBowlerTexts), std::nullopt);
+    EXPECT_EQ(cleanImportNotice({.importedCount = 1}, {}, kBowlerImportBowlerTexts), QStringLiteral("Imported 1 bowler."));
+    EXPECT_EQ(cleanImportNotice({.importedCount = 0}, {}, kBowlerImportBowlerTexts), QStringLiteral("Imported 0 bowlers."));
+    EXPECT_EQ(cleanImportNotice({.importedCount = 3, .warnings = {QStringLiteral("w")}}, {}, kBowlerImportBowlerTexts), std::nullopt);
+    EXPECT_EQ(cleanImportNotice({.importedCount = 3}, {QStringLiteral("Row 2: x")}, kBowlerImportBowlerTexts), std::nullopt);
 }
 
 struct ImportRun {

@@ -23,7 +23,7 @@
 namespace velmora::testing {
 namespace {
 
-const AppLocalizationsEn kTexts;
+const AppLocalizationsEn kClubScreenTexts;
 
 AppSnapshot emptyClub()
 {
@@ -60,19 +60,19 @@ TEST(ClubFormRules, LaneCountsAndRequiredFields)
         ClubForm form = ClubForm::fromClub(BowlingClub::empty());
         form.name = QStringLiteral("Club");
         form.laneCount = c.lanes;
-        EXPECT_EQ(validateClubForm(form, false, {}, {}, kTexts).laneCount.has_value(), !c.valid) << c.lanes.toStdString();
+        EXPECT_EQ(validateClubForm(form, false, {}, {}, kClubScreenTexts).laneCount.has_value(), !c.valid) << c.lanes.toStdString();
     }
     ClubForm form = ClubForm::fromClub(BowlingClub::empty());
     form.name = QStringLiteral("   ");
-    const ClubFormErrors first = validateClubForm(form, true, QStringLiteral(" "), QString(), kTexts);
-    EXPECT_EQ(first.name, kTexts.clubNameRequired());
+    const ClubFormErrors first = validateClubForm(form, true, QStringLiteral(" "), QString(), kClubScreenTexts);
+    EXPECT_EQ(first.name, kClubScreenTexts.clubNameRequired());
     EXPECT_EQ(first.pin, QStringLiteral("Admin PIN is required."));
     EXPECT_EQ(first.pinConfirmation, QStringLiteral("Please confirm the admin PIN."));
-    EXPECT_EQ(validateClubForm(form, true, QStringLiteral("1234"), QStringLiteral("1243"), kTexts).pinConfirmation,
+    EXPECT_EQ(validateClubForm(form, true, QStringLiteral("1234"), QStringLiteral("1243"), kClubScreenTexts).pinConfirmation,
               QStringLiteral("PINs must match."));
-    EXPECT_FALSE(validateClubForm(form, true, QStringLiteral("1234"), QStringLiteral(" 1234 "), kTexts).pinConfirmation);
+    EXPECT_FALSE(validateClubForm(form, true, QStringLiteral("1234"), QStringLiteral(" 1234 "), kClubScreenTexts).pinConfirmation);
     // Later edits ask for no PIN.
-    EXPECT_FALSE(validateClubForm(form, false, {}, {}, kTexts).pin);
+    EXPECT_FALSE(validateClubForm(form, false, {}, {}, kClubScreenTexts).pin);
 }
 
 TEST(ClubFormRules, ChangesAndHours)
@@ -112,7 +112,7 @@ TEST(ClubFormRules, SavedSummary)
 {
     BowlingClub club = namedClub().club;
     club.laneAssignmentMode = LaneAssignmentMode::singleLane;
-    const ClubSummaryView view = ClubSummaryView::from(club, ApplicationSettings{}, kTexts);
+    const ClubSummaryView view = ClubSummaryView::from(club, ApplicationSettings{}, kClubScreenTexts);
     ASSERT_EQ(view.rows.size(), 8);
     EXPECT_EQ(view.rows[1], (ClubSummaryView::Row{QStringLiteral("Phone"), QStringLiteral("Not set")}));
     EXPECT_EQ(view.rows[4].value, QStringLiteral("12"));
@@ -136,7 +136,7 @@ TEST(ClubScreen, FirstRunFromAnEmptyStore)
     screen->scaffold()->appBar()->backButton()->click();
     AdminRoot::settle();
     EXPECT_EQ(root.navigator()->depth(), depth);
-    EXPECT_TRUE(root.notices->contains(kTexts.completeClubSetupFirst()));
+    EXPECT_TRUE(root.notices->contains(kClubScreenTexts.completeClubSetupFirst()));
 
     // Nothing saves while a field is wrong.
     typeInto(screen->nameField()->lineEdit(), QStringLiteral("riverside lanes"));
@@ -149,7 +149,7 @@ TEST(ClubScreen, FirstRunFromAnEmptyStore)
     for (const QString& lanes : {QStringLiteral("1"), QStringLiteral("25"), QString(), QStringLiteral("x")}) {
         typeInto(screen->laneCountField()->lineEdit(), lanes);
         clickOn(screen->saveButton());
-        EXPECT_EQ(screen->laneCountField()->error(), kTexts.laneCountOutOfRange()) << lanes.toStdString();
+        EXPECT_EQ(screen->laneCountField()->error(), kClubScreenTexts.laneCountOutOfRange()) << lanes.toStdString();
     }
     EXPECT_EQ(screen->pinConfirmationField()->error(), QStringLiteral("PINs must match."));
     shoot(root, QStringLiteral("club_first_run_errors.png"));
@@ -165,7 +165,7 @@ TEST(ClubScreen, FirstRunFromAnEmptyStore)
     ASSERT_EVENTUALLY(root.topContent() &&
                       root.topContent()->findChild<QWidget*>(QStringLiteral("dashboardScreen")));
     EXPECT_EQ(root.navigator()->depth(), 1);
-    EXPECT_FALSE(root.notices->contains(kTexts.bowlingClubSaved()));
+    EXPECT_FALSE(root.notices->contains(kClubScreenTexts.bowlingClubSaved()));
 }
 
 TEST(ClubScreen, LaterEditsAndThePin)
@@ -193,7 +193,7 @@ TEST(ClubScreen, LaterEditsAndThePin)
         c.edit(screen);
         clickOn(screen->saveButton());
         if (!c.asksPin) {
-            ASSERT_EVENTUALLY(root.notices->contains(kTexts.bowlingClubSaved()));
+            ASSERT_EVENTUALLY(root.notices->contains(kClubScreenTexts.bowlingClubSaved()));
             EXPECT_NE(root.store().club(), before);
             EXPECT_FALSE(root.dialog());
             continue;
@@ -202,7 +202,7 @@ TEST(ClubScreen, LaterEditsAndThePin)
         auto* pin = static_cast<PinDialog*>(root.dialog());
         typeInto(pin->pinField(), QStringLiteral("2468"));
         QTest::keyClick(pin->pinField(), Qt::Key_Return);
-        ASSERT_EVENTUALLY(root.notices->contains(kTexts.bowlingClubSaved()));
+        ASSERT_EVENTUALLY(root.notices->contains(kClubScreenTexts.bowlingClubSaved()));
         EXPECT_FALSE(root.dialog());
     }
 }
@@ -234,7 +234,7 @@ TEST(ClubScreen, ModeChangeCancelledKeepsTheFormAndAsksBeforeLeaving)
     ASSERT_EVENTUALLY(!root.dialog());
     EXPECT_EQ(root.store().club().laneAssignmentMode, LaneAssignmentMode::lanePair);
     EXPECT_EQ(screen->modeControl()->selected(), 0);
-    EXPECT_FALSE(root.notices->contains(kTexts.bowlingClubSaved()));
+    EXPECT_FALSE(root.notices->contains(kClubScreenTexts.bowlingClubSaved()));
 
     screen->scaffold()->appBar()->backButton()->click();
     ASSERT_EVENTUALLY(root.dialog());

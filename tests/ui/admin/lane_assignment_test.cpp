@@ -18,7 +18,7 @@
 namespace velmora::testing {
 namespace {
 
-const LeagueTexts kTexts;
+const LeagueTexts kLaneAssignmentTexts;
 
 TEST(LaneAssignmentRows, RowCountFollowsTeamsAndLanes)
 {
@@ -52,7 +52,7 @@ TEST(LaneAssignmentRows, FirstProblemInRowOrder)
         {Rows{{1, "gone", "gone"}}, QStringLiteral("Selected team cannot play itself on lane pair 1.")},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(assignmentValidationMessage(c.rows, teams, kTexts), c.message);
+        EXPECT_EQ(assignmentValidationMessage(c.rows, teams, kLaneAssignmentTexts), c.message);
 }
 
 TEST(LaneAssignmentRows, DraftsStartFromTheNightsPairing)
@@ -91,7 +91,7 @@ TEST(LaneAssignmentBoard, OverrideSavesManualRowsWithOpenSides)
     addLeague(s, QStringLiteral("league-7"), QStringLiteral("Seven"), 7);
     AdminRoot root(s);
     auto* screen = root.show(new LeagueDetailScreen(root.context(), QStringLiteral("league-7")));
-    EXPECT_EQ(screen->boardCard()->subtitleLabel()->text(), kTexts.laneBoardSubtitle());
+    EXPECT_EQ(screen->boardCard()->subtitleLabel()->text(), kLaneAssignmentTexts.laneBoardSubtitle());
     ASSERT_FALSE(screen->boardCards().isEmpty());
     EXPECT_TRUE(screen->boardCards().first()->findChild<QWidget*>(QStringLiteral("autoPill")));
     leagueShot(root, QStringLiteral("lane_board_auto.png"));
@@ -100,7 +100,7 @@ TEST(LaneAssignmentBoard, OverrideSavesManualRowsWithOpenSides)
     ASSERT_EVENTUALLY(qobject_cast<LaneAssignmentDialog*>(root.dialog()));
     auto* dialog = qobject_cast<LaneAssignmentDialog*>(root.dialog());
     ASSERT_EQ(dialog->rows().size(), 4);
-    EXPECT_EQ(dialog->teamField(0, 1)->itemLabels().first(), kTexts.openSide());
+    EXPECT_EQ(dialog->teamField(0, 1)->itemLabels().first(), kLaneAssignmentTexts.openSide());
     EXPECT_EQ(dialog->teamField(0, 1)->itemLabels().size(), 8);
     leagueShot(root, QStringLiteral("lane_override_dialog.png"));
 
@@ -146,14 +146,14 @@ TEST(LaneAssignmentBoard, LeagueWithoutTeams)
     addLeague(s, QStringLiteral("league-0"), QStringLiteral("Nobody"), 0);
     AdminRoot root(s);
     auto* screen = root.show(new LeagueDetailScreen(root.context(), QStringLiteral("league-0")));
-    EXPECT_TRUE(showsText(screen->boardCard(), kTexts.laneBoardNoTeams()));
-    EXPECT_TRUE(showsText(screen, kTexts.standingsEmpty()));
-    EXPECT_TRUE(showsText(screen, kTexts.matchesEmpty()));
+    EXPECT_TRUE(showsText(screen->boardCard(), kLaneAssignmentTexts.laneBoardNoTeams()));
+    EXPECT_TRUE(showsText(screen, kLaneAssignmentTexts.standingsEmpty()));
+    EXPECT_TRUE(showsText(screen, kLaneAssignmentTexts.matchesEmpty()));
     clickOn(screen->overrideButton());
     ASSERT_EVENTUALLY(qobject_cast<LaneAssignmentDialog*>(root.dialog()));
     auto* dialog = qobject_cast<LaneAssignmentDialog*>(root.dialog());
     EXPECT_EQ(dialog->rows().size(), 1);
-    EXPECT_EQ(dialog->teamField(0, 1)->itemLabels(), QStringList{kTexts.openSide()});
+    EXPECT_EQ(dialog->teamField(0, 1)->itemLabels(), QStringList{kLaneAssignmentTexts.openSide()});
     clickOn(findIn<QAbstractButton>(dialog, QStringLiteral("cancelButton")));
     ASSERT_EVENTUALLY(!root.dialog());
     EXPECT_TRUE(root.store().leagueById(QStringLiteral("league-0"))->weeklyLaneAssignments.empty());

@@ -24,7 +24,7 @@
 namespace velmora::testing {
 namespace {
 
-const LeagueTexts kTexts;
+const LeagueTexts kLeagueDetailTexts;
 
 QString summaryValue(const LeagueDetailView& view, const QString& label)
 {
@@ -53,45 +53,45 @@ TEST(LeagueDetailView, SummaryStandingsAndPreviewLeaders)
     AdminRoot root(s);
 
     const LeagueDetailView view =
-        LeagueDetailView::build(root.store(), kLeagueId, DateTime::local(2026, 3, 3), kTexts);
+        LeagueDetailView::build(root.store(), kLeagueId, DateTime::local(2026, 3, 3), kLeagueDetailTexts);
     ASSERT_TRUE(view.found);
     EXPECT_EQ(view.title, QStringLiteral("Tuesday Night (2026)"));
     ASSERT_EQ(view.summary.size(), 10);
-    EXPECT_EQ(summaryValue(view, kTexts.teams()), QStringLiteral("2/12"));
-    EXPECT_EQ(summaryValue(view, kTexts.startDate()), QStringLiteral("Mar 3, 2026"));
-    EXPECT_EQ(summaryValue(view, kTexts.startTime()), QStringLiteral("7:00 PM"));
-    EXPECT_EQ(summaryValue(view, kTexts.currentWeek()), QStringLiteral("1/12"));
-    EXPECT_EQ(summaryValue(view, kTexts.absenteeRule()), QStringLiteral("Declining 10/8/6"));
-    EXPECT_EQ(summaryValue(view, kTexts.copiedFrom()), QStringLiteral("Old Night (2025)"));
+    EXPECT_EQ(summaryValue(view, kLeagueDetailTexts.teams()), QStringLiteral("2/12"));
+    EXPECT_EQ(summaryValue(view, kLeagueDetailTexts.startDate()), QStringLiteral("Mar 3, 2026"));
+    EXPECT_EQ(summaryValue(view, kLeagueDetailTexts.startTime()), QStringLiteral("7:00 PM"));
+    EXPECT_EQ(summaryValue(view, kLeagueDetailTexts.currentWeek()), QStringLiteral("1/12"));
+    EXPECT_EQ(summaryValue(view, kLeagueDetailTexts.absenteeRule()), QStringLiteral("Declining 10/8/6"));
+    EXPECT_EQ(summaryValue(view, kLeagueDetailTexts.copiedFrom()), QStringLiteral("Old Night (2025)"));
     ASSERT_EQ(view.standings.size(), 2);
     EXPECT_EQ(view.standings.first().team, QStringLiteral("1 - Pin Pals"));
     // No completed match: the sample boards with their subtitle.
     EXPECT_TRUE(view.leadersPreview);
-    EXPECT_EQ(view.leadersSubtitle, kTexts.leadersPreviewSubtitle());
+    EXPECT_EQ(view.leadersSubtitle, kLeagueDetailTexts.leadersPreviewSubtitle());
     ASSERT_EQ(view.leaderCards.size(), 5);
     EXPECT_EQ(view.leaderCards[0].lines[0].value, QStringLiteral("381 Pins"));
     EXPECT_EQ(view.leaderCards[2].lines[0].detail, QStringLiteral("Game 2  -  Frame 4  -  Apr 14"));
     EXPECT_EQ(view.leaderCards[3].lines[0].value, QStringLiteral("18 Ringers"));
-    EXPECT_EQ(view.leaderCards[4].title, kTexts.splitLeaders());
+    EXPECT_EQ(view.leaderCards[4].title, kLeagueDetailTexts.splitLeaders());
     ASSERT_EQ(view.chips.size(), 12);
     EXPECT_TRUE(view.chips.first().selected);
     EXPECT_EQ(view.chips.first().label, QStringLiteral("Mar 3, 2026"));
 
     // A league without teams: the standings' empty state, the preview.
     const LeagueDetailView empty =
-        LeagueDetailView::build(root.store(), QStringLiteral("league-empty"), DateTime::local(2026, 3, 3), kTexts);
+        LeagueDetailView::build(root.store(), QStringLiteral("league-empty"), DateTime::local(2026, 3, 3), kLeagueDetailTexts);
     EXPECT_TRUE(empty.standings.isEmpty());
     EXPECT_TRUE(empty.leadersPreview);
-    EXPECT_EQ(summaryValue(empty, kTexts.absenteeRule()), QStringLiteral("Static 0"));
-    EXPECT_EQ(empty.board.emptyText, kTexts.laneBoardNoTeams());
-    EXPECT_FALSE(LeagueDetailView::build(root.store(), QStringLiteral("gone"), now(), kTexts).found);
+    EXPECT_EQ(summaryValue(empty, kLeagueDetailTexts.absenteeRule()), QStringLiteral("Static 0"));
+    EXPECT_EQ(empty.board.emptyText, kLeagueDetailTexts.laneBoardNoTeams());
+    EXPECT_FALSE(LeagueDetailView::build(root.store(), QStringLiteral("gone"), now(), kLeagueDetailTexts).found);
 
     // "Copied From" goes with its source.
     ASSERT_TRUE(QCoro::waitFor(outcomeOf(root.store().deleteLeague(QStringLiteral("league-old")))).error == nullptr);
     const LeagueDetailView after =
-        LeagueDetailView::build(root.store(), kLeagueId, DateTime::local(2026, 3, 3), kTexts);
+        LeagueDetailView::build(root.store(), kLeagueId, DateTime::local(2026, 3, 3), kLeagueDetailTexts);
     EXPECT_EQ(after.summary.size(), 9);
-    EXPECT_EQ(summaryValue(after, kTexts.copiedFrom()), QStringLiteral("<none>"));
+    EXPECT_EQ(summaryValue(after, kLeagueDetailTexts.copiedFrom()), QStringLiteral("<none>"));
 }
 
 TEST(LeagueDetailView, CompletedMatchesReplaceThePreview)
@@ -102,9 +102,9 @@ TEST(LeagueDetailView, CompletedMatchesReplaceThePreview)
     done = withFrames(done, 0, kTeam2, {10, 10, 10, 10, 10, 10});
     s.matches.insert({done.id, done});
     AdminRoot root(s);
-    const LeagueDetailView view = LeagueDetailView::build(root.store(), kLeagueId, now(), kTexts);
+    const LeagueDetailView view = LeagueDetailView::build(root.store(), kLeagueId, now(), kLeagueDetailTexts);
     EXPECT_FALSE(view.leadersPreview);
-    EXPECT_EQ(view.leadersSubtitle, kTexts.leadersSubtitle());
+    EXPECT_EQ(view.leadersSubtitle, kLeagueDetailTexts.leadersSubtitle());
     EXPECT_EQ(view.leaderCards[0].lines[0].value, QStringLiteral("200 Pins"));
     // Nobody picked up a split: that card has no line.
     EXPECT_TRUE(view.leaderCards[4].lines.isEmpty());
@@ -131,7 +131,7 @@ TEST(LeagueDetailView, LayoutBreakpointsAndDeleteWording)
     };
     for (const Counts& c : {Counts{1, 1, "1 team, 1 league match,"}, Counts{0, 2, "0 teams, 2 league matches,"},
                             Counts{2, 0, "2 teams, 0 league matches,"}})
-        EXPECT_TRUE(kTexts.deleteExplanation(c.teams, c.matches)
+        EXPECT_TRUE(kLeagueDetailTexts.deleteExplanation(c.teams, c.matches)
                         .startsWith(QStringLiteral("This will remove the league, ") + QLatin1String(c.words)))
             << c.words;
 }
@@ -145,7 +145,7 @@ TEST(LeagueDetailScreen, PageLayoutFollowsTheWidth)
     auto* screen = root.show(new LeagueDetailScreen(root.context(), kLeagueId));
     EXPECT_FALSE(screen->showsNotFound());
     EXPECT_EQ(screen->scaffold()->appBar()->title(), QStringLiteral("Tuesday Night (2026)"));
-    EXPECT_EQ(screen->deleteButton()->toolTip(), kTexts.deleteLeague());
+    EXPECT_EQ(screen->deleteButton()->toolTip(), kLeagueDetailTexts.deleteLeague());
     EXPECT_TRUE(screen->summaryRows().at(9)->isVisible());
     EXPECT_EQ(screen->dateChips().size(), 12);
     EXPECT_TRUE(screen->dateChips().first()->isChecked());
@@ -191,19 +191,19 @@ TEST(LeagueDetailScreen, HolidaysAdvanceWeekAndNotFound)
     // The first night is a holiday: the page opens on it.
     EXPECT_TRUE(sameDate(screen->selectedDate(), DateTime::local(2026, 3, 3)));
     EXPECT_EQ(screen->dateChips().first()->text(), QStringLiteral("Mar 3, 2026  -  Holiday"));
-    EXPECT_EQ(screen->boardCard()->subtitleLabel()->text(), kTexts.laneBoardHolidaySubtitle());
-    EXPECT_TRUE(showsText(screen->boardCard(), kTexts.laneBoardHoliday()));
+    EXPECT_EQ(screen->boardCard()->subtitleLabel()->text(), kLeagueDetailTexts.laneBoardHolidaySubtitle());
+    EXPECT_TRUE(showsText(screen->boardCard(), kLeagueDetailTexts.laneBoardHoliday()));
     EXPECT_FALSE(screen->overrideButton()->isEnabled());
     pageShot(screen, QStringLiteral("league_detail_holiday_page.png"));
 
     // Long press clears it, and again marks it.
     longPress(screen->dateChips().first());
-    ASSERT_EVENTUALLY(root.notices->contains(kTexts.holidayCleared()));
+    ASSERT_EVENTUALLY(root.notices->contains(kLeagueDetailTexts.holidayCleared()));
     ASSERT_EVENTUALLY(screen->overrideButton()->isEnabled());
-    EXPECT_EQ(screen->boardCard()->subtitleLabel()->text(), kTexts.laneBoardSubtitle());
+    EXPECT_EQ(screen->boardCard()->subtitleLabel()->text(), kLeagueDetailTexts.laneBoardSubtitle());
     EXPECT_EQ(screen->boardCards().size(), 1);
     longPress(screen->dateChips().first());
-    ASSERT_EVENTUALLY(root.notices->contains(kTexts.holidayMarked()));
+    ASSERT_EVENTUALLY(root.notices->contains(kLeagueDetailTexts.holidayMarked()));
     ASSERT_EVENTUALLY(!screen->overrideButton()->isEnabled());
     EXPECT_TRUE(root.store().leagueById(kLeagueId)->skipDates.contains(QStringLiteral("2026-03-03T00:00:00.000")));
 
@@ -222,7 +222,7 @@ TEST(LeagueDetailScreen, HolidaysAdvanceWeekAndNotFound)
 
     auto* missing = root.show(new LeagueDetailScreen(root.context(), QStringLiteral("gone")));
     EXPECT_TRUE(missing->showsNotFound());
-    EXPECT_TRUE(showsText(missing, kTexts.leagueNotFound()));
+    EXPECT_TRUE(showsText(missing, kLeagueDetailTexts.leagueNotFound()));
 }
 
 TEST(LeagueDetailScreen, DeleteAsksForThePinAndClosesThePage)
@@ -240,9 +240,9 @@ TEST(LeagueDetailScreen, DeleteAsksForThePinAndClosesThePage)
     clickOn(screen->deleteButton());
     ASSERT_EVENTUALLY(qobject_cast<PinDialog*>(root.dialog()));
     auto* dialog = qobject_cast<PinDialog*>(root.dialog());
-    EXPECT_EQ(dialog->titleLabel()->text(), kTexts.deleteLeague());
+    EXPECT_EQ(dialog->titleLabel()->text(), kLeagueDetailTexts.deleteLeague());
     EXPECT_TRUE(showsText(dialog, QStringLiteral("Delete Tuesday Night (2026)?")));
-    EXPECT_TRUE(showsText(dialog, kTexts.deleteExplanation(2, 1)));
+    EXPECT_TRUE(showsText(dialog, kLeagueDetailTexts.deleteExplanation(2, 1)));
     leagueShot(root, QStringLiteral("league_delete_dialog.png"));
 
     // Five wrong PINs lock checks for a minute; even the right PIN fails then.

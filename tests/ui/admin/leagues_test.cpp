@@ -27,7 +27,7 @@
 namespace velmora::testing {
 namespace {
 
-const LeagueTexts kTexts;
+const LeagueTexts kLeaguesTexts;
 // Wednesday 11 March 2026.
 const DateTime kToday = DateTime::local(2026, 3, 11, 10, 0);
 
@@ -59,15 +59,15 @@ TEST(LeaguesView, RowsSwitchAndEmptyTexts)
     s.leagues.insert_or_assign(old.id, old);
     AdminRoot root(s);
 
-    const LeaguesView off = LeaguesView::build(root.store(), false, kTexts);
+    const LeaguesView off = LeaguesView::build(root.store(), false, kLeaguesTexts);
     EXPECT_TRUE(off.anyInactive);
-    EXPECT_EQ(off.switchSubtitle, kTexts.showDeactivatedSubtitle());
+    EXPECT_EQ(off.switchSubtitle, kLeaguesTexts.showDeactivatedSubtitle());
     ASSERT_EQ(off.rows.size(), 1);
     EXPECT_EQ(off.rows[0].title, QStringLiteral("Tuesday Night (2026)"));
     EXPECT_EQ(off.rows[0].teamCount, 2);
     EXPECT_EQ(off.rows[0].subtitle,
               QStringLiteral("Thursday at 7:00 PM - 3 games/night - ABS declining 10/8/6 - Week 1/12"));
-    const LeaguesView on = LeaguesView::build(root.store(), true, kTexts);
+    const LeaguesView on = LeaguesView::build(root.store(), true, kLeaguesTexts);
     ASSERT_EQ(on.rows.size(), 2);
     EXPECT_EQ(on.rows[0].title, QStringLiteral("Autumn"));
     EXPECT_FALSE(on.rows[0].active);
@@ -75,17 +75,17 @@ TEST(LeaguesView, RowsSwitchAndEmptyTexts)
 
     // Only inactive leagues with the switch off.
     ASSERT_TRUE(QCoro::waitFor(outcomeOf(root.store().deleteLeague(kLeagueId))).error == nullptr);
-    const LeaguesView onlyInactive = LeaguesView::build(root.store(), false, kTexts);
+    const LeaguesView onlyInactive = LeaguesView::build(root.store(), false, kLeaguesTexts);
     EXPECT_TRUE(onlyInactive.rows.isEmpty());
-    EXPECT_EQ(onlyInactive.emptyText, kTexts.noActiveLeagues());
+    EXPECT_EQ(onlyInactive.emptyText, kLeaguesTexts.noActiveLeagues());
 
     AppSnapshot none = leagueClub();
     none.leagues.clear();
     none.teams.clear();
     AdminRoot empty(none);
-    const LeaguesView nothing = LeaguesView::build(empty.store(), true, kTexts);
+    const LeaguesView nothing = LeaguesView::build(empty.store(), true, kLeaguesTexts);
     EXPECT_FALSE(nothing.hasLeagues);
-    EXPECT_EQ(nothing.emptyText, kTexts.noLeaguesYet());
+    EXPECT_EQ(nothing.emptyText, kLeaguesTexts.noLeaguesYet());
 }
 
 TEST(LeagueEditorState, OpenDaysLimitTheDayAndTheStartDate)
@@ -148,7 +148,7 @@ TEST(LeagueEditorState, NumbersFallBackAndScoresFillSixFields)
     EXPECT_FALSE(copy.result(club.id).has_value());
 }
 
-LeagueEditorDialog* openEditor(AdminRoot& root, LeaguesScreen* screen, const std::optional<QString>& leagueId = {})
+LeagueEditorDialog* leaguesOpenEditor(AdminRoot& root, LeaguesScreen* screen, const std::optional<QString>& leagueId = {})
 {
     screen->openLeagueEditor(leagueId);
     (void)QTest::qWaitFor([&] { return qobject_cast<LeagueEditorDialog*>(root.dialog()) != nullptr; }, 3000);
@@ -162,13 +162,13 @@ TEST(LeaguesScreen, NewLeaguesWithAndWithoutPlaceholderTeams)
     auto* screen = root.open<LeaguesScreen>(QStringLiteral("/leagues"));
     ASSERT_TRUE(screen);
     EXPECT_FALSE(screen->inactiveSwitch()->isEnabled());
-    EXPECT_EQ(screen->inactiveSwitch()->subtitleLabel()->text(), kTexts.noDeactivatedSubtitle());
+    EXPECT_EQ(screen->inactiveSwitch()->subtitleLabel()->text(), kLeaguesTexts.noDeactivatedSubtitle());
     ASSERT_TRUE(screen->leagueRow(kLeagueId));
     leagueShot(root, QStringLiteral("leagues_list.png"));
 
-    LeagueEditorDialog* dialog = openEditor(root, screen);
+    LeagueEditorDialog* dialog = leaguesOpenEditor(root, screen);
     ASSERT_TRUE(dialog);
-    EXPECT_EQ(dialog->titleLabel()->text(), kTexts.newLeagueTitle());
+    EXPECT_EQ(dialog->titleLabel()->text(), kLeaguesTexts.newLeagueTitle());
     EXPECT_EQ(dialog->maxTeamsField()->text(), QStringLiteral("12"));
     EXPECT_TRUE(dialog->autoCreateRow()->isVisibleTo(dialog));
     EXPECT_FALSE(dialog->sourceField()->isVisibleTo(dialog));
@@ -197,7 +197,7 @@ TEST(LeaguesScreen, NewLeaguesWithAndWithoutPlaceholderTeams)
     ASSERT_EVENTUALLY(screen->leagueRow(made->id));
 
     // Auto-create off, and too many teams for the lanes.
-    dialog = openEditor(root, screen);
+    dialog = leaguesOpenEditor(root, screen);
     ASSERT_TRUE(dialog);
     typeInto(dialog->nameField()->lineEdit(), QStringLiteral("Big"));
     typeInto(dialog->seasonField()->lineEdit(), QStringLiteral("2026"));
@@ -205,7 +205,7 @@ TEST(LeaguesScreen, NewLeaguesWithAndWithoutPlaceholderTeams)
     clickOn(dialog->autoCreateRow());
     EXPECT_FALSE(dialog->state().autoCreateTeams);
     clickOn(dialog->saveButton());
-    ASSERT_EVENTUALLY(root.notices->contains(kTexts.leagueCreated()));
+    ASSERT_EVENTUALLY(root.notices->contains(kLeaguesTexts.leagueCreated()));
     for (const League& league : root.store().leagues())
         if (league.name == QStringLiteral("Big")) {
             EXPECT_EQ(league.maxTeams, 12);
@@ -213,9 +213,9 @@ TEST(LeaguesScreen, NewLeaguesWithAndWithoutPlaceholderTeams)
         }
 
     // Editing ends with "League updated."; deactivating shows the switch.
-    dialog = openEditor(root, screen, kLeagueId);
+    dialog = leaguesOpenEditor(root, screen, kLeagueId);
     ASSERT_TRUE(dialog);
-    EXPECT_EQ(dialog->titleLabel()->text(), kTexts.editLeagueTitle());
+    EXPECT_EQ(dialog->titleLabel()->text(), kLeaguesTexts.editLeagueTitle());
     EXPECT_FALSE(dialog->creationModeField());
     EXPECT_FALSE(dialog->autoCreateRow()->isVisibleTo(dialog));
     EXPECT_EQ(dialog->staticAbsenteeField()->text(),
@@ -223,7 +223,7 @@ TEST(LeaguesScreen, NewLeaguesWithAndWithoutPlaceholderTeams)
     leagueShot(root, QStringLiteral("league_editor_edit.png"));
     clickOn(dialog->activeRow());
     clickOn(dialog->saveButton());
-    ASSERT_EVENTUALLY(root.notices->contains(kTexts.leagueUpdated()));
+    ASSERT_EVENTUALLY(root.notices->contains(kLeaguesTexts.leagueUpdated()));
     EXPECT_FALSE(root.store().leagueById(kLeagueId)->isActive);
     ASSERT_EVENTUALLY(!screen->leagueRow(kLeagueId));
     EXPECT_TRUE(screen->inactiveSwitch()->isEnabled());
@@ -248,7 +248,7 @@ TEST(LeaguesScreen, CopiedSeasonTakesTheSourceAndItsTeams)
     AdminRoot root(s);
     auto* screen = root.open<LeaguesScreen>(QStringLiteral("/leagues"));
     ASSERT_TRUE(screen);
-    LeagueEditorDialog* dialog = openEditor(root, screen);
+    LeagueEditorDialog* dialog = leaguesOpenEditor(root, screen);
     ASSERT_TRUE(dialog);
     typeInto(dialog->seasonField()->lineEdit(), QStringLiteral("2027"));
     ASSERT_TRUE(dialog->creationModeField()->choose(QStringLiteral("copyExisting")));
@@ -299,7 +299,7 @@ TEST(LeaguesScreen, EditorFollowsTheClubsOpenDaysAndHours)
     AdminRoot root(s);
     auto* screen = root.open<LeaguesScreen>(QStringLiteral("/leagues"));
     ASSERT_TRUE(screen);
-    LeagueEditorDialog* dialog = openEditor(root, screen);
+    LeagueEditorDialog* dialog = leaguesOpenEditor(root, screen);
     ASSERT_TRUE(dialog);
     EXPECT_EQ(dialog->bowlingDayField()->itemLabels(), (QStringList{"Tuesday", "Friday"}));
     EXPECT_EQ(dialog->bowlingDayField()->value(), QStringLiteral("2"));
@@ -335,7 +335,7 @@ TEST(LeaguesScreen, EditorFollowsTheClubsOpenDaysAndHours)
     BowlingClub club = root.store().club();
     club.hoursOfOperation = clubOpenOn({}).hoursOfOperation;
     ASSERT_TRUE(QCoro::waitFor(outcomeOf(root.store().saveClub(club))).error == nullptr);
-    dialog = openEditor(root, screen);
+    dialog = leaguesOpenEditor(root, screen);
     ASSERT_TRUE(dialog);
     EXPECT_EQ(dialog->bowlingDayField()->itemLabels().size(), 7);
     EXPECT_EQ(dialog->bowlingDayField()->value(), QStringLiteral("4"));

@@ -25,7 +25,7 @@
 namespace velmora::testing {
 namespace {
 
-const AppLocalizationsEn kTexts;
+const AppLocalizationsEn kPlayerDetailTexts;
 const QString kLeagueB = QStringLiteral("league-b");
 
 // Two leagues of two seasons: league-1 "Tuesday Night" (2026) and
@@ -74,7 +74,7 @@ TEST(PlayerDetailRules, AverageAndFilterClearing)
 TEST(PlayerDetailView, StatsHistoryAndStandings)
 {
     AdminRoot root(bowlerClub());
-    const PlayerDetailView view = PlayerDetailView::build(root.store(), bowlerId(1, 1), std::nullopt, std::nullopt, kTexts);
+    const PlayerDetailView view = PlayerDetailView::build(root.store(), bowlerId(1, 1), std::nullopt, std::nullopt, kPlayerDetailTexts);
     ASSERT_TRUE(view.found);
     EXPECT_EQ(view.details.size(), 11);
     EXPECT_EQ(view.details[3], (PlayerDetailView::Row{QStringLiteral("Nickname"), QStringLiteral("Not set")}));
@@ -104,13 +104,13 @@ TEST(PlayerDetailView, StatsHistoryAndStandings)
     EXPECT_EQ(view.memberships[0], (PlayerDetailView::MembershipRow{"Tuesday Night", "2026", "1", "Pin Pals"}));
 
     const PlayerDetailView filtered = PlayerDetailView::build(root.store(), bowlerId(1, 1), QStringLiteral("2025"),
-                                                              std::nullopt, kTexts);
+                                                              std::nullopt, kPlayerDetailTexts);
     EXPECT_EQ(filtered.stats[2].value, QStringLiteral("6"));
     EXPECT_EQ(filtered.history.size(), 1);
     EXPECT_EQ(filtered.leagueChoices.size(), 2);
 
     // A bowler who never bowled.
-    const PlayerDetailView idle = PlayerDetailView::build(root.store(), bowlerId(1, 7), std::nullopt, std::nullopt, kTexts);
+    const PlayerDetailView idle = PlayerDetailView::build(root.store(), bowlerId(1, 7), std::nullopt, std::nullopt, kPlayerDetailTexts);
     EXPECT_EQ(idle.seasonChoices.size(), 1);
     EXPECT_EQ(idle.leagueChoices.size(), 1);
     EXPECT_EQ(idle.stats[3].value, QStringLiteral("0.0"));

@@ -17,7 +17,7 @@ using namespace velmora::testing;
 namespace {
 
 // A Wednesday, the day before the Thursday league's ninth night.
-const DateTime kToday = DateTime::local(2026, 3, 4, 18, 0);
+const DateTime kQuickStartToday = DateTime::local(2026, 3, 4, 18, 0);
 const DateTime kThursday = DateTime::local(2026, 3, 5);
 
 // Thursday league: three pairings on the 5th, team E already playing
@@ -45,7 +45,7 @@ ClubBuilder twoLeagues()
     club.assignment(QStringLiteral("thu"), kThursday, 4, QStringLiteral("g"), std::nullopt);
     // Monday the 9th is the Monday league's tenth night.
     club.assignment(QStringLiteral("mon"), DateTime::local(2026, 3, 9), 5, QStringLiteral("m1"), QStringLiteral("m2"));
-    club.match(QStringLiteral("elsewhere"), std::nullopt, 6, kToday, QStringLiteral("e"), QStringLiteral("x"));
+    club.match(QStringLiteral("elsewhere"), std::nullopt, 6, kQuickStartToday, QStringLiteral("e"), QStringLiteral("x"));
     return club;
 }
 
@@ -62,7 +62,7 @@ QLabel* dialogMessage(const MatchRoot& root) { return root.window->findChild<QLa
 
 TEST(QuickStart, LeagueCardsCountScheduledReadyAndStarted)
 {
-    FixedClock clock(kToday);
+    FixedClock clock(kQuickStartToday);
     MatchRoot root(twoLeagues().snapshot);
     ASSERT_TRUE(root.started);
     QuickStartScreen* page = openPage(root);
@@ -122,7 +122,7 @@ TEST(QuickStart, StartingOneLeagueMovesItsMatchupsToAlreadyStarted)
 
 TEST(QuickStart, StartAllAsksForEveryReadyLeague)
 {
-    FixedClock clock(kToday);
+    FixedClock clock(kQuickStartToday);
     MatchRoot root(twoLeagues().snapshot);
     QuickStartScreen* page = openPage(root);
     ASSERT_TRUE(page);
@@ -143,7 +143,7 @@ TEST(QuickStart, StartAllAsksForEveryReadyLeague)
 
 TEST(QuickStart, AFailingStartClearsBusy)
 {
-    FixedClock clock(kToday);
+    FixedClock clock(kQuickStartToday);
     StoreFakes fakes;
     MatchRoot root(twoLeagues().snapshot, {1280, 900}, [&fakes] { return fakes.makeStore(); });
     QuickStartScreen* page = openPage(root);
@@ -161,7 +161,7 @@ TEST(QuickStart, AFailingStartClearsBusy)
 
 TEST(QuickStart, WithoutActiveLeaguesNothingCanStart)
 {
-    FixedClock clock(kToday);
+    FixedClock clock(kQuickStartToday);
     ClubBuilder club;
     club.league(QStringLiteral("old"), QStringLiteral("Old League"), DateTime::local(2026, 1, 8)).isActive = false;
     MatchRoot root(club.snapshot);

@@ -24,7 +24,7 @@
 namespace velmora::testing {
 namespace {
 
-const AppLocalizationsEn kTexts;
+const AppLocalizationsEn kTeamDetailTexts;
 
 // team-1 "Pin Pals" and team-2 "Alley Cats" of league-1, seven bowlers each.
 AppSnapshot teamClub(DeviceMode mode = DeviceMode::admin)
@@ -45,21 +45,21 @@ AppSnapshot lockedClub(DeviceMode mode = DeviceMode::admin)
 TEST(TeamDetailView, SummaryRosterAndChoices)
 {
     AdminRoot root(teamClub());
-    const TeamDetailView view = TeamDetailView::build(root.store(), kTeam1, kTexts);
+    const TeamDetailView view = TeamDetailView::build(root.store(), kTeam1, kTeamDetailTexts);
     ASSERT_TRUE(view.found);
     EXPECT_FALSE(view.locked);
     EXPECT_EQ(view.captainName, QStringLiteral("Unknown bowler"));
     EXPECT_EQ(view.captainChoices.first(), (std::pair{QStringLiteral("No captain assigned"), QString()}));
     EXPECT_EQ(view.captainChoices.size(), 8);
     EXPECT_EQ(view.rosterSize, QStringLiteral("7"));
-    EXPECT_EQ(view.hint, kTexts.rosterAddHint());
+    EXPECT_EQ(view.hint, kTeamDetailTexts.rosterAddHint());
     EXPECT_EQ(view.roster.first().subtitle, QStringLiteral("P0101  -  (555) 000-1111  -  Active"));
     EXPECT_EQ(view.roster.at(1).subtitle, QStringLiteral("P0102  -  No phone  -  Active"));
     // Team 2's bowlers can join, with their rosters named.
     ASSERT_EQ(view.assignable.size(), 7);
     EXPECT_EQ(view.assignable.first().first, QStringLiteral("First21 Last21 (P0201)  -  Alley Cats"));
     EXPECT_EQ(view.achievements.hasCompletedMatches, false);
-    EXPECT_FALSE(TeamDetailView::build(root.store(), QStringLiteral("team-gone"), kTexts).found);
+    EXPECT_FALSE(TeamDetailView::build(root.store(), QStringLiteral("team-gone"), kTeamDetailTexts).found);
 }
 
 TEST(TeamAchievements, BestsKeepTheFirstMetOnATie)
@@ -71,7 +71,7 @@ TEST(TeamAchievements, BestsKeepTheFirstMetOnATie)
     newer = withFrames(newer, 1, kTeam1, {50, 30, 30, 30, 30, 30}); // 200, first met
     LeagueMatch live = liveMatch(QStringLiteral("m-live"), 0);
     live = withFrames(live, 0, kTeam1, {90, 90, 90, 90, 90, 90});
-    const TeamAchievementsView view = TeamAchievementsView::from({live, newer, older}, kTeam1, kTexts);
+    const TeamAchievementsView view = TeamAchievementsView::from({live, newer, older}, kTeam1, kTeamDetailTexts);
     EXPECT_TRUE(view.hasCompletedMatches);
     EXPECT_EQ(view.highGame, QStringLiteral("200 (Game 2  -  Mar 10, 2026)"));
     EXPECT_EQ(view.highFrame, QStringLiteral("50 (Game 2  -  Frame 1  -  Mar 10, 2026)"));
@@ -79,11 +79,11 @@ TEST(TeamAchievements, BestsKeepTheFirstMetOnATie)
 
     // A completed match without a score of the team: no game, series 0.
     const LeagueMatch empty = completed(liveMatch(QStringLiteral("m-empty"), 0), QStringLiteral("2026-03-17T19:00:00.000"));
-    const TeamAchievementsView none = TeamAchievementsView::from({empty}, kTeam1, kTexts);
+    const TeamAchievementsView none = TeamAchievementsView::from({empty}, kTeam1, kTeamDetailTexts);
     EXPECT_EQ(none.highGame, QStringLiteral("—"));
     EXPECT_EQ(none.highFrame, QStringLiteral("—"));
     EXPECT_EQ(none.highSeries, QStringLiteral("0 (Mar 17, 2026)"));
-    EXPECT_FALSE(TeamAchievementsView::from({live}, kTeam1, kTexts).hasCompletedMatches);
+    EXPECT_FALSE(TeamAchievementsView::from({live}, kTeam1, kTeamDetailTexts).hasCompletedMatches);
 
     // The page reads the store's matches newest first, whatever order they
     // were stored in: the newer tie still wins.
@@ -91,8 +91,8 @@ TEST(TeamAchievements, BestsKeepTheFirstMetOnATie)
     for (const LeagueMatch& m : {older, live, newer})
         club.matches.insert({m.id, m});
     AdminRoot root(club);
-    EXPECT_EQ(TeamDetailView::build(root.store(), kTeam1, kTexts).achievements,
-              TeamAchievementsView::from({live, newer, older}, kTeam1, kTexts));
+    EXPECT_EQ(TeamDetailView::build(root.store(), kTeam1, kTeamDetailTexts).achievements,
+              TeamAchievementsView::from({live, newer, older}, kTeam1, kTeamDetailTexts));
 }
 
 TEST(TeamDetailScreen, UnlockedPageWithMenuAndRows)
@@ -123,7 +123,7 @@ TEST(TeamDetailScreen, UnlockedPageWithMenuAndRows)
     // Existing Bowler moves a bowler of team 2 here.
     screen->addMenu()->actions().at(1)->trigger();
     ASSERT_EVENTUALLY(root.dialog());
-    EXPECT_TRUE(showsText(root.dialog(), kTexts.moveRosterHint()));
+    EXPECT_TRUE(showsText(root.dialog(), kTeamDetailTexts.moveRosterHint()));
     shoot(root, QStringLiteral("team_add_existing.png"));
     clickOn(findIn<QAbstractButton>(root.dialog(), QStringLiteral("confirmButton")));
     ASSERT_EVENTUALLY(root.store().activeMembershipForPlayerOnTeam(bowlerId(2, 1), kTeam1).has_value());
@@ -169,7 +169,7 @@ TEST(TeamDetailScreen, RemovingTheCaptainClearsIt)
     // Only the captain's dialog carries the captain sentence.
     clickOn(screen->removeButton(bowlerId(1, 2)));
     ASSERT_EVENTUALLY(root.dialog());
-    EXPECT_FALSE(showsText(root.dialog(), kTexts.removeCaptainNote()));
+    EXPECT_FALSE(showsText(root.dialog(), kTeamDetailTexts.removeCaptainNote()));
     clickOn(findIn<QAbstractButton>(root.dialog(), QStringLiteral("cancelButton")));
     ASSERT_EVENTUALLY(!root.dialog());
     EXPECT_EQ(screen->view().roster.size(), 7);
@@ -177,7 +177,7 @@ TEST(TeamDetailScreen, RemovingTheCaptainClearsIt)
     clickOn(screen->removeButton(bowlerId(1, 1)));
     ASSERT_EVENTUALLY(root.dialog());
     EXPECT_TRUE(showsText(root.dialog(), QStringLiteral("Remove First11 Last11 from Pin Pals?")));
-    EXPECT_TRUE(showsText(root.dialog(), kTexts.removeCaptainNote()));
+    EXPECT_TRUE(showsText(root.dialog(), kTeamDetailTexts.removeCaptainNote()));
     shoot(root, QStringLiteral("team_remove_captain.png"));
     clickOn(findIn<QAbstractButton>(root.dialog(), QStringLiteral("confirmButton")));
     ASSERT_EVENTUALLY(root.notices->contains(QStringLiteral("First11 Last11 removed from Pin Pals.")));

@@ -24,12 +24,12 @@
 namespace velmora::testing {
 namespace {
 
-const AppLocalizationsEn kTexts;
-const TeamTexts& kTeamTexts = kTexts.table<TeamTexts>();
+const AppLocalizationsEn kTeamsTexts;
+const TeamTexts& kTeamTexts = kTeamsTexts.table<TeamTexts>();
 
-TeamsView viewOf(MatchStore& store, std::optional<QString> filter)
+TeamsView teamsViewOf(MatchStore& store, std::optional<QString> filter)
 {
-    return TeamsView::build(*store, filter, kTexts.allLeagues(), kTeamTexts);
+    return TeamsView::build(*store, filter, kTeamsTexts.allLeagues(), kTeamTexts);
 }
 
 AppSnapshot withLiveMatch(AppSnapshot s)
@@ -42,7 +42,7 @@ AppSnapshot withLiveMatch(AppSnapshot s)
 TEST(TeamsView, FilterEntriesRowsAndEmptyTexts)
 {
     MatchStore store(bowlersClub());
-    const TeamsView all = viewOf(store, std::nullopt);
+    const TeamsView all = teamsViewOf(store, std::nullopt);
     EXPECT_TRUE(all.hasTeams);
     const QList<std::pair<QString, QString>> entries{{QStringLiteral("All Leagues"), QString()},
                                                      {QStringLiteral("Fall (2024)"), kFall},
@@ -56,19 +56,19 @@ TEST(TeamsView, FilterEntriesRowsAndEmptyTexts)
     EXPECT_EQ(fall1->subtitle, QStringLiteral("Fall (2024) \u2022 1 bowlers"));
     EXPECT_FALSE(fall1->locked);
 
-    const TeamsView fall = viewOf(store, kFall);
+    const TeamsView fall = teamsViewOf(store, kFall);
     ASSERT_EQ(fall.rows.size(), 8);
     EXPECT_EQ(fall.rows.first().name, QStringLiteral("Team 1"));
     EXPECT_EQ(fall.rows.last().name, QStringLiteral("Team 8"));
     EXPECT_EQ(fall.filterValue, kFall);
 
     // A league gone meanwhile filters nothing out.
-    const TeamsView gone = viewOf(store, QStringLiteral("league-gone"));
+    const TeamsView gone = teamsViewOf(store, QStringLiteral("league-gone"));
     EXPECT_EQ(gone.filterValue, QString());
     EXPECT_EQ(gone.rows.size(), 11);
 
     MatchStore bare(bareClub());
-    const TeamsView none = viewOf(bare, std::nullopt);
+    const TeamsView none = teamsViewOf(bare, std::nullopt);
     EXPECT_FALSE(none.hasTeams);
     EXPECT_TRUE(none.rows.isEmpty());
     EXPECT_EQ(none.emptyText, QStringLiteral("No teams yet. Use the + button in the app bar to add one."));
@@ -80,7 +80,7 @@ TEST(TeamsView, LeagueWithoutTeamsKeepsTheFilter)
     s.leagues.at(kSpring).teamIds.clear();
     s.teams.erase(kSpringTeam);
     MatchStore store(s);
-    const TeamsView spring = viewOf(store, kSpring);
+    const TeamsView spring = teamsViewOf(store, kSpring);
     EXPECT_TRUE(spring.hasTeams);
     EXPECT_TRUE(spring.rows.isEmpty());
     EXPECT_EQ(spring.emptyText, QStringLiteral("No teams match this league filter yet."));

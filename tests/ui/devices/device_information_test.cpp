@@ -24,7 +24,7 @@ using namespace velmora::testing;
 
 namespace {
 
-AppSnapshot tabletClub(std::optional<QString> hostAddress)
+AppSnapshot deviceInformationTabletClub(std::optional<QString> hostAddress)
 {
     AppSnapshot club = deviceClub(DeviceMode::scorekeeper);
     club.deviceAccess.scorekeeperName = QStringLiteral("Lanes 3-4");
@@ -41,7 +41,7 @@ DeviceAccessDialog* accessDialog(const DevicePagesRoot& root)
     return qobject_cast<DeviceAccessDialog*>(root.dialog());
 }
 
-AppButton* dialogButton(const DevicePagesRoot& root, const char* name)
+AppButton* deviceInformationDialogButton(const DevicePagesRoot& root, const char* name)
 {
     return root.dialog() ? root.dialog()->findChild<AppButton*>(QString::fromLatin1(name)) : nullptr;
 }
@@ -86,7 +86,7 @@ TEST(DeviceInformation, RowsOfAnAdminDeviceAndOfATablet)
     shootDevices(root, "device_information_admin.png");
 
     // A tablet that is locked: the locked texts, no Edit, "Not Available".
-    DevicePagesRoot tablet(tabletClub(std::nullopt));
+    DevicePagesRoot tablet(deviceInformationTabletClub(std::nullopt));
     ASSERT_TRUE(tablet.started);
     const DeviceInformationView view = buildDeviceInformationView(tablet.store(), AppL10n::l10n());
     EXPECT_FALSE(view.canManage);
@@ -99,7 +99,7 @@ TEST(DeviceInformation, RowsOfAnAdminDeviceAndOfATablet)
 
 TEST(DeviceInformation, ATabletLockedAgainWhileShownTurnsToTheLockedTexts)
 {
-    DevicePagesRoot root(tabletClub(QStringLiteral("10.0.0.9")));
+    DevicePagesRoot root(deviceInformationTabletClub(QStringLiteral("10.0.0.9")));
     ASSERT_TRUE(root.started);
     ASSERT_TRUE(root.store().unlockAdmin(root.store().settings().adminPin));
     DeviceInformationScreen page(root.app->context());
@@ -149,7 +149,7 @@ TEST(DeviceInformation, AnAdminDeviceBecomesAScorerTabletAfterTheQuestion)
 
     // "Cancel" on the role question changes nothing.
     ASSERT_EVENTUALLY_EQ(dialogTitle(root), QStringLiteral("Make this a scorer tablet?"));
-    click(dialogButton(root, "cancelButton"));
+    click(deviceInformationDialogButton(root, "cancelButton"));
     ASSERT_EVENTUALLY(!root.dialog());
     EXPECT_EQ(root.store().deviceAccess().mode, DeviceMode::admin);
 
@@ -159,8 +159,8 @@ TEST(DeviceInformation, AnAdminDeviceBecomesAScorerTabletAfterTheQuestion)
     click(accessDialog(root)->laneChips()->chipFor(2));
     click(accessDialog(root)->saveButton());
     ASSERT_EVENTUALLY_EQ(dialogTitle(root), QStringLiteral("Make this a scorer tablet?"));
-    EXPECT_EQ(dialogButton(root, "confirmButton")->text(), QStringLiteral("Make Scorer Tablet"));
-    click(dialogButton(root, "confirmButton"));
+    EXPECT_EQ(deviceInformationDialogButton(root, "confirmButton")->text(), QStringLiteral("Make Scorer Tablet"));
+    click(deviceInformationDialogButton(root, "confirmButton"));
     ASSERT_EVENTUALLY(root.notices.contains(QStringLiteral("Device settings updated.")));
     EXPECT_EQ(root.store().deviceAccess().mode, DeviceMode::scorekeeper);
     EXPECT_EQ(root.store().deviceAccess().assignedLanePairs, QList<int>{2});
@@ -184,7 +184,7 @@ TEST(DeviceInformation, ANameChangeOfTheAdminStaysAndAnEmptiedAddressIsCleared)
 
     // An unlocked tablet empties the admin address: it is cleared, and the
     // tablet goes home.
-    DevicePagesRoot tablet(tabletClub(QStringLiteral("10.0.0.9")));
+    DevicePagesRoot tablet(deviceInformationTabletClub(QStringLiteral("10.0.0.9")));
     ASSERT_TRUE(tablet.started);
     ASSERT_TRUE(tablet.store().unlockAdmin(tablet.store().settings().adminPin));
     DeviceInformationScreen* tabletPage = openPage(tablet);

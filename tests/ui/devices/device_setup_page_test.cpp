@@ -26,7 +26,7 @@ using namespace velmora::testing;
 
 namespace {
 
-const DateTime kNow = DateTime::local(2026, 3, 5, 19, 40);
+const DateTime kDeviceSetupPageNow = DateTime::local(2026, 3, 5, 19, 40);
 
 ManagedDeviceDialog* editor(const DevicePagesRoot& root) { return qobject_cast<ManagedDeviceDialog*>(root.dialog()); }
 
@@ -76,7 +76,7 @@ void addLiveMatch(AppSnapshot& club, const QString& id, int pair, std::optional<
     }
     LeagueMatch match;
     match.id = id;
-    match.date = encodeDate(kNow.addMinutes(-30));
+    match.date = encodeDate(kDeviceSetupPageNow.addMinutes(-30));
     match.team1Id = a;
     match.team2Id = b;
     match.team1NameSnapshot = QStringLiteral("Pin Pals");
@@ -96,7 +96,7 @@ void addLiveMatch(AppSnapshot& club, const QString& id, int pair, std::optional<
 
 TEST(DeviceSetupPage, RegistersEditsHostsAndRemovesDevices)
 {
-    FixedClock clock(kNow);
+    FixedClock clock(kDeviceSetupPageNow);
     DevicePagesRoot root(deviceClub());
     ASSERT_TRUE(root.started);
     DeviceMonitorScreen* page = root.open<DeviceMonitorScreen>(AppRoutes::devices);
@@ -217,7 +217,7 @@ TEST(DeviceSetupPage, RegistersEditsHostsAndRemovesDevices)
 
 TEST(DeviceSetupPage, RefreshRunsOnceAtATimeAndStampsTheTag)
 {
-    FixedClock clock(kNow);
+    FixedClock clock(kDeviceSetupPageNow);
     DevicePagesRoot root(deviceClub());
     ASSERT_TRUE(root.started);
     DeviceMonitorScreen* page = root.open<DeviceMonitorScreen>(AppRoutes::devices);
@@ -246,7 +246,7 @@ TEST(DeviceSetupPage, RefreshRunsOnceAtATimeAndStampsTheTag)
 
 TEST(DeviceSetupPage, PreviewShowsTheDevicesLaneAndItsTvAddress)
 {
-    FixedClock clock(kNow);
+    FixedClock clock(kDeviceSetupPageNow);
     RecordingOpener opener;
     AppSnapshot club = deviceClub();
     const ClubDevice tablet = tabletRecord(QStringLiteral("tablet-2"), QStringLiteral("Lanes 3-4"), 2);

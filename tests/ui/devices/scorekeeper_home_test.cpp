@@ -19,7 +19,7 @@ namespace {
 // Thursday evening, league night.
 const DateTime kNow = DateTime::local(2026, 3, 5, 19, 45);
 
-AppSnapshot tabletClub(LaneAssignmentMode mode, QList<int> pairs, QList<int> lanes)
+AppSnapshot scorekeeperHomeTabletClub(LaneAssignmentMode mode, QList<int> pairs, QList<int> lanes)
 {
     AppSnapshot club = clubSnapshot(QStringLiteral("Sunset Lanes"), DeviceMode::scorekeeper);
     club.club.numberOfLanes = 12;
@@ -74,7 +74,7 @@ void addMatch(AppSnapshot& club, const QString& id, const QString& leagueId, int
 // today, yesterday, the other team order, finished, and on another pair.
 AppSnapshot leagueNight()
 {
-    AppSnapshot club = tabletClub(LaneAssignmentMode::lanePair, {2}, {3, 4});
+    AppSnapshot club = scorekeeperHomeTabletClub(LaneAssignmentMode::lanePair, {2}, {3, 4});
     League early;
     early.id = QStringLiteral("league-early");
     early.name = QStringLiteral("Early Birds");
@@ -150,10 +150,10 @@ TEST(ScorekeeperHome, LaneCardsFollowTheClubsAssignmentMode)
          QStringLiteral("This device is limited to lineups and scoring for its assigned lane pair.")},
         {LaneAssignmentMode::singleLane, {3}, {5}, {QStringLiteral("Lane 5"), QStringLiteral("Lanes 5-6")},
          QStringLiteral("This device is limited to matches on its assigned lanes.")}};
-    TabletRoot tablet(tabletClub(LaneAssignmentMode::lanePair, {1}, {1, 2}));
+    TabletRoot tablet(scorekeeperHomeTabletClub(LaneAssignmentMode::lanePair, {1}, {1, 2}));
     ASSERT_TRUE(tablet.started);
     for (const Case& c : cases) {
-        install(tablet.store(), tabletClub(c.mode, c.pairs, c.lanes));
+        install(tablet.store(), scorekeeperHomeTabletClub(c.mode, c.pairs, c.lanes));
         const ScorekeeperHomeView view = buildScorekeeperHomeView(tablet.store(), AppL10n::l10n(), kNow);
         EXPECT_EQ(view.laneCards, QList<LaneCardView>{c.card});
         EXPECT_EQ(view.lanesSubtitle, c.subtitle);
@@ -222,7 +222,7 @@ TEST(ScorekeeperHome, ThePageOpensScoringLineupsAndTheDevicePage)
     }
 
     // Nothing tonight: the empty text and "Start Match".
-    install(tablet.store(), tabletClub(LaneAssignmentMode::lanePair, {2}, {3, 4}));
+    install(tablet.store(), scorekeeperHomeTabletClub(LaneAssignmentMode::lanePair, {2}, {3, 4}));
     ASSERT_EVENTUALLY(tablet.home() && tablet.home()->startMatchButton()->isVisibleTo(tablet.home()));
     EXPECT_TRUE(tablet.home()->findChild<QWidget*>(QStringLiteral("noLiveMatches"))->isVisibleTo(tablet.home()));
     shoot(tablet, "tablet_home_empty.png");

@@ -19,10 +19,10 @@ using namespace velmora::testing;
 
 namespace {
 
-const AppLocalizations& texts() { return AppL10n::l10n(); }
+const AppLocalizations& gameScoringScreenTexts() { return AppL10n::l10n(); }
 
 // A single-lane match on pair 2 with team 2 bowling on lane 3 and team 1 on lane 4.
-LeagueMatch laneThreeMatch()
+LeagueMatch gameScoringScreenLaneThreeMatch()
 {
     LeagueMatch m = liveMatch(QStringLiteral("m-single"), 1, presentSlots(1), presentSlots(2), 2, ScorecardMode::single);
     m.scoringLaneNumber = 3;
@@ -41,7 +41,7 @@ TEST(ScoreSheetView, PagesFlagsAndTexts)
                                                       QStringLiteral("device-tablet"), {1}, {1, 2}),
                                     {liveMatch(QStringLiteral("m1"), 2), noGames, farPair}));
     auto view = [&](const QString& id, ScoreSheetState state = {}) {
-        return ScoreSheetView::from(*tablet, id, state, texts());
+        return ScoreSheetView::from(*tablet, id, state, gameScoringScreenTexts());
     };
     EXPECT_EQ(view(QStringLiteral("nope")).page, ScoreSheetView::Page::notFound);
     EXPECT_EQ(view(QStringLiteral("m-empty")).page, ScoreSheetView::Page::notFound);
@@ -72,7 +72,7 @@ TEST(ScoreSheetView, GridRowsFollowTheLineup)
                                    {liveMatch(QStringLiteral("m8"), 1, presentSlots(1, 7) << MatchLineupSlot::absent(7, 120),
                                               presentSlots(2, 4))}));
     recordBall(*store, QStringLiteral("m8"), kTeam1, 0, 0, QStringLiteral("R9"));
-    const ScoreSheetView view = ScoreSheetView::from(*store, QStringLiteral("m8"), {}, texts());
+    const ScoreSheetView view = ScoreSheetView::from(*store, QStringLiteral("m8"), {}, gameScoringScreenTexts());
     ASSERT_EQ(view.boards.size(), 2);
     const ScoreGridModel& eight = view.boards[0].board.grid;
     ASSERT_EQ(eight.rows.size(), 8);
@@ -106,11 +106,11 @@ TEST(ScoreSheetView, GridRowsFollowTheLineup)
 
 TEST(ScoreSheetView, SingleLaneVisibilityAndChips)
 {
-    const LeagueMatch m = laneThreeMatch();
+    const LeagueMatch m = gameScoringScreenLaneThreeMatch();
     ScoreSheetStore tablet(clubWith(matchClubSnapshot(LaneAssignmentMode::singleLane, DeviceMode::scorekeeper,
                                                       QStringLiteral("device-tablet"), {2}, {3}),
                                     {m}));
-    const ScoreSheetView onTablet = ScoreSheetView::from(*tablet, m.id, {}, texts());
+    const ScoreSheetView onTablet = ScoreSheetView::from(*tablet, m.id, {}, gameScoringScreenTexts());
     EXPECT_TRUE(onTablet.singleLaneMode);
     EXPECT_EQ(onTablet.visibleTeamIds, QStringList{kTeam2});
     EXPECT_TRUE(onTablet.chips.isEmpty());
@@ -119,13 +119,13 @@ TEST(ScoreSheetView, SingleLaneVisibilityAndChips)
     EXPECT_EQ(onTablet.subtitle, QStringLiteral("Alley Cats \u2022 Game 1"));
 
     ScoreSheetStore admin(clubWith(matchClubSnapshot(LaneAssignmentMode::singleLane), {m}));
-    const ScoreSheetView onAdmin = ScoreSheetView::from(*admin, m.id, {}, texts());
+    const ScoreSheetView onAdmin = ScoreSheetView::from(*admin, m.id, {}, gameScoringScreenTexts());
     EXPECT_EQ(onAdmin.visibleTeamIds, (QStringList{kTeam2, kTeam1}));
     ASSERT_EQ(onAdmin.chips.size(), 2);
     EXPECT_EQ(onAdmin.chips[0].label, QStringLiteral("Lane 3 \u2022 Alley Cats"));
     EXPECT_EQ(onAdmin.chips[1].label, QStringLiteral("Lane 4 \u2022 Pin Pals"));
     EXPECT_TRUE(onAdmin.chips[0].selected);
-    const ScoreSheetView other = ScoreSheetView::from(*admin, m.id, {.selectedDisplayTeamId = kTeam1}, texts());
+    const ScoreSheetView other = ScoreSheetView::from(*admin, m.id, {.selectedDisplayTeamId = kTeam1}, gameScoringScreenTexts());
     EXPECT_TRUE(other.chips[1].selected);
     EXPECT_EQ(other.boards[0].teamId, kTeam1);
 
@@ -145,10 +145,10 @@ TEST(ScoreSheetView, ReadOnlyWhenAnotherTabletOwnsTheMatch)
     LeagueMatch m = liveMatch(QStringLiteral("m-owned"), 1);
     m.ownerDeviceId = QStringLiteral("device-other");
     ScoreSheetStore store(clubWith(club, {m}));
-    const ScoreSheetView view = ScoreSheetView::from(*store, m.id, {}, texts());
+    const ScoreSheetView view = ScoreSheetView::from(*store, m.id, {}, gameScoringScreenTexts());
     EXPECT_TRUE(view.readOnly);
     EXPECT_TRUE(view.locked);
-    EXPECT_EQ(view.readOnlyNotice, texts().readOnlyScoringNotice());
+    EXPECT_EQ(view.readOnlyNotice, gameScoringScreenTexts().readOnlyScoringNotice());
     EXPECT_EQ(view.subtitle, QStringLiteral("Lanes 1-2 \u2022 device-other"));
     EXPECT_FALSE(view.activityDetail.has_value());
     // Footer: "Finalize Match", disabled; nothing that edits the match.
@@ -365,7 +365,7 @@ TEST(GameScoringScreen, RefreshesAreCoalescedAndHandOverOnce)
 
 TEST(GameScoringScreen, SingleLaneChipsSwitchTheBoard)
 {
-    ScoreSheetStore admin(clubWith(matchClubSnapshot(LaneAssignmentMode::singleLane), {laneThreeMatch()}));
+    ScoreSheetStore admin(clubWith(matchClubSnapshot(LaneAssignmentMode::singleLane), {gameScoringScreenLaneThreeMatch()}));
     auto screen = showSheet(admin, QStringLiteral("m-single"), QSize(1100, 900));
     const QList<QWidget*> chips = screen->laneChips();
     ASSERT_EQ(chips.size(), 2);

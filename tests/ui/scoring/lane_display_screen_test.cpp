@@ -30,7 +30,7 @@ AppSnapshot clubWithLaneThree(bool live)
     return s;
 }
 
-QString shotPath(const QString& name)
+QString laneDisplayScreenShotPath(const QString& name)
 {
     const QString folder = QStringLiteral(VELMORA_TEST_BINARY_DIR "/test-screenshots/lane_display");
     QDir().mkpath(folder);
@@ -167,7 +167,7 @@ TEST(LaneDisplayScreen, LocalRouteShowsTheWaitingSheetAndExitPops)
     EXPECT_EQ(screen->exitButton()->geometry().top(), 12);
     EXPECT_EQ(screen->width(), 1920);
     EXPECT_NEAR(screen->stage().scale, 1.254, 0.001);
-    EXPECT_TRUE(root.window->grab().save(shotPath(QStringLiteral("waiting_1920.png"))));
+    EXPECT_TRUE(root.window->grab().save(laneDisplayScreenShotPath(QStringLiteral("waiting_1920.png"))));
 
     const int depth = root.navigator()->depth();
     QTest::mouseClick(screen->exitButton(), Qt::LeftButton);
@@ -199,7 +199,7 @@ TEST(LaneDisplayScreen, InvalidAndRemoteRoutes)
     EXPECT_EQ(invalid->invalidLabel()->font().pixelSize(), 24);
     EXPECT_FALSE(invalid->exitButton()->isVisible());
     EXPECT_FALSE(invalid->backdrop()->isVisible());
-    EXPECT_TRUE(root.window->grab().save(shotPath(QStringLiteral("invalid.png"))));
+    EXPECT_TRUE(root.window->grab().save(laneDisplayScreenShotPath(QStringLiteral("invalid.png"))));
 
     LaneDisplayScreen* remote = openRoute(root, QStringLiteral("/display-remote/club-1/lane_2"));
     ASSERT_TRUE(remote);
@@ -212,7 +212,7 @@ TEST(LaneDisplayScreen, InvalidAndRemoteRoutes)
     EXPECT_TRUE(texts.contains(QStringLiteral("Remote Subscriber Not Configured")));
     EXPECT_TRUE(texts.contains(QStringLiteral("Lane 2 can display locally on this device, but the remote subscriber "
                                               "route only works when a display publisher is configured.")));
-    EXPECT_TRUE(root.window->grab().save(shotPath(QStringLiteral("remote.png"))));
+    EXPECT_TRUE(root.window->grab().save(laneDisplayScreenShotPath(QStringLiteral("remote.png"))));
 }
 
 TEST(LaneDisplayScreen, ARecordedBallChangesTheBoardOnTheNextRefresh)
@@ -230,7 +230,7 @@ TEST(LaneDisplayScreen, ARecordedBallChangesTheBoardOnTheNextRefresh)
     const LaneDisplayRowState& row = screen->board()->inputs().team->rows.first();
     ASSERT_FALSE(row.attempts.isEmpty());
     EXPECT_TRUE(row.attempts.first().has_value());
-    EXPECT_TRUE(root.window->grab().save(shotPath(QStringLiteral("live_1600.png"))));
+    EXPECT_TRUE(root.window->grab().save(laneDisplayScreenShotPath(QStringLiteral("live_1600.png"))));
 }
 
 TEST(GoldenLaneDisplay, StageWaitingLiveAndFinal)
@@ -258,7 +258,7 @@ TEST(GoldenLaneDisplay, StageWaitingLiveAndFinal)
         LaneDisplayScreen screen(store.context(), c.laneId, std::nullopt);
         EXPECT_EQ(screen.board()->shown(), c.shown);
         const QImage image = golden::render(&screen, QSize(1920, 1080));
-        image.save(shotPath(c.name + QStringLiteral(".png")));
+        image.save(laneDisplayScreenShotPath(c.name + QStringLiteral(".png")));
         EXPECT_TRUE(golden::matchesGolden(image, c.name, {.tolerance = 24, .budget = 4000}));
     }
 }

@@ -18,7 +18,7 @@ using namespace velmora::testing;
 
 namespace {
 
-const AppLocalizations& texts() { return AppL10n::l10n(); }
+const AppLocalizations& matchSummaryTexts() { return AppL10n::l10n(); }
 
 // Three games: team 1 wins the first (54 to a bowled 0), the second is
 // untouched (a tie at 0), team 2 wins the third (12 to 0).
@@ -31,7 +31,7 @@ void scoreThreeGames(AppStore& store, const QString& id)
     recordTurn(store, id, kTeam2, 0, 0, QStringLiteral("12"), QStringLiteral("Miss"), 2);
 }
 
-class FailingPrinter final : public PdfPrintService {
+class MatchSummaryFailingPrinter final : public PdfPrintService {
 public:
     QCoro::Task<> printPdf(QByteArray, QString) override
     {
@@ -47,7 +47,7 @@ TEST(MatchSummaryView, TeamsMarblesAndTables)
     const QString id = QStringLiteral("m3");
     ScoreSheetStore store(clubWith(matchClubSnapshot(), {liveMatch(id, 3, presentSlots(1), presentSlots(2), 2)}));
     scoreThreeGames(*store, id);
-    const MatchSummaryView view = MatchSummaryView::from(*store, id, texts());
+    const MatchSummaryView view = MatchSummaryView::from(*store, id, matchSummaryTexts());
     ASSERT_TRUE(view.found);
     EXPECT_EQ(view.team1.name, QStringLiteral("Pin Pals"));
     EXPECT_EQ(view.team2.name, QStringLiteral("Alley Cats"));
@@ -73,7 +73,7 @@ TEST(MatchSummaryView, TeamsMarblesAndTables)
     EXPECT_EQ(view.games[1].rows[0].frames, QStringList(6, QString()));
     EXPECT_TRUE(view.games[2].rows[1].won);
 
-    EXPECT_FALSE(MatchSummaryView::from(*store, QStringLiteral("nope"), texts()).found);
+    EXPECT_FALSE(MatchSummaryView::from(*store, QStringLiteral("nope"), matchSummaryTexts()).found);
 
     // A game that lacks a team's score: empty cells, 0, a loss unless both are 0.
     MatchGame lopsided = store->matchById(id)->gameSets[0];
@@ -122,7 +122,7 @@ TEST(HistoryMatchDetailScreen, PrintShowsTheStoresMessage)
     const QString id = QStringLiteral("m1");
     ScoringRoot root(clubWith(matchClubSnapshot(), {liveMatch(id, 1)}), [path = folder.path()] {
         AppEnvironment environment = AppEnvironment::fromProcess();
-        environment.exports.printService = std::make_shared<FailingPrinter>();
+        environment.exports.printService = std::make_shared<MatchSummaryFailingPrinter>();
         environment.exports.documentsFolder = path;
         return std::make_unique<AppStore>(environment);
     });
@@ -151,8 +151,8 @@ TEST(HistoryMatchDetailScreen, GoldenRecap)
     const QString id = QStringLiteral("m3");
     ScoreSheetStore store(clubWith(matchClubSnapshot(), {liveMatch(id, 3)}));
     scoreThreeGames(*store, id);
-    MatchRecapSheet sheet(texts());
-    sheet.setView(MatchSummaryView::from(*store, id, texts()));
+    MatchRecapSheet sheet(matchSummaryTexts());
+    sheet.setView(MatchSummaryView::from(*store, id, matchSummaryTexts()));
     const QSize size(MatchSummaryView::kSheetWidth, sheet.sizeHint().height());
     EXPECT_TRUE(golden::widgetMatchesGolden(&sheet, size, QStringLiteral("match_summary"), {.tolerance = 24, .budget = 400}));
 }

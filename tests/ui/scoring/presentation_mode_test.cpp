@@ -50,7 +50,7 @@ ApplicationSettings quietSettings(bool presentByDefault, bool assist = true)
     return settings;
 }
 
-QString shotPath(const QString& name)
+QString presentationModeShotPath(const QString& name)
 {
     const QString folder = QStringLiteral(VELMORA_TEST_BINARY_DIR "/test-screenshots/lane_display");
     QDir().mkpath(folder);
@@ -245,7 +245,7 @@ TEST(PresentationMode, DefaultOnOpensPresentedAndKeepsItThroughASmallWindow)
     ASSERT_EVENTUALLY(qobject_cast<PresentationOutputSheet*>(root.topDialog()));
     root.overlay()->dismissTop();
     ASSERT_EVENTUALLY(!root.topDialog());
-    EXPECT_TRUE(root.window->grab().save(shotPath(QStringLiteral("presentation_1280.png"))));
+    EXPECT_TRUE(root.window->grab().save(presentationModeShotPath(QStringLiteral("presentation_1280.png"))));
 
     // A tap on the big grid selects the cell as on the normal one.
     ASSERT_TRUE(pressCell(layout->grid(), cellKey(kTeam2, 2, 0)));
@@ -349,6 +349,6 @@ TEST(GoldenPresentation, Layout1280x720)
     auto screen = std::make_unique<GameScoringScreen>(store.context(), QStringLiteral("m-single"), 0);
     const QImage image = golden::render(screen.get(), QSize(1280, 720));
     ASSERT_TRUE(screen->showsPresentation());
-    image.save(shotPath(QStringLiteral("presentation_golden.png")));
+    image.save(presentationModeShotPath(QStringLiteral("presentation_golden.png")));
     EXPECT_TRUE(golden::matchesGolden(image, QStringLiteral("presentation_1280x720"), {.tolerance = 24, .budget = 3000}));
 }

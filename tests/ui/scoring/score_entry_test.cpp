@@ -15,7 +15,7 @@ using namespace velmora::testing;
 
 namespace {
 
-const AppLocalizations& texts() { return AppL10n::l10n(); }
+const AppLocalizations& scoreEntryTexts() { return AppL10n::l10n(); }
 
 QStringList labelsOf(const QList<ScoreOutcome>& outcomes)
 {
@@ -78,7 +78,7 @@ TEST(ScoreEntryRules, TargetsResolveAndPadOffers)
     ASSERT_TRUE(second);
     EXPECT_TRUE(second->isSecondBall);
     EXPECT_FALSE(second->isLastBall);
-    const ScorePadView pad = ScorePadView::from(*second, texts());
+    const ScorePadView pad = ScorePadView::from(*second, scoreEntryTexts());
     EXPECT_EQ(pad.title, QStringLiteral("First11 - Frame 2 - Ball 2"));
     EXPECT_EQ(pad.teamName, QStringLiteral("Pin Pals"));
     EXPECT_EQ(labelsOf(pad.outcomes), kSeven);
@@ -88,7 +88,7 @@ TEST(ScoreEntryRules, TargetsResolveAndPadOffers)
     const auto first = resolve({kTeam1, 1, 1, std::nullopt});
     ASSERT_TRUE(first);
     EXPECT_FALSE(first->isSecondBall);
-    EXPECT_EQ(ScorePadView::from(*first, texts()).title, QStringLiteral("First12 - Frame 2 - Ball 1"));
+    EXPECT_EQ(ScorePadView::from(*first, scoreEntryTexts()).title, QStringLiteral("First12 - Frame 2 - Ball 1"));
     // Gone frames, rows and games resolve to nothing.
     EXPECT_FALSE(resolve({kTeam1, 0, 6, std::nullopt}));
     EXPECT_FALSE(resolve({kTeam1, 7, 0, std::nullopt}));
@@ -101,7 +101,7 @@ TEST(ScoreEntryRules, TargetsResolveAndPadOffers)
     const auto ball2 = resolve({kTeam1, 2, 0, 2});
     EXPECT_TRUE(ball2->isSecondBall);
     EXPECT_FALSE(ball2->isLastBall);
-    EXPECT_EQ(labelsOf(ScorePadView::from(*ball2, texts()).outcomes), kSeven);
+    EXPECT_EQ(labelsOf(ScorePadView::from(*ball2, scoreEntryTexts()).outcomes), kSeven);
     // Correcting ball 1 keeps the old second mark.
     const auto ball1 = resolve({kTeam1, 2, 0, 1});
     EXPECT_FALSE(ball1->isSecondBall);
@@ -115,7 +115,7 @@ TEST(ScoreEntryRules, TargetsResolveAndPadOffers)
     m = *store->matchById(id);
     const auto last = resolve({kTeam1, 0, 1, std::nullopt});
     EXPECT_TRUE(last->isLastBall);
-    EXPECT_EQ(labelsOf(ScorePadView::from(*last, texts()).outcomes), withCounts());
+    EXPECT_EQ(labelsOf(ScorePadView::from(*last, scoreEntryTexts()).outcomes), withCounts());
     EXPECT_EQ(*scoreentry::attemptFor(*last, outcomeLabelled(QStringLiteral("3"))),
               buildSecondBallAttempt(bowlerId(1, 1), outcomeLabelled(QStringLiteral("3"))));
 }
@@ -137,7 +137,7 @@ TEST(ScoreEntryRules, AbsentAndOpenSlots)
     ASSERT_TRUE(absent);
     EXPECT_TRUE(absent->isAbsent);
     EXPECT_FALSE(absent->isSecondBall);
-    const ScorePadView pad = ScorePadView::from(*absent, texts());
+    const ScorePadView pad = ScorePadView::from(*absent, scoreEntryTexts());
     EXPECT_TRUE(pad.absent);
     EXPECT_EQ(pad.title, store->lineupSlotLabel(m, kTeam1, 5) + QStringLiteral(" - Replace Before Frame 2"));
     EXPECT_TRUE(pad.outcomes.isEmpty());

@@ -27,7 +27,7 @@ namespace {
 const QString kPin = QStringLiteral("2468");
 
 // Hands the page whatever file the test names; none when the user cancels.
-class PickerStub : public FilePicker {
+class DataRecoveryPickerStub : public FilePicker {
 public:
     std::optional<PickedFile> next;
     int picks = 0;
@@ -38,7 +38,7 @@ public:
     }
 };
 
-QString shot(const QString& name)
+QString dataRecoveryShot(const QString& name)
 {
     const QString folder = QStringLiteral(VELMORA_TEST_BINARY_DIR "/test-screenshots/ads_branding_data");
     QDir().mkpath(folder);
@@ -56,7 +56,7 @@ AppSnapshot club(DeviceMode mode = DeviceMode::admin)
 struct Documents {
     QTemporaryDir dir;
     QString folder = dir.path() + QStringLiteral("/Documents");
-    std::shared_ptr<PickerStub> picker = std::make_shared<PickerStub>();
+    std::shared_ptr<DataRecoveryPickerStub> picker = std::make_shared<DataRecoveryPickerStub>();
 };
 
 struct RecoveryRoot : Documents, SettingsRoot {
@@ -89,7 +89,7 @@ struct RecoveryRoot : Documents, SettingsRoot {
     void save(const char* name)
     {
         QTest::qWait(60);
-        EXPECT_TRUE(window->grab().save(shot(QString::fromLatin1(name))));
+        EXPECT_TRUE(window->grab().save(dataRecoveryShot(QString::fromLatin1(name))));
     }
     NoticeLog notices{app->notices()};
 };

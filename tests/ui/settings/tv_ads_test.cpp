@@ -29,7 +29,7 @@ namespace {
 
 constexpr qint64 kMaxAdBytes = 15 * 1024 * 1024;
 
-class PickerStub : public FilePicker {
+class TvAdsPickerStub : public FilePicker {
 public:
     std::optional<QList<PickedFile>> files;
     std::optional<QString> folder;
@@ -43,7 +43,7 @@ public:
     QCoro::Task<std::optional<QString>> pickFolder() override { co_return folder; }
 };
 
-QString shot(const QString& name)
+QString tvAdsShot(const QString& name)
 {
     const QString folder = QStringLiteral(VELMORA_TEST_BINARY_DIR "/test-screenshots/ads_branding_data");
     QDir().mkpath(folder);
@@ -86,7 +86,7 @@ void writeSized(const QString& path, qint64 size)
 struct AdFolder {
     QTemporaryDir dir;
     QString folder = dir.path() + QStringLiteral("/TV Ads");
-    std::shared_ptr<PickerStub> picker = std::make_shared<PickerStub>();
+    std::shared_ptr<TvAdsPickerStub> picker = std::make_shared<TvAdsPickerStub>();
     AdFolder() { QDir().mkpath(folder); }
 };
 
@@ -119,7 +119,7 @@ struct AdsRoot : AdFolder, SettingsRoot {
     void save(const char* name)
     {
         QTest::qWait(80);
-        EXPECT_TRUE(window->grab().save(shot(QString::fromLatin1(name))));
+        EXPECT_TRUE(window->grab().save(tvAdsShot(QString::fromLatin1(name))));
     }
     NoticeLog notices{app->notices()};
 };
