@@ -95,6 +95,8 @@ void FilterSwitch(benchmark::State& state)
         history.paint();
     }
     state.counters["rows"] = history.screen->matchList()->model()->rowCount();
+    if (const QString folder = qEnvironmentVariable("VELMORA_BENCH_SHOTS"); !folder.isEmpty())
+        history.image.save(folder + QStringLiteral("/history_filtered.png"));
 }
 BENCHMARK(FilterSwitch)->Unit(benchmark::kMillisecond);
 
@@ -113,6 +115,9 @@ void ScrollOneScreen(benchmark::State& state)
         history.paint();
     }
     state.counters["range"] = bar->maximum();
+    // VELMORA_BENCH_SHOTS=<folder> keeps the last painted screen to look at.
+    if (const QString folder = qEnvironmentVariable("VELMORA_BENCH_SHOTS"); !folder.isEmpty())
+        history.image.save(folder + QStringLiteral("/history_scrolled.png"));
 }
 BENCHMARK(ScrollOneScreen)->Unit(benchmark::kMillisecond);
 

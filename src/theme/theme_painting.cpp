@@ -4,34 +4,60 @@
 #include <QFontMetricsF>
 #include <QImage>
 #include <QPainter>
+#include <QPaintEngine>
 #include <QPainterPath>
 #include <cmath>
+#include <memory>
 
 namespace velmora {
 
 namespace {
 
-// One box-blur pass over an 8-bit mask, horizontally or vertically.
+// One box-blur pass over an 8-bit mask, horizontally or vertically; pixels
+// outside the mask count as zero. Both passes read the image in memory order.
 void boxBlur(QImage& mask, int radius, bool horizontal)
 {
     const int w = mask.width(), h = mask.height();
-    const int lines = horizontal ? h : w, length = horizontal ? w : h;
-    std::vector<int> line(size_t(length), 0);
+    const qsizetype stride = mask.bytesPerLine();
+    uchar* const bits = mask.bits();
     const int window = 2 * radius + 1;
-    for (int l = 0; l < lines; ++l) {
-        auto pixel = [&](int i) -> uchar& {
-            return horizontal ? mask.scanLine(l)[i] : mask.scanLine(i)[l];
-        };
-        for (int i = 0; i < length; ++i)
-            line[size_t(i)] = pixel(i);
-        int sum = 0;
-        for (int i = -radius; i <= radius; ++i)
-            sum += (i >= 0 && i < length) ? line[size_t(i)] : 0;
-        for (int i = 0; i < length; ++i) {
-            pixel(i) = uchar(sum / window);
-            const int out = i - radius, in = i + radius + 1;
-            sum += (in < length ? line[size_t(in)] : 0) - (out >= 0 ? line[size_t(out)] : 0);
+    if (horizontal) {
+        std::vector<int> line(size_t(w), 0);
+        for (int y = 0; y < h; ++y) {
+            uchar* row = bits + y * stride;
+            std::copy(row, row + w, line.begin());
+            int sum = 0;
+            for (int i = 0; i <= radius && i < w; ++i)
+                sum += line[size_t(i)];
+            for (int i = 0; i < w; ++i) {
+                row[i] = uchar(sum / window);
+                const int out = i - radius, in = i + radius + 1;
+                if (in < w)
+                    sum += line[size_t(in)];
+                if (out >= 0)
+                    sum -= line[size_t(out)];
+            }
         }
+        return;
+    }
+    const std::vector<uchar> source(bits, bits + stride * h);
+    std::vector<int> sum(size_t(w), 0);
+    auto add = [&](int y, int sign) {
+        const uchar* row = source.data() + y * stride;
+        for (int x = 0; x < w; ++x)
+            sum[size_t(x)] += sign * row[x];
+    };
+    for (int i = 0; i <= radius && i < h; ++i)
+        add(i, 1);
+    for (int y = 0; y < h; ++y) {
+        uchar* row = bits + y * stride;
+        for (int x = 0; x < w; ++x)
+            row[x] = uchar(sum[size_t(x)] / window);
+        const int out = y - radius, in = y + radius + 1;
+        if (in < h)
+            add(in, 1);
+        if (out >= 0)
+            add(out, -1);
     }
 }
 
@@ -104,9 +130,27 @@ void paintShadow(QPainter& painter, const QRectF& box, qreal radius, const AppSh
             const int ph = patch->height();
             const int innerW = width - 2 * k;
             const int innerH = height - 2 * k;
+            // The stretched pieces are cut to what this paint can reach (a
+            // piece taller than 32767 pixels misses Qt's scaling fast path
+            // for its per-line one, run on the thread pool): their source is
+            // one pixel wide along the stretch, so any part of them is exact.
+            const QRect reach = reachableRect(painter);
             auto piece = [&](int x, int y, int w, int h, int sx, int sy, int sw, int sh) {
-                if (w > 0 && h > 0)
-                    painter.drawImage(QRect(origin.x() + x, origin.y() + y, w, h), *patch, QRect(sx, sy, sw, sh));
+                QRect target(origin.x() + x, origin.y() + y, w, h);
+                if (sw == 1 && !reach.isNull()) {
+                    target.setLeft(std::max(target.left(), reach.left()));
+                    target.setRight(std::min(target.right(), reach.right()));
+                }
+                if (sh == 1 && !reach.isNull()) {
+                    target.setTop(std::max(target.top(), reach.top()));
+                    target.setBottom(std::min(target.bottom(), reach.bottom()));
+                }
+                if (target.width() <= 0 || target.height() <= 0)
+                    return;
+                if (sw == 1 && sh == 1) // the middle is one colour: a fill, not a scaled image
+                    painter.fillRect(target, QColor::fromRgba(qUnpremultiply(patch->pixel(sx, sy))));
+                else
+                    painter.drawImage(target, *patch, QRect(sx, sy, sw, sh));
             };
             piece(0, 0, k, k, 0, 0, k, k);
             piece(width - k, 0, k, k, pw - k, 0, k, k);
@@ -121,22 +165,65 @@ void paintShadow(QPainter& painter, const QRectF& box, qreal radius, const AppSh
         }
     }
 
-    static QCache<QString, QImage> cache(64);
+    // The tinted shadow, not only its mask, is kept: tinting a full-size
+    // image on every paint cost more than drawing it. Cost in KiB.
+    static QCache<QString, QImage> masks(64);
+    static QCache<QString, QImage> tinted(16 * 1024);
     const QString key = QStringLiteral("%1x%2 r%3 s%4").arg(shape.width()).arg(shape.height()).arg(r).arg(sigma);
-    QImage* mask = cache.object(key);
-    if (!mask) {
-        mask = new QImage(blurredBox(shape.size(), std::max<qreal>(r, 0), sigma, margin));
-        cache.insert(key, mask);
+    const QString tintedKey = key + QStringLiteral(" c%1").arg(shadow.color.rgba(), 0, 16);
+    const QImage* image = tinted.object(tintedKey);
+    std::unique_ptr<QImage> uncached;
+    if (!image) {
+        QImage* mask = masks.object(key);
+        if (!mask) {
+            mask = new QImage(blurredBox(shape.size(), std::max<qreal>(r, 0), sigma, margin));
+            masks.insert(key, mask);
+        }
+        auto made = std::make_unique<QImage>(mask->size(), QImage::Format_ARGB32_Premultiplied);
+        made->fill(Qt::transparent);
+        {
+            QPainter p(made.get());
+            p.drawImage(0, 0, *mask);
+            p.setCompositionMode(QPainter::CompositionMode_SourceIn);
+            p.fillRect(made->rect(), shadow.color);
+        }
+        const qsizetype cost = std::max<qsizetype>(1, made->sizeInBytes() / 1024);
+        image = made.get();
+        if (cost <= tinted.maxCost())
+            tinted.insert(tintedKey, made.release(), cost);
+        else
+            uncached = std::move(made);
     }
-    QImage tinted(mask->size(), QImage::Format_ARGB32_Premultiplied);
-    tinted.fill(Qt::transparent);
-    {
-        QPainter p(&tinted);
-        p.drawImage(0, 0, *mask);
-        p.setCompositionMode(QPainter::CompositionMode_SourceIn);
-        p.fillRect(tinted.rect(), shadow.color);
+    painter.drawImage(shape.topLeft() - QPointF(margin, margin), *image);
+}
+
+QRect reachableRect(const QPainter& painter)
+{
+    QRectF reach;
+    if (QPaintEngine* engine = painter.paintEngine()) {
+        const QRegion system = engine->systemClip();
+        if (!system.isEmpty())
+            reach = painter.deviceTransform().inverted().mapRect(QRectF(system.boundingRect()));
     }
-    painter.drawImage(shape.topLeft() - QPointF(margin, margin), tinted);
+    if (painter.hasClipping())
+        reach = reach.isNull() ? painter.clipBoundingRect() : reach & painter.clipBoundingRect();
+    return reach.isNull() ? QRect() : reach.toAlignedRect();
+}
+
+QRectF trimmedToReach(const QPainter& painter, const QRectF& shape, qreal keep)
+{
+    if (painter.transform().type() > QTransform::TxScale)
+        return shape;
+    const QRect reach = reachableRect(painter);
+    if (reach.isNull())
+        return shape;
+    const QRectF around = QRectF(reach).adjusted(-keep, -keep, keep, keep);
+    QRectF trimmed = shape;
+    trimmed.setLeft(std::max(shape.left(), around.left()));
+    trimmed.setRight(std::min(shape.right(), around.right()));
+    trimmed.setTop(std::max(shape.top(), around.top()));
+    trimmed.setBottom(std::min(shape.bottom(), around.bottom()));
+    return trimmed.isValid() ? trimmed : QRectF();
 }
 
 AppShadow elevationShadow(const QColor& color, qreal elevation)

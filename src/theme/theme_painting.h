@@ -91,6 +91,16 @@ enum class MaterialIcon : char16_t {
 // A shadow of the rounded box, blurred as the design's blur radius asks
 // (sigma = blur * 0.57735 + 0.5), offset and grown by the spread.
 void paintShadow(QPainter& painter, const QRectF& box, qreal radius, const AppShadow& shadow);
+// The part of the painter's logical space a paint can change (its system
+// clip, a widget's paint region, and its own clip), or a null rect when
+// nothing bounds it.
+QRect reachableRect(const QPainter& painter);
+// `shape` cut to the reachable part widened by `keep` on every side, so a
+// box hundreds of thousands of pixels tall is filled and stroked only where
+// it shows. For a rounded box `keep` is more than its diameter and pen: the
+// cut ends and their corners then lie out of reach, and the kept corners
+// keep their radius. An empty rect when none of it shows.
+QRectF trimmedToReach(const QPainter& painter, const QRectF& shape, qreal keep);
 // The shadow of a control raised by `elevation` in the given colour.
 AppShadow elevationShadow(const QColor& color, qreal elevation);
 

@@ -15,39 +15,78 @@ namespace {
 
 constexpr quint32 kFooterBlue = 0xFF102B4C;
 
-// A small Gaussian-like blur (three box passes) of an ARGB image.
+// A small Gaussian-like blur (three box passes) of an ARGB image; each pixel
+// becomes the mean of its neighbours inside the image. Running sums, and both
+// passes read the image in memory order.
 void blurImage(QImage& image, int radius)
 {
     if (radius <= 0)
         return;
     const int w = image.width(), h = image.height();
-    std::vector<quint32> line(size_t(std::max(w, h)));
-    auto pass = [&](bool horizontal) {
-        const int lines = horizontal ? h : w, length = horizontal ? w : h;
-        for (int l = 0; l < lines; ++l) {
-            auto at = [&](int i) -> quint32& {
-                return horizontal ? reinterpret_cast<quint32*>(image.scanLine(l))[i]
-                                  : reinterpret_cast<quint32*>(image.scanLine(i))[l];
-            };
-            for (int i = 0; i < length; ++i)
-                line[size_t(i)] = at(i);
-            for (int i = 0; i < length; ++i) {
-                int sum[4] = {0, 0, 0, 0}, count = 0;
-                for (int k = std::max(0, i - radius); k <= std::min(length - 1, i + radius); ++k, ++count) {
-                    const quint32 px = line[size_t(k)];
-                    sum[0] += int(px >> 24);
-                    sum[1] += int((px >> 16) & 0xFF);
-                    sum[2] += int((px >> 8) & 0xFF);
-                    sum[3] += int(px & 0xFF);
-                }
-                at(i) = (quint32(sum[0] / count) << 24) | (quint32(sum[1] / count) << 16) |
-                        (quint32(sum[2] / count) << 8) | quint32(sum[3] / count);
+    const qsizetype stride = image.bytesPerLine() / 4;
+    auto* const bits = reinterpret_cast<quint32*>(image.bits());
+    struct Sum {
+        int a = 0, r = 0, g = 0, b = 0;
+        void add(quint32 px, int sign)
+        {
+            a += sign * int(px >> 24);
+            r += sign * int((px >> 16) & 0xFF);
+            g += sign * int((px >> 8) & 0xFF);
+            b += sign * int(px & 0xFF);
+        }
+        quint32 mean(int count) const
+        {
+            return (quint32(a / count) << 24) | (quint32(r / count) << 16) | (quint32(g / count) << 8) |
+                   quint32(b / count);
+        }
+    };
+    // Pixels i - radius .. i + radius that lie inside 0 .. length - 1.
+    auto count = [radius](int i, int length) {
+        return std::min(length - 1, i + radius) - std::max(0, i - radius) + 1;
+    };
+    std::vector<quint32> line(static_cast<size_t>(w));
+    auto horizontalPass = [&] {
+        for (int y = 0; y < h; ++y) {
+            quint32* row = bits + y * stride;
+            std::copy(row, row + w, line.begin());
+            Sum sum;
+            for (int i = 0; i <= radius && i < w; ++i)
+                sum.add(line[size_t(i)], 1);
+            for (int i = 0; i < w; ++i) {
+                row[i] = sum.mean(count(i, w));
+                if (i + radius + 1 < w)
+                    sum.add(line[size_t(i + radius + 1)], 1);
+                if (i - radius >= 0)
+                    sum.add(line[size_t(i - radius)], -1);
             }
         }
     };
+    std::vector<quint32> source(size_t(stride) * size_t(h));
+    std::vector<Sum> sums(static_cast<size_t>(w));
+    auto verticalPass = [&] {
+        std::copy(bits, bits + source.size(), source.begin());
+        std::fill(sums.begin(), sums.end(), Sum{});
+        auto addRow = [&](int y, int sign) {
+            const quint32* row = source.data() + y * stride;
+            for (int x = 0; x < w; ++x)
+                sums[size_t(x)].add(row[x], sign);
+        };
+        for (int i = 0; i <= radius && i < h; ++i)
+            addRow(i, 1);
+        for (int y = 0; y < h; ++y) {
+            quint32* row = bits + y * stride;
+            const int n = count(y, h);
+            for (int x = 0; x < w; ++x)
+                row[x] = sums[size_t(x)].mean(n);
+            if (y + radius + 1 < h)
+                addRow(y + radius + 1, 1);
+            if (y - radius >= 0)
+                addRow(y - radius, -1);
+        }
+    };
     for (int i = 0; i < 3; ++i) {
-        pass(true);
-        pass(false);
+        horizontalPass();
+        verticalPass();
     }
 }
 

@@ -35,7 +35,10 @@ void paintBox(QPainter& p, const QRectF& box, qreal radius, const QColor& fill, 
     p.setPen(borderWidth > 0 ? QPen(border, borderWidth) : Qt::NoPen);
     p.setBrush(fill);
     const qreal half = borderWidth / 2;
-    p.drawRoundedRect(box.adjusted(half, half, -half, -half), radius, radius);
+    // A page's card around a long list is far taller than what shows.
+    const QRectF shape = trimmedToReach(p, box.adjusted(half, half, -half, -half), 2 * radius + borderWidth + 2);
+    if (!shape.isEmpty())
+        p.drawRoundedRect(shape, radius, radius);
 }
 
 QString productLogoPath()

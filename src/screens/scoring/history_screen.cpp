@@ -1,6 +1,8 @@
 #include "screens/scoring/history_screen.h"
 
+#include <QCache>
 #include <QGridLayout>
+#include <QImage>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMouseEvent>
@@ -33,6 +35,34 @@ constexpr int kCardGap = 10;
 
 const HistoryTexts& historyTexts(const AppLocalizations& texts) { return texts.table<HistoryTexts>(); }
 
+// Every card has the same rounded, outlined body: drawn once, it is a
+// plain copy per row instead of an antialiased fill and stroke.
+QImage cardImage(QSize size, const QColor& border, const QColor& fill, qreal ratio)
+{
+    static QCache<QString, QImage> cards(8);
+    const QString key = QStringLiteral("%1x%2 %3 %4 %5")
+                            .arg(size.width())
+                            .arg(size.height())
+                            .arg(border.rgba(), 0, 16)
+                            .arg(fill.rgba(), 0, 16)
+                            .arg(ratio);
+    if (const QImage* cached = cards.object(key))
+        return *cached;
+    auto* image = new QImage(size * ratio, QImage::Format_ARGB32_Premultiplied);
+    image->setDevicePixelRatio(ratio);
+    image->fill(Qt::transparent);
+    {
+        QPainter p(image);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(QPen(border, 1));
+        p.setBrush(fill);
+        p.drawRoundedRect(QRectF(QPointF(0, 0), QSizeF(size)).adjusted(0.5, 0.5, -0.5, -0.5), 16, 16);
+    }
+    const QImage result = *image;
+    cards.insert(key, image);
+    return result;
+}
+
 void paintMatchRow(QPainter& p, const QStyleOptionViewItem& option, const QVariant& value)
 {
     const auto row = value.value<HistoryMatchRow>();
@@ -42,9 +72,8 @@ void paintMatchRow(QPainter& p, const QStyleOptionViewItem& option, const QVaria
     p.setRenderHint(QPainter::Antialiasing);
     const bool hovered = option.state & QStyle::State_MouseOver;
     const QColor onSurface = t.role(&MaterialScheme::onSurface);
-    p.setPen(QPen(withOpacity(onSurface, hovered ? 0.22 : 0.12), 1));
-    p.setBrush(t.cardColor);
-    p.drawRoundedRect(QRectF(g.card).adjusted(0.5, 0.5, -0.5, -0.5), 16, 16);
+    const QColor border = withOpacity(onSurface, hovered ? 0.22 : 0.12);
+    p.drawImage(g.card.topLeft(), cardImage(g.card.size(), border, t.cardColor, p.device()->devicePixelRatioF()));
 
     const AppTextStyle title = t.text.titleMedium.withWeight(700).withColor(onSurface);
     const AppTextStyle detail = t.text.bodyMedium.withColor(t.role(&MaterialScheme::onSurfaceVariant));
@@ -332,6 +361,11 @@ void HistoryScreen::refresh()
 {
     HistoryView all = HistoryView::from(AppScope::read(context()), HistoryFilter::all, historyTexts(l10n()));
     m_allMatches = std::move(all.matches);
+    // The list's values, made once here: a chip only picks among them.
+    m_allRows.clear();
+    m_allRows.reserve(m_allMatches.size());
+    for (const HistoryMatchRow& row : std::as_const(m_allMatches))
+        m_allRows.append({row.matchId, QVariant::fromValue(row)});
     m_view = std::move(all);
     const QList<LeaderboardCard*>& cards = m_leaders->cards();
     cards[0]->setEntries(m_view.pinfall);
@@ -352,8 +386,9 @@ void HistoryScreen::showFilteredRows(bool newFilter)
 
     QList<KeyedListModel::Row> rows;
     rows.reserve(m_view.matches.size());
-    for (const HistoryMatchRow& row : std::as_const(m_view.matches))
-        rows.append({row.matchId, QVariant::fromValue(row)});
+    for (qsizetype i = 0; i < m_allMatches.size(); ++i)
+        if (HistoryView::passes(m_filter, m_allMatches.at(i)))
+            rows.append(m_allRows.at(i));
     // Another filter is another list: one reset instead of a removal or an
     // insertion per run of rows.
     if (newFilter)

@@ -6,6 +6,7 @@
 
 #include "screens/scoring/history_view.h"
 #include "screens/shell/screen_base.h"
+#include "widgets/keyed_list_model.h"
 
 class QAbstractButton;
 class QLabel;
@@ -58,6 +59,7 @@ private:
 
     HistoryView m_view;
     QList<HistoryMatchRow> m_allMatches; // every row of the last refresh
+    QList<KeyedListModel::Row> m_allRows; // the same, as the list's rows
     LeadersWrap* m_leaders = nullptr;
     QList<AppChip*> m_chips;
     PaintedListView* m_list = nullptr;
