@@ -29,7 +29,7 @@
 #include "state/app_store.h"
 #include "state/store_fakes.h"
 #include "widgets/dropdown_field.h"
-#include "widgets/keyed_row_list.h"
+#include "widgets/keyed_list_model.h"
 
 using namespace velmora;
 using velmora::bench::run;
@@ -99,7 +99,7 @@ void SearchKeystroke(benchmark::State& state)
             search->backspace();
         finish(screen);
     }
-    state.counters["rows"] = screen->bowlerList()->count();
+    state.counters["rows"] = screen->bowlerList()->keyedModel()->rowCount();
     delete screen;
 }
 BENCHMARK(SearchKeystroke)->Unit(benchmark::kMillisecond);

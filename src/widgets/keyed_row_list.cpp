@@ -63,23 +63,6 @@ KeyedRowList::KeyedRowList(QWidget* parent) : QWidget(parent), m_column(new RowC
 
 void KeyedRowList::setSpacing(int spacing) { m_column->setSpacing(spacing); }
 
-void KeyedRowList::setKeptRows(int count)
-{
-    m_keepLimit = std::max(0, count);
-    while (m_kept.size() > m_keepLimit)
-        dropKept(m_keptOrder.first());
-}
-
-void KeyedRowList::dropKept(const QString& key)
-{
-    QWidget* row = m_kept.take(key);
-    m_keptOrder.removeOne(key);
-    if (row) {
-        m_column->removeWidget(row);
-        delete row;
-    }
-}
-
 void KeyedRowList::sync(const QStringList& keys, const std::function<QWidget*(qsizetype)>& make,
                         const std::function<void(QWidget*, qsizetype)>& update)
 {
@@ -95,7 +78,7 @@ void KeyedRowList::sync(const QStringList& keys, const std::function<QWidget*(qs
         sourceIndex << i;
     }
 
-    // Rows that will show and do not now: built, or kept hidden.
+    // Rows that will be built.
     qsizetype toShow = 0;
     for (const QString& key : std::as_const(order))
         if (!m_rows.contains(key))
@@ -110,41 +93,28 @@ void KeyedRowList::sync(const QStringList& keys, const std::function<QWidget*(qs
     }
 
     bool structural = false;
-    // Gone keys first: kept hidden in place while there is room, else
-    // deleted.
+    // Gone keys first.
     for (auto it = m_rows.begin(); it != m_rows.end();) {
         if (seen.contains(it.key())) {
             ++it;
             continue;
         }
         QWidget* row = it.value();
-        if (m_keepLimit > 0) {
-            if (m_kept.size() >= m_keepLimit)
-                dropKept(m_keptOrder.first());
-            row->hide();
-            m_kept.insert(it.key(), row);
-            m_keptOrder << it.key();
-        } else {
-            m_column->removeWidget(row);
-            delete row;
-        }
+        m_column->removeWidget(row);
+        delete row;
         it = m_rows.erase(it);
         structural = true;
     }
     m_order.removeIf([&](const QString& key) { return !seen.contains(key); });
 
     // Then in order: each row must come after the one before it in the
-    // column (kept hidden rows may sit anywhere between).
+    // column.
     int previous = -1;
     for (qsizetype i = 0; i < order.size(); ++i) {
         const QString& key = order.at(i);
         QWidget* row = m_rows.value(key);
         if (!row) {
-            row = m_kept.take(key);
-            if (row)
-                m_keptOrder.removeOne(key);
-            else
-                row = make(sourceIndex.at(i));
+            row = make(sourceIndex.at(i));
             m_rows.insert(key, row);
             m_order.insert(i, key);
             structural = true;

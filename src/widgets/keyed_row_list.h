@@ -57,26 +57,15 @@ public:
     int count() const { return int(m_order.size()); }
     QVBoxLayout* column() const { return m_column; }
     void setSpacing(int spacing);
-    // Keeps up to `count` rows of gone keys hidden in the column, and shows
-    // them again (then updated as any row) when their key comes back, instead
-    // of deleting them and building them anew: for a list that a search
-    // narrows and widens at every keystroke. Kept rows are not rows of the
-    // list (row(), keys(), count()); the oldest go first.
-    void setKeptRows(int count);
 
 signals:
     // Rows were added, removed or moved (not when only updated).
     void layoutChanged();
 
 private:
-    void dropKept(const QString& key);
-
     QVBoxLayout* m_column;
     QHash<QString, QWidget*> m_rows;
     QStringList m_order;
-    int m_keepLimit = 0;
-    QHash<QString, QWidget*> m_kept; // hidden, still in the column
-    QStringList m_keptOrder;         // oldest first
 };
 
 } // namespace velmora

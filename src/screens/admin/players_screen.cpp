@@ -1,13 +1,12 @@
 #include "screens/admin/players_screen.h"
 
 #include <QAction>
-#include <QEvent>
 #include <QHash>
-#include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <memory>
 
 #include "l10n/app_localizations.h"
 #include "l10n/bowler_texts.h"
@@ -20,10 +19,9 @@
 #include "widgets/app_buttons.h"
 #include "widgets/app_scaffold.h"
 #include "widgets/common_views.h"
-#include "widgets/divider.h"
 #include "widgets/dropdown_field.h"
 #include "widgets/form_field.h"
-#include "widgets/keyed_row_list.h"
+#include "widgets/keyed_list_model.h"
 #include "widgets/load_state_stack.h"
 #include "widgets/notice_host.h"
 #include "widgets/settings_rows.h"
@@ -37,10 +35,6 @@ constexpr MaterialIcon kUploadIcon = MaterialIcon(0xe2c6);
 constexpr MaterialIcon kSearchIcon = MaterialIcon(0xe8b6);
 constexpr int kEditorWidth = 460;
 
-// Keys of the list: a bowler's row is keyed by the bowler's id, so it is
-// reused wherever it moves; a team heading by the team's.
-const QString kHeadingPrefix = QStringLiteral("team:");
-
 QIcon iconOf(MaterialIcon glyph, const QColor& color)
 {
     QPixmap pixmap(QSize(40, 40));
@@ -51,93 +45,157 @@ QIcon iconOf(MaterialIcon glyph, const QColor& color)
     return QIcon(pixmap);
 }
 
-// One bowler: the tappable row, its status chip and the divider under it.
-// It places the two itself and remembers its height at the last widths: the
-// list asks every row at each layout pass, and a row's height is its wrapped
-// text measured again, while it only changes with its texts or the theme.
-class BowlerEntry : public QWidget {
+// The list's rows are painted in the look of the admin list rows: title,
+// subtitle wrapped under it, the status chip and a chevron at the right, a
+// divider under each row; a team heading is its name in bold.
+constexpr QMargins kRowPadding{16, 10, 12, 10};
+constexpr int kRowGap = 12;
+constexpr int kTextGap = 2;
+constexpr int kChevron = 24;
+constexpr int kChipHeight = 32;
+constexpr int kChipPadding = 32;
+constexpr int kHeadingTop = 12;
+constexpr int kHeadingBottom = 8;
+constexpr int kDivider = 1;
+
+// Fonts, colours and measured text widths of the rows, kept until the
+// theme changes: the list measures every row at each layout, and a search
+// lays it out at every keystroke.
+class EntryLook {
 public:
-    BowlerEntry()
+    void forget()
     {
-        row = new AdminListRow(this);
-        row->setObjectName(QStringLiteral("bowlerTile"));
-        chip = new AppChip(QString());
-        chip->setObjectName(QStringLiteral("statusChip"));
-        chip->setFocusPolicy(Qt::NoFocus);
-        chip->setAttribute(Qt::WA_TransparentForMouseEvents);
-        row->addTrailing(chip);
-        divider = new Divider(0, this);
-        followTheme(this, [this] { forgetHeights(); });
+        m_ready = false;
+        m_advances.clear();
+        m_chipWidths.clear();
+        m_wrapped.clear();
     }
-    void present(const PlayersView::Row& value, const BowlerTexts& texts)
+
+    int heightOf(const PlayersView::Entry& entry, int width)
     {
-        const QString status = value.active ? texts.activeChip() : texts.inactiveChip();
-        if (row->titleLabel()->text() == value.name && row->subtitleLabel()->text() == value.subtitle
-            && chip->text() == status)
+        ready();
+        if (entry.heading)
+            return kHeadingTop + m_headingHeight + kHeadingBottom;
+        const int texts = m_titleHeight + kTextGap + subtitleHeight(entry.subtitle, textWidth(entry, width));
+        return kRowPadding.top() + std::max({texts, kChipHeight, kChevron}) + kRowPadding.bottom() + kDivider;
+    }
+
+    void paint(QPainter& p, const QStyleOptionViewItem& option, const PlayersView::Entry& entry)
+    {
+        ready();
+        const QRect r = option.rect;
+        if (entry.heading) {
+            const QRect text = r.adjusted(0, kHeadingTop, 0, -kHeadingBottom);
+            p.setFont(m_heading.font());
+            p.setPen(m_heading.color);
+            p.drawText(text, Qt::AlignLeft | Qt::AlignVCenter,
+                       QFontMetrics(p.font()).elidedText(entry.title, Qt::ElideRight, text.width()));
             return;
-        row->setTexts(value.name, value.subtitle);
-        if (chip->text() != status) {
-            chip->setText(status);
-            chip->updateGeometry();
         }
-        forgetHeights();
-    }
+        const AppTheme& t = appTheme();
+        const QRect row(r.left(), r.top(), r.width(), r.height() - kDivider);
+        if (option.state & (QStyle::State_MouseOver | QStyle::State_HasFocus))
+            p.fillRect(row, withOpacity(t.role(&MaterialScheme::onSurface), 0.06));
+        p.fillRect(QRect(r.left(), row.bottom() + 1, r.width(), kDivider), t.divider);
 
-    bool hasHeightForWidth() const override { return true; }
-    int heightForWidth(int width) const override
-    {
-        for (const auto& [w, h] : m_heights)
-            if (w == width)
-                return h;
-        if (m_heights.size() >= 3)
-            m_heights.removeFirst();
-        const int h = rowHeightFor(width) + divider->sizeHint().height();
-        m_heights.append({width, h});
-        return h;
-    }
-    QSize sizeHint() const override
-    {
-        const QSize hint = row->sizeHint();
-        return {hint.width(), heightForWidth(hint.width())};
-    }
-    QSize minimumSizeHint() const override
-    {
-        const QSize hint = row->minimumSizeHint();
-        return {hint.width(), hint.height() + divider->sizeHint().height()};
-    }
+        const int chipWidth = this->chipWidth(entry.status);
+        const QRect chevron(row.right() + 1 - kRowPadding.right() - kChevron, row.top() + (row.height() - kChevron) / 2,
+                            kChevron, kChevron);
+        const QRect chip(chevron.left() - kRowGap - chipWidth, row.top() + (row.height() - kChipHeight) / 2, chipWidth,
+                         kChipHeight);
+        const int textLeft = row.left() + kRowPadding.left();
+        const int width = std::max(0, chip.left() - kRowGap - textLeft);
+        const int subtitleHeight = this->subtitleHeight(entry.subtitle, width);
+        const int textsHeight = m_titleHeight + kTextGap + subtitleHeight;
+        const int inner = row.height() - kRowPadding.top() - kRowPadding.bottom();
+        const int top = row.top() + kRowPadding.top() + std::max(0, inner - textsHeight) / 2;
 
-    AdminListRow* row;
-    AppChip* chip;
-    Divider* divider;
+        p.setFont(m_title.font());
+        p.setPen(m_title.color);
+        p.drawText(QRect(textLeft, top, width, m_titleHeight), Qt::AlignLeft | Qt::AlignVCenter,
+                   QFontMetrics(p.font()).elidedText(entry.title, Qt::ElideRight, width));
+        p.setFont(m_subtitle.font());
+        p.setPen(m_subtitle.color);
+        p.drawText(QRect(textLeft, top + m_titleHeight + kTextGap, width, subtitleHeight),
+                   Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, entry.subtitle);
 
-protected:
-    void resizeEvent(QResizeEvent*) override
-    {
-        const int line = divider->sizeHint().height();
-        const int rowHeight = std::max(0, height() - line);
-        row->setGeometry(0, 0, width(), rowHeight);
-        divider->setGeometry(0, rowHeight, width(), line);
-    }
-    bool event(QEvent* event) override
-    {
-        // The row's own layout changed (a font, the chip): measure again.
-        if (event->type() == QEvent::LayoutRequest)
-            forgetHeights();
-        return QWidget::event(event);
+        // The status chip as an unselected AppChip.
+        p.setRenderHint(QPainter::Antialiasing);
+        const QRectF body = QRectF(chip).adjusted(0.5, 0.5, -0.5, -0.5);
+        const qreal radius = std::min(t.chip.radius, body.height() / 2);
+        p.setPen(QPen(t.chip.border, t.chip.borderWidth));
+        p.setBrush(t.chip.background);
+        p.drawRoundedRect(body, radius, radius);
+        p.setFont(m_chipFont);
+        p.setPen(t.chip.label);
+        p.drawText(body, Qt::AlignCenter, entry.status);
+        paintMaterialIcon(p, chevron, MaterialIcon::chevronRight, kChevron, t.role(&MaterialScheme::onSurfaceVariant));
     }
 
 private:
-    int rowHeightFor(int width) const
+    void ready()
     {
-        const int h = row->hasHeightForWidth() ? row->layout()->totalHeightForWidth(width) : row->sizeHint().height();
-        return std::clamp(h, row->minimumHeight(), row->maximumHeight());
+        if (m_ready)
+            return;
+        const AppTheme& t = appTheme();
+        m_title = t.text.bodyLarge;
+        m_subtitle = t.text.bodyMedium.withColor(t.role(&MaterialScheme::onSurfaceVariant));
+        m_heading = t.text.titleMedium.withWeight(700);
+        m_chipFont = t.text.labelLarge.withWeight(t.chip.labelWeight).font();
+        m_subtitleFont = m_subtitle.font();
+        m_titleHeight = lineHeight(m_title.font());
+        m_headingHeight = lineHeight(m_heading.font());
+        m_subtitleLine = lineHeight(m_subtitleFont);
+        m_ready = true;
     }
-    void forgetHeights()
+    // A label's one line, measured as QLabel measures its text.
+    static int lineHeight(const QFont& font)
     {
-        m_heights.clear();
-        updateGeometry();
+        return QFontMetrics(font).boundingRect(QRect(0, 0, 1 << 20, 1 << 20), 0, QStringLiteral("X")).height();
     }
-    mutable QList<std::pair<int, int>> m_heights;
+    static int advance(QHash<QString, int>& widths, const QFont& font, const QString& text)
+    {
+        const auto found = widths.constFind(text);
+        if (found != widths.cend())
+            return *found;
+        if (widths.size() > 4096)
+            widths.clear();
+        const int width = QFontMetrics(font).horizontalAdvance(text);
+        widths.insert(text, width);
+        return width;
+    }
+    int chipWidth(const QString& status) { return advance(m_chipWidths, m_chipFont, status) + kChipPadding; }
+    int textWidth(const PlayersView::Entry& entry, int width)
+    {
+        return std::max(0, width - kRowPadding.left() - kRowGap - chipWidth(entry.status) - kRowGap - kChevron
+                               - kRowPadding.right());
+    }
+    // The subtitle wraps as a word-wrapped label would.
+    int subtitleHeight(const QString& text, int width)
+    {
+        if (advance(m_advances, m_subtitleFont, text) <= width)
+            return m_subtitleLine;
+        const std::pair<QString, int> key{text, width};
+        const auto found = m_wrapped.constFind(key);
+        if (found != m_wrapped.cend())
+            return *found;
+        if (m_wrapped.size() > 4096)
+            m_wrapped.clear();
+        const int height =
+            QFontMetrics(m_subtitleFont).boundingRect(QRect(0, 0, std::max(1, width), 1 << 20), Qt::TextWordWrap, text).height();
+        m_wrapped.insert(key, height);
+        return height;
+    }
+
+    bool m_ready = false;
+    AppTextStyle m_title, m_subtitle, m_heading;
+    QFont m_chipFont, m_subtitleFont;
+    int m_titleHeight = 0;
+    int m_headingHeight = 0;
+    int m_subtitleLine = 0;
+    QHash<QString, int> m_advances; // subtitles
+    QHash<QString, int> m_chipWidths;
+    QHash<std::pair<QString, int>, int> m_wrapped;
 };
 
 } // namespace
@@ -180,11 +238,41 @@ PlayersScreen::PlayersScreen(const ViewContext& context, QWidget* parent) : Scre
     });
     column->addWidget(m_filterField);
     column->addSpacing(4);
-    m_list = new KeyedRowList;
+    auto look = std::make_shared<EntryLook>();
+    m_list = new PaintedListView(
+        [look](const QVariant& value, int width) { return look->heightOf(value.value<PlayersView::Entry>(), width); },
+        [look](QPainter& p, const QStyleOptionViewItem& option, const QVariant& value) {
+            look->paint(p, option, value.value<PlayersView::Entry>());
+        });
     m_list->setObjectName(QStringLiteral("bowlerList"));
-    // A search hides and shows rows at every keystroke: hidden ones wait
-    // in the column instead of being built again.
-    m_list->setKeptRows(1000);
+    // The page scrolls, not the list: only the rows inside the page's
+    // viewport are painted.
+    m_list->setSizedToRows(true);
+    m_list->setSelectionMode(QAbstractItemView::NoSelection);
+    m_list->setStyleSheet(QStringLiteral("QListView { background: transparent; }"));
+    m_list->viewport()->setAutoFillBackground(false);
+    m_list->viewport()->setAttribute(Qt::WA_Hover);
+    m_list->viewport()->setCursor(Qt::PointingHandCursor);
+    KeyedListModel* model = m_list->keyedModel();
+    model->setTextOf([](const QVariant& value) {
+        const auto entry = value.value<PlayersView::Entry>();
+        return entry.heading ? entry.title
+                             : entry.title + QStringLiteral(", ") + entry.subtitle + QStringLiteral(", ") + entry.status;
+    });
+    // Headings are neither focused nor opened.
+    model->setFlagsOf([](const QVariant& value) {
+        return value.value<PlayersView::Entry>().heading ? Qt::ItemFlags() : Qt::ItemIsEnabled | Qt::ItemIsSelectable;
+    });
+    connect(m_list, &QAbstractItemView::entered, this, [this](const QModelIndex& index) {
+        const bool row = index.flags() & Qt::ItemIsEnabled;
+        m_list->viewport()->setCursor(row ? Qt::PointingHandCursor : Qt::ArrowCursor);
+    });
+    connect(m_list, &PaintedListView::rowActivated, this,
+            [this](const QString& playerId) { openPlayerDetail(this->context(), playerId); });
+    followTheme(m_list, [this, look] {
+        look->forget();
+        m_list->remeasureRows();
+    });
     m_stack = new LoadStateStack(m_list, texts.noBowlersMatched());
     column->addWidget(m_stack);
 
@@ -208,13 +296,40 @@ PlayersScreen::PlayersScreen(const ViewContext& context, QWidget* parent) : Scre
 
 QLineEdit* PlayersScreen::searchField() const { return m_search->lineEdit(); }
 
-AdminListRow* PlayersScreen::bowlerRow(const QString& playerId) const
+QStringList PlayersScreen::listedBowlers() const
 {
-    QWidget* entry = m_list->row(playerId);
-    return entry ? entry->findChild<AdminListRow*>() : nullptr;
+    QStringList ids;
+    const KeyedListModel* model = m_list->keyedModel();
+    for (int row = 0; row < model->rowCount(); ++row)
+        if (!model->valueAt(row).value<PlayersView::Entry>().heading)
+            ids << model->keyAt(row);
+    return ids;
 }
 
-QWidget* PlayersScreen::groupHeading(const QString& teamId) const { return m_list->row(kHeadingPrefix + teamId); }
+std::optional<PlayersView::Entry> PlayersScreen::entryOf(const QString& key) const
+{
+    const int row = m_list->keyedModel()->indexOfKey(key);
+    if (row < 0)
+        return std::nullopt;
+    return m_list->keyedModel()->valueAt(row).value<PlayersView::Entry>();
+}
+
+std::optional<PlayersView::Entry> PlayersScreen::bowlerRow(const QString& playerId) const
+{
+    std::optional<PlayersView::Entry> entry = entryOf(playerId);
+    return entry && !entry->heading ? entry : std::nullopt;
+}
+
+std::optional<PlayersView::Entry> PlayersScreen::groupHeading(const QString& teamId) const
+{
+    return entryOf(PlayersView::headingKey(teamId));
+}
+
+QRect PlayersScreen::entryRect(const QString& key) const
+{
+    const int row = m_list->keyedModel()->indexOfKey(key);
+    return row < 0 ? QRect() : m_list->visualRect(m_list->keyedModel()->index(row));
+}
 
 void PlayersScreen::refresh()
 {
@@ -224,64 +339,28 @@ void PlayersScreen::refresh()
                                           l10n.allLeagues(), texts);
     if (m_built && view == m_view)
         return;
+    // Another filter is another list: one reset instead of a change per
+    // run of rows. A search or a store change keeps rows in place.
+    const bool otherList = m_built && (view.filterValue != m_view.filterValue || view.grouped != m_view.grouped);
     m_built = true;
     m_view = std::move(view);
 
     m_filterField->setItems(m_view.filterEntries);
     m_filterField->setValue(m_view.filterValue);
 
-    // One keyed column: team headings and bowler rows in display order.
-    QStringList keys;
-    QHash<QString, const PlayersView::Row*> rows;
-    QHash<QString, QString> headings;
-    if (m_view.grouped) {
-        for (const PlayersView::Group& group : m_view.groups) {
-            keys << kHeadingPrefix + group.teamId;
-            headings.insert(keys.last(), group.teamName);
-            for (const PlayersView::Row& row : group.rows) {
-                keys << row.playerId;
-                rows.insert(row.playerId, &row);
-            }
-        }
-    } else {
-        for (const PlayersView::Row& row : m_view.rows) {
-            keys << row.playerId;
-            rows.insert(row.playerId, &row);
-        }
-    }
-    m_list->sync(
-        keys, [&](qsizetype i) { return buildEntry(keys.at(i)); },
-        [&](QWidget* widget, qsizetype i) {
-            const QString& key = keys.at(i);
-            if (const PlayersView::Row* row = rows.value(key))
-                static_cast<BowlerEntry*>(widget)->present(*row, texts);
-            else if (auto* label = widget->findChild<QLabel*>(QStringLiteral("groupTitle")))
-                label->setText(headings.value(key));
-        });
+    QList<KeyedListModel::Row> rows;
+    const QList<PlayersView::Entry> entries = m_view.entries(texts);
+    rows.reserve(entries.size());
+    for (const PlayersView::Entry& entry : entries)
+        rows.append({entry.key, QVariant::fromValue(entry)});
+    if (otherList)
+        m_list->keyedModel()->resetRows(rows);
+    else
+        m_list->keyedModel()->setRows(rows);
     if (m_view.isEmpty())
         m_stack->showEmpty(m_view.emptyText);
     else
         m_stack->showContent();
-}
-
-QWidget* PlayersScreen::buildEntry(const QString& key)
-{
-    if (key.startsWith(kHeadingPrefix)) {
-        auto* heading = new QWidget;
-        heading->setObjectName(QStringLiteral("groupHeading"));
-        auto* column = new QVBoxLayout(heading);
-        column->setContentsMargins(0, 12, 0, 8);
-        auto* title = new QLabel;
-        title->setTextFormat(Qt::PlainText);
-        title->setObjectName(QStringLiteral("groupTitle"));
-        column->addWidget(title);
-        followTheme(title, [title] { applyTextStyle(title, appTheme().text.titleMedium.withWeight(700)); });
-        return heading;
-    }
-    auto* entry = new BowlerEntry;
-    entry->setObjectName(QStringLiteral("bowlerRow-") + key);
-    connect(entry->row, &QAbstractButton::clicked, this, [this, key] { openPlayerDetail(context(), key); });
-    return entry;
 }
 
 // ---- New bowler ---------------------------------------------------------------

@@ -2,6 +2,7 @@
 // The club's bowler directory: search, the deactivated switch and the
 // league filter over every bowler; adding a bowler, importing pasted rows
 // and opening a bowler's page.
+#include <QRect>
 #include <optional>
 
 #include <qcoro/qcorotask.h>
@@ -13,13 +14,12 @@ class QLineEdit;
 
 namespace velmora {
 
-class AdminListRow;
 class AppIconButton;
 class AppScaffold;
 class DropdownField;
 class FormField;
-class KeyedRowList;
 class LoadStateStack;
+class PaintedListView;
 class SettingsSwitchRow;
 
 class PlayersScreen : public ScreenBase {
@@ -35,10 +35,15 @@ public:
     SettingsSwitchRow* deactivatedSwitch() const { return m_showInactive; }
     DropdownField* filterDropdown() const { return m_filterField; }
     LoadStateStack* listStack() const { return m_stack; }
-    KeyedRowList* bowlerList() const { return m_list; }
-    // The row of a bowler, and the heading of a team group.
-    AdminListRow* bowlerRow(const QString& playerId) const;
-    QWidget* groupHeading(const QString& teamId) const;
+    PaintedListView* bowlerList() const { return m_list; }
+    // The ids of the listed bowlers, in order (headings left out).
+    QStringList listedBowlers() const;
+    // The listed row of a bowler, the heading of a team group, and where
+    // an entry of either key sits in the list's viewport (empty when not
+    // listed).
+    std::optional<PlayersView::Entry> bowlerRow(const QString& playerId) const;
+    std::optional<PlayersView::Entry> groupHeading(const QString& teamId) const;
+    QRect entryRect(const QString& key) const;
 
     void openPlayerEditor();
     void openBowlerImport();
@@ -47,7 +52,7 @@ protected:
     void refresh() override;
 
 private:
-    QWidget* buildEntry(const QString& key);
+    std::optional<PlayersView::Entry> entryOf(const QString& key) const;
     QCoro::Task<> playerEditorTask();
     QCoro::Task<> bowlerImportTask();
 
@@ -62,7 +67,7 @@ private:
     SettingsSwitchRow* m_showInactive = nullptr;
     DropdownField* m_filterField = nullptr;
     LoadStateStack* m_stack = nullptr;
-    KeyedRowList* m_list = nullptr;
+    PaintedListView* m_list = nullptr;
 };
 
 } // namespace velmora

@@ -17,6 +17,26 @@ QString emailText(const Player& player, const BowlerTexts& texts)
 
 } // namespace
 
+QList<PlayersView::Entry> PlayersView::entries(const BowlerTexts& texts) const
+{
+    QList<Entry> out;
+    auto add = [&](const Row& row) {
+        out.append({row.playerId, false, row.name, row.subtitle, row.active ? texts.activeChip() : texts.inactiveChip()});
+    };
+    if (grouped) {
+        for (const Group& group : groups) {
+            out.append({headingKey(group.teamId), true, group.teamName, {}, {}});
+            for (const Row& row : group.rows)
+                add(row);
+        }
+    } else {
+        out.reserve(rows.size());
+        for (const Row& row : rows)
+            add(row);
+    }
+    return out;
+}
+
 PlayersView PlayersView::build(const AppStore& store, const QString& search, bool showInactive,
                                const std::optional<QString>& leagueFilter, const QString& allLeagues,
                                const BowlerTexts& texts)

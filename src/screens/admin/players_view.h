@@ -3,6 +3,7 @@
 // and the league filter: a flat list, or the bowlers of one league grouped
 // under its teams.
 #include <QList>
+#include <QMetaType>
 #include <QString>
 #include <optional>
 #include <utility>
@@ -29,6 +30,16 @@ struct PlayersView {
         QList<Row> rows;
         bool operator==(const Group&) const = default;
     };
+    // One line of the shown list: a team's heading or a bowler, keyed by
+    // headingKey(team id) or the bowler's id.
+    struct Entry {
+        QString key;
+        bool heading = false;
+        QString title; // the team's or the bowler's name
+        QString subtitle;
+        QString status; // "Active" / "Inactive"; empty for a heading
+        bool operator==(const Entry&) const = default;
+    };
 
     // "All Leagues" (empty value), "Unassigned / Free Agents", the leagues.
     QList<std::pair<QString, QString>> filterEntries;
@@ -43,6 +54,9 @@ struct PlayersView {
     bool operator==(const PlayersView&) const = default;
 
     bool isEmpty() const { return emptyText.size() > 0; }
+    // The groups' headings and rows, or the flat rows, in display order.
+    QList<Entry> entries(const BowlerTexts& texts) const;
+    static QString headingKey(const QString& teamId) { return QStringLiteral("team:") + teamId; }
 
     static PlayersView build(const AppStore& store, const QString& search, bool showInactive,
                              const std::optional<QString>& leagueFilter, const QString& allLeagues,
@@ -50,3 +64,5 @@ struct PlayersView {
 };
 
 } // namespace velmora
+
+Q_DECLARE_METATYPE(velmora::PlayersView::Entry)

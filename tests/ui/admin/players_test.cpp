@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QComboBox>
+#include <QSignalSpy>
 
 #include "l10n/app_localizations.h"
 #include "l10n/bowler_texts.h"
@@ -17,7 +18,7 @@
 #include "widgets/app_scaffold.h"
 #include "widgets/dropdown_field.h"
 #include "widgets/form_field.h"
-#include "widgets/keyed_row_list.h"
+#include "widgets/keyed_list_model.h"
 #include "widgets/load_state_stack.h"
 #include "widgets/settings_rows.h"
 
@@ -137,6 +138,20 @@ TEST(PlayersView, LeagueGroupsByTeamNumberAndListsEachBowlerOnce)
     EXPECT_TRUE(viewOf(store, QStringLiteral("last11"), false, kSpring).groups.isEmpty());
 }
 
+// Clicks a bowler row (or a heading) of the painted list.
+void clickEntry(PlayersScreen* screen, const QString& key)
+{
+    const QRect rect = screen->entryRect(key);
+    ASSERT_TRUE(rect.isValid()) << key.toStdString();
+    QTest::mouseClick(screen->bowlerList()->viewport(), Qt::LeftButton, {}, rect.center());
+}
+
+QString accessibleText(PlayersScreen* screen, const QString& key)
+{
+    const KeyedListModel* model = screen->bowlerList()->keyedModel();
+    return model->data(model->index(model->indexOfKey(key)), Qt::AccessibleTextRole).toString();
+}
+
 TEST(PlayersScreen, PageRowsAndGroupsOpenTheBowler)
 {
     AdminRoot root(bowlersClub());
@@ -147,13 +162,18 @@ TEST(PlayersScreen, PageRowsAndGroupsOpenTheBowler)
     EXPECT_LT(screen->importButton()->mapTo(screen, QPoint()).x(), screen->addButton()->mapTo(screen, QPoint()).x());
     EXPECT_TRUE(showsText(screen, QStringLiteral("Bowler Directory")));
     EXPECT_TRUE(showsText(screen, QStringLiteral("Search by first name, last name, nickname, bowler ID, phone, or email.")));
-    EXPECT_EQ(screen->bowlerList()->count(), 15);
+    EXPECT_EQ(screen->listedBowlers().size(), 15);
     auto chipOf = [&](const QString& id) {
-        QWidget* row = screen->bowlerList()->row(id);
-        auto* chip = row ? row->findChild<AppChip*>(QStringLiteral("statusChip")) : nullptr;
-        return chip ? chip->text() : QString();
+        const std::optional<PlayersView::Entry> row = screen->bowlerRow(id);
+        return row ? row->status : QString();
     };
     EXPECT_EQ(chipOf(bowlerId(1, 1)), QStringLiteral("Active"));
+    EXPECT_EQ(accessibleText(screen, bowlerId(2, 3)),
+              QStringLiteral("First23 Last23, P0203 \u2022 Alley Cats \u2022 No email, Active"));
+    // The list is as tall as its rows; the page scrolls it.
+    PaintedListView* list = screen->bowlerList();
+    EXPECT_EQ(list->height(), list->rowsHeight(list->width()));
+    EXPECT_EQ(screen->entryRect(bowlerId(1, 1)).width(), list->viewport()->width());
     snap(root, QStringLiteral("players.png"));
 
     // The switch shows the deactivated bowler with its chip.
@@ -165,9 +185,21 @@ TEST(PlayersScreen, PageRowsAndGroupsOpenTheBowler)
     ASSERT_TRUE(screen->filterDropdown()->choose(kLeagueId));
     AdminRoot::settle();
     ASSERT_TRUE(screen->groupHeading(kTeam1));
-    EXPECT_TRUE(showsText(screen->groupHeading(kTeam2), QStringLiteral("Alley Cats")));
-    EXPECT_EQ(screen->bowlerRow(bowlerId(2, 1))->subtitleLabel()->text(), QStringLiteral("P0201 \u2022 No email"));
+    ASSERT_TRUE(screen->groupHeading(kTeam2));
+    EXPECT_EQ(screen->groupHeading(kTeam2)->title, QStringLiteral("Alley Cats"));
+    EXPECT_EQ(screen->bowlerRow(bowlerId(2, 1))->subtitle, QStringLiteral("P0201 \u2022 No email"));
+    // Each heading sits above its team's bowlers, and is shorter than a row.
+    const QRect heading = screen->entryRect(PlayersView::headingKey(kTeam2));
+    EXPECT_LT(heading.top(), screen->entryRect(bowlerId(2, 1)).top());
+    EXPECT_GT(heading.top(), screen->entryRect(bowlerId(1, 1)).top());
+    EXPECT_LT(heading.height(), screen->entryRect(bowlerId(2, 1)).height());
+    // A loaded machine may still have the page's layout pass queued.
+    ASSERT_EVENTUALLY_EQ(list->height(), list->rowsHeight(list->width()));
     snap(root, QStringLiteral("players_grouped.png"));
+    // A heading opens nothing.
+    clickEntry(screen, PlayersView::headingKey(kTeam2));
+    AdminRoot::settle();
+    EXPECT_FALSE(qobject_cast<PlayerDetailScreen*>(root.navigator()->currentPage()));
 
     ASSERT_TRUE(screen->filterDropdown()->choose(kSpring));
     AdminRoot::settle();
@@ -176,10 +208,41 @@ TEST(PlayersScreen, PageRowsAndGroupsOpenTheBowler)
 
     ASSERT_TRUE(screen->filterDropdown()->choose(QString()));
     AdminRoot::settle();
-    screen->bowlerRow(bowlerId(2, 4))->click();
+    clickEntry(screen, bowlerId(2, 4));
     ASSERT_EVENTUALLY(qobject_cast<PlayerDetailScreen*>(root.navigator()->currentPage()));
     EXPECT_EQ(qobject_cast<PlayerDetailScreen*>(root.navigator()->currentPage())->view().title,
               QStringLiteral("First24 Last24"));
+}
+
+TEST(PlayersScreen, KeyboardMovesOverBowlersAndEnterOpensOne)
+{
+    AdminRoot root(bowlersClub());
+    auto* screen = root.open<PlayersScreen>(QStringLiteral("/players"));
+    ASSERT_TRUE(screen);
+    ASSERT_TRUE(screen->filterDropdown()->choose(kLeagueId));
+    AdminRoot::settle();
+    PaintedListView* list = screen->bowlerList();
+    const QStringList keys = [&] {
+        QStringList out;
+        for (int i = 0; i < list->keyedModel()->rowCount(); ++i)
+            out << list->keyedModel()->keyAt(i);
+        return out;
+    }();
+    ASSERT_EQ(keys.first(), PlayersView::headingKey(kTeam1));
+    const int secondHeading = int(keys.indexOf(PlayersView::headingKey(kTeam2)));
+    ASSERT_GT(secondHeading, 1);
+
+    // The arrows step over a team's heading.
+    list->setFocus();
+    list->setCurrentIndex(list->keyedModel()->index(secondHeading - 1));
+    QTest::keyClick(list, Qt::Key_Down);
+    EXPECT_EQ(list->currentIndex().row(), secondHeading + 1);
+    QTest::keyClick(list, Qt::Key_Up);
+    EXPECT_EQ(list->currentIndex().row(), secondHeading - 1);
+    const QString name = screen->bowlerRow(keys.at(secondHeading - 1))->title;
+    QTest::keyClick(list, Qt::Key_Return);
+    ASSERT_EVENTUALLY(qobject_cast<PlayerDetailScreen*>(root.navigator()->currentPage()));
+    EXPECT_EQ(qobject_cast<PlayerDetailScreen*>(root.navigator()->currentPage())->view().title, name);
 }
 
 TEST(PlayersScreen, SearchKeepsTextCaretFocusAndRowsAcrossStoreChanges)
@@ -188,18 +251,21 @@ TEST(PlayersScreen, SearchKeepsTextCaretFocusAndRowsAcrossStoreChanges)
     auto* screen = root.open<PlayersScreen>(QStringLiteral("/players"));
     ASSERT_TRUE(screen);
     typeInto(screen->searchField(), QStringLiteral("first2"));
-    EXPECT_EQ(screen->bowlerList()->count(), 7);
+    EXPECT_EQ(screen->listedBowlers().size(), 7);
     screen->searchField()->setCursorPosition(3);
-    QWidget* kept = screen->bowlerList()->row(bowlerId(2, 2));
-    ASSERT_TRUE(kept);
+    KeyedListModel* model = screen->bowlerList()->keyedModel();
+    screen->bowlerList()->setCurrentIndex(model->index(model->indexOfKey(bowlerId(2, 2))));
+    QSignalSpy resets(model, &QAbstractItemModel::modelReset);
 
-    // Another bowler is saved meanwhile (as from another device).
+    // Another bowler is saved meanwhile (as from another device): the rows
+    // change in place, the current one stays.
     runTask(root.store().savePlayer({.firstName = QStringLiteral("First29"), .lastName = QStringLiteral("New")}));
-    ASSERT_EVENTUALLY(screen->bowlerList()->count() == 8);
+    ASSERT_EVENTUALLY(screen->listedBowlers().size() == 8);
     EXPECT_EQ(screen->searchField()->text(), QStringLiteral("first2"));
     EXPECT_EQ(screen->searchField()->cursorPosition(), 3);
     EXPECT_TRUE(screen->searchField()->hasFocus());
-    EXPECT_EQ(screen->bowlerList()->row(bowlerId(2, 2)), kept);
+    EXPECT_EQ(resets.count(), 0);
+    EXPECT_EQ(screen->bowlerList()->currentIndex().data(KeyedListModel::KeyRole).toString(), bowlerId(2, 2));
 
     // The chosen league deleted meanwhile: the flat list again.
     typeInto(screen->searchField(), QString());
@@ -208,7 +274,8 @@ TEST(PlayersScreen, SearchKeepsTextCaretFocusAndRowsAcrossStoreChanges)
     ASSERT_TRUE(screen->view().grouped);
     runTask(root.store().deleteLeague(kFall));
     ASSERT_EVENTUALLY(!screen->view().grouped);
-    EXPECT_EQ(screen->bowlerList()->count(), 16);
+    EXPECT_EQ(screen->listedBowlers().size(), 16);
+    EXPECT_FALSE(screen->groupHeading(fallTeam(1)));
     EXPECT_EQ(screen->filterDropdown()->value(), QString());
 }
 

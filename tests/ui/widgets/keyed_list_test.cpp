@@ -13,6 +13,7 @@
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
+#include <QVBoxLayout>
 
 #include "widgets/keyed_list_model.h"
 #include "widgets/keyed_row_list.h"
@@ -151,44 +152,16 @@ TEST(KeyedRowList, FocusCaretScrollAndAnOpenMenuSurviveARefresh)
     menu.close();
 }
 
-TEST(KeyedRowList, KeptRowsComeBackInOrderAndManyShowKeepingTheFocus)
+TEST(KeyedRowList, ManyNewRowsShowInOrderKeepingTheFocus)
 {
     Roster roster;
-    roster.list->setKeptRows(2);
-    auto visibleNames = [&] {
-        QStringList names;
-        for (int i = 0; i < roster.list->column()->count(); ++i)
-            if (auto* row = dynamic_cast<RosterRow*>(roster.list->column()->itemAt(i)->widget()))
-                if (!row->isHidden())
-                    names << row->name->text();
-        return names;
-    };
-    roster.show(bowlers({"a", "b", "c", "d", "e"}));
+    roster.show(bowlers({"b"}));
     RosterRow* b = roster.row(QStringLiteral("b"));
-    RosterRow* c = roster.row(QStringLiteral("c"));
-
-    // A narrower search: three rows hidden, two of them kept.
-    roster.show(bowlers({"b", "d"}));
-    EXPECT_EQ(roster.list->keys(), (QStringList{"b", "d"}));
-    EXPECT_EQ(roster.row(QStringLiteral("c")), nullptr);
-    EXPECT_EQ(visibleNames(), (QStringList{"B", "D"}));
-
-    // Wider again, reversed: one row built anew, the rest reused, in order.
-    QList<Bowler> back = bowlers({"e", "d", "c", "b", "a"});
-    back[2].name = QStringLiteral("Cee");
-    roster.show(back);
-    EXPECT_EQ(roster.built, 6);
-    EXPECT_EQ(roster.row(QStringLiteral("b")), b);
-    EXPECT_EQ(visibleNames(), (QStringList{"E", "D", "Cee", "B", "A"}));
-    EXPECT_EQ(roster.list->count(), 5);
-    if (roster.row(QStringLiteral("c")) == c)
-        EXPECT_EQ(c->name->text(), QStringLiteral("Cee"));
-
-    // Many rows at once (shown while the list is hidden): the focused field
-    // keeps its focus and the rows their order.
     roster.scroll.activateWindow();
     b->field->setFocus();
     ASSERT_EVENTUALLY(b->field->hasFocus());
+
+    // Many rows at once (shown while the list is hidden).
     QStringList ids{"b"};
     for (int i = 0; i < 30; ++i)
         ids << QStringLiteral("n%1").arg(i, 2, 10, QLatin1Char('0'));
@@ -199,7 +172,7 @@ TEST(KeyedRowList, KeptRowsComeBackInOrderAndManyShowKeepingTheFocus)
     QStringList upper;
     for (const QString& id : ids)
         upper << id.toUpper();
-    EXPECT_EQ(visibleNames(), upper);
+    EXPECT_EQ(roster.shownNames(), upper);
     EXPECT_TRUE(roster.row(QStringLiteral("n29"))->isVisible());
 }
 
@@ -270,4 +243,81 @@ TEST(KeyedListModel, ChangesRowsByKeySoTheCurrentRowAndScrollStay)
     QTest::keyClick(&view, Qt::Key_Return);
     ASSERT_EQ(activated.count(), 1);
     EXPECT_EQ(activated.at(0).at(0).toString(), QStringLiteral("m2010"));
+}
+
+TEST(PaintedListView, RowsOfSeveralHeightsSizeTheViewInsideAPage)
+{
+    // Headings (negative scores) are 20 high and not rows to act on; a row
+    // is 40, or 80 once narrower than 200 (as wrapped text would), or 60
+    // with a score from 1000.
+    auto heightOf = [](const QVariant& value, int width) {
+        const int score = value.value<MatchRow>().score;
+        if (score < 0)
+            return 20;
+        if (score >= 1000)
+            return 60;
+        return width < 200 ? 80 : 40;
+    };
+    QStringList painted;
+    auto* view = new PaintedListView(heightOf, [&](QPainter&, const QStyleOptionViewItem&, const QVariant& value) {
+        painted << value.value<MatchRow>().title;
+    });
+    KeyedListModel* model = view->keyedModel();
+    model->setFlagsOf([](const QVariant& value) {
+        return value.value<MatchRow>().score < 0 ? Qt::ItemFlags() : Qt::ItemIsEnabled | Qt::ItemIsSelectable;
+    });
+    view->setSizedToRows(true);
+    EXPECT_EQ(view->rowHeight(), 0);
+    QScrollArea page;
+    page.setWidgetResizable(true);
+    auto* body = new QWidget;
+    auto* column = new QVBoxLayout(body);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->addWidget(view);
+    column->addStretch(1);
+    page.setWidget(body);
+    page.resize(300, 300);
+    page.show();
+
+    auto heading = [](const QString& key) {
+        return KeyedListModel::Row{key, QVariant::fromValue(MatchRow{key, -1})};
+    };
+    QList<KeyedListModel::Row> rows = QList{heading(QStringLiteral("h0"))} + matches(50)
+                                      + QList{heading(QStringLiteral("h1"))} + matches(50, 50);
+    model->setRows(rows);
+    auto rectOf = [&](const QString& key) { return view->visualRect(model->index(model->indexOfKey(key))); };
+    ASSERT_EVENTUALLY_EQ(view->height(), 2 * 20 + 100 * 40);
+    EXPECT_EQ(rectOf(QStringLiteral("m0")), QRect(0, 20, view->viewport()->width(), 40));
+    EXPECT_EQ(rectOf(QStringLiteral("h1")).top(), 20 + 50 * 40);
+    EXPECT_EQ(rectOf(QStringLiteral("h1")).height(), 20);
+
+    // Only the rows inside the page's viewport are painted.
+    page.verticalScrollBar()->setValue(2000);
+    QApplication::processEvents();
+    painted.clear();
+    view->viewport()->repaint();
+    EXPECT_TRUE(painted.contains(QStringLiteral("h1")));
+    EXPECT_LE(painted.size(), 10);
+
+    // A changed value is measured again, and so is every row at another width.
+    rows[2].value = QVariant::fromValue(MatchRow{QStringLiteral("Match 1"), 1000});
+    model->setRows(rows);
+    ASSERT_EVENTUALLY_EQ(rectOf(QStringLiteral("m1")).height(), 60);
+    ASSERT_EVENTUALLY_EQ(view->height(), 2 * 20 + 60 + 99 * 40);
+    page.resize(180, 300);
+    ASSERT_EVENTUALLY_EQ(view->height(), 2 * 20 + 60 + 99 * 80);
+    EXPECT_EQ(rectOf(QStringLiteral("m0")).height(), 80);
+    EXPECT_EQ(rectOf(QStringLiteral("h1")).top(), 20 + 60 + 49 * 80);
+
+    // The arrows step over a heading; Enter reports a row, a click on a
+    // heading nothing.
+    QSignalSpy activated(view, &PaintedListView::rowActivated);
+    view->setCurrentIndex(model->index(model->indexOfKey(QStringLiteral("m49"))));
+    QTest::keyClick(view, Qt::Key_Down);
+    EXPECT_EQ(view->currentIndex().data(KeyedListModel::KeyRole).toString(), QStringLiteral("m50"));
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, rectOf(QStringLiteral("h1")).center());
+    EXPECT_EQ(activated.count(), 0);
+    QTest::keyClick(view, Qt::Key_Return);
+    ASSERT_EQ(activated.count(), 1);
+    EXPECT_EQ(activated.at(0).at(0).toString(), QStringLiteral("m50"));
 }
