@@ -19,6 +19,7 @@ set(VELMORA_STATE_SOURCES
   state/app_store_managed_devices.cpp
   state/app_store_matches.cpp
   state/app_store_mutations.cpp
+  state/app_store_private.h
   state/app_store_provisioning.cpp
   state/app_store_quick_start.cpp
   state/app_store_rosters.cpp

@@ -1,7 +1,7 @@
 // Backups, restoring one, resetting this device and the demonstration club.
 // Every operation that replaces the state writes a safety backup first and
 // stops, unchanged, when that fails.
-#include "state/app_store.h"
+#include "state/app_store_private.h"
 
 #include <qcoro/qcorofuture.h>
 
@@ -39,13 +39,13 @@ AppSnapshot readBackupText(const QString& text)
 QCoro::Task<QString> AppStore::exportBackup(QString label)
 {
     const Json state = snapshot();
-    QString path = co_await exportBackupFile(m_options.exports, state, std::move(label));
+    QString path = co_await exportBackupFile(d->m_options.exports, state, std::move(label));
     co_return path;
 }
 
 QCoro::Task<std::optional<QString>> AppStore::restoreBackup()
 {
-    const std::optional<PickedBackupFile> picked = co_await pickBackupFile(m_options.exports);
+    const std::optional<PickedBackupFile> picked = co_await pickBackupFile(d->m_options.exports);
     if (!picked)
         co_return std::nullopt;
     co_await restoreBackupJson(picked->content);
@@ -56,42 +56,42 @@ QCoro::Task<> AppStore::restoreBackupJson(QString text)
 {
     AppSnapshot restored = readBackupText(text);
     co_await exportBackup(QStringLiteral("pre_restore"));
-    co_await installReplacement(std::move(restored), true, QStringLiteral("restoreBackupJson"));
+    co_await d->installReplacement(std::move(restored), true, QStringLiteral("restoreBackupJson"));
 }
 
 QCoro::Task<> AppStore::resetAll(bool backup)
 {
     // This device keeps who it is and where it scores; what it learnt from a
     // host does not survive.
-    DeviceAccessConfig access = m_deviceAccess;
+    DeviceAccessConfig access = d->m_deviceAccess;
     access.adminScoresMatches = false;
     access.hostProofSeen = false;
 
     if (backup)
         co_await exportBackup(QStringLiteral("pre_reset"));
-    co_await m_pairing->forgetAllPairedDevices();
+    co_await d->m_pairing->forgetAllPairedDevices();
 
     AppSnapshot empty = AppSnapshot::empty();
     empty.nextGeneratedId = 1;
     empty.nextPlayerSequence = 1;
     empty.hasCompletedWelcome = false;
-    empty.applicationSettings = m_settings;
+    empty.applicationSettings = d->m_settings;
     empty.clubBrandingSettings = ClubBrandingSettings::defaults();
     empty.deviceAccess = std::move(access);
     empty.club = BowlingClub::empty();
     empty.tvAdSettings = TvAdSettings::defaults();
-    co_await installReplacement(std::move(empty), false, QStringLiteral("resetAll"));
+    co_await d->installReplacement(std::move(empty), false, QStringLiteral("resetAll"));
 }
 
 QCoro::Task<> AppStore::loadDemoData()
 {
-    const DeviceAccessConfig access = m_deviceAccess;
+    const DeviceAccessConfig access = d->m_deviceAccess;
     co_await exportBackup(QStringLiteral("pre_demo"));
-    AppSnapshot demo = buildDemoSnapshot(m_settings, access);
-    co_await installReplacement(std::move(demo), false, QStringLiteral("loadDemoData"));
+    AppSnapshot demo = buildDemoSnapshot(d->m_settings, access);
+    co_await d->installReplacement(std::move(demo), false, QStringLiteral("loadDemoData"));
 }
 
-QCoro::Task<> AppStore::installReplacement(AppSnapshot snapshot, bool isBackupRestore, QString label)
+QCoro::Task<> AppStorePrivate::installReplacement(AppSnapshot snapshot, bool isBackupRestore, QString label)
 {
     const quint64 savesBefore = m_installedSnapshotSaves;
     try {

@@ -2,7 +2,7 @@
 // how it applies what peers send, and the coalesced save of remote changes.
 // The LAN host has already refused every tablet write outside its lanes and
 // ownership before a change gets here; no apply path bypasses that check.
-#include "state/app_store.h"
+#include "state/app_store_private.h"
 
 #include <QFuture>
 #include <QPromise>
@@ -47,11 +47,11 @@ void keepOwnReport(ClubDevice& incoming, const ClubDevice& own)
 
 } // namespace
 
-ClubTransportBinding& AppStore::buildTransportBinding()
+ClubTransportBinding& AppStorePrivate::buildTransportBinding()
 {
     m_presenceByDeviceId.clear();
     if (!m_transportBinding)
-        m_transportBinding = std::make_shared<StoreTransportBinding>(*this);
+        m_transportBinding = std::make_shared<StoreTransportBinding>(*q);
     return *m_transportBinding;
 }
 
@@ -59,9 +59,9 @@ ClubTransportBinding& AppStore::buildTransportBinding()
 
 std::optional<HostLinkState> AppStore::hostLink() const
 {
-    if (m_deviceAccess.mode != DeviceMode::scorekeeper)
+    if (d->m_deviceAccess.mode != DeviceMode::scorekeeper)
         return std::nullopt;
-    const auto* lan = dynamic_cast<const LanClubTransport*>(m_clubTransport.get());
+    const auto* lan = dynamic_cast<const LanClubTransport*>(d->m_clubTransport.get());
     if (!lan || !lan->isConfigured() || lan->isHost() || !lan->binding())
         return std::nullopt;
     return HostLinkState{.linked = lan->isConnected(),
@@ -69,15 +69,15 @@ std::optional<HostLinkState> AppStore::hostLink() const
                          .unlinkedSince = lan->disconnectedSince()};
 }
 
-bool AppStore::isRemoteSyncConfigured() const { return m_clubTransport->isConfigured(); }
+bool AppStore::isRemoteSyncConfigured() const { return d->m_clubTransport->isConfigured(); }
 
-std::optional<QString> AppStore::connectedHostAddress() const { return m_clubTransport->connectedHostAddress(); }
+std::optional<QString> AppStore::connectedHostAddress() const { return d->m_clubTransport->connectedHostAddress(); }
 
 // ---- Coalesced saving ------------------------------------------------------------
 
-void AppStore::beginRemoteBatch() { ++m_remoteBatchDepth; }
+void AppStorePrivate::beginRemoteBatch() { ++m_remoteBatchDepth; }
 
-QCoro::Task<> AppStore::endRemoteBatch()
+QCoro::Task<> AppStorePrivate::endRemoteBatch()
 {
     if (m_remoteBatchDepth == 0)
         co_return;
@@ -88,7 +88,7 @@ QCoro::Task<> AppStore::endRemoteBatch()
     }
 }
 
-QCoro::Task<> AppStore::persistRemoteState()
+QCoro::Task<> AppStorePrivate::persistRemoteState()
 {
     if (m_remoteBatchDepth > 0) {
         m_persistAfterBatch = true;
@@ -111,22 +111,22 @@ QCoro::Task<> AppStore::persistRemoteState()
                    std::shared_ptr<QPromise<void>> promise) -> QCoro::Task<> {
         std::exception_ptr failure;
         try {
-            co_await self->drainRemotePersists();
+            co_await self->d->drainRemotePersists();
         } catch (...) {
             failure = std::current_exception();
         }
-        if (self && self->m_persistDrain == drain)
-            self->m_persistDrain.reset();
+        if (self && self->d->m_persistDrain == drain)
+            self->d->m_persistDrain.reset();
         promise->finish();
         if (failure)
             std::rethrow_exception(failure);
     };
-    startDetached({}, loop(QPointer<AppStore>(this), drain, promise), QStringLiteral("_persistRemoteState"));
+    startDetached({}, loop(QPointer<AppStore>(q), drain, promise), QStringLiteral("_persistRemoteState"));
 }
 
-QCoro::Task<> AppStore::drainRemotePersists()
+QCoro::Task<> AppStorePrivate::drainRemotePersists()
 {
-    QPointer<AppStore> self(this);
+    QPointer<AppStore> self(q);
     while (self && m_persistRequested) {
         m_persistRequested = false;
         co_await QCoro::sleepFor(kRemoteSaveDelay);
@@ -138,7 +138,7 @@ QCoro::Task<> AppStore::drainRemotePersists()
 
 // ---- Connection --------------------------------------------------------------------
 
-QCoro::Task<> AppStore::handleRemoteConnectionChanged(bool connected)
+QCoro::Task<> AppStorePrivate::handleRemoteConnectionChanged(bool connected)
 {
     if (connected == m_remoteConnected)
         co_return;
@@ -149,7 +149,7 @@ QCoro::Task<> AppStore::handleRemoteConnectionChanged(bool connected)
         notifyListeners();
 }
 
-QCoro::Task<> AppStore::handleRemoteReconnect()
+QCoro::Task<> AppStorePrivate::handleRemoteReconnect()
 {
     if (!m_initialized)
         co_return;
@@ -163,7 +163,7 @@ QCoro::Task<> AppStore::handleRemoteReconnect()
     co_await runBestEffort(QStringLiteral("reconnect publishLaneDisplayStates"), std::move(publishLanes));
 }
 
-void AppStore::handleClientConnected(QString deviceId)
+void AppStorePrivate::handleClientConnected(QString deviceId)
 {
     m_connectedClientId->setValue(deviceId);
     ClubDevice* seen = m_devices.edit(deviceId);
@@ -175,13 +175,13 @@ void AppStore::handleClientConnected(QString deviceId)
     if (!device.lastActivityAt)
         device.lastActivityAt = stamp;
     notifyListeners();
-    if (isLoadFailed())
+    if (q->isLoadFailed())
         return;
     // Not waited for, and a failure is only logged.
     startDetached({}, saveSnapshot(), QStringLiteral("handleClientConnected save"));
 }
 
-void AppStore::applyRemotePresence(QString deviceId, bool online)
+void AppStorePrivate::applyRemotePresence(QString deviceId, bool online)
 {
     if (m_disposed)
         return;
@@ -196,16 +196,16 @@ void AppStore::applyRemotePresence(QString deviceId, bool online)
 // ---- Remote applies ------------------------------------------------------------------
 
 
-bool AppStore::sameDevicePersistentState(const ClubDevice& a, const ClubDevice& b)
+bool AppStorePrivate::sameDevicePersistentState(const ClubDevice& a, const ClubDevice& b)
 {
     return a.id == b.id && a.name == b.name && a.mode == b.mode && a.assignedLanePairs == b.assignedLanePairs &&
            a.assignedLanes == b.assignedLanes && a.registeredAt == b.registeredAt && a.activity == b.activity &&
            a.activeMatchId == b.activeMatchId && a.notes == b.notes;
 }
 
-QCoro::Task<> AppStore::applyRemoteMatchUpsert(LeagueMatch match)
+QCoro::Task<> AppStorePrivate::applyRemoteMatchUpsert(LeagueMatch match)
 {
-    if (m_installingSnapshot || isLoadFailed())
+    if (m_installingSnapshot || q->isLoadFailed())
         co_return;
     const QString id = match.id;
     const auto local = m_matches.find(id);
@@ -231,9 +231,9 @@ QCoro::Task<> AppStore::applyRemoteMatchUpsert(LeagueMatch match)
     co_await persistRemoteState();
 }
 
-QCoro::Task<> AppStore::applyRemoteMatchRemove(QString matchId)
+QCoro::Task<> AppStorePrivate::applyRemoteMatchRemove(QString matchId)
 {
-    if (m_installingSnapshot || isLoadFailed())
+    if (m_installingSnapshot || q->isLoadFailed())
         co_return;
     const auto it = m_matches.find(matchId);
     if (it == m_matches.end())
@@ -249,9 +249,9 @@ QCoro::Task<> AppStore::applyRemoteMatchRemove(QString matchId)
     co_await persistRemoteState();
 }
 
-QCoro::Task<> AppStore::applyRemoteSession(ClubSession session)
+QCoro::Task<> AppStorePrivate::applyRemoteSession(ClubSession session)
 {
-    if (m_installingSnapshot || isLoadFailed())
+    if (m_installingSnapshot || q->isLoadFailed())
         co_return;
     if (session == m_session)
         co_return;
@@ -259,9 +259,9 @@ QCoro::Task<> AppStore::applyRemoteSession(ClubSession session)
     co_await persistRemoteState();
 }
 
-QCoro::Task<> AppStore::applyRemoteDeviceUpsert(ClubDevice device)
+QCoro::Task<> AppStorePrivate::applyRemoteDeviceUpsert(ClubDevice device)
 {
-    if (m_installingSnapshot || isLoadFailed())
+    if (m_installingSnapshot || q->isLoadFailed())
         co_return;
     const auto it = m_devices.find(device.id);
     const bool known = it != m_devices.end();
@@ -279,18 +279,18 @@ QCoro::Task<> AppStore::applyRemoteDeviceUpsert(ClubDevice device)
     }
 }
 
-QCoro::Task<> AppStore::applyRemoteDeviceRemove(QString deviceId)
+QCoro::Task<> AppStorePrivate::applyRemoteDeviceRemove(QString deviceId)
 {
-    if (m_installingSnapshot || isLoadFailed() || deviceId == m_deviceAccess.deviceId)
+    if (m_installingSnapshot || q->isLoadFailed() || deviceId == m_deviceAccess.deviceId)
         co_return;
     if (m_devices.erase(deviceId) == 0)
         co_return;
     co_await persistRemoteState();
 }
 
-QCoro::Task<> AppStore::applyRemoteBranding(ClubBrandingSettings branding)
+QCoro::Task<> AppStorePrivate::applyRemoteBranding(ClubBrandingSettings branding)
 {
-    if (m_installingSnapshot || isLoadFailed())
+    if (m_installingSnapshot || q->isLoadFailed())
         co_return;
     if (branding.toJson().dump() == m_branding.toJson().dump())
         co_return;
@@ -298,9 +298,9 @@ QCoro::Task<> AppStore::applyRemoteBranding(ClubBrandingSettings branding)
     co_await persistRemoteState();
 }
 
-QCoro::Task<> AppStore::applyRemotePresentationSettings(Json settings)
+QCoro::Task<> AppStorePrivate::applyRemotePresentationSettings(Json settings)
 {
-    if (m_installingSnapshot || isLoadFailed() || m_deviceAccess.mode != DeviceMode::scorekeeper)
+    if (m_installingSnapshot || q->isLoadFailed() || m_deviceAccess.mode != DeviceMode::scorekeeper)
         co_return;
     ApplicationSettings next = m_settings.withPresentationFrom(settings);
     if (next == m_settings)
@@ -309,9 +309,9 @@ QCoro::Task<> AppStore::applyRemotePresentationSettings(Json settings)
     co_await persistRemoteState();
 }
 
-QCoro::Task<> AppStore::applyRemoteMutation(SyncMutation mutation)
+QCoro::Task<> AppStorePrivate::applyRemoteMutation(SyncMutation mutation)
 {
-    if (m_installingSnapshot || isLoadFailed())
+    if (m_installingSnapshot || q->isLoadFailed())
         co_return;
     // Sessions, devices and matches of a record arrive through their own
     // applies; only league deletions and settings are acted on here.
@@ -331,19 +331,19 @@ QCoro::Task<> AppStore::applyRemoteMutation(SyncMutation mutation)
 
 // ---- Pairing and host proof ------------------------------------------------------------
 
-QCoro::Task<std::optional<QString>> AppStore::lookupPairedDeviceSecret(QString deviceId)
+QCoro::Task<std::optional<QString>> AppStorePrivate::lookupPairedDeviceSecret(QString deviceId)
 {
     std::optional<QString> secret = co_await m_pairing->secretForDevice(deviceId, activeTransportClubId());
     co_return secret;
 }
 
-QCoro::Task<std::optional<QString>> AppStore::currentProvisioningSecret()
+QCoro::Task<std::optional<QString>> AppStorePrivate::currentProvisioningSecret()
 {
     std::optional<QString> secret = co_await m_pairing->ownSecret(activeTransportClubId(), m_deviceAccess.deviceId);
     co_return secret;
 }
 
-QCoro::Task<> AppStore::rememberHostProof()
+QCoro::Task<> AppStorePrivate::rememberHostProof()
 {
     if (m_deviceAccess.mode != DeviceMode::scorekeeper || m_deviceAccess.hostProofSeen)
         co_return;
@@ -362,120 +362,123 @@ QCoro::Task<std::optional<QString>> noSecret() { co_return std::nullopt; }
 
 StoreTransportBinding::StoreTransportBinding(AppStore& store) : m_store(&store) {}
 
-QString StoreTransportBinding::clubId() const { return m_store ? m_store->activeTransportClubId() : QString(); }
-QString StoreTransportBinding::deviceId() const { return m_store ? m_store->m_deviceAccess.deviceId : QString(); }
+QString StoreTransportBinding::clubId() const { return m_store ? m_store->d->activeTransportClubId() : QString(); }
+QString StoreTransportBinding::deviceId() const { return m_store ? m_store->d->m_deviceAccess.deviceId : QString(); }
 std::optional<QString> StoreTransportBinding::lanHostAddress() const
 {
-    return m_store ? m_store->m_deviceAccess.lanHostAddress : std::nullopt;
+    return m_store ? m_store->d->m_deviceAccess.lanHostAddress : std::nullopt;
 }
 std::optional<int> StoreTransportBinding::syncPort() const
 {
-    return m_store ? std::optional<int>(m_store->m_settings.syncPort) : std::nullopt;
+    return m_store ? std::optional<int>(m_store->d->m_settings.syncPort) : std::nullopt;
 }
 DeviceMode StoreTransportBinding::deviceMode() const
 {
-    return m_store ? m_store->m_deviceAccess.mode : DeviceMode::scorekeeper;
+    return m_store ? m_store->d->m_deviceAccess.mode : DeviceMode::scorekeeper;
 }
 AppSnapshot StoreTransportBinding::buildSnapshot() const
 {
-    return m_store ? m_store->buildSnapshot() : AppSnapshot::empty();
+    return m_store ? m_store->d->buildSnapshot() : AppSnapshot::empty();
 }
 std::optional<bool> StoreTransportBinding::hostProofSeen() const
 {
-    return m_store ? std::optional<bool>(m_store->m_deviceAccess.hostProofSeen) : std::nullopt;
+    return m_store ? std::optional<bool>(m_store->d->m_deviceAccess.hostProofSeen) : std::nullopt;
 }
 
 std::optional<LeagueMatch> StoreTransportBinding::matchById(const QString& matchId) const
 {
     if (!m_store)
         return std::nullopt;
-    const auto it = m_store->m_matches.find(matchId);
-    return it == m_store->m_matches.end() ? std::nullopt : std::optional<LeagueMatch>(it->second);
+    const auto it = m_store->d->m_matches.find(matchId);
+    return it == m_store->d->m_matches.end() ? std::nullopt : std::optional<LeagueMatch>(it->second);
 }
 
 std::optional<ClubDevice> StoreTransportBinding::deviceById(const QString& deviceId) const
 {
     if (!m_store)
         return std::nullopt;
-    const auto it = m_store->m_devices.find(deviceId);
-    return it == m_store->m_devices.end() ? std::nullopt : std::optional<ClubDevice>(it->second);
+    const auto it = m_store->d->m_devices.find(deviceId);
+    return it == m_store->d->m_devices.end() ? std::nullopt : std::optional<ClubDevice>(it->second);
 }
 
 LaneAssignmentMode StoreTransportBinding::laneAssignmentMode() const
 {
-    return m_store ? m_store->m_club.laneAssignmentMode : LaneAssignmentMode::lanePair;
+    return m_store ? m_store->d->m_club.laneAssignmentMode : LaneAssignmentMode::lanePair;
 }
 
 void StoreTransportBinding::beginRemoteBatch()
 {
     if (m_store)
-        m_store->beginRemoteBatch();
+        m_store->d->beginRemoteBatch();
 }
-QCoro::Task<> StoreTransportBinding::endRemoteBatch() { return m_store ? m_store->endRemoteBatch() : nothing(); }
+QCoro::Task<> StoreTransportBinding::endRemoteBatch() { return m_store ? m_store->d->endRemoteBatch() : nothing(); }
 QCoro::Task<> StoreTransportBinding::onConnectionChanged(bool connected)
 {
-    return m_store ? m_store->handleRemoteConnectionChanged(connected) : nothing();
+    return m_store ? m_store->d->handleRemoteConnectionChanged(connected) : nothing();
 }
-QCoro::Task<> StoreTransportBinding::onReconnect() { return m_store ? m_store->handleRemoteReconnect() : nothing(); }
+QCoro::Task<> StoreTransportBinding::onReconnect() { return m_store ? m_store->d->handleRemoteReconnect() : nothing(); }
 QCoro::Task<> StoreTransportBinding::applyMutation(SyncMutation m)
 {
-    return m_store ? m_store->applyRemoteMutation(std::move(m)) : nothing();
+    return m_store ? m_store->d->applyRemoteMutation(std::move(m)) : nothing();
 }
 QCoro::Task<> StoreTransportBinding::applySession(ClubSession s)
 {
-    return m_store ? m_store->applyRemoteSession(std::move(s)) : nothing();
+    return m_store ? m_store->d->applyRemoteSession(std::move(s)) : nothing();
 }
 QCoro::Task<> StoreTransportBinding::applyDeviceUpsert(ClubDevice d)
 {
-    return m_store ? m_store->applyRemoteDeviceUpsert(std::move(d)) : nothing();
+    return m_store ? m_store->d->applyRemoteDeviceUpsert(std::move(d)) : nothing();
 }
 QCoro::Task<> StoreTransportBinding::applyDeviceRemove(QString id)
 {
-    return m_store ? m_store->applyRemoteDeviceRemove(std::move(id)) : nothing();
+    return m_store ? m_store->d->applyRemoteDeviceRemove(std::move(id)) : nothing();
 }
 QCoro::Task<> StoreTransportBinding::applyMatchUpsert(LeagueMatch m)
 {
-    return m_store ? m_store->applyRemoteMatchUpsert(std::move(m)) : nothing();
+    return m_store ? m_store->d->applyRemoteMatchUpsert(std::move(m)) : nothing();
 }
 QCoro::Task<> StoreTransportBinding::applyMatchRemove(QString id)
 {
-    return m_store ? m_store->applyRemoteMatchRemove(std::move(id)) : nothing();
+    return m_store ? m_store->d->applyRemoteMatchRemove(std::move(id)) : nothing();
 }
 QCoro::Task<> StoreTransportBinding::applyBranding(ClubBrandingSettings b)
 {
-    return m_store ? m_store->applyRemoteBranding(std::move(b)) : nothing();
+    return m_store ? m_store->d->applyRemoteBranding(std::move(b)) : nothing();
 }
 QCoro::Task<> StoreTransportBinding::applyPresentationSettings(Json s)
 {
-    return m_store ? m_store->applyRemotePresentationSettings(std::move(s)) : nothing();
+    return m_store ? m_store->d->applyRemotePresentationSettings(std::move(s)) : nothing();
 }
 void StoreTransportBinding::onClientConnected(QString id)
 {
     if (m_store)
-        m_store->handleClientConnected(std::move(id));
+        m_store->d->handleClientConnected(std::move(id));
 }
 void StoreTransportBinding::applyPresence(QString id, bool online)
 {
     if (m_store)
-        m_store->applyRemotePresence(std::move(id), online);
+        m_store->d->applyRemotePresence(std::move(id), online);
 }
 QCoro::Task<std::optional<QString>> StoreTransportBinding::lookupPairedDeviceSecret(QString id)
 {
-    return m_store ? m_store->lookupPairedDeviceSecret(std::move(id)) : noSecret();
+    return m_store ? m_store->d->lookupPairedDeviceSecret(std::move(id)) : noSecret();
 }
 QCoro::Task<std::optional<QString>> StoreTransportBinding::currentProvisioningSecret()
 {
-    return m_store ? m_store->currentProvisioningSecret() : noSecret();
+    return m_store ? m_store->d->currentProvisioningSecret() : noSecret();
 }
-QCoro::Task<> StoreTransportBinding::rememberHostProof() { return m_store ? m_store->rememberHostProof() : nothing(); }
+QCoro::Task<> StoreTransportBinding::rememberHostProof()
+{
+    return m_store ? m_store->d->rememberHostProof() : nothing();
+}
 
 Json StoreTransportBinding::buildSetupSyncJson() const
 {
-    return m_store ? m_store->buildSetupSyncJson() : Json::object();
+    return m_store ? m_store->d->buildSetupSyncJson() : Json::object();
 }
 QCoro::Task<> StoreTransportBinding::applySetup(Json setup)
 {
-    return m_store ? m_store->applyRemoteSetup(std::move(setup)) : nothing();
+    return m_store ? m_store->d->applyRemoteSetup(std::move(setup)) : nothing();
 }
 
 } // namespace velmora

@@ -1,5 +1,5 @@
 // The commit every command ends in, best-effort steps, and record ids.
-#include "state/app_store.h"
+#include "state/app_store_private.h"
 
 #include <QDebug>
 #include <QScopeGuard>
@@ -100,7 +100,7 @@ QCoro::Task<std::optional<QString>> outboxWrite(QCoro::Task<> step)
 
 } // namespace
 
-struct AppStore::SavedState {
+struct AppStorePrivate::SavedState {
     AppSnapshot root; // without its entity lists
     RecordMap<ClubDevice> devices;
     RecordMap<League> leagues;
@@ -125,7 +125,7 @@ struct AppStore::SavedState {
     }
 
     // What the store changed since this state, which becomes the store's.
-    SnapshotChanges changesSince(AppStore& store)
+    SnapshotChanges changesSince(AppStorePrivate& store)
     {
         SnapshotChanges changes;
         collectChanges(store.m_devices, devices, changes);
@@ -144,7 +144,7 @@ struct AppStore::SavedState {
     }
 
     // After a whole save nothing written so far is unsaved.
-    static void forgetWrites(AppStore& store)
+    static void forgetWrites(AppStorePrivate& store)
     {
         store.m_devices.forgetWrites();
         store.m_leagues.forgetWrites();
@@ -157,7 +157,7 @@ struct AppStore::SavedState {
 
     // buildSnapshot() without copying the entity lists: they are lent to a
     // local meanwhile, so whatever else the snapshot holds is compared.
-    static AppSnapshot rootOf(AppStore& store)
+    static AppSnapshot rootOf(AppStorePrivate& store)
     {
         AppSnapshot lists;
         auto lend = [&] {
@@ -175,7 +175,7 @@ struct AppStore::SavedState {
     }
 };
 
-QCoro::Task<> AppStore::commit(std::optional<SyncMutation> mutation)
+QCoro::Task<> AppStorePrivate::commit(std::optional<SyncMutation> mutation)
 {
     requireWritable();
     notifyListeners();
@@ -207,7 +207,7 @@ QCoro::Task<> AppStore::commit(std::optional<SyncMutation> mutation)
     co_await runBestEffort(QStringLiteral("_commit publishLaneDisplayStates"), std::move(publishLanes));
 }
 
-QCoro::Task<> AppStore::publishPendingMutations(QString label)
+QCoro::Task<> AppStorePrivate::publishPendingMutations(QString label)
 {
     // One sender at a time keeps the records in order; a record added while
     // it runs is sent by the running loop.
@@ -273,12 +273,12 @@ QCoro::Task<> AppStore::publishPendingMutations(QString label)
     }
 }
 
-QCoro::Task<> AppStore::saveSnapshot()
+QCoro::Task<> AppStorePrivate::saveSnapshot()
 {
     requireWritable();
     // The save forgets which records were written; the lane states kept
     // between changes still need to know.
-    if (LaneStateCache* laneStates = LaneStateCache::find(*this))
+    if (LaneStateCache* laneStates = LaneStateCache::find(*q))
         laneStates->keepWrites(LaneStateRecords{m_matches, m_leagues, m_teams, m_players, m_devices});
     try {
         if (m_savedState && !m_installingSnapshot) {
@@ -299,7 +299,7 @@ QCoro::Task<> AppStore::saveSnapshot()
     }
 }
 
-QCoro::Task<> AppStore::runBestEffort(QString label, std::function<QCoro::Task<>()> step)
+QCoro::Task<> AppStorePrivate::runBestEffort(QString label, std::function<QCoro::Task<>()> step)
 {
     try {
         co_await step();
@@ -308,7 +308,7 @@ QCoro::Task<> AppStore::runBestEffort(QString label, std::function<QCoro::Task<>
     }
 }
 
-void AppStore::logFailure(const QString& label, const QString& error, const QString& crashContext)
+void AppStorePrivate::logFailure(const QString& label, const QString& error, const QString& crashContext)
 {
     // No stack trace survives a C++ exception; the label names the step.
     qWarning().noquote() << QStringLiteral("AppStore.") + label + QStringLiteral(" failed: ") + error;
@@ -316,14 +316,14 @@ void AppStore::logFailure(const QString& label, const QString& error, const QStr
         CrashReporting::recordError(error, QString(), crashContext);
 }
 
-void AppStore::startDetached(std::shared_ptr<void> keepAlive, QCoro::Task<> task, QString label)
+void AppStorePrivate::startDetached(std::shared_ptr<void> keepAlive, QCoro::Task<> task, QString label)
 {
     QString context = QStringLiteral("AppStore.") + label;
     velmora::startDetached(std::move(task), context, std::move(keepAlive),
                            [context](const QString& error) { CrashReporting::recordError(error, QString(), context); });
 }
 
-QString AppStore::createId(const QString& kind)
+QString AppStorePrivate::createId(const QString& kind)
 {
     const QString id = kind + QLatin1Char('-') + QString::number(now().microsecondsSinceEpoch()) + QLatin1Char('-') +
                        QString::number(m_nextGeneratedId);

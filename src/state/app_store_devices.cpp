@@ -1,6 +1,6 @@
 // This device's own record in the club's device list, what it reports of
 // itself, and the device list as the device screens show it.
-#include "state/app_store.h"
+#include "state/app_store_private.h"
 
 #include <QPointer>
 
@@ -23,7 +23,7 @@ QList<int> sortedCopy(QList<int> values)
 
 } // namespace
 
-bool AppStore::upsertCurrentDeviceRecord(bool force)
+bool AppStorePrivate::upsertCurrentDeviceRecord(bool force)
 {
     const QString deviceId = m_deviceAccess.deviceId;
     if (trimText(deviceId).isEmpty())
@@ -73,18 +73,18 @@ bool AppStore::upsertCurrentDeviceRecord(bool force)
     return true;
 }
 
-QCoro::Task<> AppStore::syncCurrentDeviceRecord()
+QCoro::Task<> AppStorePrivate::syncCurrentDeviceRecord()
 {
     // Before start-up ends the record is written with force anyway; a store
     // that could not load its club saves nothing.
-    if (!m_initialized || m_disposed || isLoadFailed())
+    if (!m_initialized || m_disposed || q->isLoadFailed())
         co_return;
     if (!upsertCurrentDeviceRecord())
         co_return;
     notifyListeners();
     // Activity reports are started and left by the views; the store may be
     // gone or disposed when the save returns.
-    const QPointer<AppStore> alive(this);
+    const QPointer<AppStore> alive(q);
     co_await saveSnapshot();
     if (!alive || m_disposed)
         co_return;
@@ -103,9 +103,9 @@ QCoro::Task<> AppStore::noteCurrentDeviceActivity(DeviceActivity activity, std::
     // there the report changes nothing and raises nothing.
     if (isLoadFailed())
         co_return;
-    m_currentActivity = activity;
-    m_activeMatchId = std::move(activeMatchId);
-    co_await syncCurrentDeviceRecord();
+    d->m_currentActivity = activity;
+    d->m_activeMatchId = std::move(activeMatchId);
+    co_await d->syncCurrentDeviceRecord();
 }
 
 QCoro::Task<> AppStore::noteCurrentSelectedBowler(QString matchId, int rowIndex, QString teamId)
@@ -117,18 +117,18 @@ QCoro::Task<> AppStore::noteCurrentSelectedBowler(QString matchId, int rowIndex,
     const std::optional<QString> nextMatch = match.isEmpty() ? std::nullopt : std::optional<QString>(match);
     const std::optional<QString> nextTeam = team.isEmpty() ? std::nullopt : std::optional<QString>(team);
     const std::optional<int> nextRow = rowIndex < 0 ? std::nullopt : std::optional<int>(rowIndex);
-    if (nextMatch == m_activeMatchId && nextTeam == m_selectedTeamId && nextRow == m_selectedRowIndex)
+    if (nextMatch == d->m_activeMatchId && nextTeam == d->m_selectedTeamId && nextRow == d->m_selectedRowIndex)
         co_return;
-    m_activeMatchId = nextMatch;
-    m_selectedTeamId = nextTeam;
-    m_selectedRowIndex = nextRow;
-    co_await syncCurrentDeviceRecord();
+    d->m_activeMatchId = nextMatch;
+    d->m_selectedTeamId = nextTeam;
+    d->m_selectedRowIndex = nextRow;
+    co_await d->syncCurrentDeviceRecord();
 }
 
 std::optional<ClubDevice> AppStore::currentDevice() const
 {
-    const auto own = m_devices.find(m_deviceAccess.deviceId);
-    if (own == m_devices.end())
+    const auto own = d->m_devices.find(d->m_deviceAccess.deviceId);
+    if (own == d->m_devices.end())
         return std::nullopt;
     return own->second;
 }
@@ -138,9 +138,9 @@ DevicePresenceStatus AppStore::devicePresenceStatus(const ClubDevice& device) co
     // The transport's flag describes peers; this device's own record never
     // goes offline through it.
     std::optional<bool> flag;
-    if (device.id != m_deviceAccess.deviceId) {
-        const auto reported = m_presenceByDeviceId.constFind(device.id);
-        if (reported != m_presenceByDeviceId.constEnd())
+    if (device.id != d->m_deviceAccess.deviceId) {
+        const auto reported = d->m_presenceByDeviceId.constFind(device.id);
+        if (reported != d->m_presenceByDeviceId.constEnd())
             flag = reported.value();
     }
     return presence::presenceStatus(device, flag, now());
@@ -153,7 +153,8 @@ QString AppStore::devicePresenceLabel(const ClubDevice& device) const
 
 QString AppStore::sessionRoleLabelFor(const ClubDevice& device) const
 {
-    return normalizedSessionHostDeviceId() == device.id ? QStringLiteral("Session host") : QStringLiteral("Participant");
+    return d->normalizedSessionHostDeviceId() == device.id ? QStringLiteral("Session host")
+                                                           : QStringLiteral("Participant");
 }
 
 QString AppStore::deviceLastSeenLabel(const ClubDevice& device) const
@@ -164,17 +165,17 @@ QString AppStore::deviceLastSeenLabel(const ClubDevice& device) const
 QList<ClubDevice> AppStore::devices() const
 {
     QList<ClubDevice> all;
-    all.reserve(qsizetype(m_devices.size()));
-    for (const auto& [id, device] : m_devices)
+    all.reserve(qsizetype(d->m_devices.size()));
+    for (const auto& [id, device] : d->m_devices)
         all.append(device);
-    return presence::orderedDevices(std::move(all), m_deviceAccess.deviceId,
+    return presence::orderedDevices(std::move(all), d->m_deviceAccess.deviceId,
                                     [this](const ClubDevice& device) { return devicePresenceStatus(device); });
 }
 
 int AppStore::scorerTabletCount() const
 {
     int count = 0;
-    for (const auto& [id, device] : m_devices)
+    for (const auto& [id, device] : d->m_devices)
         if (device.mode == DeviceMode::scorekeeper)
             ++count;
     return count;
@@ -188,7 +189,7 @@ QString AppStore::deviceCountLabel() const
 int AppStore::onlineScorerTabletCount() const
 {
     int count = 0;
-    for (const auto& [id, device] : m_devices)
+    for (const auto& [id, device] : d->m_devices)
         if (device.mode == DeviceMode::scorekeeper && devicePresenceStatus(device) == DevicePresenceStatus::online)
             ++count;
     return count;
@@ -197,18 +198,18 @@ int AppStore::onlineScorerTabletCount() const
 QList<ClubDevice> AppStore::otherAdminDevices() const
 {
     QList<ClubDevice> admins;
-    for (const auto& [id, device] : m_devices)
-        if (device.mode == DeviceMode::admin && id != m_deviceAccess.deviceId)
+    for (const auto& [id, device] : d->m_devices)
+        if (device.mode == DeviceMode::admin && id != d->m_deviceAccess.deviceId)
             admins.append(device);
     return admins;
 }
 
 bool AppStore::startsScoringOnThisDevice() const
 {
-    if (m_deviceAccess.mode != DeviceMode::admin || m_deviceAccess.adminScoresMatches)
+    if (d->m_deviceAccess.mode != DeviceMode::admin || d->m_deviceAccess.adminScoresMatches)
         return true;
-    for (const auto& [id, device] : m_devices)
-        if (id != m_deviceAccess.deviceId && device.mode == DeviceMode::scorekeeper)
+    for (const auto& [id, device] : d->m_devices)
+        if (id != d->m_deviceAccess.deviceId && device.mode == DeviceMode::scorekeeper)
             return false;
     return true;
 }

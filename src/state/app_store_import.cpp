@@ -1,6 +1,6 @@
 // Bowler import: pasted rows become new bowlers or fill the blanks of
 // bowlers the club already has, with one change for the whole paste.
-#include "state/app_store.h"
+#include "state/app_store_private.h"
 
 #include "models/record_support.h"
 #include "state/bowler_import_rules.h"
@@ -8,14 +8,20 @@
 
 namespace velmora {
 
-QString AppStore::normalizeImportLookup(const QString& text) { return bowler_import::lookupKey(text); }
+QString AppStorePrivate::normalizeImportLookup(const QString& text) { return bowler_import::lookupKey(text); }
 
-QString AppStore::normalizeImportedSignupDate(const QString& text) { return bowler_import::signupDate(text, now()); }
+QString AppStorePrivate::normalizeImportedSignupDate(const QString& text)
+{
+    return bowler_import::signupDate(text, now());
+}
 
-std::optional<PlayerSex> AppStore::parseImportedPlayerSex(const QString& text) { return bowler_import::sex(text); }
+std::optional<PlayerSex> AppStorePrivate::parseImportedPlayerSex(const QString& text)
+{
+    return bowler_import::sex(text);
+}
 
-std::optional<Player> AppStore::findExistingPlayerForImport(const QString& email, const QString& firstName,
-                                                            const QString& lastName, const QString& phone) const
+std::optional<Player> AppStorePrivate::findExistingPlayerForImport(const QString& email, const QString& firstName,
+                                                                   const QString& lastName, const QString& phone) const
 {
     QList<Player> all;
     all.reserve(qsizetype(m_players.size()));
@@ -24,8 +30,9 @@ std::optional<Player> AppStore::findExistingPlayerForImport(const QString& email
     return bowler_import::findExisting(all, email, firstName, lastName, phone);
 }
 
-std::optional<QString> AppStore::resolveImportTeamId(const QString& teamText, const std::optional<QString>& leagueId,
-                                                     int rowNumber, QStringList& notes) const
+std::optional<QString> AppStorePrivate::resolveImportTeamId(const QString& teamText,
+                                                            const std::optional<QString>& leagueId, int rowNumber,
+                                                            QStringList& notes) const
 {
     const QString key = normalizeImportLookup(teamText);
     if (key.isEmpty())
@@ -50,7 +57,7 @@ std::optional<QString> AppStore::resolveImportTeamId(const QString& teamText, co
     return std::nullopt;
 }
 
-AppStore::PlayerImportMergeResult AppStore::mergeImportedPlayerIntoExisting(
+AppStorePrivate::PlayerImportMergeResult AppStorePrivate::mergeImportedPlayerIntoExisting(
     const QString& email, const Player& existing, const QString& nickname, const QString& phone,
     const std::optional<PlayerSex>& sex, const QString& signupDate, const std::optional<QString>& teamId)
 {
@@ -66,9 +73,9 @@ AppStore::PlayerImportMergeResult AppStore::mergeImportedPlayerIntoExisting(
     const auto team = teamId ? m_teams.find(*teamId) : m_teams.end();
     if (team != m_teams.end()) {
         const QString name = team->second.name;
-        if (activeMembershipForPlayerOnTeam(existing.id, *teamId)) {
+        if (q->activeMembershipForPlayerOnTeam(existing.id, *teamId)) {
             parts.append(QStringLiteral("already on ") + name);
-        } else if (isTeamRosterLocked(*teamId)) {
+        } else if (q->isTeamRosterLocked(*teamId)) {
             parts.append(QStringLiteral("team assignment skipped because ") + name + QStringLiteral(" is locked"));
         } else {
             activateMembershipForTeam(existing.id, *teamId);
@@ -86,22 +93,22 @@ QCoro::Task<BowlerImportResult> AppStore::importPlayers(QList<BowlerImportDraft>
     BowlerImportResult result;
     if (rows.isEmpty())
         co_return result;
-    requireWritable();
+    d->requireWritable();
 
     for (const BowlerImportDraft& row : std::as_const(rows)) {
         const QString firstName = normalizePersonName(row.firstName);
         const QString lastName = normalizePersonName(row.lastName);
         const QString phone = bowler_import::phone(row.phone);
         const QString email = normalizeEmailAddress(row.email);
-        const std::optional<PlayerSex> sex = parseImportedPlayerSex(row.sex);
-        const QString signupDate = normalizeImportedSignupDate(row.enrollDate);
+        const std::optional<PlayerSex> sex = d->parseImportedPlayerSex(row.sex);
+        const QString signupDate = d->normalizeImportedSignupDate(row.enrollDate);
         const QString nickname = trimText(row.nickname);
         const std::optional<QString> teamId =
-            resolveImportTeamId(row.team, selectedLeagueId, row.rowNumber, result.warnings);
+            d->resolveImportTeamId(row.team, selectedLeagueId, row.rowNumber, result.warnings);
 
-        if (const std::optional<Player> existing = findExistingPlayerForImport(email, firstName, lastName, phone)) {
-            const PlayerImportMergeResult merged =
-                mergeImportedPlayerIntoExisting(email, *existing, nickname, phone, sex, signupDate, teamId);
+        if (const std::optional<Player> existing = d->findExistingPlayerForImport(email, firstName, lastName, phone)) {
+            const AppStorePrivate::PlayerImportMergeResult merged =
+                d->mergeImportedPlayerIntoExisting(email, *existing, nickname, phone, sex, signupDate, teamId);
             result.warnings.append(QStringLiteral("Row %1: %2 %3 matches existing bowler %4 \u2014 %5.")
                                        .arg(row.rowNumber)
                                        .arg(firstName, lastName, existing->id, merged.summary));
@@ -111,7 +118,7 @@ QCoro::Task<BowlerImportResult> AppStore::importPlayers(QList<BowlerImportDraft>
         }
 
         Player player;
-        player.id = createPlayerId();
+        player.id = d->createPlayerId();
         player.firstName = firstName;
         player.lastName = lastName;
         player.nickname = nickname;
@@ -122,10 +129,10 @@ QCoro::Task<BowlerImportResult> AppStore::importPlayers(QList<BowlerImportDraft>
         player.teamId = teamId;
         player.isActive = true;
         player.createdAt = encodeDate(now());
-        m_players.insert_or_assign(player.id, player);
+        d->m_players.insert_or_assign(player.id, player);
         if (teamId) {
             // A new bowler joins even a team that is playing.
-            activateMembershipForTeam(player.id, *teamId);
+            d->activateMembershipForTeam(player.id, *teamId);
             ++result.assignedCount;
         } else {
             ++result.unassignedCount;
@@ -137,8 +144,8 @@ QCoro::Task<BowlerImportResult> AppStore::importPlayers(QList<BowlerImportDraft>
     payload["count"] = result.importedCount;
     payload["assignedCount"] = result.assignedCount;
     payload["unassignedCount"] = result.unassignedCount;
-    SyncMutation mutation = buildMutation(ChangeAction::bulkImport, ChangeScope::player, std::nullopt, payload);
-    co_await commit(std::move(mutation));
+    SyncMutation mutation = d->buildMutation(ChangeAction::bulkImport, ChangeScope::player, std::nullopt, payload);
+    co_await d->commit(std::move(mutation));
     co_return result;
 }
 

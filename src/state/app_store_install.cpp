@@ -1,5 +1,5 @@
 // Snapshot assembly, application, installation and normalisation.
-#include "state/app_store.h"
+#include "state/app_store_private.h"
 
 #include <QScopeGuard>
 
@@ -11,7 +11,7 @@
 
 namespace velmora {
 
-AppSnapshot AppStore::buildSnapshot() const
+AppSnapshot AppStorePrivate::buildSnapshot() const
 {
     AppSnapshot snapshot;
     snapshot.schemaVersion = AppSnapshot::currentSchemaVersion;
@@ -34,7 +34,7 @@ AppSnapshot AppStore::buildSnapshot() const
     return snapshot;
 }
 
-void AppStore::applySnapshot(const AppSnapshot& snapshot)
+void AppStorePrivate::applySnapshot(const AppSnapshot& snapshot)
 {
     m_nextGeneratedId = snapshot.nextGeneratedId;
     m_nextPlayerSequence = snapshot.nextPlayerSequence;
@@ -56,7 +56,7 @@ void AppStore::applySnapshot(const AppSnapshot& snapshot)
     m_matchBaselines = snapshot.matches;
 }
 
-QCoro::Task<> AppStore::installSnapshot(AppSnapshot snapshot, bool isBackupRestore)
+QCoro::Task<> AppStorePrivate::installSnapshot(AppSnapshot snapshot, bool isBackupRestore)
 {
     const QString previousClubId = activeTransportClubId();
     const DeviceMode previousMode = m_deviceAccess.mode;
@@ -112,17 +112,17 @@ QCoro::Task<> AppStore::installSnapshot(AppSnapshot snapshot, bool isBackupResto
     co_await m_clubTransport->republishOwnedState(std::move(owned));
 }
 
-std::optional<QString> AppStore::normalizedMatchOwnerDeviceId(const LeagueMatch& match) const
+std::optional<QString> AppStorePrivate::normalizedMatchOwnerDeviceId(const LeagueMatch& match) const
 {
     return normalization::trimmedId(match.ownerDeviceId);
 }
 
-std::optional<QString> AppStore::normalizedSessionHostDeviceId() const
+std::optional<QString> AppStorePrivate::normalizedSessionHostDeviceId() const
 {
     return normalization::trimmedId(m_session.hostDeviceId);
 }
 
-void AppStore::normalizeData()
+void AppStorePrivate::normalizeData()
 {
     m_club = normalization::normalizeClub(m_club, m_settings);
     m_deviceAccess = normalization::normalizeAccessSettings(m_deviceAccess, m_settings);
@@ -162,7 +162,7 @@ void AppStore::normalizeData()
     m_deviceAccess = lanes::normalizeLaneScope(m_club, m_deviceAccess);
 }
 
-void AppStore::normalizeMembershipsFromLegacyFields()
+void AppStorePrivate::normalizeMembershipsFromLegacyFields()
 {
     RecordMap<TeamMembership> kept;
     for (const auto& [id, membership] : m_memberships) {
@@ -205,7 +205,7 @@ void AppStore::normalizeMembershipsFromLegacyFields()
         const QString& playerId = parts[0];
         const QString& teamId = parts[1];
         const auto team = m_teams.find(teamId);
-        if (team == m_teams.end() || activeMembershipForPlayerOnTeam(playerId, teamId))
+        if (team == m_teams.end() || q->activeMembershipForPlayerOnTeam(playerId, teamId))
             continue;
         TeamMembership membership;
         membership.id = createId(QStringLiteral("membership"));

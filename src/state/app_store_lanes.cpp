@@ -1,33 +1,33 @@
 // Lane access of this device: the store's members over lane_access.h.
-#include "state/app_store.h"
+#include "state/app_store_private.h"
 
 #include "state/lane_access.h"
 
 namespace velmora {
 
-QList<int> AppStore::allLanes() const { return lanes::allLanes(m_club.numberOfLanes); }
+QList<int> AppStore::allLanes() const { return lanes::allLanes(d->m_club.numberOfLanes); }
 
-QList<int> AppStore::allLanePairs() const { return lanes::allLanePairs(m_club.numberOfLanes); }
+QList<int> AppStore::allLanePairs() const { return lanes::allLanePairs(d->m_club.numberOfLanes); }
 
-QList<int> AppStore::lanesForPair(int pair) const { return lanes::lanesForPair(m_club.numberOfLanes, pair); }
+QList<int> AppStore::lanesForPair(int pair) const { return lanes::lanesForPair(d->m_club.numberOfLanes, pair); }
 
-QList<int> AppStore::accessibleLanes() const { return lanes::accessibleLanes(m_club, m_deviceAccess); }
+QList<int> AppStore::accessibleLanes() const { return lanes::accessibleLanes(d->m_club, d->m_deviceAccess); }
 
-QList<int> AppStore::accessibleLanePairs() const { return lanes::accessibleLanePairs(m_club, m_deviceAccess); }
+QList<int> AppStore::accessibleLanePairs() const { return lanes::accessibleLanePairs(d->m_club, d->m_deviceAccess); }
 
-bool AppStore::canAccessLanePair(int pair) const { return lanes::canAccessLanePair(m_deviceAccess, pair); }
+bool AppStore::canAccessLanePair(int pair) const { return lanes::canAccessLanePair(d->m_deviceAccess, pair); }
 
 int AppStore::laneNumberForTeam(const LeagueMatch& match, const MatchGame& game, const QString& teamId) const
 {
     return lanes::laneNumberForTeam(match, game, teamId);
 }
 
-QList<int> AppStore::normalizeAssignedLanePairs(const QList<int>& pairs, const QList<int>& assignedLanes) const
+QList<int> AppStorePrivate::normalizeAssignedLanePairs(const QList<int>& pairs, const QList<int>& assignedLanes) const
 {
     return lanes::normalizeAssignedLanePairs(m_club, pairs, assignedLanes);
 }
 
-QList<int> AppStore::normalizeAssignedLanes(const QList<int>& lanes, const QList<int>& pairs) const
+QList<int> AppStorePrivate::normalizeAssignedLanes(const QList<int>& lanes, const QList<int>& pairs) const
 {
     return lanes::normalizeAssignedLanes(m_club, lanes, pairs);
 }

@@ -1,6 +1,6 @@
 // Leagues and seasons: saving a league with its placeholder teams, a new
 // season copied from a league, and deleting a league with all it holds.
-#include "state/app_store.h"
+#include "state/app_store_private.h"
 
 #include <algorithm>
 
@@ -14,36 +14,36 @@ namespace velmora {
 
 QCoro::Task<int> AppStore::saveLeague(League league, bool autoCreateTeamsFromMax)
 {
-    requireWritable();
+    d->requireWritable();
     const bool isNew = league.id.isEmpty();
-    const QString id = isNew ? createId(QStringLiteral("league")) : league.id;
-    const League normalized = normalizeLeagueForSave(league, id);
+    const QString id = isNew ? d->createId(QStringLiteral("league")) : league.id;
+    const League normalized = d->normalizeLeagueForSave(league, id);
     // Stored whole: the editor hands in a complete copy of the league.
-    m_leagues.insert_or_assign(id, normalized);
-    const int created = isNew && autoCreateTeamsFromMax ? seedLeagueTeamsFromMaxTeams(normalized) : 0;
-    refreshScheduledMatchupsForLeague(id);
+    d->m_leagues.insert_or_assign(id, normalized);
+    const int created = isNew && autoCreateTeamsFromMax ? d->seedLeagueTeamsFromMaxTeams(normalized) : 0;
+    d->refreshScheduledMatchupsForLeague(id);
 
     Json payload = Json::object();
     payload["autoCreatedTeams"] = created;
-    co_await commit(buildMutation(isNew ? ChangeAction::create : ChangeAction::update, ChangeScope::league, id,
-                                  payload));
+    co_await d->commit(
+        d->buildMutation(isNew ? ChangeAction::create : ChangeAction::update, ChangeScope::league, id, payload));
     co_return created;
 }
 
 QCoro::Task<int> AppStore::cloneLeagueSeason(League league, QString sourceLeagueId)
 {
-    requireWritable();
-    auto source = m_leagues.find(sourceLeagueId);
-    if (source == m_leagues.end())
+    d->requireWritable();
+    auto source = d->m_leagues.find(sourceLeagueId);
+    if (source == d->m_leagues.end())
         co_return 0;
 
-    const QString id = createId(QStringLiteral("league"));
-    League copy = normalizeLeagueForSave(league_rules::newSeasonFrom(league, sourceLeagueId), id);
-    m_leagues.insert_or_assign(id, copy);
+    const QString id = d->createId(QStringLiteral("league"));
+    League copy = d->normalizeLeagueForSave(league_rules::newSeasonFrom(league, sourceLeagueId), id);
+    d->m_leagues.insert_or_assign(id, copy);
 
     const QString createdAt = encodeDate(now());
     QList<Team> sourceTeams;
-    for (const auto& [teamId, team] : m_teams)
+    for (const auto& [teamId, team] : d->m_teams)
         if (team.leagueId == sourceLeagueId)
             sourceTeams.append(team);
     std::stable_sort(sourceTeams.begin(), sourceTeams.end(),
@@ -53,15 +53,15 @@ QCoro::Task<int> AppStore::cloneLeagueSeason(League league, QString sourceLeague
     int highestNumber = 0;
     for (const Team& sourceTeam : sourceTeams) {
         QList<TeamMembership> active;
-        for (const auto& [membershipId, membership] : m_memberships)
+        for (const auto& [membershipId, membership] : d->m_memberships)
             if (membership.teamId == sourceTeam.id && membership.isActive)
                 active.append(membership);
         std::stable_sort(active.begin(), active.end(), [this](const TeamMembership& a, const TeamMembership& b) {
-            return compareMemberships(a, b);
+            return d->compareMemberships(a, b);
         });
 
         Team team;
-        team.id = createId(QStringLiteral("team"));
+        team.id = d->createId(QStringLiteral("team"));
         team.name = sourceTeam.name;
         team.leagueId = id;
         team.teamNumber = sourceTeam.teamNumber;
@@ -70,49 +70,49 @@ QCoro::Task<int> AppStore::cloneLeagueSeason(League league, QString sourceLeague
         if (sourceTeam.captainId && team.playerIds.contains(*sourceTeam.captainId))
             team.captainId = sourceTeam.captainId;
         team.createdAt = createdAt;
-        m_teams.insert_or_assign(team.id, team);
+        d->m_teams.insert_or_assign(team.id, team);
         newTeamIds.append(team.id);
         highestNumber = std::max(highestNumber, team.teamNumber);
 
         for (const TeamMembership& membership : active) {
             TeamMembership moved;
-            moved.id = createId(QStringLiteral("membership"));
+            moved.id = d->createId(QStringLiteral("membership"));
             moved.playerId = membership.playerId;
             moved.teamId = team.id;
             moved.leagueId = id;
             moved.isActive = true;
             moved.createdAt = createdAt;
-            m_memberships.insert_or_assign(moved.id, moved);
+            d->m_memberships.insert_or_assign(moved.id, moved);
         }
     }
 
     copy.teamIds = newTeamIds;
     copy.teamNumberSequence = highestNumber + 1;
-    m_leagues.insert_or_assign(id, copy);
-    refreshMembershipDerivedState();
-    refreshScheduledMatchupsForLeague(id);
+    d->m_leagues.insert_or_assign(id, copy);
+    d->refreshMembershipDerivedState();
+    d->refreshScheduledMatchupsForLeague(id);
 
     const int copied = int(newTeamIds.size());
     Json payload = Json::object();
     payload["sourceLeagueId"] = sourceLeagueId;
     payload["copiedTeams"] = copied;
-    co_await commit(buildMutation(ChangeAction::cloneSeason, ChangeScope::league, id, payload));
+    co_await d->commit(d->buildMutation(ChangeAction::cloneSeason, ChangeScope::league, id, payload));
     co_return copied;
 }
 
 QCoro::Task<> AppStore::deleteLeague(QString leagueId)
 {
-    requireWritable();
-    if (!deleteLeagueFromState(leagueId))
+    d->requireWritable();
+    if (!d->deleteLeagueFromState(leagueId))
         co_return;
     Json payload = Json::object();
     payload["deleted"] = true;
-    co_await commit(buildMutation(ChangeAction::deleteEntity, ChangeScope::league, leagueId, payload));
+    co_await d->commit(d->buildMutation(ChangeAction::deleteEntity, ChangeScope::league, leagueId, payload));
 }
 
 // ---- Steps ---------------------------------------------------------------------
 
-bool AppStore::deleteLeagueFromState(const QString& leagueId)
+bool AppStorePrivate::deleteLeagueFromState(const QString& leagueId)
 {
     if (m_leagues.find(leagueId) == m_leagues.end())
         return false;
@@ -159,12 +159,12 @@ bool AppStore::deleteLeagueFromState(const QString& leagueId)
     return true;
 }
 
-League AppStore::normalizeLeagueForSave(const League& league, const QString& id) const
+League AppStorePrivate::normalizeLeagueForSave(const League& league, const QString& id) const
 {
     return league_rules::normalizeForSave(league, id, m_club);
 }
 
-int AppStore::seedLeagueTeamsFromMaxTeams(const League& league)
+int AppStorePrivate::seedLeagueTeamsFromMaxTeams(const League& league)
 {
     if (!league.teamIds.isEmpty() || league.maxTeams < 1)
         return 0;
@@ -191,8 +191,8 @@ int AppStore::seedLeagueTeamsFromMaxTeams(const League& league)
 QList<League> AppStore::leagues() const
 {
     QList<League> all;
-    all.reserve(qsizetype(m_leagues.size()));
-    for (const auto& [id, league] : m_leagues)
+    all.reserve(qsizetype(d->m_leagues.size()));
+    for (const auto& [id, league] : d->m_leagues)
         all.append(league);
     std::stable_sort(all.begin(), all.end(), [](const League& a, const League& b) { return a.name < b.name; });
     return all;
@@ -202,14 +202,14 @@ std::optional<League> AppStore::leagueById(const std::optional<QString>& leagueI
 {
     if (!leagueId)
         return std::nullopt;
-    auto it = m_leagues.find(*leagueId);
-    return it == m_leagues.end() ? std::nullopt : std::optional<League>(it->second);
+    auto it = d->m_leagues.find(*leagueId);
+    return it == d->m_leagues.end() ? std::nullopt : std::optional<League>(it->second);
 }
 
 QString AppStore::leagueName(const std::optional<QString>& leagueId) const
 {
-    auto league = leagueId ? m_leagues.find(*leagueId) : m_leagues.end();
-    if (league == m_leagues.end())
+    auto league = leagueId ? d->m_leagues.find(*leagueId) : d->m_leagues.end();
+    if (league == d->m_leagues.end())
         return QStringLiteral("Independent Match");
     return league_rules::displayName(league->second);
 }

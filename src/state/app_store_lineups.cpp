@@ -1,6 +1,6 @@
 // Match creation, the write preparation every match command passes, and the
 // lineup commands. The lineup rules themselves are pure (lineup_rules.h).
-#include "state/app_store.h"
+#include "state/app_store_private.h"
 
 #include "models/record_support.h"
 #include "state/lane_display_rules.h"
@@ -18,13 +18,13 @@ constexpr int kMaxGamesPerMatch = 3;
 
 // ---- Write preparation ----------------------------------------------------
 
-std::optional<LeagueMatch> AppStore::prepareMatchForWrite(const QString& matchId)
+std::optional<LeagueMatch> AppStorePrivate::prepareMatchForWrite(const QString& matchId)
 {
     const auto found = m_matches.find(matchId);
     if (found == m_matches.end())
         return std::nullopt;
     const LeagueMatch& match = found->second;
-    switch (match_writes::matchWriteAccess(match, canAccessLanePair(match.lanePair), normalizedSessionHostDeviceId(),
+    switch (match_writes::matchWriteAccess(match, q->canAccessLanePair(match.lanePair), normalizedSessionHostDeviceId(),
                                            m_deviceAccess.deviceId)) {
     case match_writes::MatchWriteAccess::refused:
         return std::nullopt;
@@ -38,42 +38,43 @@ std::optional<LeagueMatch> AppStore::prepareMatchForWrite(const QString& matchId
     return std::nullopt;
 }
 
-bool AppStore::matchHasAnyRecordedAttempts(const LeagueMatch& match) const
+bool AppStorePrivate::matchHasAnyRecordedAttempts(const LeagueMatch& match) const
 {
     return lineups::matchHasAnyRecordedAttempts(match);
 }
 
 // ---- Fills ------------------------------------------------------------------
 
-LeagueMatch AppStore::applyAutoAbsentToMatch(const LeagueMatch& match, int gameIndex) const
+LeagueMatch AppStorePrivate::applyAutoAbsentToMatch(const LeagueMatch& match, int gameIndex) const
 {
     return lineups::applyAutoAbsentToMatch(match, gameIndex).value_or(match);
 }
 
-TeamGameScore AppStore::fillAutoAbsentAttemptsForTeam(const TeamGameScore& score,
-                                                      const QList<MatchLineupSlot>& lineup) const
+TeamGameScore AppStorePrivate::fillAutoAbsentAttemptsForTeam(const TeamGameScore& score,
+                                                             const QList<MatchLineupSlot>& lineup) const
 {
     return lineups::fillAutoAbsentAttemptsForTeam(score, lineup).value_or(score);
 }
 
-ScoreFrame AppStore::fillAbsentAttemptsForFrame(const ScoreFrame& frame, const QList<MatchLineupSlot>& lineup) const
+ScoreFrame AppStorePrivate::fillAbsentAttemptsForFrame(const ScoreFrame& frame,
+                                                       const QList<MatchLineupSlot>& lineup) const
 {
     return lineups::fillAbsentAttemptsForFrame(frame, lineup).value_or(frame);
 }
 
-LeagueMatch AppStore::copyMatchWithLineupSlots(const LeagueMatch& match, const QString& teamId,
-                                               const QList<MatchLineupSlot>& lineup) const
+LeagueMatch AppStorePrivate::copyMatchWithLineupSlots(const LeagueMatch& match, const QString& teamId,
+                                                      const QList<MatchLineupSlot>& lineup) const
 {
     return lineups::copyMatchWithLineupSlots(match, teamId, lineup);
 }
 
-MatchGame AppStore::reorderGameAttemptsForTeam(const MatchGame& game, const QList<MatchLineupSlot>& lineup,
-                                               const QString& teamId) const
+MatchGame AppStorePrivate::reorderGameAttemptsForTeam(const MatchGame& game, const QList<MatchLineupSlot>& lineup,
+                                                      const QString& teamId) const
 {
     return lineups::reorderGameAttemptsForTeam(game, lineup, teamId).value_or(game);
 }
 
-bool AppStore::listEqualsBowlerAttempts(const QList<BowlerAttempt>& a, const QList<BowlerAttempt>& b)
+bool AppStorePrivate::listEqualsBowlerAttempts(const QList<BowlerAttempt>& a, const QList<BowlerAttempt>& b)
 {
     return lineups::listEqualsBowlerAttempts(a, b);
 }
@@ -87,26 +88,27 @@ QCoro::Task<std::optional<LeagueMatch>> AppStore::createMatch(DateTime date, int
                                                               bool claimOwnership,
                                                               std::optional<int> scoringLaneNumber)
 {
-    requireWritable();
+    d->requireWritable();
     if (!canAccessLanePair(lanePair) || team1Id == team2Id || team1Slots.isEmpty() || team2Slots.isEmpty())
         co_return std::nullopt;
     // The same rule the quick start judges by: one league match per night and pair.
-    if (matchType == MatchType::league && leagueId && hasExistingLeagueMatchForDateAndPair(date, lanePair, *leagueId))
+    if (matchType == MatchType::league && leagueId &&
+        d->hasExistingLeagueMatchForDateAndPair(date, lanePair, *leagueId))
         co_return std::nullopt;
-    const auto team1 = m_teams.find(team1Id);
-    const auto team2 = m_teams.find(team2Id);
-    if (team1 == m_teams.end() || team2 == m_teams.end())
+    const auto team1 = d->m_teams.find(team1Id);
+    const auto team2 = d->m_teams.find(team2Id);
+    if (team1 == d->m_teams.end() || team2 == d->m_teams.end())
         co_return std::nullopt;
-    requireWritable();
+    d->requireWritable();
 
-    const auto league = leagueId ? m_leagues.find(*leagueId) : m_leagues.end();
+    const auto league = leagueId ? d->m_leagues.find(*leagueId) : d->m_leagues.end();
     int games = 1;
     if (matchType == MatchType::league)
-        games = std::clamp(league != m_leagues.end() ? league->second.gamesPerNight : 3, 1, kMaxGamesPerMatch);
+        games = std::clamp(league != d->m_leagues.end() ? league->second.gamesPerNight : 3, 1, kMaxGamesPerMatch);
 
     LeagueMatch match;
-    match.id = createId(QStringLiteral("match"));
-    match.matchupId = scheduledMatchupIdForContext(date, lanePair, leagueId);
+    match.id = d->createId(QStringLiteral("match"));
+    match.matchupId = d->scheduledMatchupIdForContext(date, lanePair, leagueId);
     match.leagueId = leagueId;
     match.date = encodeDate(date.toLocal());
     match.team1Id = team1Id;
@@ -120,34 +122,34 @@ QCoro::Task<std::optional<LeagueMatch>> AppStore::createMatch(DateTime date, int
     match.status = MatchStatus::inProgress;
     for (int g = 0; g < games; ++g)
         match.gameSets.append(MatchGame::initial(g, team1Id, team2Id));
-    const QString deviceId = m_deviceAccess.deviceId;
+    const QString deviceId = d->m_deviceAccess.deviceId;
     if (claimOwnership && !trimText(deviceId).isEmpty()) {
         match.ownerDeviceId = deviceId;
         match.ownerClaimedAt = encodeDate(now());
     }
-    const bool single = m_club.laneAssignmentMode == LaneAssignmentMode::singleLane;
+    const bool single = d->m_club.laneAssignmentMode == LaneAssignmentMode::singleLane;
     match.scorecardModeAtStart = single ? ScorecardMode::single : ScorecardMode::pair;
     if (single)
         match.scoringLaneNumber = scoringLaneNumber;
     match.team1NameSnapshot = team1->second.name;
     match.team2NameSnapshot = team2->second.name;
-    if (league != m_leagues.end())
+    if (league != d->m_leagues.end())
         match.leagueNameSnapshot = lane_display::leagueDisplayName(league->second);
     const QString matchId = match.id;
-    m_matches.insert_or_assign(matchId, match);
+    d->m_matches.insert_or_assign(matchId, match);
 
     if (leagueId) {
-        refreshScheduledMatchupsForLeague(leagueId);
-        if (League* stored = m_leagues.edit(*leagueId))
+        d->refreshScheduledMatchupsForLeague(leagueId);
+        if (League* stored = d->m_leagues.edit(*leagueId))
             stored->gameIds.append(matchId);
     }
     Json payload = Json::object();
     payload["leagueId"] = optionalTextJson(leagueId);
     payload["lanePair"] = lanePair;
     // A single scorecard comes back stamped from the record's construction.
-    SyncMutation record = buildMutation(ChangeAction::create, ChangeScope::match, matchId, payload);
-    LeagueMatch created = m_matches.at(matchId);
-    QCoro::Task<> committing = commit(std::move(record));
+    SyncMutation record = d->buildMutation(ChangeAction::create, ChangeScope::match, matchId, payload);
+    LeagueMatch created = d->m_matches.at(matchId);
+    QCoro::Task<> committing = d->commit(std::move(record));
     co_await std::move(committing);
     co_return created;
 }
@@ -156,8 +158,8 @@ QCoro::Task<std::optional<LeagueMatch>> AppStore::createMatch(DateTime date, int
 
 QCoro::Task<> AppStore::markLineupSlotAbsent(int gameIndex, QString matchId, int slotIndex, QString teamId)
 {
-    requireWritable();
-    const std::optional<LeagueMatch> prepared = prepareMatchForWrite(matchId);
+    d->requireWritable();
+    const std::optional<LeagueMatch> prepared = d->prepareMatchForWrite(matchId);
     if (!prepared || gameIndex < 0 || gameIndex >= prepared->gameSets.size())
         co_return;
     QList<MatchLineupSlot> lineup = prepared->lineupSlotsForTeam(teamId);
@@ -169,79 +171,82 @@ QCoro::Task<> AppStore::markLineupSlotAbsent(int gameIndex, QString matchId, int
         order += slot.isAbsent ? 1 : 0;
     int score = 0;
     if (prepared->leagueId)
-        if (const auto league = m_leagues.find(*prepared->leagueId); league != m_leagues.end())
+        if (const auto league = d->m_leagues.find(*prepared->leagueId); league != d->m_leagues.end())
             score = league->second.absenteeScoreForOrder(order);
     const MatchLineupSlot& slot = lineup[slotIndex];
-    const QString shown = slot.playerId ? lane_display::lineupSlotLabel(m_players, *prepared, teamId, slotIndex)
-                                        : slot.label;
+    const QString shown =
+        slot.playerId ? lane_display::lineupSlotLabel(d->m_players, *prepared, teamId, slotIndex) : slot.label;
     lineup[slotIndex] = lineups::markedAbsent(slot, shown, score);
 
     const LeagueMatch withSlots = lineups::copyMatchWithLineupSlots(*prepared, teamId, lineup);
-    m_matches.insert_or_assign(matchId, lineups::applyAutoAbsentToMatch(withSlots, gameIndex).value_or(withSlots));
+    d->m_matches.insert_or_assign(matchId, lineups::applyAutoAbsentToMatch(withSlots, gameIndex).value_or(withSlots));
     Json payload = Json::object();
     payload["teamId"] = teamId;
     payload["slotIndex"] = slotIndex;
     payload["gameIndex"] = gameIndex;
-    QCoro::Task<> committing = commit(buildMutation(ChangeAction::markAbsent, ChangeScope::match, matchId, payload));
+    QCoro::Task<> committing =
+        d->commit(d->buildMutation(ChangeAction::markAbsent, ChangeScope::match, matchId, payload));
     co_await std::move(committing);
 }
 
 QCoro::Task<> AppStore::replaceAbsentSlot(int gameIndex, QString matchId, QString playerId, int slotIndex,
                                           QString teamId)
 {
-    requireWritable();
-    const std::optional<LeagueMatch> prepared = prepareMatchForWrite(matchId);
+    d->requireWritable();
+    const std::optional<LeagueMatch> prepared = d->prepareMatchForWrite(matchId);
     if (!prepared || gameIndex < 0 || gameIndex >= prepared->gameSets.size())
         co_return;
     QList<MatchLineupSlot> lineup = prepared->lineupSlotsForTeam(teamId);
     if (slotIndex < 0 || slotIndex >= lineup.size())
         co_return;
     lineup[slotIndex] =
-        lineups::filledWith(lineup[slotIndex], playerId, lane_display::playerDisplayName(m_players, playerId));
+        lineups::filledWith(lineup[slotIndex], playerId, lane_display::playerDisplayName(d->m_players, playerId));
     // Absentee turns already written stay in their frames.
-    m_matches.insert_or_assign(matchId, lineups::copyMatchWithLineupSlots(*prepared, teamId, lineup));
+    d->m_matches.insert_or_assign(matchId, lineups::copyMatchWithLineupSlots(*prepared, teamId, lineup));
     Json payload = Json::object();
     payload["teamId"] = teamId;
     payload["slotIndex"] = slotIndex;
     payload["playerId"] = playerId;
     payload["gameIndex"] = gameIndex;
     QCoro::Task<> committing =
-        commit(buildMutation(ChangeAction::replaceAbsent, ChangeScope::match, matchId, payload));
+        d->commit(d->buildMutation(ChangeAction::replaceAbsent, ChangeScope::match, matchId, payload));
     co_await std::move(committing);
 }
 
 QCoro::Task<> AppStore::reorderLineupSlots(QString matchId, QList<MatchLineupSlot> lineup, QString teamId)
 {
-    requireWritable();
-    const std::optional<LeagueMatch> prepared = prepareMatchForWrite(matchId);
+    d->requireWritable();
+    const std::optional<LeagueMatch> prepared = d->prepareMatchForWrite(matchId);
     if (!prepared || lineups::matchHasAnyRecordedAttempts(*prepared) || lineup.isEmpty())
         co_return;
     LeagueMatch next = lineups::copyMatchWithLineupSlots(*prepared, teamId, lineup);
     for (MatchGame& game : next.gameSets)
         if (auto reordered = lineups::reorderGameAttemptsForTeam(game, lineup, teamId))
             game = std::move(*reordered);
-    m_matches.insert_or_assign(matchId, std::move(next));
+    d->m_matches.insert_or_assign(matchId, std::move(next));
 
     Json payload = Json::object();
     payload["teamId"] = teamId;
-    payload["slotIds"] = stringListJson(m_matches.at(matchId).lineupForTeam(teamId));
-    QCoro::Task<> committing = commit(buildMutation(ChangeAction::reorderLineup, ChangeScope::match, matchId, payload));
+    payload["slotIds"] = stringListJson(d->m_matches.at(matchId).lineupForTeam(teamId));
+    QCoro::Task<> committing =
+        d->commit(d->buildMutation(ChangeAction::reorderLineup, ChangeScope::match, matchId, payload));
     co_await std::move(committing);
 }
 
 QCoro::Task<> AppStore::ensureAutoAbsentProgress(int gameIndex, QString matchId)
 {
-    requireWritable();
-    const std::optional<LeagueMatch> prepared = prepareMatchForWrite(matchId);
+    d->requireWritable();
+    const std::optional<LeagueMatch> prepared = d->prepareMatchForWrite(matchId);
     if (!prepared || gameIndex < 0 || gameIndex >= prepared->gameSets.size())
         co_return;
     std::optional<LeagueMatch> filled = lineups::applyAutoAbsentToMatch(*prepared, gameIndex);
     if (!filled)
         co_return;
-    m_matches.insert_or_assign(matchId, std::move(*filled));
+    d->m_matches.insert_or_assign(matchId, std::move(*filled));
     Json payload = Json::object();
     payload["gameIndex"] = gameIndex;
-    QCoro::Task<> committing = commit(buildMutation(ChangeAction::autoAbsent, ChangeScope::match, matchId, payload));
+    QCoro::Task<> committing =
+        d->commit(d->buildMutation(ChangeAction::autoAbsent, ChangeScope::match, matchId, payload));
     co_await std::move(committing);
 }
 

@@ -1,6 +1,6 @@
 // The admin device's records of the club's devices, this device's own
 // access settings, and the texts that describe a device's lanes.
-#include "state/app_store.h"
+#include "state/app_store_private.h"
 
 #include "models/record_support.h"
 #include "state/lane_labels.h"
@@ -35,57 +35,57 @@ QList<ClubDevice> deviceList(const RecordMap<ClubDevice>& devices)
 QCoro::Task<QString> AppStore::addPlannedDevice(QList<int> lanePairs, QList<int> lanes, DeviceMode mode, QString name,
                                                 QString notes)
 {
-    requireWritable();
-    const QString id = createId(QStringLiteral("device"));
+    d->requireWritable();
+    const QString id = d->createId(QStringLiteral("device"));
     ClubDevice device;
     device.id = id;
     const QString trimmedName = trimText(name);
     device.name = trimmedName.isEmpty() ? QStringLiteral("Unnamed Device") : trimmedName;
     device.mode = mode;
-    device.assignedLanePairs = normalizeAssignedLanePairs(lanePairs, lanes);
-    device.assignedLanes = normalizeAssignedLanes(lanes, lanePairs);
+    device.assignedLanePairs = d->normalizeAssignedLanePairs(lanePairs, lanes);
+    device.assignedLanes = d->normalizeAssignedLanes(lanes, lanePairs);
     device.registeredAt = encodeDate(now());
     device.activity = DeviceActivity::provisioning;
     device.notes = trimText(notes);
-    m_devices.insert_or_assign(id, device);
+    d->m_devices.insert_or_assign(id, device);
 
     SyncMutation mutation =
-        buildMutation(ChangeAction::registerDevice, ChangeScope::device, id,
-                      deviceFieldsPayload(device.name, device.mode, device.assignedLanePairs, device.assignedLanes));
-    co_await commit(std::move(mutation));
+        d->buildMutation(ChangeAction::registerDevice, ChangeScope::device, id,
+                         deviceFieldsPayload(device.name, device.mode, device.assignedLanePairs, device.assignedLanes));
+    co_await d->commit(std::move(mutation));
     co_return QString(id);
 }
 
 QCoro::Task<> AppStore::updatePlannedDevice(ClubDevice device)
 {
-    requireWritable();
-    const auto stored = m_devices.find(device.id);
-    if (stored == m_devices.end())
+    d->requireWritable();
+    const auto stored = d->m_devices.find(device.id);
+    if (stored == d->m_devices.end())
         co_return;
     ClubDevice updated = stored->second;
     const QString trimmedName = trimText(device.name);
     if (!trimmedName.isEmpty())
         updated.name = trimmedName;
     updated.mode = device.mode;
-    updated.assignedLanePairs = normalizeAssignedLanePairs(device.assignedLanePairs, device.assignedLanes);
-    updated.assignedLanes = normalizeAssignedLanes(device.assignedLanes, device.assignedLanePairs);
+    updated.assignedLanePairs = d->normalizeAssignedLanePairs(device.assignedLanePairs, device.assignedLanes);
+    updated.assignedLanes = d->normalizeAssignedLanes(device.assignedLanes, device.assignedLanePairs);
     updated.notes = trimText(device.notes);
-    m_devices.insert_or_assign(updated.id, updated);
+    d->m_devices.insert_or_assign(updated.id, updated);
 
-    SyncMutation mutation = buildMutation(
+    SyncMutation mutation = d->buildMutation(
         ChangeAction::update, ChangeScope::device, updated.id,
         deviceFieldsPayload(updated.name, updated.mode, updated.assignedLanePairs, updated.assignedLanes));
-    co_await commit(std::move(mutation));
+    co_await d->commit(std::move(mutation));
 }
 
 QCoro::Task<> AppStore::updateManagedDevice(ClubDevice device)
 {
-    requireWritable();
-    if (device.id != m_deviceAccess.deviceId) {
+    d->requireWritable();
+    if (device.id != d->m_deviceAccess.deviceId) {
         co_await updatePlannedDevice(std::move(device));
         co_return;
     }
-    DeviceAccessConfig access = m_deviceAccess;
+    DeviceAccessConfig access = d->m_deviceAccess;
     access.mode = device.mode;
     access.scorekeeperName = device.name;
     access.assignedLanePairs = device.assignedLanePairs;
@@ -95,76 +95,76 @@ QCoro::Task<> AppStore::updateManagedDevice(ClubDevice device)
 
 QCoro::Task<> AppStore::removePlannedDevice(QString deviceId)
 {
-    requireWritable();
-    if (deviceId == m_deviceAccess.deviceId || m_devices.find(deviceId) == m_devices.end())
+    d->requireWritable();
+    if (deviceId == d->m_deviceAccess.deviceId || d->m_devices.find(deviceId) == d->m_devices.end())
         co_return;
-    m_devices.erase(deviceId);
+    d->m_devices.erase(deviceId);
 
     // A removed device must not stay host or owner anywhere: peers learn of
     // both clean-ups as change records of their own.
     QList<SyncMutation> cleanUps;
-    if (normalizedSessionHostDeviceId() == trimText(deviceId)) {
-        m_session = ClubSession{};
-        cleanUps.append(buildMutation(ChangeAction::clearHost, ChangeScope::session, deviceId));
+    if (d->normalizedSessionHostDeviceId() == trimText(deviceId)) {
+        d->m_session = ClubSession{};
+        cleanUps.append(d->buildMutation(ChangeAction::clearHost, ChangeScope::session, deviceId));
     }
     QStringList releasedMatchIds;
-    for (auto it = m_matches.begin(); it != m_matches.end(); ++it) {
-        if (normalizedMatchOwnerDeviceId(it->second) != trimText(deviceId))
+    for (auto it = d->m_matches.begin(); it != d->m_matches.end(); ++it) {
+        if (d->normalizedMatchOwnerDeviceId(it->second) != trimText(deviceId))
             continue;
         LeagueMatch released = it->second;
         released.ownerDeviceId.reset();
         released.ownerClaimedAt.reset();
-        m_matches.insert_or_assign(it->first, released);
+        d->m_matches.insert_or_assign(it->first, released);
         releasedMatchIds.append(it->first);
     }
     // Stamped like any other owner change, so peers' merges take it.
     for (const QString& matchId : releasedMatchIds)
-        cleanUps.append(buildMutation(ChangeAction::releaseOwner, ChangeScope::match, matchId));
+        cleanUps.append(d->buildMutation(ChangeAction::releaseOwner, ChangeScope::match, matchId));
 
-    SyncMutation removal = buildMutation(ChangeAction::remove, ChangeScope::device, deviceId);
-    co_await commit(std::move(removal));
+    SyncMutation removal = d->buildMutation(ChangeAction::remove, ChangeScope::device, deviceId);
+    co_await d->commit(std::move(removal));
     // Saved with the removal; sent after it, so a failed save sends none.
     if (cleanUps.isEmpty())
         co_return;
-    m_unsentMutations.append(cleanUps);
-    co_await publishPendingMutations(QStringLiteral("_commit publishMutation"));
+    d->m_unsentMutations.append(cleanUps);
+    co_await d->publishPendingMutations(QStringLiteral("_commit publishMutation"));
 }
 
 QCoro::Task<> AppStore::saveDeviceAccess(DeviceAccessConfig access, std::optional<QString> notes)
 {
-    requireWritable();
+    d->requireWritable();
     const lanes::AccessLaneScope scope =
-        lanes::normalizeAccessLaneScope(m_club, access.assignedLanePairs, access.assignedLanes);
+        lanes::normalizeAccessLaneScope(d->m_club, access.assignedLanePairs, access.assignedLanes);
 
     if (notes) {
-        auto own = m_devices.find(m_deviceAccess.deviceId);
-        if (own != m_devices.end()) {
+        auto own = d->m_devices.find(d->m_deviceAccess.deviceId);
+        if (own != d->m_devices.end()) {
             ClubDevice noted = own->second;
             noted.notes = trimText(*notes);
-            m_devices.insert_or_assign(own->first, noted);
+            d->m_devices.insert_or_assign(own->first, noted);
         }
     }
 
     const QString pin = trimText(access.adminPin);
     const QString deviceId = trimText(access.deviceId);
     const QString name = trimText(access.scorekeeperName);
-    access.adminPin = pin.isEmpty() ? m_settings.adminPin : pin;
-    access.deviceId = deviceId.isEmpty() ? m_deviceAccess.deviceId : deviceId;
+    access.adminPin = pin.isEmpty() ? d->m_settings.adminPin : pin;
+    access.deviceId = deviceId.isEmpty() ? d->m_deviceAccess.deviceId : deviceId;
     access.scorekeeperName = name.isEmpty() ? QStringLiteral("Scorer Tablet") : name;
     access.assignedLanePairs = scope.lanePairs;
     access.assignedLanes = scope.lanes;
-    m_deviceAccess = access;
-    m_settings.adminPin = access.adminPin;
-    m_kioskUnlocked = false;
-    upsertCurrentDeviceRecord();
+    d->m_deviceAccess = access;
+    d->m_settings.adminPin = access.adminPin;
+    d->m_kioskUnlocked = false;
+    d->upsertCurrentDeviceRecord();
 
     Json payload = Json::object();
-    payload["deviceId"] = m_deviceAccess.deviceId;
-    payload.update(deviceFieldsPayload(m_deviceAccess.scorekeeperName, m_deviceAccess.mode,
-                                       m_deviceAccess.assignedLanePairs, m_deviceAccess.assignedLanes));
+    payload["deviceId"] = d->m_deviceAccess.deviceId;
+    payload.update(deviceFieldsPayload(d->m_deviceAccess.scorekeeperName, d->m_deviceAccess.mode,
+                                       d->m_deviceAccess.assignedLanePairs, d->m_deviceAccess.assignedLanes));
     SyncMutation mutation =
-        buildMutation(ChangeAction::updateAccess, ChangeScope::device, m_deviceAccess.deviceId, payload);
-    co_await commit(std::move(mutation));
+        d->buildMutation(ChangeAction::updateAccess, ChangeScope::device, d->m_deviceAccess.deviceId, payload);
+    co_await d->commit(std::move(mutation));
 }
 
 // ---- Lanes of devices and their texts ------------------------------------------
@@ -174,31 +174,31 @@ QList<AppStore::LaneSharing> AppStore::scorerDevicesSharingLanes(const QString& 
 {
     QList<LaneSharing> sharing;
     for (lanes::SharedLanes& entry :
-         lanes::scorerDevicesSharingLanes(m_club, deviceList(m_devices), deviceId, lanePairs, lanes))
+         lanes::scorerDevicesSharingLanes(d->m_club, deviceList(d->m_devices), deviceId, lanePairs, lanes))
         sharing.append({std::move(entry.device), std::move(entry.lanes)});
     return sharing;
 }
 
 QList<int> AppStore::lanesForScope(const QList<int>& lanePairs, const QList<int>& lanes) const
 {
-    return lanes::lanesForScope(m_club, lanePairs, lanes);
+    return lanes::lanesForScope(d->m_club, lanePairs, lanes);
 }
 
 QString AppStore::laneNumbersLabel(const QList<int>& lanes) { return lanes::laneNumbersLabel(lanes); }
 
 std::optional<QString> AppStore::deviceLaneOverlapNote(const ClubDevice& device) const
 {
-    return lanes::deviceLaneOverlapNote(m_club, deviceList(m_devices), device);
+    return lanes::deviceLaneOverlapNote(d->m_club, deviceList(d->m_devices), device);
 }
 
 QString AppStore::deviceLaneScopeLabel(const ClubDevice& device) const
 {
-    return lanes::deviceLaneScopeLabel(m_club, device);
+    return lanes::deviceLaneScopeLabel(d->m_club, device);
 }
 
 QString AppStore::assignedLaneScopeLabel(const DeviceAccessConfig& access) const
 {
-    return lanes::scorerLaneScopeLabel(m_club, access.assignedLanePairs, access.assignedLanes);
+    return lanes::scorerLaneScopeLabel(d->m_club, access.assignedLanePairs, access.assignedLanes);
 }
 
 } // namespace velmora

@@ -1,7 +1,7 @@
 // Change records: what every command hands to commit(), with the entity it
 // changed attached; stamping a single-lane scorecard's parts before it leaves
 // the device; and resending this device's newer parts to a peer.
-#include "state/app_store.h"
+#include "state/app_store_private.h"
 
 #include <QPointer>
 
@@ -14,8 +14,8 @@
 
 namespace velmora {
 
-SyncMutation AppStore::buildMutation(ChangeAction action, ChangeScope scope, const std::optional<QString>& entityId,
-                                     const Json& payload)
+SyncMutation AppStorePrivate::buildMutation(ChangeAction action, ChangeScope scope,
+                                            const std::optional<QString>& entityId, const Json& payload)
 {
     Json body = payload.is_object() ? deepCloneMap(payload) : Json::object();
     const auto kind = changeKindOf(changeScopeName(scope), changeActionName(action));
@@ -45,7 +45,7 @@ SyncMutation AppStore::buildMutation(ChangeAction action, ChangeScope scope, con
         }
         if (found->second.scorecardModeAtStart == ScorecardMode::single) {
             const LeagueMatch& current = found->second;
-            const QList<int> lanes = accessibleLanes();
+            const QList<int> lanes = q->accessibleLanes();
             const MatchPartWriteRule mayWrite = [this, &lanes, &current](const QString& key) {
                 return match_writes::canWriteMatchPart(m_club, m_deviceAccess, lanes, current, key);
             };
@@ -65,12 +65,12 @@ SyncMutation AppStore::buildMutation(ChangeAction action, ChangeScope scope, con
     return storeChangeRecord(action, scope, entityId, std::move(body), m_nextGeneratedId);
 }
 
-bool AppStore::canWriteMatchPart(const LeagueMatch& match, const QString& partKey) const
+bool AppStorePrivate::canWriteMatchPart(const LeagueMatch& match, const QString& partKey) const
 {
-    return match_writes::canWriteMatchPart(m_club, m_deviceAccess, accessibleLanes(), match, partKey);
+    return match_writes::canWriteMatchPart(m_club, m_deviceAccess, q->accessibleLanes(), match, partKey);
 }
 
-void AppStore::resendMatchParts(const QString& matchId)
+void AppStorePrivate::resendMatchParts(const QString& matchId)
 {
     if (m_resendingMatchIds.contains(matchId))
         return;
@@ -93,9 +93,9 @@ void AppStore::resendMatchParts(const QString& matchId)
             }
         }
         if (self)
-            self->m_resendingMatchIds.remove(id);
+            self->d->m_resendingMatchIds.remove(id);
     };
-    startDetached({}, send(QPointer<AppStore>(this), m_clubTransport, std::move(record), matchId),
+    startDetached({}, send(QPointer<AppStore>(q), m_clubTransport, std::move(record), matchId),
                   QStringLiteral("resendMatchParts"));
 }
 

@@ -1,6 +1,6 @@
 // League-night quick start: busy lanes and teams, startable assignments, the
 // automatic lineups and the start of the night's matches.
-#include "state/app_store.h"
+#include "state/app_store_private.h"
 
 #include "models/errors.h"
 #include "state/quick_start_rules.h"
@@ -25,7 +25,7 @@ QList<DateTime> playableDatesOf(const League& league)
 
 QCoro::Task<int> AppStore::quickStartLeagueMatches(League league, DateTime date)
 {
-    requireWritable();
+    d->requireWritable();
     // Taken once; each started match adds its teams and pair.
     QSet<QString> busyTeams = teamsInActiveMatches();
     QSet<int> busyLanePairs = lanePairsInActiveMatches();
@@ -33,12 +33,12 @@ QCoro::Task<int> AppStore::quickStartLeagueMatches(League league, DateTime date)
     int started = 0;
     const QList<LaneAssignment> assignments = assignmentsForDate(league, date);
     for (const LaneAssignment& assignment : assignments) {
-        if (!isLaneAssignmentStartable(assignment, busyLanePairs, busyTeams, date, league))
+        if (!d->isLaneAssignmentStartable(assignment, busyLanePairs, busyTeams, date, league))
             continue;
         const QString team1Id = *assignment.team1Id;
         const QString team2Id = *assignment.team2Id;
-        QList<MatchLineupSlot> team1Slots = buildAutoLineup(league, playersForTeam(team1Id), baseScore);
-        QList<MatchLineupSlot> team2Slots = buildAutoLineup(league, playersForTeam(team2Id), baseScore);
+        QList<MatchLineupSlot> team1Slots = d->buildAutoLineup(league, playersForTeam(team1Id), baseScore);
+        QList<MatchLineupSlot> team2Slots = d->buildAutoLineup(league, playersForTeam(team2Id), baseScore);
         QCoro::Task<std::optional<LeagueMatch>> creating =
             createMatch(date, assignment.lanePair, league.id, MatchType::league, team1Id, std::move(team1Slots),
                         team2Id, std::move(team2Slots));
@@ -50,7 +50,7 @@ QCoro::Task<int> AppStore::quickStartLeagueMatches(League league, DateTime date)
         busyLanePairs.insert(assignment.lanePair);
         ++started;
     }
-    notifyListeners();
+    d->notifyListeners();
     co_return started;
 }
 
@@ -60,7 +60,7 @@ QList<LaneAssignment> AppStore::startableAssignmentsForDate(const League& league
     const QSet<int> busyLanePairs = lanePairsInActiveMatches();
     QList<LaneAssignment> startable;
     for (const LaneAssignment& assignment : assignmentsForDate(league, date))
-        if (isLaneAssignmentStartable(assignment, busyLanePairs, busyTeams, date, league))
+        if (d->isLaneAssignmentStartable(assignment, busyLanePairs, busyTeams, date, league))
             startable.append(assignment);
     return startable;
 }
@@ -90,29 +90,32 @@ std::optional<DateTime> AppStore::recommendedQuickStartDateForLeague(const Leagu
     return quickstart::recommendedDate(playableDatesOf(league), league.currentWeek, now());
 }
 
-QSet<int> AppStore::lanePairsInActiveMatches() const { return quickstart::lanePairsInLiveMatches(refsOf(m_matches)); }
+QSet<int> AppStore::lanePairsInActiveMatches() const
+{
+    return quickstart::lanePairsInLiveMatches(refsOf(d->m_matches));
+}
 
-QSet<QString> AppStore::teamsInActiveMatches() const { return quickstart::teamsInLiveMatches(refsOf(m_matches)); }
+QSet<QString> AppStore::teamsInActiveMatches() const { return quickstart::teamsInLiveMatches(refsOf(d->m_matches)); }
 
 QSet<int> AppStore::lanesInActiveMatches() const { return quickstart::lanesOfPairs(lanePairsInActiveMatches()); }
 
-bool AppStore::isLaneAssignmentStartable(const LaneAssignment& assignment, const QSet<int>& busyLanePairs,
-                                         const QSet<QString>& busyTeams, const DateTime& date,
-                                         const League& league) const
+bool AppStorePrivate::isLaneAssignmentStartable(const LaneAssignment& assignment, const QSet<int>& busyLanePairs,
+                                                const QSet<QString>& busyTeams, const DateTime& date,
+                                                const League& league) const
 {
     return quickstart::isLaneAssignmentStartable(
-        assignment, busyLanePairs, busyTeams, [this](int pair) { return canAccessLanePair(pair); },
+        assignment, busyLanePairs, busyTeams, [this](int pair) { return q->canAccessLanePair(pair); },
         [&](int pair) { return hasExistingLeagueMatchForDateAndPair(date, pair, league.id); });
 }
 
-QList<MatchLineupSlot> AppStore::buildAutoLineup(const League& league, const QList<Player>& bowlers,
-                                                 int baseAbsenteeScore) const
+QList<MatchLineupSlot> AppStorePrivate::buildAutoLineup(const League& league, const QList<Player>& bowlers,
+                                                        int baseAbsenteeScore) const
 {
     return quickstart::buildAutoLineup(league, bowlers, baseAbsenteeScore);
 }
 
-std::optional<QString> AppStore::scheduledMatchupIdForContext(const DateTime& date, int lanePair,
-                                                              const std::optional<QString>& leagueId) const
+std::optional<QString> AppStorePrivate::scheduledMatchupIdForContext(const DateTime& date, int lanePair,
+                                                                     const std::optional<QString>& leagueId) const
 {
     if (!leagueId)
         return std::nullopt;
@@ -120,7 +123,8 @@ std::optional<QString> AppStore::scheduledMatchupIdForContext(const DateTime& da
     return m_matchups.contains(id) ? std::optional<QString>(id) : std::nullopt;
 }
 
-bool AppStore::hasExistingLeagueMatchForDateAndPair(const DateTime& date, int lanePair, const QString& leagueId) const
+bool AppStorePrivate::hasExistingLeagueMatchForDateAndPair(const DateTime& date, int lanePair,
+                                                           const QString& leagueId) const
 {
     return linkedMatchForScheduledMatchup(date, lanePair, leagueId).has_value();
 }

@@ -1,6 +1,6 @@
 // Teams, bowlers and memberships: the roster commands with the lock while a
 // team plays, the derived roster fields and the bowler lists.
-#include "state/app_store.h"
+#include "state/app_store_private.h"
 
 #include <algorithm>
 
@@ -25,79 +25,79 @@ void sortPlayers(QList<Player>& players)
 
 QCoro::Task<> AppStore::saveTeam(QString leagueId, QString name, std::optional<QString> teamId)
 {
-    requireWritable();
-    auto league = m_leagues.find(leagueId);
-    if (league == m_leagues.end())
+    d->requireWritable();
+    auto league = d->m_leagues.find(leagueId);
+    if (league == d->m_leagues.end())
         co_return;
     QString entityId;
     ChangeAction action = ChangeAction::create;
     if (teamId) {
         if (isTeamRosterLocked(*teamId))
             co_return;
-        auto stored = m_teams.find(*teamId);
-        if (stored == m_teams.end())
+        auto stored = d->m_teams.find(*teamId);
+        if (stored == d->m_teams.end())
             throw ArgumentError(QStringLiteral("No team with this id"), *teamId);
         Team renamed = stored->second;
         renamed.name = trimText(name);
-        m_teams.insert_or_assign(stored->first, std::move(renamed));
+        d->m_teams.insert_or_assign(stored->first, std::move(renamed));
         entityId = *teamId;
         action = ChangeAction::update;
     } else {
         League updated = league->second;
         Team team;
-        team.id = createId(QStringLiteral("team"));
+        team.id = d->createId(QStringLiteral("team"));
         team.name = trimText(name);
         team.leagueId = leagueId;
         team.teamNumber = updated.teamNumberSequence;
         team.createdAt = encodeDate(now());
-        m_teams.insert_or_assign(team.id, team);
+        d->m_teams.insert_or_assign(team.id, team);
         updated.teamIds.append(team.id);
         updated.teamNumberSequence += 1;
-        m_leagues.insert_or_assign(leagueId, std::move(updated));
+        d->m_leagues.insert_or_assign(leagueId, std::move(updated));
         entityId = team.id;
     }
-    refreshScheduledMatchupsForLeague(leagueId);
+    d->refreshScheduledMatchupsForLeague(leagueId);
 
     Json payload = Json::object();
     payload["leagueId"] = leagueId;
-    co_await commit(buildMutation(action, ChangeScope::team, entityId, payload));
+    co_await d->commit(d->buildMutation(action, ChangeScope::team, entityId, payload));
 }
 
 QCoro::Task<> AppStore::setCaptain(QString teamId, std::optional<QString> playerId)
 {
-    requireWritable();
-    auto team = m_teams.find(teamId);
-    if (team == m_teams.end())
+    d->requireWritable();
+    auto team = d->m_teams.find(teamId);
+    if (team == d->m_teams.end())
         co_return;
     // Not checked here: the next refresh drops a captain who is not an
     // active bowler on the team.
     Team updated = team->second;
     updated.captainId = playerId;
-    m_teams.insert_or_assign(team->first, std::move(updated));
+    d->m_teams.insert_or_assign(team->first, std::move(updated));
 
     Json payload = Json::object();
     payload["captainId"] = optionalTextJson(playerId);
-    co_await commit(buildMutation(ChangeAction::setCaptain, ChangeScope::team, teamId, payload));
+    co_await d->commit(d->buildMutation(ChangeAction::setCaptain, ChangeScope::team, teamId, payload));
 }
 
 QCoro::Task<> AppStore::addExistingPlayerToTeam(QString playerId, QString teamId, bool adminOverride)
 {
-    requireWritable();
-    if (!m_players.contains(playerId))
+    d->requireWritable();
+    if (!d->m_players.contains(playerId))
         co_return;
     if (isTeamRosterLocked(teamId) && !adminOverride)
         co_return;
-    activateMembershipForTeam(playerId, teamId);
+    d->activateMembershipForTeam(playerId, teamId);
 
     Json payload = Json::object();
     payload["teamId"] = teamId;
-    co_await commit(buildMutation(ChangeAction::assignTeam, ChangeScope::player, playerId, payload));
+    co_await d->commit(d->buildMutation(ChangeAction::assignTeam, ChangeScope::player, playerId, payload));
 }
 
 QCoro::Task<> AppStore::removePlayerFromTeam(QString playerId, QString teamId, bool adminOverride)
 {
-    requireWritable();
-    if (!m_players.contains(playerId) || !m_teams.contains(teamId))
+    d->requireWritable();
+    if (!d->m_players.contains(playerId) || !d->m_teams.contains(teamId))
         co_return;
     const std::optional<TeamMembership> membership = activeMembershipForPlayerOnTeam(playerId, teamId);
     if (!membership)
@@ -108,25 +108,25 @@ QCoro::Task<> AppStore::removePlayerFromTeam(QString playerId, QString teamId, b
     TeamMembership ended = *membership;
     ended.isActive = false;
     ended.endedAt = encodeDate(now());
-    m_memberships.insert_or_assign(ended.id, ended);
-    auto team = m_teams.find(teamId);
+    d->m_memberships.insert_or_assign(ended.id, ended);
+    auto team = d->m_teams.find(teamId);
     if (team->second.captainId == playerId) {
         Team updated = team->second;
         updated.captainId.reset();
-        m_teams.insert_or_assign(team->first, std::move(updated));
+        d->m_teams.insert_or_assign(team->first, std::move(updated));
     }
-    refreshMembershipDerivedState();
+    d->refreshMembershipDerivedState();
 
     Json payload = Json::object();
     payload["teamId"] = teamId;
     payload["membershipId"] = ended.id;
-    co_await commit(buildMutation(ChangeAction::removeTeam, ChangeScope::player, playerId, payload));
+    co_await d->commit(d->buildMutation(ChangeAction::removeTeam, ChangeScope::player, playerId, payload));
 }
 
 QCoro::Task<> AppStore::savePlayer(PlayerFields fields)
 {
-    requireWritable();
-    const bool namesStoredTeam = fields.teamId && m_teams.contains(*fields.teamId);
+    d->requireWritable();
+    const bool namesStoredTeam = fields.teamId && d->m_teams.contains(*fields.teamId);
     if (namesStoredTeam && isTeamRosterLocked(*fields.teamId) && !fields.adminOverride)
         co_return;
 
@@ -142,27 +142,27 @@ QCoro::Task<> AppStore::savePlayer(PlayerFields fields)
     const QString signupText = trimText(fields.signupDate);
     const DateTime signupDay = signupText.isEmpty() ? now() : parseDate(signupText).toLocal();
     const QString signupDate = encodeDate(signupDay.startOfDay());
-    if (fields.playerId && !m_players.contains(*fields.playerId))
+    if (fields.playerId && !d->m_players.contains(*fields.playerId))
         throw ArgumentError(QStringLiteral("No bowler with this id"), *fields.playerId);
 
     QString id;
     if (!fields.playerId) {
         Player player = input;
-        player.id = createPlayerId();
+        player.id = d->createPlayerId();
         player.sex = fields.sex;
         player.signupDate = signupDate;
         player.teamId = fields.teamId;
         player.isActive = true;
         player.createdAt = encodeDate(now());
-        m_players.insert_or_assign(player.id, player);
+        d->m_players.insert_or_assign(player.id, player);
         id = player.id;
         if (namesStoredTeam)
-            activateMembershipForTeam(id, *fields.teamId);
+            d->activateMembershipForTeam(id, *fields.teamId);
         else
-            refreshMembershipDerivedState();
+            d->refreshMembershipDerivedState();
     } else {
         id = *fields.playerId;
-        auto stored = m_players.find(id);
+        auto stored = d->m_players.find(id);
         Player player = stored->second;
         player.firstName = input.firstName;
         player.lastName = input.lastName;
@@ -171,52 +171,52 @@ QCoro::Task<> AppStore::savePlayer(PlayerFields fields)
         player.email = input.email;
         player.sex = fields.sex;
         player.signupDate = signupDate;
-        m_players.insert_or_assign(stored->first, std::move(player));
-        refreshMembershipDerivedState();
+        d->m_players.insert_or_assign(stored->first, std::move(player));
+        d->refreshMembershipDerivedState();
     }
 
     Json payload = Json::object();
     payload["teamId"] = optionalTextJson(fields.teamId);
-    co_await commit(
-        buildMutation(fields.playerId ? ChangeAction::update : ChangeAction::create, ChangeScope::player, id, payload));
+    co_await d->commit(d->buildMutation(fields.playerId ? ChangeAction::update : ChangeAction::create,
+                                        ChangeScope::player, id, payload));
 }
 
 QCoro::Task<> AppStore::deactivatePlayer(QString playerId)
 {
-    requireWritable();
-    auto player = m_players.find(playerId);
-    if (player == m_players.end())
+    d->requireWritable();
+    auto player = d->m_players.find(playerId);
+    if (player == d->m_players.end())
         co_return;
     Player updated = player->second;
     updated.isActive = false;
-    m_players.insert_or_assign(player->first, std::move(updated));
-    for (auto it = m_teams.begin(); it != m_teams.end(); ++it) {
+    d->m_players.insert_or_assign(player->first, std::move(updated));
+    for (auto it = d->m_teams.begin(); it != d->m_teams.end(); ++it) {
         if (it->second.captainId != playerId)
             continue;
         Team team = it->second;
         team.captainId.reset();
-        m_teams.insert_or_assign(it->first, std::move(team));
+        d->m_teams.insert_or_assign(it->first, std::move(team));
     }
-    refreshMembershipDerivedState();
-    co_await commit(buildMutation(ChangeAction::deactivate, ChangeScope::player, playerId));
+    d->refreshMembershipDerivedState();
+    co_await d->commit(d->buildMutation(ChangeAction::deactivate, ChangeScope::player, playerId));
 }
 
 QCoro::Task<> AppStore::reactivatePlayer(QString playerId)
 {
-    requireWritable();
-    auto player = m_players.find(playerId);
-    if (player == m_players.end())
+    d->requireWritable();
+    auto player = d->m_players.find(playerId);
+    if (player == d->m_players.end())
         co_return;
     Player updated = player->second;
     updated.isActive = true;
-    m_players.insert_or_assign(player->first, std::move(updated));
-    refreshMembershipDerivedState();
-    co_await commit(buildMutation(ChangeAction::reactivate, ChangeScope::player, playerId));
+    d->m_players.insert_or_assign(player->first, std::move(updated));
+    d->refreshMembershipDerivedState();
+    co_await d->commit(d->buildMutation(ChangeAction::reactivate, ChangeScope::player, playerId));
 }
 
 // ---- Steps ---------------------------------------------------------------------
 
-void AppStore::activateMembershipForTeam(const QString& playerId, const QString& teamId)
+void AppStorePrivate::activateMembershipForTeam(const QString& playerId, const QString& teamId)
 {
     auto team = m_teams.find(teamId);
     if (team == m_teams.end() || !m_players.contains(playerId))
@@ -269,24 +269,25 @@ void AppStore::activateMembershipForTeam(const QString& playerId, const QString&
     refreshMembershipDerivedState();
 }
 
-QString AppStore::createPlayerId()
+QString AppStorePrivate::createPlayerId()
 {
     const QString id = roster_rules::playerIdForSequence(m_nextPlayerSequence);
     ++m_nextPlayerSequence;
     return id;
 }
 
-bool AppStore::compareMemberships(const TeamMembership& a, const TeamMembership& b) const
+bool AppStorePrivate::compareMemberships(const TeamMembership& a, const TeamMembership& b) const
 {
     const auto keyOf = [this](const TeamMembership& m) {
         auto team = m_teams.find(m.teamId);
-        return roster_rules::MembershipOrderKey{m.isActive, leagueName(m.leagueId),
+        return roster_rules::MembershipOrderKey{m.isActive, q->leagueName(m.leagueId),
                                                 team == m_teams.end() ? 0 : team->second.teamNumber, m.createdAt};
     };
     return roster_rules::membershipOrderLess(keyOf(a), keyOf(b));
 }
 
-bool AppStore::playerIsInProgressMatch(const QString& playerId, const std::optional<QString>& ignoredMatchId) const
+bool AppStorePrivate::playerIsInProgressMatch(const QString& playerId,
+                                              const std::optional<QString>& ignoredMatchId) const
 {
     for (const auto& [id, match] : m_matches) {
         if (match.status != MatchStatus::inProgress || (ignoredMatchId && id == *ignoredMatchId))
@@ -299,7 +300,7 @@ bool AppStore::playerIsInProgressMatch(const QString& playerId, const std::optio
     return false;
 }
 
-void AppStore::refreshMembershipDerivedState()
+void AppStorePrivate::refreshMembershipDerivedState()
 {
     RecordMap<TeamMembership> kept;
     QHash<QString, QStringList> playerIdsByTeam;
@@ -337,7 +338,7 @@ void AppStore::refreshMembershipDerivedState()
     for (auto it = m_teams.begin(); it != m_teams.end(); ++it) {
         QStringList ids = playerIdsByTeam.value(it->first);
         std::stable_sort(ids.begin(), ids.end(),
-                         [this](const QString& a, const QString& b) { return playerName(a) < playerName(b); });
+                         [this](const QString& a, const QString& b) { return q->playerName(a) < q->playerName(b); });
         std::optional<QString> captain = it->second.captainId;
         if (captain) {
             auto player = m_players.find(*captain);
@@ -357,8 +358,8 @@ void AppStore::refreshMembershipDerivedState()
 QList<Team> AppStore::teams() const
 {
     QList<Team> all;
-    all.reserve(qsizetype(m_teams.size()));
-    for (const auto& [id, team] : m_teams)
+    all.reserve(qsizetype(d->m_teams.size()));
+    for (const auto& [id, team] : d->m_teams)
         all.append(team);
     std::stable_sort(all.begin(), all.end(), [](const Team& a, const Team& b) {
         if (a.leagueId != b.leagueId)
@@ -371,7 +372,7 @@ QList<Team> AppStore::teams() const
 QList<Team> AppStore::teamsForLeague(const QString& leagueId) const
 {
     QList<Team> out;
-    for (const auto& [id, team] : m_teams)
+    for (const auto& [id, team] : d->m_teams)
         if (team.leagueId == leagueId)
             out.append(team);
     std::stable_sort(out.begin(), out.end(),
@@ -383,14 +384,14 @@ std::optional<Team> AppStore::teamById(const std::optional<QString>& teamId) con
 {
     if (!teamId)
         return std::nullopt;
-    auto it = m_teams.find(*teamId);
-    return it == m_teams.end() ? std::nullopt : std::optional<Team>(it->second);
+    auto it = d->m_teams.find(*teamId);
+    return it == d->m_teams.end() ? std::nullopt : std::optional<Team>(it->second);
 }
 
 QString AppStore::teamName(const std::optional<QString>& teamId) const
 {
-    auto team = teamId ? m_teams.find(*teamId) : m_teams.end();
-    return team == m_teams.end() ? QStringLiteral("Unassigned") : team->second.name;
+    auto team = teamId ? d->m_teams.find(*teamId) : d->m_teams.end();
+    return team == d->m_teams.end() ? QStringLiteral("Unassigned") : team->second.name;
 }
 
 QString AppStore::matchTeamName(const LeagueMatch& match, const QString& teamId) const
@@ -405,8 +406,8 @@ QString AppStore::matchTeamName(const LeagueMatch& match, const QString& teamId)
 QList<Player> AppStore::players() const
 {
     QList<Player> all;
-    all.reserve(qsizetype(m_players.size()));
-    for (const auto& [id, player] : m_players)
+    all.reserve(qsizetype(d->m_players.size()));
+    for (const auto& [id, player] : d->m_players)
         all.append(player);
     sortPlayers(all);
     return all;
@@ -416,15 +417,15 @@ std::optional<Player> AppStore::playerById(const std::optional<QString>& playerI
 {
     if (!playerId)
         return std::nullopt;
-    auto it = m_players.find(*playerId);
-    return it == m_players.end() ? std::nullopt : std::optional<Player>(it->second);
+    auto it = d->m_players.find(*playerId);
+    return it == d->m_players.end() ? std::nullopt : std::optional<Player>(it->second);
 }
 
 QString AppStore::playerName(const std::optional<QString>& playerId) const
 {
     if (playerId) {
-        auto it = m_players.find(*playerId);
-        if (it != m_players.end())
+        auto it = d->m_players.find(*playerId);
+        if (it != d->m_players.end())
             return it->second.name();
     }
     return QStringLiteral("Unknown bowler");
@@ -433,40 +434,40 @@ QString AppStore::playerName(const std::optional<QString>& playerId) const
 QList<TeamMembership> AppStore::memberships() const
 {
     QList<TeamMembership> all;
-    all.reserve(qsizetype(m_memberships.size()));
-    for (const auto& [id, membership] : m_memberships)
+    all.reserve(qsizetype(d->m_memberships.size()));
+    for (const auto& [id, membership] : d->m_memberships)
         all.append(membership);
     std::stable_sort(all.begin(), all.end(),
-                     [this](const TeamMembership& a, const TeamMembership& b) { return compareMemberships(a, b); });
+                     [this](const TeamMembership& a, const TeamMembership& b) { return d->compareMemberships(a, b); });
     return all;
 }
 
 QList<TeamMembership> AppStore::membershipsForTeam(const QString& teamId) const
 {
     QList<TeamMembership> out;
-    for (const auto& [id, membership] : m_memberships)
+    for (const auto& [id, membership] : d->m_memberships)
         if (membership.isActive && membership.teamId == teamId)
             out.append(membership);
     std::stable_sort(out.begin(), out.end(),
-                     [this](const TeamMembership& a, const TeamMembership& b) { return compareMemberships(a, b); });
+                     [this](const TeamMembership& a, const TeamMembership& b) { return d->compareMemberships(a, b); });
     return out;
 }
 
 QList<TeamMembership> AppStore::membershipsForPlayer(const QString& playerId) const
 {
     QList<TeamMembership> out;
-    for (const auto& [id, membership] : m_memberships)
+    for (const auto& [id, membership] : d->m_memberships)
         if (membership.isActive && membership.playerId == playerId)
             out.append(membership);
     std::stable_sort(out.begin(), out.end(),
-                     [this](const TeamMembership& a, const TeamMembership& b) { return compareMemberships(a, b); });
+                     [this](const TeamMembership& a, const TeamMembership& b) { return d->compareMemberships(a, b); });
     return out;
 }
 
 std::optional<TeamMembership> AppStore::activeMembershipForPlayerOnTeam(const QString& playerId,
                                                                         const QString& teamId) const
 {
-    for (const auto& [id, membership] : m_memberships)
+    for (const auto& [id, membership] : d->m_memberships)
         if (membership.isActive && membership.playerId == playerId && membership.teamId == teamId)
             return membership;
     return std::nullopt;
@@ -475,7 +476,7 @@ std::optional<TeamMembership> AppStore::activeMembershipForPlayerOnTeam(const QS
 std::optional<TeamMembership> AppStore::activeMembershipForPlayerInLeague(const QString& playerId,
                                                                           const QString& leagueId) const
 {
-    for (const auto& [id, membership] : m_memberships)
+    for (const auto& [id, membership] : d->m_memberships)
         if (membership.isActive && membership.playerId == playerId && membership.leagueId == leagueId)
             return membership;
     return std::nullopt;
@@ -484,11 +485,11 @@ std::optional<TeamMembership> AppStore::activeMembershipForPlayerInLeague(const 
 QList<Player> AppStore::playersForTeam(const QString& teamId, bool includeInactive) const
 {
     QSet<QString> onTeam;
-    for (const auto& [id, membership] : m_memberships)
+    for (const auto& [id, membership] : d->m_memberships)
         if (membership.isActive && membership.teamId == teamId)
             onTeam.insert(membership.playerId);
     QList<Player> out;
-    for (const auto& [id, player] : m_players)
+    for (const auto& [id, player] : d->m_players)
         if (onTeam.contains(id) && (includeInactive || player.isActive))
             out.append(player);
     sortPlayers(out);
@@ -497,10 +498,10 @@ QList<Player> AppStore::playersForTeam(const QString& teamId, bool includeInacti
 
 QList<Player> AppStore::assignablePlayersForTeam(const QString& teamId) const
 {
-    if (!m_teams.contains(teamId))
+    if (!d->m_teams.contains(teamId))
         return {};
     QList<Player> out;
-    for (const auto& [id, player] : m_players)
+    for (const auto& [id, player] : d->m_players)
         if (player.isActive && !activeMembershipForPlayerOnTeam(id, teamId))
             out.append(player);
     sortPlayers(out);
@@ -518,7 +519,7 @@ QList<Player> AppStore::availableMatchPlayersForTeam(const QString& teamId, cons
     }
     QList<Player> out;
     for (const Player& player : playersForTeam(teamId))
-        if (!excluded.contains(player.id) && !playerIsInProgressMatch(player.id, excludingMatchId))
+        if (!excluded.contains(player.id) && !d->playerIsInProgressMatch(player.id, excludingMatchId))
             out.append(player);
     QSet<QString> rosterAndExcluded = excluded;
     for (const Player& player : out)
@@ -531,14 +532,14 @@ QList<Player> AppStore::availableSubstitutePlayersForTeam(const QString& teamId,
                                                           const QSet<QString>& excludedPlayerIds,
                                                           const std::optional<QString>& ignoredMatchId) const
 {
-    auto team = m_teams.find(teamId);
-    if (team == m_teams.end())
+    auto team = d->m_teams.find(teamId);
+    if (team == d->m_teams.end())
         return {};
     const QString leagueId = team->second.leagueId;
     QList<Player> out;
-    for (const auto& [id, player] : m_players) {
+    for (const auto& [id, player] : d->m_players) {
         if (!player.isActive || excludedPlayerIds.contains(id) || activeMembershipForPlayerInLeague(id, leagueId) ||
-            playerIsInProgressMatch(id, ignoredMatchId))
+            d->playerIsInProgressMatch(id, ignoredMatchId))
             continue;
         out.append(player);
     }
@@ -548,7 +549,7 @@ QList<Player> AppStore::availableSubstitutePlayersForTeam(const QString& teamId,
 
 bool AppStore::isTeamRosterLocked(const QString& teamId) const
 {
-    for (const auto& [id, match] : m_matches)
+    for (const auto& [id, match] : d->m_matches)
         if (match.status == MatchStatus::inProgress && (match.team1Id == teamId || match.team2Id == teamId))
             return true;
     return false;
@@ -565,7 +566,7 @@ QList<Player> AppStore::searchPlayers(const QString& query, bool includeInactive
 {
     const QString normalized = trimText(query).toLower();
     QList<Player> out;
-    for (const auto& [id, player] : m_players)
+    for (const auto& [id, player] : d->m_players)
         if ((player.isActive || includeInactive) && roster_rules::playerMatchesQuery(player, normalized))
             out.append(player);
     sortPlayers(out);

@@ -1,6 +1,6 @@
 // Scheduled matchups and lane assignments: the assignments of a league
 // night, the commands that change them, and the rebuilt matchup index.
-#include "state/app_store.h"
+#include "state/app_store_private.h"
 
 #include "models/record_support.h"
 #include "state/schedule_rules.h"
@@ -11,59 +11,59 @@ namespace velmora {
 
 QCoro::Task<> AppStore::saveLaneAssignments(QList<LaneAssignment> assignments, DateTime date, QString leagueId)
 {
-    requireWritable();
-    auto league = m_leagues.find(leagueId);
-    if (league == m_leagues.end())
+    d->requireWritable();
+    auto league = d->m_leagues.find(leagueId);
+    if (league == d->m_leagues.end())
         co_return;
     const QString day = dateOnly(date);
     League updated = league->second;
     // An empty list is kept as such: the night falls back to its computed round.
     updated.weeklyLaneAssignments = schedule::withSavedAssignments(updated.weeklyLaneAssignments, day, assignments);
-    m_leagues.insert_or_assign(league->first, std::move(updated));
-    refreshScheduledMatchupsForLeague(leagueId);
+    d->m_leagues.insert_or_assign(league->first, std::move(updated));
+    d->refreshScheduledMatchupsForLeague(leagueId);
 
     Json payload = Json::object();
     payload["date"] = day;
     payload["laneCount"] = int(assignments.size());
-    co_await commit(buildMutation(ChangeAction::saveLaneAssignments, ChangeScope::league, leagueId, payload));
+    co_await d->commit(d->buildMutation(ChangeAction::saveLaneAssignments, ChangeScope::league, leagueId, payload));
 }
 
 QCoro::Task<> AppStore::toggleHoliday(QString leagueId, DateTime date)
 {
-    requireWritable();
-    auto league = m_leagues.find(leagueId);
-    if (league == m_leagues.end())
+    d->requireWritable();
+    auto league = d->m_leagues.find(leagueId);
+    if (league == d->m_leagues.end())
         co_return;
     const QString day = dateOnly(date);
     League updated = league->second;
     updated.skipDates = schedule::toggledSkipDates(updated.skipDates, day);
-    m_leagues.insert_or_assign(league->first, std::move(updated));
-    refreshScheduledMatchupsForLeague(leagueId);
+    d->m_leagues.insert_or_assign(league->first, std::move(updated));
+    d->refreshScheduledMatchupsForLeague(leagueId);
 
     Json payload = Json::object();
     payload["date"] = day;
-    co_await commit(buildMutation(ChangeAction::toggleHoliday, ChangeScope::league, leagueId, payload));
+    co_await d->commit(d->buildMutation(ChangeAction::toggleHoliday, ChangeScope::league, leagueId, payload));
 }
 
 QCoro::Task<> AppStore::advanceWeek(QString leagueId)
 {
-    requireWritable();
-    auto league = m_leagues.find(leagueId);
-    if (league == m_leagues.end())
+    d->requireWritable();
+    auto league = d->m_leagues.find(leagueId);
+    if (league == d->m_leagues.end())
         co_return;
     League updated = league->second;
     updated.currentWeek = schedule::advancedWeek(updated.currentWeek, updated.totalWeeks);
     const int week = updated.currentWeek;
-    m_leagues.insert_or_assign(league->first, std::move(updated));
+    d->m_leagues.insert_or_assign(league->first, std::move(updated));
 
     Json payload = Json::object();
     payload["currentWeek"] = week;
-    co_await commit(buildMutation(ChangeAction::advanceWeek, ChangeScope::league, leagueId, payload));
+    co_await d->commit(d->buildMutation(ChangeAction::advanceWeek, ChangeScope::league, leagueId, payload));
 }
 
 // ---- Rebuild -------------------------------------------------------------------
 
-void AppStore::rebuildScheduledMatchups()
+void AppStorePrivate::rebuildScheduledMatchups()
 {
     schedule::MatchupRebuild rebuilt = schedule::rebuildMatchups(m_leagues, m_teams, m_matches);
     // Memory only: saved with the next snapshot, not stamped nor sent.
@@ -75,24 +75,24 @@ void AppStore::rebuildScheduledMatchups()
 }
 
 // The rebuild covers every league; a match without a league causes none.
-void AppStore::refreshScheduledMatchupsForLeague(const std::optional<QString>& leagueId)
+void AppStorePrivate::refreshScheduledMatchupsForLeague(const std::optional<QString>& leagueId)
 {
     if (leagueId && m_leagues.contains(*leagueId))
         rebuildScheduledMatchups();
 }
 
-QString AppStore::scheduledMatchupId(const DateTime& date, int lanePair, const QString& leagueId)
+QString AppStorePrivate::scheduledMatchupId(const DateTime& date, int lanePair, const QString& leagueId)
 {
     return schedule::scheduledMatchupId(date, lanePair, leagueId);
 }
 
-MatchupStatus AppStore::matchupStatusForMatch(const LeagueMatch& match)
+MatchupStatus AppStorePrivate::matchupStatusForMatch(const LeagueMatch& match)
 {
     return schedule::matchupStatusForMatch(match);
 }
 
-std::optional<LeagueMatch> AppStore::linkedMatchForScheduledMatchup(const DateTime& date, int lanePair,
-                                                                    const QString& leagueId) const
+std::optional<LeagueMatch> AppStorePrivate::linkedMatchForScheduledMatchup(const DateTime& date, int lanePair,
+                                                                           const QString& leagueId) const
 {
     return schedule::linkedMatch(m_matches, date, lanePair, leagueId);
 }
@@ -115,8 +115,8 @@ std::optional<LaneAssignment> AppStore::assignmentForDateAndPair(const League& l
 
 std::optional<LeagueMatchup> AppStore::matchupById(const QString& matchupId) const
 {
-    auto it = m_matchups.find(matchupId);
-    return it == m_matchups.end() ? std::nullopt : std::optional<LeagueMatchup>(it->second);
+    auto it = d->m_matchups.find(matchupId);
+    return it == d->m_matchups.end() ? std::nullopt : std::optional<LeagueMatchup>(it->second);
 }
 
 } // namespace velmora

@@ -1,6 +1,6 @@
 // The session host of the club network, the admin PIN with its lockout, and
 // a scorer tablet's admin unlock.
-#include "state/app_store.h"
+#include "state/app_store_private.h"
 
 #include "models/record_support.h"
 #include "state/admin_pin.h"
@@ -18,40 +18,40 @@ const QString kDemoClubId = QStringLiteral("demo-club");
 
 QCoro::Task<> AppStore::setSessionHost(QString deviceId)
 {
-    requireWritable();
-    if (m_devices.find(deviceId) == m_devices.end())
+    d->requireWritable();
+    if (d->m_devices.find(deviceId) == d->m_devices.end())
         co_return;
     const QString nowText = encodeDate(now());
-    const bool alreadyHost = normalizedSessionHostDeviceId() == trimText(deviceId);
-    const QString claimedAt = alreadyHost ? m_session.hostClaimedAt.value_or(nowText) : nowText;
-    m_session = ClubSession{deviceId, claimedAt, nowText};
+    const bool alreadyHost = d->normalizedSessionHostDeviceId() == trimText(deviceId);
+    const QString claimedAt = alreadyHost ? d->m_session.hostClaimedAt.value_or(nowText) : nowText;
+    d->m_session = ClubSession{deviceId, claimedAt, nowText};
 
     Json payload = Json::object();
     payload["hostDeviceId"] = deviceId;
-    SyncMutation mutation = buildMutation(alreadyHost ? ChangeAction::refreshHost : ChangeAction::setHost,
-                                          ChangeScope::session, deviceId, payload);
-    co_await commit(std::move(mutation));
+    SyncMutation mutation = d->buildMutation(alreadyHost ? ChangeAction::refreshHost : ChangeAction::setHost,
+                                             ChangeScope::session, deviceId, payload);
+    co_await d->commit(std::move(mutation));
 }
 
 QCoro::Task<> AppStore::clearSessionHost()
 {
-    requireWritable();
-    const std::optional<QString> formerHost = normalizedSessionHostDeviceId();
+    d->requireWritable();
+    const std::optional<QString> formerHost = d->normalizedSessionHostDeviceId();
     if (!formerHost)
         co_return;
-    m_session = ClubSession{std::nullopt, std::nullopt, encodeDate(now())};
+    d->m_session = ClubSession{std::nullopt, std::nullopt, encodeDate(now())};
 
-    SyncMutation mutation = buildMutation(ChangeAction::clearHost, ChangeScope::session, formerHost);
-    co_await commit(std::move(mutation));
+    SyncMutation mutation = d->buildMutation(ChangeAction::clearHost, ChangeScope::session, formerHost);
+    co_await d->commit(std::move(mutation));
 }
 
-bool AppStore::hasSessionHost() const { return normalizedSessionHostDeviceId().has_value(); }
+bool AppStore::hasSessionHost() const { return d->normalizedSessionHostDeviceId().has_value(); }
 
 bool AppStore::hasActiveLiveSession() const
 {
     if (hasSessionHost())
         return true;
-    for (const auto& [id, match] : m_matches)
+    for (const auto& [id, match] : d->m_matches)
         if (match.status == MatchStatus::inProgress)
             return true;
     return false;
@@ -59,17 +59,17 @@ bool AppStore::hasActiveLiveSession() const
 
 bool AppStore::isCurrentDeviceSessionHost() const
 {
-    const QString ownId = trimText(m_deviceAccess.deviceId);
-    return !ownId.isEmpty() && normalizedSessionHostDeviceId() == ownId;
+    const QString ownId = trimText(d->m_deviceAccess.deviceId);
+    return !ownId.isEmpty() && d->normalizedSessionHostDeviceId() == ownId;
 }
 
 std::optional<ClubDevice> AppStore::sessionHostDevice() const
 {
-    const std::optional<QString> hostId = normalizedSessionHostDeviceId();
+    const std::optional<QString> hostId = d->normalizedSessionHostDeviceId();
     if (!hostId)
         return std::nullopt;
-    const auto host = m_devices.find(*hostId);
-    if (host == m_devices.end())
+    const auto host = d->m_devices.find(*hostId);
+    if (host == d->m_devices.end())
         return std::nullopt;
     return host->second;
 }
@@ -86,14 +86,14 @@ QString AppStore::sessionHostLabel() const
 
 bool AppStore::matchesAdminPin(const QString& entered)
 {
-    pin::PinAttempts attempts{m_failedPinAttempts, m_pinLockedUntil};
-    const bool matched = pin::checkAdminPin(attempts, entered, m_settings.adminPin, now());
-    m_failedPinAttempts = attempts.failedAttempts;
-    m_pinLockedUntil = attempts.lockedUntil;
+    pin::PinAttempts attempts{d->m_failedPinAttempts, d->m_pinLockedUntil};
+    const bool matched = pin::checkAdminPin(attempts, entered, d->m_settings.adminPin, now());
+    d->m_failedPinAttempts = attempts.failedAttempts;
+    d->m_pinLockedUntil = attempts.lockedUntil;
     return matched;
 }
 
-bool AppStore::isPinLockedOut() const { return pin::isLockedOut({m_failedPinAttempts, m_pinLockedUntil}, now()); }
+bool AppStore::isPinLockedOut() const { return pin::isLockedOut({d->m_failedPinAttempts, d->m_pinLockedUntil}, now()); }
 
 QString AppStore::pinErrorText() const
 {
@@ -103,9 +103,9 @@ QString AppStore::pinErrorText() const
 
 bool AppStore::usesDefaultAdminPin() const
 {
-    if (m_club.id == kDemoClubId)
+    if (d->m_club.id == kDemoClubId)
         return false;
-    return m_settings.adminPin == ApplicationSettings::defaultAdminPin();
+    return d->m_settings.adminPin == ApplicationSettings::defaultAdminPin();
 }
 
 // ---- Admin unlock ------------------------------------------------------------
@@ -113,24 +113,27 @@ bool AppStore::usesDefaultAdminPin() const
 bool AppStore::unlockAdmin(const QString& entered)
 {
     const bool matched = matchesAdminPin(entered);
-    if (matched && m_deviceAccess.mode == DeviceMode::scorekeeper) {
-        m_kioskUnlocked = true;
-        notifyListeners();
+    if (matched && d->m_deviceAccess.mode == DeviceMode::scorekeeper) {
+        d->m_kioskUnlocked = true;
+        d->notifyListeners();
     }
     return matched;
 }
 
 void AppStore::lockToKiosk()
 {
-    if (m_deviceAccess.mode != DeviceMode::scorekeeper)
+    if (d->m_deviceAccess.mode != DeviceMode::scorekeeper)
         return;
-    m_kioskUnlocked = false;
-    notifyListeners();
+    d->m_kioskUnlocked = false;
+    d->notifyListeners();
 }
 
-bool AppStore::isAdminSession() const { return m_deviceAccess.mode != DeviceMode::scorekeeper; }
+bool AppStore::isAdminSession() const { return d->m_deviceAccess.mode != DeviceMode::scorekeeper; }
 
-bool AppStore::isKioskUnlocked() const { return m_deviceAccess.mode == DeviceMode::scorekeeper && m_kioskUnlocked; }
+bool AppStore::isKioskUnlocked() const
+{
+    return d->m_deviceAccess.mode == DeviceMode::scorekeeper && d->m_kioskUnlocked;
+}
 
 bool AppStore::canManageThisDevice() const { return isAdminSession() || isKioskUnlocked(); }
 

@@ -1,6 +1,6 @@
 // The club record, the application settings, the club branding and the TV
 // advertising settings as the user edits them.
-#include "state/app_store.h"
+#include "state/app_store_private.h"
 
 #include <utility>
 
@@ -22,99 +22,100 @@ const QString kSettingsPortsRefusal =
 
 QCoro::Task<> AppStore::saveClub(BowlingClub club)
 {
-    requireWritable();
-    const bool portChanged = settings_rules::clubServerPortChanged(m_club, club);
+    d->requireWritable();
+    const bool portChanged = settings_rules::clubServerPortChanged(d->m_club, club);
     if (portChanged && hasActiveLiveSession())
         throw StateError(kClubPortsRefusal);
 
-    m_club = settings_rules::clubForSave(club, m_club, m_settings, [] { return DevicePairing::newClubId(); });
+    d->m_club = settings_rules::clubForSave(club, d->m_club, d->m_settings, [] { return DevicePairing::newClubId(); });
     if (hasConfiguredClub())
-        m_hasCompletedWelcome = true;
-    m_deviceAccess = lanes::normalizeLaneScope(m_club, m_deviceAccess);
-    m_deviceAccess.tvDisplayPort = m_club.tvDisplayPort;
-    upsertCurrentDeviceRecord();
+        d->m_hasCompletedWelcome = true;
+    d->m_deviceAccess = lanes::normalizeLaneScope(d->m_club, d->m_deviceAccess);
+    d->m_deviceAccess.tvDisplayPort = d->m_club.tvDisplayPort;
+    d->upsertCurrentDeviceRecord();
 
-    SyncMutation mutation = buildMutation(ChangeAction::upsert, ChangeScope::club, m_club.id);
-    co_await commit(std::move(mutation));
+    SyncMutation mutation = d->buildMutation(ChangeAction::upsert, ChangeScope::club, d->m_club.id);
+    co_await d->commit(std::move(mutation));
 
     if (!portChanged)
         co_return;
     // The club is saved: a server or network that does not come back is
     // logged, never reported as a failed save.
-    co_await restartServicesAfterSave(QStringLiteral("saveClub"), true, true);
-    notifyListeners();
+    co_await d->restartServicesAfterSave(QStringLiteral("saveClub"), true, true);
+    d->notifyListeners();
 }
 
 QCoro::Task<> AppStore::saveApplicationSettings(ApplicationSettings settings)
 {
-    requireWritable();
+    d->requireWritable();
     const ApplicationSettings next = settings_rules::settingsForSave(std::move(settings));
-    const settings_rules::SettingsChanges changes = settings_rules::settingsChanges(m_settings, next);
+    const settings_rules::SettingsChanges changes = settings_rules::settingsChanges(d->m_settings, next);
     if (changes.anyPort() && hasActiveLiveSession())
         throw StateError(kSettingsPortsRefusal);
 
-    const ApplicationSettings previous = m_settings;
-    const BowlingClub previousClub = m_club;
-    const DeviceAccessConfig previousAccess = m_deviceAccess;
-    m_settings = next;
-    m_deviceAccess.adminPin = m_settings.adminPin;
-    m_deviceAccess.tvDisplayPort = m_settings.tvDisplayPort;
-    m_club.tvDisplayPort = m_settings.tvDisplayPort;
-    m_club.serverPort = m_settings.syncPort;
+    const ApplicationSettings previous = d->m_settings;
+    const BowlingClub previousClub = d->m_club;
+    const DeviceAccessConfig previousAccess = d->m_deviceAccess;
+    d->m_settings = next;
+    d->m_deviceAccess.adminPin = d->m_settings.adminPin;
+    d->m_deviceAccess.tvDisplayPort = d->m_settings.tvDisplayPort;
+    d->m_club.tvDisplayPort = d->m_settings.tvDisplayPort;
+    d->m_club.serverPort = d->m_settings.syncPort;
 
-    SyncMutation mutation = buildMutation(ChangeAction::updateSettings, ChangeScope::app, m_deviceAccess.deviceId,
-                                          m_settings.toJson());
+    SyncMutation mutation = d->buildMutation(ChangeAction::updateSettings, ChangeScope::app, d->m_deviceAccess.deviceId,
+                                             d->m_settings.toJson());
     // A save that did not reach the database leaves memory as it was, so
     // nothing shows or is sent later that the disk does not hold.
     try {
-        co_await commit(std::move(mutation));
+        co_await d->commit(std::move(mutation));
     } catch (...) {
-        m_settings = previous;
-        m_club = previousClub;
-        m_deviceAccess = previousAccess;
-        notifyListeners();
+        d->m_settings = previous;
+        d->m_club = previousClub;
+        d->m_deviceAccess = previousAccess;
+        d->notifyListeners();
         throw;
     }
 
     if (changes.tvDisplayPort)
-        co_await restartServicesAfterSave(QStringLiteral("saveApplicationSettings"), true, false);
+        co_await d->restartServicesAfterSave(QStringLiteral("saveApplicationSettings"), true, false);
     if (changes.tvDisplayPort || changes.idleLaneDisplays) {
-        std::function<QCoro::Task<>()> publish = [this]() { return publishLaneDisplayStates(); };
-        co_await runBestEffort(QStringLiteral("saveApplicationSettings publishLaneDisplayStates"), std::move(publish));
+        std::function<QCoro::Task<>()> publish = [this]() { return d->publishLaneDisplayStates(); };
+        co_await d->runBestEffort(QStringLiteral("saveApplicationSettings publishLaneDisplayStates"),
+                                  std::move(publish));
     }
     if (changes.syncPort)
-        co_await restartServicesAfterSave(QStringLiteral("saveApplicationSettings"), false, true);
+        co_await d->restartServicesAfterSave(QStringLiteral("saveApplicationSettings"), false, true);
 }
 
 QCoro::Task<> AppStore::saveClubBrandingSettings(ClubBrandingSettings branding)
 {
-    requireWritable();
-    ClubBrandingSettings previous = std::exchange(m_branding, std::move(branding));
+    d->requireWritable();
+    ClubBrandingSettings previous = std::exchange(d->m_branding, std::move(branding));
     try {
-        co_await commit();
+        co_await d->commit();
     } catch (...) {
-        m_branding = std::move(previous);
-        notifyListeners();
+        d->m_branding = std::move(previous);
+        d->notifyListeners();
         throw;
     }
 }
 
 QCoro::Task<> AppStore::saveTvAdSettings(TvAdSettings settings)
 {
-    requireWritable();
-    if (settings.folderPath.value_or(QString()) != m_tvAdSettings.folderPath.value_or(QString()))
-        m_tvAdLibrary->invalidateScan();
-    TvAdSettings previous = std::exchange(m_tvAdSettings, std::move(settings));
+    d->requireWritable();
+    if (settings.folderPath.value_or(QString()) != d->m_tvAdSettings.folderPath.value_or(QString()))
+        d->m_tvAdLibrary->invalidateScan();
+    TvAdSettings previous = std::exchange(d->m_tvAdSettings, std::move(settings));
     try {
-        co_await commit();
+        co_await d->commit();
     } catch (...) {
-        m_tvAdSettings = std::move(previous);
-        notifyListeners();
+        d->m_tvAdSettings = std::move(previous);
+        d->notifyListeners();
         throw;
     }
 }
 
-QCoro::Task<> AppStore::restartServicesAfterSave(QString label, bool tvDisplayServer, bool clubTransport)
+QCoro::Task<> AppStorePrivate::restartServicesAfterSave(QString label, bool tvDisplayServer, bool clubTransport)
 {
     if (tvDisplayServer) {
         try {

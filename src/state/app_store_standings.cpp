@@ -1,7 +1,7 @@
 // Standings and leaderboards: queries over the completed matches, walked from
 // pointers into the store's own records and kept in the board cache (see there
 // what each change forgets).
-#include "state/app_store.h"
+#include "state/app_store_private.h"
 
 #include "state/board_cache.h"
 #include "state/player_stats.h"
@@ -9,7 +9,7 @@
 
 namespace velmora {
 
-BoardCache& AppStore::boardCache() const
+BoardCache& AppStorePrivate::boardCache() const
 {
     if (!m_boardCache)
         m_boardCache = std::make_shared<BoardCache>();
@@ -19,42 +19,42 @@ BoardCache& AppStore::boardCache() const
 
 QList<StandingRow> AppStore::standingsForLeague(const QString& leagueId) const
 {
-    BoardCache& cache = boardCache();
+    BoardCache& cache = d->boardCache();
     QList<Team> teams = teamsForLeague(leagueId);
     const auto kept = cache.standings.constFind(leagueId);
     if (kept != cache.standings.constEnd() && kept->first == teams)
         return kept->second;
     QList<StandingRow> rows =
-        standings::leagueStandings(teams, playerstats::matchesForLeague(newestFirst(m_matches), leagueId));
+        standings::leagueStandings(teams, playerstats::matchesForLeague(newestFirst(d->m_matches), leagueId));
     cache.standings.insert(leagueId, {std::move(teams), rows});
     return rows;
 }
 
 LeagueLeaderboards AppStore::leagueLeaderboardsForLeague(const QString& leagueId) const
 {
-    BoardCache& cache = boardCache();
+    BoardCache& cache = d->boardCache();
     const auto kept = cache.leagueBoards.constFind(leagueId);
     if (kept != cache.leagueBoards.constEnd())
         return kept.value();
     LeagueLeaderboards boards = standings::leagueLeaderboards(
-        playerstats::matchesForLeague(newestFirst(m_matches), leagueId), m_teams, m_players);
+        playerstats::matchesForLeague(newestFirst(d->m_matches), leagueId), d->m_teams, d->m_players);
     cache.leagueBoards.insert(leagueId, boards);
     return boards;
 }
 
 QList<LeagueLeaderboardEntry> AppStore::lifetimePinfallLeaderboards() const
 {
-    return boardCache().lifetime(m_matches, m_teams, m_players).pinfall();
+    return d->boardCache().lifetime(d->m_matches, d->m_teams, d->m_players).pinfall();
 }
 
 PlayerLeaderboards AppStore::lifetimePlayerLeaderboards() const
 {
-    return boardCache().lifetime(m_matches, m_teams, m_players).boards();
+    return d->boardCache().lifetime(d->m_matches, d->m_teams, d->m_players).boards();
 }
 
 PlayerLifetimeStandings AppStore::lifetimeStandingsForPlayer(const QString& playerId) const
 {
-    return boardCache().lifetime(m_matches, m_teams, m_players).standingsFor(playerId);
+    return d->boardCache().lifetime(d->m_matches, d->m_teams, d->m_players).standingsFor(playerId);
 }
 
 } // namespace velmora

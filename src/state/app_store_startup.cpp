@@ -1,5 +1,5 @@
 // Construction, start-up, disposal and the load state of the store.
-#include "state/app_store.h"
+#include "state/app_store_private.h"
 
 #include <QCoro/QCoroSignal>
 #include <QFutureWatcher>
@@ -56,48 +56,50 @@ AppStore::AppStore(const AppEnvironment& environment, QObject* parent)
 {
 }
 
+AppStorePrivate::AppStorePrivate(AppStore* store, AppStoreOptions options) : q(store), m_options(std::move(options)) {}
+
 AppStore::AppStore(AppPersistenceServices services, AppStoreOptions options, QObject* parent)
-    : QObject(parent), m_options(std::move(options))
+    : QObject(parent), d(std::make_unique<AppStorePrivate>(this, std::move(options)))
 {
-    m_tvServerEnabled = !m_options.testRun;
-    m_tvAdLibrary = std::make_unique<TvAdLibrary>(std::chrono::seconds(10), m_options.tvAdDefaultFolder);
-    m_connectedClientId = std::make_unique<ObservableText>();
-    m_appRepository = std::move(services.appRepository);
-    m_syncService = std::move(services.syncService);
-    m_displayPublisher = std::move(services.displayPublisher);
-    m_clubTransport = std::move(services.clubTransport);
-    m_pairing = std::make_unique<DevicePairing>(std::move(services.pairedDeviceRepository),
-                                                std::move(services.provisioningSecretStore));
-    m_tvDisplayServer = buildTvDisplayServer();
+    d->m_tvServerEnabled = !d->m_options.testRun;
+    d->m_tvAdLibrary = std::make_unique<TvAdLibrary>(std::chrono::seconds(10), d->m_options.tvAdDefaultFolder);
+    d->m_connectedClientId = std::make_unique<ObservableText>();
+    d->m_appRepository = std::move(services.appRepository);
+    d->m_syncService = std::move(services.syncService);
+    d->m_displayPublisher = std::move(services.displayPublisher);
+    d->m_clubTransport = std::move(services.clubTransport);
+    d->m_pairing = std::make_unique<DevicePairing>(std::move(services.pairedDeviceRepository),
+                                                   std::move(services.provisioningSecretStore));
+    d->m_tvDisplayServer = d->buildTvDisplayServer();
 }
 
 AppStore::~AppStore()
 {
-    if (!m_disposed)
+    if (!d->m_disposed)
         dispose();
 }
 
 QCoro::Task<> AppStore::initialize()
 {
-    if (m_initialized)
+    if (d->m_initialized)
         co_return;
     // Every step below is caught: start-up always ends initialised, so the
     // splash never waits for ever; what failed stays queryable.
-    if (!m_options.testRun)
-        m_appVersionLabel = co_await readVersionLabel();
+    if (!d->m_options.testRun)
+        d->m_appVersionLabel = co_await readVersionLabel();
 
     AppSnapshot loaded = AppSnapshot::empty();
     bool loadOk = false;
     try {
-        loaded = co_await m_appRepository->loadSnapshot();
+        loaded = co_await d->m_appRepository->loadSnapshot();
         loadOk = true;
     } catch (...) {
         const QString error = currentErrorText();
-        recordStartupFailure(QStringLiteral("loadSnapshot"), error, true);
-        enterLoadFailedState(error);
+        d->recordStartupFailure(QStringLiteral("loadSnapshot"), error, true);
+        d->enterLoadFailedState(error);
     }
-    if (loadOk && m_appRepository->lastLoadSetAsideUnreadableData()) {
-        m_savedDataSetAside = true;
+    if (loadOk && d->m_appRepository->lastLoadSetAsideUnreadableData()) {
+        d->m_savedDataSetAside = true;
         CrashReporting::recordError(StateError(QStringLiteral("Saved data could not be decrypted; started empty.")).text(),
                                     QString(), QStringLiteral("AppStore.initialize"));
     }
@@ -106,138 +108,138 @@ QCoro::Task<> AppStore::initialize()
     // memory holds, so it is treated like a failed load: start empty and
     // write nothing.
     try {
-        applySnapshot(loaded);
+        d->applySnapshot(loaded);
     } catch (...) {
         const QString error = currentErrorText();
-        recordStartupFailure(QStringLiteral("applySnapshot"), error, true);
-        enterLoadFailedState(error);
+        d->recordStartupFailure(QStringLiteral("applySnapshot"), error, true);
+        d->enterLoadFailedState(error);
     }
     try {
-        m_tvDisplayServer = buildTvDisplayServer();
+        d->m_tvDisplayServer = d->buildTvDisplayServer();
     } catch (...) {
-        recordStartupFailure(QStringLiteral("buildTvDisplayServer"), currentErrorText(), true);
+        d->recordStartupFailure(QStringLiteral("buildTvDisplayServer"), currentErrorText(), true);
     }
     // This device's record is written before normalising, which forgets
     // owners and hosts that name no device: a match this device owns must not
     // lose its owner because the record did not exist yet.
     if (!isLoadFailed()) {
         try {
-            m_currentActivity = bootstrapDeviceActivity();
-            ensureCurrentDeviceIdentity();
-            upsertCurrentDeviceRecord(true);
+            d->m_currentActivity = d->bootstrapDeviceActivity();
+            d->ensureCurrentDeviceIdentity();
+            d->upsertCurrentDeviceRecord(true);
         } catch (...) {
-            recordStartupFailure(QStringLiteral("deviceIdentity"), currentErrorText(), true);
+            d->recordStartupFailure(QStringLiteral("deviceIdentity"), currentErrorText(), true);
         }
     }
     try {
-        normalizeData();
+        d->normalizeData();
     } catch (...) {
         const QString error = currentErrorText();
-        recordStartupFailure(QStringLiteral("normalizeData"), error, true);
-        enterLoadFailedState(error);
+        d->recordStartupFailure(QStringLiteral("normalizeData"), error, true);
+        d->enterLoadFailedState(error);
         try {
-            normalizeData();
+            d->normalizeData();
         } catch (...) {
-            recordStartupFailure(QStringLiteral("normalizeData"), currentErrorText(), true);
+            d->recordStartupFailure(QStringLiteral("normalizeData"), currentErrorText(), true);
         }
     }
-    m_currentActivity = bootstrapDeviceActivity();
+    d->m_currentActivity = d->bootstrapDeviceActivity();
     // Without the stored club this device keeps no id, so a restore of its
     // own backup later is not taken for a foreign one.
     if (!isLoadFailed()) {
         try {
-            ensureCurrentDeviceIdentity();
-            upsertCurrentDeviceRecord(true);
+            d->ensureCurrentDeviceIdentity();
+            d->upsertCurrentDeviceRecord(true);
         } catch (...) {
-            recordStartupFailure(QStringLiteral("deviceIdentity"), currentErrorText(), true);
+            d->recordStartupFailure(QStringLiteral("deviceIdentity"), currentErrorText(), true);
         }
     }
 
     if (loadOk && !isLoadFailed()) {
         try {
-            co_await saveSnapshot();
+            co_await d->saveSnapshot();
         } catch (...) {
-            recordStartupFailure(QStringLiteral("saveSnapshot"), currentErrorText(), false);
+            d->recordStartupFailure(QStringLiteral("saveSnapshot"), currentErrorText(), false);
         }
     }
     try {
-        co_await m_syncService->initialize();
+        co_await d->m_syncService->initialize();
         // Change records a previous run could not send go out once the link
         // is up; without the stored club they wait. An outbox that keeps no
         // records only holds what older installations left: it is cleared.
-        if (m_syncService->pendingCount() > 0 && !isLoadFailed()) {
-            if (const auto outbox = std::dynamic_pointer_cast<ChangeOutbox>(m_syncService)) {
+        if (d->m_syncService->pendingCount() > 0 && !isLoadFailed()) {
+            if (const auto outbox = std::dynamic_pointer_cast<ChangeOutbox>(d->m_syncService)) {
                 QList<SyncMutation> kept = co_await outbox->keptChanges();
-                kept.append(std::move(m_unsentMutations));
-                m_unsentMutations = std::move(kept);
+                kept.append(std::move(d->m_unsentMutations));
+                d->m_unsentMutations = std::move(kept);
             } else {
-                co_await m_syncService->clearQueue();
+                co_await d->m_syncService->clearQueue();
             }
         }
     } catch (...) {
-        recordStartupFailure(QStringLiteral("syncService"), currentErrorText(), true);
+        d->recordStartupFailure(QStringLiteral("syncService"), currentErrorText(), true);
     }
     try {
-        co_await m_displayPublisher->initialize();
+        co_await d->m_displayPublisher->initialize();
     } catch (...) {
-        recordStartupFailure(QStringLiteral("displayPublisher"), currentErrorText(), true);
+        d->recordStartupFailure(QStringLiteral("displayPublisher"), currentErrorText(), true);
     }
-    if (m_tvServerEnabled) {
+    if (d->m_tvServerEnabled) {
         try {
-            std::shared_ptr<TvDisplayServer> server = m_tvDisplayServer;
+            std::shared_ptr<TvDisplayServer> server = d->m_tvDisplayServer;
             co_await server->initialize();
         } catch (...) {
-            recordStartupFailure(QStringLiteral("tvDisplayServer"), currentErrorText(), false);
+            d->recordStartupFailure(QStringLiteral("tvDisplayServer"), currentErrorText(), false);
         }
     }
     try {
-        ClubTransportBinding& binding = buildTransportBinding();
-        co_await m_clubTransport->initialize(binding);
+        ClubTransportBinding& binding = d->buildTransportBinding();
+        co_await d->m_clubTransport->initialize(binding);
     } catch (...) {
-        recordStartupFailure(QStringLiteral("clubTransport"), currentErrorText(), true);
+        d->recordStartupFailure(QStringLiteral("clubTransport"), currentErrorText(), true);
     }
     try {
-        startFinalResultTimer();
+        d->startFinalResultTimer();
     } catch (...) {
-        recordStartupFailure(QStringLiteral("finalResultTimer"), currentErrorText(), true);
+        d->recordStartupFailure(QStringLiteral("finalResultTimer"), currentErrorText(), true);
     }
 
-    m_initialized = true;
-    notifyListeners();
+    d->m_initialized = true;
+    d->notifyListeners();
 
     try {
-        co_await publishLaneDisplayStates();
+        co_await d->publishLaneDisplayStates();
     } catch (...) {
-        recordStartupFailure(QStringLiteral("publishLaneDisplayStates"), currentErrorText(), true);
+        d->recordStartupFailure(QStringLiteral("publishLaneDisplayStates"), currentErrorText(), true);
     }
     if (!isLoadFailed()) {
         try {
-            AppSnapshot owned = buildSnapshot();
-            co_await m_clubTransport->republishOwnedState(std::move(owned));
+            AppSnapshot owned = d->buildSnapshot();
+            co_await d->m_clubTransport->republishOwnedState(std::move(owned));
         } catch (...) {
-            recordStartupFailure(QStringLiteral("republishOwnedState"), currentErrorText(), true);
+            d->recordStartupFailure(QStringLiteral("republishOwnedState"), currentErrorText(), true);
         }
         // Kept records go once the link is up: now, or when the transport
         // reports it (handleRemoteReconnect), or before the next change.
-        if (!m_unsentMutations.isEmpty() && m_remoteConnected)
-            co_await publishPendingMutations(QStringLiteral("initialize publishMutation"));
+        if (!d->m_unsentMutations.isEmpty() && d->m_remoteConnected)
+            co_await d->publishPendingMutations(QStringLiteral("initialize publishMutation"));
     }
 }
 
-void AppStore::recordStartupFailure(const QString& step, const QString& error, bool report)
+void AppStorePrivate::recordStartupFailure(const QString& step, const QString& error, bool report)
 {
     const QString label = QStringLiteral("initialize ") + step;
     m_startupFailures.append(StoreStepFailure{label, error});
     logFailure(label, error, report ? QStringLiteral("AppStore.initialize") : QString());
 }
 
-void AppStore::enterLoadFailedState(const QString& error)
+void AppStorePrivate::enterLoadFailedState(const QString& error)
 {
     m_loadFailure = error;
     applySnapshot(AppSnapshot::empty());
 }
 
-void AppStore::requireWritable() const
+void AppStorePrivate::requireWritable() const
 {
     if (m_loadFailure)
         throw StateError(loadFailedMessage());
@@ -245,56 +247,69 @@ void AppStore::requireWritable() const
 
 void AppStore::dispose()
 {
-    if (m_disposed)
+    if (d->m_disposed)
         return;
-    m_disposed = true;
-    if (m_finalResultTimer) {
-        m_finalResultTimer->stop();
-        m_finalResultTimer.reset();
+    d->m_disposed = true;
+    if (d->m_finalResultTimer) {
+        d->m_finalResultTimer->stop();
+        d->m_finalResultTimer.reset();
     }
     // Started one after another; none is waited for. Each keeps its service
     // alive until it has finished.
-    startDetached(m_appRepository, m_appRepository->close(), QStringLiteral("dispose repository"));
-    startDetached(m_syncService, m_syncService->close(), QStringLiteral("dispose syncService"));
-    m_displayPublisher->close();
-    startDetached(m_tvDisplayServer, m_tvDisplayServer->close(), QStringLiteral("dispose tvDisplayServer"));
-    startDetached(std::make_shared<std::pair<std::shared_ptr<ClubTransport>, std::shared_ptr<ClubTransportBinding>>>(
-                      m_clubTransport, m_transportBinding),
-                  m_clubTransport->close(), QStringLiteral("dispose clubTransport"));
+    d->startDetached(d->m_appRepository, d->m_appRepository->close(), QStringLiteral("dispose repository"));
+    d->startDetached(d->m_syncService, d->m_syncService->close(), QStringLiteral("dispose syncService"));
+    d->m_displayPublisher->close();
+    d->startDetached(d->m_tvDisplayServer, d->m_tvDisplayServer->close(), QStringLiteral("dispose tvDisplayServer"));
+    d->startDetached(std::make_shared<std::pair<std::shared_ptr<ClubTransport>, std::shared_ptr<ClubTransportBinding>>>(
+                         d->m_clubTransport, d->m_transportBinding),
+                     d->m_clubTransport->close(), QStringLiteral("dispose clubTransport"));
     disconnect(this, &AppStore::changed, nullptr, nullptr);
 }
 
-Json AppStore::snapshot() const { return buildSnapshot().toJson(); }
+Json AppStore::snapshot() const { return d->buildSnapshot().toJson(); }
 
-bool AppStore::hasConfiguredClub() const { return !trimText(m_club.name).isEmpty(); }
+bool AppStore::isInitialized() const { return d->m_initialized; }
+bool AppStore::isDisposed() const { return d->m_disposed; }
+bool AppStore::savedDataSetAside() const { return d->m_savedDataSetAside; }
+const std::optional<QString>& AppStore::appVersionLabel() const { return d->m_appVersionLabel; }
+const ExportTargets& AppStore::exportTargets() const { return d->m_options.exports; }
+const std::function<bool(const QUrl&)>& AppStore::addressOpener() const { return d->m_options.openAddress; }
+bool AppStore::isLoadFailed() const { return d->m_loadFailure.has_value(); }
+const std::optional<QString>& AppStore::loadFailureText() const { return d->m_loadFailure; }
+const QList<StoreStepFailure>& AppStore::startupFailures() const { return d->m_startupFailures; }
 
-QString AppStore::activeTransportClubId() const { return hasConfiguredClub() ? trimText(m_club.id) : QString(); }
+bool AppStore::hasConfiguredClub() const { return !trimText(d->m_club.name).isEmpty(); }
+
+QString AppStorePrivate::activeTransportClubId() const
+{
+    return q->hasConfiguredClub() ? trimText(m_club.id) : QString();
+}
 
 QCoro::Task<QString> AppStore::tvAdFolder()
 {
-    std::optional<QString> folder = m_tvAdSettings.folderPath;
-    QString resolved = co_await m_tvAdLibrary->resolveFolder(std::move(folder));
+    std::optional<QString> folder = d->m_tvAdSettings.folderPath;
+    QString resolved = co_await d->m_tvAdLibrary->resolveFolder(std::move(folder));
     co_return resolved;
 }
 
-DeviceActivity AppStore::bootstrapDeviceActivity() const
+DeviceActivity AppStorePrivate::bootstrapDeviceActivity() const
 {
-    if (hasConfiguredClub() && m_hasCompletedWelcome)
+    if (q->hasConfiguredClub() && m_hasCompletedWelcome)
         return m_deviceAccess.mode == DeviceMode::scorekeeper ? DeviceActivity::scorekeeperHome
                                                               : DeviceActivity::dashboard;
     return DeviceActivity::welcome;
 }
 
-void AppStore::ensureCurrentDeviceIdentity()
+void AppStorePrivate::ensureCurrentDeviceIdentity()
 {
     if (trimText(m_deviceAccess.deviceId).isEmpty())
         m_deviceAccess.deviceId = createId(QStringLiteral("device"));
 }
 
-void AppStore::notifyListeners()
+void AppStorePrivate::notifyListeners()
 {
     if (!m_disposed)
-        emit changed();
+        emit q->changed();
 }
 
 } // namespace velmora

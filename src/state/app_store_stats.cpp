@@ -1,5 +1,5 @@
 // Bowler statistics and match lists.
-#include "state/app_store.h"
+#include "state/app_store_private.h"
 
 #include "models/record_support.h"
 #include "state/board_cache.h"
@@ -26,15 +26,16 @@ MatchRefs namingRefs(BoardCache& cache, const RecordMap<LeagueMatch>& matches, c
 PlayerStats AppStore::statsForPlayer(const QString& playerId, const std::optional<QString>& leagueId,
                                      const std::optional<QString>& season) const
 {
-    return playerstats::statsForPlayer(namingRefs(boardCache(), m_matches, playerId), playerId, leagueId, season, m_leagues);
+    return playerstats::statsForPlayer(namingRefs(d->boardCache(), d->m_matches, playerId), playerId, leagueId, season,
+                                       d->m_leagues);
 }
 
 QList<LeagueMatch> AppStore::matchesForPlayer(const QString& playerId, const std::optional<QString>& leagueId,
                                               const std::optional<QString>& season) const
 {
     QList<LeagueMatch> list;
-    for (const LeagueMatch* match : namingRefs(boardCache(), m_matches, playerId))
-        if (playerstats::matchMatchesFilters(*match, leagueId, season, m_leagues))
+    for (const LeagueMatch* match : namingRefs(d->boardCache(), d->m_matches, playerId))
+        if (playerstats::matchMatchesFilters(*match, leagueId, season, d->m_leagues))
             list.append(*match);
     return list;
 }
@@ -42,7 +43,7 @@ QList<LeagueMatch> AppStore::matchesForPlayer(const QString& playerId, const std
 QList<LeagueMatch> AppStore::matchesForLeague(const QString& leagueId) const
 {
     QList<LeagueMatch> list;
-    for (const LeagueMatch* match : playerstats::matchesForLeague(newestFirst(m_matches), leagueId))
+    for (const LeagueMatch* match : playerstats::matchesForLeague(newestFirst(d->m_matches), leagueId))
         list.append(*match);
     return list;
 }
@@ -56,23 +57,26 @@ QString AppStore::matchLeagueName(const LeagueMatch& match) const
 QList<LeagueMatch> AppStore::displayMatches(const std::optional<QList<LeagueMatch>>& source) const
 {
     if (source)
-        return playerstats::displayMatches(*source, m_matchups);
-    return playerstats::displayMatches(newestFirst(m_matches), m_matchups);
+        return playerstats::displayMatches(*source, d->m_matchups);
+    return playerstats::displayMatches(newestFirst(d->m_matches), d->m_matchups);
 }
 
-bool AppStore::matchMatchesFilters(const LeagueMatch& match, const std::optional<QString>& leagueId,
-                                   const std::optional<QString>& season) const
+bool AppStorePrivate::matchMatchesFilters(const LeagueMatch& match, const std::optional<QString>& leagueId,
+                                          const std::optional<QString>& season) const
 {
     return playerstats::matchMatchesFilters(match, leagueId, season, m_leagues);
 }
 
-QString AppStore::displayMatchKey(const LeagueMatch& match) const { return playerstats::displayMatchKey(match); }
+QString AppStorePrivate::displayMatchKey(const LeagueMatch& match) const { return playerstats::displayMatchKey(match); }
 
-bool AppStore::preferDisplayMatch(const LeagueMatch& candidate, const LeagueMatch& kept) const
+bool AppStorePrivate::preferDisplayMatch(const LeagueMatch& candidate, const LeagueMatch& kept) const
 {
     return playerstats::preferDisplayMatch(candidate, kept, m_matchups);
 }
 
-int AppStore::displayMatchPinfall(const LeagueMatch& match) const { return playerstats::displayMatchPinfall(match); }
+int AppStorePrivate::displayMatchPinfall(const LeagueMatch& match) const
+{
+    return playerstats::displayMatchPinfall(match);
+}
 
 } // namespace velmora

@@ -1,7 +1,7 @@
 // Setup sync: the admin device's setup message and its installation on a
 // scorer tablet; the tablet's Sync Now and the admin device's push to one
 // tablet.
-#include "state/app_store.h"
+#include "state/app_store_private.h"
 
 #include <QPointer>
 #include <QTimer>
@@ -29,7 +29,7 @@ const QString kNoSetupAnswer = QStringLiteral(
 
 // The one-shot signal of a waiting Sync Now: true when the setup arrived,
 // false when the wait timed out, or the failure of saving the setup.
-struct AppStore::SyncNowWait {
+struct AppStorePrivate::SyncNowWait {
     QPromise<bool> promise;
     bool finished = false;
 
@@ -54,14 +54,14 @@ struct AppStore::SyncNowWait {
 
 // ---- Setup message ---------------------------------------------------------------
 
-Json AppStore::buildSetupSyncJson() const
+Json AppStorePrivate::buildSetupSyncJson() const
 {
     return provisioning::setupSyncJson(buildSnapshot(), m_deviceAccess.adminPin);
 }
 
-QCoro::Task<> AppStore::applyRemoteSetup(Json setup)
+QCoro::Task<> AppStorePrivate::applyRemoteSetup(Json setup)
 {
-    if (m_deviceAccess.mode != DeviceMode::scorekeeper || m_installingSnapshot || isLoadFailed())
+    if (m_deviceAccess.mode != DeviceMode::scorekeeper || m_installingSnapshot || q->isLoadFailed())
         co_return;
     const Json& snapshotJson = field(setup, "snapshot");
     if (!snapshotJson.is_object())
@@ -93,7 +93,7 @@ QCoro::Task<> AppStore::applyRemoteSetup(Json setup)
     m_lastSetupReceivedAt = encodeDate(now());
     notifyListeners();
 
-    QPointer<AppStore> self(this);
+    QPointer<AppStore> self(q);
     try {
         co_await saveSnapshot();
     } catch (...) {
@@ -110,19 +110,19 @@ QCoro::Task<> AppStore::applyRemoteSetup(Json setup)
 
 QCoro::Task<QString> AppStore::syncNow()
 {
-    auto* link = dynamic_cast<FullSyncLink*>(m_clubTransport.get());
+    auto* link = dynamic_cast<FullSyncLink*>(d->m_clubTransport.get());
     if (!link)
         co_return kNoLanSync;
     // Keeps the link alive across the waits.
-    const std::shared_ptr<ClubTransport> transport = m_clubTransport;
-    const SyncNowTimings timings = m_options.syncNowTimings;
+    const std::shared_ptr<ClubTransport> transport = d->m_clubTransport;
+    const SyncNowTimings timings = d->m_options.syncNowTimings;
     QPointer<AppStore> self(this);
 
     if (!link->isConnected()) {
         std::function<QCoro::Task<>()> restart = [this, transport]() {
-            return transport->restart(buildTransportBinding());
+            return transport->restart(d->buildTransportBinding());
         };
-        co_await runBestEffort(QStringLiteral("syncNow restart transport"), std::move(restart));
+        co_await d->runBestEffort(QStringLiteral("syncNow restart transport"), std::move(restart));
         // A real clock: the store's clock may stand still in tests.
         const auto deadline = std::chrono::steady_clock::now() + timings.connectWait;
         while (!link->isConnected() && std::chrono::steady_clock::now() < deadline) {
@@ -135,17 +135,17 @@ QCoro::Task<QString> AppStore::syncNow()
         co_return kHostUnreachable;
 
     std::function<QCoro::Task<>()> republish = [this, transport]() {
-        return transport->republishOwnedState(buildSnapshot());
+        return transport->republishOwnedState(d->buildSnapshot());
     };
-    co_await runBestEffort(QStringLiteral("syncNow republish"), std::move(republish));
+    co_await d->runBestEffort(QStringLiteral("syncNow republish"), std::move(republish));
     if (!self)
         co_return QString();
 
-    auto wait = std::make_shared<SyncNowWait>();
-    m_syncNowCompleter = wait;
+    auto wait = std::make_shared<AppStorePrivate::SyncNowWait>();
+    d->m_syncNowCompleter = wait;
     const auto forget = [self, wait]() {
-        if (self && self->m_syncNowCompleter == wait)
-            self->m_syncNowCompleter.reset();
+        if (self && self->d->m_syncNowCompleter == wait)
+            self->d->m_syncNowCompleter.reset();
     };
     bool requested = false;
     try {
@@ -159,9 +159,9 @@ QCoro::Task<QString> AppStore::syncNow()
         co_return kRequestNotSent;
     }
 
-    std::weak_ptr<SyncNowWait> timeout = wait;
+    std::weak_ptr<AppStorePrivate::SyncNowWait> timeout = wait;
     QTimer::singleShot(int(timings.setupWait.count()), [timeout]() {
-        if (const std::shared_ptr<SyncNowWait> waiting = timeout.lock())
+        if (const std::shared_ptr<AppStorePrivate::SyncNowWait> waiting = timeout.lock())
             waiting->finish(false);
     });
     QFuture<bool> answered = wait->promise.future();
@@ -179,28 +179,30 @@ QCoro::Task<QString> AppStore::syncNow()
         co_return kNoSetupAnswer;
 
     qsizetype live = 0;
-    for (const auto& [id, match] : m_matches)
+    for (const auto& [id, match] : d->m_matches)
         if (match.status != MatchStatus::completed)
             ++live;
-    co_return provisioning::syncNowResultText(qsizetype(m_leagues.size()), qsizetype(m_players.size()), live);
+    co_return provisioning::syncNowResultText(qsizetype(d->m_leagues.size()), qsizetype(d->m_players.size()), live);
 }
 
 // ---- Push to one tablet (admin device) ------------------------------------------------
 
 QCoro::Task<QString> AppStore::syncDevice(QString deviceId)
 {
-    const auto record = m_devices.find(deviceId);
-    const QString name = record != m_devices.end() ? record->second.name : QStringLiteral("That device");
-    if (trimText(deviceId) == trimText(m_deviceAccess.deviceId))
+    const auto record = d->m_devices.find(deviceId);
+    const QString name = record != d->m_devices.end() ? record->second.name : QStringLiteral("That device");
+    if (trimText(deviceId) == trimText(d->m_deviceAccess.deviceId))
         co_return QStringLiteral("This is the admin device; it already has the latest data.");
-    auto* link = dynamic_cast<FullSyncLink*>(m_clubTransport.get());
+    auto* link = dynamic_cast<FullSyncLink*>(d->m_clubTransport.get());
     if (!link)
         co_return QStringLiteral("Sync works over the club network (LAN sync), which this device is not using.");
-    const std::shared_ptr<ClubTransport> transport = m_clubTransport;
+    const std::shared_ptr<ClubTransport> transport = d->m_clubTransport;
     const bool sent = co_await link->pushFullSyncToDevice(deviceId);
     if (sent)
         co_return QStringLiteral("Sent the latest setup and matches to ") + name + QLatin1Char('.');
     co_return name + QStringLiteral(" is not connected right now. Turn it on and open the app; it syncs when it connects.");
 }
+
+const std::optional<QString>& AppStore::lastSetupReceivedAt() const { return d->m_lastSetupReceivedAt; }
 
 } // namespace velmora

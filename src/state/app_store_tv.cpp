@@ -1,5 +1,5 @@
 // Final-result hold, lane display publishing and the TV display server.
-#include "state/app_store.h"
+#include "state/app_store_private.h"
 
 #include <QRegularExpression>
 #include <algorithm>
@@ -38,8 +38,8 @@ std::optional<DateTime> AppStore::finalResultHoldUntil(const LeagueMatch& match)
     if (!completed)
         return std::nullopt;
     const DateTime local = completed->toLocal();
-    return m_settings.autoCloseFinalResults ? local.addMinutes(m_settings.finalResultHoldMinutes)
-                                            : local.addSeconds(kHoldWithoutAutoCloseSeconds);
+    return d->m_settings.autoCloseFinalResults ? local.addMinutes(d->m_settings.finalResultHoldMinutes)
+                                               : local.addSeconds(kHoldWithoutAutoCloseSeconds);
 }
 
 bool AppStore::isMatchFinalResultOnTvs(const LeagueMatch& match, const DateTime& time) const
@@ -52,12 +52,12 @@ bool AppStore::isMatchFinalResultOnTvs(const LeagueMatch& match, const DateTime&
     return until && time < *until;
 }
 
-QList<LeagueMatch> AppStore::matchesWithFinalResultOnTvs(const DateTime& time) const
+QList<LeagueMatch> AppStorePrivate::matchesWithFinalResultOnTvs(const DateTime& time) const
 {
     // The timer and the dashboard ask often and a club keeps thousands of
     // finished matches: the lane states' cache knows the few that can be held.
     QList<LeagueMatch> held;
-    for (const QString& id : LaneStateCache::of(*this).heldMatchIds(laneStateSources(), time))
+    for (const QString& id : LaneStateCache::of(*q).heldMatchIds(laneStateSources(), time))
         held.append(m_matches.at(id));
     // Newest result first; equal times keep the match list's newest-first order.
     std::stable_sort(held.begin(), held.end(),
@@ -68,13 +68,13 @@ QList<LeagueMatch> AppStore::matchesWithFinalResultOnTvs(const DateTime& time) c
     return held;
 }
 
-QSet<QString> AppStore::currentFinalResultMatchIds() const
+QSet<QString> AppStorePrivate::currentFinalResultMatchIds() const
 {
-    const QList<QString> held = LaneStateCache::of(*this).heldMatchIds(laneStateSources(), now());
+    const QList<QString> held = LaneStateCache::of(*q).heldMatchIds(laneStateSources(), now());
     return QSet<QString>(held.begin(), held.end());
 }
 
-void AppStore::startFinalResultTimer()
+void AppStorePrivate::startFinalResultTimer()
 {
     if (m_finalResultTimer) {
         m_finalResultTimer->stop();
@@ -85,11 +85,11 @@ void AppStore::startFinalResultTimer()
         return;
     m_finalResultTimer = std::make_unique<QTimer>();
     m_finalResultTimer->setInterval(kFinalResultTickMs);
-    connect(m_finalResultTimer.get(), &QTimer::timeout, this, [this]() { finalResultTimerTick(); });
+    QObject::connect(m_finalResultTimer.get(), &QTimer::timeout, q, [this]() { finalResultTimerTick(); });
     m_finalResultTimer->start();
 }
 
-void AppStore::finalResultTimerTick()
+void AppStorePrivate::finalResultTimerTick()
 {
     if (m_disposed || !m_initialized)
         return;
@@ -103,12 +103,12 @@ void AppStore::finalResultTimerTick()
                   QStringLiteral("finalResultTimer publish"));
 }
 
-QCoro::Task<> AppStore::publishLaneDisplayStates()
+QCoro::Task<> AppStorePrivate::publishLaneDisplayStates()
 {
     const QString clubId = activeTransportClubId();
     if (!m_initialized || clubId.isEmpty())
         co_return;
-    const QList<LaneDisplayState> states = activeLaneDisplayStates();
+    const QList<LaneDisplayState> states = q->activeLaneDisplayStates();
     QSet<QString> laneIds;
     for (const LaneDisplayState& state : states)
         laneIds.insert(state.laneId);
@@ -125,15 +125,15 @@ QCoro::Task<> AppStore::publishLaneDisplayStates()
     m_publishedLaneIds = laneIds;
 }
 
-std::shared_ptr<TvDisplayServer> AppStore::buildTvDisplayServer()
+std::shared_ptr<TvDisplayServer> AppStorePrivate::buildTvDisplayServer()
 {
     TvDisplayServerCallbacks callbacks;
-    callbacks.activeLaneStates = [this]() { return activeLaneDisplayStates(); };
-    callbacks.laneStateById = [this](const QString& laneId) { return laneDisplayStateById(laneId); };
+    callbacks.activeLaneStates = [this]() { return q->activeLaneDisplayStates(); };
+    callbacks.laneStateById = [this](const QString& laneId) { return q->laneDisplayStateById(laneId); };
     callbacks.brandingSettings = [this]() { return m_branding; };
     callbacks.preferBannerForIdleDisplay = [this]() { return m_settings.preferBannerForIdleLaneDisplays; };
     callbacks.adsForLane = [this](std::optional<LaneDisplayState> state, QString laneId) {
-        return tvAdsForLane(std::move(state), std::move(laneId));
+        return q->tvAdsForLane(std::move(state), std::move(laneId));
     };
     callbacks.adAssetFor = [library = m_tvAdLibrary.get()](QString adId) { return library->assetFor(std::move(adId)); };
     const std::optional<QString> fixedHost =
@@ -142,7 +142,7 @@ std::shared_ptr<TvDisplayServer> AppStore::buildTvDisplayServer()
                                              m_options.tvServerOptions);
 }
 
-QCoro::Task<> AppStore::restartTvDisplayServer()
+QCoro::Task<> AppStorePrivate::restartTvDisplayServer()
 {
     std::shared_ptr<TvDisplayServer> old = m_tvDisplayServer;
     co_await old->close();
@@ -155,49 +155,49 @@ QCoro::Task<> AppStore::restartTvDisplayServer()
 
 std::optional<QString> AppStore::tvDisplayUrlForLane(const QString& laneId) const
 {
-    return m_tvDisplayServer->tvUrlForLane(laneId);
+    return d->m_tvDisplayServer->tvUrlForLane(laneId);
 }
 
 std::optional<QString> AppStore::tvDisplayAvailabilityMessage() const
 {
-    return m_tvDisplayServer->availabilityMessage();
+    return d->m_tvDisplayServer->availabilityMessage();
 }
 
-bool AppStore::isTvDisplayServerAvailable() const { return m_tvDisplayServer->isAvailable(); }
+bool AppStore::isTvDisplayServerAvailable() const { return d->m_tvDisplayServer->isAvailable(); }
 
 QList<LeagueMatch> AppStore::matchesShowingFinalResult() const
 {
     // One copy per match; the copies of one match can differ in completion time.
-    QList<LeagueMatch> shown = displayMatches(matchesWithFinalResultOnTvs(now()));
+    QList<LeagueMatch> shown = displayMatches(d->matchesWithFinalResultOnTvs(now()));
     std::stable_sort(shown.begin(), shown.end(), [](const LeagueMatch& a, const LeagueMatch& b) {
         return a.completedAt.value_or(QString()) > b.completedAt.value_or(QString());
     });
     return shown;
 }
 
-bool AppStore::canCloseMatchesOnTvs() const { return m_deviceAccess.mode != DeviceMode::scorekeeper; }
+bool AppStore::canCloseMatchesOnTvs() const { return d->m_deviceAccess.mode != DeviceMode::scorekeeper; }
 
 QCoro::Task<> AppStore::closeMatchOnTvs(QString matchId)
 {
-    requireWritable();
-    const auto found = m_matches.find(matchId);
-    if (found == m_matches.end())
+    d->requireWritable();
+    const auto found = d->m_matches.find(matchId);
+    if (found == d->m_matches.end())
         co_return;
     // Copies of the same match from other devices close with it.
-    std::function<bool(const LeagueMatch&)> sameMatch = [this, matchId, key = displayMatchKey(found->second)](
-                                                            const LeagueMatch& match) {
-        return match.id == matchId || displayMatchKey(match) == key;
-    };
-    co_await closeMatchesOnTvs(std::move(sameMatch));
+    std::function<bool(const LeagueMatch&)> sameMatch =
+        [this, matchId, key = d->displayMatchKey(found->second)](const LeagueMatch& match) {
+            return match.id == matchId || d->displayMatchKey(match) == key;
+        };
+    co_await d->closeMatchesOnTvs(std::move(sameMatch));
 }
 
 QCoro::Task<> AppStore::closeAllMatchesOnTvs()
 {
     std::function<bool(const LeagueMatch&)> all = [](const LeagueMatch&) { return true; };
-    co_await closeMatchesOnTvs(std::move(all));
+    co_await d->closeMatchesOnTvs(std::move(all));
 }
 
-QCoro::Task<> AppStore::closeMatchesOnTvs(std::function<bool(const LeagueMatch&)> test)
+QCoro::Task<> AppStorePrivate::closeMatchesOnTvs(std::function<bool(const LeagueMatch&)> test)
 {
     if (m_deviceAccess.mode == DeviceMode::scorekeeper)
         co_return;
@@ -224,11 +224,11 @@ QCoro::Task<> AppStore::closeMatchesOnTvs(std::function<bool(const LeagueMatch&)
 
 QCoro::Task<std::optional<Json>> AppStore::tvAdsForLane(std::optional<LaneDisplayState> state, QString laneId)
 {
-    const TvAdSettings settings = m_tvAdSettings;
+    const TvAdSettings settings = d->m_tvAdSettings;
     if (!settings.enabled)
         co_return std::nullopt;
     const std::optional<int> laneNumber = state ? std::optional<int>(state->laneNumber) : tvAdLaneNumber(laneId);
-    if (!laneNumber || *laneNumber < 1 || *laneNumber > m_club.numberOfLanes)
+    if (!laneNumber || *laneNumber < 1 || *laneNumber > d->m_club.numberOfLanes)
         co_return std::nullopt;
     bool play = false;
     if (!state || !state->team)
@@ -239,7 +239,7 @@ QCoro::Task<std::optional<Json>> AppStore::tvAdsForLane(std::optional<LaneDispla
     if (!play)
         co_return std::nullopt;
 
-    TvAdLibrary* library = m_tvAdLibrary.get();
+    TvAdLibrary* library = d->m_tvAdLibrary.get();
     std::optional<QString> folderPath = settings.folderPath;
     const QString folder = co_await library->resolveFolder(std::move(folderPath));
     const TvAdFolderScan scan = co_await library->scan(folder);

@@ -8,6 +8,7 @@
 #include <QPainterPath>
 #include <cmath>
 #include <memory>
+#include <optional>
 
 namespace velmora {
 
@@ -84,26 +85,46 @@ QImage blurredBox(QSizeF size, qreal radius, qreal sigma, int margin)
     return mask;
 }
 
+// The blurred shape a shadow casts, and how far its blur reaches past it.
+struct ShadowShape {
+    QRectF shape;
+    qreal sigma = 0;
+    int margin = 0;
+    qreal r = 0;
+    static std::optional<ShadowShape> of(const QRectF& box, qreal radius, const AppShadow& shadow)
+    {
+        if (shadow.color.alpha() == 0)
+            return std::nullopt;
+        const QRectF shape = box.adjusted(-shadow.spread, -shadow.spread, shadow.spread, shadow.spread)
+                                 .translated(shadow.offset);
+        if (shape.width() <= 0 || shape.height() <= 0)
+            return std::nullopt;
+        const qreal sigma = shadow.blur > 0 ? shadow.blur * 0.57735 + 0.5 : 0;
+        return ShadowShape{shape, sigma, int(std::ceil(sigma * 3)) + 1,
+                           std::min({radius + shadow.spread, shape.width() / 2, shape.height() / 2})};
+    }
+};
+
+void paintWhole(QPainter& painter, const ShadowShape& s, const QColor& color);
+
 } // namespace
 
 void paintShadow(QPainter& painter, const QRectF& box, qreal radius, const AppShadow& shadow)
 {
-    if (shadow.color.alpha() == 0)
+    const std::optional<ShadowShape> cast = ShadowShape::of(box, radius, shadow);
+    if (!cast)
         return;
-    const QRectF shape = box.adjusted(-shadow.spread, -shadow.spread, shadow.spread, shadow.spread)
-                             .translated(shadow.offset);
-    if (shape.width() <= 0 || shape.height() <= 0)
-        return;
-    const qreal sigma = shadow.blur > 0 ? shadow.blur * 0.57735 + 0.5 : 0;
-    const int margin = int(std::ceil(sigma * 3)) + 1;
-    const qreal r = std::min({radius + shadow.spread, shape.width() / 2, shape.height() / 2});
+    const QRectF& shape = cast->shape;
+    const qreal sigma = cast->sigma;
+    const int margin = cast->margin;
+    const qreal r = cast->r;
 
-    // A tall card (a list of hundreds of rows) would need a blurred mask the
-    // size of the whole card on every paint. Its shadow is the shadow of a
-    // small box of the same corners, with the straight edges and the middle
-    // repeated: built once, drawn in nine pieces.
-    constexpr qreal kLargeArea = 4'000'000;
-    if (shape.width() * shape.height() > kLargeArea && painter.transform().type() <= QTransform::TxTranslate) {
+    // A box larger than its corners casts the shadow of a small box of the
+    // same corners, with the straight edges and the middle repeated: built
+    // once per corner and blur, drawn in nine pieces. A blurred mask of the
+    // whole box would be made again for every new height (a card around a
+    // list that a search shortens), and a few of them outgrow any cache.
+    if (painter.transform().type() <= QTransform::TxTranslate) {
         const int corner = int(std::ceil(std::max<qreal>(r, 0))) + 2 * margin;
         const qreal side = 2.0 * (corner - margin) + 1;
         if (shape.width() > side && shape.height() > side) {
@@ -164,19 +185,33 @@ void paintShadow(QPainter& painter, const QRectF& box, qreal radius, const AppSh
             return;
         }
     }
+    paintWhole(painter, *cast, shadow.color);
+}
 
+void paintWholeShadow(QPainter& painter, const QRectF& box, qreal radius, const AppShadow& shadow)
+{
+    if (const std::optional<ShadowShape> cast = ShadowShape::of(box, radius, shadow))
+        paintWhole(painter, *cast, shadow.color);
+}
+
+namespace {
+
+void paintWhole(QPainter& painter, const ShadowShape& s, const QColor& color)
+{
+    const QRectF& shape = s.shape;
+    const int margin = s.margin;
     // The tinted shadow, not only its mask, is kept: tinting a full-size
     // image on every paint cost more than drawing it. Cost in KiB.
     static QCache<QString, QImage> masks(64);
     static QCache<QString, QImage> tinted(16 * 1024);
-    const QString key = QStringLiteral("%1x%2 r%3 s%4").arg(shape.width()).arg(shape.height()).arg(r).arg(sigma);
-    const QString tintedKey = key + QStringLiteral(" c%1").arg(shadow.color.rgba(), 0, 16);
+    const QString key = QStringLiteral("%1x%2 r%3 s%4").arg(shape.width()).arg(shape.height()).arg(s.r).arg(s.sigma);
+    const QString tintedKey = key + QStringLiteral(" c%1").arg(color.rgba(), 0, 16);
     const QImage* image = tinted.object(tintedKey);
     std::unique_ptr<QImage> uncached;
     if (!image) {
         QImage* mask = masks.object(key);
         if (!mask) {
-            mask = new QImage(blurredBox(shape.size(), std::max<qreal>(r, 0), sigma, margin));
+            mask = new QImage(blurredBox(shape.size(), std::max<qreal>(s.r, 0), s.sigma, margin));
             masks.insert(key, mask);
         }
         auto made = std::make_unique<QImage>(mask->size(), QImage::Format_ARGB32_Premultiplied);
@@ -185,7 +220,7 @@ void paintShadow(QPainter& painter, const QRectF& box, qreal radius, const AppSh
             QPainter p(made.get());
             p.drawImage(0, 0, *mask);
             p.setCompositionMode(QPainter::CompositionMode_SourceIn);
-            p.fillRect(made->rect(), shadow.color);
+            p.fillRect(made->rect(), color);
         }
         const qsizetype cost = std::max<qsizetype>(1, made->sizeInBytes() / 1024);
         image = made.get();
@@ -196,6 +231,8 @@ void paintShadow(QPainter& painter, const QRectF& box, qreal radius, const AppSh
     }
     painter.drawImage(shape.topLeft() - QPointF(margin, margin), *image);
 }
+
+} // namespace
 
 QRect reachableRect(const QPainter& painter)
 {

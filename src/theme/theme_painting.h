@@ -91,6 +91,9 @@ enum class MaterialIcon : char16_t {
 // A shadow of the rounded box, blurred as the design's blur radius asks
 // (sigma = blur * 0.57735 + 0.5), offset and grown by the spread.
 void paintShadow(QPainter& painter, const QRectF& box, qreal radius, const AppShadow& shadow);
+// The same shadow blurred as one image of the whole box, as paintShadow
+// draws boxes no larger than their corners (and tests compare against).
+void paintWholeShadow(QPainter& painter, const QRectF& box, qreal radius, const AppShadow& shadow);
 // The part of the painter's logical space a paint can change (its system
 // clip, a widget's paint region, and its own clip), or a null rect when
 // nothing bounds it.

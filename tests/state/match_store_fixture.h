@@ -19,28 +19,28 @@ public:
     static SyncMutation buildMutation(AppStore& store, ChangeAction action, ChangeScope scope,
                                       const std::optional<QString>& entityId, const Json& payload = Json::object())
     {
-        return store.buildMutation(action, scope, entityId, payload);
+        return store.d->buildMutation(action, scope, entityId, payload);
     }
     static bool canWriteMatchPart(const AppStore& store, const LeagueMatch& match, const QString& key)
     {
-        return store.canWriteMatchPart(match, key);
+        return store.d->canWriteMatchPart(match, key);
     }
-    static void resendMatchParts(AppStore& store, const QString& matchId) { store.resendMatchParts(matchId); }
+    static void resendMatchParts(AppStore& store, const QString& matchId) { store.d->resendMatchParts(matchId); }
     static bool isResending(const AppStore& store, const QString& matchId)
     {
-        return store.m_resendingMatchIds.contains(matchId);
+        return store.d->m_resendingMatchIds.contains(matchId);
     }
     static std::optional<LeagueMatch> prepareMatchForWrite(AppStore& store, const QString& matchId)
     {
-        return store.prepareMatchForWrite(matchId);
+        return store.d->prepareMatchForWrite(matchId);
     }
-    static TrackedRecords<LeagueMatch>& matches(AppStore& store) { return store.m_matches; }
-    static RecordMap<LeagueMatch>& baselines(AppStore& store) { return store.m_matchBaselines; }
-    static ClubSession& session(AppStore& store) { return store.m_session; }
-    static DeviceAccessConfig& access(AppStore& store) { return store.m_deviceAccess; }
-    static BowlingClub& club(AppStore& store) { return store.m_club; }
-    static bool& installing(AppStore& store) { return store.m_installingSnapshot; }
-    static const QHash<QString, bool>& presence(const AppStore& store) { return store.m_presenceByDeviceId; }
+    static TrackedRecords<LeagueMatch>& matches(AppStore& store) { return store.d->m_matches; }
+    static RecordMap<LeagueMatch>& baselines(AppStore& store) { return store.d->m_matchBaselines; }
+    static ClubSession& session(AppStore& store) { return store.d->m_session; }
+    static DeviceAccessConfig& access(AppStore& store) { return store.d->m_deviceAccess; }
+    static BowlingClub& club(AppStore& store) { return store.d->m_club; }
+    static bool& installing(AppStore& store) { return store.d->m_installingSnapshot; }
+    static const QHash<QString, bool>& presence(const AppStore& store) { return store.d->m_presenceByDeviceId; }
 };
 
 } // namespace velmora

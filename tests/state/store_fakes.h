@@ -13,6 +13,7 @@
 #include "data/transport/club_transport.h"
 #include "models/errors.h"
 #include "state/app_store.h"
+#include "state/app_store_private.h"
 
 namespace velmora::testing {
 
@@ -220,29 +221,29 @@ class AppStoreTestAccess {
 public:
     static QCoro::Task<> commit(AppStore& store, std::optional<SyncMutation> mutation = std::nullopt)
     {
-        return store.commit(std::move(mutation));
+        return store.d->commit(std::move(mutation));
     }
-    static QString createId(AppStore& store, const QString& kind) { return store.createId(kind); }
+    static QString createId(AppStore& store, const QString& kind) { return store.d->createId(kind); }
     static QCoro::Task<> installSnapshot(AppStore& store, AppSnapshot snapshot, bool isBackupRestore)
     {
-        return store.installSnapshot(std::move(snapshot), isBackupRestore);
+        return store.d->installSnapshot(std::move(snapshot), isBackupRestore);
     }
-    static AppSnapshot buildSnapshot(const AppStore& store) { return store.buildSnapshot(); }
-    static void applySnapshot(AppStore& store, const AppSnapshot& snapshot) { store.applySnapshot(snapshot); }
-    static void normalizeData(AppStore& store) { store.normalizeData(); }
-    static TrackedRecords<LeagueMatch>& matches(AppStore& store) { return store.m_matches; }
-    static ApplicationSettings& settings(AppStore& store) { return store.m_settings; }
-    static TvAdSettings& tvAdSettings(AppStore& store) { return store.m_tvAdSettings; }
-    static void finalResultTimerTick(AppStore& store) { store.finalResultTimerTick(); }
+    static AppSnapshot buildSnapshot(const AppStore& store) { return store.d->buildSnapshot(); }
+    static void applySnapshot(AppStore& store, const AppSnapshot& snapshot) { store.d->applySnapshot(snapshot); }
+    static void normalizeData(AppStore& store) { store.d->normalizeData(); }
+    static TrackedRecords<LeagueMatch>& matches(AppStore& store) { return store.d->m_matches; }
+    static ApplicationSettings& settings(AppStore& store) { return store.d->m_settings; }
+    static TvAdSettings& tvAdSettings(AppStore& store) { return store.d->m_tvAdSettings; }
+    static void finalResultTimerTick(AppStore& store) { store.d->finalResultTimerTick(); }
     static QList<LeagueMatch> matchesWithFinalResultOnTvs(const AppStore& store, const DateTime& time)
     {
-        return store.matchesWithFinalResultOnTvs(time);
+        return store.d->matchesWithFinalResultOnTvs(time);
     }
     // Waits until the coalesced save of remote changes has run its passes.
     static QCoro::Task<> remoteSavesDone(AppStore& store)
     {
-        while (store.m_persistDrain) {
-            QFuture<void> running = *store.m_persistDrain;
+        while (store.d->m_persistDrain) {
+            QFuture<void> running = *store.d->m_persistDrain;
             co_await running;
         }
     }
@@ -250,9 +251,9 @@ public:
     // port of 127.0.0.1, started.
     static QCoro::Task<std::shared_ptr<TvDisplayServer>> startTvServerOnFreePort(AppStore& store)
     {
-        store.m_settings.tvDisplayPort = 0;
-        store.m_tvDisplayServer = store.buildTvDisplayServer();
-        std::shared_ptr<TvDisplayServer> server = store.m_tvDisplayServer;
+        store.d->m_settings.tvDisplayPort = 0;
+        store.d->m_tvDisplayServer = store.d->buildTvDisplayServer();
+        std::shared_ptr<TvDisplayServer> server = store.d->m_tvDisplayServer;
         co_await server->initialize();
         co_return server;
     }

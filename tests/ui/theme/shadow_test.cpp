@@ -1,6 +1,6 @@
-// A tall card's shadow is drawn in pieces; it must look like the shadow
-// drawn whole for a card just short enough to be drawn that way (within a
-// few levels of 255: the pieces sit on whole pixels).
+// A box larger than its corners has its shadow drawn in pieces; it must look
+// like the shadow blurred whole (within a few levels of 255: the pieces sit
+// on whole pixels).
 #include <gtest/gtest.h>
 
 #include <QImage>
@@ -12,38 +12,43 @@ using namespace velmora;
 
 namespace {
 
-QImage shadowOf(QSize card)
+QImage shadowOf(QSize card, bool whole)
 {
     QImage image(card + QSize(80, 80), QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::white);
     QPainter painter(&image);
-    paintShadow(painter, QRectF(QPointF(40, 40), QSizeF(card)), 16, elevationShadow(QColor(0, 0, 0, 90), 8));
+    const QRectF box(QPointF(40, 40), QSizeF(card));
+    const AppShadow shadow = elevationShadow(QColor(0, 0, 0, 90), 8);
+    if (whole)
+        paintWholeShadow(painter, box, 16, shadow);
+    else
+        paintShadow(painter, box, 16, shadow);
     return image;
 }
 
-int largestDelta(const QImage& a, const QImage& b, const QRect& area)
+// Both images are opaque, so their premultiplied channels compare directly.
+int largestDelta(const QImage& a, const QImage& b)
 {
     int largest = 0;
-    for (int y = area.top(); y <= area.bottom(); ++y)
-        for (int x = area.left(); x <= area.right(); ++x) {
-            const QColor p = a.pixelColor(x, y);
-            const QColor q = b.pixelColor(x, y);
-            largest = std::max({largest, std::abs(p.red() - q.red()), std::abs(p.green() - q.green()),
-                                std::abs(p.blue() - q.blue())});
-        }
+    for (int y = 0; y < a.height(); ++y) {
+        const auto* p = reinterpret_cast<const QRgb*>(a.constScanLine(y));
+        const auto* q = reinterpret_cast<const QRgb*>(b.constScanLine(y));
+        for (int x = 0; x < a.width(); ++x)
+            largest = std::max({largest, std::abs(qRed(p[x]) - qRed(q[x])), std::abs(qGreen(p[x]) - qGreen(q[x])),
+                                std::abs(qBlue(p[x]) - qBlue(q[x]))});
+    }
     return largest;
 }
 
 } // namespace
 
-TEST(Shadow, ATallCardsShadowMatchesTheWholeDrawing)
+TEST(Shadow, APiecedShadowMatchesTheWholeBlur)
 {
-    const QImage whole = shadowOf(QSize(1000, 3900)); // under the size drawn in pieces
-    const QImage pieces = shadowOf(QSize(1000, 4100));
-    // The top corners and edges, and the right edge half-way down.
-    EXPECT_LE(largestDelta(whole, pieces, QRect(0, 0, 1080, 200)), 6);
-    EXPECT_LE(largestDelta(whole, pieces, QRect(1000, 1500, 80, 400)), 6);
-    // The bottom corners sit 200 px lower on the taller card; the pieces are
-    // placed on whole pixels, so the lower edge may move by a fraction.
-    EXPECT_LE(largestDelta(whole.copy(0, 3780, 1080, 200), pieces.copy(0, 3980, 1080, 200), QRect(0, 0, 1080, 200)), 6);
+    // A small card, a card a search shortened, a tall list's card.
+    for (const QSize card : {QSize(120, 90), QSize(1200, 900), QSize(1000, 4100)}) {
+        SCOPED_TRACE(QStringLiteral("%1x%2").arg(card.width()).arg(card.height()).toStdString());
+        const QImage whole = shadowOf(card, true);
+        const QImage pieces = shadowOf(card, false);
+        EXPECT_LE(largestDelta(whole, pieces), 6);
+    }
 }
