@@ -155,7 +155,7 @@ struct Fixture {
     }
 };
 
-const TeamGameScore& scoreOf(const LeagueMatch& m, int team) { return m.gameSets[0].teamScores[team]; }
+const TeamGameScore& laneDisplayRulesScoreOf(const LeagueMatch& m, int team) { return m.gameSets[0].teamScores[team]; }
 
 } // namespace
 
@@ -227,8 +227,8 @@ TEST(LaneDisplayRules, BoardsOfShortAndLongLineups)
     ASSERT_EQ(board.rows.size(), 6);
     EXPECT_EQ(board.rows[4].label, QString());
     EXPECT_EQ(board.rows[4].attempts, QList<std::optional<BowlerAttempt>>(6));
-    EXPECT_EQ(board.rows[4].frameScore, QString::number(scoreOf(four, 0).frames[4].frameScore));
-    EXPECT_EQ(board.rows[5].totalScore, QString::number(scoreOf(four, 0).frames[5].runningTotal));
+    EXPECT_EQ(board.rows[4].frameScore, QString::number(laneDisplayRulesScoreOf(four, 0).frames[4].frameScore));
+    EXPECT_EQ(board.rows[5].totalScore, QString::number(laneDisplayRulesScoreOf(four, 0).frames[5].runningTotal));
     EXPECT_EQ(board.activeFrameIndex, 5);
     EXPECT_EQ(board.activeBowlerLabel, QStringLiteral("Namet3-3")) << "the next bowler of the active frame";
 

@@ -38,8 +38,8 @@ struct NotesBundle {
     QTemporaryDir dir;
 };
 
-struct StartedRoot : RootFixture {
-    StartedRoot() : RootFixture(true)
+struct InfoPagesRoot : RootFixture {
+    InfoPagesRoot() : RootFixture(true)
     {
         release();
         started = waitStarted();
@@ -104,7 +104,7 @@ TEST(WhatsNew, ShippedNotesParse)
 
 TEST(WhatsNewPage, ListsReleasesOrSaysThereAreNone)
 {
-    StartedRoot root;
+    InfoPagesRoot root;
     ASSERT_TRUE(root.started);
     NotesBundle notes(R"({"releases": [{"version": "2.0", "date": "June 2026", "items": ["Faster sync", 7]},
                                        {"version": 3}]})");
@@ -153,7 +153,7 @@ TEST(DocumentViewer, SafeFileNames)
 
 TEST(DocumentViewer, ShippedDocumentsRenderOffscreen)
 {
-    StartedRoot root;
+    InfoPagesRoot root;
     ASSERT_TRUE(root.started);
     QList<std::pair<QString, QString>> printed;
     DocumentActions actions;
@@ -202,7 +202,7 @@ TEST(DocumentViewer, ShippedDocumentsRenderOffscreen)
 
 TEST(DocumentViewer, MissingOrDamagedDocumentIsUnavailable)
 {
-    StartedRoot root;
+    InfoPagesRoot root;
     ASSERT_TRUE(root.started);
     QTemporaryDir dir;
     QFile damaged(dir.filePath(QStringLiteral("bad.pdf")));
