@@ -11,7 +11,7 @@ using namespace velmora::lantest;
 
 namespace {
 
-const QString dash = QString::fromUtf8(" \u2014 ");
+const QString kClientDash = QString::fromUtf8(" \u2014 ");
 
 struct ClientFixture : ::testing::Test {
     LanTestNetwork net;
@@ -96,7 +96,7 @@ TEST_F(ClientFixture, IgnoresTheHostUntilItsProofAndDropsTheLinkWithoutOne)
     store.state.devices["tab-B"] = tabletDevice("tab-B", {2});
     rawHost.sendPlain(removal);
     ASSERT_TRUE(waitUntil([&] { return log.contains("Ignored \"device_remove\" from a host that has not proven itself"); }));
-    ASSERT_TRUE(waitUntil([&] { return log.contains("Host did not prove itself in time" + dash + "disconnecting"); }));
+    ASSERT_TRUE(waitUntil([&] { return log.contains("Host did not prove itself in time" + kClientDash + "disconnecting"); }));
     EXPECT_TRUE(store.state.devices.contains("tab-B"));
     ASSERT_TRUE(waitUntil([&] { return rawHost.socket->state() == QAbstractSocket::UnconnectedState; }));
     EXPECT_FALSE(rawHost.buffer.contains('\n')); // the held device record never went out
@@ -114,7 +114,7 @@ TEST_F(ClientFixture, RefusesABadOrDowngradedHelloAck)
         else
             ASSERT_TRUE(rawHost.accept());
         ASSERT_TRUE(rawHost.acknowledge("secret-A", enc));
-        ASSERT_TRUE(waitUntil([&] { return log.contains("Host failed to prove itself (bad hello_ack)" + dash + "disconnecting"); }))
+        ASSERT_TRUE(waitUntil([&] { return log.contains("Host failed to prove itself (bad hello_ack)" + kClientDash + "disconnecting"); }))
             << enc.toStdString();
         EXPECT_FALSE(tablet->hostProven());
     }

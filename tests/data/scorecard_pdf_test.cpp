@@ -68,7 +68,7 @@ const BowlerNames kNames{{"a1", "Ann Lee"}, {"a2", "Bo Diaz"}, {"a3", "Cy Mor\u0
 
 QString tool(const char* name) { return QStandardPaths::findExecutable(QString::fromLatin1(name)); }
 
-QString run(const QString& program, const QStringList& args)
+QString runProgram(const QString& program, const QStringList& args)
 {
     QProcess p;
     p.start(program, args);
@@ -111,11 +111,11 @@ TEST(ScorecardPdf, ThreeGamesThreeLandscapePages)
     file.write(bytes);
     file.close();
 
-    const QString info = run(pdfinfo, {path});
+    const QString info = runProgram(pdfinfo, {path});
     EXPECT_TRUE(info.contains(QRegularExpression(QStringLiteral("Pages:\\s+3\\n")))) << info.toStdString();
     EXPECT_TRUE(info.contains(QRegularExpression(QStringLiteral("Page size:\\s+792 x 612 pts")))) << info.toStdString();
 
-    const QString fonts = run(pdffonts, {path});
+    const QString fonts = runProgram(pdffonts, {path});
     const QStringList fontLines = fonts.split(u'\n', Qt::SkipEmptyParts).mid(2);
     QStringList names;
     for (const QString& line : fontLines) {
@@ -129,7 +129,7 @@ TEST(ScorecardPdf, ThreeGamesThreeLandscapePages)
     names.sort();
     EXPECT_EQ(names, (QStringList{"Helvetica", "Helvetica-Bold"}));
 
-    const QString text = run(pdftotext, {"-layout", path, "-"});
+    const QString text = runProgram(pdftotext, {"-layout", path, "-"});
     const QStringList pages = text.split(u'\f');
     for (int g = 0; g < 3; ++g) {
         const QString page = pages.value(g);
@@ -146,7 +146,7 @@ TEST(ScorecardPdf, ThreeGamesThreeLandscapePages)
         EXPECT_TRUE(page.contains(QStringLiteral("12s")));
     }
 
-    run(pdftoppm, {"-png", "-r", "60", path, out + QStringLiteral("/scorecard")});
+    runProgram(pdftoppm, {"-png", "-r", "60", path, out + QStringLiteral("/scorecard")});
     for (int g = 1; g <= 3; ++g)
         EXPECT_TRUE(QFile::exists(out + QStringLiteral("/scorecard-%1.png").arg(g)));
 }
@@ -165,7 +165,7 @@ TEST(ScorecardPdf, RowCells)
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.write(renderScorecardPdf("L", match, kNames, "Lucky Strikes", "Alley Cats"));
     file.close();
-    const QStringList lines = run(pdftotext, {"-layout", path, "-"}).split(u'\n');
+    const QStringList lines = runProgram(pdftotext, {"-layout", path, "-"}).split(u'\n');
 
     const TeamGameScore& t1 = match.gameSets[0].teamScores[0];
     const TeamGameScore& t2 = match.gameSets[0].teamScores[1];

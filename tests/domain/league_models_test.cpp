@@ -6,15 +6,15 @@
 using namespace velmora;
 
 namespace {
-struct FixedClock {
-    FixedClock() { setClock([] { return DateTime::local(2026, 3, 5, 19, 4, 9, 120); }); }
-    ~FixedClock() { setClock({}); }
+struct LeagueNightClock {
+    LeagueNightClock() { setClock([] { return DateTime::local(2026, 3, 5, 19, 4, 9, 120); }); }
+    ~LeagueNightClock() { setClock({}); }
 };
 } // namespace
 
 TEST(LeagueModels, EmptyObjectsGiveDefaults)
 {
-    FixedClock clock;
+    LeagueNightClock clock;
     const League league = League::fromJson(Json::object());
     EXPECT_EQ(league, League::empty("club-1"));
     EXPECT_EQ(league.startDate, QStringLiteral("2026-03-05T00:00:00.000"));

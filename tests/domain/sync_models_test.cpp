@@ -7,16 +7,16 @@
 using namespace velmora;
 
 namespace {
-struct FixedClock {
-    FixedClock() { setClock([] { return DateTime::local(2026, 3, 5, 19, 4, 9, 120, 5); }); }
-    ~FixedClock() { setClock({}); }
+struct SyncStampClock {
+    SyncStampClock() { setClock([] { return DateTime::local(2026, 3, 5, 19, 4, 9, 120, 5); }); }
+    ~SyncStampClock() { setClock({}); }
 };
 constexpr const char* kStamp = "2026-03-05T19:04:09.120005";
 } // namespace
 
 TEST(SyncModels, PendingCopiesThePayload)
 {
-    FixedClock clock;
+    SyncStampClock clock;
     Json payload = {{"match", {{"id", "m-1"}}}, {"gameIndex", 0}};
     const SyncMutation m = SyncMutation::pending("sync-1", "match", "create", QStringLiteral("m-1"), payload);
     payload["match"]["id"] = "changed";
@@ -39,7 +39,7 @@ TEST(SyncModels, PendingCopiesThePayload)
 
 TEST(SyncModels, ReadingDefaultsAndFallbacks)
 {
-    FixedClock clock;
+    SyncStampClock clock;
     const SyncMutation empty = SyncMutation::fromJson(Json::object());
     EXPECT_EQ(empty.id, QString());
     EXPECT_EQ(empty.entityId, std::nullopt);
