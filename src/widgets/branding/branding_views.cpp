@@ -49,16 +49,6 @@ QLabel* styledLabel(const QString& text, qreal pixelSize, int weight, const QCol
     return label;
 }
 
-void paintRoundedBox(QPainter& p, const QRectF& box, qreal radius, const QColor& fill, const QColor& border,
-                     qreal borderWidth)
-{
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(borderWidth > 0 ? QPen(border, borderWidth) : Qt::NoPen);
-    p.setBrush(fill);
-    const qreal half = borderWidth / 2;
-    p.drawRoundedRect(box.adjusted(half, half, -half, -half), radius, radius);
-}
-
 // A plain box that paints a rounded fill and border behind its children.
 class RoundedBox : public QWidget {
 public:
