@@ -64,13 +64,6 @@ protected:
     }
 };
 
-QWidget* fixedHeightGap(int height)
-{
-    auto* gap = new QWidget;
-    gap->setFixedHeight(height);
-    return gap;
-}
-
 // The preview box of a section: the image over a faint black tint,
 // clipped to the box's rounded corners.
 class SectionPreviewBox : public QWidget {
