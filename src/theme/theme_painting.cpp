@@ -85,6 +85,52 @@ QImage blurredBox(QSizeF size, qreal radius, qreal sigma, int margin)
     return mask;
 }
 
+// Draws `patch` over the rect at `origin` of `size`: its k x k corners as
+// they are, its one-pixel middle row and column stretched along the edges,
+// and its middle pixel as a fill. Stretched pieces are cut to what this paint
+// can reach (a piece taller than 32767 pixels misses Qt's scaling fast path
+// for its per-line one, run on the thread pool): their source is one pixel
+// wide along the stretch, so any part of them is exact.
+void drawNineSlice(QPainter& painter, QPoint origin, QSize size, const QImage& patch, int k)
+{
+    const int pw = patch.width();
+    const int ph = patch.height();
+    const int innerW = size.width() - 2 * k;
+    const int innerH = size.height() - 2 * k;
+    const QRect reach = reachableRect(painter);
+    auto piece = [&](int x, int y, int w, int h, int sx, int sy, int sw, int sh) {
+        QRect target(origin.x() + x, origin.y() + y, w, h);
+        if (!reach.isNull() && !target.intersects(reach))
+            return;
+        if (sw == 1 && !reach.isNull()) {
+            target.setLeft(std::max(target.left(), reach.left()));
+            target.setRight(std::min(target.right(), reach.right()));
+        }
+        if (sh == 1 && !reach.isNull()) {
+            target.setTop(std::max(target.top(), reach.top()));
+            target.setBottom(std::min(target.bottom(), reach.bottom()));
+        }
+        if (target.width() <= 0 || target.height() <= 0)
+            return;
+        if (sw == 1 && sh == 1) { // the middle is one colour: a fill, not a scaled image
+            const QRgb middle = patch.pixel(sx, sy);
+            if (qAlpha(middle) != 0)
+                painter.fillRect(target, QColor::fromRgba(qUnpremultiply(middle)));
+        } else {
+            painter.drawImage(target, patch, QRect(sx, sy, sw, sh));
+        }
+    };
+    piece(0, 0, k, k, 0, 0, k, k);
+    piece(size.width() - k, 0, k, k, pw - k, 0, k, k);
+    piece(0, size.height() - k, k, k, 0, ph - k, k, k);
+    piece(size.width() - k, size.height() - k, k, k, pw - k, ph - k, k, k);
+    piece(k, 0, innerW, k, k, 0, 1, k);
+    piece(k, size.height() - k, innerW, k, k, ph - k, 1, k);
+    piece(0, k, k, innerH, 0, k, k, 1);
+    piece(size.width() - k, k, k, innerH, pw - k, k, k, 1);
+    piece(k, k, innerW, innerH, k, k, 1, 1);
+}
+
 // The blurred shape a shadow casts, and how far its blur reaches past it.
 struct ShadowShape {
     QRectF shape;
@@ -144,44 +190,8 @@ void paintShadow(QPainter& painter, const QRectF& box, qreal radius, const AppSh
             }
             const QPointF originF = shape.topLeft() - QPointF(margin, margin);
             const QPoint origin(qRound(originF.x()), qRound(originF.y()));
-            const int width = int(std::ceil(shape.width())) + 2 * margin;
-            const int height = int(std::ceil(shape.height())) + 2 * margin;
-            const int k = corner;
-            const int pw = patch->width();
-            const int ph = patch->height();
-            const int innerW = width - 2 * k;
-            const int innerH = height - 2 * k;
-            // The stretched pieces are cut to what this paint can reach (a
-            // piece taller than 32767 pixels misses Qt's scaling fast path
-            // for its per-line one, run on the thread pool): their source is
-            // one pixel wide along the stretch, so any part of them is exact.
-            const QRect reach = reachableRect(painter);
-            auto piece = [&](int x, int y, int w, int h, int sx, int sy, int sw, int sh) {
-                QRect target(origin.x() + x, origin.y() + y, w, h);
-                if (sw == 1 && !reach.isNull()) {
-                    target.setLeft(std::max(target.left(), reach.left()));
-                    target.setRight(std::min(target.right(), reach.right()));
-                }
-                if (sh == 1 && !reach.isNull()) {
-                    target.setTop(std::max(target.top(), reach.top()));
-                    target.setBottom(std::min(target.bottom(), reach.bottom()));
-                }
-                if (target.width() <= 0 || target.height() <= 0)
-                    return;
-                if (sw == 1 && sh == 1) // the middle is one colour: a fill, not a scaled image
-                    painter.fillRect(target, QColor::fromRgba(qUnpremultiply(patch->pixel(sx, sy))));
-                else
-                    painter.drawImage(target, *patch, QRect(sx, sy, sw, sh));
-            };
-            piece(0, 0, k, k, 0, 0, k, k);
-            piece(width - k, 0, k, k, pw - k, 0, k, k);
-            piece(0, height - k, k, k, 0, ph - k, k, k);
-            piece(width - k, height - k, k, k, pw - k, ph - k, k, k);
-            piece(k, 0, innerW, k, k, 0, 1, k);
-            piece(k, height - k, innerW, k, k, ph - k, 1, k);
-            piece(0, k, k, innerH, 0, k, k, 1);
-            piece(width - k, k, k, innerH, pw - k, k, k, 1);
-            piece(k, k, innerW, innerH, k, k, 1, 1);
+            const QSize size(int(std::ceil(shape.width())) + 2 * margin, int(std::ceil(shape.height())) + 2 * margin);
+            drawNineSlice(painter, origin, size, *patch, corner);
             return;
         }
     }
@@ -234,6 +244,58 @@ void paintWhole(QPainter& painter, const ShadowShape& s, const QColor& color)
 
 } // namespace
 
+void paintRoundedBox(QPainter& painter, const QRectF& box, qreal radius, const QColor& fill, const QColor& border,
+                     qreal borderWidth)
+{
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(borderWidth > 0 ? QPen(border, borderWidth) : QPen(Qt::NoPen));
+    painter.setBrush(fill);
+    const qreal half = borderWidth / 2;
+    const QTransform& transform = painter.transform();
+    const bool wholePixels = transform.type() <= QTransform::TxTranslate && transform.dx() == std::floor(transform.dx())
+                             && transform.dy() == std::floor(transform.dy());
+    // The pixels the box touches, and how far from its ends a row or column
+    // can still be part of a corner.
+    const int x0 = int(std::floor(box.left())), y0 = int(std::floor(box.top()));
+    const int w = int(std::ceil(box.right())) - x0, h = int(std::ceil(box.bottom())) - y0;
+    const int k = int(std::ceil(std::max<qreal>(radius, 0) + std::max<qreal>(borderWidth, 0))) + 2;
+    const int side = 2 * k + 1;
+    constexpr int kSmallArea = 200 * 200;
+    if (!wholePixels || w < side || h < side || w * h < kSmallArea) {
+        // A page's card around a long list is far taller than what shows.
+        const QRectF shape = trimmedToReach(painter, box.adjusted(half, half, -half, -half), 2 * radius + borderWidth + 2);
+        if (!shape.isEmpty())
+            painter.drawRoundedRect(shape, radius, radius);
+        return;
+    }
+    // The same box with one middle column and row, at the same fractions of
+    // a pixel: its corners and edges are the big box's.
+    const QRectF small(box.left() - x0, box.top() - y0, box.width() - (w - side), box.height() - (h - side));
+    const QString key = QStringLiteral("%1 %2 %3 %4 r%5 b%6 %7 %8")
+                            .arg(small.x())
+                            .arg(small.y())
+                            .arg(small.width())
+                            .arg(small.height())
+                            .arg(radius)
+                            .arg(borderWidth)
+                            .arg(fill.rgba(), 0, 16)
+                            .arg(border.rgba(), 0, 16);
+    static QCache<QString, QImage> patches(64);
+    QImage* patch = patches.object(key);
+    if (!patch) {
+        patch = new QImage(side, side, QImage::Format_ARGB32_Premultiplied);
+        patch->fill(Qt::transparent);
+        QPainter p(patch);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(painter.pen());
+        p.setBrush(fill);
+        p.drawRoundedRect(small.adjusted(half, half, -half, -half), radius, radius);
+        p.end();
+        patches.insert(key, patch);
+    }
+    drawNineSlice(painter, QPoint(x0, y0), QSize(w, h), *patch, k);
+}
+
 QRect reachableRect(const QPainter& painter)
 {
     QRectF reach;
@@ -261,6 +323,11 @@ QRectF trimmedToReach(const QPainter& painter, const QRectF& shape, qreal keep)
     trimmed.setTop(std::max(shape.top(), around.top()));
     trimmed.setBottom(std::min(shape.bottom(), around.bottom()));
     return trimmed.isValid() ? trimmed : QRectF();
+}
+
+QColor scrollHandleColor(const AppTheme& theme)
+{
+    return withOpacity(theme.role(&MaterialScheme::onSurfaceVariant), 0.45);
 }
 
 AppShadow elevationShadow(const QColor& color, qreal elevation)

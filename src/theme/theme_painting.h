@@ -104,8 +104,17 @@ QRect reachableRect(const QPainter& painter);
 // cut ends and their corners then lie out of reach, and the kept corners
 // keep their radius. An empty rect when none of it shows.
 QRectF trimmedToReach(const QPainter& painter, const QRectF& shape, qreal keep);
+// The handle of the application's scroll bars.
+QColor scrollHandleColor(const AppTheme& theme);
 // The shadow of a control raised by `elevation` in the given colour.
 AppShadow elevationShadow(const QColor& color, qreal elevation);
+// A filled rounded box with an optional border lying just inside its edge,
+// as drawRoundedRect with antialiasing draws it. A large box is drawn from a
+// small cached one (corners, one-pixel edges stretched, the middle filled),
+// and only where the paint reaches: stroking a page-sized outline
+// rasterises every line it spans.
+void paintRoundedBox(QPainter& painter, const QRectF& box, qreal radius, const QColor& fill, const QColor& border,
+                     qreal borderWidth);
 
 // The glyph centred in `box` at `size` pixels. The font has filled glyphs
 // only: an outlined icon is drawn as the glyph's stroked outline.

@@ -2,6 +2,7 @@
 // the theme. Shadows, stadium chips and the app's own buttons are painted
 // by our widgets instead (style sheets cannot draw them).
 #include "theme/theme_host.h"
+#include "theme/theme_painting.h"
 
 namespace velmora {
 
@@ -19,7 +20,6 @@ QString px(qreal v) { return QString::number(v, 'g', 4) + QStringLiteral("px"); 
 QString buildStyleSheet(const AppTheme& t)
 {
     const QColor onSurface = t.role(&MaterialScheme::onSurface);
-    const QColor onSurfaceVariant = t.role(&MaterialScheme::onSurfaceVariant);
     const QColor outline = t.role(&MaterialScheme::outline);
     const QColor outlineVariant = t.role(&MaterialScheme::outlineVariant);
     const QColor lowest = t.role(&MaterialScheme::surfaceContainerLowest);
@@ -93,7 +93,7 @@ QString buildStyleSheet(const AppTheme& t)
                         "QScrollBar::handle { background: %1; border-radius: 3px; min-height: 32px; min-width: 32px; }\n"
                         "QScrollBar::add-line, QScrollBar::sub-line { width: 0px; height: 0px; }\n"
                         "QScrollBar::add-page, QScrollBar::sub-page { background: transparent; }\n")
-             .arg(css(withOpacity(onSurfaceVariant, 0.45)));
+             .arg(css(scrollHandleColor(t)));
 
     // Dividers: QFrame lines marked with the "appDivider" property.
     s += QStringLiteral("QFrame[appDivider=\"true\"] { background: %1; border: none; max-height: 1px; min-height: 1px; }\n")

@@ -156,6 +156,9 @@ void AppBackground::paintEvent(QPaintEvent*)
     const QString key = QStringLiteral("%1x%2 %3").arg(width()).arg(height()).arg(appTheme().palette.id);
     if (key != m_cacheKey) {
         m_cache = render(size());
+        // Opaque, it is copied rather than blended on every paint.
+        if (appTheme().role(&MaterialScheme::surface).alpha() == 255)
+            m_cache.convertTo(QImage::Format_RGB32);
         m_cacheKey = key;
     }
     QPainter p(this);

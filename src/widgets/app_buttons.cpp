@@ -242,14 +242,13 @@ QSize AppChip::sizeHint() const
     return {metrics.horizontalAdvance(text()) + 32, 32};
 }
 
-void AppChip::paintEvent(QPaintEvent*)
+void paintChip(QPainter& p, const QRect& area, const QString& label, bool checked, bool enabled)
 {
     const AppTheme& t = appTheme();
-    QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    const QRectF body = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+    const QRectF body = QRectF(area).adjusted(0.5, 0.5, -0.5, -0.5);
     const qreal radius = std::min(t.chip.radius, body.height() / 2); // stadium
-    if (isChecked()) {
+    if (checked) {
         // The selected tint is translucent: on an opaque surface first, so the
         // dark label stays readable on dark bars as well as on light pages.
         p.setPen(Qt::NoPen);
@@ -257,11 +256,17 @@ void AppChip::paintEvent(QPaintEvent*)
         p.drawRoundedRect(body, radius, radius);
     }
     p.setPen(QPen(t.chip.border, t.chip.borderWidth));
-    p.setBrush(isChecked() ? t.chip.selected : t.chip.background);
+    p.setBrush(checked ? t.chip.selected : t.chip.background);
     p.drawRoundedRect(body, radius, radius);
     p.setFont(t.text.labelLarge.withWeight(t.chip.labelWeight).font());
-    p.setPen(isEnabled() ? t.chip.label : t.role(&MaterialScheme::outline));
-    p.drawText(body, Qt::AlignCenter, text());
+    p.setPen(enabled ? t.chip.label : t.role(&MaterialScheme::outline));
+    p.drawText(body, Qt::AlignCenter, label);
+}
+
+void AppChip::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    paintChip(p, rect(), text(), isChecked(), isEnabled());
 }
 
 AppSwitch::AppSwitch(QWidget* parent) : QAbstractButton(parent)

@@ -9,6 +9,8 @@
 #include "theme/app_theme.h"
 #include "theme/theme_painting.h"
 
+class QPainter;
+
 namespace velmora {
 
 ButtonStates buttonStatesOf(const QAbstractButton* button);
@@ -81,6 +83,10 @@ private:
 };
 
 // A selectable chip with a stadium shape.
+// A chip's stadium and label in `area`, as AppChip paints itself; painted
+// lists draw their status chips with it.
+void paintChip(QPainter& p, const QRect& area, const QString& label, bool checked = false, bool enabled = true);
+
 class AppChip : public QAbstractButton {
     Q_OBJECT
 public:

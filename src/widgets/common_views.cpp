@@ -9,6 +9,9 @@
 #include <QPainterPath>
 #include <QPixmap>
 #include <QScrollArea>
+#include <QScrollBar>
+#include <QStyle>
+#include <QStyleOptionSlider>
 #include <QVBoxLayout>
 
 #include "l10n/app_localizations.h"
@@ -28,18 +31,6 @@ constexpr quint32 kCommonViewsBrick = 0xFFA43722;
 
 QColor surfaceAt(qreal opacity) { return withOpacity(appTheme().role(&MaterialScheme::surface), opacity); }
 QColor muted() { return appTheme().role(&MaterialScheme::onSurfaceVariant); }
-
-void paintBox(QPainter& p, const QRectF& box, qreal radius, const QColor& fill, const QColor& border, qreal borderWidth)
-{
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(borderWidth > 0 ? QPen(border, borderWidth) : Qt::NoPen);
-    p.setBrush(fill);
-    const qreal half = borderWidth / 2;
-    // A page's card around a long list is far taller than what shows.
-    const QRectF shape = trimmedToReach(p, box.adjusted(half, half, -half, -half), 2 * radius + borderWidth + 2);
-    if (!shape.isEmpty())
-        p.drawRoundedRect(shape, radius, radius);
-}
 
 QString productLogoPath()
 {
@@ -150,11 +141,34 @@ protected:
     void paintEvent(QPaintEvent*) override
     {
         QPainter p(this);
-        paintBox(p, rect(), 24, surfaceAt(m_opacity), withOpacity(argbColor(kParchmentBorder), 0.95), 1);
+        paintRoundedBox(p, rect(), 24, surfaceAt(m_opacity), withOpacity(argbColor(kParchmentBorder), 0.95), 1);
     }
 
 private:
     qreal m_opacity;
+};
+
+// The page's scroll bar, sized by the style sheet but painted here: the
+// style's own scroll bar painting frames a groove as tall as the page on
+// every repaint, and a search that changes the page's height repaints it.
+class PageScrollBar : public QScrollBar {
+public:
+    using QScrollBar::QScrollBar;
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QStyleOptionSlider option;
+        initStyleOption(&option);
+        const QRect handle = style()->subControlRect(QStyle::CC_ScrollBar, &option, QStyle::SC_ScrollBarSlider, this);
+        if (handle.isEmpty() || maximum() <= minimum())
+            return;
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(Qt::NoPen);
+        p.setBrush(scrollHandleColor(appTheme()));
+        p.drawRoundedRect(QRectF(handle), 3, 3);
+    }
 };
 
 class SurfaceHost : public QWidget {
@@ -208,6 +222,7 @@ AppSurface::AppSurface(QWidget* child, Options options, QWidget* parent) : QWidg
         m_scroll->setWidgetResizable(true);
         m_scroll->setFrameShape(QFrame::NoFrame);
         m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        m_scroll->setVerticalScrollBar(new PageScrollBar(Qt::Vertical));
         m_scroll->viewport()->setAutoFillBackground(false);
         m_scroll->setWidget(host);
         host->setAutoFillBackground(false); // setWidget turned it on
@@ -296,7 +311,7 @@ void SectionCard::paintEvent(QPaintEvent*)
     p.setRenderHint(QPainter::Antialiasing);
     const QRectF body = QRectF(rect()).adjusted(1, 0, -1, -2);
     paintShadow(p, body, 15, elevationShadow(withOpacity(argbColor(appTheme().palette.shadow), 0.35), 1));
-    paintBox(p, body, 15, surfaceAt(0.96), Qt::transparent, 0);
+    paintRoundedBox(p, body, 15, surfaceAt(0.96), Qt::transparent, 0);
 }
 
 // ---- SummaryCard -----------------------------------------------------------------
@@ -316,7 +331,7 @@ protected:
     void paintEvent(QPaintEvent*) override
     {
         QPainter p(this);
-        paintBox(p, rect(), m_radius, fillFn ? fillFn() : m_fill, Qt::transparent, 0);
+        paintRoundedBox(p, rect(), m_radius, fillFn ? fillFn() : m_fill, Qt::transparent, 0);
         paintMaterialIcon(p, rect(), m_icon, m_iconSize, iconColorFn ? iconColorFn() : m_iconColor);
     }
 
@@ -362,7 +377,7 @@ void SummaryCard::paintEvent(QPaintEvent*)
     const QRectF box = QRectF(rect()).adjusted(0, 0, 0, -2);
     const QColor shadow = appTheme().palette.shadow ? argbColor(appTheme().palette.shadow) : QColor(Qt::black);
     paintShadow(p, box, 15, AppShadow{withOpacity(shadow, 0.5), QPointF(0, 1), 6, 0});
-    paintBox(p, box, 15, surfaceAt(0.95), withOpacity(appTheme().primary, 0.5), 1);
+    paintRoundedBox(p, box, 15, surfaceAt(0.95), withOpacity(appTheme().primary, 0.5), 1);
 }
 
 // ---- EmptyState, LabelValueRow --------------------------------------------------
@@ -393,7 +408,7 @@ void EmptyState::setMessage(const QString& message) { m_message->setText(message
 void EmptyState::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
-    paintBox(p, rect(), 15, surfaceAt(0.82), appTheme().role(&MaterialScheme::outlineVariant), 1);
+    paintRoundedBox(p, rect(), 15, surfaceAt(0.82), appTheme().role(&MaterialScheme::outlineVariant), 1);
 }
 
 LabelValueRow::LabelValueRow(const QString& label, const QString& value, QWidget* parent)
@@ -522,7 +537,7 @@ void AppIdentityPanel::showEvent(QShowEvent* event)
 void AppIdentityPanel::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
-    paintBox(p, rect(), 15, surfaceAt(0.88), argbColor(kParchmentBorder), 1);
+    paintRoundedBox(p, rect(), 15, surfaceAt(0.88), argbColor(kParchmentBorder), 1);
 }
 
 // ---- OutcomeChip, SettingTile ------------------------------------------------------
@@ -592,7 +607,7 @@ void SettingTile::paintEvent(QPaintEvent*)
         return;
     QPainter p(this);
     const QColor ink = withOpacity(appTheme().role(&MaterialScheme::onSurface), isDown() ? 0.10 : 0.04);
-    paintBox(p, rect(), 15, ink, Qt::transparent, 0);
+    paintRoundedBox(p, rect(), 15, ink, Qt::transparent, 0);
 }
 
 // ---- Server icons ------------------------------------------------------------------

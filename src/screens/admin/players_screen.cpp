@@ -119,16 +119,7 @@ public:
         p.drawText(QRect(textLeft, top + m_titleHeight + kTextGap, width, subtitleHeight),
                    Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, entry.subtitle);
 
-        // The status chip as an unselected AppChip.
-        p.setRenderHint(QPainter::Antialiasing);
-        const QRectF body = QRectF(chip).adjusted(0.5, 0.5, -0.5, -0.5);
-        const qreal radius = std::min(t.chip.radius, body.height() / 2);
-        p.setPen(QPen(t.chip.border, t.chip.borderWidth));
-        p.setBrush(t.chip.background);
-        p.drawRoundedRect(body, radius, radius);
-        p.setFont(m_chipFont);
-        p.setPen(t.chip.label);
-        p.drawText(body, Qt::AlignCenter, entry.status);
+        paintChip(p, chip, entry.status);
         paintMaterialIcon(p, chevron, MaterialIcon::chevronRight, kChevron, t.role(&MaterialScheme::onSurfaceVariant));
     }
 

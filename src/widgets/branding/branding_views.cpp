@@ -49,16 +49,6 @@ QLabel* styledLabel(const QString& text, qreal pixelSize, int weight, const QCol
     return label;
 }
 
-void paintRoundedBox(QPainter& p, const QRectF& box, qreal radius, const QColor& fill, const QColor& border,
-                     qreal borderWidth)
-{
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(borderWidth > 0 ? QPen(border, borderWidth) : Qt::NoPen);
-    p.setBrush(fill);
-    const qreal half = borderWidth / 2;
-    p.drawRoundedRect(box.adjusted(half, half, -half, -half), radius, radius);
-}
-
 // A plain box that paints a rounded fill and border behind its children.
 class RoundedBox : public QWidget {
 public:
@@ -73,13 +63,6 @@ protected:
         }
     }
 };
-
-QWidget* fixedHeightGap(int height)
-{
-    auto* gap = new QWidget;
-    gap->setFixedHeight(height);
-    return gap;
-}
 
 // The preview box of a section: the image over a faint black tint,
 // clipped to the box's rounded corners.

@@ -71,8 +71,9 @@ struct ImportRun {
         if (!dialog)
             return nullptr;
         dialog->pasteField()->setPlainText(text);
-        if (scope)
+        if (scope) {
             EXPECT_TRUE(dialog->scopeDropdown()->choose(*scope));
+        }
         dialog->importButton()->click();
         AdminRoot::settle();
         return dialog;

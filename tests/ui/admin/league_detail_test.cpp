@@ -250,8 +250,9 @@ TEST(LeagueDetailScreen, DeleteAsksForThePinAndClosesThePage)
         typeInto(dialog->pinField(), QStringLiteral("0000"));
         QTest::keyClick(dialog->pinField(), Qt::Key_Return);
         EXPECT_TRUE(dialog->isErrorShown());
-        if (i == 0)
+        if (i == 0) {
             EXPECT_EQ(dialog->errorLabel()->text(), QStringLiteral("PIN did not match."));
+        }
     }
     EXPECT_EQ(dialog->errorLabel()->text(), QStringLiteral("Too many wrong PINs. Wait a minute, then try again."));
     typeInto(dialog->pinField(), QStringLiteral("2468"));

@@ -32,7 +32,8 @@ ClubBuilder twoLeagues()
     mon.startTime = QStringLiteral("18:30");
     League& old = club.league(QStringLiteral("old"), QStringLiteral("Old League"), DateTime::local(2026, 1, 8));
     old.isActive = false;
-    for (const QString& id : {"a", "b", "c", "d", "e", "f", "g"}) {
+    for (const char* letter : {"a", "b", "c", "d", "e", "f", "g"}) {
+        const QString id = QString::fromLatin1(letter);
         club.team(QStringLiteral("thu"), id, QStringLiteral("Team ") + id.toUpper());
         club.roster(id, id.toUpper(), 3);
     }
