@@ -74,6 +74,8 @@ set(VELMORA_DATA_SOURCES
   data/repositories/outbox_sync_service.h
   data/repositories/paired_device_repository.cpp
   data/repositories/paired_device_repository.h
+  data/security/aes_gcm.cpp
+  data/security/aes_gcm.h
   data/security/base64.cpp
   data/security/base64.h
   data/security/lan_crypto.cpp
@@ -84,6 +86,8 @@ set(VELMORA_DATA_SOURCES
   data/security/record_cipher.h
   data/security/record_key_store.cpp
   data/security/record_key_store.h
+  data/security/secure_random.cpp
+  data/security/secure_random.h
   data/security/secure_storage.cpp
   data/security/secure_storage.h
   data/servers/http_listener.cpp

@@ -1,6 +1,6 @@
 #include "state/device_pairing.h"
 
-#include "data/security/record_cipher.h"
+#include "data/security/secure_random.h"
 #include "models/record_support.h"
 
 namespace velmora {
@@ -13,12 +13,12 @@ DevicePairing::DevicePairing(std::shared_ptr<PairedDeviceRepository> pairedDevic
 
 QString DevicePairing::newClubId()
 {
-    return QStringLiteral("club-") + QString::fromLatin1(RecordCipher::randomBytes(16).toHex());
+    return QStringLiteral("club-") + QString::fromLatin1(secureRandomBytes(16).toHex());
 }
 
 QString DevicePairing::newSecret()
 {
-    return QString::fromLatin1(RecordCipher::randomBytes(32).toBase64(QByteArray::Base64UrlEncoding));
+    return QString::fromLatin1(secureRandomBytes(32).toBase64(QByteArray::Base64UrlEncoding));
 }
 
 QCoro::Task<QString> DevicePairing::pairDevice(QString clubId, QString deviceId)

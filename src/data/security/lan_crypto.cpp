@@ -2,14 +2,15 @@
 
 #include <openssl/evp.h>
 #include <openssl/hmac.h>
-#include <openssl/rand.h>
 
 #include <cstring>
 #include <memory>
 #include <simdjson.h>
 #include <vector>
 
+#include "data/security/aes_gcm.h"
 #include "data/security/base64.h"
+#include "data/security/secure_random.h"
 #include "models/date_time.h"
 #include "models/errors.h"
 
@@ -17,8 +18,8 @@ namespace velmora {
 
 namespace {
 
-constexpr int tagLength = 16;
-constexpr int nonceLength = 12;
+constexpr int tagLength = AesGcm::tagLength;
+constexpr int nonceLength = AesGcm::nonceLength;
 // Fixed texts shared by every device: 14 and 3 ASCII characters.
 const QString keyDerivationLabel = QStringLiteral("velmora-lan-v1");
 const QString ackPrefix = QStringLiteral("ack");
@@ -82,32 +83,13 @@ QByteArray lanHmac(const QString& key, const QString& message)
     return QByteArray(reinterpret_cast<const char*>(out), int(outLength));
 }
 
-LanLineCipher::LanLineCipher(const QByteArray& key) : m_key(key)
+LanLineCipher::LanLineCipher(const QByteArray& key) : m_key(key), m_gcm(std::make_unique<AesGcm>())
 {
     if (m_key.size() != 32)
         throw ArgumentError(QStringLiteral("LAN line keys are 32 bytes"), QStringLiteral("key"));
 }
 
 LanLineCipher::~LanLineCipher() = default;
-
-void LanLineCipher::CtxDeleter::operator()(EVP_CIPHER_CTX* ctx) const { EVP_CIPHER_CTX_free(ctx); }
-
-EVP_CIPHER_CTX* LanLineCipher::context(bool encrypt)
-{
-    if (m_ctx && m_ctxEncrypts == encrypt)
-        return m_ctx.get();
-    m_ctx.reset();
-    Ctx ctx(EVP_CIPHER_CTX_new());
-    const auto init = encrypt ? EVP_EncryptInit_ex : EVP_DecryptInit_ex;
-    const bool ok = ctx && init(ctx.get(), EVP_aes_256_gcm(), nullptr, nullptr, nullptr) == 1
-                    && EVP_CIPHER_CTX_ctrl(ctx.get(), EVP_CTRL_GCM_SET_IVLEN, nonceLength, nullptr) == 1
-                    && init(ctx.get(), nullptr, nullptr, bytes(m_key), nullptr) == 1;
-    if (!ok)
-        return nullptr;
-    m_ctx = std::move(ctx);
-    m_ctxEncrypts = encrypt;
-    return m_ctx.get();
-}
 
 QByteArray LanLineCipher::nextNonce()
 {
@@ -129,9 +111,11 @@ QString LanLineCipher::seal(const QString& text) { return QString::fromLatin1(se
 char* LanLineCipher::beginSeal(char* out)
 {
     const QByteArray nonce = nextNonce();
-    EVP_CIPHER_CTX* ctx = context(true);
-    if (!ctx || EVP_EncryptInit_ex(ctx, nullptr, nullptr, nullptr, bytes(nonce)) != 1)
+    try {
+        m_gcm->begin(AesGcm::Direction::seal, m_key.constData(), nonce.constData());
+    } catch (const std::runtime_error&) {
         failSeal();
+    }
     m_staged = 0;
     std::memcpy(out, "E1.", 3);
     return out + 3;
@@ -149,13 +133,13 @@ char* LanLineCipher::sealPiece(const char* plain, qsizetype size, char* out)
     if (m_stage.size() < stageSize)
         m_stage.resize(stageSize);
     for (qsizetype offset = 0; offset < size; offset += piece) {
-        const int length = int(std::min(piece, size - offset));
-        int written = 0;
-        if (EVP_EncryptUpdate(m_ctx.get(), m_stage.data() + m_staged, &written,
-                              reinterpret_cast<const unsigned char*>(plain) + offset, length)
-            != 1)
+        const std::size_t length = std::size_t(std::min(piece, size - offset));
+        try {
+            m_gcm->update(plain + offset, length, m_stage.data() + m_staged);
+        } catch (const std::runtime_error&) {
             failSeal();
-        m_staged += std::size_t(written);
+        }
+        m_staged += length;
         out = encodeStaged(out, false);
     }
     return out;
@@ -165,12 +149,11 @@ char* LanLineCipher::endSeal(char* out)
 {
     if (m_stage.size() < m_staged + 64)
         m_stage.resize(m_staged + 64);
-    int written = 0;
-    if (EVP_EncryptFinal_ex(m_ctx.get(), m_stage.data() + m_staged, &written) != 1)
+    try {
+        m_gcm->finishSeal(m_stage.data() + m_staged);
+    } catch (const std::runtime_error&) {
         failSeal();
-    m_staged += std::size_t(written);
-    if (EVP_CIPHER_CTX_ctrl(m_ctx.get(), EVP_CTRL_GCM_GET_TAG, tagLength, m_stage.data() + m_staged) != 1)
-        failSeal();
+    }
     m_staged += tagLength;
     out = encodeStaged(out, true);
     // A full sync's staging room is not kept for the pings after it.
@@ -190,7 +173,7 @@ char* LanLineCipher::encodeStaged(char* out, bool last)
 
 void LanLineCipher::failSeal()
 {
-    m_ctx.reset();
+    m_gcm->reset();
     throw std::runtime_error("AES-GCM encryption failed");
 }
 
@@ -237,19 +220,19 @@ QByteArray LanLineCipher::openInPlace(QByteArray line)
     const int cipherLength = int(decoded) - tagLength;
     unsigned char tag[tagLength];
     std::memcpy(tag, data + cipherLength, tagLength);
-    auto* p = reinterpret_cast<unsigned char*>(data);
-    EVP_CIPHER_CTX* ctx = context(false);
-    int length = 0;
-    bool ok = ctx && EVP_DecryptInit_ex(ctx, nullptr, nullptr, nullptr, bytes(nonce)) == 1
-              && EVP_DecryptUpdate(ctx, p, &length, p, cipherLength) == 1
-              && EVP_CIPHER_CTX_ctrl(ctx, EVP_CTRL_GCM_SET_TAG, tagLength, tag) == 1;
-    int finalLength = 0;
-    ok = ok && EVP_DecryptFinal_ex(ctx, p + length, &finalLength) == 1;
+    bool ok = false;
+    try {
+        m_gcm->begin(AesGcm::Direction::open, m_key.constData(), nonce.constData());
+        m_gcm->update(data, std::size_t(cipherLength), data);
+        ok = m_gcm->finishOpen(tag);
+    } catch (const std::runtime_error&) {
+        ok = false;
+    }
     if (!ok) {
-        m_ctx.reset();
+        m_gcm->reset();
         throw LanCryptoException(QStringLiteral("encrypted line failed authentication"));
     }
-    line.truncate(length + finalLength);
+    line.truncate(cipherLength);
     return line;
 }
 
@@ -289,10 +272,7 @@ qint64 helloTimestampNow()
 
 QString randomToken(int length)
 {
-    QByteArray data(qMax(0, length), '\0');
-    if (length > 0 && RAND_bytes(reinterpret_cast<unsigned char*>(data.data()), length) != 1)
-        throw std::runtime_error("secure random source failed");
-    return base64UrlEncode(data);
+    return base64UrlEncode(secureRandomBytes(length));
 }
 
 bool constantTimeEquals(const QString& a, const QString& b)

@@ -10,9 +10,9 @@
 #include <stdexcept>
 #include <vector>
 
-struct evp_cipher_ctx_st;
-
 namespace velmora {
+
+class AesGcm;
 
 // A line that cannot be opened; text form "LanCryptoException: " + message.
 class LanCryptoException : public std::runtime_error {
@@ -65,20 +65,13 @@ public:
     std::uint64_t counter() const { return m_counter; }
 
 private:
-    struct CtxDeleter {
-        void operator()(evp_cipher_ctx_st* ctx) const;
-    };
-    using Ctx = std::unique_ptr<evp_cipher_ctx_st, CtxDeleter>;
-
     QByteArray nextNonce();
-    evp_cipher_ctx_st* context(bool encrypt);
     char* encodeStaged(char* out, bool last);
     [[noreturn]] void failSeal();
 
     QByteArray m_key;
     std::uint64_t m_counter = 0;
-    Ctx m_ctx;
-    bool m_ctxEncrypts = false;
+    std::unique_ptr<AesGcm> m_gcm;
     std::vector<unsigned char> m_stage;
     std::size_t m_staged = 0;
 };

@@ -48,8 +48,6 @@ public:
     static bool isEncrypted(const QString& text) { return text.startsWith(QLatin1String("R1.")); }
     // 32 bytes from the secure random source.
     static QByteArray newKey();
-    // Bytes from the secure random source (fails rather than answer weak bytes).
-    static QByteArray randomBytes(int count);
 
 private:
     QByteArray m_key;

@@ -8,13 +8,14 @@
 #include <QCoro/QCoroFuture>
 
 #include <openssl/evp.h>
-#include <openssl/rand.h>
 
 #include <memory>
 
 #include "data/platform/build_settings.h"
 #include "data/platform/network_info.h"
+#include "data/security/aes_gcm.h"
 #include "data/security/lan_crypto.h"
+#include "data/security/secure_random.h"
 #include "models/errors.h"
 #include "models/json.h"
 
@@ -22,22 +23,14 @@ namespace velmora {
 
 namespace {
 
-constexpr int kKeyLength = 32;
-constexpr int kNonceLength = 12;
-constexpr int kTagLength = 16;
+constexpr int kKeyLength = AesGcm::keyLength;
+constexpr int kNonceLength = AesGcm::nonceLength;
+constexpr int kTagLength = AesGcm::tagLength;
 constexpr int kSaltLength = 16;
 constexpr uint64_t kScryptN = 1u << 15;
 constexpr uint64_t kScryptR = 8;
 constexpr uint64_t kScryptP = 1;
 constexpr uint64_t kScryptMaxMemory = 64ull * 1024 * 1024;
-
-QByteArray secureRandomBytes(int count)
-{
-    QByteArray out(count, '\0');
-    if (count > 0 && RAND_bytes(reinterpret_cast<unsigned char*>(out.data()), count) != 1)
-        throw StateError(QStringLiteral("The secure random source failed."));
-    return out;
-}
 
 QString randomHexToken(int digits)
 {
@@ -70,11 +63,6 @@ QByteArray decodeKey(const QString& keyText)
         throw FormatException(QStringLiteral("The provisioning key is not valid."));
     return key;
 }
-
-struct CipherContext {
-    EVP_CIPHER_CTX* ctx = EVP_CIPHER_CTX_new();
-    ~CipherContext() { EVP_CIPHER_CTX_free(ctx); }
-};
 
 const unsigned char* u(const QByteArray& b)
 {
@@ -294,22 +282,13 @@ QString sealProvisioningPackageNow(const QString& keyText, const QString& packag
 {
     const QByteArray key = decodeKey(keyText);
     const QByteArray nonce = secureRandomBytes(kNonceLength);
-    const QByteArray plain = packageText.toUtf8();
-    QByteArray out(kNonceLength + plain.size() + kTagLength, '\0');
-    std::copy(nonce.begin(), nonce.end(), out.begin());
-    auto* cipher = reinterpret_cast<unsigned char*>(out.data()) + kNonceLength;
-    CipherContext c;
-    int length = 0;
-    int finalLength = 0;
-    const bool ok = c.ctx && EVP_EncryptInit_ex(c.ctx, EVP_aes_256_gcm(), nullptr, nullptr, nullptr) == 1
-                    && EVP_CIPHER_CTX_ctrl(c.ctx, EVP_CTRL_GCM_SET_IVLEN, kNonceLength, nullptr) == 1
-                    && EVP_EncryptInit_ex(c.ctx, nullptr, nullptr, u(key), u(nonce)) == 1
-                    && EVP_EncryptUpdate(c.ctx, cipher, &length, u(plain), int(plain.size())) == 1
-                    && EVP_EncryptFinal_ex(c.ctx, cipher + length, &finalLength) == 1
-                    && EVP_CIPHER_CTX_ctrl(c.ctx, EVP_CTRL_GCM_GET_TAG, kTagLength, cipher + plain.size()) == 1;
-    if (!ok)
+    QByteArray sealed;
+    try {
+        sealed = aesGcmSeal(key, nonce, {}, packageText.toUtf8());
+    } catch (const std::runtime_error&) {
         throw StateError(QStringLiteral("The provisioning package could not be sealed."));
-    return base64UrlEncode(out);
+    }
+    return base64UrlEncode(nonce + sealed);
 }
 
 QCoro::Task<QString> sealProvisioningPackage(QString keyText, QString packageText)
@@ -326,23 +305,15 @@ QString openProvisioningPackage(const QString& keyText, const QString& sealedTex
     QByteArray data;
     if (!base64UrlDecodeStrict(sealedText.trimmed(), data) || data.size() < kNonceLength + kTagLength)
         throw FormatException(QStringLiteral("The sealed provisioning package is not valid."));
-    const QByteArray nonce = data.left(kNonceLength);
-    const QByteArray cipher = data.mid(kNonceLength, data.size() - kNonceLength - kTagLength);
-    QByteArray tag = data.right(kTagLength);
-    QByteArray plain(cipher.size(), '\0');
-    auto* p = reinterpret_cast<unsigned char*>(plain.data());
-    CipherContext c;
-    int length = 0;
-    int finalLength = 0;
-    const bool ok = c.ctx && EVP_DecryptInit_ex(c.ctx, EVP_aes_256_gcm(), nullptr, nullptr, nullptr) == 1
-                    && EVP_CIPHER_CTX_ctrl(c.ctx, EVP_CTRL_GCM_SET_IVLEN, kNonceLength, nullptr) == 1
-                    && EVP_DecryptInit_ex(c.ctx, nullptr, nullptr, u(key), u(nonce)) == 1
-                    && EVP_DecryptUpdate(c.ctx, p, &length, u(cipher), int(cipher.size())) == 1
-                    && EVP_CIPHER_CTX_ctrl(c.ctx, EVP_CTRL_GCM_SET_TAG, kTagLength, tag.data()) == 1
-                    && EVP_DecryptFinal_ex(c.ctx, p + length, &finalLength) == 1;
-    if (!ok)
+    std::optional<QByteArray> plain;
+    try {
+        plain = aesGcmOpen(key, data.left(kNonceLength), {}, data.mid(kNonceLength));
+    } catch (const std::runtime_error&) {
+        plain.reset();
+    }
+    if (!plain)
         throw FormatException(QStringLiteral("The provisioning package could not be opened with this key."));
-    return QString::fromUtf8(plain);
+    return QString::fromUtf8(*plain);
 }
 
 QString deriveProvisioningCodeKey(const QString& code, const QByteArray& salt)
