@@ -90,6 +90,8 @@ set(VELMORA_DATA_SOURCES
   data/security/secure_random.h
   data/security/secure_storage.cpp
   data/security/secure_storage.h
+  data/servers/http_head.cpp
+  data/servers/http_head.h
   data/servers/http_listener.cpp
   data/servers/http_listener.h
   data/servers/provisioning_client.cpp

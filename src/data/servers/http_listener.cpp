@@ -1,5 +1,6 @@
 #include "data/servers/http_listener.h"
 
+#include "data/servers/http_head.h"
 #include "data/servers/socket_watch.h"
 
 #include <QCoreApplication>
@@ -78,26 +79,6 @@ const char* reasonPhrase(int status)
     case 505: return "HTTP Version Not Supported";
     default: return "Unknown";
     }
-}
-
-bool isTokenChar(char c)
-{
-    if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'))
-        return true;
-    return c != 0 && strchr("!#$%&'*+-.^_`|~", c) != nullptr;
-}
-
-bool isToken(const QByteArray& text)
-{
-    return !text.isEmpty() && std::all_of(text.begin(), text.end(), isTokenChar);
-}
-
-bool hasToken(const QByteArray& list, const QByteArray& token)
-{
-    for (const QByteArray& part : list.split(','))
-        if (part.trimmed().compare(token, Qt::CaseInsensitive) == 0)
-            return true;
-    return false;
 }
 
 // Each connection holds at most its capped buffers; the process must be able
@@ -573,127 +554,24 @@ private:
         // Bytes that came with the last request start the next one's clock.
         if (m_requestStarted < 0 && !m_buffer.isEmpty())
             m_requestStarted = nowMs();
-        // Empty lines before a request are allowed and skipped.
-        qsizetype skip = 0;
-        while (skip < m_buffer.size() && (m_buffer[skip] == '\r' || m_buffer[skip] == '\n'))
-            ++skip;
-        if (skip > 0) {
-            m_buffer.remove(0, skip);
-            m_scanFrom = 0;
-        }
-        if (m_buffer.isEmpty())
+        HttpHeadScan scan = scanHttpHead(m_buffer, limits.maxHeadBytes, limits.maxBodyBytes, m_scanFrom);
+        m_buffer.remove(0, scan.consumed);
+        m_scanFrom = scan.resumeAt;
+        if (scan.outcome == HttpHeadScan::Outcome::refused)
+            refuse(scan.status);
+        if (scan.outcome != HttpHeadScan::Outcome::complete)
             return false;
-        qsizetype end = -1;
-        qsizetype terminator = 0;
-        for (qsizetype i = std::max<qsizetype>(m_scanFrom, 1); i < m_buffer.size(); ++i) {
-            if (m_buffer[i] != '\n')
-                continue;
-            if (m_buffer[i - 1] == '\n') {
-                end = i - 1;
-                terminator = 2;
-                break;
-            }
-            if (i >= 3 && m_buffer[i - 1] == '\r' && m_buffer[i - 2] == '\n' && m_buffer[i - 3] == '\r') {
-                end = i - 3;
-                terminator = 4;
-                break;
-            }
-        }
-        if (end < 0) {
-            m_scanFrom = std::max<qsizetype>(m_buffer.size() - 3, 0);
-            if (m_buffer.size() > limits.maxHeadBytes)
-                refuse(431);
-            return false;
-        }
-        m_scanFrom = 0;
-        if (end > limits.maxHeadBytes) {
-            refuse(431);
-            return false;
-        }
-        const QByteArray head = m_buffer.left(end);
-        m_buffer.remove(0, end + terminator);
-        return readHead(head, limits);
-    }
-
-    bool readHead(const QByteArray& head, const HttpLimits& limits)
-    {
-        QList<QByteArray> lines = head.split('\n');
-        for (QByteArray& line : lines)
-            if (line.endsWith('\r'))
-                line.chop(1);
-        const QList<QByteArray> parts = lines.first().split(' ');
-        if (parts.size() != 3 || !isToken(parts[0]) || parts[1].isEmpty()) {
-            refuse(400);
-            return false;
-        }
-        const QByteArray& version = parts[2];
-        if (version != "HTTP/1.1" && version != "HTTP/1.0") {
-            refuse(version.startsWith("HTTP/") ? 505 : 400);
-            return false;
-        }
+        HttpHead& head = scan.head;
         HttpRequest request;
-        request.method = parts[0];
+        request.method = std::move(head.method);
+        request.path = std::move(head.path);
+        request.query = std::move(head.query);
+        request.headers = std::move(head.headers);
         request.peer = m_peer;
-        QByteArray target = parts[1];
-        if (target.startsWith("http://") || target.startsWith("https://")) {
-            const qsizetype slash = target.indexOf('/', target.indexOf("//") + 2);
-            target = slash < 0 ? QByteArray("/") : target.mid(slash);
-        }
-        if (!target.startsWith('/') || target.contains('#')) {
-            refuse(400);
-            return false;
-        }
-        const qsizetype question = target.indexOf('?');
-        request.path = QString::fromLatin1(question < 0 ? target : target.left(question));
-        if (question >= 0)
-            request.query = target.mid(question + 1);
-
-        qint64 contentLength = 0;
-        bool sawLength = false;
-        int hosts = 0;
-        for (qsizetype i = 1; i < lines.size(); ++i) {
-            const QByteArray& line = lines[i];
-            const qsizetype colon = line.indexOf(':');
-            if (colon <= 0 || !isToken(line.left(colon))) {
-                refuse(400); // no name, white space before the colon, or a folded line
-                return false;
-            }
-            const QByteArray name = line.left(colon).toLower();
-            const QByteArray value = line.mid(colon + 1).trimmed();
-            if (name == "content-length") {
-                bool ok = value.size() <= 18 && !value.isEmpty()
-                          && std::all_of(value.begin(), value.end(), [](char c) { return c >= '0' && c <= '9'; });
-                const qint64 length = ok ? value.toLongLong(&ok) : -1;
-                if (!ok || (sawLength && length != contentLength)) {
-                    refuse(400);
-                    return false;
-                }
-                sawLength = true;
-                contentLength = length;
-            } else if (name == "host") {
-                ++hosts;
-            } else if (name == "transfer-encoding") {
-                // No client of ours sends chunked requests; refusing them
-                // leaves no doubt about where a request ends.
-                refuse(501);
-                return false;
-            }
-            request.headers.emplaceBack(name, value);
-        }
-        // HTTP/1.1 requires exactly one Host; HTTP/1.0 may leave it out.
-        if (hosts > 1 || (hosts == 0 && version == "HTTP/1.1")) {
-            refuse(400);
-            return false;
-        }
-        if (contentLength > limits.maxBodyBytes) {
-            refuse(413);
-            return false;
-        }
-        const QByteArray connection = request.header("connection");
-        m_closeAfter = version == "HTTP/1.0" || hasToken(connection, "close");
+        m_closeAfter = head.closeAfter;
         m_headOnly = request.method == "HEAD";
         m_pending = std::move(request);
-        m_bodyRemaining = contentLength;
+        m_bodyRemaining = head.contentLength;
         m_state = State::body;
         return true;
     }
