@@ -391,6 +391,10 @@ QString AppLocalizationsEn::startLiveScoring() const { return QStringLiteral("St
 QString AppLocalizationsEn::noSelectableMatchDates() const { return QStringLiteral("No selectable match dates. Check club hours of operation."); }
 QString AppLocalizationsEn::matchStartedOn(const QString& lanes) const { return QStringLiteral("Match started on ") + lanes + QStringLiteral(". Score it on that lane's scorer tablet."); }
 QString AppLocalizationsEn::cannotStartMatchForLanes() const { return QStringLiteral("This device cannot start a match for that lane selection."); }
+QString AppLocalizationsEn::leagueMatchAlreadyOnLanes(const QString& lanes) const
+{
+    return QStringLiteral("This league already has a match on ") + lanes + QStringLiteral(" for that date.");
+}
 QString AppLocalizationsEn::couldNotStartMatch() const { return QStringLiteral("Could not start the match: "); }
 QString AppLocalizationsEn::lineupsTitle() const { return QStringLiteral("Lineups"); }
 QString AppLocalizationsEn::lineupsSubtitle() const { return QStringLiteral("Set all 6 lineup slots. Each slot must be a bowler or marked absent before the match can start."); }
@@ -476,7 +480,6 @@ QString AppLocalizationsEn::laneDisplayTitle(const QString& laneId) const
 {
     return QStringLiteral("Lane Display ") + laneId;
 }
-QString AppLocalizationsEn::screenNotReady() const { return QStringLiteral("This page is not available yet."); }
 
 QString AppLocalizationsEn::navigationHome() const { return QStringLiteral("Home"); }
 QString AppLocalizationsEn::navigationClub() const { return QStringLiteral("Club"); }

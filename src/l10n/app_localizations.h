@@ -206,6 +206,7 @@ public:
     virtual QString noSelectableMatchDates() const = 0;
     virtual QString matchStartedOn(const QString& lanes) const = 0;
     virtual QString cannotStartMatchForLanes() const = 0;
+    virtual QString leagueMatchAlreadyOnLanes(const QString& lanes) const = 0;
     virtual QString couldNotStartMatch() const = 0;
     virtual QString lineupsTitle() const = 0;
     virtual QString lineupsSubtitle() const = 0;
@@ -288,7 +289,6 @@ public:
     virtual QString matchesStarted(int count) const = 0;
     virtual QString deviceInfoTitle() const = 0;
     virtual QString laneDisplayTitle(const QString& laneId) const = 0;
-    virtual QString screenNotReady() const = 0;
 
     // Page frame: section navigation and the tablet's admin access.
     virtual QString navigationHome() const = 0;
@@ -1018,6 +1018,7 @@ public:
     QString noSelectableMatchDates() const override;
     QString matchStartedOn(const QString& lanes) const override;
     QString cannotStartMatchForLanes() const override;
+    QString leagueMatchAlreadyOnLanes(const QString& lanes) const override;
     QString couldNotStartMatch() const override;
     QString lineupsTitle() const override;
     QString lineupsSubtitle() const override;
@@ -1100,7 +1101,6 @@ public:
     QString matchesStarted(int count) const override;
     QString deviceInfoTitle() const override;
     QString laneDisplayTitle(const QString& laneId) const override;
-    QString screenNotReady() const override;
 
     QString navigationHome() const override;
     QString navigationClub() const override;

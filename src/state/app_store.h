@@ -381,6 +381,9 @@ public:
     std::optional<LaneAssignment> assignmentForDateAndPair(const League& league, const DateTime& date,
                                                            int lanePair) const;
     std::optional<LeagueMatchup> matchupById(const QString& matchupId) const;
+    // The league's match of that night on that pair, finished or not: while
+    // there is one, createMatch refuses another league match there.
+    std::optional<LeagueMatch> leagueMatchOnNight(const DateTime& date, int lanePair, const QString& leagueId) const;
     QCoro::Task<> saveLaneAssignments(QList<LaneAssignment> assignments, DateTime date, QString leagueId);
     QCoro::Task<> toggleHoliday(QString leagueId, DateTime date);
     QCoro::Task<> advanceWeek(QString leagueId);

@@ -113,6 +113,12 @@ std::optional<LaneAssignment> AppStore::assignmentForDateAndPair(const League& l
     return std::nullopt;
 }
 
+std::optional<LeagueMatch> AppStore::leagueMatchOnNight(const DateTime& date, int lanePair,
+                                                       const QString& leagueId) const
+{
+    return d->linkedMatchForScheduledMatchup(date, lanePair, leagueId);
+}
+
 std::optional<LeagueMatchup> AppStore::matchupById(const QString& matchupId) const
 {
     auto it = d->m_matchups.find(matchupId);

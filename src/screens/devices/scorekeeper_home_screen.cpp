@@ -3,6 +3,8 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QVBoxLayout>
+#include <algorithm>
+#include <functional>
 
 #include "screens/scoring/game_scoring_screen.h"
 #include "screens/scoring/new_match_screen.h"
@@ -27,7 +29,7 @@ namespace {
 constexpr int kSummaryCardWidth = 280;
 
 // One line of a list: title over subtitle, with its button at the right.
-QWidget* actionRow(const QString& objectName, const QString& title, const QString& subtitle, AppButton* button)
+QWidget* actionRow(const QString& objectName, const QString& title, const QString& subtitle, QWidget* button)
 {
     auto* row = new QWidget;
     row->setObjectName(objectName);
@@ -52,6 +54,38 @@ QWidget* actionRow(const QString& objectName, const QString& title, const QStrin
         applyTextStyle(subtitleText, t.text.bodyMedium.withColor(t.role(&MaterialScheme::onSurfaceVariant)));
     });
     return row;
+}
+
+// The rows of a list, each kept while its view is unchanged: a row under the
+// pointer outlives a store change that does not touch it, with its press.
+template<typename View>
+void syncHomeRows(QVBoxLayout* layout, QList<std::pair<View, QWidget*>>& rows, const QList<View>& views,
+                  const std::function<QWidget*(const View&)>& make)
+{
+    QList<std::pair<View, QWidget*>> old = std::move(rows);
+    QList<std::pair<View, QWidget*>> kept;
+    for (const View& view : views) {
+        const auto same = std::find_if(old.begin(), old.end(), [&](const auto& row) { return row.first == view; });
+        if (same != old.end()) {
+            kept << *same;
+            old.erase(same);
+        } else {
+            kept << std::pair<View, QWidget*>{view, make(view)};
+        }
+    }
+    for (const auto& row : old) {
+        layout->removeWidget(row.second);
+        row.second->hide();
+        row.second->deleteLater();
+    }
+    for (int i = 0; i < kept.size(); ++i) {
+        QWidget* widget = kept[i].second;
+        if (layout->indexOf(widget) == i)
+            continue;
+        layout->removeWidget(widget);
+        layout->insertWidget(i, widget);
+    }
+    rows = std::move(kept);
 }
 
 } // namespace
@@ -106,7 +140,8 @@ ScorekeeperHomeScreen::ScorekeeperHomeScreen(const ViewContext& context, QWidget
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_scaffold);
 
-    connect(m_startMatch, &QPushButton::clicked, this, [this] { velmora::openNewMatch(this->context(), m_view.startMatch); });
+    connect(m_startMatch, &QPushButton::clicked, this,
+            [this] { velmora::openNewMatch(this->context(), datedRequest(m_view.startMatch, velmora::now())); });
     connect(m_deviceInfo, &QPushButton::clicked, this, [this] {
         if (Navigator* navigator = this->context().navigator)
             navigator->push(buildScorekeeperDeviceScreen(this->context()));
@@ -146,35 +181,49 @@ void ScorekeeperHomeScreen::showView(const ScorekeeperHomeView& view)
         }
     }
     if (liveChanged) {
-        clearLayout(m_liveRows);
-        for (const LiveMatchView& match : view.liveMatches) {
+        syncHomeRows<LiveMatchView>(m_liveRows, m_liveRowWidgets, view.liveMatches, [this, &texts](const LiveMatchView& match) {
             auto* button = new AppButton(texts.continueMatch(), AppButton::Kind::filled);
             button->setObjectName(QStringLiteral("continueButton"));
             const QString matchId = match.matchId;
             connect(button, &QPushButton::clicked, this, [this, matchId] { velmora::openGameScoring(context(), matchId, 0); });
-            m_liveRows->addWidget(actionRow(QStringLiteral("liveMatchRow"), match.title, match.subtitle, button));
-        }
+            return actionRow(QStringLiteral("liveMatchRow"), match.title, match.subtitle, button);
+        });
         m_noLive->setVisible(view.liveMatches.isEmpty());
     }
     if (boardChanged) {
-        clearLayout(m_assignmentRows);
-        for (const AssignmentView& item : view.assignments) {
-            AppButton* button;
-            if (item.existingMatchId) {
-                button = new AppButton(texts.continueMatch(), AppButton::Kind::filled);
-                button->setObjectName(QStringLiteral("continueButton"));
-                const QString matchId = *item.existingMatchId;
-                connect(button, &QPushButton::clicked, this, [this, matchId] { velmora::openGameScoring(context(), matchId, 0); });
-            } else {
-                button = new AppButton(texts.openLineup(), AppButton::Kind::outlined);
-                button->setObjectName(QStringLiteral("openLineupButton"));
-                const NewMatchRequest request = item.lineup;
-                connect(button, &QPushButton::clicked, this, [this, request] { velmora::openNewMatch(context(), request); });
-            }
-            m_assignmentRows->addWidget(actionRow(QStringLiteral("assignmentRow"), item.title, item.subtitle, button));
-        }
+        syncHomeRows<AssignmentView>(m_assignmentRows, m_assignmentRowWidgets, view.assignments,
+                                     [this, &texts](const AssignmentView& item) { return assignmentRow(texts, item); });
         m_noAssignments->setVisible(view.assignments.isEmpty());
     }
+}
+
+QWidget* ScorekeeperHomeScreen::assignmentRow(const AppLocalizations& texts, const AssignmentView& item)
+{
+    QWidget* action;
+    if (item.existingMatchId) {
+        auto* button = new AppButton(texts.continueMatch(), AppButton::Kind::filled);
+        button->setObjectName(QStringLiteral("continueButton"));
+        const QString matchId = *item.existingMatchId;
+        connect(button, &QPushButton::clicked, this, [this, matchId] { velmora::openGameScoring(context(), matchId, 0); });
+        action = button;
+    } else if (item.playedNote) {
+        auto* note = new QLabel(*item.playedNote);
+        note->setObjectName(QStringLiteral("playedNote"));
+        followTheme(note, [note] {
+            const AppTheme& t = appTheme();
+            applyTextStyle(note, t.text.labelLarge.withColor(t.role(&MaterialScheme::onSurfaceVariant)));
+        });
+        action = note;
+    } else {
+        auto* button = new AppButton(texts.openLineup(), AppButton::Kind::outlined);
+        button->setObjectName(QStringLiteral("openLineupButton"));
+        const NewMatchRequest request = item.lineup;
+        // Dated at the press: the view holds the day only.
+        connect(button, &QPushButton::clicked, this,
+                [this, request] { velmora::openNewMatch(context(), datedRequest(request, velmora::now())); });
+        action = button;
+    }
+    return actionRow(QStringLiteral("assignmentRow"), item.title, item.subtitle, action);
 }
 
 } // namespace velmora

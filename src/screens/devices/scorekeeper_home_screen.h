@@ -9,6 +9,7 @@ class QVBoxLayout;
 namespace velmora {
 
 class AppButton;
+class AppLocalizations;
 class AppScaffold;
 class EmptyState;
 class FlowLayout;
@@ -30,6 +31,7 @@ protected:
 
 private:
     void showView(const ScorekeeperHomeView& view);
+    QWidget* assignmentRow(const AppLocalizations& texts, const AssignmentView& item);
 
     ScorekeeperHomeView m_view;
     bool m_shown = false;
@@ -37,8 +39,10 @@ private:
     SectionCard* m_lanesCard;
     FlowLayout* m_laneCards;
     QVBoxLayout* m_liveRows;
+    QList<std::pair<LiveMatchView, QWidget*>> m_liveRowWidgets;
     EmptyState* m_noLive;
     QVBoxLayout* m_assignmentRows;
+    QList<std::pair<AssignmentView, QWidget*>> m_assignmentRowWidgets;
     EmptyState* m_noAssignments;
     AppButton* m_startMatch;
     AppButton* m_deviceInfo;

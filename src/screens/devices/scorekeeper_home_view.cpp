@@ -39,6 +39,7 @@ std::optional<LeagueMatch> findExistingMatch(const QList<LeagueMatch>& matches, 
 ScorekeeperHomeView buildScorekeeperHomeView(const AppStore& store, const AppLocalizations& texts, const DateTime& now)
 {
     ScorekeeperHomeView view;
+    view.day = now.toLocal().date();
     view.title = store.deviceAccess().scorekeeperName;
 
     const bool singleLane = store.club().laneAssignmentMode == LaneAssignmentMode::singleLane;
@@ -74,12 +75,22 @@ ScorekeeperHomeView buildScorekeeperHomeView(const AppStore& store, const AppLoc
                                                  formatShortDate(now));
             if (const std::optional<LeagueMatch> existing = findExistingMatch(matches, league.id, assignment, now))
                 item.existingMatchId = existing->id;
-            item.lineup = NewMatchRequest{league.id, now, assignment.lanePair, QList<int>{assignment.lanePair}};
+            else if (const std::optional<LeagueMatch> played =
+                         store.leagueMatchOnNight(now, assignment.lanePair, league.id))
+                item.playedNote = played->status == MatchStatus::completed ? texts.completedTitle()
+                                                                           : texts.alreadyStartedLabel();
+            item.lineup = NewMatchRequest{league.id, std::nullopt, assignment.lanePair, QList<int>{assignment.lanePair}};
             view.assignments << item;
         }
     }
-    view.startMatch = NewMatchRequest{std::nullopt, now, std::nullopt, store.accessibleLanePairs()};
+    view.startMatch = NewMatchRequest{std::nullopt, std::nullopt, std::nullopt, store.accessibleLanePairs()};
     return view;
+}
+
+NewMatchRequest datedRequest(NewMatchRequest request, const DateTime& pressed)
+{
+    request.date = pressed;
+    return request;
 }
 
 } // namespace velmora

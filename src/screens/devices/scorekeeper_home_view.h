@@ -42,23 +42,32 @@ struct AssignmentView {
     QString subtitle;
     // Continue: the match of this pairing already under way today.
     std::optional<QString> existingMatchId;
-    // Open Lineup otherwise.
+    // Neither button: the league's match on this pair tonight is finished or
+    // plays other teams, and the store starts no second one there.
+    std::optional<QString> playedNote;
+    // Open Lineup otherwise; the date is put in when the button is pressed.
     NewMatchRequest lineup;
     bool operator==(const AssignmentView&) const = default;
 };
 
+// Only what the page shows: the day, not the instant, so that a view built
+// a second later is equal and the rows stay.
 struct ScorekeeperHomeView {
+    QDate day;
     QString title; // the tablet's name
     QString lanesSubtitle;
     QList<LaneCardView> laneCards;
     QList<LiveMatchView> liveMatches;
     QList<AssignmentView> assignments;
-    // "Start Match" when there is no assignment today.
+    // "Start Match" when there is no assignment today (no date either).
     NewMatchRequest startMatch;
     bool operator==(const ScorekeeperHomeView&) const = default;
 };
 
 ScorekeeperHomeView buildScorekeeperHomeView(const AppStore& store, const AppLocalizations& texts, const DateTime& now);
+
+// A request of the view as the button sends it: dated with the time of the press.
+NewMatchRequest datedRequest(NewMatchRequest request, const DateTime& pressed);
 
 // The match already playing this assignment today: same league and lane
 // pair, the same teams in the same order, today's date and not completed;

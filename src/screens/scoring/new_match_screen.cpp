@@ -265,8 +265,13 @@ QCoro::Task<> NewMatchScreen::startTask(NewMatchStart request)
     NoticeHost* notices = context().notices;
     if (!match) {
         startAgain();
+        // A league's night on a pair takes one match: name it, not the lanes.
+        std::optional<LeagueMatch> taken;
+        if (request.matchType == MatchType::league && request.leagueId)
+            taken = store.leagueMatchOnNight(request.date, request.lanePair, *request.leagueId);
         if (notices)
-            notices->showNotice(l10n().cannotStartMatchForLanes());
+            notices->showNotice(taken ? l10n().leagueMatchAlreadyOnLanes(matchLanesLabel(*taken))
+                                      : l10n().cannotStartMatchForLanes());
         co_return;
     }
     const ViewContext ctx = context();

@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <QLabel>
+#include <QPointer>
 
 #include "screens/devices/scorekeeper_device_screen.h"
 #include "screens/devices/scorekeeper_home_screen.h"
+#include "screens/scoring/new_match_screen.h"
 #include "state/store_test_support.h"
 #include "widgets/app_buttons.h"
 
@@ -129,7 +131,9 @@ QStringList titlesOf(const QList<AssignmentView>& items)
 {
     QStringList out;
     for (const AssignmentView& item : items)
-        out << item.title + QStringLiteral(" / ") + (item.existingMatchId ? *item.existingMatchId : QStringLiteral("lineup"));
+        out << item.title + QStringLiteral(" / ")
+                   + (item.existingMatchId ? *item.existingMatchId
+                                           : item.playedNote.value_or(QStringLiteral("lineup")));
     return out;
 }
 
@@ -160,7 +164,8 @@ TEST(ScorekeeperHome, LaneCardsFollowTheClubsAssignmentMode)
         EXPECT_EQ(view.title, QStringLiteral("Lanes 3-4 Tablet"));
         EXPECT_TRUE(view.liveMatches.isEmpty());
         EXPECT_TRUE(view.assignments.isEmpty());
-        EXPECT_EQ(view.startMatch, (NewMatchRequest{std::nullopt, kNow, std::nullopt, c.pairs}));
+        // Dated when "Start Match" is pressed, not when the page was built.
+        EXPECT_EQ(view.startMatch, (NewMatchRequest{std::nullopt, std::nullopt, std::nullopt, c.pairs}));
     }
 }
 
@@ -172,14 +177,16 @@ TEST(ScorekeeperHome, TodaysBoardCountsOnlyTodaysMatchOfTheSameTeamOrder)
     const ScorekeeperHomeView view = buildScorekeeperHomeView(tablet.store(), AppL10n::l10n(), kNow);
 
     // Yesterday's match and the reversed one play on, but neither is
-    // tonight's pairing; the finished match of the other league no longer
-    // counts, its live one does. Half-filled, inactive and other-pair
-    // pairings are left out.
-    EXPECT_EQ(titlesOf(view.assignments), (QStringList{QStringLiteral("Pin Pals vs Alley Cats / lineup"),
+    // tonight's pairing to continue; the reversed one holds the league's
+    // night on the pair, so no lineup is offered either. The finished match
+    // of the other league no longer counts, its live one does. Half-filled,
+    // inactive and other-pair pairings are left out.
+    EXPECT_EQ(titlesOf(view.assignments), (QStringList{QStringLiteral("Pin Pals vs Alley Cats / Already Started"),
                                                        QStringLiteral("Hot Shots vs Gutter Gang / m-owls")}));
     EXPECT_EQ(view.assignments[0].subtitle, QStringLiteral("Early Birds (2026) | Lanes 3-4 | Mar 5, 2026"));
     EXPECT_EQ(view.assignments[0].lineup,
-              (NewMatchRequest{QStringLiteral("league-early"), kNow, 2, QList<int>{2}}));
+              (NewMatchRequest{QStringLiteral("league-early"), std::nullopt, 2, QList<int>{2}}));
+    EXPECT_EQ(view.day, QDate(2026, 3, 5));
 
     QStringList live;
     for (const LiveMatchView& match : view.liveMatches)
@@ -193,14 +200,21 @@ TEST(ScorekeeperHome, TodaysBoardCountsOnlyTodaysMatchOfTheSameTeamOrder)
 TEST(ScorekeeperHome, ThePageOpensScoringLineupsAndTheDevicePage)
 {
     FixedClock clock(kNow);
-    TabletRoot tablet(leagueNight());
+    AppSnapshot club = leagueNight();
+    club.matches.erase(QStringLiteral("m-reversed"));
+    TabletRoot tablet(club);
     ASSERT_TRUE(tablet.started);
     ASSERT_EVENTUALLY(tablet.home());
     ScorekeeperHomeScreen* home = tablet.home();
-    EXPECT_EQ(home->findChildren<QWidget*>(QStringLiteral("liveMatchRow")).size(), 3);
+    EXPECT_EQ(home->findChildren<QWidget*>(QStringLiteral("liveMatchRow")).size(), 2);
     EXPECT_EQ(home->findChildren<QWidget*>(QStringLiteral("assignmentRow")).size(), 2);
     EXPECT_FALSE(home->startMatchButton()->isVisibleTo(home));
     shoot(tablet, "tablet_home_league_night.png");
+    for (const QSize size : {QSize(1280, 720), QSize(1024, 600)}) {
+        tablet.window->resize(size);
+        shoot(tablet, QStringLiteral("tablet_home_%1x%2.png").arg(size.width()).arg(size.height()).toLatin1().constData());
+    }
+    tablet.window->resize(1280, 800);
 
     struct Case {
         const char* button;
@@ -228,4 +242,105 @@ TEST(ScorekeeperHome, ThePageOpensScoringLineupsAndTheDevicePage)
     shoot(tablet, "tablet_home_empty.png");
     click(tablet.home()->startMatchButton());
     ASSERT_EVENTUALLY(tablet.app->navigator()->depth() == 2);
+}
+
+TEST(ScorekeeperHome, TheBoardOffersOnlyWhatTheStoreWouldStart)
+{
+    FixedClock clock(kNow);
+    // Tonight's early pairing on pair 2 (Pin Pals vs Alley Cats) with one
+    // match of its league on the pair, or none.
+    struct Case {
+        const char* name;
+        std::optional<MatchStatus> status;
+        bool reversed;
+        int daysAgo;
+        QString shown;
+    };
+    const QList<Case> cases{
+        {"none", std::nullopt, false, 0, QStringLiteral("lineup")},
+        {"played tonight", MatchStatus::completed, false, 0, QStringLiteral("Completed")},
+        {"played reversed", MatchStatus::completed, true, 0, QStringLiteral("Completed")},
+        {"live reversed", MatchStatus::inProgress, true, 0, QStringLiteral("Already Started")},
+        {"live", MatchStatus::inProgress, false, 0, QStringLiteral("m-early")},
+        {"played yesterday", MatchStatus::completed, false, 1, QStringLiteral("lineup")},
+    };
+    TabletRoot tablet(scorekeeperHomeTabletClub(LaneAssignmentMode::lanePair, {2}, {3, 4}));
+    ASSERT_TRUE(tablet.started);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        AppSnapshot club = leagueNight();
+        for (const QString& id : {QStringLiteral("m-yesterday"), QStringLiteral("m-reversed"), QStringLiteral("m-owls"),
+                                  QStringLiteral("m-owls-done")})
+            club.matches.erase(id);
+        if (c.status)
+            addMatch(club, QStringLiteral("m-early"), QStringLiteral("league-early"), 2,
+                     DateTime::local(2026, 3, 5, 18, 0).addDays(-c.daysAgo), QString::fromLatin1(c.reversed ? "e2" : "e1"),
+                     QString::fromLatin1(c.reversed ? "e1" : "e2"), *c.status);
+        install(tablet.store(), club);
+        const ScorekeeperHomeView view = buildScorekeeperHomeView(tablet.store(), AppL10n::l10n(), kNow);
+        ASSERT_FALSE(view.assignments.isEmpty());
+        EXPECT_EQ(titlesOf(view.assignments).first(), QStringLiteral("Pin Pals vs Alley Cats / ") + c.shown);
+
+        // The page shows the same: a note in place of a button it may not use.
+        ASSERT_EVENTUALLY(tablet.home() && tablet.home()->view() == view);
+        QWidget* row = nullptr;
+        for (QWidget* shown : tablet.home()->findChildren<QWidget*>(QStringLiteral("assignmentRow")))
+            if (shown->isVisibleTo(tablet.home())
+                && shown->findChild<QLabel*>(QStringLiteral("rowTitle"))->text() == QStringLiteral("Pin Pals vs Alley Cats"))
+                row = shown;
+        ASSERT_TRUE(row);
+        const bool noted = view.assignments.first().playedNote.has_value();
+        EXPECT_EQ(row->findChild<QLabel*>(QStringLiteral("playedNote")) != nullptr, noted);
+        EXPECT_EQ(row->findChild<AppButton*>(QStringLiteral("openLineupButton")) != nullptr, c.shown == "lineup");
+        if (c.name == std::string("played tonight"))
+            shoot(tablet, "tablet_home_played.png");
+    }
+}
+
+TEST(ScorekeeperHome, AStoreChangeBetweenPressAndReleaseKeepsTheRowAndTheClick)
+{
+    // The clock moves on a second at every read, as a real one does.
+    auto at = std::make_shared<DateTime>(kNow);
+    setClock([at] {
+        *at = at->addSeconds(1);
+        return *at;
+    });
+    struct ClockBack {
+        ~ClockBack() { setClock({}); }
+    } clockBack;
+    AppSnapshot club = leagueNight();
+    club.matches.erase(QStringLiteral("m-reversed"));
+    TabletRoot tablet(club);
+    ASSERT_TRUE(tablet.started);
+    ASSERT_EVENTUALLY(tablet.home());
+    ScorekeeperHomeScreen* home = tablet.home();
+    QPointer<AppButton> lineup = home->findChild<AppButton*>(QStringLiteral("openLineupButton"));
+    ASSERT_TRUE(lineup);
+    QPointer<QWidget> liveRow = home->findChildren<QWidget*>(QStringLiteral("liveMatchRow")).value(0);
+    ASSERT_TRUE(liveRow);
+
+    int changes = 0;
+    QObject::connect(&tablet.store(), &AppStore::changed, home, [&changes] { ++changes; });
+    QTest::mousePress(lineup, Qt::LeftButton);
+    // A change the page does not show arrives while the button is held.
+    ApplicationSettings settings = tablet.store().settings();
+    settings.showIdleLaneDisplayStates = !settings.showIdleLaneDisplayStates;
+    QCoro::waitFor(tablet.store().saveApplicationSettings(settings));
+    ASSERT_GT(changes, 0);
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_TRUE(lineup);
+    EXPECT_TRUE(lineup->isVisibleTo(home));
+    EXPECT_TRUE(lineup->isDown());
+    EXPECT_TRUE(liveRow);
+
+    const DateTime beforeRelease = now();
+    QTest::mouseRelease(lineup, Qt::LeftButton);
+    ASSERT_EVENTUALLY(tablet.app->navigator()->depth() == 2);
+    auto* page = currentPage<NewMatchScreen>(tablet);
+    ASSERT_TRUE(page);
+    // Dated when the button was let go, on the pairing's league and pair.
+    EXPECT_GT(page->setup().matchDate(), beforeRelease);
+    EXPECT_EQ(page->setup().leagueId(), QStringLiteral("league-early"));
+    EXPECT_EQ(page->setup().lanePair(), 2);
 }

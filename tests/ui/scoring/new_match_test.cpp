@@ -225,6 +225,17 @@ TEST(NewMatch, AScorerTabletWithOnePairCannotChangeIt)
     EXPECT_TRUE(other.store().matches().isEmpty());
     EXPECT_EQ(other.page<NewMatchScreen>(), refused);
     EXPECT_TRUE(refused->startButton()->isEnabled());
+
+    // Tonight's league match on the pair is already played: the notice says
+    // so instead of blaming the lanes.
+    club.match(QStringLiteral("m-played"), QStringLiteral("thu"), 2, kNow.addSeconds(-7200), QStringLiteral("c"),
+               QStringLiteral("d"), MatchStatus::completed);
+    MatchRoot played(club.snapshot);
+    NewMatchScreen* again = openPage(played, {QStringLiteral("thu"), kNow, 2, QList<int>{2}});
+    ASSERT_TRUE(again);
+    click(again->startButton());
+    ASSERT_EVENTUALLY(played.noticed(QStringLiteral("This league already has a match on Lanes 3-4 for that date.")));
+    EXPECT_EQ(played.store().matches().size(), 1);
 }
 
 TEST(NewMatch, AnAdminThatDoesNotScoreSendsTheMatchToTheLaneAndCloses)
