@@ -1,0 +1,217 @@
+#pragma once
+// The club of the simulated league night: six lane pairs, two teams of six
+// on each, one league. Each pair plays `rounds` matches of three games one
+// after another; every match is in the club from the start, dated back by a
+// minute a round, so a lane shows a round's match only once the rounds
+// before it are finished. Also the balls of the night (from a seed) and the
+// scores the domain rules give for them.
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QStringList>
+#include <random>
+#include <vector>
+
+#include "data/models/app_snapshot.h"
+#include "utils/scoring_utils.h"
+
+namespace velmora::night {
+
+inline constexpr int kPairs = 6;
+inline constexpr int kLanes = 2 * kPairs;
+inline constexpr int kLineup = 6;
+inline constexpr int kGames = 3;
+inline constexpr int kFrames = TeamGameScore::frameCount;
+// The balls one lane bowls in one match.
+inline constexpr int kBallsPerGame = kFrames * kLineup * 2;
+inline constexpr int kBallsPerMatch = kGames * kBallsPerGame;
+
+inline const QString kClubId = QStringLiteral("club-night");
+inline const QString kAdminId = QStringLiteral("device-admin");
+inline const QString kLeagueId = QStringLiteral("league-night");
+
+inline QString tabletId(int pair) { return QStringLiteral("device-pair-%1").arg(pair); }
+inline QString teamId(int pair, int team) { return QStringLiteral("team-%1-%2").arg(pair).arg(team); }
+inline QString bowlerId(int pair, int team, int row)
+{
+    return QStringLiteral("P%1%2%3").arg(pair).arg(team).arg(row + 1);
+}
+inline QString matchId(int round, int pair)
+{
+    return QStringLiteral("match-r%1-p%2").arg(round, 3, 10, QLatin1Char('0')).arg(pair);
+}
+
+inline QString stamp(const QDateTime& time) { return time.toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzz")); }
+
+inline LeagueMatch plannedMatch(int round, int pair)
+{
+    LeagueMatch match;
+    match.id = matchId(round, pair);
+    match.leagueId = kLeagueId;
+    match.date = stamp(QDateTime(QDate(2026, 3, 3), QTime(19, 0)).addSecs(-60 * round));
+    match.team1Id = teamId(pair, 1);
+    match.team2Id = teamId(pair, 2);
+    match.lanePair = pair;
+    match.status = MatchStatus::inProgress;
+    match.team1NameSnapshot = QStringLiteral("Pair %1 Pins").arg(pair);
+    match.team2NameSnapshot = QStringLiteral("Pair %1 Cats").arg(pair);
+    match.leagueNameSnapshot = QStringLiteral("Tuesday Night");
+    for (int t = 1; t <= 2; ++t) {
+        QList<MatchLineupSlot> lineup;
+        for (int n = 0; n < kLineup; ++n)
+            lineup.append(MatchLineupSlot::present(QStringLiteral("Bowler %1%2%3").arg(pair).arg(t).arg(n + 1),
+                                                   bowlerId(pair, t, n), n));
+        (t == 1 ? match.team1LineupSlots : match.team2LineupSlots) = lineup;
+    }
+    match.team1LineupIds = match.lineupForTeam(match.team1Id);
+    match.team2LineupIds = match.lineupForTeam(match.team2Id);
+    for (int g = 0; g < kGames; ++g)
+        match.gameSets.append(MatchGame::initial(g, match.team1Id, match.team2Id));
+    return match;
+}
+
+// The club as every device holds it before the night: `device` 0 is the
+// admin, 1 to 6 the tablet of that lane pair.
+inline AppSnapshot nightClub(int device, int rounds, int syncPort, int tvPort)
+{
+    AppSnapshot s = AppSnapshot::empty();
+    s.hasCompletedWelcome = true;
+    s.club.id = kClubId;
+    s.club.name = QStringLiteral("Lakeside Lanes");
+    s.club.numberOfLanes = kLanes;
+    s.club.laneAssignmentMode = LaneAssignmentMode::lanePair;
+    s.applicationSettings.syncPort = syncPort;
+    s.applicationSettings.tvDisplayPort = tvPort;
+    const bool admin = device == 0;
+    s.deviceAccess.deviceId = admin ? kAdminId : tabletId(device);
+    s.deviceAccess.mode = admin ? DeviceMode::admin : DeviceMode::scorekeeper;
+    s.deviceAccess.assignedLanePairs.clear();
+    s.deviceAccess.assignedLanes.clear();
+    for (int p = 1; p <= kPairs; ++p)
+        if (admin || p == device) {
+            s.deviceAccess.assignedLanePairs.append(p);
+            s.deviceAccess.assignedLanes << 2 * p - 1 << 2 * p;
+        }
+    s.deviceAccess.scorekeeperName = admin ? QStringLiteral("Front desk") : QStringLiteral("Pair %1").arg(device);
+    if (!admin) {
+        s.deviceAccess.lanHostAddress = QStringLiteral("127.0.0.1");
+        s.deviceAccess.hostProofSeen = true;
+    }
+    for (int d = 0; d <= kPairs; ++d) {
+        ClubDevice c;
+        c.id = d == 0 ? kAdminId : tabletId(d);
+        c.name = d == 0 ? QStringLiteral("Front desk") : QStringLiteral("Pair %1").arg(d);
+        c.mode = d == 0 ? DeviceMode::admin : DeviceMode::scorekeeper;
+        c.assignedLanePairs = d == 0 ? QList<int>{} : QList<int>{d};
+        c.assignedLanes = d == 0 ? QList<int>{} : QList<int>{2 * d - 1, 2 * d};
+        c.registeredAt = QStringLiteral("2026-03-01T12:00:00.000");
+        s.devices.insert({c.id, c});
+    }
+
+    League league;
+    league.id = kLeagueId;
+    league.name = QStringLiteral("Tuesday Night");
+    league.clubId = kClubId;
+    league.startDate = QStringLiteral("2026-03-03T00:00:00.000");
+    for (int p = 1; p <= kPairs; ++p)
+        for (int t = 1; t <= 2; ++t) {
+            Team team;
+            team.id = teamId(p, t);
+            team.name = t == 1 ? QStringLiteral("Pair %1 Pins").arg(p) : QStringLiteral("Pair %1 Cats").arg(p);
+            team.leagueId = league.id;
+            team.teamNumber = 2 * (p - 1) + t;
+            team.createdAt = QStringLiteral("2026-03-01T12:00:00.000");
+            for (int n = 0; n < kLineup; ++n) {
+                Player player;
+                player.id = bowlerId(p, t, n);
+                player.firstName = QStringLiteral("Bowler%1%2%3").arg(p).arg(t).arg(n + 1);
+                player.lastName = QStringLiteral("Night");
+                player.createdAt = team.createdAt;
+                player.signupDate = team.createdAt;
+                team.playerIds.append(player.id);
+                s.players.insert({player.id, player});
+            }
+            league.teamIds.append(team.id);
+            s.teams.insert({team.id, team});
+        }
+    s.leagues.insert({league.id, league});
+    for (int r = 0; r < rounds; ++r)
+        for (int p = 1; p <= kPairs; ++p) {
+            LeagueMatch match = plannedMatch(r, p);
+            s.matches.insert({match.id, match});
+        }
+    return s;
+}
+
+// Where ball `index` of a lane falls: its round, game, frame, lineup row and
+// ball (1 or 2).
+struct BallPlace {
+    int round, game, frame, row, ball;
+};
+
+inline BallPlace placeOf(int index)
+{
+    BallPlace p;
+    p.ball = index % 2 + 1;
+    p.row = index / 2 % kLineup;
+    p.frame = index / (2 * kLineup) % kFrames;
+    p.game = index / kBallsPerGame % kGames;
+    p.round = index / kBallsPerMatch;
+    return p;
+}
+
+// The marks of every ball of the night, lane by lane (lane l is team
+// (l-1)%2+1 of pair (l+1)/2), from one seed.
+struct NightBalls {
+    std::vector<std::vector<QString>> lanes; // [lane-1][index]
+};
+
+inline NightBalls nightBalls(unsigned seed, int rounds)
+{
+    NightBalls night;
+    const QList<ScoreOutcome> first = outcomesForBall(false, false);
+    const QList<ScoreOutcome> second = outcomesForBall(false, true);
+    const QList<ScoreOutcome> last = outcomesForBall(true, true);
+    for (int lane = 1; lane <= kLanes; ++lane) {
+        std::mt19937 random(seed * 7919u + unsigned(lane));
+        std::vector<QString> marks;
+        for (int i = 0; i < rounds * kBallsPerMatch; ++i) {
+            const BallPlace p = placeOf(i);
+            const QList<ScoreOutcome>& choice = p.ball == 1 ? first : p.row == kLineup - 1 ? last : second;
+            marks.push_back(choice[int(random() % unsigned(choice.size()))].mark());
+        }
+        night.lanes.push_back(std::move(marks));
+    }
+    return night;
+}
+
+// The match as the domain rules score the night's balls.
+inline LeagueMatch oracleMatch(const NightBalls& night, int round, int pair)
+{
+    LeagueMatch match = plannedMatch(round, pair);
+    for (int g = 0; g < kGames; ++g) {
+        MatchGame& game = match.gameSets[g];
+        bool complete = true;
+        for (int t = 1; t <= 2; ++t) {
+            const std::vector<QString>& marks = night.lanes[size_t(2 * (pair - 1) + t - 1)];
+            TeamGameScore& score = game.teamScores[t - 1];
+            for (int f = 0; f < kFrames; ++f) {
+                ScoreFrame& frame = score.frames[f];
+                frame.attempts.clear();
+                for (int row = 0; row < kLineup; ++row) {
+                    const int at = round * kBallsPerMatch + g * kBallsPerGame + (f * kLineup + row) * 2;
+                    frame.attempts.append(attemptFromMarks(marks[size_t(at)], marks[size_t(at + 1)],
+                                                           bowlerId(pair, t, row)));
+                }
+            }
+            score.frames = recalculateFrames(score.frames, kLineup);
+            for (const ScoreFrame& frame : score.frames)
+                complete = complete && frame.isComplete;
+        }
+        game.isComplete = complete;
+    }
+    match.status = MatchStatus::completed;
+    return match;
+}
+
+} // namespace velmora::night
