@@ -1,8 +1,9 @@
 // The team page and the bowler page after one store change, in a club of
 // 2,000 finished three-game matches and 300 bowlers, on the offscreen
 // platform with a real store in test mode:
-//   TeamDetailRefresh     a team's captain changes; from the store's
-//                         changed() to the page's refresh having run
+//   TeamDetailRefresh     a team's captain changes; from the store command
+//                         to the page's flushed repaint, checked against
+//                         the settled picture (screen_timing.h)
 //   PlayerDetailRefresh   a bowler's nickname changes; the same for the
 //                         bowler page (stats, places, history, filters)
 //   TeamDetailViewBuild, PlayerDetailViewBuild  the view builders alone
@@ -16,6 +17,7 @@
 
 #include "../tests/data/storage_club_fixture.h"
 #include "bench_support.h"
+#include "screen_timing.h"
 #include "data/platform/app_environment.h"
 #include "l10n/app_localizations.h"
 #include "screens/admin/player_detail_screen.h"
@@ -67,18 +69,13 @@ void refreshAfterChange(benchmark::State& state, Screen* screen, const std::func
 {
     screen->resize(1280, 900);
     screen->show();
-    Club::settle();
-    int n = 0;
-    for (auto _ : state) {
-        state.PauseTiming();
-        QCoro::Task<> changing = change(n++);
-        state.ResumeTiming();
-        // The refresh the change asked for runs at the next turn.
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
-        state.PauseTiming();
-        run(std::move(changing));
-        Club::settle();
-        state.ResumeTiming();
+    {
+        bench::ScreenTiming timing(screen);
+        int n = 0;
+        for (auto _ : state)
+            if (!timing.iterateTask(state, [&] { return change(n++); }))
+                break;
+        timing.report(state);
     }
     state.counters["refreshes"] = screen->refreshCount();
     delete screen;
@@ -91,7 +88,7 @@ void TeamDetailRefresh(benchmark::State& state)
         return store.setCaptain(kTeam, n % 2 ? std::nullopt : std::optional<QString>(kPlayer));
     });
 }
-BENCHMARK(TeamDetailRefresh)->Unit(benchmark::kMillisecond);
+BENCHMARK(TeamDetailRefresh)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 QCoro::Task<> changeNickname(AppStore& store, int n)
 {
@@ -113,7 +110,7 @@ void PlayerDetailRefresh(benchmark::State& state)
     refreshAfterChange(state, new PlayerDetailScreen(ViewContext{&store}, kPlayer),
                        [&store](int n) { return changeNickname(store, n); });
 }
-BENCHMARK(PlayerDetailRefresh)->Unit(benchmark::kMillisecond);
+BENCHMARK(PlayerDetailRefresh)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 void TeamDetailViewBuild(benchmark::State& state)
 {

@@ -2,13 +2,14 @@
 // the offscreen platform with a real store in test mode:
 //   SearchKeystroke     one character typed into "Search Bowlers" or taken
 //                       away ("bowler" <-> "bowler7": 300 rows <-> 11);
-//                       from the key through the posted layout and show
-//                       events to a finished paint
+//                       from the key to the window's flushed repaint,
+//                       checked against the settled picture
+//                       (screen_timing.h)
 //   SearchTyping        "bowler12" typed a key at a time and taken away
 //                       again, a key at a time; the time of one key
 //   LeagueFilterChange  the league filter between all leagues and one
-//                       league (grouped under its ten teams), to a paint
-//   ScrollOneScreen     the page scrolled by one screen and painted
+//                       league (grouped under its ten teams)
+//   ScrollOneScreen     the page scrolled by one screen
 //   PlayersViewBuild    the view builder alone, all bowlers
 // Run a Release build by hand; the budget is one frame (16 ms).
 #include <benchmark/benchmark.h>
@@ -21,6 +22,7 @@
 
 #include "../tests/data/storage_club_fixture.h"
 #include "bench_support.h"
+#include "screen_timing.h"
 #include "data/persistence/local_database.h"
 #include "data/platform/app_environment.h"
 #include "l10n/app_localizations.h"
@@ -76,65 +78,64 @@ PlayersScreen* shownScreen()
     return screen;
 }
 
-// The edit refreshes the list before it returns; the new rows show, the
-// page lays out and deleted rows go in the events that follow.
-void finish(PlayersScreen* screen)
-{
-    Club::settle();
-    screen->repaint();
-}
-
 void SearchKeystroke(benchmark::State& state)
 {
     PlayersScreen* screen = shownScreen();
     QLineEdit* search = screen->searchField();
     search->setFocus();
     search->setText(QStringLiteral("bowler"));
-    finish(screen);
-    int n = 0;
-    for (auto _ : state) {
-        if (n++ % 2 == 0)
-            search->insert(QStringLiteral("7"));
-        else
-            search->backspace();
-        finish(screen);
+    {
+        bench::ScreenTiming timing(screen);
+        int n = 0;
+        for (auto _ : state) {
+            const bool type = n++ % 2 == 0;
+            if (!timing.iterate(state, [&] { type ? search->insert(QStringLiteral("7")) : search->backspace(); }))
+                break;
+        }
+        timing.report(state);
     }
     state.counters["rows"] = screen->bowlerList()->keyedModel()->rowCount();
     delete screen;
 }
-BENCHMARK(SearchKeystroke)->Unit(benchmark::kMillisecond);
+BENCHMARK(SearchKeystroke)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 void SearchTyping(benchmark::State& state)
 {
     PlayersScreen* screen = shownScreen();
     QLineEdit* search = screen->searchField();
     search->setFocus();
-    finish(screen);
-    const QString word = QStringLiteral("bowler12");
-    int step = 0;
-    for (auto _ : state) {
-        if (step < word.size())
-            search->insert(word.mid(step, 1));
-        else
-            search->backspace();
-        step = (step + 1) % (2 * word.size());
-        finish(screen);
+    {
+        bench::ScreenTiming timing(screen);
+        const QString word = QStringLiteral("bowler12");
+        int step = 0;
+        for (auto _ : state) {
+            const int at = step;
+            step = (step + 1) % (2 * word.size());
+            if (!timing.iterate(state, [&] { at < word.size() ? search->insert(word.mid(at, 1)) : search->backspace(); }))
+                break;
+        }
+        timing.report(state);
     }
     delete screen;
 }
-BENCHMARK(SearchTyping)->Unit(benchmark::kMillisecond);
+BENCHMARK(SearchTyping)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 void LeagueFilterChange(benchmark::State& state)
 {
     PlayersScreen* screen = shownScreen();
-    int n = 0;
-    for (auto _ : state) {
-        screen->filterDropdown()->choose(n++ % 2 == 0 ? QStringLiteral("league-0") : QString());
-        finish(screen);
+    {
+        bench::ScreenTiming timing(screen);
+        int n = 0;
+        for (auto _ : state) {
+            const QString league = n++ % 2 == 0 ? QStringLiteral("league-0") : QString();
+            if (!timing.iterate(state, [&] { screen->filterDropdown()->choose(league); }))
+                break;
+        }
+        timing.report(state);
     }
     delete screen;
 }
-BENCHMARK(LeagueFilterChange)->Unit(benchmark::kMillisecond);
+BENCHMARK(LeagueFilterChange)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 void ScrollOneScreen(benchmark::State& state)
 {
@@ -142,15 +143,19 @@ void ScrollOneScreen(benchmark::State& state)
     QScrollArea* area = screen->findChild<QScrollArea*>();
     QScrollBar* bar = area->verticalScrollBar();
     const int page = area->viewport()->height();
-    for (auto _ : state) {
-        const int next = bar->value() + page;
-        bar->setValue(next > bar->maximum() ? 0 : next);
-        screen->repaint();
+    {
+        bench::ScreenTiming timing(screen);
+        for (auto _ : state) {
+            const int next = bar->value() + page;
+            if (!timing.iterate(state, [&] { bar->setValue(next > bar->maximum() ? 0 : next); }))
+                break;
+        }
+        timing.report(state);
     }
     state.counters["height"] = bar->maximum() + page;
     delete screen;
 }
-BENCHMARK(ScrollOneScreen)->Unit(benchmark::kMillisecond);
+BENCHMARK(ScrollOneScreen)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 void PlayersViewBuild(benchmark::State& state)
 {

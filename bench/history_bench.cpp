@@ -1,9 +1,12 @@
 // The match history page with 2,000 matches on the offscreen platform, with
 // a real store in test mode, at 1280 x 900:
 //   FilterSwitch   a click on the next filter chip, through the page's
-//                  refresh, to a finished paint of the window into an image
+//                  refresh, to the window's flushed repaint, checked against
+//                  the settled picture (screen_timing.h)
+//   BallInLiveMatch  one ball recorded (or cleared) in a live match of the
+//                  list by the store command, to the flushed repaint
 //   ScrollOneScreen  the page scrolled down by one viewport height (back to
-//                  the top after the last one), then painted
+//                  the top after the last one)
 // Run a Release build by hand; the budget for each is 16 ms.
 #include <benchmark/benchmark.h>
 
@@ -15,11 +18,13 @@
 #include <QThreadPool>
 
 #include "bench_support.h"
+#include "screen_timing.h"
 #include "data/persistence/local_database.h"
 #include "data/platform/app_environment.h"
 #include "screens/scoring/history_screen.h"
 #include "state/match_store_fixture.h"
 #include "widgets/app_buttons.h"
+#include "utils/scoring_utils.h"
 #include "widgets/keyed_list_model.h"
 
 using namespace velmora;
@@ -31,7 +36,6 @@ namespace {
 struct History {
     std::unique_ptr<AppStore> store = std::make_unique<AppStore>(AppEnvironment::fromProcess());
     std::unique_ptr<HistoryScreen> screen;
-    QImage image{1280, 900, QImage::Format_ARGB32_Premultiplied};
 
     History()
     {
@@ -70,12 +74,6 @@ struct History {
             QCoreApplication::processEvents();
     }
 
-    void paint()
-    {
-        image.fill(Qt::white);
-        screen->render(&image);
-    }
-
     QScrollArea* pageScroll() const
     {
         for (QWidget* w = screen->matchList(); w; w = w->parentWidget())
@@ -88,17 +86,42 @@ struct History {
 void FilterSwitch(benchmark::State& state)
 {
     History history;
+    bench::ScreenTiming timing(history.screen.get());
     int next = 0;
     for (auto _ : state) {
         next = (next + 1) % 3;
-        history.screen->filterChip(HistoryFilter(next))->click();
-        history.paint();
+        if (!timing.iterate(state, [&] { history.screen->filterChip(HistoryFilter(next))->click(); }))
+            break;
     }
+    timing.report(state);
     state.counters["rows"] = history.screen->matchList()->model()->rowCount();
     if (const QString folder = qEnvironmentVariable("VELMORA_BENCH_SHOTS"); !folder.isEmpty())
-        history.image.save(folder + QStringLiteral("/history_filtered.png"));
+        timing.picture().save(folder + QStringLiteral("/history_filtered.png"));
 }
-BENCHMARK(FilterSwitch)->Unit(benchmark::kMillisecond);
+BENCHMARK(FilterSwitch)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+void BallInLiveMatch(benchmark::State& state)
+{
+    History history;
+    AppStore& store = *history.store;
+    // m-1998 is live and among the newest, on the first screen.
+    const QString match = QStringLiteral("m-1998");
+    bench::ScreenTiming timing(history.screen.get());
+    bool recorded = false;
+    for (auto _ : state) {
+        recorded = !recorded;
+        const bool record = recorded;
+        if (!timing.iterateTask(state, [&]() -> QCoro::Task<> {
+                if (record)
+                    return store.recordAttempt(buildFirstBallAttempt(bowlerId(1, 1), *outcomeForMark(QStringLiteral("12"))),
+                                               0, 0, 0, match, kTeam1);
+                return store.clearAttemptBall(1, 0, 0, 0, match, kTeam1);
+            }))
+            break;
+    }
+    timing.report(state);
+}
+BENCHMARK(BallInLiveMatch)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 void ScrollOneScreen(benchmark::State& state)
 {
@@ -109,17 +132,19 @@ void ScrollOneScreen(benchmark::State& state)
         return;
     }
     QScrollBar* bar = area->verticalScrollBar();
+    bench::ScreenTiming timing(history.screen.get());
     for (auto _ : state) {
         const int step = area->viewport()->height();
-        bar->setValue(bar->value() + step >= bar->maximum() ? 0 : bar->value() + step);
-        history.paint();
+        if (!timing.iterate(state, [&] { bar->setValue(bar->value() + step >= bar->maximum() ? 0 : bar->value() + step); }))
+            break;
     }
+    timing.report(state);
     state.counters["range"] = bar->maximum();
     // VELMORA_BENCH_SHOTS=<folder> keeps the last painted screen to look at.
     if (const QString folder = qEnvironmentVariable("VELMORA_BENCH_SHOTS"); !folder.isEmpty())
-        history.image.save(folder + QStringLiteral("/history_scrolled.png"));
+        timing.picture().save(folder + QStringLiteral("/history_scrolled.png"));
 }
-BENCHMARK(ScrollOneScreen)->Unit(benchmark::kMillisecond);
+BENCHMARK(ScrollOneScreen)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 } // namespace
 

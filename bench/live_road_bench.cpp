@@ -15,6 +15,14 @@
 //       (tablet_command_p50_ms, _p95_ms), from its end to the admin's TV
 //       JSON (command_end_to_tv_p95_ms), and the televisions' own polls
 //       (tv_poll_p95_ms, tv_poll_failures).
+//   TabletTapToAdminSheet/<matches>  both devices as windowed processes
+//       (offscreen) with the match's live score sheet open: the tablet's
+//       score pad opened on the next cell and its outcome button clicked
+//       (a synthesised press and release) until the admin's sheet has
+//       flushed the repaint that shows the ball, nothing more pending and
+//       its picture equal to the settled one (sheet_p50_ms, sheet_p95_ms;
+//       the iteration time); the ball in the admin's store on the way
+//       (admin_store_p95_ms). Goal: p95 under 50 ms.
 //   FloorLineRoundTripAndCommit  one sealed line round trip plus one durable
 //       commit of one row, in this process (median_us, p95_us)
 //   ActiveLaneDisplayStates      12 live lanes in a club of 2,000 matches
@@ -22,9 +30,14 @@
 // Release build by hand.
 #include <benchmark/benchmark.h>
 
+#include <QAbstractButton>
+#include <QAccessible>
+#include <QApplication>
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QMainWindow>
+#include <QMouseEvent>
 #include <QProcess>
 #include <QSocketNotifier>
 #include <QTcpServer>
@@ -47,14 +60,23 @@
 #include <unistd.h>
 
 #include "bench_support.h"
+#include "screen_timing.h"
 #include "storage_bench_club.h"
 #include "../tests/data/storage_club_fixture.h"
 #include "../tests/programs/live_road_setup.h"
 #include "data/persistence/sqlite_connection.h"
 #include "data/security/lan_crypto.h"
 #include "data/security/record_cipher.h"
+#include "screens/scoring/game_scoring_screen.h"
+#include "screens/scoring/score_pad.h"
+#include "screens/shell/main_window.h"
+#include "screens/shell/velmora_app.h"
+#include "screens/shell/wake_lock.h"
 #include "state/device_pairing.h"
 #include "utils/scoring_utils.h"
+#include "widgets/modal_overlay.h"
+#include "widgets/navigator.h"
+#include "widgets/score_sheet/score_sheet_grid.h"
 
 using namespace velmora;
 using velmora::bench::run;
@@ -511,6 +533,237 @@ int roleMain(QCoreApplication& app, const QStringList& args)
     return code;
 }
 
+// ---- The tap on the tablet's score pad to the admin's sheet --------------------------
+
+class NoWakeLock final : public WakeLock {
+public:
+    void enable() override {}
+    void disable() override {}
+};
+
+// The device's window over its started store, with the live score sheet of
+// the night's match on top.
+struct SheetWindow {
+    std::unique_ptr<QMainWindow> window;
+    VelmoraApp* app = nullptr;
+    GameScoringScreen* sheet = nullptr;
+
+    explicit SheetWindow(std::unique_ptr<AppStore> store)
+    {
+        VelmoraAppOptions options;
+        options.testRun = true;
+        auto given = std::make_shared<std::unique_ptr<AppStore>>(std::move(store));
+        options.createStore = [given] { return std::move(*given); };
+        options.startStore = [](AppStore&) -> QCoro::Task<> { co_return; };
+        options.wakeLock = std::make_unique<NoWakeLock>();
+        QImage header(1920, 823, QImage::Format_RGB32);
+        header.fill(QColor(0x0D47A1));
+        options.splashHeader = header;
+        window = createMainWindow(std::move(options));
+        app = qobject_cast<VelmoraApp*>(window->centralWidget());
+        window->resize(1400, 1000);
+        window->show();
+        spinUntil([&] { return app->navigator()->currentPage() != nullptr; });
+        sheet = new GameScoringScreen(app->context(), kMatchId, 0);
+        app->navigator()->push(sheet);
+        spinUntil([&] { return sheet->isVisible(); });
+    }
+};
+
+// Times the end of each flush of a window's backing store: the window's
+// update requests (paint and flush) are delivered from here.
+class FlushClock : public QObject {
+public:
+    explicit FlushClock(QWidget* window) : m_window(window) { window->installEventFilter(this); }
+    qint64 lastNs = 0;
+    int flushes = 0;
+
+protected:
+    bool eventFilter(QObject* target, QEvent* event) override
+    {
+        if (target != m_window || event->type() != QEvent::UpdateRequest || m_inside)
+            return false;
+        m_inside = true;
+        QCoreApplication::sendEvent(target, event);
+        m_inside = false;
+        lastNs = nowNs();
+        ++flushes;
+        return true;
+    }
+
+private:
+    QWidget* m_window;
+    bool m_inside = false;
+};
+
+// A left press and release in the middle of a widget's rectangle `area`.
+void clickAt(QWidget* widget, const QRect& area)
+{
+    const QPointF at = QRectF(area).center();
+    const QPointF global = widget->mapToGlobal(at);
+    QMouseEvent press(QEvent::MouseButtonPress, at, global, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(widget, &press);
+    QMouseEvent release(QEvent::MouseButtonRelease, at, global, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(widget, &release);
+}
+
+// The cell of a turn on the sheet, in the grid's coordinates.
+std::optional<QRect> cellRect(ScoreSheetGrid* grid, const QString& teamId, int row, int frame)
+{
+    const QString key = QStringLiteral("attempt-%1-%2-%3").arg(teamId).arg(row).arg(frame);
+    QAccessibleInterface* table = grid ? QAccessible::queryAccessibleInterface(grid) : nullptr;
+    for (int i = 0; table && i < table->childCount(); ++i)
+        if (QAccessibleInterface* cell = table->child(i); cell && cell->text(QAccessible::UserText) == key)
+            return QRect(grid->mapFromGlobal(cell->rect().topLeft()), cell->rect().size());
+    return std::nullopt;
+}
+
+// The balls a turn holds in the store.
+int ballsIn(const AppStore& store, int team, int frame, int row)
+{
+    const auto match = store.matchRecords().find(kMatchId);
+    if (match == store.matchRecords().end() || match->second.gameSets.isEmpty())
+        return 0;
+    const TeamGameScore& score = match->second.gameSets[0].teamScores.value(team - 1);
+    if (frame >= score.frames.size() || row >= score.frames[frame].attempts.size())
+        return 0;
+    return score.frames[frame].attempts[row].ballsRecorded;
+}
+
+// The two windowed roles, commands one a line on the input:
+//   tablet-pad:  tap <team> <frame> <row> <outcome label> -> the cell is
+//                clicked, and once the pad shows, its outcome button:
+//                "tapped <ns>" (the press of the button)
+//   admin-sheet: expect <team> <frame> <row> <balls> -> ok, later
+//                "sheet <flushed ns> <held ns>": the end of the sheet's
+//                flush that shows the ball, once nothing more is pending
+//                and the picture equals the settled one
+//   both:        linked -> linked yes|no
+int sheetRoleMain(QApplication& app, const QStringList& args)
+{
+    if (args.size() != 9)
+        return 2;
+    const bool admin = args[2] == QLatin1String("admin-sheet");
+    const QString folder = args[3];
+    const Ports ports{args[4].toInt(), args[5].toInt(), args[6].toInt()};
+    const QString secret = args[7];
+    const int matches = args[8].toInt();
+    QApplication::setCursorFlashTime(0);
+
+    Device device;
+    try {
+        device = run(startRoadDevice(admin, ports, folder, secret, matches, {}));
+    } catch (const std::exception& e) {
+        answer(QStringLiteral("error ") + QString::fromUtf8(e.what()));
+        return 1;
+    }
+    AppStore* store = device.store.get();
+    auto window = std::make_unique<SheetWindow>(std::move(device.store));
+    FlushClock clock(window->window.get());
+    bench::EventWatch watch;
+    bench::settleAll(watch);
+    answer(QStringLiteral("started"));
+
+    struct Expected {
+        int team = 0, frame = 0, row = 0, balls = 0;
+        qint64 heldNs = 0;
+        int flushesAtHeld = 0;
+    };
+    std::optional<Expected> expected;
+    // The ball is in the admin's store: the sheet's refresh is on its way.
+    const auto finish = [&] {
+        bench::runUntilIdle(watch);
+        const Expected held = *std::exchange(expected, std::nullopt);
+        if (clock.flushes == held.flushesAtHeld) {
+            answer(QStringLiteral("error the sheet did not repaint"));
+            return;
+        }
+        const qint64 flushedNs = clock.lastNs;
+        QWidget* shown = window->window.get();
+        const QImage timed = shown->screen()->grabWindow(shown->winId()).toImage();
+        bench::settleAll(watch);
+        shown->repaint();
+        if (shown->screen()->grabWindow(shown->winId()).toImage() != timed) {
+            answer(QStringLiteral("error the sheet's picture was stale"));
+            return;
+        }
+        answer(QStringLiteral("sheet %1 %2").arg(flushedNs).arg(held.heldNs));
+    };
+    if (admin)
+        QObject::connect(store, &AppStore::changed, store, [&] {
+            if (!expected || expected->heldNs > 0 || ballsIn(*store, expected->team, expected->frame, expected->row) < expected->balls)
+                return;
+            expected->heldNs = nowNs();
+            expected->flushesAtHeld = clock.flushes;
+            QTimer::singleShot(0, &app, finish);
+        });
+
+    const auto tap = [&](int team, int frame, int row, const QString& label) {
+        const QString teamId = team == 1 ? kTeam1 : kTeam2;
+        ScoreSheetGrid* grid = window->sheet->findChild<ScoreSheetGrid*>(QStringLiteral("scorecard-grid-") + teamId);
+        // The pad of the last ball closes as its command starts.
+        spinUntil([&] { return !qobject_cast<ScorePad*>(window->app->overlay()->topContent()); });
+        const std::optional<QRect> cell = cellRect(grid, teamId, row, frame);
+        if (!cell) {
+            answer(QStringLiteral("error no cell"));
+            return;
+        }
+        clickAt(grid, *cell);
+        ScorePad* pad = nullptr;
+        spinUntil([&] { return (pad = qobject_cast<ScorePad*>(window->app->overlay()->topContent())) != nullptr; });
+        if (!pad) {
+            answer(QStringLiteral("error no pad"));
+            return;
+        }
+        bench::runUntilIdle(watch);
+        auto* button = pad->findChild<QAbstractButton*>(QStringLiteral("outcome-") + label);
+        if (!button || !button->isVisible()) {
+            answer(QStringLiteral("error no button ") + label);
+            return;
+        }
+        const qint64 pressed = nowNs();
+        clickAt(button, button->rect());
+        answer(QStringLiteral("tapped %1").arg(pressed));
+    };
+
+    QByteArray pending;
+    QSocketNotifier input(STDIN_FILENO, QSocketNotifier::Read);
+    QObject::connect(&input, &QSocketNotifier::activated, [&] {
+        char buffer[4096];
+        const ssize_t n = ::read(STDIN_FILENO, buffer, sizeof buffer);
+        if (n <= 0) {
+            input.setEnabled(false);
+            QTimer::singleShot(0, &app, &QCoreApplication::quit);
+            return;
+        }
+        pending.append(buffer, n);
+        qsizetype end;
+        while ((end = pending.indexOf('\n')) >= 0) {
+            const QStringList words =
+                QString::fromUtf8(pending.left(end)).trimmed().split(QLatin1Char(' '), Qt::SkipEmptyParts);
+            pending.remove(0, end + 1);
+            const QString command = words.value(0);
+            if (command == QLatin1String("linked")) {
+                const bool linked = device.transport->isConnected() && device.transport->hostProven();
+                answer(linked ? QStringLiteral("linked yes") : QStringLiteral("linked no"));
+            } else if (!admin && command == QLatin1String("tap") && words.size() == 5) {
+                // Out of the input's handler: the tap runs the event loop.
+                QTimer::singleShot(0, &app, [&tap, words] {
+                    tap(words[1].toInt(), words[2].toInt(), words[3].toInt(), words[4]);
+                });
+            } else if (admin && command == QLatin1String("expect") && words.size() == 5) {
+                expected = Expected{words[1].toInt(), words[2].toInt(), words[3].toInt(), words[4].toInt()};
+                answer(QStringLiteral("ok"));
+            } else {
+                answer(QStringLiteral("error ") + words.join(QLatin1Char(' ')));
+            }
+        }
+    });
+    const int code = app.exec();
+    window.reset();
+    return code;
+}
+
 // ---- The driver ---------------------------------------------------------------------
 
 // One role of the road in a child process of this program.
@@ -737,6 +990,100 @@ BENCHMARK(TabletBallToAdmin)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(100);
 
+// A tap on the tablet's score pad until the admin's live score sheet shows
+// the ball: two windowed processes over the LAN link on 127.0.0.1.
+void TabletTapToAdminSheet(benchmark::State& state)
+{
+    const int matches = int(state.range(0));
+    QTemporaryDir folder;
+    const Ports ports{freePort(false), freePort(true), freePort(false)};
+    const QString secret = DevicePairing::newSecret();
+    constexpr int startMs = 600'000;
+    RoleProcess admin(QStringLiteral("admin-sheet"), folder.path(), ports, secret, matches);
+    if (admin.next(startMs) != QLatin1String("started")) {
+        state.SkipWithError(qPrintable(QStringLiteral("the admin did not start: ") + admin.logTail()));
+        return;
+    }
+    RoleProcess tablet(QStringLiteral("tablet-pad"), folder.path(), ports, secret, matches);
+    if (tablet.next(startMs) != QLatin1String("started")) {
+        state.SkipWithError(qPrintable(QStringLiteral("the tablet did not start: ") + tablet.logTail()));
+        return;
+    }
+    bool linked = false;
+    for (int i = 0; i < 300 && !linked; ++i) {
+        tablet.send(QStringLiteral("linked"));
+        linked = tablet.next(5000) == QLatin1String("linked yes");
+        if (!linked)
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    if (!linked) {
+        state.SkipWithError("the tablet did not link");
+        return;
+    }
+    struct Tap {
+        double sheetMs = 0, heldMs = 0;
+        QString failure;
+    };
+    int ball = 0;
+    // Frame by frame, team 1 then team 2, each bowler's first ball ("9")
+    // then second ("Miss"): game 1 holds 144 balls.
+    const auto bowl = [&](int waitMs) {
+        Tap tap;
+        const int turn = ball / 2;
+        const bool second = ball % 2 == 1;
+        const int frame = (turn / (2 * kLineupSize)) % 6;
+        const int team = (turn / kLineupSize) % 2 + 1;
+        const int row = turn % kLineupSize;
+        ++ball;
+        const QString where = QStringLiteral("%1 %2 %3").arg(team).arg(frame).arg(row);
+        admin.send(QStringLiteral("expect ") + where + (second ? QStringLiteral(" 2") : QStringLiteral(" 1")));
+        if (admin.next(waitMs) != QLatin1String("ok")) {
+            tap.failure = QStringLiteral("the admin did not take the expectation");
+            return tap;
+        }
+        tablet.send(QStringLiteral("tap ") + where + (second ? QStringLiteral(" Miss") : QStringLiteral(" 9")));
+        const QStringList tapped = tablet.next(waitMs).split(QLatin1Char(' '));
+        if (tapped.value(0) != QLatin1String("tapped")) {
+            tap.failure = QStringLiteral("the tablet's tap failed: ") + tapped.join(QLatin1Char(' ')) + tablet.logTail();
+            return tap;
+        }
+        const QStringList sheet = admin.next(waitMs).split(QLatin1Char(' '));
+        if (sheet.value(0) != QLatin1String("sheet")) {
+            tap.failure = QStringLiteral("the admin's sheet: ") + sheet.join(QLatin1Char(' ')) + admin.logTail();
+            return tap;
+        }
+        const qint64 pressed = tapped[1].toLongLong();
+        tap.sheetMs = double(sheet[1].toLongLong() - pressed) / 1e6;
+        tap.heldMs = double(sheet[2].toLongLong() - pressed) / 1e6;
+        return tap;
+    };
+    // Untimed: the first ball also waits for the link's opening exchange.
+    if (const Tap first = bowl(startMs); !first.failure.isEmpty()) {
+        state.SkipWithError(qPrintable(first.failure));
+        return;
+    }
+    std::vector<double> toSheet, toStore;
+    for (auto _ : state) {
+        const Tap tap = bowl(10000);
+        if (!tap.failure.isEmpty()) {
+            state.SkipWithError(qPrintable(tap.failure));
+            break;
+        }
+        toSheet.push_back(tap.sheetMs);
+        toStore.push_back(tap.heldMs);
+        state.SetIterationTime(tap.sheetMs / 1e3);
+    }
+    state.counters["sheet_p50_ms"] = percentile(toSheet, 0.5);
+    state.counters["sheet_p95_ms"] = percentile(toSheet, 0.95);
+    state.counters["admin_store_p50_ms"] = percentile(toStore, 0.5);
+    state.counters["admin_store_p95_ms"] = percentile(toStore, 0.95);
+}
+BENCHMARK(TabletTapToAdminSheet)
+    ->Arg(bench::clubMatches)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(60);
+
 // One sealed line of a whole match sent to an echo peer that opens and
 // reseals it, plus one durable SQLite commit of one sealed row of that size
 // (WAL, synchronous FULL, as the stores write).
@@ -854,7 +1201,12 @@ BENCHMARK(ActiveLaneDisplayStates)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv)
 {
-    QCoreApplication app(argc, argv);
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    if (argc > 2 && std::string_view(argv[1]) == "--role"
+        && (std::string_view(argv[2]) == "admin-sheet" || std::string_view(argv[2]) == "tablet-pad"))
+        return sheetRoleMain(app, app.arguments());
     if (argc > 1 && std::string_view(argv[1]) == "--role")
         return roleMain(app, app.arguments());
     benchmark::Initialize(&argc, argv);

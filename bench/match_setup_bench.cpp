@@ -1,14 +1,19 @@
 // The admin dashboard and the match setup page with a club of 2,000 stored
 // matches (300 bowlers, 4 leagues of 10 teams), on the offscreen platform
 // with a real store in test mode:
-//   DashboardRefresh   from a store change to the dashboard's refresh done
-//   NewMatchRefresh    the same for the match setup page with both lineups
+//   DashboardRefresh   the club renamed (the app bar shows it): from the
+//                      store command to the page's flushed repaint, checked
+//                      against the settled picture (screen_timing.h)
+//   NewMatchRefresh    the first chosen team renamed (its selector shows
+//                      it): the same for the match setup page with both
+//                      lineups
 // Run a Release build by hand; the budget is 16 ms per store change.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
 
 #include "bench_support.h"
+#include "screen_timing.h"
 #include "../tests/data/storage_club_fixture.h"
 #include "data/platform/app_environment.h"
 #include "screens/admin/dashboard_screen.h"
@@ -37,13 +42,18 @@ struct BigClub {
             QCoreApplication::processEvents();
     }
 
-    // One store change as every command ends in one: the views refresh at
-    // the next turn of the event loop.
-    void change(StoreView& view)
+    QCoro::Task<> renameClub(int n)
     {
-        emit store->changed();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
-        benchmark::DoNotOptimize(view.refreshCount());
+        BowlingClub renamed = store->club();
+        renamed.name = n % 2 ? QStringLiteral("Kegelclub Alle Neune 1924") : QStringLiteral("Kegelclub Alle Neune");
+        return store->saveClub(std::move(renamed));
+    }
+
+    QCoro::Task<> renameTeam(const QString& teamId, int n)
+    {
+        const Team team = *store->teamById(teamId);
+        return store->saveTeam(team.leagueId, QStringLiteral("Team %1%2").arg(teamId, n % 2 ? QStringLiteral(" B") : QString()),
+                               teamId);
     }
 };
 
@@ -59,12 +69,15 @@ void DashboardRefresh(benchmark::State& state)
     DashboardScreen screen(ViewContext{big.store.get()});
     screen.resize(1280, 900);
     screen.show();
-    BigClub::settle();
+    bench::ScreenTiming timing(&screen);
+    int n = 0;
     for (auto _ : state)
-        big.change(screen);
+        if (!timing.iterateTask(state, [&] { return big.renameClub(n++); }))
+            break;
+    timing.report(state);
     state.counters["refreshes"] = screen.refreshCount();
 }
-BENCHMARK(DashboardRefresh)->Unit(benchmark::kMillisecond);
+BENCHMARK(DashboardRefresh)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 void NewMatchRefresh(benchmark::State& state)
 {
@@ -72,13 +85,17 @@ void NewMatchRefresh(benchmark::State& state)
     NewMatchScreen screen(ViewContext{big.store.get()});
     screen.resize(1280, 900);
     screen.show();
-    BigClub::settle();
+    bench::ScreenTiming timing(&screen);
+    const QString team = screen.view().teamSelectors.value(0).value.value_or(QStringLiteral("team-0"));
+    int n = 0;
     for (auto _ : state)
-        big.change(screen);
+        if (!timing.iterateTask(state, [&] { return big.renameTeam(team, n++); }))
+            break;
+    timing.report(state);
     state.counters["refreshes"] = screen.refreshCount();
     state.counters["editors"] = double(screen.view().editors.size());
 }
-BENCHMARK(NewMatchRefresh)->Unit(benchmark::kMillisecond);
+BENCHMARK(NewMatchRefresh)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -1,22 +1,27 @@
 // The live score sheet and the lane display board after one ball, on the
 // offscreen platform with a real store in test mode:
-//   PairSheetRefresh/<rows>   a pair sheet at 1380 x 900 (two boards of
-//                             <rows> rows): from the store's changed() after
-//                             a recorded (or cleared) ball to a finished
-//                             paint of the screen into an image
+//   PairSheetRefresh/<rows>/<matches>  a pair sheet at 1380 x 900 (two
+//                             boards of <rows> rows) in a club that also
+//                             holds <matches> past matches: from the store
+//                             command recording (or clearing) one ball to
+//                             the window's flushed repaint, checked against
+//                             the settled picture (screen_timing.h)
 //   PairSheetPaint/<rows>     the same paint from the prepared widgets alone
 //   PairGridsPaint/<rows>     the two grids painted from their models alone
 //   TvBoardRefresh            the TV board at 1440 wide (1404 for the sheet,
 //                             scale 1.23) handed a state with one more ball,
 //                             then painted
 // Run a Release build by hand; the budget for a refresh is 8 ms.
+// VELMORA_BENCH_SHOTS=<folder> keeps the pictures of a stale frame.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+#include <QDate>
 #include <QImage>
 #include <QPainter>
 
 #include "bench_support.h"
+#include "screen_timing.h"
 #include "state/match_store_fixture.h"
 #include "data/platform/app_environment.h"
 #include "screens/scoring/game_scoring_screen.h"
@@ -36,10 +41,19 @@ struct PairSheet {
     QImage image{1380, 900, QImage::Format_ARGB32_Premultiplied};
     bool recorded = false;
 
-    explicit PairSheet(int rows)
+    explicit PairSheet(int rows, int pastMatches = 0)
     {
         run(store->initialize());
         AppSnapshot club = matchClubSnapshot();
+        // Years of finished matches of the same two teams beside tonight's.
+        for (int i = 0; i < pastMatches; ++i) {
+            LeagueMatch past = liveMatch(QStringLiteral("m-past-%1").arg(i), 3, presentSlots(1), presentSlots(2), 1 + i % 6);
+            const QDate day = QDate(2020, 1, 7).addDays(7 * (i / 6));
+            past.date = day.toString(Qt::ISODate) + QStringLiteral("T19:00:00.000");
+            past.status = MatchStatus::completed;
+            past.completedAt = day.toString(Qt::ISODate) + QStringLiteral("T21:00:00.000");
+            club.matches.insert_or_assign(past.id, past);
+        }
         LeagueMatch match = liveMatch(QStringLiteral("m-bench"), 3, presentSlots(1, std::min(rows, 7)),
                                       presentSlots(2, std::min(rows, 7)));
         if (rows > 7) {
@@ -91,22 +105,20 @@ struct PairSheet {
 
 void PairSheetRefresh(benchmark::State& state)
 {
-    PairSheet sheet(int(state.range(0)));
-    for (auto _ : state) {
-        state.PauseTiming();
-        QCoro::Task<> change = sheet.changeOneBall();
-        state.ResumeTiming();
-        // The refresh the change asked for runs at the next turn.
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
-        sheet.paint();
-        state.PauseTiming();
-        run(std::move(change));
-        sheet.settle();
-        state.ResumeTiming();
-    }
+    PairSheet sheet(int(state.range(0)), int(state.range(1)));
+    bench::ScreenTiming timing(sheet.screen.get());
+    for (auto _ : state)
+        if (!timing.iterateTask(state, [&] { return sheet.changeOneBall(); }))
+            break;
+    timing.report(state);
     state.counters["refreshes"] = sheet.screen->refreshCount();
 }
-BENCHMARK(PairSheetRefresh)->Arg(6)->Arg(8)->Unit(benchmark::kMillisecond);
+BENCHMARK(PairSheetRefresh)
+    ->Args({6, 0})
+    ->Args({8, 0})
+    ->Args({6, 2000})
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 void PairSheetPaint(benchmark::State& state)
 {

@@ -4,6 +4,8 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QVBoxLayout>
+#include <algorithm>
+#include <vector>
 
 #include "l10n/app_localizations.h"
 #include "widgets/common_views.h"
@@ -151,15 +153,39 @@ QImage AppBackground::render(const QSize& size)
     return image;
 }
 
+QImage AppBackground::shared(const QSize& size)
+{
+    // Every page of the window has its own background of the same size:
+    // they share the pictures of the last few sizes and palettes.
+    struct Entry {
+        QSize size;
+        QString palette;
+        QImage image;
+    };
+    static std::vector<Entry> cache;
+    const QString palette = appTheme().palette.id;
+    for (auto it = cache.begin(); it != cache.end(); ++it) {
+        if (it->size == size && it->palette == palette) {
+            std::rotate(cache.begin(), it, it + 1);
+            return cache.front().image;
+        }
+    }
+    QImage image = render(size);
+    // Opaque, it is copied rather than blended on every paint.
+    if (appTheme().role(&MaterialScheme::surface).alpha() == 255)
+        image.convertTo(QImage::Format_RGB32);
+    constexpr size_t kKept = 4;
+    if (cache.size() == kKept)
+        cache.pop_back();
+    cache.insert(cache.begin(), Entry{size, palette, image});
+    return image;
+}
+
 void AppBackground::paintEvent(QPaintEvent*)
 {
-    const QString key = QStringLiteral("%1x%2 %3").arg(width()).arg(height()).arg(appTheme().palette.id);
-    if (key != m_cacheKey) {
-        m_cache = render(size());
-        // Opaque, it is copied rather than blended on every paint.
-        if (appTheme().role(&MaterialScheme::surface).alpha() == 255)
-            m_cache.convertTo(QImage::Format_RGB32);
-        m_cacheKey = key;
+    if (m_cache.size() != size() || m_cachePalette != appTheme().palette.id) {
+        m_cache = shared(size());
+        m_cachePalette = appTheme().palette.id;
     }
     QPainter p(this);
     p.drawImage(0, 0, m_cache);

@@ -23,13 +23,15 @@ public:
     explicit AppBackground(QWidget* parent = nullptr);
     // The background of an area of this size, from the theme in force.
     static QImage render(const QSize& size);
+    // The same, rendered once per size and palette for every background.
+    static QImage shared(const QSize& size);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
     QImage m_cache;
-    QString m_cacheKey;
+    QString m_cachePalette;
 };
 
 class AppPoweredByFooter : public QWidget {
