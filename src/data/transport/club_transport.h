@@ -78,6 +78,9 @@ public:
     virtual QCoro::Task<> republishOwnedState(AppSnapshot snapshot) = 0;
     virtual std::optional<QString> connectedHostAddress() const = 0;
     virtual bool isConfigured() const = 0;
+    // Ends at once every link of a device that is no longer of the club. A
+    // transport without links of its own to each device has none to end.
+    virtual void disconnectDevice(const QString& deviceId) { Q_UNUSED(deviceId); }
 };
 
 // The transport of a test run: completes everything at once, never calls

@@ -397,6 +397,12 @@ QCoro::Task<> LanClubTransport::republishOwnedState(AppSnapshot snapshot)
         publishText(QStringLiteral("republish"), snapshotEnvelopeText("republish", snapshot));
 }
 
+void LanClubTransport::disconnectDevice(const QString& deviceId)
+{
+    if (m_host)
+        m_host->disconnectDevice(deviceId);
+}
+
 bool LanClubTransport::requestFullSync()
 {
     if (m_isHost || !m_isConnected || !m_client || !m_client->hasHostLink())

@@ -33,6 +33,8 @@ public:
     QCoro::Task<> republishOwnedState(AppSnapshot snapshot) override;
     std::optional<QString> connectedHostAddress() const override;
     bool isConfigured() const override { return m_config.enabled; }
+    // Host: drops that tablet's links.
+    void disconnectDevice(const QString& deviceId) override;
 
     // Client: asks the host for a snapshot and the setup; false on the host
     // or without a link.
