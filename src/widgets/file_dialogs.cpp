@@ -69,7 +69,13 @@ PickedContent readContent(const QString& path, qint64 maxBytes)
         return {};
     if (maxBytes < 0)
         return {file.readAll()};
-    QByteArray bytes = file.read(maxBytes + 1);
+    QByteArray bytes;
+    while (bytes.size() <= maxBytes) {
+        const QByteArray chunk = file.read(std::min<qint64>(maxBytes + 1 - bytes.size(), 1 << 20));
+        if (chunk.isEmpty())
+            break;
+        bytes += chunk;
+    }
     if (bytes.size() > maxBytes)
         return {std::nullopt, true};
     return {std::move(bytes)};

@@ -35,6 +35,8 @@ public:
     bool isConfigured() const override { return m_config.enabled; }
     // Host: drops that tablet's links.
     void disconnectDevice(const QString& deviceId) override;
+    // False on a client that has no link to its host.
+    bool canSendChanges() const override;
 
     // Client: asks the host for a snapshot and the setup; false on the host
     // or without a link.
