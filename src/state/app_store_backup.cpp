@@ -69,7 +69,6 @@ QCoro::Task<> AppStore::resetAll(bool backup)
 
     if (backup)
         co_await exportBackup(QStringLiteral("pre_reset"));
-    co_await d->m_pairing->forgetAllPairedDevices();
 
     AppSnapshot empty = AppSnapshot::empty();
     empty.nextGeneratedId = 1;
@@ -81,6 +80,9 @@ QCoro::Task<> AppStore::resetAll(bool backup)
     empty.club = BowlingClub::empty();
     empty.tvAdSettings = TvAdSettings::defaults();
     co_await d->installReplacement(std::move(empty), false, QStringLiteral("resetAll"));
+    // Only once the empty club is saved: a reset that fails keeps the club
+    // and its tablets paired.
+    co_await d->m_pairing->forgetAllPairedDevices();
 }
 
 QCoro::Task<> AppStore::loadDemoData()

@@ -98,6 +98,22 @@ QCoro::Task<std::optional<QString>> outboxWrite(QCoro::Task<> step)
     co_return failure;
 }
 
+// Puts the records the outbox does not hold yet into it, so a restart still
+// sends them; a failure is logged and they wait in memory.
+QCoro::Task<> keepInOutbox(QList<SyncMutation> records, std::shared_ptr<ChangeOutbox> outbox, QString label)
+{
+    QList<SyncMutation> unkept;
+    for (const SyncMutation& record : std::as_const(records))
+        if (!outbox->holds(record.id))
+            unkept.append(record);
+    if (unkept.isEmpty())
+        co_return;
+    QCoro::Task<> keepLeft = outbox->keep(std::move(unkept));
+    const std::optional<QString> failure = co_await outboxWrite(std::move(keepLeft));
+    if (failure)
+        logFailure(label + QStringLiteral(" outbox"), *failure, QStringLiteral("AppStore.") + label);
+}
+
 } // namespace
 
 struct AppStorePrivate::SavedState {
@@ -221,6 +237,13 @@ QCoro::Task<> AppStorePrivate::publishPendingMutations(QString label)
     const QString outboxLabel = label + QStringLiteral(" outbox");
     std::optional<QString> outboxFailure;
     while (!m_unsentMutations.isEmpty() && !m_disposed) {
+        // Without a link they would be lost on the way: they wait for it,
+        // in order, and no try is counted.
+        if (!m_clubTransport->canSendChanges()) {
+            if (outbox)
+                co_await keepInOutbox(m_unsentMutations, outbox, label);
+            break;
+        }
         // One copy for the transport: a match's change holds the whole match.
         const QString nextId = m_unsentMutations.first().id;
         std::optional<QString> error;
@@ -259,16 +282,7 @@ QCoro::Task<> AppStorePrivate::publishPendingMutations(QString label)
             if (outboxFailure)
                 logFailure(outboxLabel, *outboxFailure, QStringLiteral("AppStore.") + label);
         }
-        QList<SyncMutation> unkept;
-        for (const SyncMutation& record : std::as_const(m_unsentMutations))
-            if (!outbox->holds(record.id))
-                unkept.append(record);
-        if (!unkept.isEmpty()) {
-            QCoro::Task<> keepLeft = outbox->keep(std::move(unkept));
-            outboxFailure = co_await outboxWrite(std::move(keepLeft));
-            if (outboxFailure)
-                logFailure(outboxLabel, *outboxFailure, QStringLiteral("AppStore.") + label);
-        }
+        co_await keepInOutbox(m_unsentMutations, outbox, label);
         break;
     }
 }

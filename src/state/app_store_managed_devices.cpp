@@ -121,8 +121,23 @@ QCoro::Task<> AppStore::removePlannedDevice(QString deviceId)
     for (const QString& matchId : releasedMatchIds)
         cleanUps.append(d->buildMutation(ChangeAction::releaseOwner, ChangeScope::match, matchId));
 
+    // A removed (lost, stolen) tablet is a stranger from now on: its link
+    // ends at once and its secret goes, so its next hello is refused.
+    const std::shared_ptr<ClubTransport> transport = d->m_clubTransport;
+    transport->disconnectDevice(deviceId);
     SyncMutation removal = d->buildMutation(ChangeAction::remove, ChangeScope::device, deviceId);
-    co_await d->commit(std::move(removal));
+    std::exception_ptr failure;
+    try {
+        co_await d->commit(std::move(removal));
+    } catch (...) {
+        // The record is gone from the screens already; its secret goes too.
+        failure = std::current_exception();
+    }
+    co_await d->m_pairing->forgetPairedDevice(deviceId);
+    // A hello that read the secret before it went has proved itself by now.
+    transport->disconnectDevice(deviceId);
+    if (failure)
+        std::rethrow_exception(failure);
     // Saved with the removal; sent after it, so a failed save sends none.
     if (cleanUps.isEmpty())
         co_return;

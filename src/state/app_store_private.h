@@ -118,6 +118,9 @@ struct AppStorePrivate {
     QCoro::Task<> syncCurrentDeviceRecord();
 
     // ---- Provisioning ------------------------------ app_store_provisioning.cpp
+    // Puts the matches carried by this tablet's unsent changes back over a
+    // newly installed club, where it may still write them.
+    void keepOwnMatchCopies(const QList<SyncMutation>& changes);
     DeviceAccessConfig provisionedDeviceAccessFor(const ClubDevice& device, const QString& adminPin,
                                                   const std::optional<QString>& hostAddress = std::nullopt) const;
     ClubDevice normalizedProvisionedDevice(const ClubDevice& device) const;

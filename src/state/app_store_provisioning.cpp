@@ -5,10 +5,12 @@
 
 #include <QScopeGuard>
 
+#include "data/repositories/change_outbox.h"
 #include "data/repositories/outbox_sync_service.h"
 #include "models/errors.h"
 #include "models/record_support.h"
 #include "state/provisioning_rules.h"
+#include "utils/match_merge.h"
 
 namespace velmora {
 
@@ -53,6 +55,14 @@ QCoro::Task<ClubDevice> AppStore::importProvisioningPackage(QString packageText,
     const DeviceAccessConfig access =
         provisioning::provisionedDeviceAccessFor(packaged.club, target, package.deviceAccess.adminPin, hostAddress);
 
+    // The tablet's match changes that never reached a host outlive the new
+    // state: a re-scan mid-match must not lose balls. Anything else of the
+    // replaced state is dropped.
+    QList<SyncMutation> keptChanges;
+    for (const SyncMutation& change : std::as_const(d->m_unsentMutations))
+        if (change.scope == changeScopeName(ChangeScope::match))
+            keptChanges.append(change);
+
     d->m_installingSnapshot = true;
     auto endInstall = qScopeGuard([this] { d->m_installingSnapshot = false; });
 
@@ -68,11 +78,13 @@ QCoro::Task<ClubDevice> AppStore::importProvisioningPackage(QString packageText,
     d->m_lastDeviceRecordAt.reset();
     d->m_kioskUnlocked = false;
     d->upsertCurrentDeviceRecord(true);
+    d->keepOwnMatchCopies(keptChanges);
     d->notifyListeners();
 
-    // Changes of the state being replaced are never sent.
-    d->m_unsentMutations.clear();
+    d->m_unsentMutations = keptChanges;
     co_await d->m_syncService->clearQueue();
+    if (const auto outbox = std::dynamic_pointer_cast<ChangeOutbox>(d->m_syncService); outbox && !keptChanges.isEmpty())
+        co_await outbox->keep(keptChanges);
     co_await d->saveSnapshot();
 
     const bool sameNetwork = d->m_deviceAccess.mode == previousMode &&
@@ -85,11 +97,53 @@ QCoro::Task<ClubDevice> AppStore::importProvisioningPackage(QString packageText,
     }
     AppSnapshot owned = d->buildSnapshot();
     co_await transport->republishOwnedState(std::move(owned));
+    // They go once the link is up (at once when it already is), in order;
+    // the host judges them as any late change.
+    co_await d->publishPendingMutations(QStringLiteral("importProvisioningPackage publishMutation"));
 
     ClubDevice result = target;
     if (const auto own = d->m_devices.find(d->m_deviceAccess.deviceId); own != d->m_devices.end())
         result = own->second;
     co_return result;
+}
+
+void AppStorePrivate::keepOwnMatchCopies(const QList<SyncMutation>& changes)
+{
+    // The newest copy of each match these changes carry, in first-change order.
+    QStringList order;
+    QHash<QString, LeagueMatch> newest;
+    for (const SyncMutation& change : changes) {
+        if (!change.entityId || !change.payload.is_object() || !change.payload.contains("match") ||
+            !change.payload.at("match").is_object())
+            continue;
+        LeagueMatch copy = LeagueMatch::fromJson(change.payload.at("match"));
+        if (copy.id != *change.entityId)
+            continue;
+        if (!newest.contains(copy.id))
+            order.append(copy.id);
+        newest.insert(copy.id, std::move(copy));
+    }
+    for (const QString& id : std::as_const(order)) {
+        const LeagueMatch& mine = newest[id];
+        const auto installed = m_matches.find(id);
+        LeagueMatch kept;
+        if (installed == m_matches.end()) {
+            // Made here and never sent: kept where this device scores.
+            if (!q->canAccessLanePair(mine.lanePair))
+                continue;
+            kept = mine;
+        } else {
+            // A match this device may no longer write keeps the package's
+            // copy; the host refuses the change as well.
+            if (!q->canEditMatch(id))
+                continue;
+            const bool single = installed->second.scorecardModeAtStart == ScorecardMode::single &&
+                                mine.scorecardModeAtStart == ScorecardMode::single;
+            kept = single ? mergeMatchParts(installed->second, mine) : mine;
+        }
+        m_matchBaselines.insert_or_assign(id, kept);
+        m_matches.insert_or_assign(id, std::move(kept));
+    }
 }
 
 DeviceAccessConfig AppStorePrivate::provisionedDeviceAccessFor(const ClubDevice& device, const QString& adminPin,

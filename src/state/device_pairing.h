@@ -31,6 +31,8 @@ public:
     QCoro::Task<std::optional<QString>> ownSecret(QString clubId, QString deviceId);
     // Stored under the trimmed ids, the same ones ownSecret looks up.
     QCoro::Task<> storeOwnSecret(QString clubId, QString deviceId, QString secret);
+    // The device's secret goes: its next hello is refused as a stranger's.
+    QCoro::Task<> forgetPairedDevice(QString deviceId);
     QCoro::Task<> forgetAllPairedDevices();
 
     PairedDeviceRepository& pairedDevices() { return *m_pairedDevices; }

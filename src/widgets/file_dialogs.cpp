@@ -8,6 +8,7 @@
 #include <QStandardPaths>
 #include <qcoro/qcorosignal.h>
 
+#include "data/async/background.h"
 #include "l10n/app_localizations.h"
 #include "l10n/tv_ads_texts.h"
 
@@ -53,38 +54,97 @@ QCoro::Task<std::optional<QStringList>> choose(QString title, QString filter, QF
     co_return paths;
 }
 
-PickedFile readPicked(const QString& path, bool withData)
+struct PickedContent {
+    std::optional<QByteArray> bytes;
+    bool tooLarge = false;
+};
+
+// Runs on a worker: a big file never holds up the window. Reads at most one
+// byte past the limit, so a file that grew since its size was read stays
+// bounded too.
+PickedContent readContent(const QString& path, qint64 maxBytes)
 {
-    PickedFile picked{QFileInfo(path).fileName(), std::nullopt};
-    if (withData) {
-        QFile file(path);
-        if (file.open(QIODevice::ReadOnly))
-            picked.bytes = file.readAll();
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    if (maxBytes < 0)
+        return {file.readAll()};
+    QByteArray bytes;
+    while (bytes.size() <= maxBytes) {
+        const QByteArray chunk = file.read(std::min<qint64>(maxBytes + 1 - bytes.size(), 1 << 20));
+        if (chunk.isEmpty())
+            break;
+        bytes += chunk;
     }
-    return picked;
+    if (bytes.size() > maxBytes)
+        return {std::nullopt, true};
+    return {std::move(bytes)};
 }
 
-} // namespace
+// The file's name and, with `withData`, its content; a file above
+// `maxBytes` (when not negative) is refused by its size before any byte is
+// read.
+QCoro::Task<PickedFile> readPicked(QString path, bool withData, qint64 maxBytes)
+{
+    const QFileInfo info(path);
+    PickedFile picked{info.fileName(), std::nullopt};
+    if (!withData)
+        co_return picked;
+    if (maxBytes >= 0 && info.size() > maxBytes) {
+        picked.tooLarge = true;
+        co_return picked;
+    }
+    auto read = [path, maxBytes] { return readContent(path, maxBytes); };
+    const PickedContent content = co_await runInBackground(std::move(read));
+    picked.bytes = content.bytes;
+    picked.tooLarge = content.tooLarge;
+    co_return picked;
+}
 
-QCoro::Task<std::optional<PickedFile>> QtFilePicker::pickSingleFile(QStringList extensions, bool withData)
+QCoro::Task<std::optional<PickedFile>> pickOne(QStringList extensions, bool withData, qint64 maxBytes)
 {
     const std::optional<QStringList> paths =
         co_await choose(AppL10n::l10n().chooseAFile(), filterFor(extensions), QFileDialog::ExistingFile);
     if (!paths)
         co_return std::nullopt;
-    co_return readPicked(paths->first(), withData);
+    PickedFile picked = co_await readPicked(paths->first(), withData, maxBytes);
+    co_return std::optional<PickedFile>(std::move(picked));
 }
 
-QCoro::Task<std::optional<QList<PickedFile>>> QtFilePicker::pickFiles(QStringList extensions, bool withData)
+QCoro::Task<std::optional<QList<PickedFile>>> pickSeveral(QStringList extensions, bool withData, qint64 maxBytes)
 {
     const std::optional<QStringList> paths =
         co_await choose(AppL10n::l10n().chooseAFile(), filterFor(extensions), QFileDialog::ExistingFiles);
     if (!paths)
         co_return std::nullopt;
     QList<PickedFile> picked;
-    for (const QString& path : *paths)
-        picked << readPicked(path, withData);
-    co_return picked;
+    for (const QString& path : *paths) {
+        PickedFile file = co_await readPicked(path, withData, maxBytes);
+        picked << std::move(file);
+    }
+    co_return std::optional<QList<PickedFile>>(std::move(picked));
+}
+
+} // namespace
+
+QCoro::Task<std::optional<PickedFile>> QtFilePicker::pickSingleFile(QStringList extensions, bool withData)
+{
+    return pickOne(std::move(extensions), withData, -1);
+}
+
+QCoro::Task<std::optional<QList<PickedFile>>> QtFilePicker::pickFiles(QStringList extensions, bool withData)
+{
+    return pickSeveral(std::move(extensions), withData, -1);
+}
+
+QCoro::Task<std::optional<PickedFile>> QtFilePicker::pickSingleFileUpTo(QStringList extensions, qint64 maxBytes)
+{
+    return pickOne(std::move(extensions), true, std::max<qint64>(maxBytes, 0));
+}
+
+QCoro::Task<std::optional<QList<PickedFile>>> QtFilePicker::pickFilesUpTo(QStringList extensions, qint64 maxBytes)
+{
+    return pickSeveral(std::move(extensions), true, std::max<qint64>(maxBytes, 0));
 }
 
 QCoro::Task<std::optional<QString>> QtFilePicker::pickFolder()

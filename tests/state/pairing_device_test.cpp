@@ -61,6 +61,18 @@ TEST_F(PairingSqlite, PairedSecretsAnswerOnlyForTheirClub)
     EXPECT_FALSE(runTask(pairing.secretForDevice("d1", "c1")).has_value());
 }
 
+TEST_F(PairingSqlite, ForgettingOneDeviceLeavesTheOthersPaired)
+{
+    runTask(pairing.pairDevice("c1", "d1"));
+    const QString kept = runTask(pairing.pairDevice("c1", "d2"));
+    runTask(pairing.forgetPairedDevice("d1"));
+    runTask(pairing.forgetPairedDevice("d-unknown"));
+    EXPECT_FALSE(runTask(pairing.secretForDevice("d1", "c1")).has_value());
+    EXPECT_EQ(runTask(pairing.secretForDevice("d2", "c1")), std::optional<QString>(kept));
+    RawDb raw(path());
+    EXPECT_EQ(raw.scalar("SELECT COUNT(*) FROM paired_devices WHERE device_id = 'd1'"), "0");
+}
+
 TEST_F(PairingSqlite, SecretThatDoesNotOpenCountsAsNotPaired)
 {
     runTask(pairing.pairDevice("c1", "d1"));

@@ -34,9 +34,12 @@ QCoro::Task<std::optional<PickedBackupFile>> pickBackupFile(ExportTargets target
     if (!targets.filePicker)
         throw StateError(QStringLiteral("No file picker is available on this device."));
     QStringList extensions{QStringLiteral("json")};
-    const std::optional<PickedFile> picked = co_await targets.filePicker->pickSingleFile(std::move(extensions), true);
+    const std::optional<PickedFile> picked =
+        co_await targets.filePicker->pickSingleFileUpTo(std::move(extensions), maxBackupFileBytes);
     if (!picked)
         co_return std::nullopt;
+    if (picked->tooLarge)
+        throw FormatException(QStringLiteral("Backup file must be under 1 GB."));
     if (!picked->bytes)
         throw FormatException(QStringLiteral("No backup file data was received."));
     QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);

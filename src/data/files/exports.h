@@ -24,9 +24,14 @@ struct PickedBackupFile {
     bool operator==(const PickedBackupFile&) const = default;
 };
 
+// The largest backup file a restore reads: a club of eleven years of matches fits
+// well within it, and a file chosen by mistake cannot exhaust the memory.
+inline constexpr qint64 maxBackupFileBytes = qint64(1024) * 1024 * 1024;
+
 // Lets the user choose one .json file and reads it; none when the user chose
-// nothing. FormatException when no content came or it is not UTF-8;
-// StateError when the device has no file picker.
+// nothing. FormatException when no content came, the file is larger than
+// maxBackupFileBytes or it is not UTF-8; StateError when the device has no
+// file picker.
 QCoro::Task<std::optional<PickedBackupFile>> pickBackupFile(ExportTargets targets);
 
 // The scorecard PDF, built off the calling thread.

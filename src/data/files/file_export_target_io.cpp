@@ -87,6 +87,36 @@ QString exportDirectory(const QString& chosen)
 
 QCoro::Task<std::optional<QList<PickedFile>>> FilePicker::pickFiles(QStringList, bool) { co_return std::nullopt; }
 
+namespace {
+
+PickedFile withinLimit(PickedFile file, qint64 maxBytes)
+{
+    if (file.bytes && file.bytes->size() > maxBytes) {
+        file.bytes.reset();
+        file.tooLarge = true;
+    }
+    return file;
+}
+
+} // namespace
+
+QCoro::Task<std::optional<PickedFile>> FilePicker::pickSingleFileUpTo(QStringList extensions, qint64 maxBytes)
+{
+    std::optional<PickedFile> picked = co_await pickSingleFile(std::move(extensions), true);
+    if (picked)
+        picked = withinLimit(std::move(*picked), maxBytes);
+    co_return picked;
+}
+
+QCoro::Task<std::optional<QList<PickedFile>>> FilePicker::pickFilesUpTo(QStringList extensions, qint64 maxBytes)
+{
+    std::optional<QList<PickedFile>> picked = co_await pickFiles(std::move(extensions), true);
+    if (picked)
+        for (PickedFile& file : *picked)
+            file = withinLimit(std::move(file), maxBytes);
+    co_return picked;
+}
+
 QCoro::Task<std::optional<QString>> FilePicker::pickFolder() { co_return std::nullopt; }
 
 QCoro::Task<QString> saveTextExport(ExportTargets targets, QString fileName, QString text, bool ownerOnly)

@@ -30,6 +30,8 @@ public:
 struct PickedFile {
     QString name;                    // without folder
     std::optional<QByteArray> bytes; // none when the picker gave no content
+    // Larger than the caller's limit: never read, so it has no content.
+    bool tooLarge = false;
 };
 
 class FilePicker {
@@ -41,6 +43,11 @@ public:
     // Several files, as above; none when the user cancels. A picker that
     // cannot pick several answers none.
     virtual QCoro::Task<std::optional<QList<PickedFile>>> pickFiles(QStringList extensions, bool withData);
+    // As the two above with the content, except that a file of more than
+    // `maxBytes` comes without content and marked too large: a picker that
+    // can tell the size first never reads it.
+    virtual QCoro::Task<std::optional<PickedFile>> pickSingleFileUpTo(QStringList extensions, qint64 maxBytes);
+    virtual QCoro::Task<std::optional<QList<PickedFile>>> pickFilesUpTo(QStringList extensions, qint64 maxBytes);
     // A folder's full path; none when the user cancels, or when the picker
     // cannot pick folders.
     virtual QCoro::Task<std::optional<QString>> pickFolder();

@@ -601,6 +601,16 @@ QCoro::Task<std::optional<PairedDeviceRecord>> LocalDatabase::loadPairedDevice(Q
         });
 }
 
+QCoro::Task<> LocalDatabase::deletePairedDevice(QString deviceId)
+{
+    return withDatabase<void>(QStringLiteral("deletePairedDevice"), [deviceId](Handle handle) -> QCoro::Task<> {
+        auto write = [handle, deviceId]() {
+            handle->run("DELETE FROM paired_devices WHERE device_id = ?", {sqlText(deviceId)});
+        };
+        co_await onDatabaseThread(std::move(write));
+    });
+}
+
 QCoro::Task<> LocalDatabase::clearPairedDevices()
 {
     return withDatabase<void>(QStringLiteral("clearPairedDevices"), [](Handle handle) -> QCoro::Task<> {

@@ -92,6 +92,7 @@ public:
 
     QCoro::Task<> upsertPairedDevice(QString clubId, QString deviceId, QString pairedAt, QString secret);
     QCoro::Task<std::optional<PairedDeviceRecord>> loadPairedDevice(QString deviceId);
+    QCoro::Task<> deletePairedDevice(QString deviceId);
     QCoro::Task<> clearPairedDevices();
 
     const QString& path() const { return m_path; }

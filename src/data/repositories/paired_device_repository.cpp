@@ -19,6 +19,11 @@ QCoro::Task<std::optional<PairedDeviceRecord>> SqlitePairedDeviceRepository::fin
     co_return co_await m_database->loadPairedDevice(deviceId);
 }
 
+QCoro::Task<> SqlitePairedDeviceRepository::remove(QString deviceId)
+{
+    co_await m_database->deletePairedDevice(deviceId);
+}
+
 QCoro::Task<> SqlitePairedDeviceRepository::clear() { co_await m_database->clearPairedDevices(); }
 
 QCoro::Task<> InMemoryPairedDeviceRepository::upsert(PairedDeviceRecord record)
@@ -33,6 +38,12 @@ QCoro::Task<std::optional<PairedDeviceRecord>> InMemoryPairedDeviceRepository::f
     if (it == m_records.constEnd())
         co_return std::nullopt;
     co_return *it;
+}
+
+QCoro::Task<> InMemoryPairedDeviceRepository::remove(QString deviceId)
+{
+    m_records.remove(deviceId);
+    co_return;
 }
 
 QCoro::Task<> InMemoryPairedDeviceRepository::clear()

@@ -18,6 +18,8 @@ public:
     virtual QCoro::Task<> upsert(PairedDeviceRecord record) = 0;
     // None when the device is not paired or its secret does not open.
     virtual QCoro::Task<std::optional<PairedDeviceRecord>> find(QString deviceId) = 0;
+    // Drops the device's record; nothing when it has none.
+    virtual QCoro::Task<> remove(QString deviceId) = 0;
     virtual QCoro::Task<> clear() = 0;
 };
 
@@ -27,6 +29,7 @@ public:
     explicit SqlitePairedDeviceRepository(std::shared_ptr<LocalDatabase> database);
     QCoro::Task<> upsert(PairedDeviceRecord record) override;
     QCoro::Task<std::optional<PairedDeviceRecord>> find(QString deviceId) override;
+    QCoro::Task<> remove(QString deviceId) override;
     QCoro::Task<> clear() override;
 
 private:
@@ -37,6 +40,7 @@ class InMemoryPairedDeviceRepository : public PairedDeviceRepository {
 public:
     QCoro::Task<> upsert(PairedDeviceRecord record) override;
     QCoro::Task<std::optional<PairedDeviceRecord>> find(QString deviceId) override;
+    QCoro::Task<> remove(QString deviceId) override;
     QCoro::Task<> clear() override;
 
 private:

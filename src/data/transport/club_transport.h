@@ -78,6 +78,13 @@ public:
     virtual QCoro::Task<> republishOwnedState(AppSnapshot snapshot) = 0;
     virtual std::optional<QString> connectedHostAddress() const = 0;
     virtual bool isConfigured() const = 0;
+    // Whether a change published now can leave this device. A client
+    // without a link to its host says no: its changes wait, in order, for
+    // the link instead of being lost.
+    virtual bool canSendChanges() const { return true; }
+    // Ends at once every link of a device that is no longer of the club. A
+    // transport without links of its own to each device has none to end.
+    virtual void disconnectDevice(const QString& deviceId) { Q_UNUSED(deviceId); }
 };
 
 // The transport of a test run: completes everything at once, never calls

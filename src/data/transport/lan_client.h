@@ -45,6 +45,9 @@ public:
     void publish(QString type, QByteArray text);
     // Ends the link as lost and schedules a reconnect.
     void dropHostLink();
+    // A change of that match is on its way to the host: until a host copy
+    // shows it, this tablet's copy is kept.
+    void noteOwnMatchChange(const QString& matchId) { m_agreedMatches.remove(matchId); }
 
 private:
     void handleDiscoveryPacket(const QByteArray& datagram, const QHostAddress& sender);

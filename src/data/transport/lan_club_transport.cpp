@@ -377,6 +377,10 @@ QCoro::Task<> LanClubTransport::publishMutation(SyncMutation mutation)
     if (!m_config.enabled)
         co_return;
     const Json origin = m_binding ? Json(m_binding->deviceId()) : Json(nullptr);
+    // The host has not seen this copy of the match: a snapshot it built
+    // before reading the change must not undo it here.
+    if (m_client && mutation.entityId && mutation.payload.is_object() && mutation.payload.contains("match"))
+        m_client->noteOwnMatchChange(*mutation.entityId);
     publishText(QStringLiteral("mutation"), mutationEnvelopeText(mutation, origin));
     if (m_host)
         if (const auto derived = derivedEnvelopeForMutation(mutation))
@@ -395,6 +399,19 @@ QCoro::Task<> LanClubTransport::republishOwnedState(AppSnapshot snapshot)
         m_host->broadcastSnapshot(snapshot, std::nullopt);
     else
         publishText(QStringLiteral("republish"), snapshotEnvelopeText("republish", snapshot));
+}
+
+bool LanClubTransport::canSendChanges() const
+{
+    if (!m_config.enabled || m_isHost)
+        return true;
+    return m_client && m_client->hasHostLink();
+}
+
+void LanClubTransport::disconnectDevice(const QString& deviceId)
+{
+    if (m_host)
+        m_host->disconnectDevice(deviceId);
 }
 
 bool LanClubTransport::requestFullSync()

@@ -33,6 +33,10 @@ public:
     QCoro::Task<> republishOwnedState(AppSnapshot snapshot) override;
     std::optional<QString> connectedHostAddress() const override;
     bool isConfigured() const override { return m_config.enabled; }
+    // Host: drops that tablet's links.
+    void disconnectDevice(const QString& deviceId) override;
+    // False on a client that has no link to its host.
+    bool canSendChanges() const override;
 
     // Client: asks the host for a snapshot and the setup; false on the host
     // or without a link.

@@ -411,6 +411,19 @@ void LanHost::remove(const QString& key)
     t->link->deleteLater();
 }
 
+void LanHost::disconnectDevice(const QString& deviceId)
+{
+    QStringList keys;
+    for (const auto& t : m_tablets)
+        if (t->authenticated && t->deviceId == deviceId)
+            keys.append(t->link->key());
+    for (const QString& key : keys) {
+        lanLog(QStringLiteral("Dropping ") + key + QStringLiteral(" \u2014 deviceId=") + lanQuoted(deviceId)
+               + QStringLiteral(" was removed from the club"));
+        remove(key);
+    }
+}
+
 // --- Receiving ---------------------------------------------------------------------
 
 bool LanHost::admits(const QString& key, const QString& type, const Json& envelope,

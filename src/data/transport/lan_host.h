@@ -54,6 +54,8 @@ public:
     // A snapshot and the setup to that authenticated tablet; false when it is
     // not linked.
     QCoro::Task<bool> pushFullSyncToDevice(QString deviceId);
+    // Ends every link that proved itself as that device.
+    void disconnectDevice(const QString& deviceId);
 
 private:
     struct Pending;

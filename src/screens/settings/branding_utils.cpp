@@ -40,9 +40,9 @@ QString BrandingUtils::contentTypeFor(const QString& extension)
 
 QString BrandingUtils::addressFor(const PickedFile& file, BrandingImageKind kind)
 {
-    if (!file.bytes)
+    if (!file.bytes && !file.tooLarge)
         throw std::runtime_error(brandingUtilsTexts().noFileData().toStdString());
-    if (file.bytes->size() > ruleFor(kind).maxBytes)
+    if (file.tooLarge || file.bytes->size() > ruleFor(kind).maxBytes)
         throw std::runtime_error((kind == BrandingImageKind::clubIcon ? brandingUtilsTexts().clubIconTooLarge()
                                                                       : brandingUtilsTexts().backgroundTooLarge())
                                      .toStdString());
@@ -61,7 +61,9 @@ QCoro::Task<std::optional<QString>> BrandingUtils::pickAndUpload(BrandingImageKi
 {
     if (!m_picker)
         throw StateError(brandingUtilsTexts().noFilePicker());
-    const std::optional<PickedFile> picked = co_await m_picker->pickSingleFile(ruleFor(kind).extensions, true);
+    // A file past the limit is refused by its size, never read.
+    const BrandingImageRule rule = ruleFor(kind);
+    const std::optional<PickedFile> picked = co_await m_picker->pickSingleFileUpTo(rule.extensions, rule.maxBytes);
     if (!picked || picked->name.isEmpty())
         co_return std::nullopt;
     co_return addressFor(*picked, kind);

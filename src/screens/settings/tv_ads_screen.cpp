@@ -303,20 +303,33 @@ QCoro::Task<> TvAdsScreen::addImages()
     const std::shared_ptr<FilePicker> picker = AppScope::read(context()).exportTargets().filePicker;
     if (!picker)
         co_return;
-    const std::optional<QList<PickedFile>> picked = co_await guard(picker->pickFiles(adExtensions(), true));
+    // A file past the ads' limit is refused by its size, never read.
+    const std::optional<QList<PickedFile>> picked =
+        co_await guard(picker->pickFilesUpTo(adExtensions(), TvAdLibrary::maxFileBytes));
     if (!picked || picked->isEmpty())
         co_return;
     QList<TvAdNewFile> files;
-    for (const PickedFile& file : *picked)
-        if (file.bytes)
+    QStringList tooLarge;
+    for (const PickedFile& file : *picked) {
+        if (file.tooLarge)
+            tooLarge << file.name;
+        else if (file.bytes)
             files << TvAdNewFile{file.name, *file.bytes};
-    const Outcome added = co_await guard(outcomeOf(addPicked(std::move(files))));
-    if (added.error) {
-        logFailure(QStringLiteral("TvAdsScreen.addImages"), added.error);
-        const std::optional<QString> notice = failureNotice(added.error, Failure::notice(texts().couldNotAddImages()));
-        if (notice && context().notices)
-            context().notices->showNotice(*notice);
     }
+    if (!files.isEmpty() || tooLarge.isEmpty()) {
+        const Outcome added = co_await guard(outcomeOf(addPicked(std::move(files))));
+        if (added.error) {
+            logFailure(QStringLiteral("TvAdsScreen.addImages"), added.error);
+            const std::optional<QString> notice =
+                failureNotice(added.error, Failure::notice(texts().couldNotAddImages()));
+            if (notice && context().notices)
+                context().notices->showNotice(*notice);
+        }
+    }
+    // Last, so that it is the notice left showing.
+    if (!tooLarge.isEmpty() && context().notices)
+        context().notices->showNotice(texts().couldNotAddImages() + tooLarge.join(QStringLiteral(", ")) +
+                                      QStringLiteral(" \u2014 ") + texts().tooLarge());
     reload();
 }
 

@@ -1,0 +1,128 @@
+// A tablet that lost its admin device mid-match keeps scoring; the admin
+// device has moved, so the tablet scans its setup QR again. The balls it
+// could not send survive the new package and reach the admin device and
+// its TV page once the new link is up. Two stores with their real LAN
+// transports, the admin's TV server, all on 127.0.0.1.
+#include <gtest/gtest.h>
+
+#include <QTemporaryDir>
+
+#include "data/lan_logger.h"
+#include "data/lan_test_support.h"
+#include "programs/live_road_setup.h"
+#include "task_test_support.h"
+#include "utils/scoring_utils.h"
+
+using namespace velmora;
+using namespace velmora::live_road;
+using namespace velmora::lantest;
+using velmora::testing::runTask;
+
+namespace {
+
+QString firstBall(const LeagueMatch& match, int row)
+{
+    const auto& attempts = match.gameSets[0].teamScores[0].frames[0].attempts;
+    return row < attempts.size() ? attempts[row].ball1Result : QString();
+}
+
+// The club linked, then the admin device moves (tests keep to 127.0.0.1,
+// so it moves to a new port): the tablet loses its link, keeps trying the
+// old one and scores three balls it cannot send.
+struct OfflineClub {
+    QTemporaryDir folder;
+    Ports ports{freeTcpPort(), freeUdpPort(), freeTcpPort()};
+    Device admin;
+    Device tablet;
+    int movedPort = 0;
+    const QStringList marks{QStringLiteral("12"), QStringLiteral("9"), QStringLiteral("7")};
+
+    void start()
+    {
+        ASSERT_TRUE(folder.isValid());
+        const QString secret = DevicePairing::newSecret();
+        admin = runTask(startDevice(true, ports, folder.path(), secret));
+        tablet = runTask(startDevice(false, ports, folder.path(), secret));
+        ASSERT_TRUE(waitUntil([&] { return tablet.transport->hostProven(); }, 20000));
+        movedPort = freeTcpPort();
+        ApplicationSettings moved = admin.store->settings();
+        moved.syncPort = movedPort;
+        runTask(admin.store->saveApplicationSettings(moved));
+        ASSERT_TRUE(waitUntil([&] { return !tablet.transport->isConnected(); }, 20000));
+        for (int row = 0; row < marks.size(); ++row) {
+            const BowlerAttempt ball = buildFirstBallAttempt(bowlerId(1, row + 1), *outcomeForMark(marks[row]));
+            runTask(tablet.store->recordAttempt(ball, 0, 0, row, kMatchId, kTeam1));
+        }
+        // Nothing could leave: the three changes wait, in order.
+        ASSERT_EQ(tablet.store->unsentMutations().size(), 3);
+    }
+    ~OfflineClub()
+    {
+        if (tablet.store)
+            tablet.store->dispose();
+        if (admin.store)
+            admin.store->dispose();
+        spin(500); // the transports' close and the last remote saves end first
+    }
+};
+
+} // namespace
+
+TEST(RescanRoad, BallsScoredOfflineSurviveANewSetupPackage)
+{
+    OfflineClub club;
+    ASSERT_NO_FATAL_FAILURE(club.start());
+    Device& admin = club.admin;
+    Device& tablet = club.tablet;
+    const QStringList& marks = club.marks;
+
+    // The tablet scans the admin's new setup QR.
+    const QString package = runTask(admin.store->buildProvisioningPackage(kTabletId));
+    runTask(tablet.store->importProvisioningPackage(package, QStringLiteral("127.0.0.1")));
+    EXPECT_EQ(tablet.store->settings().syncPort, club.movedPort);
+    // The package's club is installed, the tablet's balls stay on its sheet.
+    for (int row = 0; row < marks.size(); ++row)
+        EXPECT_EQ(firstBall(tablet.store->matchRecords().at(kMatchId), row), marks[row]);
+
+    // Over the new link they reach the admin device and its TV page.
+    ASSERT_TRUE(waitUntil([&] { return firstBall(admin.store->matchRecords().at(kMatchId), 2) == marks[2]; }, 20000));
+    for (int row = 0; row < marks.size(); ++row) {
+        EXPECT_EQ(firstBall(admin.store->matchRecords().at(kMatchId), row), marks[row]);
+        EXPECT_EQ(tvTurn(club.ports.tv, 0, row), marks[row] + QLatin1Char('|'));
+    }
+    EXPECT_TRUE(tablet.store->unsentMutations().isEmpty());
+    // The host's first snapshot on the new link, built before it read the
+    // balls, did not take them off the tablet.
+    EXPECT_TRUE(waitUntil([&] { return tablet.transport->hostProven(); }, 20000));
+    for (int row = 0; row < marks.size(); ++row)
+        EXPECT_EQ(firstBall(tablet.store->matchRecords().at(kMatchId), row), marks[row]);
+}
+
+TEST(RescanRoad, BallsOnLanesTheNewPackageTakesAwayAreRefusedByTheHost)
+{
+    OfflineClub club;
+    ASSERT_NO_FATAL_FAILURE(club.start());
+    Device& admin = club.admin;
+    Device& tablet = club.tablet;
+    LanLogCapture log;
+
+    // Meanwhile the admin device gave the tablet lane pair 2.
+    ClubDevice record = admin.store->deviceRecords().at(kTabletId);
+    record.assignedLanePairs = {2};
+    record.assignedLanes = {3, 4};
+    runTask(admin.store->updatePlannedDevice(record));
+    const QString package = runTask(admin.store->buildProvisioningPackage(kTabletId));
+    runTask(tablet.store->importProvisioningPackage(package, QStringLiteral("127.0.0.1")));
+    EXPECT_EQ(tablet.store->deviceAccess().assignedLanePairs, QList<int>{2});
+    // The tablet shows the admin's copy of a match it no longer scores...
+    EXPECT_EQ(firstBall(tablet.store->matchRecords().at(kMatchId), 0), QString());
+
+    // ...and its late balls still go, for the host to judge: it refuses
+    // them and says so.
+    ASSERT_TRUE(waitUntil([&] { return log.contains(QStringLiteral("is on a lane this tablet is not assigned to")); },
+                          20000))
+        << log.lines().join('\n').toStdString();
+    EXPECT_TRUE(log.contains(QStringLiteral("Ignored \"mutation\" from deviceId=\"device-tablet\"")));
+    EXPECT_EQ(firstBall(admin.store->matchRecords().at(kMatchId), 0), QString());
+    EXPECT_TRUE(tablet.store->unsentMutations().isEmpty());
+}
