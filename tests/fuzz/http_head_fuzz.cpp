@@ -7,7 +7,7 @@ using namespace velmora;
 
 namespace {
 
-void checkScan(const HttpHeadScan& scan, qsizetype size, qsizetype maxHead, qsizetype maxBody)
+void checkScan(const HttpHeadScan& scan, qsizetype size, qsizetype maxBody)
 {
     fuzz::require(scan.consumed >= 0 && scan.consumed <= size, "consumed within the input");
     switch (scan.outcome) {
@@ -23,12 +23,11 @@ void checkScan(const HttpHeadScan& scan, qsizetype size, qsizetype maxHead, qsiz
     case HttpHeadScan::Outcome::complete:
         fuzz::require(!scan.head.method.isEmpty() && scan.head.path.startsWith(QLatin1Char('/')), "method and path");
         fuzz::require(scan.head.contentLength >= 0 && scan.head.contentLength <= maxBody, "length within the cap");
-        fuzz::require(scan.consumed <= size && scan.consumed > 0, "a head uses bytes");
+        fuzz::require(scan.consumed > 0, "a head uses bytes");
         for (const auto& [name, value] : scan.head.headers)
             fuzz::require(!name.isEmpty() && name == name.toLower(), "lower-case names");
         break;
     }
-    (void)maxHead;
 }
 
 } // namespace
@@ -37,9 +36,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 {
     const QByteArray input = fuzz::bytesOf(data, size);
     // Tight caps reach 413 and 431; the listener's own caps read the rest.
-    checkScan(scanHttpHead(input, 64, 100), input.size(), 64, 100);
+    checkScan(scanHttpHead(input, 64, 100), input.size(), 100);
     const HttpHeadScan whole = scanHttpHead(input, 16 * 1024, 16 * 1024);
-    checkScan(whole, input.size(), 16 * 1024, 16 * 1024);
+    checkScan(whole, input.size(), 16 * 1024);
 
     // Arriving in two pieces, cut where the first byte says, as a
     // connection sees it: the same answer as whole when the input fits.
