@@ -100,7 +100,9 @@ QCoro::Task<> start(std::shared_ptr<Admin> admin, Ports ports, QString folder, Q
     admin->repository = std::make_shared<ReportingRepository>(
         std::make_shared<SqliteAppRepository>(admin->database, std::make_shared<InMemoryLegacyPreferences>()));
     auto paired = std::make_shared<InMemoryPairedDeviceRepository>();
-    co_await paired->upsert(PairedDeviceRecord{kTabletId, kClubId, secret, QStringLiteral("2026-03-01T12:00:00")});
+    // A named record: GCC 12 destroys a temporary inside co_await twice.
+    PairedDeviceRecord record{kTabletId, kClubId, secret, QStringLiteral("2026-03-01T12:00:00")};
+    co_await paired->upsert(std::move(record));
     AppPersistenceServices services{admin->repository,
                                     std::make_shared<SqliteChangeOutbox>(admin->database),
                                     std::make_shared<NoopDisplayPublisher>(),

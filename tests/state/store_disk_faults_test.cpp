@@ -445,8 +445,8 @@ TEST(StoreDiskFaultsRelay, AFullDiskWhileATabletRelays)
     auto database = std::make_shared<LocalDatabase>(adminPath, std::make_shared<InMemoryRecordKeyStore>(kDiskKey));
     auto repository = std::make_shared<SqliteAppRepository>(database, std::make_shared<InMemoryLegacyPreferences>());
     auto paired = std::make_shared<InMemoryPairedDeviceRepository>();
-    runTask(paired->upsert(PairedDeviceRecord{live_road::kTabletId, live_road::kClubId, secret,
-                                              QStringLiteral("2026-03-01T12:00:00")}));
+    PairedDeviceRecord record{live_road::kTabletId, live_road::kClubId, secret, QStringLiteral("2026-03-01T12:00:00")};
+    runTask(paired->upsert(std::move(record)));
     runTask(repository->saveSnapshot(live_road::clubSnapshot(true, ports)));
     AppPersistenceServices services{repository,
                                     std::make_shared<SqliteChangeOutbox>(database),
