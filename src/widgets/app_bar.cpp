@@ -57,6 +57,13 @@ void LiveClockHeader::tick()
     update();
 }
 
+// The ticks skip a hidden clock: a page shown again reads the time at once.
+void LiveClockHeader::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    tick();
+}
+
 QFont LiveClockHeader::clockFont() const
 {
     AppTextStyle style = appTheme().text.labelLarge.withWeight(700);

@@ -67,8 +67,12 @@ TEST(MdnsDiscoveryService, LogsAndKeepsOneReResolveTimer)
     QString club = QStringLiteral("club-1");
     MdnsDiscoveryService service([&club] { return club; }, [] { return QStringLiteral("dev-1"); }, 9999);
     QCoro::waitFor(service.startHostBroadcast());
-    EXPECT_TRUE(log.contains("mDNS disabled for Apple-safe build; host broadcast skipped clubId=club-1 deviceId=dev-1 "
-                             "port=9999"));
+    EXPECT_TRUE(log.contains(MdnsDiscoveryService::offReason()
+                             + QStringLiteral("; host broadcast skipped clubId=club-1 deviceId=dev-1 port=9999")));
+#if !defined(Q_OS_DARWIN)
+    // The Apple build's reason is not this build's.
+    EXPECT_FALSE(log.contains("Apple"));
+#endif
     service.setReResolveInterval(std::chrono::milliseconds(5));
     QCoro::waitFor(service.startClientDiscovery());
     QCoro::waitFor(service.startClientDiscovery());

@@ -5,6 +5,7 @@
 #include <QProcess>
 #include <QRegularExpression>
 
+#include "data/discovery/mdns_discovery_service.h"
 #include "data/lan_logger.h"
 #include "data/lan_test_peers.h"
 
@@ -168,7 +169,7 @@ TEST(LanLink, TabletFindsTheHostByItsAdverts)
     ASSERT_EQ(run(club.ta.initialize(club.a)), std::nullopt);
     ASSERT_TRUE(waitUntil([&] { return club.linked(club.ta); }));
     EXPECT_EQ(club.ta.connectedHostAddress(), QStringLiteral("127.0.0.1"));
-    EXPECT_TRUE(log.contains("mDNS disabled for Apple-safe build; client discovery skipped clubId=club-1"));
+    EXPECT_TRUE(log.contains(MdnsDiscoveryService::offReason() + QStringLiteral("; client discovery skipped clubId=club-1")));
 }
 
 TEST(LanLink, AdvertsOfAnotherClubOrPortAreIgnored)

@@ -12,9 +12,18 @@ MdnsDiscoveryService::MdnsDiscoveryService(std::function<QString()> clubIdProvid
 
 MdnsDiscoveryService::~MdnsDiscoveryService() { stopTimer(); }
 
+QString MdnsDiscoveryService::offReason()
+{
+#if defined(Q_OS_DARWIN)
+    return QStringLiteral("mDNS disabled for Apple-safe build");
+#else
+    return QStringLiteral("mDNS not used on this platform");
+#endif
+}
+
 QCoro::Task<> MdnsDiscoveryService::startHostBroadcast()
 {
-    lanLog(QStringLiteral("mDNS disabled for Apple-safe build; host broadcast skipped clubId=") + m_clubId()
+    lanLog(offReason() + QStringLiteral("; host broadcast skipped clubId=") + m_clubId()
            + QStringLiteral(" deviceId=") + m_deviceId() + QStringLiteral(" port=") + QString::number(m_port));
     co_return;
 }
@@ -22,11 +31,11 @@ QCoro::Task<> MdnsDiscoveryService::startHostBroadcast()
 QCoro::Task<> MdnsDiscoveryService::startClientDiscovery()
 {
     stopTimer();
-    lanLog(QStringLiteral("mDNS disabled for Apple-safe build; client discovery skipped clubId=") + m_clubId());
+    lanLog(offReason() + QStringLiteral("; client discovery skipped clubId=") + m_clubId());
     m_reResolveTimer = new QTimer(this);
     m_reResolveTimer->setInterval(m_interval);
     connect(m_reResolveTimer, &QTimer::timeout, this, [this] {
-        lanLog(QStringLiteral("mDNS disabled for Apple-safe build; re-resolve tick skipped clubId=") + m_clubId());
+        lanLog(offReason() + QStringLiteral("; re-resolve tick skipped clubId=") + m_clubId());
     });
     m_reResolveTimer->start();
     co_return;

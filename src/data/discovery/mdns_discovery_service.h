@@ -25,6 +25,10 @@ public:
     // Closes, then deletes this once control is back in the event loop.
     QCoro::Task<> closeAndDeleteLater();
 
+    // Why nothing is announced, as the log lines begin: only an Apple build
+    // turns mDNS off; elsewhere it is not built in.
+    static QString offReason();
+
     int port() const { return m_port; }
     bool hasReResolveTimer() const { return m_reResolveTimer != nullptr; }
     // 30 seconds unless set otherwise.

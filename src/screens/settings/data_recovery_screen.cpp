@@ -60,19 +60,20 @@ DataRecoveryScreen::DataRecoveryScreen(const ViewContext& context, QWidget* pare
     m_note->setTextFormat(Qt::PlainText);
     m_note->setWordWrap(true);
 
+    // Each failure names its action, refusals of the store too.
     connect(m_export, &QAbstractButton::clicked, this, [this] {
-        run(QStringLiteral("exportBackup"), exportBackup(), Failure::notice(texts().couldNotExportBackup(QString())));
+        run(QStringLiteral("exportBackup"), exportBackup(), Failure::everyAsText(texts().couldNotExportBackup(QString())));
     });
     connect(m_restore, &QAbstractButton::clicked, this, [this] {
         run(QStringLiteral("restoreBackup"), restoreBackup(),
-            Failure::notice(texts().couldNotRestoreBackup(QString())));
+            Failure::everyAsText(texts().couldNotRestoreBackup(QString())));
     });
     connect(m_loadDemo, &QAbstractButton::clicked, this, [this] {
-        run(QStringLiteral("loadDemoData"), loadDemoData(), Failure::notice(texts().couldNotLoadDemoData(QString())));
+        run(QStringLiteral("loadDemoData"), loadDemoData(), Failure::everyAsText(texts().couldNotLoadDemoData(QString())));
     });
     connect(m_reset, &QAbstractButton::clicked, this, [this] {
         run(QStringLiteral("resetToEmpty"), resetToEmpty(),
-            Failure::notice(texts().couldNotResetLocalData(QString())));
+            Failure::everyAsText(texts().couldNotResetLocalData(QString())));
     });
 
     auto* backups = new SectionCard(t.backupsTitle(), buttonRow({m_export, m_restore}), t.backupsSubtitle());

@@ -86,6 +86,8 @@ std::optional<QString> failureNotice(std::exception_ptr error, const Failure& fa
         return unchangedMessage(error, true);
     case Failure::Show::everyBehindPrefix:
         return failure.prefix + failureDescription(error);
+    case Failure::Show::everyAsTextBehindPrefix:
+        return failure.prefix + failureText(error);
     case Failure::Show::notice:
         if (std::optional<QString> unchanged = unchangedMessage(error, failure.formatErrorsUnchanged))
             return unchanged;

@@ -29,6 +29,9 @@ struct Failure {
         // Every failure, refusals too, behind the prefix with the error's
         // description (an own error's bare message).
         everyBehindPrefix,
+        // Every failure, refusals too, behind the prefix with the error's
+        // text ("Bad state: ...", "FormatException: ...").
+        everyAsTextBehindPrefix,
         // Refusals and format errors with their message unchanged; any other
         // failure only in the log.
         refusalsOnly,
@@ -43,6 +46,7 @@ struct Failure {
 
     static Failure notice(QString prefix) { return {Show::notice, std::move(prefix)}; }
     static Failure everyBehind(QString prefix) { return {Show::everyBehindPrefix, std::move(prefix)}; }
+    static Failure everyAsText(QString prefix) { return {Show::everyAsTextBehindPrefix, std::move(prefix)}; }
     static Failure refusalsOnly() { return {Show::refusalsOnly, {}, true}; }
     static Failure logOnly() { return {Show::log, {}}; }
 };

@@ -146,6 +146,8 @@ void PairingCodeScreen::setConnecting(bool connecting)
 {
     m_connecting = connecting;
     m_connect->setEnabled(!connecting);
+    // The spinner takes the link icon's place while the request waits.
+    m_connect->setBusy(connecting);
 }
 
 void PairingCodeScreen::connectToAdmin()

@@ -60,9 +60,9 @@ struct Documents {
 };
 
 struct RecoveryRoot : Documents, SettingsRoot {
-    explicit RecoveryRoot(DeviceMode mode = DeviceMode::admin)
+    explicit RecoveryRoot(DeviceMode mode = DeviceMode::admin, bool withPicker = true)
         : Documents()
-        , SettingsRoot([folder = folder, picker = picker] {
+        , SettingsRoot([folder = folder, picker = withPicker ? picker : nullptr] {
             StoreFakes fakes;
             fakes.exports.documentsFolder = folder;
             fakes.exports.filePicker = picker;
@@ -349,6 +349,24 @@ TEST(DataRecoveryScreen, RestoreNamesTheFileOrItsFault)
     ASSERT_EVENTUALLY(root.notices.contains(
         QStringLiteral("Backup restored from hillside.json. A recovery backup was saved first.")));
     EXPECT_EQ(root.app->store().club().name, QStringLiteral("Hillside Bowl"));
+}
+
+TEST(DataRecoveryScreen, ARefusalIsNamedAfterItsActionToo)
+{
+    // No file picker on this device: the store refuses the restore.
+    RecoveryRoot root(DeviceMode::admin, false);
+    ASSERT_TRUE(root.started);
+    DataRecoveryScreen* page = root.page();
+    ASSERT_TRUE(page);
+    auto* dialog = root.dialogAfter<RestoreBackupDialog>(page->restoreButton());
+    ASSERT_TRUE(dialog);
+    type(dialog->pinField(), kPin);
+    QTest::mouseClick(dialog->confirmButton(), Qt::LeftButton);
+    ASSERT_TRUE(root.dialogClosed());
+    ASSERT_EVENTUALLY(!root.notices.shown().isEmpty());
+    EXPECT_EQ(root.notices.shown().last(),
+              QStringLiteral("Could not restore backup: Bad state: No file picker is available on this device."));
+    EXPECT_EQ(root.app->store().club().name, QStringLiteral("Riverside Lanes"));
 }
 
 TEST(DataRecoveryScreen, UnlockedTabletExportsAndResetsOnly)

@@ -50,6 +50,7 @@ TEST(CommandRunner, FailuresReadAsTheirNotices)
     Failure joining = Failure::notice(QStringLiteral("Could not add this device: "));
     joining.formatErrorsUnchanged = true;
     const Failure restoring = Failure::everyBehind(QStringLiteral("Could not restore backup: "));
+    const Failure resetting = Failure::everyAsText(QStringLiteral("Could not reset local data: "));
     struct Case {
         const char* name;
         std::exception_ptr error;
@@ -68,6 +69,10 @@ TEST(CommandRunner, FailuresReadAsTheirNotices)
          QStringLiteral("Could not restore backup: no file")},
         {"a plain error described", failed(std::runtime_error("disk full")), restoring,
          QStringLiteral("Could not restore backup: disk full")},
+        {"a refusal by its text behind the prefix", failed(StateError("no file")), resetting,
+         QStringLiteral("Could not reset local data: Bad state: no file")},
+        {"a format error by its text behind the prefix", failed(FormatException("bad code")), resetting,
+         QStringLiteral("Could not reset local data: FormatException: bad code")},
         {"only logged", failed(StateError("Locked roster.")), Failure::logOnly(), std::nullopt},
     };
     for (const Case& c : cases) {

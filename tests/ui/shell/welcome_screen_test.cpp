@@ -5,6 +5,7 @@
 #include <QAbstractButton>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTemporaryDir>
@@ -16,6 +17,7 @@
 #include "screens/shell/welcome_setup_code.h"
 #include "data/files/file_export_target_io.h"
 #include "widgets/app_buttons.h"
+#include "widgets/busy_spinner.h"
 #include "widgets/common_views.h"
 #include "widgets/notice_host.h"
 
@@ -43,21 +45,40 @@ public:
                     if (!request.contains("\r\n\r\n"))
                         return;
                     paths << QString::fromLatin1(request.split(' ').value(1));
-                    socket->write("HTTP/1.1 " + QByteArray::number(status) + " X\r\nContent-Length: " +
-                                  QByteArray::number(body.size()) + "\r\nConnection: close\r\n\r\n" + body);
-                    socket->disconnectFromHost();
+                    if (hold)
+                        held << socket;
+                    else
+                        answer(socket);
                 });
                 connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
             }
         });
     }
     quint16 port() const { return m_server.serverPort(); }
+    // Answers the requests kept while `hold` was set.
+    void releaseHeld()
+    {
+        hold = false;
+        for (const QPointer<QTcpSocket>& socket : std::exchange(held, {}))
+            if (socket)
+                answer(socket);
+    }
 
     int status = 200;
     QByteArray body;
     QStringList paths;
+    // Requests wait unanswered while set.
+    bool hold = false;
+    QList<QPointer<QTcpSocket>> held;
 
 private:
+    void answer(QTcpSocket* socket)
+    {
+        socket->write("HTTP/1.1 " + QByteArray::number(status) + " X\r\nContent-Length: " +
+                      QByteArray::number(body.size()) + "\r\nConnection: close\r\n\r\n" + body);
+        socket->disconnectFromHost();
+    }
+
     QTcpServer m_server;
     QHash<QTcpSocket*, QByteArray> m_buffers;
 };
@@ -334,6 +355,59 @@ TEST(WelcomeScreen, SetupCodeEntryChecksItsFieldsAndShowsRefusals)
     ASSERT_TRUE(root.app->navigator()->pop());
     ASSERT_EVENTUALLY(root.welcome());
     QTest::qWait(30);
+    EXPECT_EQ(root.app->notices()->currentText(), QString());
+}
+
+TEST(WelcomeScreen, ConnectShowsItsSpinnerUntilTheRequestEnds)
+{
+    ScriptedHttpServer server;
+    server.hold = true;
+    server.status = 404;
+    WelcomeRoot root;
+    ASSERT_TRUE(root.started);
+    ASSERT_EVENTUALLY(root.welcome());
+    root.welcome()->jumpToLastPage();
+    click(root.welcome()->footerButton(QStringLiteral("addThisDeviceButton")));
+    ASSERT_EVENTUALLY(qobject_cast<PairingCodeScreen*>(root.app->navigator()->currentPage()));
+    QPointer<PairingCodeScreen> page = qobject_cast<PairingCodeScreen*>(root.app->navigator()->currentPage());
+    page->setPort(server.port());
+    page->addressField()->setText(QStringLiteral("127.0.0.1"));
+    page->codeField()->setText(QStringLiteral("123 456"));
+    AppButton* connect = page->connectButton();
+
+    // While the admin device has not answered: the 18 px spinner in place of
+    // the icon, the button disabled, and Enter starts no second request.
+    click(connect);
+    ASSERT_EVENTUALLY(server.paths.size() == 1);
+    EXPECT_TRUE(page->isConnecting());
+    EXPECT_FALSE(connect->isEnabled());
+    ASSERT_TRUE(connect->isBusy());
+    auto* spinner = connect->findChild<BusySpinner*>();
+    ASSERT_TRUE(spinner);
+    EXPECT_EQ(spinner->size(), QSize(18, 18));
+    EXPECT_TRUE(connect->rect().contains(spinner->geometry()));
+    for (const QSize size : {QSize(1280, 720), QSize(1024, 600)}) {
+        root.window->resize(size);
+        shoot(root, QStringLiteral("setup_code_connecting_%1x%2.png").arg(size.width()).arg(size.height()).toLatin1().constData());
+    }
+    QTest::keyClick(page->codeField(), Qt::Key_Return);
+
+    // A refusal ends it: the message, the button back.
+    server.releaseHeld();
+    ASSERT_EVENTUALLY(page->errorLabel()->isVisible() && !page->isConnecting());
+    EXPECT_FALSE(connect->isBusy());
+    EXPECT_TRUE(connect->isEnabled());
+    EXPECT_EQ(server.paths.size(), 1);
+
+    // Leaving the page while it waits: the page goes, the late answer changes nothing.
+    server.hold = true;
+    click(connect);
+    ASSERT_EVENTUALLY(server.paths.size() == 2 && connect->isBusy());
+    ASSERT_TRUE(root.app->navigator()->pop());
+    ASSERT_EVENTUALLY(root.welcome() && !page);
+    server.releaseHeld();
+    QTest::qWait(30);
+    EXPECT_TRUE(root.welcome());
     EXPECT_EQ(root.app->notices()->currentText(), QString());
 }
 

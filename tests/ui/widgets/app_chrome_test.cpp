@@ -3,6 +3,7 @@
 
 #include <QApplication>
 #include <QScrollArea>
+#include <QStackedWidget>
 #include <QVBoxLayout>
 
 #include "models/date_time.h"
@@ -48,6 +49,25 @@ TEST(LiveClock, TickReadsTheReplaceableClock)
     setClock([] { return DateTime::local(2026, 12, 13, 16, 39); });
     clock.tick();
     EXPECT_EQ(clock.text(), QStringLiteral("Sunday,  December 13, 2026 | 4:39 PM"));
+}
+
+TEST(LiveClock, APageShownAgainShowsTheTimeAtOnce)
+{
+    // Two pages in a stack, as the navigator keeps them: the first is left
+    // at 9:08 and shown again at 9:10, before any tick.
+    ClockOverride left(DateTime::local(2026, 12, 13, 21, 8));
+    QStackedWidget pages;
+    auto* first = new AppAppBar(QStringLiteral("History"));
+    pages.addWidget(first);
+    pages.addWidget(new AppAppBar(QStringLiteral("Match")));
+    pages.resize(800, 120);
+    pages.show();
+    ASSERT_NE(first->visibleClock(), nullptr);
+    EXPECT_TRUE(first->visibleClock()->text().endsWith(QStringLiteral("9:08 PM")));
+    pages.setCurrentIndex(1);
+    setClock([] { return DateTime::local(2026, 12, 13, 21, 10); });
+    pages.setCurrentIndex(0);
+    EXPECT_TRUE(first->visibleClock()->text().endsWith(QStringLiteral("9:10 PM"))) << first->visibleClock()->text().toStdString();
 }
 
 TEST(AppAppBar, HeightLockupAndClockFollowTheClubNameAndWidth)
