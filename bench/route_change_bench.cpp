@@ -113,7 +113,11 @@ void RouteChange(benchmark::State& state)
             for (int i = 0; i < 6000 && !window->ready(); ++i)
                 QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
             if (!window->ready()) {
-                state.SkipWithError("the window did not show the home page");
+                const QWidget* page = window->app->navigator()->currentPage();
+                state.SkipWithError(qPrintable(QStringLiteral("the window did not show the home page: %1 %2 %3")
+                                                   .arg(window->app->navigator()->currentRouteName(),
+                                                        page ? QString::fromLatin1(page->metaObject()->className()) : QString())
+                                                   .arg(window->app->store().matchRecords().size())));
                 break;
             }
             timing = std::make_unique<bench::ScreenTiming>(window->window.get());
@@ -122,8 +126,10 @@ void RouteChange(benchmark::State& state)
         const int destination = (step + 1) % 4;
         const bench::ScreenSample sample = timing->measure([&] { window->click(destination); });
         const QString route = window->app->navigator()->currentRouteName();
-        if (!timing->record(state, sample))
+        if (!timing->record(state, sample)) {
+            qWarning("click %d on destination %d", n, destination);
             break;
+        }
         if (window->navigation() == nullptr || window->navigation()->selected() != destination) {
             state.SkipWithError(qPrintable(QStringLiteral("the click did not open its page: ") + route));
             break;

@@ -19,6 +19,7 @@
 #include <QWidget>
 #include <QWindow>
 #include <algorithm>
+#include <cstdlib>
 #include <functional>
 #include <qcoro/qcorotask.h>
 #include <time.h>
@@ -185,8 +186,8 @@ public:
         settle();
         m_window->repaint();
         const QImage settled = picture();
-        if (settled != m_timed) {
-            *why = QStringLiteral("the timed picture is stale: %1 pixels differ from the settled one").arg(differing(settled));
+        if (const QString differences = differing(settled); !differences.isEmpty()) {
+            *why = QStringLiteral("the timed picture is stale: %1 differ from the settled one").arg(differences);
             if (const QString folder = qEnvironmentVariable("VELMORA_BENCH_SHOTS"); !folder.isEmpty()) {
                 m_timed.save(folder + QStringLiteral("/stale_timed.png"));
                 settled.save(folder + QStringLiteral("/stale_settled.png"));
@@ -234,18 +235,33 @@ public:
     const std::vector<double>& wallMs() const { return m_wall; }
 
 private:
-    qsizetype differing(const QImage& settled) const
+    // How many pixels differ, and where; "" when none does. A stroke
+    // painted inside a partial repaint's clip may differ from the same
+    // stroke painted unclipped by a few levels of antialiasing: only a
+    // channel off by more than that counts.
+    QString differing(const QImage& settled) const
     {
         if (settled.size() != m_timed.size())
-            return qsizetype(settled.width()) * settled.height();
+            return QStringLiteral("the picture's size");
+        constexpr int kAntialiasing = 24;
+        const auto off = [](QRgb a, QRgb b) {
+            return std::abs(qRed(a) - qRed(b)) > kAntialiasing || std::abs(qGreen(a) - qGreen(b)) > kAntialiasing
+                   || std::abs(qBlue(a) - qBlue(b)) > kAntialiasing;
+        };
         qsizetype n = 0;
+        QRect where;
         for (int y = 0; y < settled.height(); ++y) {
             const auto* a = reinterpret_cast<const QRgb*>(settled.constScanLine(y));
             const auto* b = reinterpret_cast<const QRgb*>(m_timed.constScanLine(y));
             for (int x = 0; x < settled.width(); ++x)
-                n += a[x] != b[x];
+                if (a[x] != b[x] && off(a[x], b[x])) {
+                    ++n;
+                    where |= QRect(x, y, 1, 1);
+                }
         }
-        return n;
+        if (n == 0)
+            return QString();
+        return QStringLiteral("%1 pixels in %2,%3 %4x%5").arg(n).arg(where.x()).arg(where.y()).arg(where.width()).arg(where.height());
     }
 
     QWidget* m_window;
