@@ -111,7 +111,7 @@ QCoro::Task<> keepInOutbox(QList<SyncMutation> records, std::shared_ptr<ChangeOu
     QCoro::Task<> keepLeft = outbox->keep(std::move(unkept));
     const std::optional<QString> failure = co_await outboxWrite(std::move(keepLeft));
     if (failure)
-        logFailure(label + QStringLiteral(" outbox"), *failure, QStringLiteral("AppStore.") + label);
+        AppStorePrivate::logFailure(label + QStringLiteral(" outbox"), *failure, QStringLiteral("AppStore.") + label);
 }
 
 } // namespace

@@ -36,8 +36,10 @@ TEST(DeviceRemovalRoad, ARemovedTabletIsCutOffUntilItIsClaimedAgain)
 
     // The tablet still holds its secret and tries again: it is refused as
     // an unknown device, and stays out.
-    const QString refused = QStringLiteral("Rejected hello from deviceId=\"device-tablet\" \u2014 device not in host allowlist");
-    ASSERT_TRUE(waitUntil([&] { return log.lines().count(refused) >= 2; }, 20000)) << log.lines().join('\n').toStdString();
+    const auto refusals = [&] {
+        return log.lines().filter(QStringLiteral("Rejected hello from deviceId=\"device-tablet\" \u2014 device not in host allowlist")).size();
+    };
+    ASSERT_TRUE(waitUntil([&] { return refusals() >= 2; }, 20000)) << log.lines().join('\n').toStdString();
     EXPECT_TRUE(admin.transport->authenticatedDeviceIds().isEmpty());
     EXPECT_FALSE(tablet.transport->hostProven());
 

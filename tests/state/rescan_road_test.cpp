@@ -44,6 +44,8 @@ struct OfflineClub {
         admin = runTask(startDevice(true, ports, folder.path(), secret));
         tablet = runTask(startDevice(false, ports, folder.path(), secret));
         ASSERT_TRUE(waitUntil([&] { return tablet.transport->hostProven(); }, 20000));
+        // Ports change only between hosted sessions.
+        runTask(admin.store->clearSessionHost());
         movedPort = freeTcpPort();
         ApplicationSettings moved = admin.store->settings();
         moved.syncPort = movedPort;
