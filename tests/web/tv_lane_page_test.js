@@ -82,7 +82,7 @@ const liveTeam = {
     row('Anna', [attempt('R9', '9', 18), attempt('7', '-', 7)], '45', '45', { ringerTally: 5, isActive: true }),
     row('Ben', [attempt('s12', '3', 15), attempt('RINGER', '', 9)], '30', '75', { ringerTally: 4 }),
     row('Carl', [attempt('ringer 9', '2', 11)], '', '', { ringerTally: 11 }),
-    row('Dora', [], '', '', { isAbsent: true, absenteeScore: 12 }),
+    row('Dora', [attempt('ABS', '12', 12), attempt('ABS', '0', 0)], '12', '12', { isAbsent: true, absenteeScore: 12 }),
     row('', [], '', ''),
     row('', [], '', ''),
   ],
@@ -90,8 +90,10 @@ const liveTeam = {
 function finalResult(gameCount, team1Frames) {
   const games = [];
   for (let g = 1; g <= gameCount; g++) {
+    // Texts of different widths from game to game: the columns must not follow them.
     games.push({ gameNumber: g, team1Frames: g === 1 ? team1Frames : ['20', '21', '22', '23', '24', '25'],
-      team2Frames: ['18', '19', '20', '21', '22', '23'], team1Total: g === 2 ? 100 : 150, team2Total: 123 });
+      team2Frames: g === 3 ? ['118', '9', '-', '121', '0', '1'] : ['18', '19', '20', '21', '22', '23'],
+      team1Total: g === 2 ? 100 : 150, team2Total: 123 });
   }
   return { team1Name: 'Pin Pals', team2Name: 'Rollers', team1Total: 150 * gameCount, team2Total: 123 * gameCount,
     lanesLabel: 'Lanes 3-4', dateLabel: '5/1/26', holdUntil: '2026-05-01T21:00:00.000', games };
@@ -207,34 +209,63 @@ async function main() {
       }));
       assert.deepEqual(marks.ringers, ['9', '9', '9']);
       assert.deepEqual(marks.splits, ['12s']);
-      assert.deepEqual(marks.counts, ['9', '7', '-', '3', '2']);
+      assert.deepEqual(marks.counts, ['9', '7', '-', '3', '2', 'ABS', '12', 'ABS', '0']);
       assert.equal(marks.splitColour, 'rgb(198, 40, 40)');
       assert.equal(marks.ringerRing, '3px');
       assert.deepEqual(marks.tallies, [[4, 1], [4, 0], [9, 2], [0, 0], [0, 0], [0, 0]]);
       assert.deepEqual(marks.active, ['Anna']);
       assert.ok(Math.abs(Number(marks.scale) - Math.min(1256 / 1600, 696 / 900)) < 1e-6, 'scaled to the window');
-      assert.equal(marks.emptyBoxes, 6 * 6 - 5);
+      assert.equal(marks.emptyBoxes, 6 * 6 - 7);
+      // Both marks of every box stand inside it, side by side without touching.
+      const boxes = await page.evaluate(() => Array.from(document.querySelectorAll('.attempt')).map((box) => {
+        const rect = (e) => { const r = e.getBoundingClientRect(); return [r.left, r.top, r.right, r.bottom]; };
+        const inner = (m) => m && m.firstElementChild ? rect(m) : null;
+        return { box: rect(box), m1: inner(box.querySelector('.m1')), m2: inner(box.querySelector('.m2')),
+          text: box.textContent };
+      }));
+      const inside = (r, b) => r[0] >= b[0] - 0.5 && r[1] >= b[1] - 0.5 && r[2] <= b[2] + 0.5 && r[3] <= b[3] + 0.5;
+      const apart = (a, b) => a[2] <= b[0] || b[2] <= a[0] || a[3] <= b[1] || b[3] <= a[1];
+      let measured = 0;
+      for (const b of boxes) {
+        for (const m of [b.m1, b.m2]) if (m) assert.ok(inside(m, b.box), b.text + ': mark ' + m + ' inside ' + b.box);
+        if (b.m1 && b.m2) {
+          measured++;
+          assert.ok(apart(b.m1, b.m2), b.text + ': marks overlap ' + b.m1 + ' / ' + b.m2);
+        }
+      }
+      assert.ok(measured >= 5, 'measured the two-mark boxes, ABS among them');
       assert.equal(await page.locator('#ads').isVisible(), false);
       await shot(page, 'live');
     });
 
     await check('final result', async () => {
       write({ lanes: [lane(3, { matchId: 'm-1', matchStatus: 'completed', leagueName: 'Monday League (2026)',
-        team: liveTeam, finalResult: finalResult(2, ['20', '21', '22', '23', '24', '25', '9']) })] });
+        team: liveTeam, finalResult: finalResult(3, ['20', '21', '22', '23', '24', '25', '9']) })] });
       const page = await openLane('lane_3');
       await until('the final view', async () => (await boardText(page)).includes('FINAL'));
       const text = await boardText(page);
-      for (const t of ['Monday League (2026) \u2022 5/1/26 \u2022 Lanes 3-4', 'VS', 'GAME 1', 'GAME 2', 'Rollers',
-        'Totals', '300', '246']) assert.ok(text.includes(t), 'shows ' + t);
+      for (const t of ['Monday League (2026) \u2022 5/1/26 \u2022 Lanes 3-4', 'VS', 'GAME 1', 'GAME 2', 'GAME 3',
+        'Rollers', 'Totals', '450', '369']) assert.ok(text.includes(t), 'shows ' + t);
       const table = await page.evaluate(() => ({
         headers: Array.from(document.querySelectorAll('.game-table'))
           .map((t) => Array.from(t.querySelectorAll('th')).map((th) => th.textContent)),
         winners: Array.from(document.querySelectorAll('.game-table tr.win td.team-cell')).map((td) => td.textContent),
         transform: document.querySelector('.final').style.transform,
+        columns: Array.from(document.querySelectorAll('.game-table')).map((t) =>
+          Array.from(t.querySelectorAll('tr')).map((tr) => Array.from(tr.children).map((cell) => {
+            const r = cell.getBoundingClientRect();
+            return [r.left, r.right];
+          }))),
       }));
       assert.deepEqual(table.headers[0], ['', '1', '2', '3', '4', '5', '6', '7', 'Totals']);
-      assert.equal(table.headers[1].length, 9, 'every game widens to the longest frame list');
-      assert.deepEqual(table.winners, ['Pin Pals', 'Rollers']);
+      for (const headers of table.headers) assert.equal(headers.length, 9, 'every game widens to the longest frame list');
+      assert.deepEqual(table.winners, ['Pin Pals', 'Rollers', 'Pin Pals']);
+      // Every row of every game's table has game 1's header columns.
+      const lead = table.columns[0][0];
+      table.columns.forEach((rows, g) => rows.forEach((cells, r) => cells.forEach((cell, c) => {
+        assert.ok(Math.abs(cell[0] - lead[c][0]) < 0.5 && Math.abs(cell[1] - lead[c][1]) < 0.5,
+          'game ' + (g + 1) + ' row ' + r + ' column ' + c + ' at ' + cell + ', game 1 at ' + lead[c]);
+      })));
       assert.equal(table.transform, '', 'fits without scaling');
       await shot(page, 'final');
 

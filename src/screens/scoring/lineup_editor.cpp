@@ -41,6 +41,9 @@ LineupEditorWidget::LineupEditorWidget(QWidget* parent)
         row.label->setObjectName(QStringLiteral("lineupSlotLabel"));
         row.label->setFixedWidth(56);
         row.field = new DropdownField;
+        QSizePolicy helperPolicy = row.field->helperLabel()->sizePolicy();
+        helperPolicy.setRetainSizeWhenHidden(true);
+        row.field->helperLabel()->setSizePolicy(helperPolicy);
         auto* absentBox = new QWidget;
         auto* absentColumn = new QVBoxLayout(absentBox);
         absentColumn->setContentsMargins(0, 0, 0, 0);
@@ -77,7 +80,12 @@ void LineupEditorWidget::apply(const LineupEditorView& view)
     m_view = view;
     m_title->setText(view.title);
     m_hint->setText(view.hint);
-    m_warning->setText(view.warning.value_or(QString()));
+    // Rows never move under the pointer: while the roster is short the
+    // warning keeps its room when the lineup no longer needs it.
+    m_warning->setText(view.warning.value_or(view.reservedWarning));
+    QSizePolicy warningPolicy = m_warning->sizePolicy();
+    warningPolicy.setRetainSizeWhenHidden(!view.reservedWarning.isEmpty());
+    m_warning->setSizePolicy(warningPolicy);
     m_warning->setVisible(view.warning.has_value());
     for (int i = 0; i < m_rows.size(); ++i) {
         Row& row = m_rows[i];
@@ -97,6 +105,9 @@ void LineupEditorWidget::apply(const LineupEditorView& view)
         // An open slot shows no bowler rather than the "Open Slot" item.
         row.field->setValue(slot.value);
         row.field->setHelper(slot.helper);
+        // Every row keeps a line for the absentee score, shown or not.
+        QLabel* helper = row.field->helperLabel();
+        helper->setMinimumHeight(helper->fontMetrics().lineSpacing());
         row.field->setEnabled(!slot.absent);
         row.absentText->setText(view.absentLabel);
         const QSignalBlocker blocker(row.absent);

@@ -168,8 +168,17 @@ LineupEditorView buildLineupEditorView(const TeamPlayerPool& pool, const QSet<QS
     const int rosterCount = int(pool.roster.size());
     view.hint = rosterCount > 0 ? texts.lineupRosterHint() : texts.lineupNoRosterHint();
     if (rosterCount < preview.size()) {
-        view.warning = rosterCount == 0 ? texts.lineupNoRosterWarning()
-                                        : texts.lineupShortRosterWarning(rosterCount, int(preview.size()) - rosterCount);
+        // The warning asks for what is still missing: it names the slots left
+        // open and goes once none is.
+        const int slotCount = int(preview.size());
+        const int openSlots = int(std::count_if(preview.begin(), preview.end(), [](const LineupSlotDraft& d) { return d.isOpen(); }));
+        auto warningFor = [&](int remaining) {
+            return rosterCount == 0 ? texts.lineupNoRosterWarning()
+                                    : texts.lineupShortRosterWarning(rosterCount, remaining);
+        };
+        view.reservedWarning = warningFor(slotCount - rosterCount);
+        if (openSlots > 0)
+            view.warning = warningFor(openSlots);
     }
 
     for (int i = 0; i < preview.size(); ++i) {

@@ -111,7 +111,10 @@ struct LineupEditorView {
     QString key; // "lineup-editor-<team>"
     QString title;
     QString hint;
-    std::optional<QString> warning;
+    std::optional<QString> warning; // while a short roster leaves slots open
+    // While the roster is short: the warning whose room the editor keeps even
+    // when none shows, so the rows stay put as slots are toggled.
+    QString reservedWarning;
     QString absentLabel; // over each row's switch
     QList<LineupRowView> rows;
     bool operator==(const LineupEditorView&) const = default;

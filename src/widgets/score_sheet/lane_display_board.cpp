@@ -7,6 +7,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QScrollArea>
+#include <QScopedValueRollback>
 #include <QScrollBar>
 #include <QStackedLayout>
 #include <cmath>
@@ -174,14 +175,13 @@ LaneDisplayBoard::LaneDisplayBoard(const LaneDisplayBoardInputs& inputs, QWidget
     m_gameLabel = new QLabel;
     m_gameLabel->setObjectName(QStringLiteral("laneDisplayGame"));
     m_gameLabel->setAlignment(Qt::AlignCenter);
-    auto* titles = new QVBoxLayout;
-    titles->setSpacing(2);
-    titles->addWidget(m_laneLabel);
-    titles->addWidget(m_teamLabel);
-    titles->addWidget(m_metaLabel);
-    auto* bandRow = new QHBoxLayout(m_band);
-    bandRow->addLayout(titles, 1);
-    bandRow->addWidget(m_gameLabel, 0, Qt::AlignVCenter);
+    // The band is placed by hand from its labels' fonts (layoutBand): a
+    // label's own size hint follows its text, which is elided to nothing
+    // before the label first has a width.
+    for (QLabel* label : {m_laneLabel, m_teamLabel, m_metaLabel, m_gameLabel}) {
+        label->setParent(m_band);
+        label->installEventFilter(this);
+    }
 
     m_scroll = new QScrollArea;
     m_scroll->setObjectName(QStringLiteral("laneDisplaySheetScroll"));
@@ -300,8 +300,7 @@ void LaneDisplayBoard::apply()
     // Restyling a label re-polishes it: only when the size class changes.
     if (m_styledTv != tv) {
         m_styledTv = tv;
-        m_gameLabel->setFixedWidth(tv ? 140 : 100);
-        m_band->layout()->setContentsMargins(tv ? 26 : 16, tv ? 14 : 10, tv ? 16 : 10, tv ? 14 : 10);
+        const QScopedValueRollback styling(m_inLayout, true);
         styleLabel(m_laneLabel, tv ? 30 : 18, 900, Qt::white);
         styleLabel(m_teamLabel, tv ? 24 : 15, 800, Qt::white);
         styleLabel(m_metaLabel, tv ? 18 : 12, 500, withOpacity(Qt::white, 0.78));
@@ -373,6 +372,7 @@ void LaneDisplayBoard::layoutSheet()
 {
     if (m_inputs.finalResult)
         return;
+    const QScopedValueRollback laying(m_inLayout, true);
     const bool tv = m_inputs.tvSize;
     const int inset = int(sheetInset(tv));
     const qreal available = std::max<qreal>(0, width() - 2 * inset);
@@ -397,10 +397,7 @@ void LaneDisplayBoard::layoutSheet()
     m_sheetHost->resize(areaWidth, sheet->height());
     sheet->move(int(std::floor((areaWidth - sheet->width()) / 2.0)), 0);
     const int bar = int(available) < sheet->width() ? m_scroll->horizontalScrollBar()->sizeHint().height() : 0;
-    // The band's texts may just have changed size: measure them afresh.
-    m_band->layout()->invalidate();
-    const int bandHeight = m_band->sizeHint().height();
-    m_band->setGeometry(0, 0, width(), bandHeight);
+    const int bandHeight = layoutBand();
     m_scroll->setGeometry(inset, bandHeight + inset, int(available), sheet->height() + bar);
     const int natural = bandHeight + 2 * inset + sheet->height() + bar;
     if (natural != m_naturalHeight) {
@@ -414,6 +411,50 @@ void LaneDisplayBoard::layoutSheet()
         m_paintedCard = m_card->size();
         m_card->update();
     }
+}
+
+int LaneDisplayBoard::layoutBand()
+{
+    const bool tv = m_inputs.tvSize;
+    const QMargins margins = tv ? QMargins(26, 14, 16, 14) : QMargins(16, 10, 10, 10);
+    const int spacing = 2;
+    const int gap = tv ? 12 : 8;
+    const int gameWidth = tv ? 140 : 100;
+    // One line of each text, as tall as the font the label draws with.
+    auto lineHeight = [](const QLabel* label) { return int(std::ceil(QFontMetricsF(label->font()).height())); };
+    const bool game = !m_gameLabel->isHidden();
+    const int titlesWidth = std::max(0, width() - margins.left() - margins.right() - (game ? gameWidth + gap : 0));
+    int titlesHeight = 0;
+    QList<std::pair<QLabel*, int>> lines;
+    for (QLabel* label : {m_laneLabel, m_teamLabel, m_metaLabel}) {
+        if (label->isHidden())
+            continue;
+        const int h = lineHeight(label);
+        lines.append({label, h});
+        titlesHeight += h + (titlesHeight > 0 ? spacing : 0);
+    }
+    const int gameHeight = game ? lineHeight(m_gameLabel) : 0;
+    const int content = std::max(titlesHeight, gameHeight);
+    int y = margins.top() + (content - titlesHeight) / 2;
+    for (const auto& [label, h] : lines) {
+        label->setGeometry(margins.left(), y, titlesWidth, h);
+        y += h + spacing;
+    }
+    if (game)
+        m_gameLabel->setGeometry(width() - margins.right() - gameWidth, margins.top() + (content - gameHeight) / 2,
+                                 gameWidth, gameHeight);
+    const int bandHeight = margins.top() + content + margins.bottom();
+    m_band->setGeometry(0, 0, width(), bandHeight);
+    return bandHeight;
+}
+
+bool LaneDisplayBoard::eventFilter(QObject* watched, QEvent* event)
+{
+    // A label's font can still change when it is first polished (its style
+    // sheet names one): lay the band out again from the font it now has.
+    if (event->type() == QEvent::FontChange && watched->parent() == m_band && !m_inputs.finalResult && !m_inLayout)
+        layoutSheet();
+    return QWidget::eventFilter(watched, event);
 }
 
 QRect LaneDisplayBoard::sheetGeometry() const

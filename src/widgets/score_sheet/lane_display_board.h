@@ -79,6 +79,9 @@ protected:
 private:
     void apply();
     void layoutSheet();
+    // Places the header band's texts; the band's height.
+    int layoutBand();
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void rebuildWaiting(qreal sheetWidth);
     const AppLocalizations& texts() const;
 
@@ -100,6 +103,7 @@ private:
     std::optional<std::tuple<qreal, int, QString, ClubBrandingSettings, bool, bool>> m_waitingKey;
     LaneDisplayFinalBoard* m_final;
     int m_naturalHeight = 0;
+    bool m_inLayout = false;
     std::optional<bool> m_styledTv;
     QRect m_paintedBand;
     QSize m_paintedCard;

@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QLabel>
+#include <QScreen>
 #include <QTest>
 
 #include "screens/scoring/lane_display_screen.h"
@@ -46,6 +47,26 @@ LaneDisplayScreen* openRoute(ScoringRoot& root, const QString& route)
         (void)QTest::qWaitFor([&] { return screen->isVisible(); }, 5000);
     QTest::qWait(20);
     return screen;
+}
+
+// Each text of the header band has a full line of the font it is drawn
+// with, the lines do not overlap, and the band holds them all.
+void expectBandFitsItsFonts(const LaneDisplayBoard& board)
+{
+    QRect previous;
+    for (const QLabel* label : {board.laneLabel(), board.teamLabel(), board.metaLabel()}) {
+        if (!label->isVisibleTo(&board))
+            continue;
+        SCOPED_TRACE(label->objectName().toStdString());
+        EXPECT_GE(label->height(), label->fontMetrics().height());
+        EXPECT_FALSE(label->text().isEmpty()) << "elided to nothing";
+        if (previous.isValid())
+            EXPECT_GE(label->geometry().top(), previous.bottom() + 1);
+        previous = label->geometry();
+        EXPECT_LE(label->geometry().bottom(), label->parentWidget()->height() - 1);
+    }
+    if (board.gameLabel()->isVisibleTo(&board))
+        EXPECT_GE(board.gameLabel()->height(), board.gameLabel()->fontMetrics().height());
 }
 
 } // namespace
@@ -258,7 +279,29 @@ TEST(GoldenLaneDisplay, StageWaitingLiveAndFinal)
         LaneDisplayScreen screen(store.context(), c.laneId, std::nullopt);
         EXPECT_EQ(screen.board()->shown(), c.shown);
         const QImage image = golden::render(&screen, QSize(1920, 1080));
+        if (c.shown != LaneDisplayBoard::Shown::finalResult)
+            expectBandFitsItsFonts(*screen.board());
         image.save(laneDisplayScreenShotPath(c.name + QStringLiteral(".png")));
         EXPECT_TRUE(golden::matchesGolden(image, c.name, {.tolerance = 24, .budget = 4000}));
     }
+}
+
+// The live stage as a window first shows it, with nothing changed since: the
+// picture in the window's backing store, not a fresh render.
+TEST(GoldenLaneDisplay, LiveStageOnFirstShow)
+{
+    ScoreSheetStore store(clubWithLaneThree(true));
+    recordBall(*store, QStringLiteral("m1"), kTeam1, 0, 0, QStringLiteral("R9"));
+    LaneDisplayScreen screen(store.context(), QStringLiteral("lane_3"), std::nullopt);
+    ASSERT_EQ(screen.board()->shown(), LaneDisplayBoard::Shown::live);
+    screen.resize(1920, 1080);
+    screen.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&screen));
+    QTest::qWait(50);
+    expectBandFitsItsFonts(*screen.board());
+    const QImage image = screen.screen()->grabWindow(screen.winId()).toImage().convertToFormat(QImage::Format_ARGB32);
+    ASSERT_EQ(image.size(), QSize(1920, 1080));
+    image.save(laneDisplayScreenShotPath(QStringLiteral("lane_display_live_first_show.png")));
+    EXPECT_TRUE(golden::matchesGolden(image, QStringLiteral("lane_display_live_first_show"),
+                                      {.tolerance = 24, .budget = 4000}));
 }

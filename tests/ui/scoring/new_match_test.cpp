@@ -318,6 +318,68 @@ TEST(NewMatch, LineupEditsAndTheClubSubsSwitch)
     shoot(root, "new_match_lineups.png");
 }
 
+// A user toggles "Absent" down the rows with the pointer: no toggle moves
+// the rows, and the short-roster warning asks only for what is still open.
+TEST(NewMatch, AbsentTogglesLeaveTheRowsInPlace)
+{
+    FixedClock clock(kNow);
+    ClubBuilder club = leagueClub();
+    club.snapshot.memberships.erase(QStringLiteral("membership-b-p5-b"));
+    club.snapshot.memberships.erase(QStringLiteral("membership-b-p6-b"));
+    MatchRoot root(club.snapshot, QSize(1280, 2400));
+    NewMatchScreen* page = openPage(root);
+    ASSERT_TRUE(page);
+    LineupEditorWidget* editor = page->editor(1);
+    QWidget* window = root.window.get();
+    auto switchCentre = [&](int i) { return editor->absentSwitch(i)->mapTo(window, editor->absentSwitch(i)->rect().center()); };
+    auto fieldTop = [&](int i) { return editor->slotField(i)->mapTo(window, QPoint(0, 0)); };
+    auto rows = [&] {
+        QList<QPoint> at;
+        for (int i = 0; i < kLineupSlotCount; ++i)
+            at << switchCentre(i) << fieldTop(i);
+        return at;
+    };
+    auto lineupShape = [&] {
+        QStringList shape;
+        for (const LineupSlotDraft& slot : page->setup().secondLineup())
+            shape << (slot.absent ? QStringLiteral("absent") : slot.playerId.value_or(QStringLiteral("open")));
+        return shape;
+    };
+    ASSERT_EQ(lineupShape(), (QStringList{"b-p1", "b-p2", "b-p3", "b-p4", "open", "open"}));
+    ASSERT_TRUE(editor->warningLabel()->isVisible());
+    const QList<QPoint> before = rows();
+    ASSERT_TRUE(window->rect().contains(before.last()));
+
+    // Clicks where the pointer is: whatever the window has there gets them.
+    auto clickAt = [&](QPoint at) {
+        QTest::mouseClick(window->windowHandle(), Qt::LeftButton, {}, at);
+        QTest::qWait(20);
+    };
+    struct Step {
+        int slot;
+        QStringList shape;
+        std::optional<QString> warning;
+    };
+    const QList<Step> steps{
+        {4, {"b-p1", "b-p2", "b-p3", "b-p4", "absent", "open"},
+         QStringLiteral("This team only has 4 eligible active bowlers. Mark the remaining 1 slot absent to start.")},
+        {5, {"b-p1", "b-p2", "b-p3", "b-p4", "absent", "absent"}, std::nullopt},
+        {4, {"b-p1", "b-p2", "b-p3", "b-p4", "open", "absent"},
+         QStringLiteral("This team only has 4 eligible active bowlers. Mark the remaining 1 slot absent to start.")},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.slot);
+        clickAt(before[2 * step.slot]);
+        ASSERT_EVENTUALLY(lineupShape() == step.shape);
+        EXPECT_EQ(rows(), before) << "the rows moved";
+        EXPECT_EQ(editor->warningLabel()->isVisible(), step.warning.has_value());
+        if (step.warning)
+            EXPECT_EQ(editor->warningLabel()->text(), *step.warning);
+        EXPECT_EQ(page->startButton()->isEnabled(), !step.warning.has_value());
+    }
+    shoot(root, "new_match_absent_toggles.png");
+}
+
 TEST(NewMatch, SingleLaneLayoutShowsOneTeamAndReadiesTheOther)
 {
     FixedClock clock(kNow);

@@ -148,7 +148,8 @@
       '<div class="team-meta">' + meta + '</div></div>' +
       '<div class="lane-info"><div>Lane ' + esc(d.laneNumber) + '</div>' +
       '<div>Game ' + esc(d.currentGameNumber) + ' of ' + esc(d.totalGames) + '</div></div></div>' +
-      '<table class="sheet"><thead><tr><th class="bowler-head">Bowler</th><th>1</th><th>2</th><th>3</th>' +
+      '<table class="sheet"><colgroup><col class="bowler-col"><col span="3"><col class="score-col"><col span="3">' +
+      '<col class="score-col"></colgroup><thead><tr><th class="bowler-head">Bowler</th><th>1</th><th>2</th><th>3</th>' +
       '<th>Frame</th><th>4</th><th>5</th><th>6</th><th>Total</th></tr></thead><tbody>' + rows +
       '</tbody></table></div>';
   }
@@ -188,11 +189,13 @@
         const other = side === 1 ? g.team2Total : g.team1Total;
         let cells = '';
         for (let i = 0; i < frameCount; i++) cells += '<td>' + esc(frames[i]) + '</td>';
-        return '<tr' + (num(own) > num(other) ? ' class="win"' : '') + '><td class="team-cell">' + esc(name) +
-          dot(own, other) + '</td>' + cells + '<td class="game-total">' + esc(own) + '</td></tr>';
+        return '<tr' + (num(own) > num(other) ? ' class="win"' : '') + '><td class="team-cell"><div class="team-inner">' +
+          '<span class="team-name">' + esc(name) + '</span>' + dot(own, other) + '</div></td>' + cells +
+          '<td class="game-total">' + esc(own) + '</td></tr>';
       };
       gameBlocks += '<div class="game"><div class="game-title">GAME ' + esc(g.gameNumber) + '</div>' +
-        '<table class="game-table"><thead><tr>' + head + '</tr></thead><tbody>' + teamRow(1) + teamRow(2) +
+        '<table class="game-table"><colgroup><col class="team-col">' + '<col>'.repeat(frameCount) +
+        '<col class="totals-col"></colgroup><thead><tr>' + head + '</tr></thead><tbody>' + teamRow(1) + teamRow(2) +
         '</tbody></table></div>';
     });
     app.innerHTML = '<div class="final"><div class="final-head"><span class="final-badge">FINAL</span>' +
