@@ -1,9 +1,9 @@
 #pragma once
 // The club of the simulated league night: six lane pairs, two teams of six
 // on each, one league. Each pair plays `rounds` matches of three games one
-// after another; every match is in the club from the start, dated back by a
-// minute a round, so a lane shows a round's match only once the rounds
-// before it are finished. Also the balls of the night (from a seed) and the
+// after another; every match is in the club from the start, a minute later a
+// round: of two live matches on a lane the TV shows the older, so a lane
+// shows a round's match once the rounds before it are finished. Also the balls of the night (from a seed) and the
 // scores the domain rules give for them.
 #include <QDateTime>
 #include <QDir>
@@ -48,7 +48,7 @@ inline LeagueMatch plannedMatch(int round, int pair)
     LeagueMatch match;
     match.id = matchId(round, pair);
     match.leagueId = kLeagueId;
-    match.date = stamp(QDateTime(QDate(2026, 3, 3), QTime(19, 0)).addSecs(-60 * round));
+    match.date = stamp(QDateTime(QDate(2026, 3, 3), QTime(19, 0)).addSecs(60 * round));
     match.team1Id = teamId(pair, 1);
     match.team2Id = teamId(pair, 2);
     match.lanePair = pair;
