@@ -102,6 +102,7 @@ void RouteChange(benchmark::State& state)
     std::unique_ptr<Window> window;
     std::unique_ptr<bench::ScreenTiming> timing;
     std::vector<double> first, visited, all, cpu;
+    std::vector<double> firstOf[4], visitedOf[4];
     int n = 0;
     for (auto _ : state) {
         const int step = n++ % kClicksPerRound;
@@ -135,6 +136,7 @@ void RouteChange(benchmark::State& state)
             break;
         }
         (step < 3 ? first : visited).push_back(sample.wallMs);
+        (step < 3 ? firstOf : visitedOf)[destination].push_back(sample.wallMs);
         all.push_back(sample.wallMs);
         cpu.push_back(sample.cpuMs);
     }
@@ -146,6 +148,13 @@ void RouteChange(benchmark::State& state)
     state.counters["cpu_p95_ms"] = bench::percentileOf(cpu, 0.95);
     state.counters["first_visit_p95_ms"] = bench::percentileOf(first, 0.95);
     state.counters["visited_p95_ms"] = bench::percentileOf(visited, 0.95);
+    // Where it goes: the median of each page, first opened and opened again.
+    const char* const pages[] = {"home", "club", "history", "settings"};
+    for (int i = 0; i < 4; ++i) {
+        if (!firstOf[i].empty())
+            state.counters[std::string("first_") + pages[i] + "_p50_ms"] = bench::percentileOf(firstOf[i], 0.5);
+        state.counters[std::string("again_") + pages[i] + "_p50_ms"] = bench::percentileOf(visitedOf[i], 0.5);
+    }
 }
 BENCHMARK(RouteChange)->UseManualTime()->Iterations(3 * kClicksPerRound)->Unit(benchmark::kMillisecond);
 

@@ -145,6 +145,34 @@ TEST(AppBackground, LaneCurvesKeepFractionsAndFixedBends)
     }
 }
 
+// Every page has a background of its own: those of one size and palette
+// share one rendered picture, and a palette change renders it anew.
+TEST(AppBackground, PagesShareOnePicturePerSizeAndPalette)
+{
+    ThemeHost::instance().usePalette(QStringLiteral("blue_gold"));
+    AppBackground first, second;
+    for (AppBackground* page : {&first, &second}) {
+        page->resize(640, 400);
+        page->show();
+    }
+    QApplication::processEvents();
+    const QImage a = first.grab().toImage(), b = second.grab().toImage();
+    EXPECT_EQ(a, b);
+    EXPECT_EQ(a.convertToFormat(QImage::Format_RGB32),
+              AppBackground::render(QSize(640, 400)).convertToFormat(QImage::Format_RGB32));
+    EXPECT_EQ(AppBackground::shared(QSize(640, 400)).cacheKey(), AppBackground::shared(QSize(640, 400)).cacheKey());
+    EXPECT_NE(AppBackground::shared(QSize(640, 400)).cacheKey(), AppBackground::shared(QSize(640, 401)).cacheKey());
+
+    ThemeHost::instance().usePalette(QStringLiteral("classic"));
+    QApplication::processEvents();
+    const QImage classic = first.grab().toImage();
+    EXPECT_NE(classic, a);
+    EXPECT_EQ(classic.convertToFormat(QImage::Format_RGB32),
+              AppBackground::render(QSize(640, 400)).convertToFormat(QImage::Format_RGB32));
+    ThemeHost::instance().usePalette(QStringLiteral("blue_gold"));
+    EXPECT_EQ(second.grab().toImage(), b);
+}
+
 TEST(CommonViews, SlashGeometryInsetsFromTheWidth)
 {
     const SlashGeometry small = slashGeometry(QSizeF(24, 24));
