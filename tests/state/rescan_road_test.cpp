@@ -1,8 +1,8 @@
-// A tablet that lost its admin device mid-match keeps scoring; the admin
-// device has moved, so the tablet scans its setup QR again. The balls it
-// could not send survive the new package and reach the admin device and
-// its TV page once the new link is up. Two stores with their real LAN
-// transports, the admin's TV server, all on 127.0.0.1.
+// A tablet that lost its network mid-match keeps scoring, then scans its
+// setup QR again. The balls it could not send survive the new package and
+// reach the admin device and its TV page once the new link is up. Two
+// stores with their real LAN transports, the admin's TV server, all on
+// 127.0.0.1.
 #include <gtest/gtest.h>
 
 #include <QTemporaryDir>
@@ -26,15 +26,13 @@ QString firstBall(const LeagueMatch& match, int row)
     return row < attempts.size() ? attempts[row].ball1Result : QString();
 }
 
-// The club linked, then the admin device moves (tests keep to 127.0.0.1,
-// so it moves to a new port): the tablet loses its link, keeps trying the
-// old one and scores three balls it cannot send.
+// The club linked, then the tablet loses its network mid-match and scores
+// three balls it cannot send.
 struct OfflineClub {
     QTemporaryDir folder;
     Ports ports{freeTcpPort(), freeUdpPort(), freeTcpPort()};
     Device admin;
     Device tablet;
-    int movedPort = 0;
     const QStringList marks{QStringLiteral("12"), QStringLiteral("9"), QStringLiteral("7")};
 
     void start()
@@ -44,13 +42,8 @@ struct OfflineClub {
         admin = runTask(startDevice(true, ports, folder.path(), secret));
         tablet = runTask(startDevice(false, ports, folder.path(), secret));
         ASSERT_TRUE(waitUntil([&] { return tablet.transport->hostProven(); }, 20000));
-        // Ports change only between hosted sessions.
-        runTask(admin.store->clearSessionHost());
-        movedPort = freeTcpPort();
-        ApplicationSettings moved = admin.store->settings();
-        moved.syncPort = movedPort;
-        runTask(admin.store->saveApplicationSettings(moved));
-        ASSERT_TRUE(waitUntil([&] { return !tablet.transport->isConnected(); }, 20000));
+        runTask(tablet.transport->close());
+        ASSERT_FALSE(tablet.transport->isConnected());
         for (int row = 0; row < marks.size(); ++row) {
             const BowlerAttempt ball = buildFirstBallAttempt(bowlerId(1, row + 1), *outcomeForMark(marks[row]));
             runTask(tablet.store->recordAttempt(ball, 0, 0, row, kMatchId, kTeam1));
@@ -78,10 +71,12 @@ TEST(RescanRoad, BallsScoredOfflineSurviveANewSetupPackage)
     Device& tablet = club.tablet;
     const QStringList& marks = club.marks;
 
-    // The tablet scans the admin's new setup QR.
+    // The tablet scans the admin's setup QR again. Its host address changes
+    // (tests keep to 127.0.0.1, so to none: the admin device is then found
+    // by its adverts), which starts a new link.
     const QString package = runTask(admin.store->buildProvisioningPackage(kTabletId));
-    runTask(tablet.store->importProvisioningPackage(package, QStringLiteral("127.0.0.1")));
-    EXPECT_EQ(tablet.store->settings().syncPort, club.movedPort);
+    runTask(tablet.store->importProvisioningPackage(package, std::nullopt));
+    EXPECT_FALSE(tablet.store->deviceAccess().lanHostAddress.has_value());
     // The package's club is installed, the tablet's balls stay on its sheet.
     for (int row = 0; row < marks.size(); ++row)
         EXPECT_EQ(firstBall(tablet.store->matchRecords().at(kMatchId), row), marks[row]);
@@ -114,7 +109,7 @@ TEST(RescanRoad, BallsOnLanesTheNewPackageTakesAwayAreRefusedByTheHost)
     record.assignedLanes = {3, 4};
     runTask(admin.store->updatePlannedDevice(record));
     const QString package = runTask(admin.store->buildProvisioningPackage(kTabletId));
-    runTask(tablet.store->importProvisioningPackage(package, QStringLiteral("127.0.0.1")));
+    runTask(tablet.store->importProvisioningPackage(package, std::nullopt));
     EXPECT_EQ(tablet.store->deviceAccess().assignedLanePairs, QList<int>{2});
     // The tablet shows the admin's copy of a match it no longer scores...
     EXPECT_EQ(firstBall(tablet.store->matchRecords().at(kMatchId), 0), QString());
