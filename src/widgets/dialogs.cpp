@@ -1,9 +1,12 @@
 #include "widgets/dialogs.h"
 
+#include <QApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
 #include <QPointer>
+#include <QScrollBar>
+#include <QMouseEvent>
 #include <QVBoxLayout>
 
 #include "theme/theme_host.h"
@@ -15,6 +18,13 @@
 namespace velmora {
 
 namespace {
+
+// However low the window, this much of a dialog's body stays in view.
+constexpr int kMinBodyHeight = 72;
+// Room kept around a field that focus scrolls into view.
+constexpr int kFocusMargin = 16;
+// How far a press moves before it is a drag and no longer a tap.
+constexpr int kDragStart = 12;
 
 // One row of a choose dialog: the label, an optional detail line, and a
 // check on the current choice.
@@ -89,6 +99,133 @@ private:
 
 } // namespace
 
+DialogScrollArea::DialogScrollArea(QWidget* content, int contentWidth, QWidget* parent)
+    : QScrollArea(parent), m_contentWidth(contentWidth)
+{
+    setFrameShape(QFrame::NoFrame);
+    // Tab goes to the fields, not to the area around them.
+    setFocusPolicy(Qt::NoFocus);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    setWidgetResizable(true);
+    setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    viewport()->setAutoFillBackground(false);
+    // Fields keep their natural height; the area scrolls instead.
+    content->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Minimum);
+    content->setFixedWidth(contentWidth);
+    setWidget(content);
+    content->setAutoFillBackground(false); // setWidget turned it on
+    setFixedWidth(contentWidth + gutterWidth());
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
+    viewport()->installEventFilter(this);
+    dragScrollsOver(content);
+    // A field reached with Tab, or focused by code, comes into view.
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
+        if (now && widget() && widget()->isAncestorOf(now))
+            reveal(now, kFocusMargin);
+    });
+}
+
+void DialogScrollArea::reveal(const QWidget* child, int margin)
+{
+    if (!child || !widget() || !widget()->isAncestorOf(child))
+        return;
+    QScrollBar* bar = verticalScrollBar();
+    const int top = child->mapTo(widget(), QPoint(0, 0)).y() - margin;
+    const int bottom = top + child->height() + 2 * margin;
+    const int shown = viewport()->height();
+    if (bottom > bar->value() + shown)
+        bar->setValue(bottom - shown);
+    if (top < bar->value())
+        bar->setValue(top);
+}
+
+void DialogScrollArea::dragScrollsOver(QWidget* widget)
+{
+    if (widget)
+        widget->installEventFilter(this);
+}
+
+int DialogScrollArea::gutterWidth()
+{
+    // Measured on a bar of the application's style.
+    const QScrollBar bar(Qt::Vertical);
+    return bar.sizeHint().width();
+}
+
+int DialogScrollArea::naturalHeight() const
+{
+    const QWidget* content = widget();
+    if (!content)
+        return 0;
+    if (const QLayout* layout = content->layout())
+        return layout->hasHeightForWidth() ? layout->totalHeightForWidth(m_contentWidth)
+                                           : layout->totalSizeHint().height();
+    return content->sizeHint().height();
+}
+
+QSize DialogScrollArea::sizeHint() const { return {minimumWidth(), naturalHeight() + 2 * frameWidth()}; }
+
+QSize DialogScrollArea::minimumSizeHint() const
+{
+    return {minimumWidth(), std::min(naturalHeight(), kMinBodyHeight) + 2 * frameWidth()};
+}
+
+bool DialogScrollArea::eventFilter(QObject* watched, QEvent* event)
+{
+    // The content grew or shrank (a field shown, an error line): the dialog
+    // around it takes the new height.
+    if (watched == viewport() && event->type() == QEvent::LayoutRequest)
+        updateGeometry();
+    if (watched != viewport() && watched->isWidgetType()) {
+        QScrollBar* bar = verticalScrollBar();
+        switch (event->type()) {
+        case QEvent::MouseButtonPress: {
+            auto* press = static_cast<QMouseEvent*>(event);
+            m_dragging = false;
+            m_pressAt.reset();
+            if (press->button() == Qt::LeftButton) {
+                m_pressAt = static_cast<QWidget*>(watched)->mapTo(this, press->position().toPoint());
+                m_pressValue = bar->value();
+            }
+            break;
+        }
+        case QEvent::MouseMove: {
+            auto* move = static_cast<QMouseEvent*>(event);
+            if (!m_pressAt || !(move->buttons() & Qt::LeftButton))
+                break;
+            // Measured on the area, which stays put while the content moves.
+            const int dy = static_cast<QWidget*>(watched)->mapTo(this, move->position().toPoint()).y() - m_pressAt->y();
+            if (!m_dragging && std::abs(dy) >= kDragStart && bar->maximum() > 0) {
+                m_dragging = true;
+                // The button under the finger lets go: the drag clicks nothing.
+                if (auto* button = qobject_cast<QAbstractButton*>(watched))
+                    button->setDown(false);
+            }
+            if (m_dragging) {
+                bar->setValue(m_pressValue - dy);
+                return true;
+            }
+            break;
+        }
+        case QEvent::MouseButtonRelease: {
+            const bool dragged = m_dragging;
+            m_dragging = false;
+            m_pressAt.reset();
+            if (dragged) {
+                if (auto* button = qobject_cast<QAbstractButton*>(watched))
+                    button->setDown(false);
+                return true;
+            }
+            break;
+        }
+        default:
+            break;
+        }
+    }
+    return QScrollArea::eventFilter(watched, event);
+}
+
 DialogPanel::DialogPanel(const QString& title, int width, QWidget* parent)
     : QWidget(parent), m_width(width), m_title(new QLabel(title)), m_body(new QVBoxLayout), m_actions(new QHBoxLayout)
 {
@@ -102,9 +239,14 @@ DialogPanel::DialogPanel(const QString& title, int width, QWidget* parent)
     column->setSpacing(0);
     column->addWidget(m_title);
     column->addSpacing(16);
+    auto* content = new QWidget;
+    content->setObjectName(QStringLiteral("dialogBodyContent"));
+    content->setLayout(m_body);
     m_body->setContentsMargins(0, 0, 0, 0);
     m_body->setSpacing(12);
-    column->addLayout(m_body);
+    m_bodyArea = new DialogScrollArea(content, width);
+    m_bodyArea->setObjectName(QStringLiteral("dialogBody"));
+    column->addWidget(m_bodyArea, 1, Qt::AlignLeft);
     column->addSpacing(20);
     m_actions->setContentsMargins(0, 0, 0, 0);
     m_actions->setSpacing(8);

@@ -4,6 +4,7 @@
 // two questions built on it. Dismissing (Esc, a click outside) answers
 // no / none, and so does a window without an overlay.
 #include <QList>
+#include <QScrollArea>
 #include <QString>
 #include <QWidget>
 #include <optional>
@@ -20,8 +21,44 @@ namespace velmora {
 
 class ModalOverlay;
 
+// The scrolling middle of a dialog: `content` keeps `contentWidth` and its
+// natural height; the area asks for all of it and gives way when the window
+// is too low, and then scrolls by wheel, touch drag and by focus moving to a
+// child out of view. A gutter on the right holds the scroll bar.
+class DialogScrollArea : public QScrollArea {
+    Q_OBJECT
+public:
+    DialogScrollArea(QWidget* content, int contentWidth, QWidget* parent = nullptr);
+
+    // The room the scroll bar takes at the right, beside the content.
+    static int gutterWidth();
+
+    // The content's height at its width.
+    int naturalHeight() const;
+    // Scrolls the least that shows all of `child` (its top when it is
+    // taller than the view).
+    void reveal(const QWidget* child, int margin = 0);
+    // A press on `widget` (a child of the content) that drags up or down
+    // scrolls instead of clicking, as a finger's drag on a touch screen
+    // does. The content itself always drags.
+    void dragScrollsOver(QWidget* widget);
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    int m_contentWidth;
+    std::optional<QPoint> m_pressAt; // where a press that may become a drag began
+    int m_pressValue = 0;
+    bool m_dragging = false;
+};
+
 // The content of a dialog `width` px wide (the text column; the overlay
-// adds its margins): "dialogTitle", the body, then the actions.
+// adds its margins): "dialogTitle", the body, then the actions. Title and
+// actions stay put; the body scrolls between them ("dialogBody") when the
+// window is too low for the whole dialog.
 class DialogPanel : public QWidget {
     Q_OBJECT
 public:
@@ -29,6 +66,7 @@ public:
 
     QLabel* titleLabel() const { return m_title; }
     QVBoxLayout* body() const { return m_body; }
+    DialogScrollArea* bodyArea() const { return m_bodyArea; }
     // A wrapped plain-text paragraph ("dialogMessage" for the first).
     QLabel* addMessage(const QString& text);
     // Actions line up at the right in the order added.
@@ -41,6 +79,7 @@ private:
     int m_width;
     QLabel* m_title;
     QVBoxLayout* m_body;
+    DialogScrollArea* m_bodyArea;
     QHBoxLayout* m_actions;
     int m_messages = 0;
 };

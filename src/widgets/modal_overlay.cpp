@@ -13,6 +13,9 @@ namespace velmora {
 
 namespace {
 constexpr int kDialogMargin = 40;
+// A bare dialog (the score pad) keeps this close to the window's edges.
+constexpr int kBareInsetX = 24;
+constexpr int kBareInsetY = 18;
 constexpr int kDialogMinWidth = 280;
 constexpr int kSheetMaxWidth = 640;
 constexpr QColor kScrim(0, 0, 0, 138); // black at 54 %
@@ -83,11 +86,14 @@ public:
         const QRect area = rect();
         QSize hint = m_panel->sizeHint().expandedTo(m_panel->minimumSizeHint());
         if (m_kind != ModalKind::bottomSheet) {
+            const bool bare = m_kind == ModalKind::bareDialog;
+            const int insetX = bare ? kBareInsetX : kDialogMargin;
+            const int insetY = bare ? kBareInsetY : kDialogMargin;
             const int width = std::clamp(hint.width(), std::min(kDialogMinWidth, area.width()),
-                                         std::max(0, area.width() - 2 * kDialogMargin));
+                                         std::max(0, area.width() - 2 * insetX));
             const int height = std::min(m_panel->heightForWidth(width) > 0 ? m_panel->heightForWidth(width)
                                                                             : hint.height(),
-                                        std::max(0, area.height() - 2 * kDialogMargin));
+                                        std::max(0, area.height() - 2 * insetY));
             m_panel->setGeometry(QRect(QPoint(area.center().x() - width / 2 + 1, area.center().y() - height / 2 + 1),
                                        QSize(width, height)));
         } else {
@@ -133,8 +139,12 @@ protected:
 
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (watched == m_panel && event->type() == QEvent::LayoutRequest && !m_closed)
+        if (watched == m_panel && event->type() == QEvent::LayoutRequest && !m_closed) {
             layoutPanel();
+            // Again once the layouts inside have settled on their new sizes.
+            QMetaObject::invokeMethod(
+                this, [this] { if (!m_closed) layoutPanel(); }, Qt::QueuedConnection);
+        }
         return QWidget::eventFilter(watched, event);
     }
 

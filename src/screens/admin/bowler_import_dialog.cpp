@@ -2,7 +2,6 @@
 
 #include <QLabel>
 #include <QPlainTextEdit>
-#include <QScrollArea>
 #include <QTextDocument>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -23,7 +22,6 @@ constexpr int kImportWidth = 620;
 constexpr int kSummaryWidth = 560;
 constexpr int kPasteLines = 10;
 constexpr int kPasteMaxLines = 14;
-constexpr int kSummaryMaxHeight = 460;
 constexpr MaterialIcon kBowlerImportDialogUploadIcon = MaterialIcon(0xe2c6);
 
 QLabel* wrappedText(const QString& text, const char* name)
@@ -177,7 +175,7 @@ QCoro::Task<> showBowlerImportSummary(ModalOverlay* overlay, BowlerImportResult 
     auto* panel = new DialogPanel(texts.summaryTitle(), kSummaryWidth);
     panel->setObjectName(QStringLiteral("bowlerImportSummary"));
 
-    // Hundreds of warnings scroll inside the dialog.
+    // Hundreds of warnings scroll in the dialog's body.
     auto* content = new QWidget;
     content->setObjectName(QStringLiteral("summaryContent"));
     auto* column = new QVBoxLayout(content);
@@ -216,18 +214,7 @@ QCoro::Task<> showBowlerImportSummary(ModalOverlay* overlay, BowlerImportResult 
     for (QLabel* label : headings)
         applyTextStyle(label, t.text.titleSmall.withWeight(700));
 
-    auto* area = new QScrollArea;
-    area->setObjectName(QStringLiteral("summaryScroll"));
-    area->setFrameShape(QFrame::NoFrame);
-    area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    area->setWidgetResizable(true);
-    area->viewport()->setAutoFillBackground(false);
-    content->setAutoFillBackground(false);
-    content->setFixedWidth(kSummaryWidth - 16);
-    area->setWidget(content);
-    const int wanted = column->totalHeightForWidth(content->width());
-    area->setFixedHeight(std::min(wanted, kSummaryMaxHeight));
-    panel->body()->addWidget(area);
+    panel->body()->addWidget(content);
 
     panel->addAnswer(l10n.close(), QVariant(), AppButton::Kind::filled, QStringLiteral("closeButton"));
     (void)co_await overlay->show(panel, ModalKind::dialog, QVariant());

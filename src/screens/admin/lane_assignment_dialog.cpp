@@ -2,7 +2,6 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QScrollArea>
 #include <QVBoxLayout>
 
 #include "l10n/app_localizations.h"
@@ -20,8 +19,6 @@ namespace {
 
 constexpr int kPairLabelWidth = 92;
 constexpr int kLaneAssignmentDialogRowGap = 12;
-constexpr int kScrollHeight = 420;
-constexpr int kRowHeight = 86;
 
 } // namespace
 
@@ -70,16 +67,6 @@ LaneAssignmentDialog::LaneAssignmentDialog(std::shared_ptr<QList<AssignmentDraft
         column->addWidget(line);
     }
     column->addStretch(1);
-    auto* scroll = new QScrollArea;
-    scroll->setObjectName(QStringLiteral("assignmentScroll"));
-    scroll->setWidget(content);
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setFixedWidth(kWidth);
-    scroll->setMaximumHeight(kScrollHeight);
-    // Every row shows until the rows outgrow the dialog; then they scroll.
-    scroll->setMinimumHeight(std::min(kScrollHeight, int(m_rows->size()) * kRowHeight));
     m_message = new QLabel;
     m_message->setObjectName(QStringLiteral("assignmentProblem"));
     m_message->setTextFormat(Qt::PlainText);
@@ -88,7 +75,7 @@ LaneAssignmentDialog::LaneAssignmentDialog(std::shared_ptr<QList<AssignmentDraft
     // The problem sits 4 px under the rows.
     auto* block = new QVBoxLayout;
     block->setSpacing(4);
-    block->addWidget(scroll);
+    block->addWidget(content);
     block->addWidget(m_message);
     body()->addLayout(block);
 

@@ -4,7 +4,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
-#include <QScrollArea>
 #include <QVBoxLayout>
 
 #include "l10n/app_localizations.h"
@@ -28,7 +27,6 @@ namespace velmora {
 
 namespace {
 
-constexpr int kLeagueEditorDialogScrollHeight = 520;
 const QDate kFirstPickableDay(2024, 1, 1);
 const QDate kLastPickableDay(2100, 1, 1);
 
@@ -64,10 +62,7 @@ LeagueEditorDialog::LeagueEditorDialog(const AppStore& store, const AppLocalizat
 {
     setObjectName(QStringLiteral("leagueEditorDialog"));
     const LeagueTexts& texts = m_texts;
-    auto* content = new QWidget;
-    auto* form = new QVBoxLayout(content);
-    form->setContentsMargins(0, 0, 12, 0);
-    form->setSpacing(12);
+    QVBoxLayout* form = body();
 
     if (m_state.isNew()) {
         m_mode = new DropdownField(texts.createFrom());
@@ -194,16 +189,6 @@ LeagueEditorDialog::LeagueEditorDialog(const AppStore& store, const AppLocalizat
     });
     m_active->setObjectName(QStringLiteral("activeLeagueRow"));
     form->addWidget(m_active);
-
-    auto* scroll = new QScrollArea;
-    scroll->setObjectName(QStringLiteral("leagueEditorScroll"));
-    scroll->setWidget(content);
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setFixedWidth(kWidth);
-    scroll->setFixedHeight(kLeagueEditorDialogScrollHeight);
-    body()->addWidget(scroll);
 
     addAnswer(l10n.cancel(), false, AppButton::Kind::text, QStringLiteral("cancelButton"));
     m_save = new AppButton(l10n.save(), AppButton::Kind::filled);

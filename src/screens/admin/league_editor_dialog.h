@@ -12,7 +12,6 @@
 #include "widgets/dialogs.h"
 
 class QLabel;
-class QScrollArea;
 
 namespace velmora {
 

@@ -1,7 +1,6 @@
 #include "screens/devices/device_access_dialog.h"
 
 #include <QComboBox>
-#include <QScrollArea>
 #include <QLineEdit>
 #include <QVBoxLayout>
 
@@ -57,8 +56,7 @@ DeviceAccessDialog::DeviceAccessDialog(const AppLocalizations& texts, const Devi
     column->addWidget(m_hostAddress);
     column->addWidget(m_scoreMatches);
     column->addWidget(m_lanes);
-    m_formArea = scrollingForm(form);
-    body()->addWidget(m_formArea);
+    body()->addWidget(form);
 
     m_cancel = addAnswer(texts.cancel(), false, AppButton::Kind::text, QStringLiteral("cancelButton"));
     m_save = new AppButton(texts.save(), AppButton::Kind::filled);
@@ -74,7 +72,6 @@ void DeviceAccessDialog::showRole()
     m_hostAddress->setVisible(!admin);
     m_scoreMatches->setVisible(admin);
     m_lanes->setVisible(!admin);
-    fitScrollingForm(m_formArea);
     adjustSize();
 }
 

@@ -10,7 +10,6 @@
 #include "widgets/dialogs.h"
 
 class QComboBox;
-class QScrollArea;
 
 namespace velmora {
 
@@ -66,7 +65,6 @@ private:
     FormField* m_hostAddress;
     SettingsSwitchRow* m_scoreMatches;
     LaneChoiceChips* m_lanes;
-    QScrollArea* m_formArea = nullptr;
     AppButton* m_save;
     AppButton* m_cancel;
 };

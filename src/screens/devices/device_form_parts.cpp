@@ -3,7 +3,6 @@
 #include <QButtonGroup>
 #include <QComboBox>
 #include <QLabel>
-#include <QScrollArea>
 #include <QVBoxLayout>
 #include <algorithm>
 
@@ -13,6 +12,7 @@
 #include "widgets/common_views.h"
 #include "widgets/flow_layout.h"
 #include "widgets/theme_follow.h"
+#include "widgets/wheel_guard.h"
 
 namespace velmora {
 
@@ -61,6 +61,7 @@ AppChip* LaneChoiceChips::chipFor(int value) const { return qobject_cast<AppChip
 QComboBox* roleDropDown(const AppLocalizations& texts, DeviceMode mode)
 {
     auto* dropDown = new QComboBox;
+    takeWheelOnlyWhenFocused(dropDown);
     dropDown->setObjectName(QStringLiteral("roleDropDown"));
     dropDown->addItem(texts.roleAdminDevice(), int(DeviceMode::admin));
     dropDown->addItem(texts.roleScorerTablet(), int(DeviceMode::scorekeeper));
@@ -72,30 +73,6 @@ QComboBox* roleDropDown(const AppLocalizations& texts, DeviceMode mode)
 DeviceMode roleOf(const QComboBox* dropDown)
 {
     return dropDown->currentData().toInt() == int(DeviceMode::admin) ? DeviceMode::admin : DeviceMode::scorekeeper;
-}
-
-QScrollArea* scrollingForm(QWidget* form, int maxHeight)
-{
-    auto* area = new QScrollArea;
-    area->setObjectName(QStringLiteral("scrollingForm"));
-    area->setFrameShape(QFrame::NoFrame);
-    area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    area->setWidgetResizable(true);
-    area->setWidget(form);
-    area->setProperty("maxFormHeight", maxHeight);
-    area->viewport()->setAutoFillBackground(false);
-    form->setAutoFillBackground(false);
-    area->setFixedWidth(form->width() + 16);
-    fitScrollingForm(area);
-    return area;
-}
-
-void fitScrollingForm(QScrollArea* area)
-{
-    QWidget* form = area->widget();
-    form->adjustSize();
-    const int wanted = form->layout() ? form->layout()->totalHeightForWidth(form->width()) : form->sizeHint().height();
-    area->setFixedHeight(std::min(std::max(wanted, 0), area->property("maxFormHeight").toInt()));
 }
 
 QWidget* captionedField(const QString& caption, QWidget* field)

@@ -11,7 +11,6 @@
 class QButtonGroup;
 class QComboBox;
 class QLabel;
-class QScrollArea;
 
 namespace velmora {
 
@@ -54,10 +53,6 @@ private:
 QComboBox* roleDropDown(const AppLocalizations& texts, DeviceMode mode);
 DeviceMode roleOf(const QComboBox* dropDown);
 
-// The dialog's form in a scrolling area that is as tall as the form, up to
-// `maxHeight`; fitScrollingForm() follows a change of the form's height.
-QScrollArea* scrollingForm(QWidget* form, int maxHeight = 440);
-void fitScrollingForm(QScrollArea* area);
 
 // The form's caption over a field.
 QWidget* captionedField(const QString& caption, QWidget* field);

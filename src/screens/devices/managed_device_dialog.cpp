@@ -1,7 +1,6 @@
 #include "screens/devices/managed_device_dialog.h"
 
 #include <QComboBox>
-#include <QScrollArea>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -82,8 +81,7 @@ ManagedDeviceDialog::ManagedDeviceDialog(const AppLocalizations& texts, const Ma
     column->addWidget(captionedField(texts.notesLabel(), m_notes));
     column->addWidget(m_adminNote);
     column->addWidget(m_lanes);
-    m_formArea = scrollingForm(form);
-    body()->addWidget(m_formArea);
+    body()->addWidget(form);
 
     m_cancel = addAnswer(texts.cancel(), false, AppButton::Kind::text, QStringLiteral("cancelButton"));
     m_save = new AppButton(texts.save(), AppButton::Kind::filled);
@@ -100,7 +98,6 @@ void ManagedDeviceDialog::showRole()
     const bool admin = roleOf(m_role) == DeviceMode::admin;
     m_adminNote->setVisible(admin);
     m_lanes->setVisible(!admin);
-    fitScrollingForm(m_formArea);
     adjustSize();
 }
 

@@ -12,7 +12,6 @@
 #include "widgets/dialogs.h"
 
 class QComboBox;
-class QScrollArea;
 class QLabel;
 class QPlainTextEdit;
 
@@ -76,7 +75,6 @@ private:
     QPlainTextEdit* m_notes;
     QLabel* m_adminNote;
     LaneChoiceChips* m_lanes;
-    QScrollArea* m_formArea = nullptr;
     AppButton* m_save;
     AppButton* m_cancel;
 };

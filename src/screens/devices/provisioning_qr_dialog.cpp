@@ -5,8 +5,6 @@
 #include <QPainter>
 #include <QResizeEvent>
 #include <QTimer>
-#include <QScrollArea>
-#include <QScrollBar>
 #include <QVBoxLayout>
 
 #include "models/errors.h"
@@ -54,26 +52,6 @@ QWidget* valueRow(const QString& label, QLabel* value)
     });
     return row;
 }
-
-// Scrolls the dialog's content when the window is too low for all of it,
-// and otherwise asks for its whole height.
-class ContentScroller : public QScrollArea {
-public:
-    explicit ContentScroller(QWidget* content)
-    {
-        setWidget(content);
-        setWidgetResizable(true);
-        setFrameShape(QFrame::NoFrame);
-        setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-        setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
-        viewport()->setAutoFillBackground(false);
-        content->setAutoFillBackground(false);
-        // The bar never covers the content.
-        setFixedWidth(content->width() + verticalScrollBar()->sizeHint().width());
-    }
-    QSize sizeHint() const override { return {width(), widget()->sizeHint().height()}; }
-    QSize minimumSizeHint() const override { return {width(), 120}; }
-};
 
 } // namespace
 
@@ -165,7 +143,7 @@ ProvisioningQrDialog::ProvisioningQrDialog(const ViewContext& context, Provision
     m_scopeValue->setObjectName(QStringLiteral("scopeValue"));
     contentColumn->addWidget(role);
     contentColumn->addWidget(scope);
-    body()->addWidget(new ContentScroller(content), 1);
+    body()->addWidget(content);
     m_close = addAnswer(texts.close(), QVariant(), AppButton::Kind::text, QStringLiteral("closeButton"));
 
     followTheme(this, [this, icon] {

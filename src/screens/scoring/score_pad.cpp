@@ -8,6 +8,7 @@
 #include "theme/theme_host.h"
 #include "widgets/app_buttons.h"
 #include "widgets/common_views.h"
+#include "widgets/dialogs.h"
 #include "widgets/flow_layout.h"
 #include "widgets/modal_overlay.h"
 #include "widgets/score_sheet/score_sheet_cells.h"
@@ -44,16 +45,21 @@ ScorePad::ScorePad(const ScorePadView& view, const AppLocalizations& texts, Acti
     top->addLayout(heading, 1);
     top->addWidget(close, 0, Qt::AlignTop);
 
+    // The outcomes' scroll bar sits in the right padding, so that their rows
+    // have the pad's whole inner width; the other rows keep the padding.
+    const int gutter = DialogScrollArea::gutterWidth();
+    top->setContentsMargins(0, 0, gutter, 0);
     auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(kPadding, kPadding, kPadding, kPadding);
+    column->setContentsMargins(kPadding, kPadding, kPadding - gutter, kPadding);
     column->setSpacing(16);
     column->addLayout(top);
 
-    auto hint = [](const QString& text, const char* name) {
+    auto hint = [gutter](const QString& text, const char* name) {
         auto* label = new QLabel(text);
         label->setObjectName(QString::fromLatin1(name));
         label->setTextFormat(Qt::PlainText);
         label->setWordWrap(true);
+        label->setContentsMargins(0, 0, gutter, 0);
         followTheme(label, [label] {
             const AppTheme& t = appTheme();
             applyTextStyle(label, t.text.bodySmall.withColor(t.role(&MaterialScheme::onSurfaceVariant)));
@@ -69,6 +75,7 @@ ScorePad::ScorePad(const ScorePadView& view, const AppLocalizations& texts, Acti
                 replaceAbsent();
         });
         auto* row = new QHBoxLayout;
+        row->setContentsMargins(0, 0, gutter, 0);
         row->addWidget(replace);
         row->addStretch(1);
         column->addLayout(row);
@@ -87,11 +94,15 @@ ScorePad::ScorePad(const ScorePadView& view, const AppLocalizations& texts, Acti
             flow->addWidget(chip);
             m_outcomes.append(chip);
         }
-        column->addWidget(chips);
+        m_outcomeArea = new DialogScrollArea(chips, kMaxWidth - 2 * kPadding);
+        m_outcomeArea->setObjectName(QStringLiteral("scorePadOutcomeArea"));
+        for (AppButton* chip : m_outcomes)
+            m_outcomeArea->dragScrollsOver(chip);
+        column->addWidget(m_outcomeArea, 1);
 
         auto* tools = new QWidget;
         auto* toolFlow = new FlowLayout(tools, 10, 10);
-        toolFlow->setContentsMargins(0, 0, 0, 0);
+        toolFlow->setContentsMargins(0, 0, gutter, 0);
         auto tool = [&](const QString& label, const char* name, bool enabled, std::function<void()> onClick) {
             auto* button = new AppButton(label, AppButton::Kind::outlined);
             button->setObjectName(QString::fromLatin1(name));

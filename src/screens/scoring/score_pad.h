@@ -2,7 +2,8 @@
 // The score pad: the dialog of one selected cell with one large button per
 // outcome, the ball clearing and absence actions and, for an absent slot,
 // the replacement. It draws its own rounded frame and calls back for every
-// action; the live score sheet runs the store commands and closes it.
+// action; the live score sheet runs the store commands and closes it. The
+// outcomes scroll between the title and the actions in a low window.
 #include <QWidget>
 #include <functional>
 
@@ -14,6 +15,7 @@ namespace velmora {
 
 class AppButton;
 class AppLocalizations;
+class DialogScrollArea;
 
 class ScorePad : public QWidget {
     Q_OBJECT
@@ -34,6 +36,9 @@ public:
     QLabel* teamLabel() const { return m_team; }
     // The outcome buttons in their order ("outcome-<label>").
     const QList<AppButton*>& outcomeButtons() const { return m_outcomes; }
+    // The outcomes scroll here between the fixed title and actions when the
+    // window is too low for all of them; none for an absent slot.
+    DialogScrollArea* outcomeArea() const { return m_outcomeArea; }
     // Closes the dialog that shows the pad.
     void closePad();
 
@@ -47,6 +52,7 @@ private:
     QLabel* m_title;
     QLabel* m_team;
     QList<AppButton*> m_outcomes;
+    DialogScrollArea* m_outcomeArea = nullptr;
 };
 
 } // namespace velmora
