@@ -307,4 +307,6 @@ set(VELMORA_UI_SOURCES
   widgets/swipe_pager.h
   widgets/theme_follow.h
   widgets/view_context.h
+  widgets/wheel_guard.cpp
+  widgets/wheel_guard.h
 )

@@ -12,6 +12,7 @@
 #include "widgets/common_views.h"
 #include "widgets/modal_overlay.h"
 #include "widgets/theme_follow.h"
+#include "widgets/wheel_guard.h"
 
 namespace velmora {
 
@@ -35,6 +36,9 @@ QDate nearestSelectable(QDate day, const DatePickerOptions& o, const std::functi
 
 // Zero-padded two-digit fields for hours and minutes.
 class TwoDigitSpinBox : public QSpinBox {
+public:
+    TwoDigitSpinBox() { takeWheelOnlyWhenFocused(this); }
+
 protected:
     QString textFromValue(int value) const override { return QStringLiteral("%1").arg(value, 2, 10, QLatin1Char('0')); }
 };

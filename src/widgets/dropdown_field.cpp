@@ -8,6 +8,7 @@
 #include "theme/theme_host.h"
 #include "widgets/common_views.h"
 #include "widgets/theme_follow.h"
+#include "widgets/wheel_guard.h"
 
 namespace velmora {
 
@@ -27,6 +28,7 @@ DropdownField::DropdownField(const QString& label, QWidget* parent)
     m_combo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     m_combo->setMinimumContentsLength(8);
     m_combo->setAccessibleName(label);
+    takeWheelOnlyWhenFocused(m_combo);
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(4);

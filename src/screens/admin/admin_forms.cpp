@@ -24,6 +24,7 @@
 #include "widgets/modal_overlay.h"
 #include "widgets/theme_follow.h"
 #include "widgets/view_context.h"
+#include "widgets/wheel_guard.h"
 
 namespace velmora {
 
@@ -116,6 +117,7 @@ FormDropdown::FormDropdown(const QString& label, QWidget* parent) : QWidget(pare
     }
     m_combo->setMinimumHeight(40);
     m_combo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    takeWheelOnlyWhenFocused(m_combo);
     column->addWidget(m_combo);
     connect(m_combo, &QComboBox::currentIndexChanged, this, [this](int index) {
         if (!m_filling && index >= 0)

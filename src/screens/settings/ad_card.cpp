@@ -21,6 +21,7 @@
 #include "widgets/date_time_pickers.h"
 #include "widgets/flow_layout.h"
 #include "widgets/theme_follow.h"
+#include "widgets/wheel_guard.h"
 
 namespace velmora {
 
@@ -176,6 +177,7 @@ AdCard::AdCard(const ViewContext& context, const AdCardView& view, std::shared_p
     m_debounce->setSingleShot(true);
     m_debounce->setInterval(700);
     m_seconds = new QComboBox;
+    takeWheelOnlyWhenFocused(m_seconds);
     m_seconds->setObjectName(QStringLiteral("adSecondsBox"));
     m_starts = new AppButton(QString(), AppButton::Kind::outlined);
     m_starts->setObjectName(QStringLiteral("adStartsButton"));

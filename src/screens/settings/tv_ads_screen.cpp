@@ -21,6 +21,7 @@
 #include "widgets/notice_host.h"
 #include "widgets/settings_rows.h"
 #include "widgets/theme_follow.h"
+#include "widgets/wheel_guard.h"
 
 namespace velmora {
 
@@ -101,6 +102,7 @@ TvAdsScreen::TvAdsScreen(const ViewContext& context, QWidget* parent)
                                          flag(&TvAdSettings::showLaneNumber));
     m_laneNumber->setObjectName(QStringLiteral("laneNumberRow"));
     m_seconds = new QComboBox;
+    takeWheelOnlyWhenFocused(m_seconds);
     m_seconds->setObjectName(QStringLiteral("secondsPerAdBox"));
     for (int seconds : tvAdSecondsChoices())
         m_seconds->addItem(t.seconds(seconds), seconds);

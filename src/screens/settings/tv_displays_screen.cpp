@@ -20,6 +20,7 @@
 #include "widgets/notice_host.h"
 #include "widgets/settings_rows.h"
 #include "widgets/theme_follow.h"
+#include "widgets/wheel_guard.h"
 
 namespace velmora {
 
@@ -71,6 +72,7 @@ TvDisplaysScreen::TvDisplaysScreen(const ViewContext& context, QWidget* parent) 
     m_autoReturn->setObjectName(QStringLiteral("returnToWaitingRow"));
 
     m_hold = new QComboBox;
+    takeWheelOnlyWhenFocused(m_hold);
     m_hold->setObjectName(QStringLiteral("finalResultHoldMinutes"));
     for (int minutes : holdMinuteChoices())
         m_hold->addItem(texts.holdMinutesLabel(minutes), minutes);
