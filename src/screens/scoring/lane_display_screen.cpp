@@ -169,9 +169,10 @@ LaneDisplayScreen::LaneDisplayScreen(const ViewContext& context, QString laneId_
     scene->setSceneRect(0, 0, LaneDisplayStage::width, LaneDisplayStage::height);
     QGraphicsProxyWidget* proxy = scene->addWidget(m_content);
     proxy->setPos(0, 0);
-    // The scaled stage is kept as pixels: a change repaints only the
-    // widgets that asked for it, and a paint is a blit.
-    proxy->setCacheMode(QGraphicsItem::DeviceCoordinateCache);
+    // No cached copy of the scaled stage: refreshing it re-rendered far more
+    // than a ball changes. A change repaints only the region that asked for
+    // it, drawn scaled straight from the widgets.
+    proxy->setCacheMode(QGraphicsItem::NoCache);
     m_stageView = new QGraphicsView(scene, this);
     m_stageView->setObjectName(QStringLiteral("laneDisplayStageView"));
     m_stageView->setFrameShape(QFrame::NoFrame);
