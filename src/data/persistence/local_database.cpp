@@ -415,9 +415,15 @@ QCoro::Task<int> LocalDatabase::pendingSyncCount()
 
 QCoro::Task<> LocalDatabase::clearSyncQueue()
 {
-    return withDatabase<void>(QStringLiteral("clearSyncQueue"), [](Handle handle) -> QCoro::Task<> {
+    return withDatabase<void>(QStringLiteral("clearSyncQueue"), [this](Handle handle) -> QCoro::Task<> {
         auto clear = [handle]() { handle->exec("DELETE FROM sync_queue"); };
-        co_await onDatabaseThread(std::move(clear));
+        try {
+            co_await onDatabaseThread(std::move(clear));
+        } catch (...) {
+            m_syncQueueClearPending = true;
+            throw;
+        }
+        m_syncQueueClearPending = false;
     });
 }
 
@@ -499,9 +505,11 @@ QCoro::Task<> LocalDatabase::keepSyncChanges(QList<SyncMutation> records)
     return withDatabase<void>(QStringLiteral("keepSyncChanges"),
                               [this, records = std::move(records)](Handle handle) -> QCoro::Task<> {
         const QByteArray key = co_await requireRecordKey(handle);
-        auto write = [handle, key, records]() {
+        auto write = [handle, key, records, clearFirst = m_syncQueueClearPending]() {
             const RecordCipher cipher(key);
             SqliteTransaction transaction(*handle);
+            if (clearFirst)
+                handle->exec("DELETE FROM sync_queue");
             for (const SyncMutation& record : records) {
                 const QByteArray sealed =
                     cipher.seal(QByteArray::fromStdString(record.payload.dump()), syncChangeBinding(record.id));
@@ -515,6 +523,7 @@ QCoro::Task<> LocalDatabase::keepSyncChanges(QList<SyncMutation> records)
             transaction.commit();
         };
         co_await onDatabaseThread(std::move(write));
+        m_syncQueueClearPending = false;
     });
 }
 

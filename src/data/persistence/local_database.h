@@ -63,6 +63,9 @@ public:
 
     // Outbox rows still to send ("pending" or "failed").
     QCoro::Task<int> pendingSyncCount();
+    // A clear that fails is made again, in the same transaction, by the next
+    // snapshot save or outbox keep: records of a state that was replaced
+    // never come back after a restart.
     QCoro::Task<> clearSyncQueue();
     // Waiting change records with payloads sealed here, oldest first. Rows
     // left in clear by older installations, or that do not open, are deleted.
@@ -134,6 +137,7 @@ private:
     std::optional<QByteArray> m_recordKey;
     bool m_lastLoadSetAsideUnreadable = false;
     int m_snapshotWriteCount = 0;
+    bool m_syncQueueClearPending = false;
     Handle m_database;
     std::shared_ptr<struct PendingOpen> m_openingDatabase;
     // The plaintext rows as last written or read (none before the first load

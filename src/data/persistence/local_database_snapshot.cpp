@@ -33,10 +33,14 @@ SnapshotRows sealRows(const SnapshotRows& rows, const QByteArray& key)
     return sealed;
 }
 
+// With `clearSyncQueue` the outbox is emptied in the same transaction (a
+// clear that failed before).
 void writeRowChanges(SqliteConnection& db, const SnapshotRows& rows, const SnapshotRows& previous,
-                     const SnapshotRows& sealed)
+                     const SnapshotRows& sealed, bool clearSyncQueue)
 {
     SqliteTransaction transaction(db);
+    if (clearSyncQueue)
+        db.exec("DELETE FROM sync_queue");
     {
         SqliteStatement remove(db.handle(), "DELETE FROM app_entity WHERE kind = ? AND id = ?");
         for (const auto& [kind, previousRows] : previous) {
@@ -238,8 +242,11 @@ QCoro::Task<> LocalDatabase::saveRowsWith(Handle handle, std::shared_ptr<Encoded
         return std::make_shared<const SnapshotRows>(sealRows(changedSnapshotRows(*rows, *previous), key));
     };
     const RowsPtr sealed = co_await runInBackground(std::move(seal));
-    auto write = [handle, rows, previous, sealed]() { writeRowChanges(*handle, *rows, *previous, *sealed); };
+    auto write = [handle, rows, previous, sealed, clearFirst = m_syncQueueClearPending]() {
+        writeRowChanges(*handle, *rows, *previous, *sealed, clearFirst);
+    };
     co_await onDatabaseThread(std::move(write));
+    m_syncQueueClearPending = false;
     // The workers are done with the rows; they become the cache.
     m_rowCache = std::make_shared<SnapshotRows>(std::move(encoded->rows));
     m_rowAliases = std::move(encoded->aliases);
@@ -303,9 +310,11 @@ ChangePlan planChanges(const SnapshotRowChanges& changes, const SnapshotRows& ca
     return plan;
 }
 
-void writePlan(SqliteConnection& db, const ChangePlan& plan)
+void writePlan(SqliteConnection& db, const ChangePlan& plan, bool clearSyncQueue)
 {
     SqliteTransaction transaction(db);
+    if (clearSyncQueue)
+        db.exec("DELETE FROM sync_queue");
     {
         SqliteStatement remove(db.handle(), "DELETE FROM app_entity WHERE kind = ? AND id = ?");
         for (const StoredRowRef& row : plan.deletes) {
@@ -332,7 +341,7 @@ void writePlan(SqliteConnection& db, const ChangePlan& plan)
 
 QCoro::Task<> LocalDatabase::saveSnapshotChanges(SnapshotChanges changes)
 {
-    if (changes.isEmpty())
+    if (changes.isEmpty() && !m_syncQueueClearPending)
         co_return;
     auto shared = std::make_shared<const SnapshotChanges>(std::move(changes));
     auto save = [this, shared](Handle handle) -> QCoro::Task<> { co_await saveChangesWith(std::move(handle), shared); };
@@ -349,12 +358,13 @@ QCoro::Task<> LocalDatabase::saveChangesWith(Handle handle, std::shared_ptr<cons
     const RowAliases* aliases = &m_rowAliases;
     // Planned and written in one trip to the database thread: a change set
     // is small, and each hand-over between threads costs a wake-up.
-    auto planAndWrite = [handle, changes, cache, aliases, key]() {
+    auto planAndWrite = [handle, changes, cache, aliases, key, clearFirst = m_syncQueueClearPending]() {
         auto planned = std::make_shared<const ChangePlan>(planChanges(changes->encode(), *cache, *aliases, key));
-        writePlan(*handle, *planned);
+        writePlan(*handle, *planned, clearFirst);
         return planned;
     };
     const std::shared_ptr<const ChangePlan> planned = co_await onDatabaseThread(std::move(planAndWrite));
+    m_syncQueueClearPending = false;
 
     SnapshotRows& rows = *m_rowCache;
     for (const StoredRowRef& row : planned->deletes) {
