@@ -271,4 +271,18 @@ private:
     int m_flushes = 0;
 };
 
+// The main of every screen benchmark: offscreen unless a platform is named,
+// the store in test mode (in-memory database and key stores, no timers).
+inline int runOffscreenBenchmarks(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    qputenv("VELMORA_TEST", "1");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
+
 } // namespace velmora::bench
