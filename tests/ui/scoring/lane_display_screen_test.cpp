@@ -60,13 +60,15 @@ void expectBandFitsItsFonts(const LaneDisplayBoard& board)
         SCOPED_TRACE(label->objectName().toStdString());
         EXPECT_GE(label->height(), label->fontMetrics().height());
         EXPECT_FALSE(label->text().isEmpty()) << "elided to nothing";
-        if (previous.isValid())
+        if (previous.isValid()) {
             EXPECT_GE(label->geometry().top(), previous.bottom() + 1);
+        }
         previous = label->geometry();
         EXPECT_LE(label->geometry().bottom(), label->parentWidget()->height() - 1);
     }
-    if (board.gameLabel()->isVisibleTo(&board))
+    if (board.gameLabel()->isVisibleTo(&board)) {
         EXPECT_GE(board.gameLabel()->height(), board.gameLabel()->fontMetrics().height());
+    }
 }
 
 } // namespace

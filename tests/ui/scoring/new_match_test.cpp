@@ -373,8 +373,9 @@ TEST(NewMatch, AbsentTogglesLeaveTheRowsInPlace)
         ASSERT_EVENTUALLY(lineupShape() == step.shape);
         EXPECT_EQ(rows(), before) << "the rows moved";
         EXPECT_EQ(editor->warningLabel()->isVisible(), step.warning.has_value());
-        if (step.warning)
+        if (step.warning) {
             EXPECT_EQ(editor->warningLabel()->text(), *step.warning);
+        }
         EXPECT_EQ(page->startButton()->isEnabled(), !step.warning.has_value());
     }
     shoot(root, "new_match_absent_toggles.png");
