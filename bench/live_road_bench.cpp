@@ -64,6 +64,7 @@
 #include "storage_bench_club.h"
 #include "../tests/data/storage_club_fixture.h"
 #include "../tests/programs/live_road_setup.h"
+#include "../tests/programs/loopback_http.h"
 #include "data/persistence/sqlite_connection.h"
 #include "data/security/lan_crypto.h"
 #include "data/security/record_cipher.h"
@@ -81,6 +82,7 @@
 using namespace velmora;
 using velmora::bench::run;
 using namespace velmora::live_road;
+using velmora::loopback::getBody;
 
 namespace {
 
@@ -126,65 +128,6 @@ void report(benchmark::State& state, std::vector<double> samples)
         return;
     state.counters["median_us"] = percentile(samples, 0.5);
     state.counters["p95_us"] = percentile(samples, 0.95);
-}
-
-// ---- Plain blocking HTTP over a kept-alive connection (any thread) ---------------
-
-int connectLoopback(int port)
-{
-    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_port = htons(quint16(port));
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    if (::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
-        ::close(fd);
-        return -1;
-    }
-    const int one = 1;
-    ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
-    const timeval wait{5, 0};
-    ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &wait, sizeof wait);
-    return fd;
-}
-
-// The body of one GET of `target`; none on any error (the connection is then closed).
-std::optional<std::string> getBody(int& fd, int port, const std::string& target)
-{
-    if (fd < 0)
-        fd = connectLoopback(port);
-    if (fd < 0)
-        return std::nullopt;
-    const std::string request = "GET " + target + " HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n";
-    std::string buffer;
-    if (::send(fd, request.data(), request.size(), MSG_NOSIGNAL) == ssize_t(request.size())) {
-        size_t headerEnd = std::string::npos;
-        size_t total = 0;
-        char chunk[16384];
-        for (;;) {
-            const ssize_t n = ::recv(fd, chunk, sizeof chunk, 0);
-            if (n <= 0)
-                break;
-            buffer.append(chunk, size_t(n));
-            if (headerEnd == std::string::npos) {
-                headerEnd = buffer.find("\r\n\r\n");
-                if (headerEnd == std::string::npos)
-                    continue;
-                const size_t at = buffer.find("Content-Length: ");
-                if (at == std::string::npos || at > headerEnd)
-                    break;
-                total = headerEnd + 4 + std::stoul(buffer.substr(at + 16));
-            }
-            if (buffer.size() >= total) {
-                if (buffer.compare(0, 12, "HTTP/1.1 200") != 0)
-                    break;
-                return buffer.substr(headerEnd + 4, total - headerEnd - 4);
-            }
-        }
-    }
-    ::close(fd);
-    fd = -1;
-    return std::nullopt;
 }
 
 // ---- The club of the road ---------------------------------------------------------
@@ -381,7 +324,7 @@ private:
             const qint64 giveUp = nowNs() + 5'000'000'000;
             bool shown = false;
             while (!shown && nowNs() < giveUp) {
-                if (const std::optional<std::string> body = getBody(fd, m_port, target)) {
+                if (const std::optional<std::string> body = getBody(fd, m_port, target, 5)) {
                     const Json lane = Json::parse(*body, nullptr, false);
                     // A ball that ends a game moves the lane on to the next one.
                     const int game = lane.is_object() && lane.contains("currentGameNumber")
@@ -853,7 +796,7 @@ private:
             }
             const size_t lane = size_t(due - next.begin());
             const auto sent = Clock::now();
-            if (getBody(fds[lane], port, "/api/lane/lane_" + std::to_string(lane + 1)))
+            if (getBody(fds[lane], port, "/api/lane/lane_" + std::to_string(lane + 1), 5))
                 m_pollMs.push_back(std::chrono::duration<double, std::milli>(Clock::now() - sent).count());
             else
                 ++m_failures;

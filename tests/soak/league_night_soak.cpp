@@ -43,6 +43,7 @@
 
 #include "night_club.h"
 #include "programs/live_road_setup.h"
+#include "programs/loopback_http.h"
 #include "test_build_settings.h"
 #include "data/platform/app_environment.h"
 #include "data/repositories/change_outbox.h"
@@ -55,6 +56,7 @@ extern "C" size_t __sanitizer_get_current_allocated_bytes() __attribute__((weak)
 
 using namespace velmora;
 using namespace velmora::night;
+using velmora::loopback::getBody;
 using Clock = std::chrono::steady_clock;
 
 namespace {
@@ -273,64 +275,6 @@ int roleMain(QCoreApplication& app, const QStringList& args)
 // ============================================================================
 // The driver: televisions and probes (threads of their own)
 // ============================================================================
-
-int connectLoopback(int port)
-{
-    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_port = htons(quint16(port));
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    if (::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
-        ::close(fd);
-        return -1;
-    }
-    const int one = 1;
-    ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
-    const timeval wait{10, 0};
-    ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &wait, sizeof wait);
-    return fd;
-}
-
-// The body of one GET over a kept-alive connection; none on any error (the
-// connection is then closed and the next GET opens another).
-std::optional<std::string> getBody(int& fd, int port, const std::string& target)
-{
-    if (fd < 0)
-        fd = connectLoopback(port);
-    if (fd < 0)
-        return std::nullopt;
-    const std::string request = "GET " + target + " HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n";
-    std::string buffer;
-    if (::send(fd, request.data(), request.size(), MSG_NOSIGNAL) == ssize_t(request.size())) {
-        size_t headerEnd = std::string::npos;
-        size_t total = 0;
-        char chunk[16384];
-        for (;;) {
-            const ssize_t n = ::recv(fd, chunk, sizeof chunk, 0);
-            if (n <= 0)
-                break;
-            buffer.append(chunk, size_t(n));
-            if (headerEnd == std::string::npos) {
-                headerEnd = buffer.find("\r\n\r\n");
-                if (headerEnd == std::string::npos)
-                    continue;
-                const size_t at = buffer.find("Content-Length: ");
-                if (at == std::string::npos || at > headerEnd)
-                    break;
-                total = headerEnd + 4 + std::stoul(buffer.substr(at + 16));
-            }
-            if (buffer.size() >= total) {
-                if (buffer.compare(0, 12, "HTTP/1.1 200") != 0)
-                    break;
-                return buffer.substr(headerEnd + 4, total - headerEnd - 4);
-            }
-        }
-    }
-    ::close(fd);
-    fd = -1;
-    return std::nullopt;
-}
 
 std::optional<Json> getLane(int& fd, int port, int lane)
 {
