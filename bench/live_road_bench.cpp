@@ -82,6 +82,7 @@
 using namespace velmora;
 using velmora::bench::run;
 using namespace velmora::live_road;
+using velmora::loopback::freePort;
 using velmora::loopback::getBody;
 
 namespace {
@@ -100,18 +101,6 @@ bool spinUntil(const std::function<bool()>& done, int timeoutMs = 10000)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
     }
     return true;
-}
-
-int freePort(bool udp)
-{
-    if (udp) {
-        QUdpSocket socket;
-        socket.bind(QHostAddress::LocalHost, 0);
-        return socket.localPort();
-    }
-    QTcpServer server;
-    server.listen(QHostAddress::LocalHost, 0);
-    return server.serverPort();
 }
 
 double percentile(std::vector<double> samples, double p)

@@ -1,8 +1,11 @@
 #pragma once
-// Plain blocking HTTP GETs to a server on 127.0.0.1 over a kept-alive
-// connection, usable from any thread: televisions and probes of the
-// benchmarks and the league-night soak, apart from the Qt event loops they
-// measure.
+// Loopback helpers of the benchmarks and the league-night soak: a free port
+// on 127.0.0.1, and plain blocking HTTP GETs over a kept-alive connection,
+// usable from any thread (televisions and probes, apart from the Qt event
+// loops they measure).
+#include <QHostAddress>
+#include <QTcpServer>
+#include <QUdpSocket>
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
@@ -13,6 +16,19 @@
 #include <unistd.h>
 
 namespace velmora::loopback {
+
+// A port free on 127.0.0.1 now (TCP, or UDP for discovery).
+inline int freePort(bool udp)
+{
+    if (udp) {
+        QUdpSocket socket;
+        socket.bind(QHostAddress::LocalHost, 0);
+        return socket.localPort();
+    }
+    QTcpServer server;
+    server.listen(QHostAddress::LocalHost, 0);
+    return server.serverPort();
+}
 
 inline int connectLoopback(int port, int receiveTimeoutSeconds)
 {

@@ -56,6 +56,7 @@ extern "C" size_t __sanitizer_get_current_allocated_bytes() __attribute__((weak)
 
 using namespace velmora;
 using namespace velmora::night;
+using velmora::loopback::freePort;
 using velmora::loopback::getBody;
 using Clock = std::chrono::steady_clock;
 
@@ -664,18 +665,6 @@ bool spinUntil(const std::function<bool()>& done, int timeoutMs)
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     return true;
-}
-
-int freePort(bool udp)
-{
-    if (udp) {
-        QUdpSocket socket;
-        socket.bind(QHostAddress::LocalHost, 0);
-        return socket.localPort();
-    }
-    QTcpServer server;
-    server.listen(QHostAddress::LocalHost, 0);
-    return server.serverPort();
 }
 
 double percentile(std::vector<double> samples, double p)
