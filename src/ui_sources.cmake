@@ -95,6 +95,8 @@ set(VELMORA_UI_SOURCES
   screens/devices/scorekeeper_home_screen.h
   screens/devices/scorekeeper_home_view.cpp
   screens/devices/scorekeeper_home_view.h
+  screens/scoring/game_scoring_entry.cpp
+  screens/scoring/game_scoring_presentation.cpp
   screens/scoring/game_scoring_screen.cpp
   screens/scoring/game_scoring_screen.h
   screens/scoring/history_match_detail_screen.cpp
@@ -119,6 +121,8 @@ set(VELMORA_UI_SOURCES
   screens/scoring/new_match_view.h
   screens/scoring/presentation_layout.cpp
   screens/scoring/presentation_layout.h
+  screens/scoring/presentation_mode.cpp
+  screens/scoring/presentation_mode.h
   screens/scoring/presentation_view.cpp
   screens/scoring/presentation_view.h
   screens/scoring/reorder_sheet.cpp
@@ -290,10 +294,16 @@ set(VELMORA_UI_SOURCES
   widgets/reorderable_list.h
   widgets/score_sheet/lane_display_board.cpp
   widgets/score_sheet/lane_display_board.h
+  widgets/score_sheet/match_footer_bar.cpp
+  widgets/score_sheet/match_footer_bar.h
+  widgets/score_sheet/score_card_area.cpp
+  widgets/score_sheet/score_card_area.h
   widgets/score_sheet/score_sheet_cells.cpp
   widgets/score_sheet/score_sheet_cells.h
   widgets/score_sheet/score_sheet_grid.cpp
   widgets/score_sheet/score_sheet_grid.h
+  widgets/score_sheet/score_sheet_header.cpp
+  widgets/score_sheet/score_sheet_header.h
   widgets/score_sheet/team_score_board.cpp
   widgets/score_sheet/team_score_board.h
   widgets/score_text_size.h

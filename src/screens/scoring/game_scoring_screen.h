@@ -9,7 +9,7 @@
 #include <memory>
 #include <optional>
 
-#include "screens/scoring/presentation_view.h"
+#include "screens/scoring/presentation_mode.h"
 #include "screens/scoring/score_entry.h"
 #include "screens/scoring/score_sheet_view.h"
 #include "screens/shell/screen_base.h"
@@ -29,6 +29,7 @@ class ScoreCardArea;
 class MatchFooterBar;
 class ScorePad;
 class PresentationLayout;
+enum class MatchFooterAction;
 
 class GameScoringScreen : public ScreenBase {
     Q_OBJECT
@@ -71,7 +72,7 @@ public:
     void togglePresentationMode(bool on);
     bool presentationLayoutAvailable() const;
     bool showsPresentation() const;
-    const PresentationState& presentationState() const { return m_presentation; }
+    const PresentationState& presentationState() const { return m_presentation.state(); }
     PresentationLayout* presentationLayout() const { return m_presentationLayout; }
     QAbstractButton* compactPresentationSwitch() const;
     QLabel* presentationSpaceNote() const;
@@ -98,6 +99,8 @@ private:
     QWidget* notFoundPage();
     QWidget* restrictedPage();
     void applySheet();
+    // What waits for the frame to be done runs in one step after it.
+    void scheduleAfterFrame();
     void afterFrame();
     void setSelection(const ScoreEntryTarget& target);
     void noteSelectedBowler(const ScoreEntryTarget& target);
@@ -112,14 +115,14 @@ private:
 
     QCoro::Task<> openLineupReorderSheet();
     QCoro::Task<> confirmFinalizeMatch();
-    void footerAction(const QString& action);
+    void footerAction(MatchFooterAction action);
     void openMatchRecap();
     void exitScoringScreen();
     QWidget* ownPage() const;
 
+    PresentationMode::Sight presentationSight() const;
     void updatePresentation();
-    void syncExternalDisplay();
-    void promptOutputOptionsIfNeeded();
+    void runPresentationSteps();
     QCoro::Task<> promptForPresentationMode();
     QCoro::Task<> presentationOutputOptions();
 
@@ -129,6 +132,7 @@ private:
     std::optional<bool> m_openedCompleted;
     bool m_recapOpened = false;
     bool m_recapScheduled = false;
+    bool m_autoAbsentDue = false;
     bool m_afterFrameScheduled = false;
     std::function<void(const QString&)> m_summaryHandler;
 
@@ -141,12 +145,8 @@ private:
     ScoreCardArea* m_card = nullptr;
     MatchFooterBar* m_footer = nullptr;
 
-    PresentationState m_presentation;
-    std::optional<bool> m_lastAvailable;
-    bool m_mirroringScheduled = false;
+    PresentationMode m_presentation;
     std::shared_ptr<ExternalDisplayOutput> m_externalDisplay = ExternalDisplayOutput::platform();
-    // The address last handed to the external display.
-    std::optional<QString> m_handedOn;
     QStackedWidget* m_layouts = nullptr;
     QWidget* m_normalLayout = nullptr;
     PresentationLayout* m_presentationLayout = nullptr;

@@ -8,6 +8,8 @@
 #include <QStringList>
 #include <optional>
 
+#include "widgets/score_sheet/match_footer_bar.h"
+#include "widgets/score_sheet/score_sheet_header.h"
 #include "widgets/score_sheet/team_score_board.h"
 
 namespace velmora {
@@ -33,13 +35,6 @@ struct ScoreSheetState {
     std::optional<QString> selectedDisplayTeamId;
 };
 
-struct LaneChipView {
-    QString teamId;
-    QString label; // "Lane 3 • Pin Pals"
-    bool selected = false;
-    bool operator==(const LaneChipView&) const = default;
-};
-
 struct TeamBoardView {
     QString teamId;
     int lane = 0;
@@ -47,19 +42,6 @@ struct TeamBoardView {
     int nextRow = 0;      // n: the row to bowl next in frame c
     TeamScoreBoardModel board;
     bool operator==(const TeamBoardView&) const = default;
-};
-
-// The footer bar of the match actions.
-struct MatchFooterView {
-    bool showReorder = false; // before any ball, while the sheet may be edited
-    int gameCount = 0;        // one chip per game
-    int selectedGame = 0;
-    bool showAddGame = false;
-    bool showReleaseClaim = false;
-    bool showTakeOver = false;
-    bool finalized = false; // "Match Finalized" instead of "Finalize Match"
-    bool finalizeEnabled = false;
-    bool operator==(const MatchFooterView&) const = default;
 };
 
 struct ScoreSheetView {
