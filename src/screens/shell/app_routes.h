@@ -98,6 +98,8 @@ public:
     static inline const QString about = QStringLiteral("/about");
     // The scorer tablet's own device page.
     static inline const QString scorekeeperDevice = QStringLiteral("/scorekeeper-device");
+    // The setup code page, pushed for the scan result it is closed with.
+    static inline const QString pairingCode = QStringLiteral("/setup-code");
 
     // The pages opened over the one that shows the record.
     static inline const TypedRoute<NewMatchRequest> newMatchFor{newMatch};

@@ -33,6 +33,7 @@
 #include "screens/shell/rules_screen.h"
 #include "screens/shell/setup_hub_screen.h"
 #include "screens/shell/welcome_screen.h"
+#include "screens/shell/welcome_setup_code.h"
 #include "screens/shell/whats_new_screen.h"
 #include "state/app_store.h"
 
@@ -177,6 +178,10 @@ QList<RouteEntry> buildTable()
                                  routeScreen([](const ViewContext& context) { return new ScorekeeperDeviceScreen(context); })};
     scorekeeperDevice.followsStore = false;
     table << scorekeeperDevice;
+    RouteEntry pairingCode{AppRoutes::pairingCode, RouteGuard::none, nullptr, nullptr,
+                           routeScreen([](const ViewContext& context) { return new PairingCodeScreen(context); })};
+    pairingCode.followsStore = false;
+    table << pairingCode;
     table << pushedRoute(AppRoutes::teamDetail, [](const ViewContext& context, const TeamDetailArguments& team) {
         return new TeamDetailScreen(context, team.teamId);
     });

@@ -128,6 +128,7 @@ TEST(RouteTable, GuardsAndLockedTextsOfEveryRoute)
         {"/rules", device, "Rules & Guide", "Enter the admin PIN on this tablet to open the full rules screen."},
         {"/about", device, "About", "Enter the admin PIN on this tablet to open About."},
         {"/scorekeeper-device", RouteGuard::none, "", ""},
+        {"/setup-code", RouteGuard::none, "", ""},
         {"/teams/detail", RouteGuard::none, "", ""},
         {"/leagues/detail", RouteGuard::none, "", ""},
         {"/players/detail", RouteGuard::none, "", ""},
