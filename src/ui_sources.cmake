@@ -79,10 +79,8 @@ set(VELMORA_UI_SOURCES
   screens/devices/device_monitor_screen.h
   screens/devices/device_monitor_view.cpp
   screens/devices/device_monitor_view.h
-  screens/devices/diagnostics_report.cpp
-  screens/devices/diagnostics_report.h
-  screens/devices/diagnostics_view.cpp
-  screens/devices/diagnostics_view.h
+  screens/devices/lane_overlap.cpp
+  screens/devices/lane_overlap.h
   screens/devices/managed_device_dialog.cpp
   screens/devices/managed_device_dialog.h
   screens/devices/provisioning_qr_dialog.cpp
@@ -152,7 +150,6 @@ set(VELMORA_UI_SOURCES
   screens/settings/presentation_settings_screen.cpp
   screens/settings/presentation_settings_screen.h
   screens/settings/settings_apply.cpp
-  screens/settings/settings_changes.cpp
   screens/settings/settings_changes.h
   screens/settings/tv_ads_screen.cpp
   screens/settings/tv_ads_screen.h
@@ -176,6 +173,10 @@ set(VELMORA_UI_SOURCES
   screens/shell/client_connection_listener.h
   screens/shell/command_runner.cpp
   screens/shell/command_runner.h
+  screens/shell/diagnostics_report.cpp
+  screens/shell/diagnostics_report.h
+  screens/shell/diagnostics_view.cpp
+  screens/shell/diagnostics_view.h
   screens/shell/document_viewer_screen.cpp
   screens/shell/document_viewer_screen.h
   screens/shell/load_failed_screen.cpp
@@ -184,6 +185,7 @@ set(VELMORA_UI_SOURCES
   screens/shell/loading_view.h
   screens/shell/main_window.cpp
   screens/shell/main_window.h
+  screens/shell/route_navigation.h
   screens/shell/route_page.cpp
   screens/shell/route_page.h
   screens/shell/route_table.cpp

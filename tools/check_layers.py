@@ -5,8 +5,14 @@ layer includes a layer above it.
 Layers, lowest first: domain, data, state, ui, then the composition root
 (main.*). Inside the data layer the folders are ranked too, so storage never
 reaches up into repositories or servers; inside the UI the theme lies below
-the shared widgets, and both below the screens. A layer's list is the
-VELMORA_<LAYER>_SOURCES list in src/<layer>_sources.cmake.
+the shared widgets, and both below the screens. Inside the screens, shell's
+base lies below the groups (every other folder of screens/), and the groups
+below the shell's composition (the route table and the root view that build
+every group's pages); no group includes another group. A layer's list is
+the VELMORA_<LAYER>_SOURCES list in src/<layer>_sources.cmake.
+
+The screens and the widgets start asynchronous work in one way each and
+catch nothing themselves: the check finds dropped tasks and catch blocks.
 
 Usage: check_layers.py <src dir> <Qt include dir> [<Qt include dir> ...]
 Exit status 1 with one line per fault.
@@ -63,6 +69,21 @@ UI_RANK_OF_PREFIX = {
 }
 UI_RANK_NAMES = {0: "theme", 1: "widgets", 2: "screens"}
 
+# Inside the screens, lowest first: shell's base (0), the groups (1), the
+# composition (2). The composition is what must see every group to build its
+# pages: the route table, the root view that asks it for pages, and the main
+# window around the root view. Everything else in screens/shell is the base
+# the groups share (the screen base, the runner, the route names and the
+# navigation helpers, the types two groups use). Every other folder of
+# screens/ is a group, and a group includes no other group: what two groups
+# share lives in the group that owns it or in screens/shell/.
+SCREEN_SHELL = "screens/shell/"
+SCREEN_COMPOSITION = (
+    "screens/shell/route_table.",
+    "screens/shell/velmora_app.",
+    "screens/shell/main_window.",
+)
+
 # Qt modules built on widgets: only the UI and the root may use them.
 WIDGET_MODULES = {"QtWidgets", "QtPrintSupport", "QtPdfWidgets", "QtSvgWidgets", "QtOpenGLWidgets"}
 
@@ -79,8 +100,16 @@ BUILD_CONFIG = "velmora/build_config.h"
 SHARED = {"pch.h"}
 
 # Screens start asynchronous work only through the command runner, and only
-# the runner catches: no screen drops a task or writes its own catch.
+# the runner catches: no screen drops a task or writes its own catch. The
+# widgets lie below the runner: they start work with startDetached() of the
+# data layer, which logs a failure, and catch nothing either.
 RUNNER_FILES = {"screens/shell/command_runner.h", "screens/shell/command_runner.cpp"}
+TASK_AREAS = [
+    ("screens/", "let the command runner (screens/shell/command_runner.h) handle failures",
+     "start it with run() or await it"),
+    ("widgets/", "let the caller handle failures, or start the work with startDetached() "
+     "(data/async/start_detached.h)", "start it with startDetached() or await it"),
+]
 TASK_DECLARATION = re.compile(r"QCoro::Task<[^;{}()]*?>\s+(?:\w+::)*(\w+)\s*\(")
 CATCH = re.compile(r"\bcatch\s*\(")
 # A call that starts a statement: nothing awaits, returns, stores or passes on
@@ -117,6 +146,31 @@ def ui_rank_of(path):
     return None
 
 
+def screen_rank_of(path):
+    """(rank, name) inside the screens: shell's base, a group, the composition."""
+    if not path.startswith("screens/"):
+        return None
+    if path.startswith(SCREEN_COMPOSITION):
+        return 2, "the route table"
+    parts = path.split("/")
+    if len(parts) < 3 or path.startswith(SCREEN_SHELL):
+        return 0, "shell's base"
+    return 1, f"the {parts[1]} group"
+
+
+def screen_fault(own_path, target):
+    """Why a screen file may not include `target`, or None."""
+    own, theirs = screen_rank_of(own_path), screen_rank_of(target)
+    if own is None or theirs is None:
+        return None
+    if theirs[0] > own[0]:
+        return f"{target}; {own[1]} lies below {theirs[1]}"
+    if own[0] == theirs[0] == 1 and own[1] != theirs[1]:
+        return (f"{target}; {own[1]} includes no other group: share through "
+                f"{SCREEN_SHELL} or the group that owns it")
+    return None
+
+
 def code_only(text):
     """The text with comments and string literals blanked, lines kept."""
     def blank(m):
@@ -124,17 +178,75 @@ def code_only(text):
     return re.sub(r'//[^\n]*|/\*.*?\*/|"(?:\\.|[^"\\\n])*"|\'(?:\\.|[^\'\\\n])*\'', blank, text, flags=re.S)
 
 
+def split_top(text, start, angles):
+    """The pieces between commas at the top level of the brackets opened at
+    text[start - 1] (a "("), and the index after the closing bracket.
+    Declarations count <> as brackets; calls cannot tell them from a
+    comparison and do not."""
+    opening = "([{<" if angles else "([{"
+    closing = ")]}>" if angles else ")]}"
+    depth, pieces, piece, i = 0, [], "", start
+    while i < len(text):
+        c = text[i]
+        if c in opening:
+            depth += 1
+        elif c in closing:
+            if depth == 0:
+                if c != ")":
+                    return None, i + 1
+                pieces.append(piece)
+                return [p for p in pieces if p.strip()], i + 1
+            depth -= 1
+        elif c == "," and depth == 0:
+            pieces.append(piece)
+            piece = ""
+            i += 1
+            continue
+        piece += c
+        i += 1
+    return None, i
+
+
 def task_names(texts):
-    names = set()
+    """Task name -> (fewest, most) arguments over its declarations."""
+    names = {}
     for text in texts:
-        names.update(TASK_DECLARATION.findall(code_only(text)))
+        code = code_only(text)
+        for m in TASK_DECLARATION.finditer(code):
+            params, _ = split_top(code, m.end(), angles=True)
+            if params is None:
+                continue
+            if len(params) == 1 and params[0].strip() == "void":
+                params = []
+            required = sum(1 for p in params if "=" not in p)
+            fewest, most = names.get(m.group(1), (required, len(params)))
+            names[m.group(1)] = (min(fewest, required), max(most, len(params)))
     return names
 
 
+def is_task_call(text, m, names):
+    """A call of one of `names` with an argument count one of them takes:
+    show() is QWidget's, not a dialog's show(content)."""
+    if m.group(2) not in names:
+        return False
+    args, _ = split_top(text, m.end(), angles=False)
+    if args is None:
+        return True
+    fewest, most = names[m.group(2)]
+    return fewest <= len(args) <= most
+
+
 def screen_task_faults(src, files):
-    """Dropped tasks and catch blocks in the screens."""
+    """Dropped tasks and catch blocks in the screens and the widgets."""
     faults = []
-    screens = [f for f in files if f.startswith("screens/")]
+    for prefix, catch_hint, drop_hint in TASK_AREAS:
+        faults += area_task_faults(src, files, prefix, catch_hint, drop_hint)
+    return faults
+
+
+def area_task_faults(src, files, prefix, catch_hint, drop_hint):
+    faults = []
+    screens = [f for f in files if f.startswith(prefix)]
     texts = {}
     for f in screens:
         with open(os.path.join(src, f), encoding="utf-8", errors="replace") as fh:
@@ -152,17 +264,17 @@ def screen_task_faults(src, files):
         text = texts[f]
         for m in CATCH.finditer(text):
             line = text.count("\n", 0, m.start()) + 1
-            faults.append(f"{f}:{line}: catches; let the command runner (screens/shell/command_runner.h) handle failures")
+            faults.append(f"{f}:{line}: catches; {catch_hint}")
         dropped = []
         for m in CALL.finditer(text):
-            if m.group(2) in own and STATEMENT_START.search(text[:m.start()][-200:]):
+            if is_task_call(text, m, own) and STATEMENT_START.search(text[:m.start()][-200:]):
                 dropped.append((m.start(), m.group(2)))
         for m in STORE_CALL.finditer(text):
             if m.group(1) in store and STATEMENT_START.search(text[:m.start()][-200:]):
                 dropped.append((m.start(), m.group(1)))
         for start, name in sorted(dropped):
             line = text.count("\n", 0, start) + 1
-            faults.append(f"{f}:{line}: drops the task of {name}(); start it with run() or await it")
+            faults.append(f"{f}:{line}: drops the task of {name}(); {drop_hint}")
     return faults
 
 
@@ -274,6 +386,8 @@ def main():
                     own, theirs = ui_rank_of(f), ui_rank_of(target)
                     if own is not None and theirs is not None and theirs > own:
                         faults.append(where + f"{target}; {UI_RANK_NAMES[own]} lies below {UI_RANK_NAMES[theirs]}")
+                    elif (fault := screen_fault(f, target)) is not None:
+                        faults.append(where + fault)
                 continue
             module = external_module(header, qt_index)
             if module in WIDGET_MODULES and rank < LAYERS.index("ui"):

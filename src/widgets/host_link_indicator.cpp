@@ -7,6 +7,7 @@
 #include <QVBoxLayout>
 #include <QVariantAnimation>
 
+#include "data/async/start_detached.h"
 #include "data/platform/network_info.h"
 #include "l10n/app_localizations.h"
 #include "theme/theme_painting.h"
@@ -96,22 +97,30 @@ void HostLinkIndicator::showEvent(QShowEvent* event)
     m_networkTimer->start();
 }
 
-QCoro::Task<> HostLinkIndicator::checkNetwork()
+void HostLinkIndicator::checkNetwork()
 {
     QPointer<HostLinkIndicator> self(this);
-    bool hasNetwork = true;
-    try {
-        AddressLookup lookup = m_lookup;
-        const QStringList addresses = co_await lookup();
-        hasNetwork = std::any_of(addresses.begin(), addresses.end(),
-                                 [](const QString& a) { return !a.contains(QLatin1Char(':')); });
-    } catch (...) {
-        hasNetwork = true; // a failed lookup falls back to the link-based statuses
-    }
-    if (!self)
-        co_return;
-    self->m_hasNetwork = hasNetwork;
-    self->rebuild();
+    // A failed lookup falls back to the link-based statuses.
+    startDetached(lookUpNetwork(), QStringLiteral("HostLinkIndicator.checkNetwork"), {}, [self](const QString&) {
+        if (self)
+            self->setHasNetwork(true);
+    });
+}
+
+QCoro::Task<> HostLinkIndicator::lookUpNetwork()
+{
+    QPointer<HostLinkIndicator> self(this);
+    AddressLookup lookup = m_lookup;
+    const QStringList addresses = co_await lookup();
+    if (self)
+        self->setHasNetwork(std::any_of(addresses.begin(), addresses.end(),
+                                        [](const QString& a) { return !a.contains(QLatin1Char(':')); }));
+}
+
+void HostLinkIndicator::setHasNetwork(bool hasNetwork)
+{
+    m_hasNetwork = hasNetwork;
+    rebuild();
 }
 
 void HostLinkIndicator::rebuild()

@@ -44,8 +44,8 @@ public:
     // Resolves the status again (on every store change and after each check).
     void rebuild();
     // Decides whether this device has a network; a failing lookup counts as
-    // having one.
-    QCoro::Task<> checkNetwork();
+    // having one. The lookup runs on; its answer updates the status.
+    void checkNetwork();
 
     std::optional<HostLinkStatus> status() const { return m_status; }
     bool hasNetwork() const { return m_hasNetwork; }
@@ -59,6 +59,9 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    QCoro::Task<> lookUpNetwork();
+    void setHasNetwork(bool hasNetwork);
+
     LinkSource m_source;
     AddressLookup m_lookup;
     std::optional<HostLinkStatus> m_status;

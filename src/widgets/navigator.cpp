@@ -20,7 +20,24 @@ Navigator::~Navigator()
         entry.result.answer(QVariant());
 }
 
-void Navigator::setRouteFactory(RouteFactory factory) { m_factory = std::move(factory); }
+void Navigator::setRouteFactory(RouteFactory factory)
+{
+    if (!factory) {
+        m_factory = {};
+        return;
+    }
+    // A route of this factory takes no arguments.
+    m_factory = [factory = std::move(factory)](const QString& routeName, const QVariant& arguments) -> QWidget* {
+        return arguments.isValid() ? nullptr : factory(routeName);
+    };
+}
+
+void Navigator::setRouteFactory(ArgumentRouteFactory factory) { m_factory = std::move(factory); }
+
+QWidget* Navigator::build(const QString& routeName, const QVariant& arguments) const
+{
+    return m_factory ? m_factory(routeName, arguments) : nullptr;
+}
 
 Navigator* Navigator::of(const QWidget* widget)
 {
@@ -37,9 +54,9 @@ Navigator::Entry& Navigator::pushEntry(QWidget* page, const QString& routeName)
     return m_entries.back();
 }
 
-bool Navigator::pushNamed(const QString& routeName)
+bool Navigator::pushNamed(const QString& routeName, const QVariant& arguments)
 {
-    QWidget* page = m_factory ? m_factory(routeName) : nullptr;
+    QWidget* page = build(routeName, arguments);
     if (!page)
         return false;
     push(page, routeName);
@@ -60,9 +77,9 @@ QCoro::Task<QVariant> Navigator::pushForResult(QWidget* page, const QString& rou
     co_return value;
 }
 
-QCoro::Task<QVariant> Navigator::pushNamedForResult(const QString& routeName)
+QCoro::Task<QVariant> Navigator::pushNamedForResult(const QString& routeName, QVariant arguments)
 {
-    QWidget* page = m_factory ? m_factory(routeName) : nullptr;
+    QWidget* page = build(routeName, arguments);
     if (!page)
         co_return QVariant();
     QVariant value = co_await pushForResult(page, routeName);
@@ -85,9 +102,9 @@ bool Navigator::popPage(const QWidget* page, const QVariant& result)
     return pop(result);
 }
 
-bool Navigator::replaceAllNamed(const QString& routeName)
+bool Navigator::replaceAllNamed(const QString& routeName, const QVariant& arguments)
 {
-    QWidget* page = m_factory ? m_factory(routeName) : nullptr;
+    QWidget* page = build(routeName, arguments);
     if (!page)
         return false;
     replaceAll(page, routeName);
@@ -116,6 +133,18 @@ bool Navigator::replacePage(const QWidget* page, QWidget* replacement, const QSt
     removeEntry(index, QVariant());
     showTop();
     return true;
+}
+
+bool Navigator::replacePageNamed(const QWidget* page, const QString& routeName, const QVariant& arguments)
+{
+    const bool onStack = std::any_of(m_entries.begin(), m_entries.end(),
+                                     [page](const Entry& entry) { return page && entry.page == page; });
+    if (!onStack)
+        return false;
+    QWidget* replacement = build(routeName, arguments);
+    if (!replacement)
+        return false;
+    return replacePage(page, replacement, routeName);
 }
 
 void Navigator::removeEntry(qsizetype index, const QVariant& result)

@@ -20,23 +20,28 @@ class Navigator : public QWidget {
 public:
     // Builds the page of a route name; nullptr when there is no such route.
     using RouteFactory = std::function<QWidget*(const QString& routeName)>;
+    // The same for routes whose page takes arguments; nullptr also when the
+    // arguments are not the route's.
+    using ArgumentRouteFactory = std::function<QWidget*(const QString& routeName, const QVariant& arguments)>;
 
     explicit Navigator(QWidget* parent = nullptr);
     ~Navigator() override;
 
     void setRouteFactory(RouteFactory factory);
+    void setRouteFactory(ArgumentRouteFactory factory);
 
     // The nearest navigator that holds `widget` (or nullptr).
     static Navigator* of(const QWidget* widget);
 
-    // Pushes the route's page on top; false when the name has no route.
-    bool pushNamed(const QString& routeName);
+    // Pushes the route's page on top; false when the name has no route (or
+    // the arguments are not the route's).
+    bool pushNamed(const QString& routeName, const QVariant& arguments = {});
     // Pushes a page built by the caller; the navigator owns it from now on.
     void push(QWidget* page, const QString& routeName = {});
     // Awaits the value the page is popped with (an empty QVariant when it is
     // popped without one or removed from the stack in another way).
     QCoro::Task<QVariant> pushForResult(QWidget* page, const QString& routeName = {});
-    QCoro::Task<QVariant> pushNamedForResult(const QString& routeName);
+    QCoro::Task<QVariant> pushNamedForResult(const QString& routeName, QVariant arguments = {});
 
     // Pops the top page unless it is the only one; false when nothing was popped.
     bool pop(const QVariant& result = {});
@@ -44,12 +49,13 @@ public:
     bool popPage(const QWidget* page, const QVariant& result = {});
     // Pushes the route's page and removes every other page. When the name
     // has no route the stack is left as it is and false is returned.
-    bool replaceAllNamed(const QString& routeName);
+    bool replaceAllNamed(const QString& routeName, const QVariant& arguments = {});
     void replaceAll(QWidget* page, const QString& routeName = {});
     // Puts `replacement` in the place of `page` (which is deleted), so going
     // back from it returns to the page below; false when `page` is not on
     // the stack (the replacement is then deleted).
     bool replacePage(const QWidget* page, QWidget* replacement, const QString& routeName = {});
+    bool replacePageNamed(const QWidget* page, const QString& routeName, const QVariant& arguments = {});
 
     bool canPop() const { return m_entries.size() > 1; }
     int depth() const { return int(m_entries.size()); }
@@ -74,9 +80,10 @@ private:
     Entry& pushEntry(QWidget* page, const QString& routeName);
     void removeEntry(qsizetype index, const QVariant& result);
     void showTop();
+    QWidget* build(const QString& routeName, const QVariant& arguments) const;
 
     QStackedLayout* m_layout;
-    RouteFactory m_factory;
+    ArgumentRouteFactory m_factory;
     std::vector<Entry> m_entries;
 };
 

@@ -117,6 +117,65 @@ class CheckLayers(unittest.TestCase):
                 self.assertEqual(code, 1, out)
                 self.assertIn(expected, out)
 
+    def test_screen_groups_stand_side_by_side_below_the_route_table(self):
+        # shell's base < the groups < the route table; a group includes no other group.
+        files = dict(CLEAN, **{
+            "screens/shell/screen_base.h": '#include "widgets/button.h"\n',
+            "screens/shell/app_routes.h": '#include "screens/shell/screen_base.h"\n',
+            "screens/admin/team_screen.h": '#include "screens/shell/app_routes.h"\n',
+            "screens/scoring/sheet_screen.h": '#include "screens/shell/screen_base.h"\n',
+            "screens/shell/route_table.cpp": '#include "screens/admin/team_screen.h"\n'
+                                             '#include "screens/scoring/sheet_screen.h"\n',
+        })
+        lists = {k: list(v) for k, v in LISTS.items()}
+        lists["ui"] = sorted(lists["ui"] + ["screens/shell/screen_base.h", "screens/shell/app_routes.h",
+                                            "screens/admin/team_screen.h", "screens/scoring/sheet_screen.h",
+                                            "screens/shell/route_table.cpp"])
+        code, out = run_check(files, lists)
+        self.assertEqual(code, 0, out)
+
+        cases = [
+            ("a group includes another group", "screens/admin/team_screen.h",
+             '#include "screens/scoring/sheet_screen.h"\n',
+             "screens/admin/team_screen.h:1: ui includes screens/scoring/sheet_screen.h; the admin group includes no other group"),
+            ("a group includes the route table", "screens/scoring/sheet_screen.h",
+             '#include "screens/shell/route_table.cpp"\n',
+             "screens/scoring/sheet_screen.h:1: ui includes screens/shell/route_table.cpp; "
+             "the scoring group lies below the route table"),
+            ("shell's base includes a group", "screens/shell/app_routes.h",
+             '#include "../admin/team_screen.h"\n',
+             "screens/shell/app_routes.h:1: ui includes screens/admin/team_screen.h; shell's base lies below the admin group"),
+        ]
+        for name, path, text, expected in cases:
+            with self.subTest(name):
+                code, out = run_check(dict(files, **{path: text}), lists)
+                self.assertEqual(code, 1, out)
+                self.assertIn(expected, out)
+
+    def test_widgets_drop_no_task_and_catch_nothing(self):
+        # show() of the widget itself is no call of the dialog's show(content).
+        widget = ('#include "theme/colors.h"\n'
+                  'class Button { QCoro::Task<> refreshIcon(); QCoro::Task<int> show(QWidget* content, int kind = 0); };\n'
+                  'void Button::tap() { startDetached(refreshIcon(), "Button.refreshIcon"); show(); }\n')
+        files = dict(CLEAN, **{"widgets/button.h": widget})
+        code, out = run_check(files, LISTS)
+        self.assertEqual(code, 0, out)
+
+        cases = [
+            ("a dropped task", 'void Button::tap() { refreshIcon(); }\n',
+             "widgets/button.h:3: drops the task of refreshIcon(); start it with startDetached()"),
+            ("a dropped task of the right arity", 'void Button::tap()\n{\n    show(label, 1);\n}\n',
+             "widgets/button.h:5: drops the task of show()"),
+            ("a catch of its own", 'void Button::tap() { try { x(); } catch (...) { } }\n',
+             "widgets/button.h:3: catches; let the caller handle failures"),
+        ]
+        for name, body, expected in cases:
+            with self.subTest(name):
+                broken = widget.rsplit("void Button::tap()", 1)[0] + body
+                code, out = run_check(dict(files, **{"widgets/button.h": broken}), LISTS)
+                self.assertEqual(code, 1, out)
+                self.assertIn(expected, out)
+
     def test_lists_must_match_the_folders(self):
         unlisted = dict(CLEAN, **{"state/extra.cpp": '#include "state/store.h"\n'})
         code, out = run_check(unlisted, LISTS)

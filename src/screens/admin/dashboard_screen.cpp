@@ -9,10 +9,9 @@
 #include <QProgressBar>
 #include <QVBoxLayout>
 
-#include "screens/scoring/game_scoring_screen.h"
-#include "screens/scoring/history_match_detail_screen.h"
 #include "screens/shell/app_routes.h"
 #include "screens/shell/app_scope.h"
+#include "screens/shell/route_navigation.h"
 #include "state/app_store.h"
 #include "theme/theme_host.h"
 #include "utils/schedule_utils.h"
@@ -433,7 +432,7 @@ void DashboardScreen::showMatches(QVBoxLayout* rows, const QList<DashboardMatchV
             if (finalResults)
                 self->openFinalResult(matchId);
             else
-                openGameScoring(self->context(), matchId, 0);
+                pushRoute(self->context(), AppRoutes::gameScoring, {matchId, 0});
         }));
     }
 }
@@ -461,7 +460,7 @@ void DashboardScreen::showSteps(const DashboardView& view)
 
 void DashboardScreen::openFinalResult(const QString& matchId)
 {
-    openMatchSummary(context(), matchId);
+    pushRoute(context(), AppRoutes::matchSummary, {matchId});
 }
 
 void DashboardScreen::quickStartMatches(const QString& leagueId)

@@ -13,9 +13,8 @@
 #include "models/record_support.h"
 #include "screens/admin/admin_forms.h"
 #include "screens/admin/lane_assignment_dialog.h"
-#include "screens/admin/team_detail_screen.h"
-#include "screens/scoring/game_scoring_screen.h"
 #include "screens/shell/app_scope.h"
+#include "screens/shell/route_navigation.h"
 #include "state/app_store.h"
 #include "theme/theme_host.h"
 #include "widgets/app_bar.h"
@@ -324,7 +323,7 @@ void LeagueDetailScreen::refresh()
             auto* row = new AdminListRow;
             row->setObjectName(QStringLiteral("matchRow-") + line.matchId);
             const QString matchId = line.matchId;
-            connect(row, &QAbstractButton::clicked, this, [this, matchId] { openGameScoring(context(), matchId, 0); });
+            connect(row, &QAbstractButton::clicked, this, [this, matchId] { pushRoute(context(), AppRoutes::gameScoring, {matchId, 0}); });
             return row;
         },
         [](QWidget* widget, const LeagueDetailView::MatchLine& line) {
@@ -377,7 +376,7 @@ void LeagueDetailScreen::fillStandings()
         auto* team = new AppButton(standing.team, AppButton::Kind::text);
         team->setObjectName(QStringLiteral("standingTeam-") + standing.teamId);
         const QString teamId = standing.teamId;
-        connect(team, &QAbstractButton::clicked, this, [this, teamId] { openTeamDetail(context(), teamId); });
+        connect(team, &QAbstractButton::clicked, this, [this, teamId] { pushRoute(context(), AppRoutes::teamDetail, {teamId}); });
         table->addWidget(team, r, 0, Qt::AlignLeft);
         int c = 1;
         for (const QString& value : {standing.wins, standing.ties, standing.losses, standing.pins}) {
@@ -572,12 +571,6 @@ QCoro::Task<> LeagueDetailScreen::deleteTask(League league, QString name, int te
         navigator->popPage(this);
     if (notices)
         notices->showNotice(texts.leagueDeleted(name));
-}
-
-void openLeagueDetail(const ViewContext& context, const QString& leagueId)
-{
-    if (context.navigator)
-        context.navigator->push(new LeagueDetailScreen(context, leagueId));
 }
 
 } // namespace velmora

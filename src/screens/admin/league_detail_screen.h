@@ -116,7 +116,4 @@ private:
     EmptyState* m_matchesEmpty = nullptr;
 };
 
-// Pushes the league page.
-void openLeagueDetail(const ViewContext& context, const QString& leagueId);
-
 } // namespace velmora

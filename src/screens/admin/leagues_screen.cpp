@@ -7,9 +7,9 @@
 #include "l10n/app_localizations.h"
 #include "l10n/league_texts.h"
 #include "screens/admin/admin_forms.h"
-#include "screens/admin/league_detail_screen.h"
 #include "screens/admin/league_editor_dialog.h"
 #include "screens/shell/app_scope.h"
+#include "screens/shell/route_navigation.h"
 #include "state/app_store.h"
 #include "theme/theme_host.h"
 #include "widgets/app_buttons.h"
@@ -123,7 +123,7 @@ QWidget* LeaguesScreen::buildRow(const LeaguesView::Row& row)
     widget->addTrailing(edit);
     const QString leagueId = row.leagueId;
     connect(edit, &QAbstractButton::clicked, this, [this, leagueId] { openLeagueEditor(leagueId); });
-    connect(widget, &QAbstractButton::clicked, this, [this, leagueId] { openLeagueDetail(context(), leagueId); });
+    connect(widget, &QAbstractButton::clicked, this, [this, leagueId] { pushRoute(context(), AppRoutes::leagueDetail, {leagueId}); });
     return widget;
 }
 

@@ -8,8 +8,8 @@
 
 #include "models/record_support.h"
 #include "screens/admin/admin_forms.h"
-#include "screens/scoring/game_scoring_screen.h"
 #include "screens/shell/app_scope.h"
+#include "screens/shell/route_navigation.h"
 #include "state/app_store.h"
 #include "theme/theme_host.h"
 #include "widgets/app_bar.h"
@@ -317,7 +317,7 @@ void PlayerDetailScreen::refresh()
             auto* widget = new AdminListRow;
             widget->setObjectName(QStringLiteral("matchRow-") + row.matchId);
             const QString matchId = row.matchId;
-            connect(widget, &QAbstractButton::clicked, this, [this, matchId] { openGameScoring(context(), matchId, 0); });
+            connect(widget, &QAbstractButton::clicked, this, [this, matchId] { pushRoute(context(), AppRoutes::gameScoring, {matchId, 0}); });
             return widget;
         },
         [](QWidget* widget, const PlayerDetailView::MatchRow& row) {
@@ -390,12 +390,6 @@ QCoro::Task<> PlayerDetailScreen::editTask()
                                   .signupDate = draft->signupDate,
                                   .playerId = m_playerId};
     co_await guard(AppScope::read(context()).savePlayer(std::move(fields)));
-}
-
-void openPlayerDetail(const ViewContext& context, const QString& playerId)
-{
-    if (context.navigator)
-        context.navigator->push(new PlayerDetailScreen(context, playerId));
 }
 
 } // namespace velmora

@@ -86,7 +86,4 @@ private:
     EmptyState* m_noHistory = nullptr;
 };
 
-// Pushes the bowler page.
-void openPlayerDetail(const ViewContext& context, const QString& playerId);
-
 } // namespace velmora

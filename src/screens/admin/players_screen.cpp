@@ -12,8 +12,8 @@
 #include "l10n/bowler_texts.h"
 #include "screens/admin/admin_forms.h"
 #include "screens/admin/bowler_import_dialog.h"
-#include "screens/admin/player_detail_screen.h"
 #include "screens/shell/app_scope.h"
+#include "screens/shell/route_navigation.h"
 #include "state/app_store.h"
 #include "theme/theme_host.h"
 #include "widgets/app_buttons.h"
@@ -259,7 +259,7 @@ PlayersScreen::PlayersScreen(const ViewContext& context, QWidget* parent) : Scre
         m_list->viewport()->setCursor(row ? Qt::PointingHandCursor : Qt::ArrowCursor);
     });
     connect(m_list, &PaintedListView::rowActivated, this,
-            [this](const QString& playerId) { openPlayerDetail(this->context(), playerId); });
+            [this](const QString& playerId) { pushRoute(this->context(), AppRoutes::playerDetail, {playerId}); });
     followTheme(m_list, [this, look] {
         look->forget();
         m_list->remeasureRows();

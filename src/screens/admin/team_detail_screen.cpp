@@ -8,8 +8,8 @@
 #include <QVBoxLayout>
 
 #include "screens/admin/admin_forms.h"
-#include "screens/admin/player_detail_screen.h"
 #include "screens/shell/app_scope.h"
+#include "screens/shell/route_navigation.h"
 #include "state/app_store.h"
 #include "theme/theme_host.h"
 #include "widgets/app_bar.h"
@@ -260,7 +260,7 @@ QWidget* TeamDetailScreen::buildRosterRow(const TeamDetailView::RosterRow& row)
     widget->addTrailing(remove);
     const QString playerId = row.playerId;
     connect(remove, &QAbstractButton::clicked, this, [this, playerId] { confirmRemovePlayer(playerId); });
-    connect(widget, &QAbstractButton::clicked, this, [this, playerId] { openPlayerDetail(context(), playerId); });
+    connect(widget, &QAbstractButton::clicked, this, [this, playerId] { pushRoute(context(), AppRoutes::playerDetail, {playerId}); });
     return widget;
 }
 
@@ -420,12 +420,6 @@ QCoro::Task<> TeamDetailScreen::removeWithOverrideTask()
     const std::optional<Player> player = AppScope::read(context()).playerById(*playerId);
     if (NoticeHost* notices = context().notices)
         notices->showNotice(texts.bowlerRemovedFrom(player ? player->name() : *playerId, teamName));
-}
-
-void openTeamDetail(const ViewContext& context, const QString& teamId)
-{
-    if (context.navigator)
-        context.navigator->push(new TeamDetailScreen(context, teamId));
 }
 
 } // namespace velmora

@@ -92,7 +92,4 @@ private:
     EmptyState* m_rosterEmpty = nullptr;
 };
 
-// Pushes the team page.
-void openTeamDetail(const ViewContext& context, const QString& teamId);
-
 } // namespace velmora

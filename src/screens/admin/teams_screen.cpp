@@ -5,9 +5,9 @@
 #include "l10n/app_localizations.h"
 #include "l10n/team_texts.h"
 #include "screens/admin/admin_forms.h"
-#include "screens/admin/team_detail_screen.h"
 #include "screens/admin/team_editor.h"
 #include "screens/shell/app_scope.h"
+#include "screens/shell/route_navigation.h"
 #include "state/app_store.h"
 #include "widgets/app_bar.h"
 #include "widgets/app_buttons.h"
@@ -125,7 +125,7 @@ QWidget* TeamsScreen::buildRow(const TeamsView::Row& row)
     column->addWidget(new Divider);
     const QString teamId = row.teamId;
     connect(edit, &QAbstractButton::clicked, this, [this, teamId] { openTeamEditor(teamId); });
-    connect(tile, &QAbstractButton::clicked, this, [this, teamId] { openTeamDetail(context(), teamId); });
+    connect(tile, &QAbstractButton::clicked, this, [this, teamId] { pushRoute(context(), AppRoutes::teamDetail, {teamId}); });
     return holder;
 }
 

@@ -4,8 +4,8 @@
 #include <QVBoxLayout>
 
 #include "screens/devices/device_access_dialog.h"
-#include "screens/devices/diagnostics_view.h"
-#include "screens/settings/settings_changes.h"
+#include "screens/shell/diagnostics_view.h"
+#include "screens/devices/lane_overlap.h"
 #include "screens/shell/app_routes.h"
 #include "screens/shell/app_scope.h"
 #include "state/app_store.h"

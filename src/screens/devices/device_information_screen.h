@@ -5,7 +5,7 @@
 #include <qcoro/qcorotask.h>
 
 #include "screens/devices/device_information_view.h"
-#include "screens/devices/diagnostics_report.h"
+#include "screens/shell/diagnostics_report.h"
 #include "screens/shell/screen_base.h"
 
 class QLabel;

@@ -9,7 +9,7 @@
 #include "screens/devices/device_monitor_parts.h"
 #include "screens/devices/managed_device_dialog.h"
 #include "screens/devices/provisioning_qr_dialog.h"
-#include "screens/settings/settings_changes.h"
+#include "screens/devices/lane_overlap.h"
 #include "screens/shell/app_routes.h"
 #include "screens/shell/app_scope.h"
 #include "state/app_store.h"

@@ -7,7 +7,7 @@
 #include <qcoro/qcorotask.h>
 
 #include "screens/devices/scorekeeper_device_view.h"
-#include "screens/devices/diagnostics_view.h"
+#include "screens/shell/diagnostics_view.h"
 #include "screens/shell/screen_base.h"
 #include "widgets/app_buttons.h"
 

@@ -6,10 +6,8 @@
 #include <algorithm>
 #include <functional>
 
-#include "screens/scoring/game_scoring_screen.h"
-#include "screens/scoring/new_match_screen.h"
 #include "screens/shell/app_scope.h"
-#include "screens/shell/route_table.h"
+#include "screens/shell/route_navigation.h"
 #include "state/app_store.h"
 #include "theme/theme_host.h"
 #include "widgets/app_bar.h"
@@ -141,11 +139,8 @@ ScorekeeperHomeScreen::ScorekeeperHomeScreen(const ViewContext& context, QWidget
     layout->addWidget(m_scaffold);
 
     connect(m_startMatch, &QPushButton::clicked, this,
-            [this] { velmora::openNewMatch(this->context(), datedRequest(m_view.startMatch, velmora::now())); });
-    connect(m_deviceInfo, &QPushButton::clicked, this, [this] {
-        if (Navigator* navigator = this->context().navigator)
-            navigator->push(buildScorekeeperDeviceScreen(this->context()));
-    });
+            [this] { pushRoute(this->context(), AppRoutes::newMatchFor, datedRequest(m_view.startMatch, velmora::now())); });
+    connect(m_deviceInfo, &QPushButton::clicked, this, [this] { pushRoute(this->context(), AppRoutes::scorekeeperDevice); });
     AppScope::of(this);
     refresh();
 }
@@ -185,7 +180,7 @@ void ScorekeeperHomeScreen::showView(const ScorekeeperHomeView& view)
             auto* button = new AppButton(texts.continueMatch(), AppButton::Kind::filled);
             button->setObjectName(QStringLiteral("continueButton"));
             const QString matchId = match.matchId;
-            connect(button, &QPushButton::clicked, this, [this, matchId] { velmora::openGameScoring(context(), matchId, 0); });
+            connect(button, &QPushButton::clicked, this, [this, matchId] { pushRoute(context(), AppRoutes::gameScoring, {matchId, 0}); });
             return actionRow(QStringLiteral("liveMatchRow"), match.title, match.subtitle, button);
         });
         m_noLive->setVisible(view.liveMatches.isEmpty());
@@ -204,7 +199,7 @@ QWidget* ScorekeeperHomeScreen::assignmentRow(const AppLocalizations& texts, con
         auto* button = new AppButton(texts.continueMatch(), AppButton::Kind::filled);
         button->setObjectName(QStringLiteral("continueButton"));
         const QString matchId = *item.existingMatchId;
-        connect(button, &QPushButton::clicked, this, [this, matchId] { velmora::openGameScoring(context(), matchId, 0); });
+        connect(button, &QPushButton::clicked, this, [this, matchId] { pushRoute(context(), AppRoutes::gameScoring, {matchId, 0}); });
         action = button;
     } else if (item.playedNote) {
         auto* note = new QLabel(*item.playedNote);
@@ -220,7 +215,7 @@ QWidget* ScorekeeperHomeScreen::assignmentRow(const AppLocalizations& texts, con
         const NewMatchRequest request = item.lineup;
         // Dated at the press: the view holds the day only.
         connect(button, &QPushButton::clicked, this,
-                [this, request] { velmora::openNewMatch(context(), datedRequest(request, velmora::now())); });
+                [this, request] { pushRoute(context(), AppRoutes::newMatchFor, datedRequest(request, velmora::now())); });
         action = button;
     }
     return actionRow(QStringLiteral("assignmentRow"), item.title, item.subtitle, action);

@@ -8,20 +8,12 @@
 #include "models/date_time.h"
 #include "models/league_models.h"
 #include "models/match_models.h"
+#include "screens/shell/app_routes.h"
 
 namespace velmora {
 
 class AppStore;
 class AppLocalizations;
-
-// What the match setup page is opened with; every part optional.
-struct NewMatchRequest {
-    std::optional<QString> leagueId;
-    std::optional<DateTime> date;
-    std::optional<int> lanePair;
-    std::optional<QList<int>> allowedLanePairs;
-    bool operator==(const NewMatchRequest&) const = default;
-};
 
 struct LaneCardView {
     QString label; // "Lane Pair 2" or "Lane 5"

@@ -14,6 +14,7 @@
 #include "screens/scoring/reorder_sheet.h"
 #include "screens/shell/app_routes.h"
 #include "screens/shell/app_scope.h"
+#include "screens/shell/route_navigation.h"
 #include "state/app_store.h"
 #include "theme/theme_host.h"
 #include "widgets/app_background.h"
@@ -313,8 +314,7 @@ void GameScoringScreen::openMatchRecap()
         m_summaryHandler(m_matchId);
         return;
     }
-    if (Navigator* navigator = context().navigator)
-        navigator->replacePage(ownPage(), new HistoryMatchDetailScreen(context(), m_matchId));
+    replacePageWithRoute(context(), ownPage(), AppRoutes::matchSummary, {m_matchId});
 }
 
 void GameScoringScreen::exitScoringScreen()
@@ -376,11 +376,5 @@ GameScoringScreen::~GameScoringScreen()
                    m_externalDisplay->clearTvDisplay(), Failure::logOnly());
 }
 
-
-void openGameScoring(const ViewContext& context, const QString& matchId, int gameIndex)
-{
-    if (context.navigator)
-        context.navigator->push(new GameScoringScreen(context, matchId, gameIndex));
-}
 
 } // namespace velmora

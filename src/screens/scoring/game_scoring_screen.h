@@ -152,7 +152,4 @@ private:
     PresentationLayout* m_presentationLayout = nullptr;
 };
 
-// Opens the live score sheet of a match on the context's page stack.
-void openGameScoring(const ViewContext& context, const QString& matchId, int gameIndex = 0);
-
 } // namespace velmora

@@ -10,6 +10,7 @@
 
 #include "screens/scoring/game_scoring_screen.h"
 #include "screens/shell/app_scope.h"
+#include "screens/shell/route_navigation.h"
 #include "state/app_store.h"
 #include "theme/theme_host.h"
 #include "widgets/app_background.h"
@@ -322,7 +323,7 @@ void HistoryMatchDetailScreen::buildSummary()
     const AppLocalizations& texts = l10n();
     m_sheet = new MatchRecapSheet(texts);
     connect(m_sheet, &MatchRecapSheet::gameTapped, this,
-            [this](int gameIndex) { openGameScoring(context(), m_matchId, gameIndex); });
+            [this](int gameIndex) { pushRoute(context(), AppRoutes::gameScoring, {m_matchId, gameIndex}); });
 
     auto* holder = new QWidget;
     auto* centre = new QHBoxLayout(holder);
@@ -388,12 +389,6 @@ QCoro::Task<> HistoryMatchDetailScreen::print()
     const QString message = co_await guard(std::move(printing));
     if (context().notices)
         context().notices->showNotice(message);
-}
-
-void openMatchSummary(const ViewContext& context, const QString& matchId)
-{
-    if (context.navigator)
-        context.navigator->push(new HistoryMatchDetailScreen(context, matchId));
 }
 
 } // namespace velmora

@@ -91,7 +91,4 @@ private:
     AppIconButton* m_print = nullptr;
 };
 
-// Opens the summary of a match as a new page.
-void openMatchSummary(const ViewContext& context, const QString& matchId);
-
 } // namespace velmora

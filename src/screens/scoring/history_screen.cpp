@@ -11,8 +11,8 @@
 #include <QVBoxLayout>
 
 #include "l10n/history_texts.h"
-#include "screens/scoring/history_match_detail_screen.h"
 #include "screens/shell/app_scope.h"
+#include "screens/shell/route_navigation.h"
 #include "state/app_store.h"
 #include "theme/theme_host.h"
 #include "theme/theme_painting.h"
@@ -474,7 +474,7 @@ QCoro::Task<> HistoryScreen::confirmDelete(QString matchId)
 void HistoryScreen::openMatch(const QString& matchId)
 {
     if (!matchId.isEmpty())
-        openMatchSummary(context(), matchId);
+        pushRoute(context(), AppRoutes::matchSummary, {matchId});
 }
 
 } // namespace velmora

@@ -8,6 +8,7 @@
 #include "screens/scoring/game_scoring_screen.h"
 #include "screens/scoring/lineup_editor.h"
 #include "screens/shell/app_scope.h"
+#include "screens/shell/route_navigation.h"
 #include "state/app_store.h"
 #include "theme/theme_host.h"
 #include "utils/schedule_utils.h"
@@ -281,14 +282,14 @@ QCoro::Task<> NewMatchScreen::startTask(NewMatchStart request)
         if (!navigator)
             co_return;
         // The sheet takes this page's place.
-        auto* sheet = new GameScoringScreen(ctx, match->id, 0);
+        const GameScoringArguments sheet{match->id, 0};
         if (page && navigator->currentPage() == page && navigator->canPop()) {
             navigator->pop();
-            navigator->push(sheet);
+            pushRoute(ctx, AppRoutes::gameScoring, sheet);
         } else if (page && navigator->currentPage() == page) {
-            navigator->replaceAll(sheet);
+            replaceAllWithRoute(ctx, AppRoutes::gameScoring, sheet);
         } else {
-            navigator->push(sheet);
+            pushRoute(ctx, AppRoutes::gameScoring, sheet);
         }
         co_return;
     }
@@ -308,12 +309,6 @@ QWidget* NewMatchScreen::ownPage() const
         if (page && (page == this || page->isAncestorOf(this)))
             return page;
     return nullptr;
-}
-
-void openNewMatch(const ViewContext& context, const NewMatchRequest& arguments)
-{
-    if (context.navigator)
-        context.navigator->push(new NewMatchScreen(context, arguments));
 }
 
 } // namespace velmora

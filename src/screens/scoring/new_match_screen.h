@@ -73,7 +73,4 @@ private:
     AppButton* m_start = nullptr;
 };
 
-// Opens the match setup page with its arguments on the context's page stack.
-void openNewMatch(const ViewContext& context, const NewMatchRequest& arguments = {});
-
 } // namespace velmora

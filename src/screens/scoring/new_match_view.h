@@ -12,7 +12,7 @@
 
 #include "models/date_time.h"
 #include "models/enums.h"
-#include "screens/devices/scorekeeper_home_view.h"
+#include "screens/shell/app_routes.h"
 #include "screens/scoring/lineup_rules.h"
 
 namespace velmora {

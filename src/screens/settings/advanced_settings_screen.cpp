@@ -8,7 +8,7 @@
 
 #include "screens/shell/app_routes.h"
 #include "screens/shell/app_scope.h"
-#include "screens/devices/diagnostics_view.h"
+#include "screens/shell/diagnostics_view.h"
 #include "screens/settings/settings_changes.h"
 #include "state/app_store.h"
 #include "theme/theme_host.h"

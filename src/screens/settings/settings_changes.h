@@ -1,6 +1,5 @@
 #pragma once
-// How settings screens save a change of the application settings, and the
-// question asked before two scorer tablets are given the same lanes.
+// How settings screens save a change of the application settings.
 #include <QList>
 #include <QString>
 #include <functional>
@@ -29,14 +28,5 @@ class ScreenBase;
 void saveSettingFor(ScreenBase* screen, std::function<void(ApplicationSettings&)> change);
 // A switch row's handler that saves one flag that way.
 std::function<void(bool)> settingSwitch(ScreenBase* screen, std::function<void(ApplicationSettings&, bool)> change);
-
-// True when the lanes may be assigned: at once for an admin device or when
-// no other scorer tablet scores any of them; otherwise the user's answer
-// ("Assign Anyway"), false for Cancel or a dialog closed without a choice.
-QCoro::Task<bool> confirmLaneOverlap(ViewContext context, AppStore* store, QString deviceId, QList<int> lanePairs,
-                                     QList<int> lanes, DeviceMode mode);
-
-// The dialog's text: one line per tablet, then the question.
-QString laneOverlapMessage(const AppLocalizations& texts, const QList<std::pair<QString, QList<int>>>& sharing);
 
 } // namespace velmora

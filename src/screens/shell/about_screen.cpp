@@ -17,7 +17,7 @@
 #include "models/errors.h"
 #include "screens/shell/app_scope.h"
 #include "screens/shell/document_viewer_screen.h"
-#include "screens/shell/whats_new_screen.h"
+#include "screens/shell/route_navigation.h"
 #include "state/app_store.h"
 #include "theme/theme_host.h"
 #include "widgets/app_buttons.h"
@@ -338,6 +338,11 @@ public:
 
 } // namespace
 
+QWidget* createLegalNoticesPage(const AppLocalizations& texts, const QString& versionLabel)
+{
+    return new LegalNoticesScreen(texts, versionLabel);
+}
+
 // ---- AboutScreen ---------------------------------------------------------------------
 
 AboutScreen::AboutScreen(const ViewContext& context, AboutServices services, QWidget* parent)
@@ -355,19 +360,14 @@ AboutScreen::AboutScreen(const ViewContext& context, AboutServices services, QWi
     auto* whatsNewHost = new QWidget;
     auto* whatsNewLayout = new QVBoxLayout(whatsNewHost);
     whatsNewLayout->setContentsMargins(0, 0, 0, 0);
-    const auto pushWhatsNew = [this] {
-        if (Navigator* navigator = this->context().navigator)
-            navigator->push(new WhatsNewScreen(this->context(), m_services.assets));
-    };
+    const auto pushWhatsNew = [this] { pushRoute(this->context(), AppRoutes::whatsNew, {m_services.assets}); };
     m_whatsNew = new SettingTile(texts.aboutWhatsNew(), glyph(kNewReleasesIcon), std::nullopt, pushWhatsNew);
     m_whatsNew->setObjectName(QStringLiteral("aboutWhatsNew"));
     whatsNewLayout->addWidget(m_whatsNew);
     list->addWidget(whatsNewHost);
     const auto pushDocument = [this](QString title, QString asset) {
         return [this, title, asset] {
-            if (Navigator* navigator = this->context().navigator)
-                navigator->push(new DocumentPdfScreen(this->context(), title, asset, m_services.assets,
-                                                      DocumentActions::from(this->context().store->exportTargets())));
+            pushRoute(this->context(), AppRoutes::document, {title, asset, m_services.assets});
         };
     };
     const struct {
@@ -400,8 +400,7 @@ AboutScreen::AboutScreen(const ViewContext& context, AboutServices services, QWi
     legal->setLeadingIcon(glyph(kInfoIcon));
     legal->setObjectName(QStringLiteral("aboutLegalNotices"));
     connect(legal, &QAbstractButton::clicked, this, [this] {
-        if (Navigator* navigator = this->context().navigator)
-            navigator->push(new LegalNoticesScreen(l10n(), m_identity->versionText()->text()));
+        pushRoute(this->context(), AppRoutes::legalNotices, {m_identity->versionText()->text()});
     });
     auto* legalRow = new QWidget;
     auto* legalLayout = new QHBoxLayout(legalRow);
@@ -434,8 +433,7 @@ void AboutScreen::refresh()
     if (view.whatsNewSubtitle != m_view.whatsNewSubtitle) {
         QWidget* host = m_whatsNew->parentWidget();
         auto* tile = new SettingTile(l10n().aboutWhatsNew(), glyph(kNewReleasesIcon), view.whatsNewSubtitle, [this] {
-            if (Navigator* navigator = context().navigator)
-                navigator->push(new WhatsNewScreen(context(), m_services.assets));
+            pushRoute(context(), AppRoutes::whatsNew, {m_services.assets});
         });
         tile->setObjectName(QStringLiteral("aboutWhatsNew"));
         host->layout()->replaceWidget(m_whatsNew, tile);

@@ -118,4 +118,8 @@ private:
     WindowsUpdateAction* m_update = nullptr;
 };
 
+// The legal notices page: the program's name and version, the maker and the
+// licences of the components.
+QWidget* createLegalNoticesPage(const AppLocalizations& texts, const QString& versionLabel);
+
 } // namespace velmora

@@ -4,7 +4,6 @@
 
 #include "screens/shell/app_routes.h"
 #include "screens/shell/app_scope.h"
-#include "screens/shell/route_table.h"
 #include "state/app_store.h"
 #include "widgets/modal_overlay.h"
 #include "widgets/navigator.h"
@@ -48,7 +47,7 @@ QCoro::Task<> showAdminAccessSheet(ViewContext context)
         co_return;
     store->unlockAdmin(*pin);
     if (navigator)
-        navigator->push(buildScorekeeperDeviceScreen(context));
+        navigator->pushNamed(AppRoutes::scorekeeperDevice);
     // After the next frame, so the notice shows over the pushed page.
     if (notices) {
         const QString text = context.l10n().tabletSettingsUnlocked();

@@ -1,18 +1,20 @@
 #include "screens/shell/route_table.h"
 
-#include "screens/admin/dashboard_screen.h"
-#include "screens/admin/quick_start_screen.h"
 #include "screens/admin/club_screen.h"
+#include "screens/admin/dashboard_screen.h"
+#include "screens/admin/league_detail_screen.h"
 #include "screens/admin/leagues_screen.h"
+#include "screens/admin/player_detail_screen.h"
 #include "screens/admin/players_screen.h"
+#include "screens/admin/quick_start_screen.h"
+#include "screens/admin/team_detail_screen.h"
 #include "screens/admin/teams_screen.h"
-#include "screens/shell/about_screen.h"
-#include "screens/shell/admin_locked_screen.h"
-#include "screens/shell/app_scope.h"
 #include "screens/devices/device_information_screen.h"
 #include "screens/devices/device_monitor_screen.h"
 #include "screens/devices/scorekeeper_device_screen.h"
 #include "screens/devices/scorekeeper_home_screen.h"
+#include "screens/scoring/game_scoring_screen.h"
+#include "screens/scoring/history_match_detail_screen.h"
 #include "screens/scoring/history_screen.h"
 #include "screens/scoring/lane_display_screen.h"
 #include "screens/scoring/new_match_screen.h"
@@ -23,9 +25,16 @@
 #include "screens/settings/presentation_settings_screen.h"
 #include "screens/settings/tv_ads_screen.h"
 #include "screens/settings/tv_displays_screen.h"
+#include "screens/shell/about_screen.h"
+#include "screens/shell/admin_locked_screen.h"
+#include "screens/shell/app_scope.h"
+#include "screens/shell/document_viewer_screen.h"
+#include "screens/shell/route_navigation.h"
 #include "screens/shell/rules_screen.h"
 #include "screens/shell/setup_hub_screen.h"
 #include "screens/shell/welcome_screen.h"
+#include "screens/shell/welcome_setup_code.h"
+#include "screens/shell/whats_new_screen.h"
 #include "state/app_store.h"
 
 namespace velmora {
@@ -39,6 +48,13 @@ bool guardAllows(RouteGuard guard, const AccessState& access)
     case RouteGuard::deviceOnly: return access.canManageThisDevice;
     }
     return false;
+}
+
+bool acceptsArguments(const RouteEntry& route, const QVariant& arguments)
+{
+    if (!arguments.isValid())
+        return !route.arguments.isValid() || route.argumentsOptional;
+    return route.arguments.isValid() && arguments.metaType() == route.arguments;
 }
 
 RoutePageKind routePageKind(const RouteEntry& route, const AccessState& access)
@@ -65,9 +81,37 @@ namespace {
 
 using Text = QString (AppLocalizations::*)() const;
 
+// A page that takes no arguments.
+template<typename Make>
+ScreenBuilder routeScreen(Make make)
+{
+    return [make](const ViewContext& context, const QVariant&) -> QWidget* { return make(context); };
+}
+
+// A page of a route with arguments; the table lets through only the route's
+// own (or none when they are optional, for the defaults).
+template<typename Arguments, typename Make>
+ScreenBuilder routeScreenWith(Make make)
+{
+    return [make](const ViewContext& context, const QVariant& arguments) -> QWidget* {
+        return make(context, routeArgumentsOf<Arguments>(arguments).value_or(Arguments{}));
+    };
+}
+
 RouteEntry guarded(const QString& name, RouteGuard guard, Text title, Text message, ScreenBuilder build)
 {
     return RouteEntry{name, guard, title, message, std::move(build)};
+}
+
+// A page opened over the one that asked for it, as the record's page or the
+// next step; it needs its arguments.
+template<typename Arguments, typename Make>
+RouteEntry pushedRoute(const TypedRoute<Arguments>& route, Make make)
+{
+    RouteEntry entry{route.name, RouteGuard::none, nullptr, nullptr, routeScreenWith<Arguments>(make)};
+    entry.arguments = QMetaType::fromType<Arguments>();
+    entry.followsStore = false;
+    return entry;
 }
 
 QList<RouteEntry> buildTable()
@@ -77,50 +121,92 @@ QList<RouteEntry> buildTable()
     const auto device = RouteGuard::deviceOnly;
     QList<RouteEntry> table;
     RouteEntry welcome{AppRoutes::welcome, RouteGuard::none, nullptr, nullptr,
-                       [](const ViewContext& context) -> QWidget* { return new WelcomeScreen(context); }};
+                       routeScreen([](const ViewContext& context) { return new WelcomeScreen(context); })};
     welcome.hiddenWhileLoadFailed = true;
     table << welcome;
     table << guarded(AppRoutes::setup, admin, &L::setupTitle, &L::setupLockedMessage,
-                     [](const ViewContext& context) -> QWidget* { return new SetupScreen(context); });
+                     routeScreen([](const ViewContext& context) { return new SetupScreen(context); }));
     table << guarded(AppRoutes::club, admin, &L::bowlingClubTitle, &L::clubLockedMessage,
-                     [](const ViewContext& context) -> QWidget* { return new ClubScreen(context); });
+                     routeScreen([](const ViewContext& context) { return new ClubScreen(context); }));
     table << guarded(AppRoutes::leagues, admin, &L::leaguesTitle, &L::leaguesLockedMessage,
-                     [](const ViewContext& context) -> QWidget* { return new LeaguesScreen(context); });
+                     routeScreen([](const ViewContext& context) { return new LeaguesScreen(context); }));
     table << guarded(AppRoutes::teams, admin, &L::teamsTitle, &L::teamsLockedMessage,
-                     [](const ViewContext& context) -> QWidget* { return new TeamsScreen(context); });
+                     routeScreen([](const ViewContext& context) { return new TeamsScreen(context); }));
     table << guarded(AppRoutes::players, admin, &L::bowlersTitle, &L::bowlersLockedMessage,
-                     [](const ViewContext& context) -> QWidget* { return new PlayersScreen(context); });
+                     routeScreen([](const ViewContext& context) { return new PlayersScreen(context); }));
     table << guarded(AppRoutes::devices, admin, &L::deviceSetupTitle, &L::devicesLockedMessage,
-                     [](const ViewContext& context) -> QWidget* { return new DeviceMonitorScreen(context); });
+                     routeScreen([](const ViewContext& context) { return new DeviceMonitorScreen(context); }));
     table << guarded(AppRoutes::deviceSettings, device, &L::deviceSettingsTitle, &L::deviceSettingsLockedMessage,
-                     [](const ViewContext& context) -> QWidget* { return new DeviceInformationScreen(context); });
+                     routeScreen([](const ViewContext& context) { return new DeviceInformationScreen(context); }));
     // The branding screen edits the current club (its id is read when built).
     table << guarded(AppRoutes::branding, admin, &L::clubBrandingTitle, &L::brandingLockedMessage,
-                     [](const ViewContext& context) -> QWidget* {
+                     routeScreen([](const ViewContext& context) {
                          return new AdminBrandingScreen(context, AppScope::read(context).club().id);
-                     });
+                     }));
     table << guarded(AppRoutes::applicationSettings, admin, &L::settingsTitle, &L::settingsLockedMessage,
-                     [](const ViewContext& context) -> QWidget* { return new ApplicationSettingsScreen(context); });
+                     routeScreen([](const ViewContext& context) { return new ApplicationSettingsScreen(context); }));
     table << guarded(AppRoutes::tvDisplays, admin, &L::tvDisplaysTitle, &L::tvDisplaysLockedMessage,
-                     [](const ViewContext& context) -> QWidget* { return new TvDisplaysScreen(context); });
+                     routeScreen([](const ViewContext& context) { return new TvDisplaysScreen(context); }));
     table << guarded(AppRoutes::tvAds, admin, &L::advertisementsTitle, &L::tvAdsLockedMessage,
-                     [](const ViewContext& context) -> QWidget* { return new TvAdsScreen(context); });
+                     routeScreen([](const ViewContext& context) { return new TvAdsScreen(context); }));
     table << guarded(AppRoutes::presentation, admin, &L::presentationModeTitle, &L::presentationLockedMessage,
-                     [](const ViewContext& context) -> QWidget* { return new PresentationSettingsScreen(context); });
+                     routeScreen([](const ViewContext& context) { return new PresentationSettingsScreen(context); }));
     table << guarded(AppRoutes::advanced, admin, &L::advancedTitle, &L::advancedLockedMessage,
-                     [](const ViewContext& context) -> QWidget* { return new AdvancedSettingsScreen(context); });
+                     routeScreen([](const ViewContext& context) { return new AdvancedSettingsScreen(context); }));
     table << guarded(AppRoutes::dataRecovery, device, &L::dataAndRecoveryTitle, &L::dataRecoveryLockedMessage,
-                     [](const ViewContext& context) -> QWidget* { return new DataRecoveryScreen(context); });
+                     routeScreen([](const ViewContext& context) { return new DataRecoveryScreen(context); }));
     table << guarded(AppRoutes::quickStart, admin, &L::startLeagueNightTitle, &L::quickStartLockedMessage,
-                     [](const ViewContext& context) -> QWidget* { return new QuickStartScreen(context); });
-    table << RouteEntry{AppRoutes::newMatch, RouteGuard::none, nullptr, nullptr,
-                        [](const ViewContext& context) -> QWidget* { return new NewMatchScreen(context); }};
+                     routeScreen([](const ViewContext& context) { return new QuickStartScreen(context); }));
+    // Opened bare from the section navigation, or with a scorer tablet's
+    // request from its home page.
+    RouteEntry newMatch{AppRoutes::newMatch, RouteGuard::none, nullptr, nullptr,
+                        routeScreenWith<NewMatchRequest>([](const ViewContext& context, const NewMatchRequest& request) {
+                            return new NewMatchScreen(context, request);
+                        })};
+    newMatch.arguments = QMetaType::fromType<NewMatchRequest>();
+    newMatch.argumentsOptional = true;
+    table << newMatch;
     table << guarded(AppRoutes::history, admin, &L::historyTitle, &L::historyLockedMessage,
-                     [](const ViewContext& context) -> QWidget* { return new HistoryScreen(context); });
+                     routeScreen([](const ViewContext& context) { return new HistoryScreen(context); }));
     table << guarded(AppRoutes::rules, device, &L::rulesAndGuideTitle, &L::rulesLockedMessage,
-                     [](const ViewContext& context) -> QWidget* { return new RulesScreen(context); });
+                     routeScreen([](const ViewContext& context) { return new RulesScreen(context); }));
     table << guarded(AppRoutes::about, device, &L::aboutTitle, &L::aboutLockedMessage,
-                     [](const ViewContext& context) -> QWidget* { return new AboutScreen(context); });
+                     routeScreen([](const ViewContext& context) { return new AboutScreen(context); }));
+
+    // The scorer tablet's device page, opened once the admin PIN was given.
+    RouteEntry scorekeeperDevice{AppRoutes::scorekeeperDevice, RouteGuard::none, nullptr, nullptr,
+                                 routeScreen([](const ViewContext& context) { return new ScorekeeperDeviceScreen(context); })};
+    scorekeeperDevice.followsStore = false;
+    table << scorekeeperDevice;
+    RouteEntry pairingCode{AppRoutes::pairingCode, RouteGuard::none, nullptr, nullptr,
+                           routeScreen([](const ViewContext& context) { return new PairingCodeScreen(context); })};
+    pairingCode.followsStore = false;
+    table << pairingCode;
+    table << pushedRoute(AppRoutes::teamDetail, [](const ViewContext& context, const TeamDetailArguments& team) {
+        return new TeamDetailScreen(context, team.teamId);
+    });
+    table << pushedRoute(AppRoutes::leagueDetail, [](const ViewContext& context, const LeagueDetailArguments& league) {
+        return new LeagueDetailScreen(context, league.leagueId);
+    });
+    table << pushedRoute(AppRoutes::playerDetail, [](const ViewContext& context, const PlayerDetailArguments& player) {
+        return new PlayerDetailScreen(context, player.playerId);
+    });
+    table << pushedRoute(AppRoutes::gameScoring, [](const ViewContext& context, const GameScoringArguments& game) {
+        return new GameScoringScreen(context, game.matchId, game.gameIndex);
+    });
+    table << pushedRoute(AppRoutes::matchSummary, [](const ViewContext& context, const MatchSummaryArguments& match) {
+        return new HistoryMatchDetailScreen(context, match.matchId);
+    });
+    table << pushedRoute(AppRoutes::whatsNew, [](const ViewContext& context, const WhatsNewArguments& notes) {
+        return new WhatsNewScreen(context, notes.assets);
+    });
+    table << pushedRoute(AppRoutes::document, [](const ViewContext& context, const DocumentArguments& document) {
+        return new DocumentPdfScreen(context, document.title, document.assetPath, document.assets,
+                                     DocumentActions::from(context.store->exportTargets()));
+    });
+    table << pushedRoute(AppRoutes::legalNotices, [](const ViewContext& context, const LegalNoticesArguments& notices) {
+        return createLegalNoticesPage(context.l10n(), notices.versionLabel);
+    });
     return table;
 }
 
@@ -132,8 +218,6 @@ QWidget* buildDashboardScreen(const ViewContext& context)
 }
 
 QWidget* buildScorekeeperHomeScreen(const ViewContext& context) { return new ScorekeeperHomeScreen(context); }
-
-QWidget* buildScorekeeperDeviceScreen(const ViewContext& context) { return new ScorekeeperDeviceScreen(context); }
 
 QWidget* buildLaneDisplayScreen(const ViewContext& context, const QString& laneId,
                                 const std::optional<QString>& remoteClubKey)

@@ -1,10 +1,13 @@
 #pragma once
-// The named routes with the screen each opens and the guard in front of
-// it, and the decisions that pick a page from the store's state. The
-// decisions are plain functions of that state so they are tested without
-// widgets or a store.
+// The named routes with the screen each opens, the arguments it takes and
+// the guard in front of it, and the decisions that pick a page from the
+// store's state. The decisions are plain functions of that state so they
+// are tested without widgets or a store. This file sits above every group
+// of screens: it includes them, none of them includes it.
 #include <QList>
+#include <QMetaType>
 #include <QString>
+#include <QVariant>
 #include <functional>
 
 #include "screens/shell/app_routes.h"
@@ -40,7 +43,8 @@ bool guardAllows(RouteGuard guard, const AccessState& access);
 enum class HomePage { loading, loadFailed, dashboard, scorekeeperHome, welcome };
 HomePage homePageFor(const AccessState& access);
 
-using ScreenBuilder = std::function<QWidget*(const ViewContext&)>;
+// Builds the route's page; the arguments are the route's (see acceptsArguments).
+using ScreenBuilder = std::function<QWidget*(const ViewContext&, const QVariant& arguments)>;
 
 struct RouteEntry {
     QString name;
@@ -51,7 +55,18 @@ struct RouteEntry {
     // The welcome pages would offer a fresh start over saved data that
     // could not be loaded: the load error page shows instead.
     bool hiddenWhileLoadFailed = false;
+    // The type of the route's arguments; invalid for a route that takes none.
+    QMetaType arguments;
+    // The page opens on its defaults when the arguments are left out.
+    bool argumentsOptional = false;
+    // False for a page pushed over the one that opened it as it is: no
+    // splash, locked or load error page ever takes its place.
+    bool followsStore = true;
 };
+
+// True when `arguments` are what the route takes: none for a route without
+// arguments, a value of its type otherwise (or none when optional).
+bool acceptsArguments(const RouteEntry& route, const QVariant& arguments);
 
 // What a routed page shows now.
 enum class RoutePageKind { loading, loadFailed, locked, screen };
@@ -60,8 +75,6 @@ RoutePageKind routePageKind(const RouteEntry& route, const AccessState& access);
 // The screens of the start route, the lane display routes and the guards.
 QWidget* buildDashboardScreen(const ViewContext& context);
 QWidget* buildScorekeeperHomeScreen(const ViewContext& context);
-// The scorer tablet's device page, pushed without a route name.
-QWidget* buildScorekeeperDeviceScreen(const ViewContext& context);
 QWidget* buildLaneDisplayScreen(const ViewContext& context, const QString& laneId,
                                 const std::optional<QString>& remoteClubKey);
 QWidget* buildAdminLockedScreen(const ViewContext& context, const QString& title, const QString& message);

@@ -124,7 +124,8 @@ VelmoraApp::VelmoraApp(VelmoraAppOptions options, QWidget* parent)
     }
 
     attachStore();
-    navigator->setRouteFactory([this](const QString& name) { return buildRoute(name); });
+    navigator->setRouteFactory(
+        [this](const QString& name, const QVariant& arguments) { return buildRoute(name, arguments); });
     navigator->pushNamed(QStringLiteral("/"));
 
     m_splash = new LoadingView(m_splashHeader, m_context.l10n().appTitle(), this);
@@ -279,8 +280,15 @@ void VelmoraApp::resizeEvent(QResizeEvent* event)
         m_splash->setGeometry(rect());
 }
 
-QWidget* VelmoraApp::buildRoute(const QString& routeName)
+QWidget* VelmoraApp::buildRoute(const QString& routeName, const QVariant& arguments)
 {
+    const RouteEntry* route = findRoute(routeName);
+    if (route ? !acceptsArguments(*route, arguments) : arguments.isValid())
+        return nullptr;
+    // A page pushed over its opener is built as it is.
+    if (route && !route->followsStore)
+        return route->build(m_context, arguments);
+
     const auto access = [this] {
         AccessState state;
         state.initialized = storeStarted();
@@ -307,11 +315,15 @@ QWidget* VelmoraApp::buildRoute(const QString& routeName)
                             return new ClientConnectionListener(context, buildDashboardScreen(context));
                         }};
             case HomePage::scorekeeperHome: return {QStringLiteral("scorekeeperHome"), buildScorekeeperHomeScreen};
-            case HomePage::welcome: return {QStringLiteral("welcome"), findRoute(AppRoutes::welcome)->build};
+            case HomePage::welcome:
+                return {QStringLiteral("welcome"), [](const ViewContext& context) {
+                            return findRoute(AppRoutes::welcome)->build(context, QVariant());
+                        }};
             }
             return {kLoading, loading};
         };
-    } else if (const RouteEntry* route = findRoute(routeName)) {
+    } else if (route) {
+        const auto build = [route, arguments](const ViewContext& context) { return route->build(context, arguments); };
         decide = [=]() -> RoutePage::Choice {
             switch (routePageKind(*route, access())) {
             case RoutePageKind::loading: return {kLoading, loading};
@@ -322,7 +334,7 @@ QWidget* VelmoraApp::buildRoute(const QString& routeName)
                             return buildAdminLockedScreen(context, (texts.*route->lockedTitle)(),
                                                           (texts.*route->lockedMessage)());
                         }};
-            case RoutePageKind::screen: return {kScreen, route->build};
+            case RoutePageKind::screen: return {kScreen, build};
             }
             return {kLoading, loading};
         };

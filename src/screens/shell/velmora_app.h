@@ -6,6 +6,7 @@
 // makes every routed page decide again what it shows.
 #include <QImage>
 #include <QPointer>
+#include <QVariant>
 #include <QWidget>
 #include <chrono>
 #include <functional>
@@ -84,7 +85,7 @@ public:
 
     // Builds the page of a route name: a table route, "/" or a lane display
     // name; nullptr when the name has no route.
-    QWidget* buildRoute(const QString& routeName);
+    QWidget* buildRoute(const QString& routeName, const QVariant& arguments);
 
 signals:
     // The root's own state changed (the store's start failed); routed pages

@@ -10,6 +10,7 @@
 
 #include "data/servers/provisioning_client.h"
 #include "data/platform/build_settings.h"
+#include "screens/shell/app_routes.h"
 #include "theme/theme_host.h"
 #include "widgets/app_buttons.h"
 #include "widgets/app_scaffold.h"
@@ -192,8 +193,7 @@ QCoro::Task<std::optional<ProvisioningScanResult>> PairingCodeScreen::open(ViewC
 {
     if (!context.navigator)
         co_return std::nullopt;
-    auto* page = new PairingCodeScreen(context);
-    QVariant result = co_await context.navigator->pushForResult(page);
+    QVariant result = co_await context.navigator->pushNamedForResult(AppRoutes::pairingCode);
     if (!result.canConvert<ProvisioningScanResult>())
         co_return std::nullopt;
     co_return result.value<ProvisioningScanResult>();

@@ -10,7 +10,7 @@
 #include "screens/devices/device_access_dialog.h"
 #include "screens/devices/device_form_parts.h"
 #include "screens/devices/device_information_screen.h"
-#include "screens/devices/diagnostics_view.h"
+#include "screens/shell/diagnostics_view.h"
 #include "screens/devices/scorekeeper_home_screen.h"
 #include "widgets/app_buttons.h"
 #include "widgets/common_views.h"

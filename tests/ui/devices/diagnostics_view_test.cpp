@@ -8,7 +8,7 @@
 #include <QPushButton>
 
 #include "models/errors.h"
-#include "screens/devices/diagnostics_view.h"
+#include "screens/shell/diagnostics_view.h"
 #include "widgets/app_buttons.h"
 #include "widgets/common_views.h"
 #include "widgets/notice_host.h"

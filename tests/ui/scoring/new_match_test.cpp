@@ -9,6 +9,7 @@
 #include "screens/scoring/game_scoring_screen.h"
 #include "screens/scoring/lineup_editor.h"
 #include "screens/scoring/new_match_screen.h"
+#include "screens/shell/route_navigation.h"
 #include "widgets/app_buttons.h"
 #include "widgets/common_views.h"
 #include "widgets/date_time_pickers.h"
@@ -48,7 +49,7 @@ NewMatchScreen* openPage(MatchRoot& root, NewMatchRequest arguments = {})
     if (arguments == NewMatchRequest{})
         root.navigator()->pushNamed(AppRoutes::newMatch);
     else
-        openNewMatch(root.app->context(), arguments);
+        pushRoute(root.app->context(), AppRoutes::newMatchFor, arguments);
     QTest::qWait(10);
     return root.page<NewMatchScreen>();
 }

@@ -5,7 +5,7 @@
 #include <QLabel>
 #include <QPushButton>
 
-#include "screens/settings/settings_changes.h"
+#include "screens/devices/lane_overlap.h"
 #include "widgets/modal_overlay.h"
 
 #include "ui/started_root.h"

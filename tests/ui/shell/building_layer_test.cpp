@@ -81,6 +81,25 @@ std::shared_ptr<Captured<T>> capture(QCoro::Task<T> task)
 
 } // namespace
 
+TEST(Navigator, RouteArgumentsReachTheFactoryThatTakesThem)
+{
+    Navigator navigator;
+    navigator.setRouteFactory([](const QString& name) -> QWidget* { return page(name); });
+    // A factory of names alone has no route that takes arguments.
+    EXPECT_FALSE(navigator.pushNamed(QStringLiteral("/a"), QVariant(1)));
+    EXPECT_EQ(navigator.depth(), 0);
+    ASSERT_TRUE(navigator.pushNamed(QStringLiteral("/a")));
+
+    navigator.setRouteFactory([](const QString& name, const QVariant& arguments) -> QWidget* {
+        return arguments.isValid() ? page(name + arguments.toString()) : nullptr;
+    });
+    ASSERT_TRUE(navigator.pushNamed(QStringLiteral("/b"), QVariant(QStringLiteral("-x"))));
+    EXPECT_EQ(navigator.currentPage()->objectName(), QStringLiteral("/b-x"));
+    EXPECT_EQ(navigator.currentRouteName(), QStringLiteral("/b"));
+    EXPECT_FALSE(navigator.replaceAllNamed(QStringLiteral("/c")));
+    EXPECT_EQ(navigator.depth(), 2);
+}
+
 TEST(Navigator, PushPopReplaceAndResults)
 {
     Navigator navigator;

@@ -28,6 +28,7 @@
 #include "screens/shell/loading_view.h"
 #include "screens/shell/main_window.h"
 #include "screens/scoring/lane_display_screen.h"
+#include "screens/shell/route_navigation.h"
 #include "screens/shell/route_page.h"
 #include "screens/shell/velmora_app.h"
 #include "screens/shell/wake_lock.h"
@@ -278,6 +279,46 @@ TEST(RootView, LaneDisplayRoutesOpenTheLaneDisplay)
     EXPECT_FALSE(navigator->pushNamed(QStringLiteral("/display/")));
     EXPECT_FALSE(navigator->pushNamed(QStringLiteral("/no-such-page")));
     EXPECT_EQ(navigator->depth(), 3);
+}
+
+TEST(RootView, RoutesWithArgumentsOpenOnlyWithTheirOwnArguments)
+{
+    RootFixture root(true);
+    root.release();
+    ASSERT_TRUE(root.waitStarted());
+    Navigator* navigator = root.app->navigator();
+    const int depth = navigator->depth();
+
+    // Each refused push leaves the stack as it was.
+    const struct {
+        const char* name;
+        QString route;
+        QVariant arguments;
+    } refused[] = {
+        {"arguments left out", AppRoutes::legalNotices.name, QVariant()},
+        {"another route's arguments", AppRoutes::legalNotices.name, routeArguments(TeamDetailArguments{"team-1"})},
+        {"arguments for a route without", AppRoutes::about, routeArguments(LegalNoticesArguments{"1.0"})},
+        {"arguments for the home route", AppRoutes::home, routeArguments(LegalNoticesArguments{"1.0"})},
+        {"arguments for a lane display", QStringLiteral("/display/lane_1"), routeArguments(LegalNoticesArguments{})},
+    };
+    for (const auto& push : refused) {
+        SCOPED_TRACE(push.name);
+        EXPECT_FALSE(navigator->pushNamed(push.route, push.arguments));
+        EXPECT_EQ(navigator->depth(), depth);
+    }
+
+    // A page opened over its opener is pushed as it is, under its route name.
+    ASSERT_TRUE(pushRoute(root.app->context(), AppRoutes::legalNotices, {QStringLiteral("Version 9.8.7")}));
+    QWidget* legal = navigator->currentPage();
+    EXPECT_EQ(legal->objectName(), QStringLiteral("legalNoticesScreen"));
+    EXPECT_EQ(legal->findChild<QLabel*>(QStringLiteral("legalVersion"))->text(), QStringLiteral("Version 9.8.7"));
+    EXPECT_EQ(navigator->currentRouteName(), AppRoutes::legalNotices.name);
+
+    // The page's place goes to another route's page; back leads below both.
+    ASSERT_TRUE(replacePageWithRoute(root.app->context(), legal, AppRoutes::legalNotices, {QStringLiteral("2")}));
+    EXPECT_EQ(navigator->depth(), depth + 1);
+    EXPECT_EQ(navigator->currentPage()->findChild<QLabel*>(QStringLiteral("legalVersion"))->text(), QStringLiteral("2"));
+    EXPECT_FALSE(replacePageWithRoute(root.app->context(), legal, AppRoutes::legalNotices, {QStringLiteral("3")}));
 }
 
 TEST(RootView, TextFieldKeepsTextAndCaretAcross100StoreChanges)

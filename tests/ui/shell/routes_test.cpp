@@ -2,6 +2,7 @@
 
 #include "l10n/app_localizations.h"
 #include "screens/shell/app_routes.h"
+#include "screens/shell/route_navigation.h"
 #include "screens/shell/route_table.h"
 
 using namespace velmora;
@@ -126,6 +127,16 @@ TEST(RouteTable, GuardsAndLockedTextsOfEveryRoute)
         {"/history", admin, "History", "Full match history is on the admin device."},
         {"/rules", device, "Rules & Guide", "Enter the admin PIN on this tablet to open the full rules screen."},
         {"/about", device, "About", "Enter the admin PIN on this tablet to open About."},
+        {"/scorekeeper-device", RouteGuard::none, "", ""},
+        {"/setup-code", RouteGuard::none, "", ""},
+        {"/teams/detail", RouteGuard::none, "", ""},
+        {"/leagues/detail", RouteGuard::none, "", ""},
+        {"/players/detail", RouteGuard::none, "", ""},
+        {"/match/scoring", RouteGuard::none, "", ""},
+        {"/match/summary", RouteGuard::none, "", ""},
+        {"/about/whats-new", RouteGuard::none, "", ""},
+        {"/about/document", RouteGuard::none, "", ""},
+        {"/about/legal-notices", RouteGuard::none, "", ""},
     };
     const AppLocalizationsEn texts;
     ASSERT_EQ(routeTable().size(), qsizetype(rows.size()));
@@ -176,6 +187,34 @@ TEST(RouteTable, PageKindFollowsStartUpModeAndUnlock)
     EXPECT_EQ(routePageKind(welcome, failedLoad), RoutePageKind::loadFailed);
     EXPECT_EQ(routePageKind(about, failedLoad), RoutePageKind::screen);
     EXPECT_EQ(routePageKind(*findRoute(QStringLiteral("/data-recovery")), failedLoad), RoutePageKind::screen);
+}
+
+TEST(RouteTable, EachRouteTakesOnlyItsOwnArguments)
+{
+    const RouteEntry& about = *findRoute(AppRoutes::about);
+    const RouteEntry& newMatch = *findRoute(AppRoutes::newMatch);
+    const RouteEntry& team = *findRoute(AppRoutes::teamDetail.name);
+    const QVariant none;
+    const QVariant request = routeArguments(NewMatchRequest{.lanePair = 2});
+    const QVariant teamId = routeArguments(TeamDetailArguments{QStringLiteral("team-1")});
+    const QVariant text = QVariant(QStringLiteral("team-1"));
+    struct Case {
+        const RouteEntry* route;
+        const QVariant* arguments;
+        bool accepted;
+    };
+    const std::vector<Case> cases = {
+        {&about, &none, true},     {&about, &teamId, false},  {&newMatch, &none, true},
+        {&newMatch, &request, true}, {&newMatch, &teamId, false}, {&team, &teamId, true},
+        {&team, &none, false},     {&team, &text, false},     {&team, &request, false},
+    };
+    for (size_t i = 0; i < cases.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(acceptsArguments(*cases[i].route, *cases[i].arguments), cases[i].accepted);
+    }
+    // Pages opened over their opener never give way to the splash or a lock.
+    EXPECT_FALSE(team.followsStore);
+    EXPECT_TRUE(newMatch.followsStore);
 }
 
 TEST(RouteTable, HomeDecision)

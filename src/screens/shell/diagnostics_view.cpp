@@ -1,4 +1,4 @@
-#include "screens/devices/diagnostics_view.h"
+#include "screens/shell/diagnostics_view.h"
 
 #include <QClipboard>
 #include <QGuiApplication>

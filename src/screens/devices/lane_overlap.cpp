@@ -1,4 +1,4 @@
-#include "screens/settings/settings_changes.h"
+#include "screens/devices/lane_overlap.h"
 
 #include <QPointer>
 

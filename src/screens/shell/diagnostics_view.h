@@ -4,7 +4,7 @@
 #include <QList>
 #include <optional>
 
-#include "screens/devices/diagnostics_report.h"
+#include "screens/shell/diagnostics_report.h"
 #include "screens/shell/screen_base.h"
 
 class QLabel;

@@ -1,4 +1,4 @@
-#include "screens/devices/diagnostics_report.h"
+#include "screens/shell/diagnostics_report.h"
 
 #include <QStringList>
 
