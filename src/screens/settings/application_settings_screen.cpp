@@ -179,11 +179,11 @@ SettingsHubView SettingsHubView::build(const AppStore& store, const AppLocalizat
 }
 
 ApplicationSettingsScreen::ApplicationSettingsScreen(const ViewContext& context, QWidget* parent)
-    : ViewScreen(context, parent)
+    : ScreenBase(context, parent)
 {
     setObjectName(QStringLiteral("applicationSettingsScreen"));
     const AppLocalizations& texts = l10n();
-    AppScope::of(this);
+    m_view = SettingsHubView::build(AppScope::of(this), texts, std::nullopt);
     m_palette = new PaletteValue;
     m_palette->show(m_view.palettePrimary, m_view.paletteSecondary, m_view.paletteName);
 
@@ -262,7 +262,6 @@ ApplicationSettingsScreen::ApplicationSettingsScreen(const ViewContext& context,
         }
     });
     watcher->setFuture(info);
-    refresh();
 }
 
 SettingsRow* ApplicationSettingsScreen::row(const QString& title) const
@@ -273,14 +272,13 @@ SettingsRow* ApplicationSettingsScreen::row(const QString& title) const
     return nullptr;
 }
 
-SettingsHubView ApplicationSettingsScreen::build()
-{
-    return SettingsHubView::build(AppScope::read(context()), l10n(), m_package);
-}
-
-void ApplicationSettingsScreen::apply(const SettingsHubView*, const SettingsHubView& view)
+void ApplicationSettingsScreen::refresh()
 {
     const AppLocalizations& texts = l10n();
+    const SettingsHubView view = SettingsHubView::build(AppScope::read(context()), texts, m_package);
+    if (view == m_view)
+        return;
+    m_view = view;
     row(texts.settingsDeviceRow())->setValue(view.deviceRole);
     SettingsRow* pin = row(texts.adminPinLabel());
     pin->setSubtitle(view.pinSubtitle);
@@ -299,14 +297,16 @@ void ApplicationSettingsScreen::openRoute(const QString& route)
 
 QCoro::Task<> ApplicationSettingsScreen::editPin()
 {
+    QPointer<ApplicationSettingsScreen> self = this;
     const ViewContext context = this->context();
     QPointer<ModalOverlay> overlay = context.overlay;
     if (!overlay)
         co_return;
     const QString current = AppScope::read(context).settings().adminPin;
     auto* dialog = new SecurityDialog(context.l10n(), current);
-    const QVariant answer = co_await guard(overlay->show(dialog, ModalKind::dialog));
-    if (answer.typeId() != QMetaType::QString)
+    QCoro::Task<QVariant> showing = overlay->show(dialog, ModalKind::dialog);
+    const QVariant answer = co_await std::move(showing);
+    if (!self || answer.typeId() != QMetaType::QString)
         co_return;
     const QString pin = answer.toString();
     SettingsTransform change = [pin](ApplicationSettings settings) {

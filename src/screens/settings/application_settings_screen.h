@@ -7,7 +7,7 @@
 #include "data/platform/app_package_info.h"
 #include <qcoro/qcorotask.h>
 
-#include "screens/shell/view_screen.h"
+#include "screens/shell/screen_base.h"
 
 namespace velmora {
 
@@ -34,7 +34,7 @@ struct SettingsHubView {
                                  const std::optional<AppPackageInfo>& package);
 };
 
-class ApplicationSettingsScreen : public ViewScreen<SettingsHubView> {
+class ApplicationSettingsScreen : public ScreenBase {
     Q_OBJECT
 public:
     explicit ApplicationSettingsScreen(const ViewContext& context, QWidget* parent = nullptr);
@@ -48,10 +48,12 @@ public:
     const QList<Entry>& entries() const { return m_entries; }
     SettingsRow* row(const QString& title) const;
     AppButton* advancedButton() const { return m_advanced; }
+    const SettingsHubView& view() const { return m_view; }
+
+protected:
+    void refresh() override;
 
 private:
-    SettingsHubView build() override;
-    void apply(const SettingsHubView* old, const SettingsHubView& view) override;
     QCoro::Task<> editPin();
     void openRoute(const QString& route);
 
@@ -59,6 +61,7 @@ private:
     AppButton* m_advanced = nullptr;
     class PaletteValue* m_palette = nullptr;
     std::optional<AppPackageInfo> m_package;
+    SettingsHubView m_view;
 };
 
 } // namespace velmora
