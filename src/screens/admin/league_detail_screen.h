@@ -9,10 +9,11 @@
 #include <qcoro/qcorotask.h>
 
 #include "screens/admin/league_detail_view.h"
-#include "screens/shell/view_screen.h"
+#include "screens/shell/screen_base.h"
 
 class QGridLayout;
 class QLabel;
+class QStackedLayout;
 class QVBoxLayout;
 
 namespace velmora {
@@ -29,12 +30,14 @@ class ResponsiveRow;
 class SectionCard;
 class WidthWatcher;
 
-class LeagueDetailScreen : public ViewScreen<LeagueDetailView> {
+class LeagueDetailScreen : public ScreenBase {
     Q_OBJECT
 public:
     LeagueDetailScreen(const ViewContext& context, QString leagueId, QWidget* parent = nullptr);
 
+    const LeagueDetailView& view() const { return m_view; }
     DateTime selectedDate() const { return m_selectedDate; }
+    bool showsNotFound() const;
 
     AppScaffold* scaffold() const { return m_scaffold; }
     AppIconButton* deleteButton() const { return m_delete; }
@@ -61,9 +64,10 @@ public:
     void editAssignments();
     void confirmDeleteLeague();
 
+protected:
+    void refresh() override;
+
 private:
-    LeagueDetailView build() override;
-    void apply(const LeagueDetailView* old, const LeagueDetailView& view) override;
     QWidget* buildPage();
     void placeSummary();
     void fillStandings();
@@ -78,7 +82,11 @@ private:
     QString m_leagueId;
     DateTime m_selectedDate;
     bool m_dateChosen = false;
+    LeagueDetailView m_view;
+    bool m_built = false;
 
+    QStackedLayout* m_pages = nullptr;
+    QWidget* m_notFound = nullptr;
     AppScaffold* m_scaffold = nullptr;
     AppIconButton* m_delete = nullptr;
     AppButton* m_advance = nullptr;
