@@ -4,7 +4,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QStackedLayout>
 #include <QVBoxLayout>
 #include <utility>
 
@@ -70,23 +69,13 @@ void clearLater(QList<QWidget*>& widgets)
 } // namespace
 
 LeagueDetailScreen::LeagueDetailScreen(const ViewContext& context, QString leagueId, QWidget* parent)
-    : ScreenBase(context, parent), m_leagueId(std::move(leagueId))
+    : ViewScreen(context, parent), m_leagueId(std::move(leagueId))
 {
     setObjectName(QStringLiteral("leagueDetailScreen"));
-    m_pages = new QStackedLayout(this);
-    m_pages->setContentsMargins(0, 0, 0, 0);
-    m_notFound = new QWidget;
-    m_notFound->setObjectName(QStringLiteral("leagueNotFound"));
-    auto* notFoundLayout = new QVBoxLayout(m_notFound);
-    auto* notFoundText = plainText(l10n().table<LeagueTexts>().leagueNotFound(), QStringLiteral("leagueNotFoundText"));
-    notFoundText->setAlignment(Qt::AlignCenter);
-    notFoundLayout->addWidget(notFoundText, 1);
-    m_pages->addWidget(m_notFound);
+    holdPage(l10n().table<LeagueTexts>().leagueNotFound(), QStringLiteral("leagueNotFoundText"));
     (void)AppScope::of(this);
     refresh();
 }
-
-bool LeagueDetailScreen::showsNotFound() const { return m_pages->currentWidget() == m_notFound; }
 
 QWidget* LeagueDetailScreen::buildPage()
 {
@@ -202,37 +191,33 @@ QWidget* LeagueDetailScreen::buildPage()
     return m_scaffold;
 }
 
-void LeagueDetailScreen::refresh()
+LeagueDetailView LeagueDetailScreen::build()
 {
     const AppStore& store = AppScope::read(context());
     if (!m_dateChosen && store.leagueById(m_leagueId)) {
         m_selectedDate = LeagueDetailView::initialSelectedDate(store, m_leagueId);
         m_dateChosen = true;
     }
-    LeagueDetailView view = LeagueDetailView::build(store, m_leagueId, m_selectedDate, l10n().table<LeagueTexts>());
-    if (m_built && view == m_view)
-        return;
-    const LeagueDetailView old = std::exchange(m_view, std::move(view));
-    if (!m_view.found) {
-        m_pages->setCurrentWidget(m_notFound);
-        return;
-    }
-    const bool first = !m_scaffold;
-    if (first)
-        m_pages->addWidget(buildPage());
-    m_pages->setCurrentWidget(m_scaffold);
+    return LeagueDetailView::build(store, m_leagueId, m_selectedDate, l10n().table<LeagueTexts>());
+}
+
+void LeagueDetailScreen::apply(const LeagueDetailView* old, const LeagueDetailView&)
+{
+    const bool first = !old;
+    if (!hasPage())
+        setPage(buildPage());
     m_scaffold->appBar()->setTitle(m_view.title);
 
     for (int i = 0; i < m_summaryRows.size(); ++i)
         m_summaryRows[i]->setValue(i < m_view.summary.size() ? m_view.summary[i].second : QString());
     placeSummary();
-    if (first || old.standings != m_view.standings)
+    if (first || old->standings != m_view.standings)
         fillStandings();
-    if (first || old.leaderCards != m_view.leaderCards || old.leadersSubtitle != m_view.leadersSubtitle)
+    if (first || old->leaderCards != m_view.leaderCards || old->leadersSubtitle != m_view.leadersSubtitle)
         fillLeaders();
-    if (first || old.chips != m_view.chips)
+    if (first || old->chips != m_view.chips)
         fillChips();
-    if (first || old.board != m_view.board)
+    if (first || old->board != m_view.board)
         fillBoard();
 
     m_matches->setRows(
@@ -249,7 +234,6 @@ void LeagueDetailScreen::refresh()
         });
     m_matches->setVisible(!m_view.matches.isEmpty());
     m_matchesEmpty->setVisible(m_view.matches.isEmpty());
-    m_built = true;
 }
 
 void LeagueDetailScreen::placeSummary()
