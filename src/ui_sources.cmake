@@ -21,6 +21,8 @@ set(VELMORA_UI_SOURCES
   screens/admin/club_screen.h
   screens/admin/club_view.cpp
   screens/admin/club_view.h
+  screens/admin/dashboard_card_area.cpp
+  screens/admin/dashboard_card_area.h
   screens/admin/dashboard_screen.cpp
   screens/admin/dashboard_screen.h
   screens/admin/dashboard_view.cpp
@@ -29,6 +31,8 @@ set(VELMORA_UI_SOURCES
   screens/admin/lane_assignment_dialog.h
   screens/admin/lane_assignment_view.cpp
   screens/admin/lane_assignment_view.h
+  screens/admin/league_detail_cards.cpp
+  screens/admin/league_detail_cards.h
   screens/admin/league_detail_screen.cpp
   screens/admin/league_detail_screen.h
   screens/admin/league_detail_view.cpp
@@ -202,6 +206,8 @@ set(VELMORA_UI_SOURCES
   screens/shell/single_instance.h
   screens/shell/velmora_app.cpp
   screens/shell/velmora_app.h
+  screens/shell/view_screen.cpp
+  screens/shell/view_screen.h
   screens/shell/wake_lock.cpp
   screens/shell/wake_lock.h
   screens/shell/welcome_screen.cpp

@@ -51,7 +51,7 @@ QTime timeOr(const QString& text, QTime fallback)
 
 } // namespace
 
-ClubScreen::ClubScreen(const ViewContext& context, QWidget* parent) : ScreenBase(context, parent)
+ClubScreen::ClubScreen(const ViewContext& context, QWidget* parent) : ViewScreen(context, parent)
 {
     setObjectName(QStringLiteral("clubScreen"));
     const AppLocalizations& texts = l10n();
@@ -239,13 +239,14 @@ ClubForm ClubScreen::form() const
 
 bool ClubScreen::hasUnsavedChanges() const { return form().differsFrom(AppScope::read(context()).club()); }
 
-void ClubScreen::refresh()
+ClubSummaryView ClubScreen::build()
 {
     const AppStore& store = AppScope::read(context());
-    const ClubSummaryView summary = ClubSummaryView::from(store.club(), store.settings(), l10n());
-    if (summary == m_summary)
-        return;
-    m_summary = summary;
+    return ClubSummaryView::from(store.club(), store.settings(), l10n());
+}
+
+void ClubScreen::apply(const ClubSummaryView*, const ClubSummaryView& summary)
+{
     for (qsizetype i = 0; i < summary.rows.size() && i < m_summaryRows.size(); ++i)
         m_summaryRows[i]->setValue(summary.rows[i].value);
 }
@@ -288,8 +289,7 @@ QCoro::Task<> ClubScreen::save()
             navigator->replaceAllNamed(AppRoutes::home);
         co_return;
     }
-    if (NoticeHost* notices = context().notices)
-        notices->showNotice(l10n().bowlingClubSaved());
+    notify(l10n().bowlingClubSaved());
 }
 
 QCoro::Task<bool> ClubScreen::confirmWithPin()
@@ -331,8 +331,7 @@ QCoro::Task<> ClubScreen::pickDayTime(int day, bool opening)
 void ClubScreen::requestBack()
 {
     if (m_firstRun) {
-        if (NoticeHost* notices = context().notices)
-            notices->showNotice(l10n().completeClubSetupFirst());
+        notify(l10n().completeClubSetupFirst());
         return;
     }
     if (!hasUnsavedChanges()) {

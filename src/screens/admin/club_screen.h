@@ -9,7 +9,7 @@
 #include <qcoro/qcorotask.h>
 
 #include "screens/admin/club_view.h"
-#include "screens/shell/screen_base.h"
+#include "screens/shell/view_screen.h"
 
 class QLabel;
 
@@ -22,7 +22,7 @@ class FormField;
 class LabelValueRow;
 class SegmentedControl;
 
-class ClubScreen : public ScreenBase {
+class ClubScreen : public ViewScreen<ClubSummaryView> {
     Q_OBJECT
 public:
     explicit ClubScreen(const ViewContext& context, QWidget* parent = nullptr);
@@ -48,17 +48,16 @@ public:
     AppButton* openButton(int day) const { return m_days.value(day).open; }
     AppButton* closeButton(int day) const { return m_days.value(day).close; }
     QWidget* dayCard(int day) const { return m_days.value(day).card; }
-    const ClubSummaryView& summary() const { return m_summary; }
+    const ClubSummaryView& summary() const { return m_view; }
     QList<LabelValueRow*> summaryRows() const { return m_summaryRows; }
 
     // What the back arrow does: stays with a notice on the first run, asks
     // before dropping unsaved edits, else leaves.
     void requestBack();
 
-protected:
-    void refresh() override;
-
 private:
+    ClubSummaryView build() override;
+    void apply(const ClubSummaryView* old, const ClubSummaryView& view) override;
     struct DayWidgets {
         QWidget* card = nullptr;
         AppSwitch* closed = nullptr;
@@ -79,7 +78,6 @@ private:
     bool m_firstRun = false;
     // Mode and hours as edited; the texts live in the fields.
     ClubForm m_form;
-    ClubSummaryView m_summary;
 
     AppScaffold* m_scaffold = nullptr;
     AppButton* m_save = nullptr;

@@ -5,10 +5,10 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QPointer>
 #include <QProgressBar>
 #include <QVBoxLayout>
 
+#include "screens/admin/dashboard_card_area.h"
 #include "screens/shell/app_routes.h"
 #include "screens/shell/app_scope.h"
 #include "screens/shell/route_navigation.h"
@@ -27,85 +27,6 @@
 #include "widgets/theme_follow.h"
 
 namespace velmora {
-
-// The card area: the tonight, live and completed cards beside the checklist
-// (8 : 5) from 900 px on while a step is open, else all in one column with
-// the checklist second.
-class DashboardCardArea : public QWidget {
-public:
-    DashboardCardArea(QWidget* tonight, QWidget* live, QWidget* completed, QWidget* checklist)
-        : m_cards{tonight, live, completed, checklist}
-    {
-        setObjectName(QStringLiteral("dashboardCards"));
-        m_left = new QWidget;
-        m_leftColumn = new QVBoxLayout(m_left);
-        m_leftColumn->setContentsMargins(0, 0, 0, 0);
-        m_leftColumn->setSpacing(18);
-        m_right = new QWidget;
-        m_rightColumn = new QVBoxLayout(m_right);
-        m_rightColumn->setContentsMargins(0, 0, 0, 0);
-        m_rightColumn->setSpacing(18);
-        m_row = new QHBoxLayout(this);
-        m_row->setContentsMargins(0, 0, 0, 0);
-        m_row->setSpacing(18);
-        m_row->addWidget(m_left, 8, Qt::AlignTop);
-        m_row->addWidget(m_right, 5, Qt::AlignTop);
-        arrange(false);
-    }
-
-    void setAllStepsDone(bool done)
-    {
-        m_allDone = done;
-        arrange(DashboardView::twoColumns(width(), m_allDone));
-    }
-    bool twoColumns() const { return m_two; }
-
-protected:
-    void resizeEvent(QResizeEvent* event) override
-    {
-        QWidget::resizeEvent(event);
-        arrange(DashboardView::twoColumns(width(), m_allDone));
-    }
-
-private:
-    void arrange(bool two)
-    {
-        if (two == m_two && m_arranged)
-            return;
-        m_two = two;
-        m_arranged = true;
-        QWidget* tonight = m_cards[0];
-        QWidget* live = m_cards[1];
-        QWidget* completed = m_cards[2];
-        QWidget* checklist = m_cards[3];
-        for (QWidget* card : m_cards) {
-            m_leftColumn->removeWidget(card);
-            m_rightColumn->removeWidget(card);
-        }
-        if (two) {
-            for (QWidget* card : {tonight, live, completed})
-                m_leftColumn->addWidget(card);
-            m_rightColumn->addWidget(checklist);
-            m_right->show();
-            m_row->setStretch(0, 8);
-        } else {
-            for (QWidget* card : {tonight, checklist, live, completed})
-                m_leftColumn->addWidget(card);
-            m_right->hide();
-            m_row->setStretch(0, 1);
-        }
-    }
-
-    QList<QWidget*> m_cards;
-    QWidget* m_left;
-    QWidget* m_right;
-    QVBoxLayout* m_leftColumn;
-    QVBoxLayout* m_rightColumn;
-    QHBoxLayout* m_row;
-    bool m_two = false;
-    bool m_arranged = false;
-    bool m_allDone = false;
-};
 
 namespace {
 
@@ -214,7 +135,7 @@ private:
 
 } // namespace
 
-DashboardScreen::DashboardScreen(const ViewContext& context, QWidget* parent) : ScreenBase(context, parent)
+DashboardScreen::DashboardScreen(const ViewContext& context, QWidget* parent) : ViewScreen(context, parent)
 {
     setObjectName(QStringLiteral("dashboardScreen"));
     const AppLocalizations& texts = l10n();
@@ -311,32 +232,25 @@ DashboardScreen::DashboardScreen(const ViewContext& context, QWidget* parent) : 
 
 bool DashboardScreen::isTwoColumns() const { return m_area->twoColumns(); }
 
-void DashboardScreen::refresh()
+DashboardView DashboardScreen::build()
 {
     // "Now" is read once per build: the quick start window and tonight's leagues.
-    DashboardView view = buildDashboardView(AppScope::read(context()), velmora::now(), l10n());
-    if (m_shown && view == m_view)
-        return;
-    showView(view);
+    return buildDashboardView(AppScope::read(context()), velmora::now(), l10n());
 }
 
-void DashboardScreen::showView(const DashboardView& view)
+void DashboardScreen::apply(const DashboardView* old, const DashboardView& view)
 {
-    const bool first = !m_shown;
-    const DashboardView previous = m_view;
-    m_view = view;
-    m_shown = true;
-    if (first || view.tonightHeading != previous.tonightHeading || view.tonight != previous.tonight)
+    if (!old || view.tonightHeading != old->tonightHeading || view.tonight != old->tonight)
         showTonight(view);
-    if (first || view.live != previous.live) {
+    if (!old || view.live != old->live) {
         showMatches(m_liveRows, view.live, false, false);
         m_noLive->setVisible(view.live.isEmpty());
     }
-    if (first || view.finalResults != previous.finalResults || view.canClose != previous.canClose)
+    if (!old || view.finalResults != old->finalResults || view.canClose != old->canClose)
         showMatches(m_completedRows, view.finalResults, true, view.canClose);
     m_completedCard->setVisible(!view.finalResults.isEmpty());
     m_closeAll->setVisible(view.showCloseAll);
-    if (first || view.steps != previous.steps)
+    if (!old || view.steps != old->steps)
         showSteps(view);
     m_checklistCard->setVisible(!view.allStepsDone);
     m_area->setAllStepsDone(view.allStepsDone);
@@ -425,14 +339,11 @@ void DashboardScreen::showMatches(QVBoxLayout* rows, const QList<DashboardMatchV
             close->setLeadingIcon(MaterialIcon::tvOff);
             connect(close, &QPushButton::clicked, this, [this, matchId] { closeOnTvs(matchId); });
         }
-        QPointer<DashboardScreen> self = this;
-        rows->addWidget(new MatchRow(match, close, [self, matchId, finalResults] {
-            if (!self)
-                return;
+        rows->addWidget(new MatchRow(match, close, [this, matchId, finalResults] {
             if (finalResults)
-                self->openFinalResult(matchId);
+                openFinalResult(matchId);
             else
-                pushRoute(self->context(), AppRoutes::gameScoring, {matchId, 0});
+                pushRoute(context(), AppRoutes::gameScoring, {matchId, 0});
         }));
     }
 }
@@ -482,8 +393,7 @@ QCoro::Task<> DashboardScreen::quickStartTask(League league)
     const QList<LaneAssignment> ready = store.startableAssignmentsForDate(league, now);
     if (ready.isEmpty()) {
         m_quickStarting = false;
-        if (context().notices)
-            context().notices->showNotice(texts.noMatchupsReadyToday());
+        notify(texts.noMatchupsReadyToday());
         co_return;
     }
     const QString name = store.leagueDisplayName(league);
@@ -507,8 +417,7 @@ QCoro::Task<> DashboardScreen::quickStartTask(League league)
     if (started.error)
         std::rethrow_exception(started.error);
     const int count = *started.value;
-    if (context().notices)
-        context().notices->showNotice(count == 0 ? texts.noNewMatchesStarted() : texts.matchesStartedFor(count, name));
+    notify(count == 0 ? texts.noNewMatchesStarted() : texts.matchesStartedFor(count, name));
 }
 
 void DashboardScreen::closeOnTvs(const std::optional<QString>& matchId)

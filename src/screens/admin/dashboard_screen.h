@@ -3,7 +3,7 @@
 // one-press start, the live matches, the final results on the lane TVs and
 // the setup checklist, over three shortcuts. Every store change refreshes it.
 #include "screens/admin/dashboard_view.h"
-#include "screens/shell/screen_base.h"
+#include "screens/shell/view_screen.h"
 
 class QLabel;
 class QProgressBar;
@@ -18,12 +18,11 @@ class EmptyState;
 class SectionCard;
 struct League;
 
-class DashboardScreen : public ScreenBase {
+class DashboardScreen : public ViewScreen<DashboardView> {
     Q_OBJECT
 public:
     explicit DashboardScreen(const ViewContext& context, QWidget* parent = nullptr);
 
-    const DashboardView& view() const { return m_view; }
     bool isTwoColumns() const;
     QWidget* tonightCard() const { return m_tonightCard; }
     SectionCard* liveCard() const { return m_liveCard; }
@@ -38,11 +37,9 @@ public:
     void quickStartMatches(const QString& leagueId);
     void closeOnTvs(const std::optional<QString>& matchId);
 
-protected:
-    void refresh() override;
-
 private:
-    void showView(const DashboardView& view);
+    DashboardView build() override;
+    void apply(const DashboardView* old, const DashboardView& view) override;
     void showTonight(const DashboardView& view);
     void showMatches(QVBoxLayout* rows, const QList<DashboardMatchView>& matches, bool finalResults, bool canClose);
     void showSteps(const DashboardView& view);
@@ -50,8 +47,6 @@ private:
     QCoro::Task<> closeTask(std::optional<QString> matchId);
     void openFinalResult(const QString& matchId);
 
-    DashboardView m_view;
-    bool m_shown = false;
     bool m_quickStarting = false;
 
     AppScaffold* m_scaffold = nullptr;

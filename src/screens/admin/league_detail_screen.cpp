@@ -4,7 +4,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QStackedLayout>
 #include <QVBoxLayout>
 #include <utility>
 
@@ -13,6 +12,7 @@
 #include "models/record_support.h"
 #include "screens/admin/admin_forms.h"
 #include "screens/admin/lane_assignment_dialog.h"
+#include "screens/admin/league_detail_cards.h"
 #include "screens/shell/app_scope.h"
 #include "screens/shell/route_navigation.h"
 #include "state/app_store.h"
@@ -65,110 +65,16 @@ void clearLater(QList<QWidget*>& widgets)
     widgets.clear();
 }
 
-QWidget* buildLeaderCard(const LeagueDetailView::LeaderCard& card, const LeagueTexts& texts)
-{
-    const AppTheme& t = appTheme();
-    auto* panel = new RoundedPanel(t.role(&MaterialScheme::surfaceContainerLow), t.role(&MaterialScheme::outlineVariant),
-                                   14);
-    panel->setObjectName(QStringLiteral("leaderCard"));
-    auto* column = new QVBoxLayout(panel);
-    column->setContentsMargins(16, 14, 16, 14);
-    column->setSpacing(10);
-    auto* title = plainText(card.title, QStringLiteral("leaderCardTitle"));
-    applyTextStyle(title, t.text.titleSmall.withWeight(700));
-    column->addWidget(title);
-    if (card.lines.isEmpty()) {
-        auto* none = plainText(texts.noDataYet(), QStringLiteral("leaderNoData"));
-        applyTextStyle(none, t.text.bodyMedium.withColor(t.role(&MaterialScheme::onSurfaceVariant)));
-        column->addWidget(none);
-    }
-    for (const LeagueDetailView::LeaderLine& line : card.lines) {
-        auto* row = new QHBoxLayout;
-        row->setSpacing(0);
-        auto* rank = plainText(line.rank);
-        rank->setWordWrap(false);
-        rank->setFixedWidth(24);
-        applyTextStyle(rank, t.text.bodyMedium.withWeight(700));
-        row->addWidget(rank, 0, Qt::AlignTop);
-        auto* names = new QVBoxLayout;
-        names->setSpacing(2);
-        auto* name = plainText(line.name, QStringLiteral("leaderName"));
-        applyTextStyle(name, t.text.bodyMedium.withWeight(700));
-        names->addWidget(name);
-        if (!line.detail.isEmpty()) {
-            auto* detail = plainText(line.detail, QStringLiteral("leaderDetail"));
-            applyTextStyle(detail, t.text.bodySmall.withColor(t.role(&MaterialScheme::onSurfaceVariant)));
-            names->addWidget(detail);
-        }
-        row->addLayout(names, 1);
-        row->addSpacing(12);
-        auto* value = plainText(line.value, QStringLiteral("leaderValue"));
-        value->setWordWrap(false);
-        applyTextStyle(value, t.text.bodyMedium.withWeight(700));
-        row->addWidget(value, 0, Qt::AlignTop | Qt::AlignRight);
-        column->addLayout(row);
-    }
-    return panel;
-}
-
-QWidget* buildBoardCard(const LaneBoardView::Card& card, const LeagueTexts& texts)
-{
-    const AppTheme& t = appTheme();
-    auto* panel = new RoundedPanel(t.role(&MaterialScheme::surfaceContainerLow), QColor(Qt::transparent), 12);
-    panel->setObjectName(QStringLiteral("laneBoardCard%1").arg(card.lanePair));
-    auto* row = new QHBoxLayout(panel);
-    row->setContentsMargins(16, 10, 16, 10);
-    row->setSpacing(12);
-    auto* texts_ = new QVBoxLayout;
-    texts_->setSpacing(2);
-    auto* title = plainText(card.title, QStringLiteral("boardCardTitle"));
-    applyTextStyle(title, t.text.bodyLarge);
-    auto* subtitle = plainText(card.subtitle, QStringLiteral("boardCardSubtitle"));
-    applyTextStyle(subtitle, t.text.bodyMedium.withColor(t.role(&MaterialScheme::onSurfaceVariant)));
-    texts_->addWidget(title);
-    texts_->addWidget(subtitle);
-    row->addLayout(texts_, 1);
-    if (card.manual) {
-        auto* chip = new AppChip(texts.manual());
-        chip->setObjectName(QStringLiteral("manualChip"));
-        chip->setCheckable(false);
-        chip->setAttribute(Qt::WA_TransparentForMouseEvents);
-        chip->setFocusPolicy(Qt::NoFocus);
-        row->addWidget(chip, 0, Qt::AlignVCenter);
-    } else {
-        auto* pill = new RoundedPanel(t.role(&MaterialScheme::surfaceContainerHighest), QColor(Qt::transparent), 12);
-        pill->setObjectName(QStringLiteral("autoPill"));
-        auto* pillRow = new QHBoxLayout(pill);
-        pillRow->setContentsMargins(10, 4, 10, 4);
-        auto* label = plainText(texts.automatic(), QStringLiteral("autoPillText"));
-        label->setWordWrap(false);
-        applyTextStyle(label, t.text.labelSmall.withWeight(600).withColor(t.role(&MaterialScheme::onSurfaceVariant)));
-        pillRow->addWidget(label);
-        row->addWidget(pill, 0, Qt::AlignVCenter);
-    }
-    return panel;
-}
-
 } // namespace
 
 LeagueDetailScreen::LeagueDetailScreen(const ViewContext& context, QString leagueId, QWidget* parent)
-    : ScreenBase(context, parent), m_leagueId(std::move(leagueId))
+    : ViewScreen(context, parent), m_leagueId(std::move(leagueId))
 {
     setObjectName(QStringLiteral("leagueDetailScreen"));
-    m_pages = new QStackedLayout(this);
-    m_pages->setContentsMargins(0, 0, 0, 0);
-    m_notFound = new QWidget;
-    m_notFound->setObjectName(QStringLiteral("leagueNotFound"));
-    auto* notFoundLayout = new QVBoxLayout(m_notFound);
-    auto* notFoundText = plainText(l10n().table<LeagueTexts>().leagueNotFound(), QStringLiteral("leagueNotFoundText"));
-    notFoundText->setAlignment(Qt::AlignCenter);
-    notFoundLayout->addWidget(notFoundText, 1);
-    m_pages->addWidget(m_notFound);
+    holdPage(l10n().table<LeagueTexts>().leagueNotFound(), QStringLiteral("leagueNotFoundText"));
     (void)AppScope::of(this);
     refresh();
 }
-
-bool LeagueDetailScreen::showsNotFound() const { return m_pages->currentWidget() == m_notFound; }
 
 QWidget* LeagueDetailScreen::buildPage()
 {
@@ -284,37 +190,33 @@ QWidget* LeagueDetailScreen::buildPage()
     return m_scaffold;
 }
 
-void LeagueDetailScreen::refresh()
+LeagueDetailView LeagueDetailScreen::build()
 {
     const AppStore& store = AppScope::read(context());
     if (!m_dateChosen && store.leagueById(m_leagueId)) {
         m_selectedDate = LeagueDetailView::initialSelectedDate(store, m_leagueId);
         m_dateChosen = true;
     }
-    LeagueDetailView view = LeagueDetailView::build(store, m_leagueId, m_selectedDate, l10n().table<LeagueTexts>());
-    if (m_built && view == m_view)
-        return;
-    const LeagueDetailView old = std::exchange(m_view, std::move(view));
-    if (!m_view.found) {
-        m_pages->setCurrentWidget(m_notFound);
-        return;
-    }
-    const bool first = !m_scaffold;
-    if (first)
-        m_pages->addWidget(buildPage());
-    m_pages->setCurrentWidget(m_scaffold);
+    return LeagueDetailView::build(store, m_leagueId, m_selectedDate, l10n().table<LeagueTexts>());
+}
+
+void LeagueDetailScreen::apply(const LeagueDetailView* old, const LeagueDetailView&)
+{
+    const bool first = !old;
+    if (!hasPage())
+        setPage(buildPage());
     m_scaffold->appBar()->setTitle(m_view.title);
 
     for (int i = 0; i < m_summaryRows.size(); ++i)
         m_summaryRows[i]->setValue(i < m_view.summary.size() ? m_view.summary[i].second : QString());
     placeSummary();
-    if (first || old.standings != m_view.standings)
+    if (first || old->standings != m_view.standings)
         fillStandings();
-    if (first || old.leaderCards != m_view.leaderCards || old.leadersSubtitle != m_view.leadersSubtitle)
+    if (first || old->leaderCards != m_view.leaderCards || old->leadersSubtitle != m_view.leadersSubtitle)
         fillLeaders();
-    if (first || old.chips != m_view.chips)
+    if (first || old->chips != m_view.chips)
         fillChips();
-    if (first || old.board != m_view.board)
+    if (first || old->board != m_view.board)
         fillBoard();
 
     m_matches->setRows(
@@ -331,7 +233,6 @@ void LeagueDetailScreen::refresh()
         });
     m_matches->setVisible(!m_view.matches.isEmpty());
     m_matchesEmpty->setVisible(m_view.matches.isEmpty());
-    m_built = true;
 }
 
 void LeagueDetailScreen::placeSummary()
@@ -397,7 +298,7 @@ void LeagueDetailScreen::fillLeaders()
     m_leadersCard->setSubtitle(m_view.leadersSubtitle);
     clearLater(m_leaderCards);
     for (const LeagueDetailView::LeaderCard& card : m_view.leaderCards) {
-        QWidget* widget = buildLeaderCard(card, texts);
+        QWidget* widget = buildLeagueLeaderCard(card, texts);
         // Columns share the width equally, whatever the texts.
         widget->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
         m_leaderCards << widget;
@@ -458,7 +359,7 @@ void LeagueDetailScreen::fillBoard()
     m_override->setEnabled(board.overrideEnabled);
     clearLater(m_boardCards);
     for (const LaneBoardView::Card& card : board.cards) {
-        QWidget* widget = buildBoardCard(card, texts);
+        QWidget* widget = buildLaneBoardCard(card, texts);
         m_boardColumn->addWidget(widget);
         m_boardCards << widget;
     }
@@ -491,8 +392,7 @@ QCoro::Task<> LeagueDetailScreen::toggleHolidayTask(DateTime date, bool wasHolid
 {
     co_await guard(AppScope::read(context()).toggleHoliday(m_leagueId, date));
     const LeagueTexts& texts = l10n().table<LeagueTexts>();
-    if (NoticeHost* notices = context().notices)
-        notices->showNotice(wasHoliday ? texts.holidayCleared() : texts.holidayMarked());
+    notify(wasHoliday ? texts.holidayCleared() : texts.holidayMarked());
 }
 
 void LeagueDetailScreen::advanceWeek()

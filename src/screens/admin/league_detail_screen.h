@@ -9,11 +9,10 @@
 #include <qcoro/qcorotask.h>
 
 #include "screens/admin/league_detail_view.h"
-#include "screens/shell/screen_base.h"
+#include "screens/shell/view_screen.h"
 
 class QGridLayout;
 class QLabel;
-class QStackedLayout;
 class QVBoxLayout;
 
 namespace velmora {
@@ -30,14 +29,12 @@ class ResponsiveRow;
 class SectionCard;
 class WidthWatcher;
 
-class LeagueDetailScreen : public ScreenBase {
+class LeagueDetailScreen : public ViewScreen<LeagueDetailView> {
     Q_OBJECT
 public:
     LeagueDetailScreen(const ViewContext& context, QString leagueId, QWidget* parent = nullptr);
 
-    const LeagueDetailView& view() const { return m_view; }
     DateTime selectedDate() const { return m_selectedDate; }
-    bool showsNotFound() const;
 
     AppScaffold* scaffold() const { return m_scaffold; }
     AppIconButton* deleteButton() const { return m_delete; }
@@ -64,10 +61,9 @@ public:
     void editAssignments();
     void confirmDeleteLeague();
 
-protected:
-    void refresh() override;
-
 private:
+    LeagueDetailView build() override;
+    void apply(const LeagueDetailView* old, const LeagueDetailView& view) override;
     QWidget* buildPage();
     void placeSummary();
     void fillStandings();
@@ -82,11 +78,7 @@ private:
     QString m_leagueId;
     DateTime m_selectedDate;
     bool m_dateChosen = false;
-    LeagueDetailView m_view;
-    bool m_built = false;
 
-    QStackedLayout* m_pages = nullptr;
-    QWidget* m_notFound = nullptr;
     AppScaffold* m_scaffold = nullptr;
     AppIconButton* m_delete = nullptr;
     AppButton* m_advance = nullptr;

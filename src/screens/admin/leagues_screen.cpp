@@ -36,7 +36,7 @@ void paintCircle(QLabel* circle, bool active)
 
 } // namespace
 
-LeaguesScreen::LeaguesScreen(const ViewContext& context, QWidget* parent) : ScreenBase(context, parent)
+LeaguesScreen::LeaguesScreen(const ViewContext& context, QWidget* parent) : ViewScreen(context, parent)
 {
     setObjectName(QStringLiteral("leaguesScreen"));
     const AppLocalizations& l10n = this->l10n();
@@ -80,13 +80,13 @@ LeaguesScreen::LeaguesScreen(const ViewContext& context, QWidget* parent) : Scre
 
 AdminListRow* LeaguesScreen::leagueRow(const QString& leagueId) const { return m_list->rowAs<AdminListRow>(leagueId); }
 
-void LeaguesScreen::refresh()
+LeaguesView LeaguesScreen::build()
 {
-    LeaguesView view = LeaguesView::build(AppScope::read(context()), m_showInactive, l10n().table<LeagueTexts>());
-    if (m_built && view == m_view)
-        return;
-    m_view = std::move(view);
-    m_built = true;
+    return LeaguesView::build(AppScope::read(context()), m_showInactive, l10n().table<LeagueTexts>());
+}
+
+void LeaguesScreen::apply(const LeaguesView*, const LeaguesView&)
+{
     m_switch->setVisible(m_view.hasLeagues);
     m_switch->setValue(m_view.showInactive);
     m_switch->setSubtitle(m_view.switchSubtitle);
@@ -172,8 +172,7 @@ QCoro::Task<> LeaguesScreen::editorTask(std::optional<League> league)
         notice = texts.leagueCreated();
     else
         notice = result->sourceLeagueId ? texts.leagueCreatedWithCopiedTeams(count) : texts.leagueCreatedWithTeams(count);
-    if (NoticeHost* notices = context().notices)
-        notices->showNotice(notice);
+    notify(notice);
 }
 
 } // namespace velmora

@@ -8,7 +8,7 @@
 
 #include "models/league_models.h"
 #include "screens/admin/leagues_view.h"
-#include "screens/shell/screen_base.h"
+#include "screens/shell/view_screen.h"
 
 namespace velmora {
 
@@ -19,12 +19,11 @@ class EmptyState;
 class KeyedRowList;
 class SettingsSwitchRow;
 
-class LeaguesScreen : public ScreenBase {
+class LeaguesScreen : public ViewScreen<LeaguesView> {
     Q_OBJECT
 public:
     explicit LeaguesScreen(const ViewContext& context, QWidget* parent = nullptr);
 
-    const LeaguesView& view() const { return m_view; }
     AppScaffold* scaffold() const { return m_scaffold; }
     AppIconButton* addButton() const { return m_add; }
     SettingsSwitchRow* inactiveSwitch() const { return m_switch; }
@@ -35,17 +34,14 @@ public:
     // Shows the editor (for `leagueId`, or a new league) and saves its result.
     void openLeagueEditor(const std::optional<QString>& leagueId = std::nullopt);
 
-protected:
-    void refresh() override;
-
 private:
+    LeaguesView build() override;
+    void apply(const LeaguesView* old, const LeaguesView& view) override;
     QWidget* buildRow(const LeaguesView::Row& row);
     void updateRow(QWidget* widget, const LeaguesView::Row& row);
     QCoro::Task<> editorTask(std::optional<League> league);
 
     bool m_showInactive = false;
-    LeaguesView m_view;
-    bool m_built = false;
     AppScaffold* m_scaffold = nullptr;
     AppIconButton* m_add = nullptr;
     SettingsSwitchRow* m_switch = nullptr;

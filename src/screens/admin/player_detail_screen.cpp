@@ -3,7 +3,6 @@
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QStackedLayout>
 #include <QVBoxLayout>
 
 #include "models/record_support.h"
@@ -96,23 +95,13 @@ void fillGrid(QVBoxLayout* rows, const QList<QStringList>& lines, const QList<in
 } // namespace
 
 PlayerDetailScreen::PlayerDetailScreen(const ViewContext& context, QString playerId, QWidget* parent)
-    : ScreenBase(context, parent), m_playerId(std::move(playerId))
+    : ViewScreen(context, parent), m_playerId(std::move(playerId))
 {
     setObjectName(QStringLiteral("playerDetailScreen"));
-    m_pages = new QStackedLayout(this);
-    m_pages->setContentsMargins(0, 0, 0, 0);
-    m_notFound = new QWidget;
-    m_notFound->setObjectName(QStringLiteral("bowlerNotFound"));
-    auto* notFoundLayout = new QVBoxLayout(m_notFound);
-    auto* notFoundText = playerDetailScreenPlainText(l10n().bowlerNotFound(), "bowlerNotFoundText");
-    notFoundText->setAlignment(Qt::AlignCenter);
-    notFoundLayout->addWidget(notFoundText, 1);
-    m_pages->addWidget(m_notFound);
+    holdPage(l10n().bowlerNotFound(), QStringLiteral("bowlerNotFoundText"));
     (void)AppScope::of(this);
     refresh();
 }
-
-bool PlayerDetailScreen::showsNotFound() const { return m_pages->currentWidget() == m_notFound; }
 
 AdminListRow* PlayerDetailScreen::historyRow(const QString& matchId) const
 {
@@ -266,30 +255,23 @@ QWidget* PlayerDetailScreen::buildPage()
     return m_scaffold;
 }
 
-void PlayerDetailScreen::refresh()
+PlayerDetailView PlayerDetailScreen::build()
 {
-    PlayerDetailView view = PlayerDetailView::build(AppScope::read(context()), m_playerId, m_season, m_league, l10n());
-    if (m_built && view == m_view)
-        return;
-    const PlayerDetailView previous = std::exchange(m_view, std::move(view));
-    if (!m_view.found) {
-        // The page fills whole again if the bowler comes back.
-        m_built = false;
-        m_pages->setCurrentWidget(m_notFound);
-        return;
-    }
-    if (!m_scaffold)
-        m_pages->addWidget(buildPage());
-    const bool first = !m_built;
-    m_built = true;
-    m_pages->setCurrentWidget(m_scaffold);
+    return PlayerDetailView::build(AppScope::read(context()), m_playerId, m_season, m_league, l10n());
+}
+
+void PlayerDetailScreen::apply(const PlayerDetailView* old, const PlayerDetailView&)
+{
+    if (!hasPage())
+        setPage(buildPage());
+    const bool first = !old;
     // Only what the change touched is set again: setting the title
     // re-elides it and the button re-renders its icon.
-    if (first || previous.title != m_view.title)
+    if (first || old->title != m_view.title)
         m_scaffold->appBar()->setTitle(m_view.title);
 
     const AppLocalizations& texts = l10n();
-    if (first || previous.active != m_view.active) {
+    if (first || old->active != m_view.active) {
         m_activation->setText(m_view.active ? texts.deactivateAction() : texts.reactivateAction());
         m_activation->setLeadingIcon(m_view.active ? admin_icons::personOff : admin_icons::refresh);
     }
@@ -297,9 +279,9 @@ void PlayerDetailScreen::refresh()
         m_detailRows[i]->labelText()->setText(m_view.details[i].label);
         m_detailRows[i]->setValue(m_view.details[i].value);
     }
-    if (first || previous.memberships != m_view.memberships)
+    if (first || old->memberships != m_view.memberships)
         fillMemberships();
-    if (first || previous.standings != m_view.standings)
+    if (first || old->standings != m_view.standings)
         fillStandings();
 
     m_seasonFilter->setEntries(m_view.seasonChoices, m_season.value_or(QString()));
@@ -309,7 +291,7 @@ void PlayerDetailScreen::refresh()
         m_statValues[i]->setText(m_view.stats[i].value);
     }
 
-    if (!first && previous.history == m_view.history)
+    if (!first && old->history == m_view.history)
         return;
     m_history->setRows(
         m_view.history, [](const PlayerDetailView::MatchRow& row) { return row.matchId; },

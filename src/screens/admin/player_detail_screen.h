@@ -7,10 +7,9 @@
 #include <qcoro/qcorotask.h>
 
 #include "screens/admin/player_detail_view.h"
-#include "screens/shell/screen_base.h"
+#include "screens/shell/view_screen.h"
 
 class QLabel;
-class QStackedLayout;
 class QVBoxLayout;
 
 namespace velmora {
@@ -24,13 +23,11 @@ class KeyedRowList;
 class LabelValueRow;
 class ResponsiveRow;
 
-class PlayerDetailScreen : public ScreenBase {
+class PlayerDetailScreen : public ViewScreen<PlayerDetailView> {
     Q_OBJECT
 public:
     PlayerDetailScreen(const ViewContext& context, QString playerId, QWidget* parent = nullptr);
 
-    const PlayerDetailView& view() const { return m_view; }
-    bool showsNotFound() const;
     const std::optional<QString>& seasonFilter() const { return m_season; }
     const std::optional<QString>& leagueFilter() const { return m_league; }
 
@@ -51,10 +48,9 @@ public:
     void chooseLeague(const std::optional<QString>& leagueId);
     void editPlayer();
 
-protected:
-    void refresh() override;
-
 private:
+    PlayerDetailView build() override;
+    void apply(const PlayerDetailView* old, const PlayerDetailView& view) override;
     QWidget* buildPage();
     void fillMemberships();
     void fillStandings();
@@ -63,11 +59,7 @@ private:
     QString m_playerId;
     std::optional<QString> m_season;
     std::optional<QString> m_league;
-    PlayerDetailView m_view;
-    bool m_built = false;
 
-    QStackedLayout* m_pages = nullptr;
-    QWidget* m_notFound = nullptr;
     AppScaffold* m_scaffold = nullptr;
     AppButton* m_edit = nullptr;
     AppButton* m_activation = nullptr;

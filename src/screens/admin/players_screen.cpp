@@ -191,7 +191,7 @@ private:
 
 } // namespace
 
-PlayersScreen::PlayersScreen(const ViewContext& context, QWidget* parent) : ScreenBase(context, parent)
+PlayersScreen::PlayersScreen(const ViewContext& context, QWidget* parent) : ViewScreen(context, parent)
 {
     setObjectName(QStringLiteral("playersScreen"));
     const AppLocalizations& l10n = this->l10n();
@@ -322,19 +322,19 @@ QRect PlayersScreen::entryRect(const QString& key) const
     return row < 0 ? QRect() : m_list->visualRect(m_list->keyedModel()->index(row));
 }
 
-void PlayersScreen::refresh()
+PlayersView PlayersScreen::build()
 {
     const AppLocalizations& l10n = this->l10n();
-    const BowlerTexts& texts = l10n.table<BowlerTexts>();
-    PlayersView view = PlayersView::build(AppScope::read(context()), m_search->text(), m_includeInactive, m_filter,
-                                          l10n.allLeagues(), texts);
-    if (m_built && view == m_view)
-        return;
+    return PlayersView::build(AppScope::read(context()), m_search->text(), m_includeInactive, m_filter,
+                              l10n.allLeagues(), l10n.table<BowlerTexts>());
+}
+
+void PlayersScreen::apply(const PlayersView* old, const PlayersView& view)
+{
+    const BowlerTexts& texts = l10n().table<BowlerTexts>();
     // Another filter is another list: one reset instead of a change per
     // run of rows. A search or a store change keeps rows in place.
-    const bool otherList = m_built && (view.filterValue != m_view.filterValue || view.grouped != m_view.grouped);
-    m_built = true;
-    m_view = std::move(view);
+    const bool otherList = old && (view.filterValue != old->filterValue || view.grouped != old->grouped);
 
     m_filterField->setItems(m_view.filterEntries);
     m_filterField->setValue(m_view.filterValue);
@@ -408,8 +408,7 @@ QCoro::Task<> PlayersScreen::bowlerImportTask()
         AppScope::read(context()).importPlayers(submission->parsed.drafts, submission->leagueId));
     const QStringList skipped = skippedRowTexts(submission->parsed);
     if (const std::optional<QString> notice = cleanImportNotice(result, skipped, l10n().table<BowlerTexts>())) {
-        if (NoticeHost* notices = context().notices)
-            notices->showNotice(*notice);
+        notify(*notice);
         co_return;
     }
     co_await guard(showBowlerImportSummary(context().overlay, result, skipped));

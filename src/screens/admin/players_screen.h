@@ -8,7 +8,7 @@
 #include <qcoro/qcorotask.h>
 
 #include "screens/admin/players_view.h"
-#include "screens/shell/screen_base.h"
+#include "screens/shell/view_screen.h"
 
 class QLineEdit;
 
@@ -22,12 +22,11 @@ class LoadStateStack;
 class PaintedListView;
 class SettingsSwitchRow;
 
-class PlayersScreen : public ScreenBase {
+class PlayersScreen : public ViewScreen<PlayersView> {
     Q_OBJECT
 public:
     explicit PlayersScreen(const ViewContext& context, QWidget* parent = nullptr);
 
-    const PlayersView& view() const { return m_view; }
     AppScaffold* scaffold() const { return m_scaffold; }
     AppIconButton* importButton() const { return m_importButton; }
     AppIconButton* addButton() const { return m_addButton; }
@@ -48,16 +47,13 @@ public:
     void openPlayerEditor();
     void openBowlerImport();
 
-protected:
-    void refresh() override;
-
 private:
+    PlayersView build() override;
+    void apply(const PlayersView* old, const PlayersView& view) override;
     std::optional<PlayersView::Entry> entryOf(const QString& key) const;
     QCoro::Task<> playerEditorTask();
     QCoro::Task<> bowlerImportTask();
 
-    PlayersView m_view;
-    bool m_built = false;
     bool m_includeInactive = false;
     std::optional<QString> m_filter;
     AppScaffold* m_scaffold = nullptr;

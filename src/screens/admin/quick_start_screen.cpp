@@ -150,7 +150,7 @@ QStringList QuickStartLeagueCard::readyRows() const
 
 QString QuickStartLeagueCard::message() const { return m_view.message.value_or(QString()); }
 
-QuickStartScreen::QuickStartScreen(const ViewContext& context, QWidget* parent) : ScreenBase(context, parent)
+QuickStartScreen::QuickStartScreen(const ViewContext& context, QWidget* parent) : ViewScreen(context, parent)
 {
     setObjectName(QStringLiteral("quickStartScreen"));
     const AppLocalizations& texts = l10n();
@@ -197,18 +197,13 @@ QuickStartScreen::QuickStartScreen(const ViewContext& context, QWidget* parent) 
     refresh();
 }
 
-void QuickStartScreen::refresh()
+QuickStartView QuickStartScreen::build()
 {
-    QuickStartView view = buildQuickStartView(AppScope::read(context()), m_dates, m_busy, l10n());
-    if (m_shown && view == m_view)
-        return;
-    showView(view);
+    return buildQuickStartView(AppScope::read(context()), m_dates, m_busy, l10n());
 }
 
-void QuickStartScreen::showView(const QuickStartView& view)
+void QuickStartScreen::apply(const QuickStartView*, const QuickStartView& view)
 {
-    m_view = view;
-    m_shown = true;
     QStringList order;
     for (const QuickStartCardView& card : view.cards)
         order << card.leagueId;
@@ -270,8 +265,7 @@ QCoro::Task<> QuickStartScreen::startLeagueTask(League league)
         co_return;
     const QList<LaneAssignment> ready = store.startableAssignmentsForDate(league, *date);
     if (ready.isEmpty()) {
-        if (context().notices)
-            context().notices->showNotice(texts.noMatchupsReadyToStart());
+        notify(texts.noMatchupsReadyToStart());
         co_return;
     }
     const QString name = store.leagueDisplayName(league);
@@ -293,8 +287,7 @@ QCoro::Task<> QuickStartScreen::startLeagueTask(League league)
     if (started.error)
         std::rethrow_exception(started.error);
     const int count = *started.value;
-    if (context().notices)
-        context().notices->showNotice(count == 0 ? texts.noNewMatchesStarted() : texts.matchesStartedFor(count, name));
+    notify(count == 0 ? texts.noNewMatchesStarted() : texts.matchesStartedFor(count, name));
 }
 
 void QuickStartScreen::startAllLeagues()
@@ -310,8 +303,7 @@ QCoro::Task<> QuickStartScreen::startAllTask()
     QPointer<AppStore> store = &AppScope::read(context());
     const QList<QuickStartBatch> batches = quickStartBatches(*store, m_dates);
     if (batches.isEmpty()) {
-        if (context().notices)
-            context().notices->showNotice(texts.noLeaguesReady());
+        notify(texts.noLeaguesReady());
         co_return;
     }
     int sum = 0;
@@ -352,8 +344,7 @@ QCoro::Task<> QuickStartScreen::startAllTask()
     setBusy(false);
     if (failure)
         std::rethrow_exception(failure);
-    if (context().notices)
-        context().notices->showNotice(total == 0 ? texts.noNewMatchesStarted() : texts.matchesStarted(total));
+    notify(total == 0 ? texts.noNewMatchesStarted() : texts.matchesStarted(total));
 }
 
 } // namespace velmora

@@ -7,7 +7,7 @@
 #include <functional>
 
 #include "screens/admin/quick_start_view.h"
-#include "screens/shell/screen_base.h"
+#include "screens/shell/view_screen.h"
 
 class QLabel;
 class QVBoxLayout;
@@ -20,12 +20,11 @@ class EmptyState;
 class QuickStartLeagueCard;
 class SectionCard;
 
-class QuickStartScreen : public ScreenBase {
+class QuickStartScreen : public ViewScreen<QuickStartView> {
     Q_OBJECT
 public:
     explicit QuickStartScreen(const ViewContext& context, QWidget* parent = nullptr);
 
-    const QuickStartView& view() const { return m_view; }
     bool isBusy() const { return m_busy; }
     AppButton* startAllButton() const { return m_startAll; }
     SectionCard* activeLeaguesCard() const { return m_noLeagues; }
@@ -36,18 +35,14 @@ public:
     void startAllLeagues();
     void chooseDate(const QString& leagueId, const QString& day);
 
-protected:
-    void refresh() override;
-
 private:
-    void showView(const QuickStartView& view);
+    QuickStartView build() override;
+    void apply(const QuickStartView* old, const QuickStartView& view) override;
     void setBusy(bool busy);
     QCoro::Task<> startLeagueTask(League league);
     QCoro::Task<> startAllTask();
 
     QuickStartDates m_dates;
-    QuickStartView m_view;
-    bool m_shown = false;
     bool m_busy = false;
     AppButton* m_startAll = nullptr;
     QVBoxLayout* m_cardColumn = nullptr;

@@ -4,7 +4,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
-#include <QStackedLayout>
 #include <QVBoxLayout>
 
 #include "screens/admin/admin_forms.h"
@@ -50,23 +49,13 @@ const QString kRemoveBowler = QStringLiteral("remove");
 } // namespace
 
 TeamDetailScreen::TeamDetailScreen(const ViewContext& context, QString teamId, QWidget* parent)
-    : ScreenBase(context, parent), m_teamId(std::move(teamId))
+    : ViewScreen(context, parent), m_teamId(std::move(teamId))
 {
     setObjectName(QStringLiteral("teamDetailScreen"));
-    m_pages = new QStackedLayout(this);
-    m_pages->setContentsMargins(0, 0, 0, 0);
-    m_notFound = new QWidget;
-    m_notFound->setObjectName(QStringLiteral("teamNotFound"));
-    auto* notFoundLayout = new QVBoxLayout(m_notFound);
-    auto* notFoundText = teamDetailScreenPlainText(l10n().teamNotFound(), "teamNotFoundText");
-    notFoundText->setAlignment(Qt::AlignCenter);
-    notFoundLayout->addWidget(notFoundText, 1);
-    m_pages->addWidget(m_notFound);
+    holdPage(l10n().teamNotFound(), QStringLiteral("teamNotFoundText"));
     (void)AppScope::of(this);
     refresh();
 }
-
-bool TeamDetailScreen::showsNotFound() const { return m_pages->currentWidget() == m_notFound; }
 
 AdminListRow* TeamDetailScreen::rosterRow(const QString& playerId) const
 {
@@ -180,25 +169,18 @@ QWidget* TeamDetailScreen::buildPage()
     return m_scaffold;
 }
 
-void TeamDetailScreen::refresh()
+TeamDetailView TeamDetailScreen::build()
 {
-    TeamDetailView view = TeamDetailView::build(AppScope::read(context()), m_teamId, l10n());
-    if (m_built && view == m_view)
-        return;
-    const TeamDetailView previous = std::exchange(m_view, std::move(view));
-    if (!m_view.found) {
-        // The page fills whole again if the team comes back.
-        m_built = false;
-        m_pages->setCurrentWidget(m_notFound);
-        return;
-    }
-    if (!m_scaffold)
-        m_pages->addWidget(buildPage());
-    const bool first = !m_built;
-    m_built = true;
-    m_pages->setCurrentWidget(m_scaffold);
+    return TeamDetailView::build(AppScope::read(context()), m_teamId, l10n());
+}
+
+void TeamDetailScreen::apply(const TeamDetailView* old, const TeamDetailView&)
+{
+    if (!hasPage())
+        setPage(buildPage());
+    const bool first = !old;
     // The title re-elides on every set: only when it changed.
-    if (first || previous.teamName != m_view.teamName)
+    if (first || old->teamName != m_view.teamName)
         m_scaffold->appBar()->setTitle(m_view.teamName);
 
     m_addButton->setVisible(!m_view.locked);
@@ -222,7 +204,7 @@ void TeamDetailScreen::refresh()
     m_captain->setEntries(m_view.captainChoices, m_view.captainId.value_or(QString()));
     m_hint->setText(m_view.hint);
 
-    if (!first && previous.roster == m_view.roster && previous.locked == m_view.locked)
+    if (!first && old->roster == m_view.roster && old->locked == m_view.locked)
         return;
     m_roster->setRows(
         m_view.roster, [](const TeamDetailView::RosterRow& row) { return row.playerId; },
@@ -354,8 +336,7 @@ QCoro::Task<> TeamDetailScreen::removeTask(TeamDetailView::RosterRow row, QStrin
     if (!confirmed)
         co_return;
     co_await guard(AppScope::read(context()).removePlayerFromTeam(row.playerId, m_teamId));
-    if (NoticeHost* notices = context().notices)
-        notices->showNotice(texts.bowlerRemovedFrom(row.name, teamName));
+    notify(texts.bowlerRemovedFrom(row.name, teamName));
 }
 
 QCoro::Task<> TeamDetailScreen::overrideSheetTask(ChoiceEntries assignable)
@@ -418,8 +399,7 @@ QCoro::Task<> TeamDetailScreen::removeWithOverrideTask()
         co_return;
     co_await guard(AppScope::read(context()).removePlayerFromTeam(*playerId, m_teamId, true));
     const std::optional<Player> player = AppScope::read(context()).playerById(*playerId);
-    if (NoticeHost* notices = context().notices)
-        notices->showNotice(texts.bowlerRemovedFrom(player ? player->name() : *playerId, teamName));
+    notify(texts.bowlerRemovedFrom(player ? player->name() : *playerId, teamName));
 }
 
 } // namespace velmora

@@ -8,12 +8,11 @@
 #include <qcoro/qcorotask.h>
 
 #include "screens/admin/team_detail_view.h"
-#include "screens/shell/screen_base.h"
+#include "screens/shell/view_screen.h"
 
 class QLabel;
 class QAbstractButton;
 class QMenu;
-class QStackedLayout;
 
 namespace velmora {
 
@@ -27,13 +26,10 @@ class KeyedRowList;
 class LabelValueRow;
 class ResponsiveRow;
 
-class TeamDetailScreen : public ScreenBase {
+class TeamDetailScreen : public ViewScreen<TeamDetailView> {
     Q_OBJECT
 public:
     TeamDetailScreen(const ViewContext& context, QString teamId, QWidget* parent = nullptr);
-
-    const TeamDetailView& view() const { return m_view; }
-    bool showsNotFound() const;
 
     AppScaffold* scaffold() const { return m_scaffold; }
     AppIconButton* addMenuButton() const { return m_addButton; }
@@ -55,10 +51,9 @@ public:
     void confirmRemovePlayer(const QString& playerId);
     void showAdminOverrideSheet();
 
-protected:
-    void refresh() override;
-
 private:
+    TeamDetailView build() override;
+    void apply(const TeamDetailView* old, const TeamDetailView& view) override;
     QWidget* buildPage();
     QWidget* buildRosterRow(const TeamDetailView::RosterRow& row);
     void updateRosterRow(QWidget* widget, const TeamDetailView::RosterRow& row);
@@ -70,11 +65,7 @@ private:
     QCoro::Task<> removeWithOverrideTask();
 
     QString m_teamId;
-    TeamDetailView m_view;
-    bool m_built = false;
 
-    QStackedLayout* m_pages = nullptr;
-    QWidget* m_notFound = nullptr;
     AppScaffold* m_scaffold = nullptr;
     AppIconButton* m_addButton = nullptr;
     QMenu* m_addMenu = nullptr;

@@ -21,7 +21,7 @@
 
 namespace velmora {
 
-TeamsScreen::TeamsScreen(const ViewContext& context, QWidget* parent) : ScreenBase(context, parent)
+TeamsScreen::TeamsScreen(const ViewContext& context, QWidget* parent) : ViewScreen(context, parent)
 {
     setObjectName(QStringLiteral("teamsScreen"));
     const AppLocalizations& l10n = this->l10n();
@@ -80,15 +80,14 @@ QWidget* TeamsScreen::lockedChip(const QString& teamId) const
     return row ? row->findChild<QWidget*>(QStringLiteral("lockedChip")) : nullptr;
 }
 
-void TeamsScreen::refresh()
+TeamsView TeamsScreen::build()
 {
     const AppLocalizations& l10n = this->l10n();
-    TeamsView view = TeamsView::build(AppScope::read(context()), m_filter, l10n.allLeagues(), l10n.table<TeamTexts>());
-    if (m_built && view == m_view)
-        return;
-    m_built = true;
-    m_view = std::move(view);
+    return TeamsView::build(AppScope::read(context()), m_filter, l10n.allLeagues(), l10n.table<TeamTexts>());
+}
 
+void TeamsScreen::apply(const TeamsView*, const TeamsView&)
+{
     m_filterField->setVisible(m_view.hasTeams);
     m_filterField->setItems(m_view.filterEntries);
     m_filterField->setValue(m_view.filterValue);
@@ -149,8 +148,7 @@ QCoro::Task<> TeamsScreen::teamEditorTask(std::optional<QString> teamId)
     const AppStore& store = AppScope::read(context());
     const QList<League> leagues = store.leagues();
     if (leagues.isEmpty()) {
-        if (NoticeHost* notices = context().notices)
-            notices->showNotice(l10n().table<TeamTexts>().createLeagueFirst());
+        notify(l10n().table<TeamTexts>().createLeagueFirst());
         co_return;
     }
     TeamEditorOptions options;

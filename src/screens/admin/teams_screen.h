@@ -6,7 +6,7 @@
 #include <qcoro/qcorotask.h>
 
 #include "screens/admin/teams_view.h"
-#include "screens/shell/screen_base.h"
+#include "screens/shell/view_screen.h"
 
 class QAbstractButton;
 
@@ -19,12 +19,11 @@ class DropdownField;
 class KeyedRowList;
 class LoadStateStack;
 
-class TeamsScreen : public ScreenBase {
+class TeamsScreen : public ViewScreen<TeamsView> {
     Q_OBJECT
 public:
     explicit TeamsScreen(const ViewContext& context, QWidget* parent = nullptr);
 
-    const TeamsView& view() const { return m_view; }
     std::optional<QString> leagueFilter() const { return m_filter; }
     AppScaffold* scaffold() const { return m_scaffold; }
     AppIconButton* addButton() const { return m_addButton; }
@@ -38,17 +37,14 @@ public:
     // The editor for a new team (none) or for `teamId`; saves its result.
     void openTeamEditor(const std::optional<QString>& teamId);
 
-protected:
-    void refresh() override;
-
 private:
+    TeamsView build() override;
+    void apply(const TeamsView* old, const TeamsView& view) override;
     QWidget* buildRow(const TeamsView::Row& row);
     void updateRow(QWidget* widget, const TeamsView::Row& row);
     QCoro::Task<> teamEditorTask(std::optional<QString> teamId);
 
-    TeamsView m_view;
     std::optional<QString> m_filter;
-    bool m_built = false;
     AppScaffold* m_scaffold = nullptr;
     AppIconButton* m_addButton = nullptr;
     DropdownField* m_filterField = nullptr;

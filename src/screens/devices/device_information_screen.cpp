@@ -39,7 +39,7 @@ ConfirmOptions roleQuestion(const AppLocalizations& texts, bool toAdmin)
 
 DeviceInformationScreen::DeviceInformationScreen(const ViewContext& context, DiagnosticsSources sources,
                                                  QWidget* parent)
-    : ScreenBase(context, parent)
+    : ViewScreen(context, parent)
     , m_sources(std::move(sources))
 {
     setObjectName(QStringLiteral("deviceInformationScreen"));
@@ -96,12 +96,14 @@ DeviceInformationScreen::DeviceInformationScreen(const ViewContext& context, Dia
     refresh();
 }
 
-void DeviceInformationScreen::refresh()
+DeviceInformationView DeviceInformationScreen::build()
 {
-    DeviceInformationView view = buildDeviceInformationView(AppScope::read(context()), l10n());
-    if (m_shown && view == m_view)
-        return;
-    if (!m_shown || view.rows != m_view.rows) {
+    return buildDeviceInformationView(AppScope::read(context()), l10n());
+}
+
+void DeviceInformationScreen::apply(const DeviceInformationView* old, const DeviceInformationView& view)
+{
+    if (!old || view.rows != old->rows) {
         while (QLayoutItem* item = m_rows->takeAt(0)) {
             delete item->widget();
             delete item;
@@ -112,8 +114,6 @@ void DeviceInformationScreen::refresh()
     m_card->setSubtitle(view.subtitle);
     m_edit->setEnabled(view.canManage);
     m_lockedNote->setVisible(view.showLockedNote);
-    m_view = std::move(view);
-    m_shown = true;
 }
 
 QList<DeviceRowView> DeviceInformationScreen::shownRows() const
@@ -172,8 +172,7 @@ QCoro::Task<> DeviceInformationScreen::editDeviceAccess()
     }
     QCoro::Task<> saving = store->saveDeviceAccess(*answer);
     co_await guard(std::move(saving));
-    if (context().notices)
-        context().notices->showNotice(texts.deviceSettingsUpdated());
+    notify(texts.deviceSettingsUpdated());
     // A scorer tablet's home is its own page: nothing to go back to.
     if (answer->mode == DeviceMode::scorekeeper && context().navigator)
         context().navigator->replaceAllNamed(AppRoutes::home);

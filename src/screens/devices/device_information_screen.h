@@ -6,7 +6,7 @@
 
 #include "screens/devices/device_information_view.h"
 #include "screens/shell/diagnostics_report.h"
-#include "screens/shell/screen_base.h"
+#include "screens/shell/view_screen.h"
 
 class QLabel;
 class QVBoxLayout;
@@ -17,14 +17,13 @@ class AppButton;
 class DeviceDiagnostics;
 class SectionCard;
 
-class DeviceInformationScreen : public ScreenBase {
+class DeviceInformationScreen : public ViewScreen<DeviceInformationView> {
     Q_OBJECT
 public:
     // `sources` feed the diagnostics once opened (the platform's when empty).
     explicit DeviceInformationScreen(const ViewContext& context, DiagnosticsSources sources = {},
                                      QWidget* parent = nullptr);
 
-    const DeviceInformationView& view() const { return m_view; }
     SectionCard* card() const { return m_card; }
     AppButton* editButton() const { return m_edit; }
     QLabel* lockedNote() const { return m_lockedNote; }
@@ -36,16 +35,13 @@ public:
     // The role question: true only for its confirm button.
     static QCoro::Task<bool> confirmRoleChange(ViewContext context, bool toAdmin);
 
-protected:
-    void refresh() override;
-
 private:
+    DeviceInformationView build() override;
+    void apply(const DeviceInformationView* old, const DeviceInformationView& view) override;
     QCoro::Task<> editDeviceAccess();
     void toggleDiagnostics();
 
     DiagnosticsSources m_sources;
-    DeviceInformationView m_view;
-    bool m_shown = false;
     SectionCard* m_card;
     AppButton* m_edit;
     QVBoxLayout* m_rows;

@@ -73,7 +73,7 @@ constexpr ActionSpec kActions[] = {
 
 DeviceMonitorScreen::DeviceMonitorScreen(const ViewContext& context, ProvisioningServerOptions provisioning,
                                          QWidget* parent)
-    : ScreenBase(context, parent)
+    : ViewScreen(context, parent)
     , m_provisioning(std::move(provisioning))
     , m_refreshTimer(new QTimer(this))
 {
@@ -219,21 +219,18 @@ void DeviceMonitorScreen::selectDevice(const QString& deviceId)
     refresh();
 }
 
-void DeviceMonitorScreen::refresh()
+DeviceMonitorView DeviceMonitorScreen::build()
 {
-    DeviceMonitorView view = buildDeviceMonitorView(AppScope::read(context()), l10n(),
-                                                    {.selectedDeviceId = m_selectedDeviceId,
-                                                     .lastRefreshedAt = m_lastRefreshedAt,
-                                                     .refreshing = m_refreshing,
-                                                     .now = velmora::now()});
-    if (m_shown && view == m_view)
-        return;
-    showView(std::move(view));
+    return buildDeviceMonitorView(AppScope::read(context()), l10n(),
+                                  {.selectedDeviceId = m_selectedDeviceId,
+                                   .lastRefreshedAt = m_lastRefreshedAt,
+                                   .refreshing = m_refreshing,
+                                   .now = velmora::now()});
 }
 
-void DeviceMonitorScreen::showView(DeviceMonitorView view)
+void DeviceMonitorScreen::apply(const DeviceMonitorView* old, const DeviceMonitorView& view)
 {
-    if (!m_shown || view.cards != m_view.cards)
+    if (!old || view.cards != old->cards)
         showCards(view.cards);
     m_noDevices->setVisible(view.cards.isEmpty());
     m_cardBox->setVisible(!view.cards.isEmpty());
@@ -252,12 +249,10 @@ void DeviceMonitorScreen::showView(DeviceMonitorView view)
     }
     m_actions[4]->setIcon(view.sessionClears ? MaterialIcon::star : MaterialIcon::starBorder);
 
-    if (!m_shown || view.panel != m_view.panel)
+    if (!old || view.panel != old->panel)
         showPanel(view.panel);
-    if (!m_shown || view.preview != m_view.preview)
+    if (!old || view.preview != old->preview)
         showPreview(view.preview);
-    m_view = std::move(view);
-    m_shown = true;
 }
 
 void DeviceMonitorScreen::showCards(const QList<DeviceCardView>& cards)
@@ -400,8 +395,7 @@ QCoro::Task<> DeviceMonitorScreen::showCreateDialog()
     QCoro::Task<QString> adding =
         store->addPlannedDevice(draft->assignedLanePairs, draft->assignedLanes, draft->mode, draft->name, draft->notes);
     co_await guard(std::move(adding));
-    if (context().notices)
-        context().notices->showNotice(texts.deviceAdded(store->deviceCountLabel()));
+    notify(texts.deviceAdded(store->deviceCountLabel()));
 }
 
 QCoro::Task<> DeviceMonitorScreen::showEditDialog(ClubDevice device)
@@ -428,8 +422,7 @@ QCoro::Task<> DeviceMonitorScreen::showEditDialog(ClubDevice device)
     changed.notes = draft->notes;
     QCoro::Task<> updating = store->updateManagedDevice(changed);
     co_await guard(std::move(updating));
-    if (context().notices)
-        context().notices->showNotice(texts.deviceUpdated(device.name));
+    notify(texts.deviceUpdated(device.name));
 }
 
 QCoro::Task<> DeviceMonitorScreen::confirmDelete(ClubDevice device)
@@ -459,8 +452,7 @@ QCoro::Task<> DeviceMonitorScreen::syncDevice(QString deviceId)
     AppStore* store = &AppScope::read(context());
     QCoro::Task<QString> syncing = store->syncDevice(deviceId);
     const QString answer = co_await guard(std::move(syncing));
-    if (context().notices)
-        context().notices->showNotice(answer);
+    notify(answer);
 }
 
 } // namespace velmora

@@ -13,7 +13,7 @@
 
 #include "data/servers/provisioning_server.h"
 #include "screens/devices/device_monitor_view.h"
-#include "screens/shell/screen_base.h"
+#include "screens/shell/view_screen.h"
 
 class QLabel;
 class QTimer;
@@ -29,7 +29,7 @@ class LaneDisplayBoard;
 class ResponsiveRow;
 class UrlRoutePill;
 
-class DeviceMonitorScreen : public ScreenBase {
+class DeviceMonitorScreen : public ViewScreen<DeviceMonitorView> {
     Q_OBJECT
 public:
     static constexpr std::chrono::milliseconds kRefreshPause{150};
@@ -39,7 +39,6 @@ public:
     explicit DeviceMonitorScreen(const ViewContext& context, ProvisioningServerOptions provisioning = {},
                                  QWidget* parent = nullptr);
 
-    const DeviceMonitorView& view() const { return m_view; }
     bool isRefreshing() const { return m_refreshing; }
     const std::optional<DateTime>& lastRefreshedAt() const { return m_lastRefreshedAt; }
     QTimer* refreshTimer() const { return m_refreshTimer; }
@@ -57,11 +56,9 @@ public:
     // Selects a device as tapping its card does.
     void selectDevice(const QString& deviceId);
 
-protected:
-    void refresh() override;
-
 private:
-    void showView(DeviceMonitorView view);
+    DeviceMonitorView build() override;
+    void apply(const DeviceMonitorView* old, const DeviceMonitorView& view) override;
     void showCards(const QList<DeviceCardView>& cards);
     void showPanel(const std::optional<DevicePanelView>& panel);
     void showPreview(const std::optional<DisplayPreviewView>& preview);
@@ -77,8 +74,6 @@ private:
     void onAction(const QString& name);
 
     ProvisioningServerOptions m_provisioning;
-    DeviceMonitorView m_view;
-    bool m_shown = false;
     std::optional<QString> m_selectedDeviceId;
     bool m_refreshing = false;
     std::optional<DateTime> m_lastRefreshedAt;

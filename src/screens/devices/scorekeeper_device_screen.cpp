@@ -105,7 +105,7 @@ QCoro::Task<> SyncNowButton::sync()
 
 ScorekeeperDeviceScreen::ScorekeeperDeviceScreen(const ViewContext& context, DiagnosticsSources sources,
                                                  QWidget* parent)
-    : ScreenBase(context, parent)
+    : ViewScreen(context, parent)
     , m_sources(std::move(sources))
 {
     setObjectName(QStringLiteral("scorekeeperDeviceScreen"));
@@ -192,21 +192,21 @@ ScorekeeperDeviceScreen::ScorekeeperDeviceScreen(const ViewContext& context, Dia
     run(QStringLiteral("loadVersion"), loadVersion(), Failure::logOnly());
 }
 
-void ScorekeeperDeviceScreen::refresh()
+ScorekeeperDeviceView ScorekeeperDeviceScreen::build()
 {
-    ScorekeeperDeviceView view = buildScorekeeperDeviceView(AppScope::read(context()), l10n());
-    if (m_shown && view == m_view)
-        return;
-    if (!m_shown || view.connectionRows != m_view.connectionRows)
+    return buildScorekeeperDeviceView(AppScope::read(context()), l10n());
+}
+
+void ScorekeeperDeviceScreen::apply(const ScorekeeperDeviceView* old, const ScorekeeperDeviceView& view)
+{
+    if (!old || view.connectionRows != old->connectionRows)
         showRows(m_connectionRows, view.connectionRows);
-    if (!m_shown || view.lastSync != m_view.lastSync)
+    if (!old || view.lastSync != old->lastSync)
         showRows(m_lastSyncRow, view.lastSync ? QList<DeviceRowView>{*view.lastSync} : QList<DeviceRowView>{});
-    if (!m_shown || view.thisDeviceRows != m_view.thisDeviceRows)
+    if (!old || view.thisDeviceRows != old->thisDeviceRows)
         showRows(m_thisDeviceRows, view.thisDeviceRows);
     m_lastSyncGap->setVisible(view.lastSync.has_value());
     m_tools->setVisible(view.showTabletTools);
-    m_view = std::move(view);
-    m_shown = true;
 }
 
 void ScorekeeperDeviceScreen::showEvent(QShowEvent* event)

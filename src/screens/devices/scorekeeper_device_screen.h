@@ -8,7 +8,7 @@
 
 #include "screens/devices/scorekeeper_device_view.h"
 #include "screens/shell/diagnostics_view.h"
-#include "screens/shell/screen_base.h"
+#include "screens/shell/view_screen.h"
 #include "widgets/app_buttons.h"
 
 class QVBoxLayout;
@@ -33,7 +33,7 @@ private:
     bool m_syncing = false;
 };
 
-class ScorekeeperDeviceScreen : public ScreenBase {
+class ScorekeeperDeviceScreen : public ViewScreen<ScorekeeperDeviceView> {
     Q_OBJECT
 public:
     // `sources` give the app version and the computer's facts (the
@@ -41,7 +41,6 @@ public:
     explicit ScorekeeperDeviceScreen(const ViewContext& context, DiagnosticsSources sources = {},
                                      QWidget* parent = nullptr);
 
-    const ScorekeeperDeviceView& view() const { return m_view; }
     SyncNowButton* syncNowButton() const { return m_syncNow; }
     AppButton* rescanButton() const { return m_rescan; }
     SectionCard* tabletToolsCard() const { return m_tools; }
@@ -50,17 +49,16 @@ public:
     QList<DeviceRowView> shownRows(const QString& cardObjectName) const;
 
 protected:
-    void refresh() override;
     void showEvent(QShowEvent* event) override;
 
 private:
+    ScorekeeperDeviceView build() override;
+    void apply(const ScorekeeperDeviceView* old, const ScorekeeperDeviceView& view) override;
     QCoro::Task<> rescanQr();
     QCoro::Task<> loadNetwork();
     QCoro::Task<> loadVersion();
 
     DiagnosticsSources m_sources;
-    ScorekeeperDeviceView m_view;
-    bool m_shown = false;
     QVBoxLayout* m_connectionRows;
     QWidget* m_lastSyncGap;
     QVBoxLayout* m_lastSyncRow;

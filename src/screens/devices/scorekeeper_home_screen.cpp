@@ -89,7 +89,7 @@ void syncHomeRows(QVBoxLayout* layout, QList<std::pair<View, QWidget*>>& rows, c
 } // namespace
 
 ScorekeeperHomeScreen::ScorekeeperHomeScreen(const ViewContext& context, QWidget* parent)
-    : ScreenBase(context, parent)
+    : ViewScreen(context, parent)
 {
     setObjectName(QStringLiteral("scorekeeperHomeScreen"));
     const AppLocalizations& texts = l10n();
@@ -145,23 +145,18 @@ ScorekeeperHomeScreen::ScorekeeperHomeScreen(const ViewContext& context, QWidget
     refresh();
 }
 
-void ScorekeeperHomeScreen::refresh()
+ScorekeeperHomeView ScorekeeperHomeScreen::build()
 {
     // "Now" is taken afresh, so the board turns to the new day after midnight.
-    ScorekeeperHomeView view = buildScorekeeperHomeView(AppScope::read(context()), l10n(), velmora::now());
-    if (m_shown && view == m_view)
-        return;
-    showView(view);
+    return buildScorekeeperHomeView(AppScope::read(context()), l10n(), velmora::now());
 }
 
-void ScorekeeperHomeScreen::showView(const ScorekeeperHomeView& view)
+void ScorekeeperHomeScreen::apply(const ScorekeeperHomeView* old, const ScorekeeperHomeView& view)
 {
     const AppLocalizations& texts = l10n();
-    const bool lanesChanged = !m_shown || view.laneCards != m_view.laneCards;
-    const bool liveChanged = !m_shown || view.liveMatches != m_view.liveMatches;
-    const bool boardChanged = !m_shown || view.assignments != m_view.assignments;
-    m_view = view;
-    m_shown = true;
+    const bool lanesChanged = !old || view.laneCards != old->laneCards;
+    const bool liveChanged = !old || view.liveMatches != old->liveMatches;
+    const bool boardChanged = !old || view.assignments != old->assignments;
 
     m_scaffold->appBar()->setTitle(view.title);
     m_lanesCard->setSubtitle(view.lanesSubtitle);

@@ -2,7 +2,7 @@
 // The scorer tablet's home page ("/" on a tablet): its lanes, the live
 // matches on them, today's league pairings for its lanes and its device page.
 #include "screens/devices/scorekeeper_home_view.h"
-#include "screens/shell/screen_base.h"
+#include "screens/shell/view_screen.h"
 
 class QVBoxLayout;
 
@@ -15,26 +15,21 @@ class EmptyState;
 class FlowLayout;
 class SectionCard;
 
-class ScorekeeperHomeScreen : public ScreenBase {
+class ScorekeeperHomeScreen : public ViewScreen<ScorekeeperHomeView> {
     Q_OBJECT
 public:
     explicit ScorekeeperHomeScreen(const ViewContext& context, QWidget* parent = nullptr);
 
-    const ScorekeeperHomeView& view() const { return m_view; }
     AppScaffold* scaffold() const { return m_scaffold; }
     SectionCard* lanesCard() const { return m_lanesCard; }
     AppButton* startMatchButton() const { return m_startMatch; }
     AppButton* deviceInfoButton() const { return m_deviceInfo; }
 
-protected:
-    void refresh() override;
-
 private:
-    void showView(const ScorekeeperHomeView& view);
+    ScorekeeperHomeView build() override;
+    void apply(const ScorekeeperHomeView* old, const ScorekeeperHomeView& view) override;
     QWidget* assignmentRow(const AppLocalizations& texts, const AssignmentView& item);
 
-    ScorekeeperHomeView m_view;
-    bool m_shown = false;
     AppScaffold* m_scaffold;
     SectionCard* m_lanesCard;
     FlowLayout* m_laneCards;

@@ -6,14 +6,12 @@
 #include <QRadialGradient>
 #include <QScrollArea>
 #include <QScrollBar>
-#include <QStackedLayout>
 
 #include "screens/scoring/game_scoring_screen.h"
 #include "screens/shell/app_scope.h"
 #include "screens/shell/route_navigation.h"
 #include "state/app_store.h"
 #include "theme/theme_host.h"
-#include "widgets/app_background.h"
 #include "widgets/app_buttons.h"
 #include "widgets/app_scaffold.h"
 #include "widgets/common_views.h"
@@ -309,16 +307,15 @@ void MatchRecapSheet::paintEvent(QPaintEvent*)
 // ---- HistoryMatchDetailScreen ---------------------------------------------------
 
 HistoryMatchDetailScreen::HistoryMatchDetailScreen(const ViewContext& context, QString matchId, QWidget* parent)
-    : ScreenBase(context, parent), m_matchId(std::move(matchId))
+    : ViewScreen(context, parent), m_matchId(std::move(matchId))
 {
     setObjectName(QStringLiteral("historyMatchDetailScreen"));
-    m_pages = new QStackedLayout(this);
-    m_pages->setContentsMargins(0, 0, 0, 0);
+    holdPage(l10n().matchNotFound(), QStringLiteral("matchNotFound"));
     AppScope::of(this);
     refresh();
 }
 
-void HistoryMatchDetailScreen::buildSummary()
+QWidget* HistoryMatchDetailScreen::buildSummary()
 {
     const AppLocalizations& texts = l10n();
     m_sheet = new MatchRecapSheet(texts);
@@ -346,35 +343,25 @@ void HistoryMatchDetailScreen::buildSummary()
     });
     auto* tracker = new DeviceActivityTracker(DeviceActivity::history, std::nullopt, new PageBody({card}),
                                               activityReporter(context()));
-    m_summary = new AppScaffold({.context = context(),
-                                 .title = texts.matchSummaryTitle(),
-                                 .section = AppSection::history,
-                                 .body = tracker,
-                                 .actions = {m_print},
-                                 .showNavigation = true});
-    m_pages->addWidget(m_summary);
+    return new AppScaffold({.context = context(),
+                            .title = texts.matchSummaryTitle(),
+                            .section = AppSection::history,
+                            .body = tracker,
+                            .actions = {m_print},
+                            .showNavigation = true});
 }
 
-void HistoryMatchDetailScreen::refresh()
+MatchSummaryView HistoryMatchDetailScreen::build()
 {
-    m_view = MatchSummaryView::from(AppScope::read(context()), m_matchId, l10n());
-    if (!m_view.found) {
-        if (!m_notFound) {
-            auto* label = new QLabel(l10n().matchNotFound());
-            label->setObjectName(QStringLiteral("matchNotFound"));
-            label->setAlignment(Qt::AlignCenter);
-            applyTextStyle(label, appTheme().text.bodyLarge);
-            m_notFound = new AppEmptyScaffold(label);
-            m_pages->addWidget(m_notFound);
-        }
-        m_pages->setCurrentWidget(m_notFound);
-        return;
-    }
-    if (!m_summary)
-        buildSummary();
-    m_sheet->setView(m_view);
+    return MatchSummaryView::from(AppScope::read(context()), m_matchId, l10n());
+}
+
+void HistoryMatchDetailScreen::apply(const MatchSummaryView*, const MatchSummaryView& view)
+{
+    if (!hasPage())
+        setPage(buildSummary());
+    m_sheet->setView(view);
     static_cast<SidewaysScroll*>(m_scroll)->fitHeight();
-    m_pages->setCurrentWidget(m_summary);
 }
 
 QList<GameRecapTable*> HistoryMatchDetailScreen::gameTables() const
@@ -387,8 +374,7 @@ QCoro::Task<> HistoryMatchDetailScreen::print()
     AppStore& store = AppScope::read(context());
     QCoro::Task<QString> printing = store.printMatchPdf(m_matchId);
     const QString message = co_await guard(std::move(printing));
-    if (context().notices)
-        context().notices->showNotice(message);
+    notify(message);
 }
 
 } // namespace velmora

@@ -6,11 +6,10 @@
 #include <QAbstractButton>
 
 #include "screens/scoring/match_summary_view.h"
-#include "screens/shell/screen_base.h"
+#include "screens/shell/view_screen.h"
 
 class QLabel;
 class QScrollArea;
-class QStackedLayout;
 class QVBoxLayout;
 
 namespace velmora {
@@ -63,29 +62,23 @@ private:
     QList<GameRecapTable*> m_tables;
 };
 
-class HistoryMatchDetailScreen : public ScreenBase {
+class HistoryMatchDetailScreen : public ViewScreen<MatchSummaryView> {
     Q_OBJECT
 public:
     HistoryMatchDetailScreen(const ViewContext& context, QString matchId, QWidget* parent = nullptr);
 
-    const MatchSummaryView& view() const { return m_view; }
     MatchRecapSheet* recapSheet() const { return m_sheet; }
     QScrollArea* recapScroll() const { return m_scroll; }
     QList<GameRecapTable*> gameTables() const;
     AppIconButton* printButton() const { return m_print; }
 
-protected:
-    void refresh() override;
-
 private:
-    void buildSummary();
+    MatchSummaryView build() override;
+    void apply(const MatchSummaryView* old, const MatchSummaryView& view) override;
+    QWidget* buildSummary();
     QCoro::Task<> print();
 
     QString m_matchId;
-    MatchSummaryView m_view;
-    QStackedLayout* m_pages;
-    QWidget* m_notFound = nullptr;
-    QWidget* m_summary = nullptr;
     MatchRecapSheet* m_sheet = nullptr;
     QScrollArea* m_scroll = nullptr;
     AppIconButton* m_print = nullptr;

@@ -41,7 +41,7 @@ const QString kOpenType = QStringLiteral("open");
 } // namespace
 
 NewMatchScreen::NewMatchScreen(const ViewContext& context, NewMatchRequest arguments, QWidget* parent)
-    : ScreenBase(context, parent)
+    : ViewScreen(context, parent)
     , m_setup(std::move(arguments), velmora::now())
 {
     setObjectName(QStringLiteral("newMatchScreen"));
@@ -157,18 +157,13 @@ NewMatchScreen::NewMatchScreen(const ViewContext& context, NewMatchRequest argum
     refresh();
 }
 
-void NewMatchScreen::refresh()
+NewMatchView NewMatchScreen::build()
 {
-    NewMatchView view = m_setup.build(AppScope::read(context()), l10n());
-    if (m_shown && view == m_view)
-        return;
-    showView(view);
+    return m_setup.build(AppScope::read(context()), l10n());
 }
 
-void NewMatchScreen::showView(const NewMatchView& view)
+void NewMatchScreen::apply(const NewMatchView*, const NewMatchView& view)
 {
-    m_view = view;
-    m_shown = true;
     m_setupCard->setSubtitle(view.setupSubtitle);
     m_matchType->setValue(view.matchType == MatchType::open ? kOpenType : kLeagueType);
     m_league->setVisible(view.showLeague);
@@ -215,8 +210,7 @@ QCoro::Task<> NewMatchScreen::pickDateTask()
     const std::optional<QDate> initial =
         nearestSelectableDate(kFirstMatchDate, m_setup.matchDate().date(), kLastMatchDate, open);
     if (!initial) {
-        if (context().notices)
-            context().notices->showNotice(l10n().noSelectableMatchDates());
+        notify(l10n().noSelectableMatchDates());
         co_return;
     }
     DatePickerOptions options;

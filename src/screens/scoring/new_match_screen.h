@@ -6,7 +6,7 @@
 #include <QPointer>
 
 #include "screens/scoring/new_match_view.h"
-#include "screens/shell/screen_base.h"
+#include "screens/shell/view_screen.h"
 
 class QLabel;
 
@@ -19,12 +19,11 @@ class DropdownField;
 class LineupEditorWidget;
 class SectionCard;
 
-class NewMatchScreen : public ScreenBase {
+class NewMatchScreen : public ViewScreen<NewMatchView> {
     Q_OBJECT
 public:
     explicit NewMatchScreen(const ViewContext& context, NewMatchRequest arguments = {}, QWidget* parent = nullptr);
 
-    const NewMatchView& view() const { return m_view; }
     const NewMatchSetup& setup() const { return m_setup; }
     bool isStarting() const { return m_starting; }
 
@@ -43,19 +42,15 @@ public:
     void pickDate();
     void start();
 
-protected:
-    void refresh() override;
-
 private:
-    void showView(const NewMatchView& view);
+    NewMatchView build() override;
+    void apply(const NewMatchView* old, const NewMatchView& view) override;
     QCoro::Task<> pickDateTask();
     QCoro::Task<> startTask(NewMatchStart request);
     // The navigator page that holds this screen.
     QWidget* ownPage() const;
 
     NewMatchSetup m_setup;
-    NewMatchView m_view;
-    bool m_shown = false;
     bool m_starting = false;
 
     AppScaffold* m_scaffold = nullptr;

@@ -27,35 +27,29 @@ AdminBrandingScreen::AdminBrandingScreen(const ViewContext& context, QString clu
 {
     setObjectName(QStringLiteral("adminBrandingScreen"));
     const BrandingTexts& t = texts();
-    QPointer<AdminBrandingScreen> self = this;
 
-    m_palettes = new PaletteSelector(appPaletteOptions(), m_view.branding.appPaletteId, [self](const QString& id) {
-        if (self)
-            self->run(QStringLiteral("choosePalette"), self->choosePalette(id), Failure::logOnly());
+    m_palettes = new PaletteSelector(appPaletteOptions(), m_view.branding.appPaletteId, [this](const QString& id) {
+        run(QStringLiteral("choosePalette"), choosePalette(id), Failure::logOnly());
     });
     auto* previewHolder = new QWidget;
     m_previewBox = new QVBoxLayout(previewHolder);
     m_previewBox->setContentsMargins(0, 0, 0, 0);
 
-    auto imageSection = [self](BrandingImageKind kind, const QString& label) {
+    auto imageSection = [this](BrandingImageKind kind, const QString& label) {
         const bool logo = kind == BrandingImageKind::clubIcon;
         auto* section = new BrandingImageSection(
             {.uploadLabel = label,
              .onUpload =
-                 [self, kind, logo] {
-                     if (self)
-                         self->run(logo ? QStringLiteral("uploadClubIcon") : QStringLiteral("uploadBackgroundPng"),
-                                   self->uploadImage(kind),
-                                   Failure::notice(logo ? self->texts().failedToUploadClubIcon()
-                                                        : self->texts().failedToUploadBackground()));
+                 [this, kind, logo] {
+                     run(logo ? QStringLiteral("uploadClubIcon") : QStringLiteral("uploadBackgroundPng"),
+                         uploadImage(kind),
+                         Failure::notice(logo ? texts().failedToUploadClubIcon() : texts().failedToUploadBackground()));
                  },
              .onRemove =
-                 [self, kind, logo] {
-                     if (self)
-                         self->run(logo ? QStringLiteral("removeClubIcon") : QStringLiteral("removeBackgroundPng"),
-                                   self->removeImage(kind),
-                                   Failure::notice(logo ? self->texts().failedToRemoveClubIcon()
-                                                        : self->texts().failedToRemoveBackground()));
+                 [this, kind, logo] {
+                     run(logo ? QStringLiteral("removeClubIcon") : QStringLiteral("removeBackgroundPng"),
+                         removeImage(kind),
+                         Failure::notice(logo ? texts().failedToRemoveClubIcon() : texts().failedToRemoveBackground()));
                  }});
         section->setObjectName(logo ? QStringLiteral("clubLogoSection") : QStringLiteral("backgroundImageSection"));
         return section;
@@ -118,12 +112,6 @@ void AdminBrandingScreen::render()
     m_preview->setObjectName(QStringLiteral("brandingPreviewCard"));
     m_previewBox->addWidget(m_preview);
     m_previewShows = b;
-}
-
-void AdminBrandingScreen::notify(const QString& text) const
-{
-    if (context().notices)
-        context().notices->showNotice(text);
 }
 
 QCoro::Task<bool> AdminBrandingScreen::saveBranding(ClubBrandingSettings branding)

@@ -46,7 +46,6 @@ protected:
 private:
     const BrandingTexts& texts() const;
     void render();
-    void notify(const QString& text) const;
     QCoro::Task<bool> saveBranding(ClubBrandingSettings branding);
     QCoro::Task<> choosePalette(QString paletteId);
     QCoro::Task<> uploadImage(BrandingImageKind kind);

@@ -70,7 +70,7 @@ NetworkStatusView NetworkStatusView::build(const AppStore& store, const AppLocal
 }
 
 AdvancedSettingsScreen::AdvancedSettingsScreen(const ViewContext& context, QWidget* parent)
-    : ScreenBase(context, parent)
+    : ViewScreen(context, parent)
 {
     setObjectName(QStringLiteral("advancedSettingsScreen"));
     const AppLocalizations& texts = l10n();
@@ -142,8 +142,7 @@ AdvancedSettingsScreen::AdvancedSettingsScreen(const ViewContext& context, QWidg
     followTheme(this, [this] {
         const AppTheme& t = appTheme();
         applyTextStyle(m_statusText, t.text.bodyLarge);
-        m_status.reset(); // the icon's error colour follows the theme
-        refresh();
+        refreshWhole(); // the icon's error colour follows the theme
     });
     connect(m_save, &QAbstractButton::clicked, this,
             [this] { run(QStringLiteral("savePorts"), savePorts(), Failure::logOnly()); });
@@ -155,12 +154,13 @@ AdvancedSettingsScreen::AdvancedSettingsScreen(const ViewContext& context, QWidg
     refresh();
 }
 
-void AdvancedSettingsScreen::refresh()
+NetworkStatusView AdvancedSettingsScreen::build()
 {
-    const NetworkStatusView status = NetworkStatusView::build(AppScope::read(context()), l10n());
-    if (status == m_status)
-        return;
-    m_status = status;
+    return NetworkStatusView::build(AppScope::read(context()), l10n());
+}
+
+void AdvancedSettingsScreen::apply(const NetworkStatusView*, const NetworkStatusView& status)
+{
     m_statusText->setText(status.text);
     m_statusIcon->setIcon(status.healthy ? MaterialIcon::check : MaterialIcon::error);
     m_statusIcon->setColor(status.healthy ? argbColor(kHealthyGreen) : appTheme().role(&MaterialScheme::error));

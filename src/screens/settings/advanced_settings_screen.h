@@ -5,7 +5,7 @@
 
 #include <qcoro/qcorotask.h>
 
-#include "screens/shell/screen_base.h"
+#include "screens/shell/view_screen.h"
 
 class QLabel;
 
@@ -32,7 +32,7 @@ struct NetworkStatusView {
     static NetworkStatusView build(const AppStore& store, const AppLocalizations& texts);
 };
 
-class AdvancedSettingsScreen : public ScreenBase {
+class AdvancedSettingsScreen : public ViewScreen<NetworkStatusView> {
     Q_OBJECT
 public:
     explicit AdvancedSettingsScreen(const ViewContext& context, QWidget* parent = nullptr);
@@ -46,10 +46,9 @@ public:
     AppButton* deviceSetupButton() const { return m_deviceSetup; }
     DeviceDiagnostics* diagnostics() const { return m_diagnostics; }
 
-protected:
-    void refresh() override;
-
 private:
+    NetworkStatusView build() override;
+    void apply(const NetworkStatusView* old, const NetworkStatusView& view) override;
     // Shows each field's message; true when both hold a port.
     bool validate();
     QCoro::Task<> savePorts();
@@ -63,7 +62,6 @@ private:
     QLabel* m_statusText;
     AppButton* m_deviceSetup;
     DeviceDiagnostics* m_diagnostics;
-    std::optional<NetworkStatusView> m_status;
 };
 
 } // namespace velmora

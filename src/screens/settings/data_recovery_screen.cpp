@@ -47,7 +47,7 @@ QWidget* buttonRow(const QList<QWidget*>& buttons, QWidget* after = nullptr)
 
 } // namespace
 
-DataRecoveryScreen::DataRecoveryScreen(const ViewContext& context, QWidget* parent) : ScreenBase(context, parent)
+DataRecoveryScreen::DataRecoveryScreen(const ViewContext& context, QWidget* parent) : ViewScreen(context, parent)
 {
     setObjectName(QStringLiteral("dataRecoveryScreen"));
     const DataRecoveryTexts& t = texts();
@@ -98,21 +98,19 @@ DataRecoveryScreen::DataRecoveryScreen(const ViewContext& context, QWidget* pare
 
 const DataRecoveryTexts& DataRecoveryScreen::texts() const { return l10n().table<DataRecoveryTexts>(); }
 
-void DataRecoveryScreen::refresh()
+DataRecoveryView DataRecoveryScreen::build()
 {
-    const DataRecoveryView view = DataRecoveryView::build(AppScope::read(context()), texts());
+    return DataRecoveryView::build(AppScope::read(context()), texts());
+}
+
+void DataRecoveryScreen::apply(const DataRecoveryView*, const DataRecoveryView& view)
+{
     m_export->setEnabled(view.canExport);
     m_restore->setEnabled(view.canRestore);
     m_loadDemo->setEnabled(view.canLoadDemo);
     m_reset->setEnabled(view.canReset);
     m_note->setText(view.note.value_or(QString()));
     m_note->setVisible(view.note.has_value());
-}
-
-void DataRecoveryScreen::notify(const QString& text) const
-{
-    if (context().notices)
-        context().notices->showNotice(text);
 }
 
 QCoro::Task<> DataRecoveryScreen::exportBackup()

@@ -4,7 +4,8 @@
 // with the admin PIN; the store writes a recovery backup before each.
 #include <qcoro/qcorotask.h>
 
-#include "screens/shell/screen_base.h"
+#include "screens/settings/data_recovery_view.h"
+#include "screens/shell/view_screen.h"
 
 class QLabel;
 
@@ -14,7 +15,7 @@ class AppButton;
 class DataRecoveryTexts;
 class SectionCard;
 
-class DataRecoveryScreen : public ScreenBase {
+class DataRecoveryScreen : public ViewScreen<DataRecoveryView> {
     Q_OBJECT
 public:
     explicit DataRecoveryScreen(const ViewContext& context, QWidget* parent = nullptr);
@@ -25,16 +26,14 @@ public:
     AppButton* resetButton() const { return m_reset; }
     QLabel* note() const { return m_note; }
 
-protected:
-    void refresh() override;
-
 private:
+    DataRecoveryView build() override;
+    void apply(const DataRecoveryView* old, const DataRecoveryView& view) override;
     const DataRecoveryTexts& texts() const;
     QCoro::Task<> exportBackup();
     QCoro::Task<> restoreBackup();
     QCoro::Task<> loadDemoData();
     QCoro::Task<> resetToEmpty();
-    void notify(const QString& text) const;
 
     AppButton* m_export;
     AppButton* m_restore;

@@ -49,14 +49,12 @@ TvAdsScreen::TvAdsScreen(const ViewContext& context, QWidget* parent)
 {
     setObjectName(QStringLiteral("tvAdsScreen"));
     const TvAdsTexts& t = texts();
-    QPointer<TvAdsScreen> self = this;
-    auto flag = [self](bool TvAdSettings::*field) {
-        return [self, field](bool value) {
-            if (self)
-                self->saveChange([field, value](TvAdSettings s) {
-                    s.*field = value;
-                    return s;
-                });
+    auto flag = [this](bool TvAdSettings::*field) {
+        return [this, field](bool value) {
+            saveChange([field, value](TvAdSettings s) {
+                s.*field = value;
+                return s;
+            });
         };
     };
 
@@ -109,9 +107,8 @@ TvAdsScreen::TvAdsScreen(const ViewContext& context, QWidget* parent)
     m_secondsRow = new SettingsRow({.icon = MaterialIcon::timer,
                                     .title = t.secondsPerAd(),
                                     .trailing = m_seconds,
-                                    .onTap = [self] {
-                                        if (self)
-                                            self->m_seconds->showPopup();
+                                    .onTap = [this] {
+                                        m_seconds->showPopup();
                                     }});
     m_secondsRow->setObjectName(QStringLiteral("secondsPerAdRow"));
     connect(m_seconds, &QComboBox::activated, this, [this](int index) {
@@ -219,16 +216,14 @@ void TvAdsScreen::render()
     m_serverNotice->setVisible(v.serverNotice.has_value());
     m_serverNotice->messageLabel()->setText(v.serverNotice.value_or(QString()));
 
-    QPointer<TvAdsScreen> self = this;
     m_cards->setRows(
         v.cards, [](const AdCardView& card) { return card.key; },
-        [this, self](const AdCardView& card) -> QWidget* {
+        [this](const AdCardView& card) -> QWidget* {
             const QString fileName = card.file.fileName;
-            return new AdCard(context(), card, m_library, [self, fileName](TvAdItem::Changes changes) {
-                if (self)
-                    self->saveChange([fileName, changes](TvAdSettings s) {
-                        return s.withItem(fileName, s.itemFor(fileName).copyWith(changes));
-                    });
+            return new AdCard(context(), card, m_library, [this, fileName](TvAdItem::Changes changes) {
+                saveChange([fileName, changes](TvAdSettings s) {
+                    return s.withItem(fileName, s.itemFor(fileName).copyWith(changes));
+                });
             });
         },
         [](QWidget* row, const AdCardView& card) { static_cast<AdCard*>(row)->setView(card); });
@@ -339,9 +334,7 @@ QCoro::Task<> TvAdsScreen::addPicked(QList<TvAdNewFile> files)
 {
     const QString folder = co_await guard(AppScope::read(context()).tvAdFolder());
     const QStringList names = co_await guard(m_library->addFiles(folder, std::move(files)));
-    if (context().notices)
-        context().notices->showNotice(names.size() == 1 ? texts().addedOne(names.first())
-                                                        : texts().addedMany(int(names.size())));
+    notify(names.size() == 1 ? texts().addedOne(names.first()) : texts().addedMany(int(names.size())));
 }
 
 void TvAdsScreen::preview()

@@ -49,12 +49,9 @@ TvDisplaysScreen::TvDisplaysScreen(const ViewContext& context, QWidget* parent) 
     setObjectName(QStringLiteral("tvDisplaysScreen"));
     const AppLocalizations& texts = l10n();
     const TvDisplaysView view = TvDisplaysView::build(AppScope::of(this));
-    QPointer<TvDisplaysScreen> self = this;
 
-    m_themes = new TvThemeSelector(tvDisplayThemeOptions(), view.themeId, [self](const QString& id) {
-        if (self)
-            self->run(QStringLiteral("saveTheme"), self->saveTheme(id),
-                      Failure::notice(self->l10n().tvThemeSaveFailed(QString())));
+    m_themes = new TvThemeSelector(tvDisplayThemeOptions(), view.themeId, [this](const QString& id) {
+        run(QStringLiteral("saveTheme"), saveTheme(id), Failure::notice(l10n().tvThemeSaveFailed(QString())));
     });
 
     auto setting = [this](std::function<void(ApplicationSettings&, bool)> change) {
@@ -81,9 +78,8 @@ TvDisplaysScreen::TvDisplaysScreen(const ViewContext& context, QWidget* parent) 
                                  .title = texts.showFinalResultFor(),
                                  .subtitle = texts.showFinalResultForSubtitle(),
                                  .trailing = m_hold,
-                                 .onTap = [self] {
-                                     if (self)
-                                         self->m_hold->showPopup();
+                                 .onTap = [this] {
+                                     m_hold->showPopup();
                                  }});
     m_holdRow->setObjectName(QStringLiteral("showFinalResultForRow"));
     connect(m_hold, &QComboBox::activated, this, [this](int index) {
@@ -91,19 +87,16 @@ TvDisplaysScreen::TvDisplaysScreen(const ViewContext& context, QWidget* parent) 
         saveSettingFor(this, [minutes](ApplicationSettings& s) { s.finalResultHoldMinutes = minutes; });
     });
 
-    m_ads = new SettingsSwitchRow(texts.playAdsOnTvs(), texts.playAdsOnTvsSubtitle(), view.adsEnabled, [self](bool value) {
-        if (self)
-            self->run(QStringLiteral("saveAdsEnabled"), self->saveAdsEnabled(value),
-                      Failure::notice(self->l10n().settingSaveFailed(QString())));
+    m_ads = new SettingsSwitchRow(texts.playAdsOnTvs(), texts.playAdsOnTvsSubtitle(), view.adsEnabled, [this](bool value) {
+        run(QStringLiteral("saveAdsEnabled"), saveAdsEnabled(value), Failure::notice(l10n().settingSaveFailed(QString())));
     });
     m_ads->setObjectName(QStringLiteral("playAdsRow"));
     m_manageAds = new SettingsRow({.icon = MaterialIcon::campaign,
                                    .title = texts.manageAds(),
                                    .subtitle = texts.manageAdsSubtitle(),
                                    .value = texts.adSecondsEach(view.adSeconds),
-                                   .onTap = [self] {
-                                       if (self && self->context().navigator)
-                                           self->context().navigator->pushNamed(AppRoutes::tvAds);
+                                   .onTap = [this] {
+                                       navigate(AppRoutes::tvAds);
                                    }});
     m_manageAds->setObjectName(QStringLiteral("manageAdsRow"));
 

@@ -1,5 +1,8 @@
 #include "screens/shell/screen_base.h"
 
+#include "widgets/navigator.h"
+#include "widgets/notice_host.h"
+
 namespace velmora {
 
 ScreenBase::ScreenBase(ViewContext context, QWidget* parent) : StoreView(std::move(context), parent) {}
@@ -8,6 +11,17 @@ void ScreenBase::run(const QString& label, QCoro::Task<> command, Failure failur
 {
     const QString name = QString::fromLatin1(metaObject()->className()).remove(QStringLiteral("velmora::"));
     runCommand(this, context(), name + QLatin1Char('.') + label, std::move(command), std::move(failure));
+}
+
+bool ScreenBase::navigate(const QString& routeName) const
+{
+    return navigator() && navigator()->pushNamed(routeName);
+}
+
+void ScreenBase::notify(const QString& message) const
+{
+    if (NoticeHost* notices = context().notices)
+        notices->showNotice(message);
 }
 
 } // namespace velmora

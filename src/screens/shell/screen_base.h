@@ -15,6 +15,12 @@ public:
     // in the log as "<screen>.<label>".
     void run(const QString& label, QCoro::Task<> command, Failure failure = {});
 
+    // The context's page stack; pushes the page of a named route.
+    Navigator* navigator() const { return context().navigator; }
+    bool navigate(const QString& routeName) const;
+    // Shows `message` in a notice, when this screen has a notice host.
+    void notify(const QString& message) const;
+
 protected:
     // Awaits one step of a command and goes on only while this screen exists.
     template<typename Step>

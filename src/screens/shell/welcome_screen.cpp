@@ -1,17 +1,12 @@
 #include "screens/shell/welcome_screen.h"
 
-#include <QAccessible>
 #include <cmath>
 #include <QFutureWatcher>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QMouseEvent>
-#include <QPainter>
-#include <QPainterPath>
 #include <QPointer>
 #include <QScrollArea>
 #include <QVBoxLayout>
-#include <QVariantAnimation>
 
 #include "data/platform/app_package_info.h"
 #include "models/errors.h"
@@ -459,11 +454,7 @@ void WelcomeScreen::jumpToLastPage()
     m_pager->animateToPage(kLastPage);
 }
 
-void WelcomeScreen::openClubSetup()
-{
-    if (Navigator* navigator = context().navigator)
-        navigator->pushNamed(AppRoutes::club);
-}
+void WelcomeScreen::openClubSetup() { navigate(AppRoutes::club); }
 
 QCoro::Task<> WelcomeScreen::scanProvisioningQr()
 {

@@ -1,0 +1,51 @@
+#include "screens/shell/view_screen.h"
+
+#include <QLabel>
+#include <QVBoxLayout>
+
+#include "widgets/common_views.h"
+#include "widgets/load_state_stack.h"
+
+namespace velmora {
+
+bool PagedScreen::showsNotFound() const { return m_states && m_states->state() == LoadStateStack::State::empty; }
+
+void PagedScreen::holdPage(const QString& notFound, const QString& labelName)
+{
+    m_holder = new QWidget;
+    auto* holderLayout = new QVBoxLayout(m_holder);
+    holderLayout->setContentsMargins(0, 0, 0, 0);
+    m_states = new LoadStateStack(m_holder, notFound);
+    if (!labelName.isEmpty())
+        m_states->emptyState()->messageLabel()->setObjectName(labelName);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(m_states);
+}
+
+void PagedScreen::setPage(QWidget* page)
+{
+    m_page = page;
+    if (m_holder)
+        m_holder->layout()->addWidget(page);
+}
+
+void PagedScreen::showLoading()
+{
+    if (m_states)
+        m_states->showLoading();
+}
+
+void PagedScreen::showNotFound()
+{
+    if (m_states)
+        m_states->showEmpty();
+}
+
+void PagedScreen::showPage()
+{
+    if (m_states)
+        m_states->showContent();
+}
+
+} // namespace velmora

@@ -1,0 +1,120 @@
+#include <gtest/gtest.h>
+
+#include <QLabel>
+#include <optional>
+
+#include "screens/shell/view_screen.h"
+#include "widgets/common_views.h"
+#include "widgets/load_state_stack.h"
+
+using namespace velmora;
+
+namespace {
+
+struct ProbeCount {
+    int value = 0;
+    bool operator==(const ProbeCount&) const = default;
+};
+
+struct ProbeRecord {
+    bool found = false;
+    QString name;
+    bool operator==(const ProbeRecord&) const = default;
+};
+
+// Shows whatever value the test hands it and records every apply.
+template<typename View>
+class ViewScreenProbe : public ViewScreen<View> {
+public:
+    explicit ViewScreenProbe(const QString& notFound = {}) : ViewScreen<View>(ViewContext{})
+    {
+        if (!notFound.isEmpty())
+            this->holdPage(notFound, QStringLiteral("probeNotFound"));
+    }
+    void offer(View value)
+    {
+        next = std::move(value);
+        this->refresh();
+    }
+    void offerWhole() { this->refreshWhole(); }
+
+    struct Applied {
+        std::optional<View> old;
+        View view;
+        bool operator==(const Applied&) const = default;
+    };
+    QList<Applied> applied;
+    QLabel* page = nullptr;
+
+private:
+    View build() override { return next; }
+    void apply(const View* old, const View& view) override
+    {
+        // The screen's own state is the new value by now.
+        EXPECT_EQ(this->m_view, view);
+        applied.append({old ? std::optional<View>(*old) : std::nullopt, view});
+        if (!this->hasPage())
+            this->setPage(page = new QLabel(QStringLiteral("page")));
+    }
+
+    View next{};
+};
+
+using CountScreen = ViewScreenProbe<ProbeCount>;
+using RecordScreen = ViewScreenProbe<ProbeRecord>;
+
+} // namespace
+
+TEST(ViewScreen, AppliesChangesOnlyAndHandsTheOldValue)
+{
+    CountScreen screen;
+    screen.offer({1});
+    screen.offer({1});
+    screen.offer({2});
+    screen.offer({2});
+    screen.offerWhole(); // equal, applied whole again
+    const QList<CountScreen::Applied> expected{{std::nullopt, {1}}, {ProbeCount{1}, {2}}, {std::nullopt, {2}}};
+    EXPECT_EQ(screen.applied, expected);
+    EXPECT_EQ(screen.view(), ProbeCount{2});
+    // Without a held page there is no "not found" state.
+    EXPECT_FALSE(screen.showsNotFound());
+    EXPECT_EQ(screen.pageStates(), nullptr);
+}
+
+TEST(ViewScreen, ARecordThatIsGoneShowsNotFoundAndComesBackWhole)
+{
+    RecordScreen screen(QStringLiteral("Team not found."));
+    screen.resize(400, 300);
+    screen.show();
+    EXPECT_EQ(screen.pageStates()->state(), LoadStateStack::State::loading);
+
+    // Missing from the start: no page is built.
+    screen.offer({false, {}});
+    EXPECT_TRUE(screen.showsNotFound());
+    EXPECT_TRUE(screen.applied.isEmpty());
+    auto* message = screen.findChild<QLabel*>(QStringLiteral("probeNotFound"));
+    ASSERT_NE(message, nullptr);
+    EXPECT_TRUE(message->isVisible());
+    EXPECT_EQ(message->text(), QStringLiteral("Team not found."));
+
+    screen.offer({true, QStringLiteral("Pin Pals")});
+    screen.offer({true, QStringLiteral("Strikers")});
+    EXPECT_FALSE(screen.showsNotFound());
+    ASSERT_NE(screen.page, nullptr);
+    EXPECT_TRUE(screen.page->isVisible());
+    EXPECT_FALSE(message->isVisible());
+
+    // Deleted meanwhile, then back: the page fills whole, not from the
+    // value it showed before the gap.
+    screen.offer({false, {}});
+    EXPECT_TRUE(screen.showsNotFound());
+    screen.offer({false, {}});
+    screen.offer({true, QStringLiteral("Strikers")});
+    const QList<RecordScreen::Applied> expected{
+        {std::nullopt, {true, QStringLiteral("Pin Pals")}},
+        {ProbeRecord{true, QStringLiteral("Pin Pals")}, {true, QStringLiteral("Strikers")}},
+        {std::nullopt, {true, QStringLiteral("Strikers")}}};
+    EXPECT_EQ(screen.applied, expected);
+    EXPECT_FALSE(screen.showsNotFound());
+    EXPECT_TRUE(screen.page->isVisible());
+}
