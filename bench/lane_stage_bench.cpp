@@ -165,6 +165,8 @@ void timeBalls(benchmark::State& state, Stage& stage, const std::function<QCoro:
     std::vector<double> cpu;
     std::vector<double> command;
     std::vector<double> stageTime;
+    std::vector<double> commandHeld;
+    std::vector<double> refreshed;
     int n = 0;
     QImage before = stage.shown();
     for (auto _ : state) {
@@ -178,10 +180,13 @@ void timeBalls(benchmark::State& state, Stage& stage, const std::function<QCoro:
                 changedNs = clock.nsecsElapsed();
         });
         QCoro::Task<> command_ = ball(n++);
+        // What the command held the event loop for before it first waited.
+        commandHeld.push_back(double(clock.nsecsElapsed()) / 1e6);
         // The stage shows the ball once the store's change has reached it;
         // the command's durable write may still be under way then.
         while (stage.screen->refreshCount() == refreshes && clock.elapsed() < 10000)
             QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
+        refreshed.push_back(double(clock.nsecsElapsed()) / 1e6);
         stage.drain();
         const qint64 wallNs = clock.nsecsElapsed();
         const qint64 cpuNs = threadCpuNs() - cpuStart;
@@ -216,6 +221,10 @@ void timeBalls(benchmark::State& state, Stage& stage, const std::function<QCoro:
     // The stage's own share: from the store's changed() to the shown picture.
     state.counters["stage_p50_ms"] = percentile(stageTime, 0.5);
     state.counters["stage_p95_ms"] = percentile(stageTime, 0.95);
+    // Until the command first lets the event loop run, and until the
+    // stage's refresh has run.
+    state.counters["held_p50_ms"] = percentile(commandHeld, 0.5);
+    state.counters["refreshed_p50_ms"] = percentile(refreshed, 0.5);
     state.counters["refreshes"] = stage.screen->refreshCount();
 }
 
