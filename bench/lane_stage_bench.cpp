@@ -166,7 +166,6 @@ void timeBalls(benchmark::State& state, Stage& stage, const std::function<QCoro:
     std::vector<double> command;
     std::vector<double> stageTime;
     std::vector<double> commandHeld;
-    std::vector<double> refreshed;
     int n = 0;
     QImage before = stage.shown();
     for (auto _ : state) {
@@ -186,7 +185,6 @@ void timeBalls(benchmark::State& state, Stage& stage, const std::function<QCoro:
         // the command's durable write may still be under way then.
         while (stage.screen->refreshCount() == refreshes && clock.elapsed() < 10000)
             QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
-        refreshed.push_back(double(clock.nsecsElapsed()) / 1e6);
         stage.drain();
         const qint64 wallNs = clock.nsecsElapsed();
         const qint64 cpuNs = threadCpuNs() - cpuStart;
@@ -221,10 +219,10 @@ void timeBalls(benchmark::State& state, Stage& stage, const std::function<QCoro:
     // The stage's own share: from the store's changed() to the shown picture.
     state.counters["stage_p50_ms"] = percentile(stageTime, 0.5);
     state.counters["stage_p95_ms"] = percentile(stageTime, 0.95);
-    // Until the command first lets the event loop run, and until the
-    // stage's refresh has run.
+    // Until the command first lets the event loop run: the stage's refresh
+    // and paint wait that long.
     state.counters["held_p50_ms"] = percentile(commandHeld, 0.5);
-    state.counters["refreshed_p50_ms"] = percentile(refreshed, 0.5);
+    state.counters["held_p95_ms"] = percentile(commandHeld, 0.95);
     state.counters["refreshes"] = stage.screen->refreshCount();
 }
 
