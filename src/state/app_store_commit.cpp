@@ -1,12 +1,8 @@
 // The commit every command ends in, best-effort steps, and record ids.
 #include "state/app_store_private.h"
 
-#include <QCoreApplication>
 #include <QDebug>
-#include <QEvent>
-#include <QPointer>
 #include <QScopeGuard>
-#include <coroutine>
 
 #include "data/async/start_detached.h"
 #include "data/platform/crash_reporting.h"
@@ -118,68 +114,6 @@ QCoro::Task<> keepInOutbox(QList<SyncMutation> records, std::shared_ptr<ChangeOu
         AppStorePrivate::logFailure(label + QStringLiteral(" outbox"), *failure, QStringLiteral("AppStore.") + label);
 }
 
-// Resumes a coroutine from a low-priority posted event, so that what the
-// event loop already holds runs first: a window's repaint is a
-// low-priority event too, posted when a view took the change.
-class AfterPendingPaints {
-public:
-    AfterPendingPaints() = default;
-    AfterPendingPaints(AfterPendingPaints&& other) noexcept : m_alive(std::move(other.m_alive)) {}
-    AfterPendingPaints& operator=(AfterPendingPaints&&) = delete;
-    // A coroutine destroyed while it waits is not resumed.
-    ~AfterPendingPaints()
-    {
-        if (m_alive)
-            *m_alive = false;
-    }
-
-    bool await_ready() const noexcept { return QCoreApplication::instance() == nullptr; }
-    void await_suspend(std::coroutine_handle<> waiting)
-    {
-        QCoreApplication::postEvent(&Resumer::instance(), new ResumeEvent(waiting, m_alive), Qt::LowEventPriority);
-    }
-    void await_resume() const noexcept {}
-
-private:
-    struct ResumeEvent : QEvent {
-        ResumeEvent(std::coroutine_handle<> waiting_, std::shared_ptr<bool> alive_)
-            : QEvent(type()), waiting(waiting_), alive(std::move(alive_))
-        {
-        }
-        static QEvent::Type type()
-        {
-            static const auto registered = QEvent::Type(QEvent::registerEventType());
-            return registered;
-        }
-        std::coroutine_handle<> waiting;
-        std::shared_ptr<bool> alive;
-    };
-    class Resumer : public QObject {
-    public:
-        static Resumer& instance()
-        {
-            static QPointer<Resumer> resumer;
-            if (!resumer)
-                resumer = new Resumer(QCoreApplication::instance());
-            return *resumer;
-        }
-        using QObject::QObject;
-
-    protected:
-        bool event(QEvent* event) override
-        {
-            if (event->type() != ResumeEvent::type())
-                return QObject::event(event);
-            auto* resume = static_cast<ResumeEvent*>(event);
-            if (*resume->alive)
-                resume->waiting.resume();
-            return true;
-        }
-    };
-
-    std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
-};
-
 } // namespace
 
 struct AppStorePrivate::SavedState {
@@ -285,11 +219,6 @@ QCoro::Task<> AppStorePrivate::commit(std::optional<SyncMutation> mutation)
     }
     if (!m_unsentMutations.isEmpty())
         co_await publishPendingMutations(QStringLiteral("_commit publishMutation"));
-    // The peers have the change; the views repaint it before the lane
-    // displays' states are made and published: the save ended while the
-    // views took the change, and that holds the event loop for longer than
-    // a frame's budget.
-    co_await AfterPendingPaints();
     std::function<QCoro::Task<>()> publishLanes = [this]() { return publishLaneDisplayStates(); };
     co_await runBestEffort(QStringLiteral("_commit publishLaneDisplayStates"), std::move(publishLanes));
 }
