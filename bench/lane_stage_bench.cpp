@@ -165,6 +165,7 @@ void timeBalls(benchmark::State& state, Stage& stage, const std::function<QCoro:
     std::vector<double> cpu;
     std::vector<double> command;
     std::vector<double> stageTime;
+    std::vector<double> commandHeld;
     int n = 0;
     QImage before = stage.shown();
     for (auto _ : state) {
@@ -178,6 +179,8 @@ void timeBalls(benchmark::State& state, Stage& stage, const std::function<QCoro:
                 changedNs = clock.nsecsElapsed();
         });
         QCoro::Task<> command_ = ball(n++);
+        // What the command held the event loop for before it first waited.
+        commandHeld.push_back(double(clock.nsecsElapsed()) / 1e6);
         // The stage shows the ball once the store's change has reached it;
         // the command's durable write may still be under way then.
         while (stage.screen->refreshCount() == refreshes && clock.elapsed() < 10000)
@@ -216,6 +219,10 @@ void timeBalls(benchmark::State& state, Stage& stage, const std::function<QCoro:
     // The stage's own share: from the store's changed() to the shown picture.
     state.counters["stage_p50_ms"] = percentile(stageTime, 0.5);
     state.counters["stage_p95_ms"] = percentile(stageTime, 0.95);
+    // Until the command first lets the event loop run: the stage's refresh
+    // and paint wait that long.
+    state.counters["held_p50_ms"] = percentile(commandHeld, 0.5);
+    state.counters["held_p95_ms"] = percentile(commandHeld, 0.95);
     state.counters["refreshes"] = stage.screen->refreshCount();
 }
 

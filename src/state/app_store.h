@@ -413,6 +413,9 @@ public:
     QList<LeagueMatch> matchesForLeague(const QString& leagueId) const;
     QString matchLeagueName(const LeagueMatch& match) const;
     QList<LeagueMatch> displayMatches(const std::optional<QList<LeagueMatch>>& source = std::nullopt) const;
+    // The same list as pointers into the store's matches, kept between
+    // writes: valid until the next change of the store.
+    QList<const LeagueMatch*> displayMatchRefs() const;
 
     // ---- Managed devices and lane labels ------------- app_store_managed_devices.cpp
     QCoro::Task<QString> addPlannedDevice(QList<int> lanePairs, QList<int> lanes, DeviceMode mode, QString name,

@@ -13,7 +13,8 @@ BoardCache& AppStorePrivate::boardCache() const
 {
     if (!m_boardCache)
         m_boardCache = std::make_shared<BoardCache>();
-    m_boardCache->sync(m_matches, m_teams, m_players);
+    m_boardCache->sync(m_matches, m_teams, m_players,
+                       {m_matches.generation(), m_teams.generation(), m_players.generation(), m_matchups.generation()});
     return *m_boardCache;
 }
 

@@ -58,7 +58,21 @@ QList<LeagueMatch> AppStore::displayMatches(const std::optional<QList<LeagueMatc
 {
     if (source)
         return playerstats::displayMatches(*source, d->m_matchups);
-    return playerstats::displayMatches(newestFirst(d->m_matches), d->m_matchups);
+    QList<LeagueMatch> list;
+    for (const LeagueMatch* match : displayMatchRefs())
+        list.append(*match);
+    return list;
+}
+
+MatchRefs AppStore::displayMatchRefs() const
+{
+    const QList<qsizetype>& order = d->boardCache().displayOrder(d->m_matches, d->m_matchups);
+    MatchRefs refs;
+    refs.reserve(order.size());
+    auto first = d->m_matches.begin();
+    for (const qsizetype i : order)
+        refs.append(&(first + i)->second);
+    return refs;
 }
 
 bool AppStorePrivate::matchMatchesFilters(const LeagueMatch& match, const std::optional<QString>& leagueId,

@@ -37,23 +37,51 @@ bool sameTeamNames(const RecordMap<Team>& a, const RecordMap<Team>& b)
 
 } // namespace
 
-bool BoardCache::sameMatches(const RecordMap<LeagueMatch>& matches) const
+BoardCache::MatchesChange BoardCache::takeLiveChanges(const RecordMap<LeagueMatch>& matches)
 {
     if (!m_filled || qsizetype(matches.size()) != m_matches.size())
-        return false;
+        return MatchesChange::other;
+    QList<qsizetype> changed;
     qsizetype i = 0;
-    for (const auto& [id, match] : matches)
-        if (!sameForBoards(match, m_matches[i++]))
-            return false;
-    return true;
+    for (const auto& [id, match] : matches) {
+        const LeagueMatch& kept = m_matches[i];
+        if (!sameForBoards(match, kept)) {
+            // Only completed matches count on the boards and standings.
+            if (match.id != kept.id || match.status == MatchStatus::completed || kept.status == MatchStatus::completed)
+                return MatchesChange::other;
+            changed.append(i);
+        }
+        ++i;
+    }
+    if (changed.isEmpty())
+        return MatchesChange::none;
+    for (const qsizetype at : std::as_const(changed)) {
+        const LeagueMatch& now = (matches.begin() + at)->second;
+        if (now.date != m_matches[at].date)
+            m_newestFirst.clear();
+        m_matches[at] = now;
+    }
+    // A lineup or a ball may name another bowler.
+    m_matchesByPlayer.clear();
+    return MatchesChange::liveOnly;
 }
 
 void BoardCache::sync(const RecordMap<LeagueMatch>& matches, const RecordMap<Team>& teams,
-                      const RecordMap<Player>& players)
+                      const RecordMap<Player>& players, const Generations& generations)
 {
-    if (sameMatches(matches) && sameTeamNames(teams, m_teams)) {
-        const bool sameTeams = teams == m_teams;
-        const bool samePlayers = players == m_players;
+    if (m_filled && generations == m_generations)
+        return;
+    if (generations.matches != m_generations.matches || generations.matchups != m_generations.matchups)
+        m_displayOrder.reset();
+    // Only the maps written since are compared.
+    const bool matchesWritten = !m_filled || generations.matches != m_generations.matches;
+    const bool teamsWritten = !m_filled || generations.teams != m_generations.teams;
+    const bool playersWritten = !m_filled || generations.players != m_generations.players;
+    m_generations = generations;
+    const MatchesChange change = matchesWritten ? takeLiveChanges(matches) : MatchesChange::none;
+    if (change != MatchesChange::other && (!teamsWritten || sameTeamNames(teams, m_teams))) {
+        const bool sameTeams = !teamsWritten || teams == m_teams;
+        const bool samePlayers = !playersWritten || players == m_players;
         if (sameTeams && samePlayers)
             return;
         // League boards and standings read rosters, captains and names; the
@@ -114,6 +142,24 @@ const QList<qsizetype>& BoardCache::matchesNaming(const RecordMap<LeagueMatch>& 
         if (playerstats::namesPlayer((matches.begin() + i)->second, playerId))
             naming.append(i);
     return m_matchesByPlayer.insert(playerId, std::move(naming)).value();
+}
+
+const QList<qsizetype>& BoardCache::displayOrder(const RecordMap<LeagueMatch>& matches,
+                                                 const RecordMap<LeagueMatchup>& matchups)
+{
+    if (m_displayOrder)
+        return *m_displayOrder;
+    const MatchRefs shown = playerstats::displayMatchRefs(newestFirst(matches), matchups);
+    QHash<const LeagueMatch*, qsizetype> positions;
+    positions.reserve(qsizetype(matches.size()));
+    qsizetype i = 0;
+    for (const auto& [id, match] : matches)
+        positions.insert(&match, i++);
+    QList<qsizetype> order;
+    order.reserve(shown.size());
+    for (const LeagueMatch* match : shown)
+        order.append(positions.value(match));
+    return m_displayOrder.emplace(std::move(order));
 }
 
 } // namespace velmora

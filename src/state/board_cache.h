@@ -10,7 +10,11 @@
 //
 // A change of bowlers, rosters or captains keeps the walk over the matches:
 // the lifetime boards are only named and ordered again, the league boards
-// and standings made again.
+// and standings made again. A ball in a live match keeps every board: only
+// completed matches count on them.
+//
+// Each record map's write generation is kept too: while none moved, a
+// query answers without comparing a single record.
 #include <QHash>
 #include <QList>
 #include <QString>
@@ -24,7 +28,17 @@ namespace velmora {
 
 class BoardCache {
 public:
-    void sync(const RecordMap<LeagueMatch>& matches, const RecordMap<Team>& teams, const RecordMap<Player>& players);
+    // The write generations of the store's record maps the cache reads.
+    struct Generations {
+        quint64 matches = 0;
+        quint64 teams = 0;
+        quint64 players = 0;
+        quint64 matchups = 0;
+        bool operator==(const Generations&) const = default;
+    };
+
+    void sync(const RecordMap<LeagueMatch>& matches, const RecordMap<Team>& teams, const RecordMap<Player>& players,
+              const Generations& generations);
 
     // The all-time boards, walked on the first ask after a change of matches
     // or teams and named with the bowlers of the last sync().
@@ -35,14 +49,25 @@ public:
     // that name the bowler in a lineup or an attempt, newest first.
     const QList<qsizetype>& matchesNaming(const RecordMap<LeagueMatch>& matches, const QString& playerId);
 
+    // The positions of the display list's matches (copies of one match
+    // collapsed to the best, newest first), kept until a match or matchup
+    // is written.
+    const QList<qsizetype>& displayOrder(const RecordMap<LeagueMatch>& matches,
+                                         const RecordMap<LeagueMatchup>& matchups);
+
     QHash<QString, LeagueLeaderboards> leagueBoards;
     // A league's rows with the team list they were made for.
     QHash<QString, std::pair<QList<Team>, QList<StandingRow>>> standings;
 
 private:
-    bool sameMatches(const RecordMap<LeagueMatch>& matches) const;
+    enum class MatchesChange { none, liveOnly, other };
+    // How the matches differ from the copies here; for liveOnly the copies
+    // of the changed matches are taken.
+    MatchesChange takeLiveChanges(const RecordMap<LeagueMatch>& matches);
 
     bool m_filled = false;
+    Generations m_generations;
+    std::optional<QList<qsizetype>> m_displayOrder;
     QList<LeagueMatch> m_matches; // in the store's insertion order
     RecordMap<Team> m_teams;
     RecordMap<Player> m_players;

@@ -216,7 +216,7 @@ bool preferDisplayMatch(const LeagueMatch& candidate, const LeagueMatch& kept,
     return a.compare(b) > 0;
 }
 
-QList<LeagueMatch> displayMatches(const MatchRefs& matches, const RecordMap<LeagueMatchup>& matchups)
+MatchRefs displayMatchRefs(const MatchRefs& matches, const RecordMap<LeagueMatchup>& matchups)
 {
     MatchDays days;
     MatchRefs kept;
@@ -232,6 +232,12 @@ QList<LeagueMatch> displayMatches(const MatchRefs& matches, const RecordMap<Leag
         }
     }
     std::stable_sort(kept.begin(), kept.end(), [](const LeagueMatch* a, const LeagueMatch* b) { return a->date > b->date; });
+    return kept;
+}
+
+QList<LeagueMatch> displayMatches(const MatchRefs& matches, const RecordMap<LeagueMatchup>& matchups)
+{
+    const MatchRefs kept = displayMatchRefs(matches, matchups);
     QList<LeagueMatch> list;
     list.reserve(kept.size());
     for (const LeagueMatch* match : kept)

@@ -55,5 +55,6 @@ bool preferDisplayMatch(const LeagueMatch& candidate, const LeagueMatch& kept,
 // One match per display key, newest first by date text.
 QList<LeagueMatch> displayMatches(const QList<LeagueMatch>& matches, const RecordMap<LeagueMatchup>& matchups);
 QList<LeagueMatch> displayMatches(const MatchRefs& matches, const RecordMap<LeagueMatchup>& matchups);
+MatchRefs displayMatchRefs(const MatchRefs& matches, const RecordMap<LeagueMatchup>& matchups);
 
 } // namespace velmora::playerstats

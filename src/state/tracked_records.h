@@ -23,12 +23,14 @@ public:
     {
         m_all = all;
         m_allWritten = true;
+        ++m_generation;
         return *this;
     }
     TrackedRecords& operator=(Map&& all)
     {
         m_all = std::move(all);
         m_allWritten = true;
+        ++m_generation;
         return *this;
     }
 
@@ -47,6 +49,7 @@ public:
     Record& operator[](const QString& id)
     {
         m_written.insert(id);
+        ++m_generation;
         return m_all[id];
     }
     // The record to change in place; null when there is none.
@@ -56,22 +59,26 @@ public:
         if (found == m_all.end())
             return nullptr;
         m_written.insert(id);
+        ++m_generation;
         return &found.value();
     }
     template <typename Value>
     void insert_or_assign(const QString& id, Value&& record)
     {
         m_written.insert(id);
+        ++m_generation;
         m_all.insert_or_assign(id, std::forward<Value>(record));
     }
     std::size_t erase(const QString& id)
     {
         m_written.insert(id);
+        ++m_generation;
         return m_all.erase(id);
     }
     const_iterator erase(const_iterator at)
     {
         m_written.insert(at->first);
+        ++m_generation;
         return m_all.erase(at);
     }
     // Takes `next` as the whole map, counting as written only the ids whose
@@ -87,13 +94,19 @@ public:
             if (next.find(id) == next.end())
                 m_written.insert(id);
         m_all = std::move(next);
+        ++m_generation;
     }
     void clear()
     {
         m_all.clear();
         m_allWritten = true;
+        ++m_generation;
     }
     void reserve(std::size_t count) { m_all.reserve(count); }
+
+    // Grows with every write (a save forgets none of it): what is computed
+    // from the records stays valid while it holds.
+    quint64 generation() const { return m_generation; }
 
     // For a save: the ids written since the last call, or everything.
     bool allWritten() const { return m_allWritten; }
@@ -118,6 +131,7 @@ private:
     Map m_all;
     tsl::ordered_set<QString> m_written;
     bool m_allWritten = true;
+    quint64 m_generation = 0;
 };
 
 } // namespace velmora

@@ -175,3 +175,64 @@ TEST(StoreStats, KeptBoardsEqualAFreshWalk)
     MatchWritesTestAccess::matches(*store)["m2"].gameSets[0].teamScores[0].frames[0].attempts[1].totalScored = 40;
     expectFresh("turn corrected");
 }
+
+// The boards kept across a ball in a live match, and the display list kept
+// between writes, equal a fresh computation after each write: copies of one
+// match trade places as their pins change, a bowler newly named in a live
+// match gets it in their list, a finished match joins the boards, a removed
+// copy leaves the list.
+TEST(StoreStats, KeptListsFollowLiveMatches)
+{
+    MatchStore store(matchClubSnapshot());
+    const QString a = bowlerId(1, 1), b = bowlerId(1, 2), c = bowlerId(2, 1);
+    const auto liveOf = [&](const QString& id, const QString& team1, const QString& team2, const QString& bowler,
+                            int pins) {
+        return matchOf(id, "2026-03-10", team1, team2,
+                       {gameOf(0, {scoreOf(team1, {{turnOf(bowler, pins)}}), scoreOf(team2, {})}, false)},
+                       MatchStatus::inProgress, kLeagueId);
+    };
+    store.put(matchOf("done", "2026-03-03", kTeam1, kTeam2,
+                      {gameOf(0, {scoreOf(kTeam1, {{turnOf(a, 9)}}), scoreOf(kTeam2, {{turnOf(c, 8)}})})},
+                      MatchStatus::completed, kLeagueId));
+    store.put(liveOf("live", kTeam1, kTeam2, a, 5));
+    store.put(liveOf("copy", kTeam2, kTeam1, c, 7));
+
+    const auto expectFresh = [&](const char* step, const QString& shownCopy) {
+        SCOPED_TRACE(step);
+        const AppSnapshot s = AppStoreTestAccess::buildSnapshot(*store);
+        const MatchRefs refs = newestFirst(s.matches);
+        const auto [boards, pinfall] = standings::lifetimeBoardsAndPinfall(refs, s.teams, s.players);
+        EXPECT_EQ(store->lifetimePlayerLeaderboards(), boards);
+        EXPECT_EQ(store->lifetimePinfallLeaderboards(), pinfall);
+        EXPECT_EQ(store->leagueLeaderboardsForLeague(kLeagueId),
+                  standings::leagueLeaderboards(playerstats::matchesForLeague(refs, kLeagueId), s.teams, s.players));
+        QStringList shown, fresh;
+        for (const LeagueMatch* m : store->displayMatchRefs())
+            shown.append(m->id);
+        for (const LeagueMatch& m : playerstats::displayMatches(refs, s.matchups))
+            fresh.append(m.id);
+        EXPECT_EQ(shown, fresh);
+        EXPECT_TRUE(shown.contains(shownCopy)) << shown.join(' ').toStdString();
+        for (const QString& id : {a, b, c}) {
+            QStringList kept, expected;
+            for (const LeagueMatch& m : store->matchesForPlayer(id))
+                kept.append(m.id);
+            for (const LeagueMatch& m : playerstats::matchesForPlayer(refs, id, std::nullopt, std::nullopt, s.leagues))
+                expected.append(m.id);
+            EXPECT_EQ(kept, expected) << id.toStdString();
+        }
+    };
+    expectFresh("first", "copy");
+    store.put(liveOf("live", kTeam1, kTeam2, a, 12));
+    expectFresh("a ball takes the live copy ahead", "live");
+    store.put(liveOf("live", kTeam1, kTeam2, b, 12));
+    expectFresh("another bowler named", "live");
+    EXPECT_EQ(store->matchesForPlayer(b).size(), 1);
+    LeagueMatch finished = liveOf("live", kTeam1, kTeam2, b, 12);
+    finished.status = MatchStatus::completed;
+    store.put(finished);
+    expectFresh("finished", "live");
+    EXPECT_EQ(store->lifetimeStandingsForPlayer(b).pinfall, (PlayerLifetimeStatStanding{1, 12}));
+    MatchWritesTestAccess::matches(*store).erase(QStringLiteral("live"));
+    expectFresh("removed", "copy");
+}

@@ -1,5 +1,8 @@
 #include "screens/scoring/history_view.h"
 
+#include <QHash>
+#include <QTimeZone>
+
 #include "l10n/history_texts.h"
 #include "models/record_support.h"
 #include "state/app_store.h"
@@ -40,6 +43,48 @@ HistoryMatchRow HistoryView::rowFor(const AppStore& store, const LeagueMatch& ma
     return row;
 }
 
+namespace {
+
+// A row made on an earlier refresh with what it was made of. The game list
+// is held, so its storage tells an unchanged match: a scored ball gives the
+// match a list of its own.
+struct MadeHistoryRow {
+    MatchStatus status = MatchStatus::inProgress;
+    QList<MatchGame> games;
+    QString date;
+    QString team1Id;
+    QString team2Id;
+    QString team1;
+    QString team2;
+    QString league;
+    HistoryMatchRow row;
+    quint64 pass = 0;
+
+    bool madeFrom(const LeagueMatch& match, const QString& team1_, const QString& team2_, const QString& league_) const
+    {
+        return status == match.status && games.constData() == match.gameSets.constData() &&
+               games.size() == match.gameSets.size() && date == match.date && team1Id == match.team1Id &&
+               team2Id == match.team2Id && team1 == team1_ && team2 == team2_ && league == league_;
+    }
+};
+
+// The page refreshes on every change of the store, a ball in any live match
+// among them, and formatting thousands of rows (dates above all) takes
+// longer than a frame: rows whose match and names are the same are kept.
+struct MadeHistoryRows {
+    QHash<QString, MadeHistoryRow> rows;
+    QByteArray timeZone;
+    quint64 pass = 0;
+};
+
+MadeHistoryRows& madeHistoryRows()
+{
+    static MadeHistoryRows made;
+    return made;
+}
+
+} // namespace
+
 HistoryView HistoryView::from(const AppStore& store, HistoryFilter filter, const HistoryTexts& texts)
 {
     HistoryView view;
@@ -48,9 +93,29 @@ HistoryView HistoryView::from(const AppStore& store, HistoryFilter filter, const
     const PlayerLeaderboards players = store.lifetimePlayerLeaderboards();
     view.ringers = players.ringers;
     view.splits = players.splits;
-    for (const LeagueMatch& match : store.displayMatches())
-        if (passes(filter, match))
-            view.matches.append(rowFor(store, match, texts));
+    MadeHistoryRows& made = madeHistoryRows();
+    // Dates show in local time.
+    if (const QByteArray zone = QTimeZone::systemTimeZoneId(); zone != made.timeZone) {
+        made.rows.clear();
+        made.timeZone = zone;
+    }
+    const quint64 pass = ++made.pass;
+    for (const LeagueMatch* match : store.displayMatchRefs()) {
+        if (!passes(filter, *match))
+            continue;
+        QString team1 = store.matchTeamName(*match, match->team1Id);
+        QString team2 = store.matchTeamName(*match, match->team2Id);
+        QString league = store.leagueName(match->leagueId);
+        MadeHistoryRow& row = made.rows[match->id];
+        if (row.pass == 0 || !row.madeFrom(*match, team1, team2, league)) {
+            row = {match->status,    match->gameSets,  match->date,       match->team1Id, match->team2Id,
+                   std::move(team1), std::move(team2), std::move(league), rowFor(store, *match, texts)};
+        }
+        row.pass = pass;
+        view.matches.append(row.row);
+    }
+    // Rows of matches no longer listed go.
+    made.rows.removeIf([pass](const auto& entry) { return entry.value().pass != pass; });
     return view;
 }
 
