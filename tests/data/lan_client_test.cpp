@@ -101,8 +101,23 @@ TEST_F(ClientFixture, IgnoresTheHostUntilItsProofAndDropsTheLinkWithoutOne)
     ASSERT_TRUE(waitUntil([&] { return rawHost.socket->state() == QAbstractSocket::UnconnectedState; }));
     EXPECT_FALSE(rawHost.buffer.contains('\n')); // the held device record never went out
     EXPECT_EQ(store.connectionChanges, (QList<bool>{true, false}));
-    // It tries again after the reconnect delay.
-    EXPECT_TRUE(rawHost.accept());
+    // It tries again after the reconnect delay, and the record held for the
+    // handshake that failed goes out sealed once a host proves itself.
+    ASSERT_TRUE(rawHost.accept());
+    ASSERT_TRUE(rawHost.acknowledge("secret-A"));
+    ASSERT_TRUE(waitUntil([&] { return tablet->hostProven(); }));
+    const auto held = rawHost.nextEnvelope();
+    ASSERT_TRUE(held.has_value());
+    EXPECT_EQ(envelopeText(*held, "type"), "device");
+}
+
+TEST_F(ClientFixture, ClosingWithHeldEnvelopesSaysSo)
+{
+    start();
+    ASSERT_EQ(run(tablet->publishDevice(store.state.devices["tab-A"])), std::nullopt);
+    run(tablet->close());
+    EXPECT_TRUE(log.contains("Dropping 1 held envelope(s)" + kClientDash + "the link is closed"));
+    tablet.reset();
 }
 
 TEST_F(ClientFixture, RefusesABadOrDowngradedHelloAck)
