@@ -138,8 +138,13 @@ void LanClient::resetHandshake()
     m_awaitingHostAck = false;
     m_hostProven = false;
     m_clientNonce.reset();
-    // Lines held for a handshake that did not end go after the next one;
-    // they are plain until a link seals them.
+    // Lines held for a handshake that did not end go after the next one
+    // (they are plain until a link seals them), but for this device's record
+    // and its whole state: every new link sends both afresh, and a host slow
+    // to answer would otherwise get one whole state per failed handshake.
+    m_held.removeIf([](const HeldLine& line) {
+        return line.type == QLatin1String("republish") || line.type == QLatin1String("device");
+    });
 }
 
 QCoro::Task<> LanClient::connectToHost(QString hostAddress)
