@@ -10,6 +10,7 @@
 #include <qcoro/qcorotimer.h>
 
 #include "data/repositories/app_repository.h"
+#include "data/sync/sync_change_kinds.h"
 #include "data/transport/lan_club_transport.h"
 #include "models/record_support.h"
 #include "state/schedule_rules.h"
@@ -210,8 +211,10 @@ QCoro::Task<> AppStorePrivate::applyRemoteMatchUpsert(LeagueMatch match)
     const QString id = match.id;
     const auto local = m_matches.find(id);
     const bool hasLocal = local != m_matches.end();
-    const bool merging = hasLocal && local->second.scorecardModeAtStart == ScorecardMode::single &&
-                         match.scorecardModeAtStart == ScorecardMode::single;
+    // Both copies of one kind merge part by part; a pair scorecard's parts
+    // are stamped like a single-lane one's, and a copy without stamps (an
+    // older peer's) still replaces the local one whole.
+    const bool merging = hasLocal && local->second.scorecardModeAtStart == match.scorecardModeAtStart;
     // This device's newer parts go back to the sender; the record is built
     // from the local copy before the merged one replaces it.
     if (merging && hasNewerOwnParts(m_deviceAccess.deviceId, match, local->second))
@@ -391,6 +394,18 @@ std::optional<LeagueMatch> StoreTransportBinding::matchById(const QString& match
         return std::nullopt;
     const auto it = m_store->d->m_matches.find(matchId);
     return it == m_store->d->m_matches.end() ? std::nullopt : std::optional<LeagueMatch>(it->second);
+}
+
+QSet<QString> StoreTransportBinding::matchesWithUnsentChanges() const
+{
+    QSet<QString> ids;
+    if (!m_store)
+        return ids;
+    const QString matchScope = changeScopeName(ChangeScope::match);
+    for (const SyncMutation& change : std::as_const(m_store->d->m_unsentMutations))
+        if (change.scope == matchScope && change.entityId)
+            ids.insert(*change.entityId);
+    return ids;
 }
 
 std::optional<ClubDevice> StoreTransportBinding::deviceById(const QString& deviceId) const

@@ -196,7 +196,15 @@ QCoro::Task<> AppStorePrivate::commit(std::optional<SyncMutation> mutation)
     requireWritable();
     notifyListeners();
     // A failed save fails the command; nothing of it is published then.
-    co_await saveSnapshot();
+    // The record is kept with the save: a crash before it reaches the peers
+    // still sends it after the restart.
+    if (mutation) {
+        if (co_await saveSnapshotKeeping(mutation))
+            if (const auto outbox = std::dynamic_pointer_cast<ChangeOutbox>(m_syncService))
+                outbox->noteKept(mutation->id);
+    } else {
+        co_await saveSnapshot();
+    }
 
     const auto own = m_devices.find(m_deviceAccess.deviceId);
     if (own != m_devices.end()) {
@@ -289,28 +297,59 @@ QCoro::Task<> AppStorePrivate::publishPendingMutations(QString label)
 
 QCoro::Task<> AppStorePrivate::saveSnapshot()
 {
+    co_await saveSnapshotKeeping(std::nullopt);
+}
+
+QCoro::Task<bool> AppStorePrivate::saveSnapshotKeeping(std::optional<SyncMutation> record)
+{
     requireWritable();
     // The save forgets which records were written; the lane states kept
     // between changes still need to know.
     if (LaneStateCache* laneStates = LaneStateCache::find(*q))
         laneStates->keepWrites(LaneStateRecords{m_matches, m_leagues, m_teams, m_players, m_devices});
+    if (record) {
+        const auto outbox = std::dynamic_pointer_cast<ChangeOutbox>(m_syncService);
+        const LocalDatabase* database = m_appRepository->database();
+        if (!outbox || !database || outbox->keepingDatabase() != database)
+            record.reset();
+    }
     try {
         if (m_savedState && !m_installingSnapshot) {
             // Also an empty change set: the save completes once every earlier
             // save is written.
             SnapshotChanges changes = m_savedState->changesSince(*this);
+            if (record)
+                changes.keepInOutbox(*record);
             co_await m_appRepository->saveChanges(std::move(changes));
         } else {
             AppSnapshot snapshot = buildSnapshot();
             m_savedState = SavedState::of(snapshot);
             SavedState::forgetWrites(*this);
             co_await m_appRepository->saveSnapshot(std::move(snapshot));
+            // A whole save keeps the record in a write of its own; the state
+            // is saved by now, so a failure there only leaves the record to
+            // the outbox's usual road.
+            if (record) {
+                SnapshotChanges keep;
+                keep.keepInOutbox(*record);
+                std::optional<QString> failure;
+                try {
+                    co_await m_appRepository->saveChanges(std::move(keep));
+                } catch (...) {
+                    failure = currentErrorText();
+                }
+                if (failure) {
+                    logFailure(QStringLiteral("_commit outbox"), *failure, QStringLiteral("AppStore._commit"));
+                    record.reset();
+                }
+            }
         }
     } catch (...) {
         // What the repository holds is unknown now: the next save is whole.
         m_savedState.reset();
         throw;
     }
+    co_return record.has_value();
 }
 
 QCoro::Task<> AppStorePrivate::runBestEffort(QString label, std::function<QCoro::Task<>()> step)

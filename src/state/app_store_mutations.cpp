@@ -1,5 +1,5 @@
 // Change records: what every command hands to commit(), with the entity it
-// changed attached; stamping a single-lane scorecard's parts before it leaves
+// changed attached; stamping a match's parts before it leaves
 // the device; and resending this device's newer parts to a peer.
 #include "state/app_store_private.h"
 
@@ -43,11 +43,16 @@ SyncMutation AppStorePrivate::buildMutation(ChangeAction action, ChangeScope sco
                 body["deleted"] = true;
             break;
         }
-        if (found->second.scorecardModeAtStart == ScorecardMode::single) {
+        {
+            // A pair scorecard is stamped too: two devices scoring the two
+            // lanes of one pair would otherwise replace each other's balls.
+            // Who may write it at all is settled before (owner, lanes), so
+            // every part of it is writable here.
             const LeagueMatch& current = found->second;
-            const QList<int> lanes = q->accessibleLanes();
-            const MatchPartWriteRule mayWrite = [this, &lanes, &current](const QString& key) {
-                return match_writes::canWriteMatchPart(m_club, m_deviceAccess, lanes, current, key);
+            const bool single = current.scorecardModeAtStart == ScorecardMode::single;
+            const QList<int> lanes = single ? q->accessibleLanes() : QList<int>{};
+            const MatchPartWriteRule mayWrite = [this, single, &lanes, &current](const QString& key) {
+                return !single || match_writes::canWriteMatchPart(m_club, m_deviceAccess, lanes, current, key);
             };
             const auto baseline = m_matchBaselines.find(found->first);
             const LeagueMatch* previous = baseline == m_matchBaselines.end() ? nullptr : &baseline->second;

@@ -38,6 +38,10 @@ struct AppStorePrivate {
     // the whole snapshot; the others only what changed since the last save,
     // so a save costs what changed, not the size of the club.
     QCoro::Task<> saveSnapshot();
+    // The same save with a change record that goes into the outbox in its
+    // transaction, where the repository and the outbox share a database.
+    // Answers whether the record was written with it.
+    QCoro::Task<bool> saveSnapshotKeeping(std::optional<SyncMutation> record);
     // What the repository was last handed (shares its data with the records).
     struct SavedState;
     // Sends the unsent change records in order; stops at the first failure.

@@ -42,6 +42,7 @@ public:
     std::optional<bool> hostProofSeen() const override;
     QCoro::Task<> rememberHostProof() override;
     std::optional<LeagueMatch> matchById(const QString& matchId) const override;
+    QSet<QString> matchesWithUnsentChanges() const override;
     std::optional<ClubDevice> deviceById(const QString& deviceId) const override;
     LaneAssignmentMode laneAssignmentMode() const override;
 

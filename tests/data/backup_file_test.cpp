@@ -2,7 +2,10 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
+#include <csignal>
+#include <sys/resource.h>
 
 #include "data/demo/demo_data.h"
 #include "data/export_test_support.h"
@@ -160,6 +163,29 @@ TEST_F(BackupFile, WriteFailuresReachTheCaller)
     f.close();
     targets.documentsFolder = blocker + "/docs";
     EXPECT_THROW(runTask(saveTextExport(targets, "x.json", "x")), FileSystemError);
+}
+
+TEST_F(BackupFile, AFailedWriteLeavesNoPartFileAndTheOldBackupWhole)
+{
+    const Json old = Json{{"club", Json{{"name", "Old"}}}};
+    const QString oldPath = runTask(exportBackupFile(targets, old, "backup"));
+    // A file size limit fails the next write part way, as a full disk would.
+    Json big = Json{{"club", Json{{"name", std::string(64 * 1024, 'x')}}}};
+    rlimit saved{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit tight = saved;
+    tight.rlim_cur = 4096;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &tight), 0);
+    EXPECT_THROW(runTask(exportBackupFile(targets, big, "backup")), FileSystemError);
+    setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, oldHandler);
+    const QStringList left = QDir(folder.path()).entryList(QDir::Files | QDir::Hidden);
+    EXPECT_EQ(left, QStringList{QFileInfo(oldPath).fileName()});
+    EXPECT_EQ(read(oldPath), buildBackupJson(old));
+    // The limit lifted, the next backup is written whole beside the old one.
+    const QString next = runTask(exportBackupFile(targets, big, "backup"));
+    EXPECT_EQ(read(next), buildBackupJson(big));
 }
 
 } // namespace

@@ -105,6 +105,34 @@ TEST_F(ClientFixture, IgnoresTheHostUntilItsProofAndDropsTheLinkWithoutOne)
     EXPECT_TRUE(rawHost.accept());
 }
 
+TEST_F(ClientFixture, ChangesHeldForAFailedHandshakeGoOutAfterTheNext)
+{
+    config.hostAckTimeout = std::chrono::milliseconds(200);
+    start();
+    ASSERT_TRUE(rawHost.nextEnvelope().has_value()); // the hello
+    ASSERT_EQ(run(tablet->publishDevice(store.state.devices["tab-A"])), std::nullopt);
+    ASSERT_EQ(run(tablet->publishMutation(matchMutation(pairMatch("m1", 1, QStringLiteral("tab-A"))))), std::nullopt);
+    ASSERT_TRUE(waitUntil([&] { return log.contains("Host did not prove itself in time" + kClientDash + "disconnecting"); }));
+    ASSERT_TRUE(rawHost.accept());
+    ASSERT_TRUE(rawHost.acknowledge("secret-A"));
+    ASSERT_TRUE(waitUntil([&] { return tablet->hostProven(); }));
+    // The change goes out sealed; the device record, which every new link
+    // sends afresh, is not sent twice.
+    const auto held = rawHost.nextEnvelope();
+    ASSERT_TRUE(held.has_value());
+    EXPECT_EQ(envelopeText(*held, "type"), "mutation");
+    EXPECT_FALSE(rawHost.nextEnvelope(300).has_value());
+}
+
+TEST_F(ClientFixture, ClosingWithHeldEnvelopesSaysSo)
+{
+    start();
+    ASSERT_EQ(run(tablet->publishMutation(matchMutation(pairMatch("m1", 1, QStringLiteral("tab-A"))))), std::nullopt);
+    run(tablet->close());
+    EXPECT_TRUE(log.contains("Dropping 1 held envelope(s)" + kClientDash + "the link is closed"));
+    tablet.reset();
+}
+
 TEST_F(ClientFixture, RefusesABadOrDowngradedHelloAck)
 {
     for (const QString& enc : {QStringLiteral("other"), QString()}) {

@@ -185,20 +185,27 @@ TEST(ChangeRecords, TabletEditOfTheOtherLaneIsRevertedByStamping)
     EXPECT_FALSE(Access::canWriteMatchPart(*store, stamped, QStringLiteral("game0:team-2")));
 }
 
-TEST(ChangeRecords, PairScorecardIsNeverStampedButBecomesTheBaseline)
+TEST(ChangeRecords, PairScorecardIsStampedWithoutLaneLimitsAndBecomesTheBaseline)
 {
-    AppSnapshot snapshot = matchClubSnapshot();
+    // A lane 1 tablet of a single-lane club writing a pair scorecard: who
+    // may write it is settled before, so both lanes' parts are stamped.
+    AppSnapshot snapshot = matchClubSnapshot(LaneAssignmentMode::singleLane, DeviceMode::scorekeeper,
+                                             QStringLiteral("device-lane1"), {1}, {1});
     const LeagueMatch original = storedMatch(ScorecardMode::pair);
     snapshot.matches.insert({original.id, original});
     MatchStore store(snapshot);
 
-    const LeagueMatch changed = withTurn(original, kTeam1, "9", "12");
+    const LeagueMatch changed = withTurn(withTurn(original, kTeam1, "9", "12"), kTeam2, "R12", "-");
     store.put(changed);
     const SyncMutation m = Access::buildMutation(*store, ChangeAction::recordAttempt, ChangeScope::match, original.id);
-    EXPECT_EQ(store.match(original.id), changed);
-    EXPECT_TRUE(store.match(original.id).syncRevisions.empty());
-    EXPECT_EQ(Access::baselines(*store).at(original.id), changed);
-    EXPECT_EQ(m.payload["match"], changed.toJson());
+    const LeagueMatch stamped = store.match(original.id);
+    const MatchPartRevision mine{1, QStringLiteral("device-lane1")};
+    EXPECT_EQ(stamped.syncRevisions.at(QStringLiteral("game0:team-1")), mine);
+    EXPECT_EQ(stamped.syncRevisions.at(QStringLiteral("game0:team-2")), mine);
+    EXPECT_FALSE(stamped.syncRevisions.contains(QStringLiteral("match")));
+    EXPECT_EQ(stamped.gameSets, changed.gameSets) << "nothing is put back";
+    EXPECT_EQ(Access::baselines(*store).at(original.id), stamped);
+    EXPECT_EQ(m.payload["match"], stamped.toJson());
 }
 
 TEST(ChangeRecords, ResendSendsOneRecordPerMatchAtATime)

@@ -76,7 +76,7 @@ TEST(MatchCreation, ALeagueMatchIsBuiltStoredListedAndSent)
     EXPECT_EQ(match->scorecardModeAtStart, ScorecardMode::pair);
     EXPECT_EQ(match->team1NameSnapshot, QStringLiteral("Pin Pals"));
     EXPECT_EQ(match->leagueNameSnapshot, QStringLiteral("Tuesday Night (2026)"));
-    EXPECT_TRUE(match->syncRevisions.empty()) << "a pair scorecard is never stamped";
+    EXPECT_FALSE(match->syncRevisions.empty()) << "a pair scorecard leaves stamped too";
     EXPECT_EQ(store->leagueRecords().at(kLeagueId).gameIds, QStringList{match->id});
 
     ASSERT_EQ(store.fakes.transport->publishedMutations.size(), 1);

@@ -159,6 +159,38 @@ TEST(StoreOutbox, ANewStateEmptiesTheOutboxAndTheQueue)
     EXPECT_TRUE(s.store->unsentMutations().isEmpty()) << "a change of the old club never reaches the new one";
 }
 
+// Looks into the file when a record is handed to it: what a kill at that
+// moment would leave.
+class PeekingTransport : public FakeClubTransport {
+public:
+    QString path;
+    QStringList keptWhenSent;
+    QCoro::Task<> publishMutation(SyncMutation mutation) override
+    {
+        {
+            RawDb raw(path);
+            sqlite3_busy_timeout(raw.handle(), 30000);
+            for (const auto& row : raw.rows("SELECT id FROM sync_queue ORDER BY rowid"))
+                keptWhenSent << QString::fromStdString(row[0]);
+        }
+        co_await FakeClubTransport::publishMutation(std::move(mutation));
+    }
+};
+
+TEST(StoreOutbox, ARecordIsOnDiskWithItsSaveBeforeItGoesOutAndLeavesOnceSent)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("velmora.db"));
+    auto peeking = std::make_shared<PeekingTransport>();
+    peeking->path = path;
+    FileStore store(path, namedClub(), QByteArray(32, '\x07'), peeking);
+    runTask(AppStoreTestAccess::commit(*store.store, change(QStringLiteral("sync-1"))));
+    runTask(AppStoreTestAccess::commit(*store.store, change(QStringLiteral("sync-2"))));
+    EXPECT_EQ(peeking->keptWhenSent, (QStringList{QStringLiteral("sync-1"), QStringLiteral("sync-2")}));
+    EXPECT_EQ(idsOf(peeking->publishedMutations), (QStringList{QStringLiteral("sync-1"), QStringLiteral("sync-2")}));
+    EXPECT_EQ(runTask(store.database->pendingSyncCount()), 0);
+}
+
 TEST(StoreOutbox, UnsentRecordsSurviveARestartSealedAndGoOutAfterIt)
 {
     QTemporaryDir dir;

@@ -3,9 +3,14 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRandomGenerator>
 #include <QStandardPaths>
 
 #include "data/async/background.h"
+
+#ifdef Q_OS_UNIX
+#include <unistd.h>
+#endif
 
 namespace velmora {
 
@@ -28,33 +33,65 @@ QString numberedName(const QString& fileName, int n)
     return fileName.left(dot) + QStringLiteral("_%1").arg(n) + fileName.mid(dot);
 }
 
-// Creates the file exclusively under the first free name, so an export never
-// replaces another, even when two run at the same moment.
-QString writeNewFile(const QString& folder, const QString& fileName, const QByteArray& bytes, bool ownerOnly)
+// Writes the bytes to a hidden file beside the target and syncs them, so a
+// crash or a full disk never leaves a partial file under an export's name.
+QString writeTemporary(const QString& folder, const QString& fileName, const QByteArray& bytes,
+                       QFile::Permissions permissions)
 {
-    const QFile::Permissions everyone = QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::WriteGroup |
-                                        QFile::ReadOther | QFile::WriteOther;
-    const QFile::Permissions permissions = ownerOnly ? QFile::ReadOwner | QFile::WriteOwner : everyone;
-    for (int n = 1; n < 10000; ++n) {
-        const QString path = QDir(folder).filePath(numberedName(fileName, n));
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        const QString path = QDir(folder).filePath(
+            QStringLiteral(".%1.%2.partial").arg(fileName, QString::number(QRandomGenerator::global()->generate(), 36)));
         QFile file(path);
-        // Created with its permissions, so no other user can open it in between.
         if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly, permissions)) {
             if (QFileInfo::exists(path))
                 continue;
             throw FileSystemError(QStringLiteral("Cannot create file, path = '%1' (%2)")
-                                      .arg(QDir::toNativeSeparators(path), file.errorString()));
+                                      .arg(QDir::toNativeSeparators(QDir(folder).filePath(fileName)),
+                                           file.errorString()));
         }
-        if (file.write(bytes) != bytes.size() || !file.flush()) {
+        bool written = file.write(bytes) == bytes.size() && file.flush();
+#ifdef Q_OS_UNIX
+        written = written && ::fsync(file.handle()) == 0;
+#endif
+        if (!written) {
             const QString error = file.errorString();
             file.close();
             file.remove();
+            throw FileSystemError(QStringLiteral("Cannot write file, path = '%1' (%2)")
+                                      .arg(QDir::toNativeSeparators(QDir(folder).filePath(fileName)), error));
+        }
+        file.close();
+        return path;
+    }
+    throw FileSystemError(QStringLiteral("No free temporary name for '%1'").arg(fileName));
+}
+
+// Gives the written file the first free name, so an export never replaces
+// another, even when two run at the same moment: the rename never replaces
+// an existing file.
+QString writeNewFile(const QString& folder, const QString& fileName, const QByteArray& bytes, bool ownerOnly)
+{
+    const QFile::Permissions everyone = QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::WriteGroup |
+                                        QFile::ReadOther | QFile::WriteOther;
+    // Created with its permissions, so no other user can open it in between.
+    const QFile::Permissions permissions = ownerOnly ? QFile::ReadOwner | QFile::WriteOwner : everyone;
+    const QString temporary = writeTemporary(folder, fileName, bytes, permissions);
+    for (int n = 1; n < 10000; ++n) {
+        const QString path = QDir(folder).filePath(numberedName(fileName, n));
+        if (QFileInfo::exists(path))
+            continue;
+        QFile file(temporary);
+        if (!file.rename(path)) {
+            if (QFileInfo::exists(path))
+                continue;
+            const QString error = file.errorString();
+            QFile::remove(temporary);
             throw FileSystemError(
                 QStringLiteral("Cannot write file, path = '%1' (%2)").arg(QDir::toNativeSeparators(path), error));
         }
-        file.close();
         return QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath());
     }
+    QFile::remove(temporary);
     throw FileSystemError(QStringLiteral("No free file name for '%1'").arg(fileName));
 }
 

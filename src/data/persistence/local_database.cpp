@@ -500,6 +500,16 @@ QCoro::Task<QList<SyncMutation>> LocalDatabase::keptSyncChanges()
     });
 }
 
+void LocalDatabase::insertSyncChange(SqliteConnection& db, const RecordCipher& cipher, const SyncMutation& record)
+{
+    const QByteArray sealed = cipher.seal(QByteArray::fromStdString(record.payload.dump()), syncChangeBinding(record.id));
+    db.run("INSERT OR IGNORE INTO sync_queue (id, scope, action, entity_id, payload, created_at, "
+           "updated_at, attempt_count, status) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)",
+           {sqlText(record.id), sqlText(record.scope), sqlText(record.action),
+            record.entityId ? sqlText(*record.entityId) : SqlValue(), SqlValue(sealed), sqlText(record.createdAt),
+            sqlText(record.updatedAt), SqlValue(record.attemptCount), SqlValue(QByteArrayLiteral("pending"))});
+}
+
 QCoro::Task<> LocalDatabase::keepSyncChanges(QList<SyncMutation> records)
 {
     return withDatabase<void>(QStringLiteral("keepSyncChanges"),
@@ -510,16 +520,8 @@ QCoro::Task<> LocalDatabase::keepSyncChanges(QList<SyncMutation> records)
             SqliteTransaction transaction(*handle);
             if (clearFirst)
                 handle->exec("DELETE FROM sync_queue");
-            for (const SyncMutation& record : records) {
-                const QByteArray sealed =
-                    cipher.seal(QByteArray::fromStdString(record.payload.dump()), syncChangeBinding(record.id));
-                handle->run("INSERT OR IGNORE INTO sync_queue (id, scope, action, entity_id, payload, created_at, "
-                            "updated_at, attempt_count, status) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)",
-                            {sqlText(record.id), sqlText(record.scope), sqlText(record.action),
-                             record.entityId ? sqlText(*record.entityId) : SqlValue(), SqlValue(sealed),
-                             sqlText(record.createdAt), sqlText(record.updatedAt), SqlValue(record.attemptCount),
-                             SqlValue(QByteArrayLiteral("pending"))});
-            }
+            for (const SyncMutation& record : records)
+                insertSyncChange(*handle, cipher, record);
             transaction.commit();
         };
         co_await onDatabaseThread(std::move(write));

@@ -29,6 +29,7 @@ struct AppSnapshot;
 struct DecodedSnapshotRows;
 enum class RowReading;
 class SqliteConnection;
+class RecordCipher;
 
 // A wait for another program's lock on the database goes on for as long as it
 // takes; one that passes `delay` prints one warning naming the operation.
@@ -102,6 +103,9 @@ public:
     static QString resolveDatabasePath();
     static QByteArray pairedSecretBinding(const QString& deviceId);
     static QByteArray syncChangeBinding(const QString& id);
+    // One change record into sync_queue, sealed; inside the caller's
+    // transaction, on the database thread.
+    static void insertSyncChange(SqliteConnection& db, const RecordCipher& cipher, const SyncMutation& record);
 
     // Runs op with the open handle as one queued operation labelled `label`.
     template <typename T>

@@ -310,11 +310,17 @@ ChangePlan planChanges(const SnapshotRowChanges& changes, const SnapshotRows& ca
     return plan;
 }
 
-void writePlan(SqliteConnection& db, const ChangePlan& plan, bool clearSyncQueue)
+void writePlan(SqliteConnection& db, const ChangePlan& plan, bool clearSyncQueue,
+               const QList<SyncMutation>& outbox = {}, const QByteArray& key = {})
 {
     SqliteTransaction transaction(db);
     if (clearSyncQueue)
         db.exec("DELETE FROM sync_queue");
+    if (!outbox.isEmpty()) {
+        const RecordCipher cipher(key);
+        for (const SyncMutation& record : outbox)
+            LocalDatabase::insertSyncChange(db, cipher, record);
+    }
     {
         SqliteStatement remove(db.handle(), "DELETE FROM app_entity WHERE kind = ? AND id = ?");
         for (const StoredRowRef& row : plan.deletes) {
@@ -360,7 +366,7 @@ QCoro::Task<> LocalDatabase::saveChangesWith(Handle handle, std::shared_ptr<cons
     // is small, and each hand-over between threads costs a wake-up.
     auto planAndWrite = [handle, changes, cache, aliases, key, clearFirst = m_syncQueueClearPending]() {
         auto planned = std::make_shared<const ChangePlan>(planChanges(changes->encode(), *cache, *aliases, key));
-        writePlan(*handle, *planned, clearFirst);
+        writePlan(*handle, *planned, clearFirst, changes->outboxRecords(), key);
         return planned;
     };
     const std::shared_ptr<const ChangePlan> planned = co_await onDatabaseThread(std::move(planAndWrite));

@@ -62,13 +62,23 @@ void SnapshotChanges::merge(SnapshotChanges later)
                m_kinds);
     if (later.m_root)
         m_root = std::move(later.m_root);
+    for (SyncMutation& record : later.m_outbox)
+        keepInOutbox(std::move(record));
+}
+
+void SnapshotChanges::keepInOutbox(SyncMutation record)
+{
+    for (const SyncMutation& kept : std::as_const(m_outbox))
+        if (kept.id == record.id)
+            return;
+    m_outbox.append(std::move(record));
 }
 
 bool SnapshotChanges::isEmpty() const
 {
     const bool kindsEmpty = std::apply(
         [](const auto&... k) { return ((k.upserted.empty() && k.removed.isEmpty()) && ...); }, m_kinds);
-    return kindsEmpty && !m_root;
+    return kindsEmpty && !m_root && m_outbox.isEmpty();
 }
 
 void SnapshotChanges::applyTo(AppSnapshot& snapshot) const

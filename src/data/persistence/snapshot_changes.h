@@ -12,6 +12,7 @@
 
 #include "data/models/app_snapshot.h"
 #include "data/persistence/snapshot_rows.h"
+#include "data/sync/sync_models.h"
 
 namespace velmora {
 
@@ -41,6 +42,13 @@ public:
     // lists themselves are not read.
     void setRoot(const AppSnapshot& snapshot);
 
+    // A change record for peers that goes into the outbox in the same
+    // transaction as the rows, so a crash right after the save cannot keep
+    // the change and lose the record that carries it.
+    void keepInOutbox(SyncMutation record);
+    const QList<SyncMutation>& outboxRecords() const { return m_outbox; }
+    void dropOutboxRecords() { m_outbox.clear(); }
+
     // Folds a later change set into this one; the later entries win.
     void merge(SnapshotChanges later);
     bool isEmpty() const;
@@ -68,6 +76,7 @@ private:
                Kind<LeagueMatch>>
         m_kinds;
     std::optional<AppSnapshot> m_root;
+    QList<SyncMutation> m_outbox;
 };
 
 // The snapshot without its seven entity lists: what the "_root" row holds.

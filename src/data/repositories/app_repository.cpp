@@ -5,6 +5,19 @@
 
 namespace velmora {
 
+namespace {
+
+// Only the change records of a change set, for the outbox.
+SnapshotChanges outboxRecordsOf(const SnapshotChanges& changes)
+{
+    SnapshotChanges records;
+    for (const SyncMutation& record : changes.outboxRecords())
+        records.keepInOutbox(record);
+    return records;
+}
+
+} // namespace
+
 SqliteAppRepository::SqliteAppRepository(std::shared_ptr<LocalDatabase> database,
                                          std::shared_ptr<LegacyPreferences> preferences)
     : m_database(std::move(database)), m_preferences(std::move(preferences))
@@ -15,9 +28,10 @@ bool SqliteAppRepository::lastLoadSetAsideUnreadableData() const { return m_data
 
 QCoro::Task<> SqliteAppRepository::saveSnapshot(AppSnapshot snapshot)
 {
-    // A whole snapshot holds every change handed in before it.
+    // A whole snapshot holds every row handed in before it; the change
+    // records for the outbox still go with it.
     m_pendingSnapshot = std::make_shared<const AppSnapshot>(std::move(snapshot));
-    m_pendingChanges = SnapshotChanges();
+    m_pendingChanges = outboxRecordsOf(m_pendingChanges);
     return enqueueSave(++m_requestedVersion);
 }
 
@@ -56,6 +70,9 @@ QCoro::Task<> SqliteAppRepository::drainSnapshotSaves()
         } catch (...) {
             // Not written: handed back unless something newer replaced it, so
             // the next save writes it.
+            // Its change records are not handed back: the command that made
+            // them is told the save failed and sends none of them.
+            changes.dropOutboxRecords();
             if (m_pendingSnapshot) {
                 // A newer whole snapshot covers everything.
             } else {

@@ -34,6 +34,9 @@ public:
     virtual QCoro::Task<> close() = 0;
     // The last load moved unreadable rows aside.
     virtual bool lastLoadSetAsideUnreadableData() const = 0;
+    // The database a change set's outbox records are written to with its
+    // rows; none when they are not written.
+    virtual const LocalDatabase* database() const { return nullptr; }
 };
 
 class SqliteAppRepository : public AppRepository {
@@ -56,6 +59,7 @@ public:
     // Waits for pending saves, then closes the database.
     QCoro::Task<> close() override;
     bool lastLoadSetAsideUnreadableData() const override;
+    const LocalDatabase* database() const override { return m_database.get(); }
 
     LocalDatabase& database() { return *m_database; }
     qint64 requestedVersion() const { return m_requestedVersion; }

@@ -26,6 +26,11 @@ public:
     virtual QCoro::Task<> forget(QString id) = 0;
     // Whether the record is kept (as of the writes that completed).
     virtual bool holds(const QString& id) const = 0;
+    // The database the records are kept in, when a save of the club's rows
+    // there can keep them in its own transaction; none otherwise.
+    virtual const LocalDatabase* keepingDatabase() const { return nullptr; }
+    // A record such a save wrote.
+    virtual void noteKept(const QString& id) { Q_UNUSED(id); }
 };
 
 // The outbox over sync_queue, keeping records with their payloads sealed.
@@ -39,6 +44,8 @@ public:
     QCoro::Task<> noteFailedTry(QString id, qint64 attempts) override;
     QCoro::Task<> forget(QString id) override;
     bool holds(const QString& id) const override { return m_heldIds.contains(id); }
+    const LocalDatabase* keepingDatabase() const override { return m_database.get(); }
+    void noteKept(const QString& id) override { m_heldIds.insert(id); }
 
 private:
     std::shared_ptr<LocalDatabase> m_database;

@@ -2,6 +2,7 @@
 // The club transport carries the club's shared state between the admin device
 // and its scorer tablets. The store drives it through ClubTransport and is
 // reached back only through the callbacks of one ClubTransportBinding.
+#include <QSet>
 #include <QString>
 #include <optional>
 #include <qcoro/qcorotask.h>
@@ -59,6 +60,9 @@ public:
     virtual std::optional<LeagueMatch> matchById(const QString& matchId) const = 0;
     virtual std::optional<ClubDevice> deviceById(const QString& deviceId) const = 0;
     virtual LaneAssignmentMode laneAssignmentMode() const = 0;
+    // Matches with a change of this device that has not gone out yet (also
+    // one kept in the outbox across a restart): a peer has not agreed on them.
+    virtual QSet<QString> matchesWithUnsentChanges() const { return {}; }
 };
 
 // The store drives a transport through these operations. `initialize` and

@@ -138,7 +138,13 @@ void LanClient::resetHandshake()
     m_awaitingHostAck = false;
     m_hostProven = false;
     m_clientNonce.reset();
-    m_held.clear();
+    // Lines held for a handshake that did not end go after the next one
+    // (they are plain until a link seals them), but for this device's record
+    // and its whole state: every new link sends both afresh, and a host slow
+    // to answer would otherwise get one whole state per failed handshake.
+    m_held.removeIf([](const HeldLine& line) {
+        return line.type == QLatin1String("republish") || line.type == QLatin1String("device");
+    });
 }
 
 QCoro::Task<> LanClient::connectToHost(QString hostAddress)
@@ -168,9 +174,12 @@ QCoro::Task<> LanClient::connectToHost(QString hostAddress)
         resetHandshake();
         // The host builds its first snapshot when it reads the hello: what
         // this tablet changes from here on is not in it.
+        // A change still waiting to go out is not in it either.
         m_agreedMatches.clear();
+        const QSet<QString> unsent = m_transport.m_binding->matchesWithUnsentChanges();
         for (const auto& [id, match] : m_transport.m_binding->buildSnapshot().matches)
-            m_agreedMatches.insert(id, matchPrint(match));
+            if (!unsent.contains(id))
+                m_agreedMatches.insert(id, matchPrint(match));
         const Json hello = co_await buildHello();
         if (!self)
             co_return;
@@ -562,6 +571,11 @@ QCoro::Task<> LanClient::close()
     if (m_discoverySocket)
         m_discoverySocket->close();
     resetHandshake();
+    if (!m_held.isEmpty()) {
+        lanLog(QStringLiteral("Dropping ") + QString::number(m_held.size())
+               + QStringLiteral(" held envelope(s) \u2014 the link is closed"));
+        m_held.clear();
+    }
     m_hostAddress.reset();
 }
 
