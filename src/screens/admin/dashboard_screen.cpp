@@ -315,7 +315,7 @@ bool DashboardScreen::isTwoColumns() const { return m_area->twoColumns(); }
 void DashboardScreen::refresh()
 {
     // "Now" is read once per build: the quick start window and tonight's leagues.
-    DashboardView view = buildDashboardView(AppScope::read(context()), velmora::now(), l10n());
+    DashboardView view = buildDashboardView(AppScope::read(context()), AppScope::read(context()).now(), l10n());
     if (m_shown && view == m_view)
         return;
     showView(view);
@@ -479,7 +479,7 @@ QCoro::Task<> DashboardScreen::quickStartTask(League league)
 {
     const AppLocalizations& texts = l10n();
     AppStore& store = AppScope::read(context());
-    const DateTime now = velmora::now();
+    const DateTime now = store.now();
     const QList<LaneAssignment> ready = store.startableAssignmentsForDate(league, now);
     if (ready.isEmpty()) {
         m_quickStarting = false;

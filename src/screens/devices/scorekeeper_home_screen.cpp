@@ -141,7 +141,7 @@ ScorekeeperHomeScreen::ScorekeeperHomeScreen(const ViewContext& context, QWidget
     layout->addWidget(m_scaffold);
 
     connect(m_startMatch, &QPushButton::clicked, this,
-            [this] { velmora::openNewMatch(this->context(), datedRequest(m_view.startMatch, velmora::now())); });
+            [this] { velmora::openNewMatch(this->context(), datedRequest(m_view.startMatch, AppScope::read(this->context()).now())); });
     connect(m_deviceInfo, &QPushButton::clicked, this, [this] {
         if (Navigator* navigator = this->context().navigator)
             navigator->push(buildScorekeeperDeviceScreen(this->context()));
@@ -153,7 +153,7 @@ ScorekeeperHomeScreen::ScorekeeperHomeScreen(const ViewContext& context, QWidget
 void ScorekeeperHomeScreen::refresh()
 {
     // "Now" is taken afresh, so the board turns to the new day after midnight.
-    ScorekeeperHomeView view = buildScorekeeperHomeView(AppScope::read(context()), l10n(), velmora::now());
+    ScorekeeperHomeView view = buildScorekeeperHomeView(AppScope::read(context()), l10n(), AppScope::read(context()).now());
     if (m_shown && view == m_view)
         return;
     showView(view);
@@ -220,7 +220,7 @@ QWidget* ScorekeeperHomeScreen::assignmentRow(const AppLocalizations& texts, con
         const NewMatchRequest request = item.lineup;
         // Dated at the press: the view holds the day only.
         connect(button, &QPushButton::clicked, this,
-                [this, request] { velmora::openNewMatch(context(), datedRequest(request, velmora::now())); });
+                [this, request] { velmora::openNewMatch(context(), datedRequest(request, AppScope::read(context()).now())); });
         action = button;
     }
     return actionRow(QStringLiteral("assignmentRow"), item.title, item.subtitle, action);

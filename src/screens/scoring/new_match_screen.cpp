@@ -41,7 +41,7 @@ const QString kOpenType = QStringLiteral("open");
 
 NewMatchScreen::NewMatchScreen(const ViewContext& context, NewMatchRequest arguments, QWidget* parent)
     : ScreenBase(context, parent)
-    , m_setup(std::move(arguments), velmora::now())
+    , m_setup(std::move(arguments), AppScope::read(context).now())
 {
     setObjectName(QStringLiteral("newMatchScreen"));
     const AppLocalizations& texts = l10n();
