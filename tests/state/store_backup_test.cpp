@@ -248,6 +248,7 @@ TEST_F(StoreBackups, ResetKeepsSettingsAndThisDeviceButForgetsPairings)
     AppStoreOptions options;
     options.testRun = true;
     options.exports = inDocuments();
+    options.clock = clock;
     AppStore store(services, options);
     runTask(store.initialize());
     runTask(paired->upsert(PairedDeviceRecord{QStringLiteral("tablet-1"), club.club.id, QStringLiteral("s"),
