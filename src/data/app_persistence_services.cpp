@@ -29,8 +29,9 @@ AppPersistenceServices createPersistenceServices(const AppEnvironment& environme
             : std::make_shared<LocalDatabase>(QString(), std::make_shared<SecureRecordKeyStore>(environment.secureStorage),
                                               lockWarning);
     FirebaseRuntime& runtime = environment.cloudRuntime ? *environment.cloudRuntime : FirebaseRuntime::instance();
-    return buildPersistenceServices(std::move(database), environment.testRun,
-                                    LanTransportConfig::fromBuild(environment.build), runtime,
+    LanTransportConfig lanConfig = LanTransportConfig::fromBuild(environment.build);
+    lanConfig.clock = environment.clock;
+    return buildPersistenceServices(std::move(database), environment.testRun, lanConfig, runtime,
                                     environment.secureStorage);
 }
 

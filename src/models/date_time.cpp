@@ -71,15 +71,31 @@ DateTime DateTime::startOfDay() const
     return DateTime(midnight.toMSecsSinceEpoch() * 1000, m_utc);
 }
 
-DateTime now()
+namespace {
+
+// The system clock with its microseconds: time texts and ids carry them.
+DateTime systemNow()
 {
-    if (auto& clock = clockFunction())
-        return clock().toLocal();
-    // The system clock with its microseconds: time texts and ids carry them.
     const qint64 us = std::chrono::duration_cast<std::chrono::microseconds>(
                           std::chrono::system_clock::now().time_since_epoch())
                           .count();
     return DateTime::fromMicrosecondsSinceEpoch(us, false);
+}
+
+} // namespace
+
+WallClock::WallClock(std::function<DateTime()> source)
+    : m_source(source ? std::make_shared<const std::function<DateTime()>>(std::move(source)) : nullptr)
+{
+}
+
+DateTime WallClock::now() const { return m_source ? (*m_source)().toLocal() : velmora::now(); }
+
+DateTime now()
+{
+    if (auto& clock = clockFunction())
+        return clock().toLocal();
+    return systemNow();
 }
 
 void setClock(std::function<DateTime()> clock) { clockFunction() = std::move(clock); }

@@ -6,6 +6,7 @@
 #include <QTime>
 #include <compare>
 #include <functional>
+#include <memory>
 
 namespace velmora {
 
@@ -66,11 +67,28 @@ private:
     bool m_utc = false;
 };
 
-// The one replaceable clock of the code base (local time).
+// A source of the current time, handed to what reads it: the composition
+// root puts one in AppEnvironment, the store and the views read the one they
+// were given, and tests give a fixed or stepped one. A default clock follows
+// the process clock below.
+class WallClock {
+public:
+    WallClock() = default;
+    explicit WallClock(std::function<DateTime()> source);
+
+    DateTime now() const; // local time
+    // Whether this is the default clock, which follows the process clock.
+    bool followsProcessClock() const { return !m_source; }
+
+private:
+    std::shared_ptr<const std::function<DateTime()>> m_source;
+};
+
+// The process clock, for the few readers nothing hands a clock to (the
+// defaults of records read without a time, the app bar's clock): the
+// composition root makes it the environment's clock.
 DateTime now();
-// The source of now(): the composition root sets the environment's clock, and
-// tests set league night, presence windows and hold times. An empty function
-// is the system clock.
+// The source of now(); an empty function is the system clock.
 void setClock(std::function<DateTime()> clock);
 
 } // namespace velmora

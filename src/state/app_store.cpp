@@ -12,6 +12,7 @@ AppStoreOptions AppStoreOptions::from(const AppEnvironment& environment)
     options.testRun = environment.testRun;
     options.exports = environment.exports;
     options.openAddress = environment.openAddress;
+    options.clock = environment.clock;
     return options;
 }
 
@@ -23,6 +24,7 @@ void ObservableText::setValue(const std::optional<QString>& value)
     emit valueChanged();
 }
 
+const WallClock& AppStore::clock() const { return d->m_options.clock; }
 const BowlingClub& AppStore::club() const { return d->m_club; }
 const ApplicationSettings& AppStore::settings() const { return d->m_settings; }
 const ClubBrandingSettings& AppStore::branding() const { return d->m_branding; }

@@ -78,8 +78,11 @@ struct AppStoreOptions {
     ExportTargets exports = {};
     // Opens an address in the system browser; none: the platform's launcher.
     std::function<bool(const QUrl&)> openAddress = {};
+    // What the store reads the time from; the default follows the process
+    // clock.
+    WallClock clock = {};
 
-    // The environment's test-run flag and export targets.
+    // The environment's test-run flag, export targets and clock.
     static AppStoreOptions from(const AppEnvironment& environment);
 };
 
@@ -123,6 +126,10 @@ signals:
     void changed();
 
 public:
+    // The store's clock, which views read the time from as well.
+    const WallClock& clock() const;
+    DateTime now() const { return clock().now(); }
+
     // ---- Start-up, disposal and load state ------------ app_store_startup.cpp
     QCoro::Task<> initialize();
     void dispose();

@@ -39,7 +39,7 @@ AppSnapshot readBackupText(const QString& text)
 QCoro::Task<QString> AppStore::exportBackup(QString label)
 {
     const Json state = snapshot();
-    QString path = co_await exportBackupFile(d->m_options.exports, state, std::move(label));
+    QString path = co_await exportBackupFile(d->m_options.exports, state, now(), std::move(label));
     co_return path;
 }
 

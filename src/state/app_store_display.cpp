@@ -17,7 +17,7 @@ lane_display::DisplayContext displayContext(const AppStore& store, const std::op
 {
     return lane_display::DisplayContext{store.club(),          store.settings(),      store.leagueRecords(),
                                         store.teamRecords(),   store.playerRecords(), store.deviceRecords(),
-                                        sessionHostId,         now(),                 std::move(holdUntil)};
+                                        sessionHostId,         store.now(),           std::move(holdUntil)};
 }
 
 } // namespace

@@ -10,7 +10,7 @@ namespace velmora {
 
 QString AppStorePrivate::normalizeImportLookup(const QString& text) { return bowler_import::lookupKey(text); }
 
-QString AppStorePrivate::normalizeImportedSignupDate(const QString& text)
+QString AppStorePrivate::normalizeImportedSignupDate(const QString& text) const
 {
     return bowler_import::signupDate(text, now());
 }

@@ -185,7 +185,7 @@ QCoro::Task<QString> AppStore::printMatchPdf(QString matchId)
     for (const auto& [id, player] : d->m_players)
         names.insert(id, player.name());
     co_return co_await printScorecardPdf(d->m_options.exports, matchLeagueName(match), match, names,
-                                         matchTeamName(match, match.team1Id), matchTeamName(match, match.team2Id));
+                                         matchTeamName(match, match.team1Id), matchTeamName(match, match.team2Id), now());
 }
 
 } // namespace velmora

@@ -67,7 +67,7 @@ SyncMutation AppStorePrivate::buildMutation(ChangeAction action, ChangeScope sco
         break;
     }
 
-    return storeChangeRecord(action, scope, entityId, std::move(body), m_nextGeneratedId);
+    return storeChangeRecord(action, scope, entityId, std::move(body), m_nextGeneratedId, now());
 }
 
 bool AppStorePrivate::canWriteMatchPart(const LeagueMatch& match, const QString& partKey) const

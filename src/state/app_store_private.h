@@ -14,6 +14,7 @@ struct AppStorePrivate {
     AppStorePrivate& operator=(const AppStorePrivate&) = delete;
 
     AppStore* const q;
+    DateTime now() const { return m_options.clock.now(); }
 
     // ---- Start-up ------------------------------------- app_store_startup.cpp
     QString activeTransportClubId() const;
@@ -183,7 +184,7 @@ struct AppStorePrivate {
     std::optional<Player> findExistingPlayerForImport(const QString& email, const QString& firstName,
                                                       const QString& lastName, const QString& phone) const;
     static QString normalizeImportLookup(const QString& text);
-    static QString normalizeImportedSignupDate(const QString& text);
+    QString normalizeImportedSignupDate(const QString& text) const;
     static std::optional<PlayerSex> parseImportedPlayerSex(const QString& text);
     std::optional<QString> resolveImportTeamId(const QString& teamText, const std::optional<QString>& leagueId,
                                                int rowNumber, QStringList& notes) const;

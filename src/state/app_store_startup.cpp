@@ -62,14 +62,15 @@ AppStore::AppStore(AppPersistenceServices services, AppStoreOptions options, QOb
     : QObject(parent), d(std::make_unique<AppStorePrivate>(this, std::move(options)))
 {
     d->m_tvServerEnabled = !d->m_options.testRun;
-    d->m_tvAdLibrary = std::make_unique<TvAdLibrary>(std::chrono::seconds(10), d->m_options.tvAdDefaultFolder);
+    d->m_tvAdLibrary = std::make_unique<TvAdLibrary>(std::chrono::seconds(10), d->m_options.tvAdDefaultFolder,
+                                                      d->m_options.clock);
     d->m_connectedClientId = std::make_unique<ObservableText>();
     d->m_appRepository = std::move(services.appRepository);
     d->m_syncService = std::move(services.syncService);
     d->m_displayPublisher = std::move(services.displayPublisher);
     d->m_clubTransport = std::move(services.clubTransport);
     d->m_pairing = std::make_unique<DevicePairing>(std::move(services.pairedDeviceRepository),
-                                                   std::move(services.provisioningSecretStore));
+                                                   std::move(services.provisioningSecretStore), d->m_options.clock);
     d->m_tvDisplayServer = d->buildTvDisplayServer();
 }
 

@@ -6,8 +6,8 @@
 namespace velmora {
 
 DevicePairing::DevicePairing(std::shared_ptr<PairedDeviceRepository> pairedDevices,
-                             std::shared_ptr<ProvisioningSecretStore> secretStore)
-    : m_pairedDevices(std::move(pairedDevices)), m_secretStore(std::move(secretStore))
+                             std::shared_ptr<ProvisioningSecretStore> secretStore, WallClock clock)
+    : m_pairedDevices(std::move(pairedDevices)), m_secretStore(std::move(secretStore)), m_clock(std::move(clock))
 {
 }
 
@@ -24,7 +24,7 @@ QString DevicePairing::newSecret()
 QCoro::Task<QString> DevicePairing::pairDevice(QString clubId, QString deviceId)
 {
     const QString secret = newSecret();
-    PairedDeviceRecord record{deviceId, clubId, secret, encodeDate(now())};
+    PairedDeviceRecord record{deviceId, clubId, secret, encodeDate(m_clock.now())};
     co_await m_pairedDevices->upsert(std::move(record));
     co_return secret;
 }

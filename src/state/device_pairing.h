@@ -9,13 +9,14 @@
 
 #include "data/repositories/paired_device_repository.h"
 #include "data/security/provisioning_secret_store.h"
+#include "models/date_time.h"
 
 namespace velmora {
 
 class DevicePairing {
 public:
     DevicePairing(std::shared_ptr<PairedDeviceRepository> pairedDevices,
-                  std::shared_ptr<ProvisioningSecretStore> secretStore);
+                  std::shared_ptr<ProvisioningSecretStore> secretStore, WallClock clock = {});
 
     // "club-" + 32 lower-case hexadecimal digits from the secure random source.
     static QString newClubId();
@@ -41,6 +42,7 @@ public:
 private:
     std::shared_ptr<PairedDeviceRepository> m_pairedDevices;
     std::shared_ptr<ProvisioningSecretStore> m_secretStore;
+    WallClock m_clock;
 };
 
 } // namespace velmora

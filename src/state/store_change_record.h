@@ -1,7 +1,8 @@
 #pragma once
 // A pending change record as the store's commands send it: id "sync-",
-// microseconds since the epoch, "-" and the generated-id counter (read, not
-// advanced). The caller puts the entity record last into the payload.
+// the microseconds since the epoch of `time`, "-" and the generated-id
+// counter (read, not advanced). The caller puts the entity record last into
+// the payload.
 #include <optional>
 
 #include "data/sync/sync_change_kinds.h"
@@ -11,11 +12,11 @@
 namespace velmora {
 
 inline SyncMutation storeChangeRecord(ChangeAction action, ChangeScope scope, const std::optional<QString>& entityId,
-                                      Json payload, qint64 generatedIdCounter)
+                                      Json payload, qint64 generatedIdCounter, const DateTime& time)
 {
-    const QString id = QStringLiteral("sync-") + QString::number(now().microsecondsSinceEpoch()) + QLatin1Char('-') +
+    const QString id = QStringLiteral("sync-") + QString::number(time.microsecondsSinceEpoch()) + QLatin1Char('-') +
                        QString::number(generatedIdCounter);
-    return SyncMutation::pending(id, changeScopeName(scope), changeActionName(action), entityId, std::move(payload));
+    return SyncMutation::pending(id, changeScopeName(scope), changeActionName(action), entityId, std::move(payload), time);
 }
 
 } // namespace velmora

@@ -24,11 +24,9 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(folder.isValid());
-        setClock([] { return DateTime::local(2026, 12, 13, 15, 42, 11, 250); });
         picker = std::make_shared<ScriptedFilePicker>();
         targets = ExportTargets{folder.path(), picker, nullptr};
     }
-    void TearDown() override { setClock({}); }
     static QString read(const QString& path)
     {
         QFile f(path);
@@ -36,6 +34,7 @@ protected:
         return QString::fromUtf8(f.readAll());
     }
     QTemporaryDir folder;
+    const DateTime at = DateTime::local(2026, 12, 13, 15, 42, 11, 250);
     std::shared_ptr<ScriptedFilePicker> picker;
     ExportTargets targets;
 };
@@ -86,7 +85,7 @@ TEST_F(BackupFile, ExportThenPickGivesTheSameDocument)
     snapshot["club"] = Json{{"id", "club-1"}, {"name", "Z\u00fcrich Pins \u2014 \U0001F3B3"}};
     snapshot["players"] = Json::array({Json{{"id", "p1"}, {"firstName", "Ann"}}});
 
-    const QString path = runTask(exportBackupFile(targets, snapshot, "Pre Restore!"));
+    const QString path = runTask(exportBackupFile(targets, snapshot, at, "Pre Restore!"));
     EXPECT_EQ(path, QDir::toNativeSeparators(folder.filePath("velmora_pre_restore_20261213_154211.json")));
 
     picker->paths = {path};
@@ -101,7 +100,7 @@ TEST_F(BackupFile, ExportThenPickGivesTheSameDocument)
 TEST_F(BackupFile, ClubStateRoundTrip)
 {
     const AppSnapshot snapshot = buildDemoSnapshot(ApplicationSettings{}, DeviceAccessConfig{});
-    const QString path = runTask(exportBackupFile(targets, snapshot.toJson(), "backup"));
+    const QString path = runTask(exportBackupFile(targets, snapshot.toJson(), at, "backup"));
     picker->paths = {path};
     const std::optional<PickedBackupFile> picked = runTask(pickBackupFile(targets));
     ASSERT_TRUE(picked.has_value());
@@ -114,11 +113,11 @@ TEST_F(BackupFile, SameSecondExportsKeepEveryFile)
     Json second = Json{{"n", 2}};
     Json third = Json{{"n", 3}};
     // Started together, as a safety backup and the user's export might be.
-    QCoro::Task<QString> a = exportBackupFile(targets, first, "backup");
-    QCoro::Task<QString> b = exportBackupFile(targets, second, "backup");
+    QCoro::Task<QString> a = exportBackupFile(targets, first, at, "backup");
+    QCoro::Task<QString> b = exportBackupFile(targets, second, at, "backup");
     const QString pathA = runTask(std::move(a));
     const QString pathB = runTask(std::move(b));
-    const QString pathC = runTask(exportBackupFile(targets, third, "backup"));
+    const QString pathC = runTask(exportBackupFile(targets, third, at, "backup"));
     const QSet<QString> paths{pathA, pathB, pathC};
     EXPECT_EQ(paths.size(), 3);
     EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files).size(), 3);

@@ -253,7 +253,7 @@ TEST_F(ClientFixture, AHostSnapshotBuiltBeforeTheTabletsChangesDoesNotUndoThem)
 TEST_F(ClientFixture, ReconnectsAfterHostSilence)
 {
     DateTime clock = DateTime::utc(2026, 3, 4, 19, 0, 0);
-    setClock([&clock] { return clock; });
+    config.clock = WallClock([&clock] { return clock; });
     config.heartbeatInterval = std::chrono::milliseconds(50);
     startProven();
     clock = clock.addSeconds(60);
@@ -262,5 +262,4 @@ TEST_F(ClientFixture, ReconnectsAfterHostSilence)
     clock = clock.addSeconds(1);
     ASSERT_TRUE(waitUntil([&] { return log.contains("No word from the host for over 0:01:00.000000; reconnecting"); }));
     EXPECT_TRUE(rawHost.accept());
-    setClock({});
 }

@@ -200,10 +200,8 @@ class ScorecardPrinting : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        setClock([] { return DateTime::local(2026, 4, 8, 21, 10, 5); });
         targets.documentsFolder = folder.path();
     }
-    void TearDown() override { setClock({}); }
     QString savedPath() const
     {
         return QDir::toNativeSeparators(folder.filePath("velmora_scorecard_20260408_211005.pdf"));
@@ -230,7 +228,7 @@ struct FakePrinter : PdfPrintService {
 TEST_F(ScorecardPrinting, MessagesAndFallbackSaves)
 {
     const LeagueMatch match = threeGameMatch(6, 6);
-    auto print = [&] { return runTask(printScorecardPdf(targets, "L", match, kNames, "A", "B")); };
+    auto print = [&] { return runTask(printScorecardPdf(targets, "L", match, kNames, "A", "B", DateTime::local(2026, 4, 8, 21, 10, 5))); };
 
     // No print service in this session: saved, with the rerun hint.
     EXPECT_EQ(print(), QStringLiteral("Print dialog unavailable in this session. Scorecard saved to ") + savedPath() +

@@ -15,8 +15,7 @@ namespace {
 
 struct FixedClock {
     DateTime at = DateTime::local(2026, 5, 1, 19, 0);
-    FixedClock() { setClock([this] { return at; }); }
-    ~FixedClock() { setClock({}); }
+    WallClock clock() { return WallClock([this] { return at; }); }
 };
 
 void writeFile(const QString& path, const QByteArray& bytes)
@@ -54,7 +53,7 @@ protected:
     QTemporaryDir tmp;
     QString folder = tmp.filePath(QStringLiteral("ads"));
     FixedClock clock;
-    TvAdLibrary library{std::chrono::seconds(10), tmp.filePath(QStringLiteral("appdata/TV Ads"))};
+    TvAdLibrary library{std::chrono::seconds(10), tmp.filePath(QStringLiteral("appdata/TV Ads")), clock.clock()};
 
     void SetUp() override { ASSERT_TRUE(QDir().mkpath(folder)); }
     QString at(const QString& name) const { return QDir(folder).filePath(name); }

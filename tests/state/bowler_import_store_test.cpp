@@ -85,8 +85,8 @@ TEST(BowlerImportStore, AnEmptyPasteCommitsNothing)
 
 TEST(BowlerImportStore, NewMergedAndUnresolvedRowsWithTheirNotes)
 {
-    FixedClock clock(kToday);
-    MatchStore store(importClub());
+    TestClock clock(kToday);
+    MatchStore store(importClub(), clock);
     const int first = int(store->nextPlayerSequence());
 
     const BowlerImportResult result = runTask(store->importPlayers(

@@ -69,7 +69,7 @@ TEST(ChangeRecordContract, CoversEveryPairOfTheVocabulary)
 
 TEST(ChangeRecords, EveryPairCarriesTheContractKeys)
 {
-    FixedClock clock(DateTime::local(2026, 3, 5, 19, 30, 0, 123, 456));
+    TestClock clock(DateTime::local(2026, 3, 5, 19, 30, 0, 123, 456));
     AppSnapshot snapshot = matchClubSnapshot();
     ClubDevice tablet;
     tablet.id = QStringLiteral("device-tablet");
@@ -77,7 +77,7 @@ TEST(ChangeRecords, EveryPairCarriesTheContractKeys)
     tablet.mode = DeviceMode::scorekeeper;
     snapshot.devices.insert({tablet.id, tablet});
     snapshot.matches.insert({QStringLiteral("match-1"), storedMatch(ScorecardMode::pair)});
-    MatchStore store(snapshot);
+    MatchStore store(snapshot, clock);
     const qint64 counter = store->nextGeneratedId();
 
     for (const ChangeRecordContract& row : changeRecordContract()) {
@@ -96,8 +96,8 @@ TEST(ChangeRecords, EveryPairCarriesTheContractKeys)
         EXPECT_EQ(m.scope, changeScopeName(row.scope)) << pair;
         EXPECT_EQ(m.action, changeActionName(row.action)) << pair;
         EXPECT_EQ(m.entityId, id) << pair;
-        EXPECT_EQ(m.id, QStringLiteral("sync-%1-%2").arg(now().microsecondsSinceEpoch()).arg(counter)) << pair;
-        EXPECT_EQ(m.createdAt, encodeDate(now())) << pair;
+        EXPECT_EQ(m.id, QStringLiteral("sync-%1-%2").arg(clock.now().microsecondsSinceEpoch()).arg(counter)) << pair;
+        EXPECT_EQ(m.createdAt, encodeDate(clock.now())) << pair;
         EXPECT_EQ(m.updatedAt, m.createdAt) << pair;
         EXPECT_EQ(m.attemptCount, 0) << pair;
         EXPECT_EQ(m.status, SyncMutationStatus::pending) << pair;

@@ -41,8 +41,8 @@ AppSnapshot clubWith(const QList<LeagueMatch>& matches, DeviceMode mode = Device
 
 TEST(FinalResultHold, HoldEndFollowsTheSettings)
 {
-    FixedClock clock(DateTime::local(2026, 3, 3, 20, 5));
-    MatchStore store(clubWith({}));
+    TestClock clock(DateTime::local(2026, 3, 3, 20, 5));
+    MatchStore store(clubWith({}), clock);
     ApplicationSettings& settings = AppStoreTestAccess::settings(*store);
     const LeagueMatch match = finished(QStringLiteral("m1"));
 
@@ -66,8 +66,8 @@ TEST(FinalResultHold, HoldEndFollowsTheSettings)
 
 TEST(FinalResultHold, TheTimerNotifiesOnceWhenTheHeldSetChanges)
 {
-    FixedClock clock(DateTime::local(2026, 3, 3, 20, 5));
-    MatchStore store(clubWith({finished(QStringLiteral("m1"))}));
+    TestClock clock(DateTime::local(2026, 3, 3, 20, 5));
+    MatchStore store(clubWith({finished(QStringLiteral("m1"))}), clock);
     ASSERT_EQ(store->matchesShowingFinalResult().size(), 1);
     QSignalSpy changed(store.store.get(), &AppStore::changed);
 
@@ -89,10 +89,10 @@ TEST(FinalResultHold, TheTimerNotifiesOnceWhenTheHeldSetChanges)
 
 TEST(FinalResultHold, ClosingAllCommitsOneRecordPerMatchWithOneTime)
 {
-    FixedClock clock(DateTime::local(2026, 3, 3, 20, 5));
+    TestClock clock(DateTime::local(2026, 3, 3, 20, 5));
     MatchStore store(clubWith({finished(QStringLiteral("a")), finished(QStringLiteral("b"), kCompletedAt, 2),
                                finished(QStringLiteral("c"), kCompletedAt, 3),
-                               finished(QStringLiteral("old"), QStringLiteral("2026-03-03T19:00:00.000"))}));
+                               finished(QStringLiteral("old"), QStringLiteral("2026-03-03T19:00:00.000"))}), clock);
     ASSERT_TRUE(store->canCloseMatchesOnTvs());
 
     runTask(store->closeAllMatchesOnTvs());
@@ -114,10 +114,10 @@ TEST(FinalResultHold, ClosingAllCommitsOneRecordPerMatchWithOneTime)
 
 TEST(FinalResultHold, ClosingOneMatchClosesItsCopiesOnly)
 {
-    FixedClock clock(DateTime::local(2026, 3, 3, 20, 5));
+    TestClock clock(DateTime::local(2026, 3, 3, 20, 5));
     LeagueMatch copy = finished(QStringLiteral("a-copy"), QStringLiteral("2026-03-03T20:00:05.000"));
     std::swap(copy.team1Id, copy.team2Id); // the other device listed the teams the other way round
-    MatchStore store(clubWith({finished(QStringLiteral("a")), copy, finished(QStringLiteral("b"), kCompletedAt, 2)}));
+    MatchStore store(clubWith({finished(QStringLiteral("a")), copy, finished(QStringLiteral("b"), kCompletedAt, 2)}), clock);
     ASSERT_EQ(store->matchesShowingFinalResult().size(), 2);
 
     runTask(store->closeMatchOnTvs(QStringLiteral("a")));
@@ -134,8 +134,8 @@ TEST(FinalResultHold, ClosingOneMatchClosesItsCopiesOnly)
 
 TEST(FinalResultHold, AScorerTabletClosesNothing)
 {
-    FixedClock clock(DateTime::local(2026, 3, 3, 20, 5));
-    MatchStore store(clubWith({finished(QStringLiteral("a"))}, DeviceMode::scorekeeper));
+    TestClock clock(DateTime::local(2026, 3, 3, 20, 5));
+    MatchStore store(clubWith({finished(QStringLiteral("a"))}, DeviceMode::scorekeeper), clock);
     EXPECT_FALSE(store->canCloseMatchesOnTvs());
     runTask(store->closeAllMatchesOnTvs());
     EXPECT_TRUE(store.fakes.transport->publishedMutations.isEmpty());

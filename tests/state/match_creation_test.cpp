@@ -36,7 +36,7 @@ AppSnapshot withLeague(AppSnapshot s, int gamesPerNight, AbsenteeScoreMode mode 
 
 TEST(MatchCreation, GamesFollowTheLeagueAndTheMatchType)
 {
-    FixedClock clock(kLeagueNight);
+    TestClock clock(kLeagueNight);
     struct Case {
         const char* name;
         int gamesPerNight;
@@ -53,7 +53,7 @@ TEST(MatchCreation, GamesFollowTheLeagueAndTheMatchType)
         {"no league", 2, std::nullopt, MatchType::league, 3},
     };
     for (const Case& c : cases) {
-        MatchStore store(withLeague(matchClubSnapshot(), c.gamesPerNight));
+        MatchStore store(withLeague(matchClubSnapshot(), c.gamesPerNight), clock);
         const auto match = create(store, c.leagueId, c.type);
         ASSERT_TRUE(match) << c.name;
         EXPECT_EQ(match->gameSets.size(), c.games) << c.name;
@@ -63,8 +63,8 @@ TEST(MatchCreation, GamesFollowTheLeagueAndTheMatchType)
 
 TEST(MatchCreation, ALeagueMatchIsBuiltStoredListedAndSent)
 {
-    FixedClock clock(kLeagueNight);
-    MatchStore store(matchClubSnapshot());
+    TestClock clock(kLeagueNight);
+    MatchStore store(matchClubSnapshot(), clock);
     const auto match = create(store, kLeagueId, MatchType::league);
     ASSERT_TRUE(match);
     EXPECT_TRUE(match->id.startsWith(QStringLiteral("match-")));
@@ -90,15 +90,15 @@ TEST(MatchCreation, ALeagueMatchIsBuiltStoredListedAndSent)
 
 TEST(MatchCreation, Refusals)
 {
-    FixedClock clock(kLeagueNight);
-    MatchStore store(matchClubSnapshot());
+    TestClock clock(kLeagueNight);
+    MatchStore store(matchClubSnapshot(), clock);
     EXPECT_FALSE(create(store, kLeagueId, MatchType::league, 1, kTeam1, kTeam1)) << "same team twice";
     EXPECT_FALSE(create(store, kLeagueId, MatchType::league, 1, kTeam1, kTeam2, {})) << "empty lineup";
     EXPECT_FALSE(create(store, kLeagueId, MatchType::league, 1, kTeam1, kTeam2, presentSlots(1), {}));
     EXPECT_FALSE(create(store, kLeagueId, MatchType::league, 1, kTeam1, QStringLiteral("team-gone")));
 
     MatchStore tablet(matchClubSnapshot(LaneAssignmentMode::lanePair, DeviceMode::scorekeeper,
-                                        QStringLiteral("device-b"), {2}, {3, 4}));
+                                        QStringLiteral("device-b"), {2}, {3, 4}), clock);
     EXPECT_FALSE(create(tablet, kLeagueId, MatchType::league, 1)) << "not this tablet's pair";
     EXPECT_TRUE(tablet.fakes.transport->publishedMutations.isEmpty());
     EXPECT_TRUE(store.fakes.transport->publishedMutations.isEmpty());
@@ -116,8 +116,8 @@ TEST(MatchCreation, Refusals)
 
 TEST(MatchCreation, ScorecardModeScoringLaneAndOwnership)
 {
-    FixedClock clock(kLeagueNight);
-    MatchStore single(matchClubSnapshot(LaneAssignmentMode::singleLane));
+    TestClock clock(kLeagueNight);
+    MatchStore single(matchClubSnapshot(LaneAssignmentMode::singleLane), clock);
     const auto a = create(single, kLeagueId, MatchType::league, 1, kTeam1, kTeam2, presentSlots(1), presentSlots(2),
                           false, 2);
     ASSERT_TRUE(a);
@@ -128,13 +128,13 @@ TEST(MatchCreation, ScorecardModeScoringLaneAndOwnership)
     EXPECT_FALSE(a->syncRevisions.empty()) << "a single scorecard leaves stamped";
     EXPECT_EQ(single.match(a->id), *a);
 
-    MatchStore pair(matchClubSnapshot());
+    MatchStore pair(matchClubSnapshot(), clock);
     const auto b = create(pair, kLeagueId, MatchType::league, 1, kTeam1, kTeam2, presentSlots(1), presentSlots(2),
                           true, 2);
     ASSERT_TRUE(b);
     EXPECT_FALSE(b->scoringLaneNumber) << "a pair scorecard has no scoring lane";
 
-    MatchStore blank(matchClubSnapshot(LaneAssignmentMode::lanePair, DeviceMode::admin, QStringLiteral("  ")));
+    MatchStore blank(matchClubSnapshot(LaneAssignmentMode::lanePair, DeviceMode::admin, QStringLiteral("  ")), clock);
     Access::access(*blank).deviceId = QStringLiteral("  ");
     const auto c = create(blank, kLeagueId, MatchType::league);
     ASSERT_TRUE(c);

@@ -16,7 +16,7 @@ namespace {
 class MatchPrinting : public ::testing::Test {
 protected:
     QTemporaryDir documents;
-    FixedClock clock{DateTime::local(2026, 3, 3, 21, 40, 2)};
+    TestClock clock{DateTime::local(2026, 3, 3, 21, 40, 2)};
     // No print service: this session cannot print.
     ExportTargets exports{documents.path(), nullptr, nullptr};
 };
@@ -25,7 +25,7 @@ protected:
 
 TEST_F(MatchPrinting, WithoutAPrintServiceTheScorecardIsSaved)
 {
-    MatchStore store(matchClubSnapshot(), nullptr, exports);
+    MatchStore store(matchClubSnapshot(), nullptr, exports, clock);
     store.start(liveMatch(QStringLiteral("m1"), 3));
 
     const QString message = runTask(store->printMatchPdf(QStringLiteral("m1")));
@@ -40,7 +40,7 @@ TEST_F(MatchPrinting, AMatchOutsideTheTabletsLanesIsNotFound)
 {
     MatchStore store(matchClubSnapshot(LaneAssignmentMode::lanePair, DeviceMode::scorekeeper,
                                        QStringLiteral("tablet-1"), {2}, {3, 4}),
-                     nullptr, exports);
+                     nullptr, exports, clock);
     store.start(liveMatch(QStringLiteral("m1"), 1));
 
     EXPECT_EQ(runTask(store->printMatchPdf(QStringLiteral("m1"))), QStringLiteral("Match not found."));

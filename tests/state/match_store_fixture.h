@@ -172,8 +172,9 @@ struct MatchStore {
     std::unique_ptr<AppStore> store;
 
     explicit MatchStore(const AppSnapshot& snapshot, std::shared_ptr<FakeClubTransport> transport = nullptr,
-                        ExportTargets exports = {})
+                        ExportTargets exports = {}, WallClock clock = {})
     {
+        fakes.clock = std::move(clock);
         if (transport)
             fakes.transport = std::move(transport);
         fakes.exports = std::move(exports);
@@ -182,6 +183,7 @@ struct MatchStore {
         runTask(store->initialize());
         forget();
     }
+    MatchStore(const AppSnapshot& snapshot, WallClock clock) : MatchStore(snapshot, nullptr, {}, std::move(clock)) {}
     void forget()
     {
         fakes.repository->saves.clear();

@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <QSignalSpy>
-#include <qcoro/qcorotimer.h>
 
 #include "data/lan_test_support.h"
 #include "state/match_store_fixture.h"
@@ -29,11 +28,6 @@ LeagueMatch remoteChangesWithTurn(LeagueMatch m, int teamIndex, const BowlerAtte
     frame.attempts.append(attempt);
     m.gameSets[0].teamScores[teamIndex].frames = recalculateFrames(m.gameSets[0].teamScores[teamIndex].frames, 6);
     return m;
-}
-
-void settle(int ms)
-{
-    runTask([](int wait) -> QCoro::Task<> { co_await QCoro::sleepFor(std::chrono::milliseconds(wait)); }(ms));
 }
 
 } // namespace
@@ -123,7 +117,7 @@ TEST(RemoteChanges, SingleLaneCopiesMergeAndTheNewerOwnPartGoesBack)
     const SyncMutation& resent = tablet.fakes.transport->publishedMutations[0];
     EXPECT_EQ(resent.action, QStringLiteral("resend-parts"));
     EXPECT_EQ(resent.payload["match"], local.toJson()) << "the own copy as it stood before the merge";
-    settle(350);
+    runTask(AppStoreTestAccess::remoteSavesDone(*tablet.store));
     EXPECT_EQ(tablet.fakes.repository->saves.size(), 1);
 
     // The same copy again: it becomes the baseline, nothing is saved or shown.
@@ -164,7 +158,7 @@ TEST(RemoteChanges, AppliesDuringAnInstallationAreDropped)
     EXPECT_TRUE(store->matchRecords().empty());
     EXPECT_FALSE(store->session().hostDeviceId);
     EXPECT_FALSE(store->deviceRecords().contains(QStringLiteral("device-x")));
-    settle(350);
+    runTask(AppStoreTestAccess::remoteSavesDone(*store.store));
     EXPECT_TRUE(store.fakes.repository->saves.isEmpty()) << "dropped, not queued";
 }
 

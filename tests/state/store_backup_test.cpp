@@ -60,7 +60,7 @@ QString readText(const QString& path)
 class StoreBackups : public ::testing::Test {
 protected:
     QTemporaryDir documents;
-    FixedClock clock{kNow};
+    TestClock clock{kNow};
 
     ExportTargets inDocuments() const { return ExportTargets{documents.path(), nullptr, nullptr}; }
 
@@ -72,12 +72,12 @@ protected:
 
 TEST_F(StoreBackups, AWholeClubRoundTripsThroughABackupFile)
 {
-    MatchStore source(clubWithMatch(), nullptr, inDocuments());
+    MatchStore source(clubWithMatch(), nullptr, inDocuments(), clock);
     const QString path = runTask(source->exportBackup());
     EXPECT_EQ(QFileInfo(path).fileName(), QStringLiteral("velmora_backup_20260303_211530.json"));
     EXPECT_EQ(QFileInfo(path).absolutePath(), QDir(documents.path()).absolutePath());
 
-    MatchStore target(blankDevice(), nullptr, inDocuments());
+    MatchStore target(blankDevice(), nullptr, inDocuments(), clock);
     runTask(target->restoreBackupJson(readText(path)));
 
     EXPECT_EQ(target->snapshot(), source->snapshot());
@@ -94,7 +94,7 @@ TEST_F(StoreBackups, TheDemonstrationClubKeepsThisDeviceAndRoundTrips)
     own.deviceAccess.assignedLanes = {3};
     own.deviceAccess.assignedLanePairs = {2};
     own.applicationSettings.adminPin = QStringLiteral("2468");
-    MatchStore store(own, nullptr, inDocuments());
+    MatchStore store(own, nullptr, inDocuments(), clock);
 
     runTask(store->loadDemoData());
 
@@ -110,7 +110,7 @@ TEST_F(StoreBackups, TheDemonstrationClubKeepsThisDeviceAndRoundTrips)
     EXPECT_EQ(store->settings().adminPin, QStringLiteral("2468"));
 
     const QString path = runTask(store->exportBackup(QStringLiteral("Demo copy")));
-    MatchStore target(blankDevice(), nullptr, inDocuments());
+    MatchStore target(blankDevice(), nullptr, inDocuments(), clock);
     runTask(target->restoreBackupJson(readText(path)));
     EXPECT_EQ(target->snapshot(), store->snapshot());
 }
@@ -136,7 +136,7 @@ TEST_F(StoreBackups, EveryRefusalLeavesTheStateAndTheFolderAlone)
          "restore again."},
         {R"({"club": {}, "leagues": [{"id": "l1"}, 7]})", nullptr},
     };
-    MatchStore store(clubWithMatch(), nullptr, inDocuments());
+    MatchStore store(clubWithMatch(), nullptr, inDocuments(), clock);
     const Json before = store->snapshot();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
@@ -159,7 +159,7 @@ TEST_F(StoreBackups, EveryRefusalLeavesTheStateAndTheFolderAlone)
 TEST_F(StoreBackups, CurrentAndUnversionedBackupsAreRead)
 {
     for (const char* version : {R"("schemaVersion": 13, )", ""}) {
-        MatchStore store(blankDevice(), nullptr, inDocuments());
+        MatchStore store(blankDevice(), nullptr, inDocuments(), clock);
         const QString text = QStringLiteral(R"({%1"club": {"id": "club-7", "name": "Pinewood"}})").arg(QLatin1String(version));
         runTask(store->restoreBackupJson(text));
         EXPECT_EQ(store->club().name, QStringLiteral("Pinewood"));
@@ -169,10 +169,10 @@ TEST_F(StoreBackups, CurrentAndUnversionedBackupsAreRead)
 
 TEST_F(StoreBackups, ASafetyBackupThatCannotBeWrittenStopsEverything)
 {
-    MatchStore writer(clubWithMatch(), nullptr, inDocuments());
+    MatchStore writer(clubWithMatch(), nullptr, inDocuments(), clock);
     const QString backup = runTask(writer->exportBackup());
     // The documents "folder" is a file: nothing can be written there.
-    MatchStore store(clubWithMatch(), nullptr, ExportTargets{backup, nullptr, nullptr});
+    MatchStore store(clubWithMatch(), nullptr, ExportTargets{backup, nullptr, nullptr}, clock);
     const Json before = store->snapshot();
 
     EXPECT_THROW(runTask(store->restoreBackupJson(readText(backup))), VelmoraError);
@@ -198,7 +198,7 @@ TEST_F(StoreBackups, AForeignBackupIsReownedByThisDevice)
     foreign.matches.insert({mine.id, mine});
     foreign.matches.insert({theirs.id, theirs});
 
-    MatchStore store(blankDevice(), nullptr, inDocuments());
+    MatchStore store(blankDevice(), nullptr, inDocuments(), clock);
     runTask(store->restoreBackupJson(jsonQString(foreign.toJson())));
 
     EXPECT_EQ(store->deviceAccess().deviceId, kOwnId);
@@ -213,10 +213,10 @@ TEST_F(StoreBackups, AForeignBackupIsReownedByThisDevice)
 TEST_F(StoreBackups, ANetworkRestartFailureAfterTheSaveIsNoFailedRestore)
 {
     LogCapture log;
-    MatchStore source(clubWithMatch(), nullptr, inDocuments());
+    MatchStore source(clubWithMatch(), nullptr, inDocuments(), clock);
     const QString path = runTask(source->exportBackup());
 
-    MatchStore store(blankDevice(), std::make_shared<RestartFailingTransport>(), inDocuments());
+    MatchStore store(blankDevice(), std::make_shared<RestartFailingTransport>(), inDocuments(), clock);
     runTask(store->restoreBackupJson(readText(path)));
 
     EXPECT_EQ(store.fakes.transport->restarts, 1);
@@ -227,9 +227,9 @@ TEST_F(StoreBackups, ANetworkRestartFailureAfterTheSaveIsNoFailedRestore)
 
 TEST_F(StoreBackups, AFailedSaveFailsTheRestore)
 {
-    MatchStore source(clubWithMatch(), nullptr, inDocuments());
+    MatchStore source(clubWithMatch(), nullptr, inDocuments(), clock);
     const QString path = runTask(source->exportBackup());
-    MatchStore store(blankDevice(), nullptr, inDocuments());
+    MatchStore store(blankDevice(), nullptr, inDocuments(), clock);
     store.fakes.repository->saveError = QStringLiteral("disk full");
     EXPECT_THROW(runTask(store->restoreBackupJson(readText(path))), StateError);
 }
@@ -248,6 +248,7 @@ TEST_F(StoreBackups, ResetKeepsSettingsAndThisDeviceButForgetsPairings)
     AppStoreOptions options;
     options.testRun = true;
     options.exports = inDocuments();
+    options.clock = clock;
     AppStore store(services, options);
     runTask(store.initialize());
     runTask(paired->upsert(PairedDeviceRecord{QStringLiteral("tablet-1"), club.club.id, QStringLiteral("s"),

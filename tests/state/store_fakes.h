@@ -195,6 +195,7 @@ struct StoreFakes {
     std::shared_ptr<FakeDisplayPublisher> publisher = std::make_shared<FakeDisplayPublisher>();
     std::shared_ptr<FakeClubTransport> transport = std::make_shared<FakeClubTransport>();
     ExportTargets exports; // none: the platform's documents folder, no picker
+    WallClock clock;           // none: the process clock
 
     AppPersistenceServices services() const
     {
@@ -208,6 +209,7 @@ struct StoreFakes {
         // A TV server a test starts listens on 127.0.0.1 only.
         options.tvServerOptions.bindAddress = QHostAddress(QHostAddress::LocalHost);
         options.exports = exports;
+        options.clock = clock;
         return std::make_unique<AppStore>(services(), options);
     }
 };

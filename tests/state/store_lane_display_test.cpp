@@ -8,8 +8,8 @@ using namespace velmora::testing;
 
 TEST(StoreLaneDisplay, LiveMatchesAndResultsStillHeldWhateverTheStampsForm)
 {
-    FixedClock clock(DateTime::local(2026, 3, 3, 21, 0));
-    MatchStore store(matchClubSnapshot());
+    TestClock clock(DateTime::local(2026, 3, 3, 21, 0));
+    MatchStore store(matchClubSnapshot(), clock);
     store.start(liveMatch(QStringLiteral("match-live"), 1));
     struct Held {
         const char* id;

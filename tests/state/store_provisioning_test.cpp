@@ -166,6 +166,7 @@ protected:
         bowler.lastName = QStringLiteral("Pinn");
         admin.players.insert({bowler.id, bowler});
         adminFakes.repository->stored = admin;
+        adminFakes.clock = clock;
         adminStore = adminFakes.makeStore();
         runTask(adminStore->initialize());
 
@@ -173,6 +174,7 @@ protected:
         tablet.deviceAccess.deviceId = QStringLiteral("device-tablet-own");
         tablet.tvAdSettings.enabled = true;
         tabletFakes.repository->stored = tablet;
+        tabletFakes.clock = clock;
         tabletStore = tabletFakes.makeStore();
         runTask(tabletStore->initialize());
         tabletFakes.transport->restarts = 0;
@@ -185,7 +187,7 @@ protected:
                                                     QStringLiteral("Lanes tablet"), QString()));
     }
 
-    FixedClock clock{DateTime::local(2026, 3, 14, 19, 0)};
+    TestClock clock{DateTime::local(2026, 3, 14, 19, 0)};
     StoreFakes adminFakes;
     StoreFakes tabletFakes;
     std::unique_ptr<AppStore> adminStore;

@@ -149,6 +149,7 @@ protected:
             snapshot.matches.insert({match.id, match});
         }
         fakes.repository->stored = snapshot;
+        fakes.clock = clock;
         store = fakes.makeStore();
         runTask(store->initialize());
         fakes.repository->saves.clear();
@@ -156,7 +157,7 @@ protected:
         fakes.transport->restarts = 0;
     }
 
-    FixedClock clock{DateTime::local(2026, 3, 14, 19, 0)};
+    TestClock clock{DateTime::local(2026, 3, 14, 19, 0)};
     DeviceMode mode = DeviceMode::admin;
     QList<int> lanes = {1, 2};
     bool liveMatch = false;

@@ -35,7 +35,25 @@ private:
     QtMessageHandler m_previous = nullptr;
 };
 
-// Holds the one clock at a given time while it lives.
+// A clock at a given time that a test moves by hand, handed to the store
+// it drives (StoreFakes::clock, MatchStore's clock).
+class TestClock {
+public:
+    explicit TestClock(DateTime time) : m_time(std::make_shared<DateTime>(time)) {}
+    operator WallClock() const
+    {
+        return WallClock([time = m_time] { return *time; });
+    }
+    DateTime now() const { return m_time->toLocal(); }
+    void set(DateTime time) { *m_time = time; }
+    void advanceSeconds(qint64 s) { *m_time = m_time->addSeconds(s); }
+
+private:
+    std::shared_ptr<DateTime> m_time;
+};
+
+// Holds the process clock at a given time while it lives, for the readers
+// no clock is handed to.
 class FixedClock {
 public:
     explicit FixedClock(DateTime time) : m_time(std::make_shared<DateTime>(time))

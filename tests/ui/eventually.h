@@ -2,6 +2,7 @@
 // Waiting assertions for widget tests. Qt's QTRY_ macros report through
 // QtTest and just return under GoogleTest, so a timeout would pass unseen;
 // these spin the event loop the same way and fail the test.
+#include <QCoreApplication>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -20,6 +21,18 @@ inline constexpr int kEventuallyMs = 30000;
         (void)QTest::qWaitFor([&] { return (actual) == (expected); }, kEventuallyMs);                                  \
         ASSERT_EQ(actual, expected) << "still different after " << kEventuallyMs << " ms";                            \
     } while (false)
+
+// Before a check that something did not happen: runs the work the step
+// before left queued (posted events, deferred deletes, due timers and the
+// tasks they resume), a few rounds deep, so a stray effect shows without
+// guessing at a time to wait.
+inline void runPending()
+{
+    for (int round = 0; round < 8; ++round) {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCoreApplication::processEvents(QEventLoop::AllEvents);
+    }
+}
 
 // Readable QString values in failure messages.
 inline void PrintTo(const QString& text, std::ostream* os) { *os << '"' << text.toStdString() << '"'; }

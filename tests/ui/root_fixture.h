@@ -55,6 +55,17 @@ private:
     std::shared_ptr<QStringList> m_log;
 };
 
+// A test-run store, as the composition root builds it, that reads the time
+// from `clock`.
+inline std::function<std::unique_ptr<AppStore>()> storeOnClock(WallClock clock)
+{
+    return [clock] {
+        AppEnvironment environment = AppEnvironment::fromProcess();
+        environment.clock = clock;
+        return std::make_unique<AppStore>(environment);
+    };
+}
+
 // A root view over a real store in test mode (in-memory database, no-op
 // transport) whose start waits for `release()` and whose splash second
 // ends with `endSplashSecond()`.

@@ -28,6 +28,7 @@ struct TvAdLibrary::State {
     std::optional<TvAdFolderScan> lastScan;
     std::optional<DateTime> lastScanAt;
     tsl::ordered_map<QString, TvAdAsset> cache;
+    WallClock clock;
 };
 
 namespace {
@@ -92,8 +93,8 @@ QStringList writeFiles(const QString& folder, const QList<TvAdNewFile>& files)
 
 } // namespace
 
-TvAdLibrary::TvAdLibrary(std::chrono::milliseconds scanReuseWindow, std::optional<QString> defaultFolder)
-    : d(std::make_shared<State>(State{scanReuseWindow, std::move(defaultFolder), {}, {}, {}}))
+TvAdLibrary::TvAdLibrary(std::chrono::milliseconds scanReuseWindow, std::optional<QString> defaultFolder, WallClock clock)
+    : d(std::make_shared<State>(State{scanReuseWindow, std::move(defaultFolder), {}, {}, {}, std::move(clock)}))
 {
 }
 
@@ -236,14 +237,14 @@ QCoro::Task<TvAdFolderScan> TvAdLibrary::scan(QString folder, bool force)
 {
     std::shared_ptr<State> state = d;
     if (!force && state->lastScan && state->lastScanAt && state->lastScan->folder == folder) {
-        const qint64 elapsedUs = state->lastScanAt->microsecondsTo(now());
+        const qint64 elapsedUs = state->lastScanAt->microsecondsTo(state->clock.now());
         if (elapsedUs < qint64(state->reuseWindow.count()) * 1000)
             co_return TvAdFolderScan(*state->lastScan);
     }
     auto list = [folder] { return scanNow(folder); };
     TvAdFolderScan result = co_await runInBackground(list);
     state->lastScan = result;
-    state->lastScanAt = now();
+    state->lastScanAt = state->clock.now();
 
     QStringList present;
     for (const TvAdFileInfo& file : result.files)

@@ -11,6 +11,7 @@
 #include <optional>
 #include <qcoro/qcorotask.h>
 
+#include "models/date_time.h"
 #include "models/errors.h"
 #include "models/tv_ad_settings.h"
 
@@ -41,9 +42,10 @@ class TvAdLibrary {
 public:
     static constexpr qint64 maxFileBytes = 15 * 1024 * 1024;
 
-    // `defaultFolder` replaces the per-user application data folder (tests).
+    // `defaultFolder` replaces the per-user application data folder (tests);
+    // the reuse window is measured on `clock`.
     explicit TvAdLibrary(std::chrono::milliseconds scanReuseWindow = std::chrono::seconds(10),
-                         std::optional<QString> defaultFolder = std::nullopt);
+                         std::optional<QString> defaultFolder = std::nullopt, WallClock clock = {});
 
     // The per-user application data folder + "TV Ads"; worked out once.
     QCoro::Task<QString> defaultFolder();

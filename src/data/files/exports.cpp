@@ -23,10 +23,10 @@ QString platformErrorMessage(const QString& path)
 
 } // namespace
 
-QCoro::Task<QString> exportBackupFile(ExportTargets targets, Json snapshot, QString label)
+QCoro::Task<QString> exportBackupFile(ExportTargets targets, Json snapshot, DateTime at, QString label)
 {
     // A backup holds the admin PIN and the paired devices' records.
-    return saveTextExport(std::move(targets), backupFileName(label, now()), buildBackupJson(snapshot), true);
+    return saveTextExport(std::move(targets), backupFileName(label, at), buildBackupJson(snapshot), true);
 }
 
 QCoro::Task<std::optional<PickedBackupFile>> pickBackupFile(ExportTargets targets)
@@ -62,9 +62,9 @@ QCoro::Task<QByteArray> buildScorecardPdfBytes(QString leagueName, LeagueMatch m
 }
 
 QCoro::Task<QString> printScorecardPdf(ExportTargets targets, QString leagueName, LeagueMatch match,
-                                       BowlerNames bowlerNames, QString team1Name, QString team2Name)
+                                       BowlerNames bowlerNames, QString team1Name, QString team2Name, DateTime at)
 {
-    const QString name = scorecardFileName(now());
+    const QString name = scorecardFileName(at);
     const QByteArray bytes = co_await buildScorecardPdfBytes(std::move(leagueName), std::move(match),
                                                              std::move(bowlerNames), std::move(team1Name),
                                                              std::move(team2Name));

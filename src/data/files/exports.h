@@ -14,8 +14,9 @@
 
 namespace velmora {
 
-// Writes the backup to the documents folder; completes with the full path.
-QCoro::Task<QString> exportBackupFile(ExportTargets targets, Json snapshot,
+// Writes the backup to the documents folder under a name of `label` and
+// the time `at`; completes with the full path.
+QCoro::Task<QString> exportBackupFile(ExportTargets targets, Json snapshot, DateTime at,
                                       QString label = QStringLiteral("backup"));
 
 struct PickedBackupFile {
@@ -39,8 +40,9 @@ QCoro::Task<QByteArray> buildScorecardPdfBytes(QString leagueName, LeagueMatch m
                                                QString team1Name, QString team2Name);
 
 // Opens the print dialog for the scorecard, or saves it to the documents
-// folder when printing is unavailable; completes with the user's message.
+// folder (named by the time `at`) when printing is unavailable; completes
+// with the user's message.
 QCoro::Task<QString> printScorecardPdf(ExportTargets targets, QString leagueName, LeagueMatch match,
-                                       BowlerNames bowlerNames, QString team1Name, QString team2Name);
+                                       BowlerNames bowlerNames, QString team1Name, QString team2Name, DateTime at);
 
 } // namespace velmora

@@ -16,7 +16,10 @@ AppEnvironment AppEnvironment::fromProcess()
 
 void AppEnvironment::apply() const
 {
-    setClock(clock);
+    if (clock.followsProcessClock())
+        setClock({});
+    else
+        setClock([source = clock] { return source.now(); });
     setDefaultAdminPin(build.defaultAdminPin);
     setBuildSettings(build);
     setLoopbackOnly(loopbackOnly);

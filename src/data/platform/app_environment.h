@@ -29,7 +29,7 @@ struct AppEnvironment {
     // only, for end-to-end runs of several programs on one machine.
     bool loopbackOnly = false;
     BuildSettings build;                      // what the program was built with
-    std::function<DateTime()> clock;          // the source of now(); none: the system clock
+    WallClock clock;                          // what the store and the views read the time from
     ExportTargets exports;                    // documents folder, file picker, print service
     NetworkInterfaceLister listInterfaces;    // none: the platform's interfaces
     std::shared_ptr<DeviceFacts> deviceFacts; // this computer's facts, read once
@@ -49,8 +49,9 @@ struct AppEnvironment {
     // settings and the registry's services.
     static AppEnvironment fromProcess();
 
-    // Makes the process-wide parts this environment's: the clock behind
-    // now(), the default admin PIN of new settings and the build settings.
+    // Makes the process-wide parts this environment's, for the readers it
+    // is not handed to: the process clock behind now(), the default admin
+    // PIN of new settings and the build settings.
     void apply() const;
 };
 

@@ -7,7 +7,13 @@ namespace velmora {
 SyncMutation SyncMutation::pending(const QString& id, const QString& scope, const QString& action,
                                    const std::optional<QString>& entityId, Json payload)
 {
-    const QString stamp = encodeDate(now());
+    return pending(id, scope, action, entityId, std::move(payload), now());
+}
+
+SyncMutation SyncMutation::pending(const QString& id, const QString& scope, const QString& action,
+                                   const std::optional<QString>& entityId, Json payload, const DateTime& at)
+{
+    const QString stamp = encodeDate(at);
     SyncMutation m;
     m.id = id;
     m.scope = scope;

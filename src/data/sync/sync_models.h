@@ -4,6 +4,7 @@
 #include <QString>
 #include <optional>
 
+#include "models/date_time.h"
 #include "models/enums.h"
 #include "models/json.h"
 
@@ -21,9 +22,12 @@ struct SyncMutation {
     SyncMutationStatus status = SyncMutationStatus::pending;
 
     // A new change: the payload taken (null gives an empty object), both
-    // times from one clock reading, no attempts, pending.
+    // times `at` (one reading of the process clock when not given), no
+    // attempts, pending.
     static SyncMutation pending(const QString& id, const QString& scope, const QString& action,
                                 const std::optional<QString>& entityId, Json payload);
+    static SyncMutation pending(const QString& id, const QString& scope, const QString& action,
+                                const std::optional<QString>& entityId, Json payload, const DateTime& at);
 
     bool operator==(const SyncMutation&) const = default;
     // The payload is written as a fresh copy.

@@ -59,7 +59,7 @@ QCoro::Task<> LanClient::start()
     ClubTransportBinding* binding = m_transport.m_binding;
     const LanTransportConfig& config = m_transport.m_config;
     if (!m_transport.m_disconnectedSince)
-        m_transport.m_disconnectedSince = now();
+        m_transport.m_disconnectedSince = config.clock.now();
     const std::optional<QString> configured = binding->lanHostAddress();
     const QString trimmed = configured ? trimText(*configured) : QString();
     if (!trimmed.isEmpty())
@@ -353,7 +353,7 @@ void LanClient::scheduleReconnect()
 
 QCoro::Task<> LanClient::handleLine(QByteArray line)
 {
-    m_transport.m_lastHostMessageAt = now();
+    m_transport.m_lastHostMessageAt = m_transport.m_config.clock.now();
     if (!m_transport.m_binding)
         co_return;
     if (line.size() >= LanSnapshotReader::largeLineBytes) {

@@ -158,10 +158,10 @@ void LanClubTransport::setConnected(bool value)
         return;
     m_isConnected = value;
     if (value) {
-        m_lastHostMessageAt = now();
+        m_lastHostMessageAt = m_config.clock.now();
         m_disconnectedSince.reset();
     } else if (!m_disconnectedSince) {
-        m_disconnectedSince = now();
+        m_disconnectedSince = m_config.clock.now();
     }
     // Not awaited: the store's reaction must not hold up the link.
     if (m_binding)
@@ -187,7 +187,7 @@ QCoro::Task<> LanClubTransport::heartbeatTick()
         m_host->broadcastEnvelope(typedEnvelope("ping"), std::nullopt);
     } else if (m_isConnected && m_client && m_client->hasHostLink() && m_lastHostMessageAt) {
         const auto limit = m_config.hostSilenceLimit;
-        const qint64 silentUs = m_lastHostMessageAt->microsecondsTo(now());
+        const qint64 silentUs = m_lastHostMessageAt->microsecondsTo(m_config.clock.now());
         const qint64 totalUs = std::chrono::duration_cast<std::chrono::microseconds>(limit).count();
         if (silentUs > totalUs) {
             const qint64 seconds = totalUs / 1000000;

@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "data/platform/build_settings.h"
+#include "models/date_time.h"
 
 namespace velmora {
 
@@ -26,6 +27,8 @@ struct LanTransportConfig {
     std::chrono::milliseconds heartbeatInterval{20000};
     // Three heartbeat intervals without a line from the host end the link.
     std::chrono::milliseconds hostSilenceLimit{60000};
+    // What the silence and the time since the link went down are measured on.
+    WallClock clock;
 
     // Timings of the handshake.
     std::chrono::milliseconds helloDeadline{15000};

@@ -235,7 +235,7 @@ bool DashboardScreen::isTwoColumns() const { return m_area->twoColumns(); }
 DashboardView DashboardScreen::build()
 {
     // "Now" is read once per build: the quick start window and tonight's leagues.
-    return buildDashboardView(AppScope::read(context()), velmora::now(), l10n());
+    return buildDashboardView(AppScope::read(context()), AppScope::read(context()).now(), l10n());
 }
 
 void DashboardScreen::apply(const DashboardView* old, const DashboardView& view)
@@ -389,7 +389,7 @@ QCoro::Task<> DashboardScreen::quickStartTask(League league)
 {
     const AppLocalizations& texts = l10n();
     AppStore& store = AppScope::read(context());
-    const DateTime now = velmora::now();
+    const DateTime now = store.now();
     const QList<LaneAssignment> ready = store.startableAssignmentsForDate(league, now);
     if (ready.isEmpty()) {
         m_quickStarting = false;

@@ -87,7 +87,7 @@ DateTime LeagueDetailView::initialSelectedDate(const AppStore& store, const QStr
         if (!dates.isEmpty())
             return dates.first();
     }
-    return now();
+    return store.now();
 }
 
 LeagueDetailView LeagueDetailView::build(const AppStore& store, const QString& leagueId, const DateTime& selectedDate,

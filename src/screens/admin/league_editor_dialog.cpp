@@ -58,7 +58,7 @@ LeagueEditorDialog::LeagueEditorDialog(const AppStore& store, const AppLocalizat
     : DialogPanel(league ? l10n.table<LeagueTexts>().editLeagueTitle() : l10n.table<LeagueTexts>().newLeagueTitle(),
                   kWidth, parent),
       m_store(store), m_l10n(l10n), m_texts(l10n.table<LeagueTexts>()),
-      m_state(LeagueEditorState::open(store.club(), league, now().toLocal().date())), m_answer(std::move(answer))
+      m_state(LeagueEditorState::open(store.club(), league, store.now().date())), m_answer(std::move(answer))
 {
     setObjectName(QStringLiteral("leagueEditorDialog"));
     const LeagueTexts& texts = m_texts;
@@ -72,7 +72,7 @@ LeagueEditorDialog::LeagueEditorDialog(const AppStore& store, const AppLocalizat
         connect(m_mode, &DropdownField::chosen, this, [this](const QString& value) {
             const auto mode = value == modeValue(LeagueCreationMode::blank) ? LeagueCreationMode::blank
                                                                              : LeagueCreationMode::copyExisting;
-            m_state.chooseMode(mode, m_store.leagueById(m_state.sourceLeagueId), now().toLocal().date());
+            m_state.chooseMode(mode, m_store.leagueById(m_state.sourceLeagueId), m_store.now().date());
             rebuild();
         });
         form->addWidget(m_mode);
@@ -80,7 +80,7 @@ LeagueEditorDialog::LeagueEditorDialog(const AppStore& store, const AppLocalizat
         m_source->setObjectName(QStringLiteral("sourceLeagueField"));
         connect(m_source, &DropdownField::chosen, this, [this](const QString& id) {
             if (const std::optional<League> source = m_store.leagueById(id))
-                m_state.chooseSource(*source, now().toLocal().date());
+                m_state.chooseSource(*source, m_store.now().date());
             rebuild();
         });
         form->addWidget(m_source);

@@ -225,7 +225,7 @@ DeviceMonitorView DeviceMonitorScreen::build()
                                   {.selectedDeviceId = m_selectedDeviceId,
                                    .lastRefreshedAt = m_lastRefreshedAt,
                                    .refreshing = m_refreshing,
-                                   .now = velmora::now()});
+                                   .now = AppScope::read(context()).now()});
 }
 
 void DeviceMonitorScreen::apply(const DeviceMonitorView* old, const DeviceMonitorView& view)
@@ -370,7 +370,7 @@ QCoro::Task<> DeviceMonitorScreen::refreshNow(bool feedback)
     refresh();
     QCoro::Task<> pause = QCoro::sleepFor(kRefreshPause);
     co_await guard(std::move(pause));
-    m_lastRefreshedAt = velmora::now();
+    m_lastRefreshedAt = AppScope::read(context()).now();
     if (feedback && context().notices)
         context().notices->showNotice(l10n().deviceSetupRefreshed());
     m_refreshing = false;

@@ -139,7 +139,7 @@ ScorekeeperHomeScreen::ScorekeeperHomeScreen(const ViewContext& context, QWidget
     layout->addWidget(m_scaffold);
 
     connect(m_startMatch, &QPushButton::clicked, this,
-            [this] { pushRoute(this->context(), AppRoutes::newMatchFor, datedRequest(m_view.startMatch, velmora::now())); });
+            [this] { pushRoute(this->context(), AppRoutes::newMatchFor, datedRequest(m_view.startMatch, AppScope::read(this->context()).now())); });
     connect(m_deviceInfo, &QPushButton::clicked, this, [this] { pushRoute(this->context(), AppRoutes::scorekeeperDevice); });
     AppScope::of(this);
     refresh();
@@ -148,7 +148,7 @@ ScorekeeperHomeScreen::ScorekeeperHomeScreen(const ViewContext& context, QWidget
 ScorekeeperHomeView ScorekeeperHomeScreen::build()
 {
     // "Now" is taken afresh, so the board turns to the new day after midnight.
-    return buildScorekeeperHomeView(AppScope::read(context()), l10n(), velmora::now());
+    return buildScorekeeperHomeView(AppScope::read(context()), l10n(), AppScope::read(context()).now());
 }
 
 void ScorekeeperHomeScreen::apply(const ScorekeeperHomeView* old, const ScorekeeperHomeView& view)
@@ -210,7 +210,7 @@ QWidget* ScorekeeperHomeScreen::assignmentRow(const AppLocalizations& texts, con
         const NewMatchRequest request = item.lineup;
         // Dated at the press: the view holds the day only.
         connect(button, &QPushButton::clicked, this,
-                [this, request] { pushRoute(context(), AppRoutes::newMatchFor, datedRequest(request, velmora::now())); });
+                [this, request] { pushRoute(context(), AppRoutes::newMatchFor, datedRequest(request, AppScope::read(context()).now())); });
         action = button;
     }
     return actionRow(QStringLiteral("assignmentRow"), item.title, item.subtitle, action);

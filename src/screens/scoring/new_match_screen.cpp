@@ -42,7 +42,7 @@ const QString kOpenType = QStringLiteral("open");
 
 NewMatchScreen::NewMatchScreen(const ViewContext& context, NewMatchRequest arguments, QWidget* parent)
     : ViewScreen(context, parent)
-    , m_setup(std::move(arguments), velmora::now())
+    , m_setup(std::move(arguments), AppScope::read(context).now())
 {
     setObjectName(QStringLiteral("newMatchScreen"));
     const AppLocalizations& texts = l10n();

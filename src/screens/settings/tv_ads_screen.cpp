@@ -194,7 +194,7 @@ void TvAdsScreen::render()
                                .loading = m_loading,
                                .serverAvailable = store.isTvDisplayServerAvailable(),
                                .serverMessage = store.tvDisplayAvailabilityMessage(),
-                               .now = now()},
+                               .now = store.now()},
                               t);
     const TvAdsView& v = m_view;
     m_adsRow->setValue(v.enabled);

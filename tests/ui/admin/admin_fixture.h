@@ -24,7 +24,8 @@
 namespace velmora::testing {
 
 struct AdminRoot : RootFixture {
-    explicit AdminRoot(AppSnapshot snapshot, QSize size = {1280, 900}) : RootFixture(true)
+    explicit AdminRoot(AppSnapshot snapshot, QSize size = {1280, 900}, WallClock clock = {})
+        : RootFixture(true, storeOnClock(std::move(clock)))
     {
         window->resize(size);
         release();

@@ -254,8 +254,7 @@ TEST(ClubScreen, ModeChangeCancelledKeepsTheFormAndAsksBeforeLeaving)
 TEST(ClubScreen, FiveWrongPinsLockForAMinute)
 {
     DateTime clock = DateTime::local(2026, 12, 15, 19, 0);
-    setClock([&clock] { return clock; });
-    AdminRoot root(namedClub());
+    AdminRoot root(namedClub(), {1280, 900}, WallClock([&clock] { return clock; }));
     auto* screen = root.open<ClubScreen>(QStringLiteral("/club"));
     ASSERT_TRUE(screen);
     typeInto(screen->laneCountField()->lineEdit(), QStringLiteral("10"));

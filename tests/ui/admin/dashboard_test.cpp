@@ -228,7 +228,7 @@ TEST(Dashboard, FinalResultsOnTheTvsAndClosingThem)
                              "already saved in Match History."));
     shoot(root, "dashboard_close_match.png");
     click(root.window->findChild<AppButton*>(QStringLiteral("cancelButton")));
-    QTest::qWait(20);
+    ASSERT_EVENTUALLY(!root.window->findChild<QLabel*>(QStringLiteral("dialogMessage")));
     EXPECT_EQ(page->view().finalResults.size(), 2);
 
     // All of them.

@@ -217,7 +217,7 @@ TEST(LeagueDetailScreen, HolidaysAdvanceWeekAndNotFound)
 
     // Advance Week at the last week stays there.
     clickOn(screen->advanceWeekButton());
-    QTest::qWait(50);
+    runPending();
     EXPECT_EQ(root.store().leagueById(kLeagueId)->currentWeek, 12);
 
     auto* missing = root.show(new LeagueDetailScreen(root.context(), QStringLiteral("gone")));
@@ -232,8 +232,7 @@ TEST(LeagueDetailScreen, DeleteAsksForThePinAndClosesThePage)
     match.status = MatchStatus::planned;
     s.matches.insert({match.id, match});
     DateTime clock = DateTime::local(2026, 3, 3, 18, 0);
-    setClock([&clock] { return clock; });
-    AdminRoot root(s);
+    AdminRoot root(s, {1280, 900}, WallClock([&clock] { return clock; }));
     auto* screen = root.show(new LeagueDetailScreen(root.context(), kLeagueId));
     const int depth = root.navigator()->depth();
 

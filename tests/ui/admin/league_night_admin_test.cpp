@@ -190,7 +190,7 @@ TEST(LeagueNightAdmin, AFailedClubSaveShowsTheStoresMessageAndKeepsTheEdits)
 
     // The store's own words, unchanged; no success notice.
     ASSERT_EVENTUALLY(root.notices->contains(QStringLiteral("database or disk is full")));
-    QTest::qWait(50);
+    runPending();
     EXPECT_EQ(root.notices->shown(), QStringList{QStringLiteral("database or disk is full")}) << "told once";
     // The form keeps what was typed; the store keeps the change in memory
     // for the next save, the disk still holds the old club.

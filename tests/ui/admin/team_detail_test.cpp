@@ -249,7 +249,7 @@ TEST(TeamDetailScreen, OverrideRemoveWithOnlyInactiveBowlersDoesNothing)
     EXPECT_FALSE(existing->isEnabled());
     EXPECT_TRUE(showsText(root.dialog(), QStringLiteral("No bowlers available")));
     clickOn(findIn<QAbstractButton>(root.dialog(), QStringLiteral("overrideRemove")));
-    QTest::qWait(100);
+    ASSERT_EVENTUALLY(!root.dialog());
     EXPECT_FALSE(root.dialog());
     EXPECT_EQ(screen->view().roster.size(), 7);
     EXPECT_TRUE(root.notices->shown().isEmpty());

@@ -213,7 +213,7 @@ TEST(ScorekeeperDevice, ReScanJoinsAgainOrChangesNothingWhenLeft)
     ASSERT_EVENTUALLY(currentPage<PairingCodeScreen>(root));
     ASSERT_TRUE(root.app->navigator()->pop());
     ASSERT_EVENTUALLY(root.app->navigator()->currentPage() == page);
-    QTest::qWait(30);
+    runPending();
     EXPECT_EQ(root.notice(), QString());
 
     // A new setup code of the admin device: the tablet installs it afresh.

@@ -120,7 +120,7 @@ AppSnapshot leagueNight()
 }
 
 struct TabletRoot : DeviceRoot {
-    explicit TabletRoot(AppSnapshot club)
+    explicit TabletRoot(AppSnapshot club, WallClock clock = {}) : DeviceRoot(storeOnClock(std::move(clock)))
     {
         install(store(), std::move(club));
     }
@@ -301,16 +301,13 @@ TEST(ScorekeeperHome, AStoreChangeBetweenPressAndReleaseKeepsTheRowAndTheClick)
 {
     // The clock moves on a second at every read, as a real one does.
     auto at = std::make_shared<DateTime>(kNow);
-    setClock([at] {
+    const WallClock ticking([at] {
         *at = at->addSeconds(1);
         return *at;
     });
-    struct ClockBack {
-        ~ClockBack() { setClock({}); }
-    } clockBack;
     AppSnapshot club = leagueNight();
     club.matches.erase(QStringLiteral("m-reversed"));
-    TabletRoot tablet(club);
+    TabletRoot tablet(club, ticking);
     ASSERT_TRUE(tablet.started);
     ASSERT_EVENTUALLY(tablet.home());
     ScorekeeperHomeScreen* home = tablet.home();
@@ -334,7 +331,7 @@ TEST(ScorekeeperHome, AStoreChangeBetweenPressAndReleaseKeepsTheRowAndTheClick)
     EXPECT_TRUE(lineup->isDown());
     EXPECT_TRUE(liveRow);
 
-    const DateTime beforeRelease = now();
+    const DateTime beforeRelease = ticking.now();
     QTest::mouseRelease(lineup, Qt::LeftButton);
     ASSERT_EVENTUALLY(tablet.app->navigator()->depth() == 2);
     auto* page = currentPage<NewMatchScreen>(tablet);

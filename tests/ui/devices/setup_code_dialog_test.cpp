@@ -276,6 +276,6 @@ TEST(SetupCodeDialog, ADialogClosedWhileItsServerStartsLeavesNothingListening)
 
     // The start goes on and binds, then finds the dialog gone and stops.
     addressesKnown.answer(true);
-    QTest::qWait(100);
+    runPending();
     EXPECT_TRUE(portFree(port));
 }

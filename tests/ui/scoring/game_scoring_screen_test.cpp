@@ -268,7 +268,7 @@ TEST(GameScoringScreen, PairLayoutBreakpointAndGridSize)
 
     // A narrow tablet: the band's right-hand group drops below the titles.
     screen->resize(560, 900);
-    QTest::qWait(30);
+    ASSERT_EVENTUALLY(!boards[0]->bandIsOneRow());
     EXPECT_FALSE(boards[0]->bandIsOneRow());
     EXPECT_LT(eight->width(), 828);
     grabAndSave(screen.get(), QStringLiteral("sheet_pair_narrow.png"));
@@ -349,7 +349,7 @@ TEST(GameScoringScreen, RefreshesAreCoalescedAndHandOverOnce)
     ASSERT_EVENTUALLY_EQ(summary.size(), 1);
     EXPECT_EQ(handled, 1);
     emit store->changed();
-    QTest::qWait(20);
+    runPending();
     EXPECT_EQ(summary.size(), 1);
     EXPECT_TRUE(screen->view().locked);
     EXPECT_FALSE(screen->activityTracker()->detail().has_value());
@@ -358,7 +358,7 @@ TEST(GameScoringScreen, RefreshesAreCoalescedAndHandOverOnce)
     auto review = showSheet(store, QStringLiteral("m1"), QSize(1200, 900));
     QSignalSpy none(review.get(), &GameScoringScreen::summaryRequested);
     emit store->changed();
-    QTest::qWait(20);
+    runPending();
     EXPECT_EQ(review->openedCompleted(), true);
     EXPECT_EQ(none.size(), 0);
 }

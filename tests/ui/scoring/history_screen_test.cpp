@@ -257,8 +257,7 @@ TEST(HistoryScreen, DeleteAsksFirst)
         EXPECT_TRUE(labels.contains(QStringLiteral("This removes the match from local history.")));
         ASSERT_TRUE(clickNamed(dialog, answer));
         ASSERT_EVENTUALLY(!root.topDialog());
-        QTest::qWait(20);
-        QCoreApplication::processEvents();
+        runPending();
         if (answer == QStringLiteral("cancelButton")) {
             EXPECT_TRUE(root.store().matchById(QStringLiteral("m1")));
             EXPECT_EQ(history->matchList()->model()->rowCount(), 1);

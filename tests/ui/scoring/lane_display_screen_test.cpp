@@ -202,7 +202,7 @@ TEST(LaneDisplayScreen, ExitOnTheOnlyPageGoesHomeWithAnEmptyHistory)
     ScoringRoot root(clubWithLaneThree(false));
     ASSERT_TRUE(root.started);
     ASSERT_TRUE(root.navigator()->replaceAllNamed(QStringLiteral("/display/lane_3")));
-    QTest::qWait(20);
+    ASSERT_EVENTUALLY(qobject_cast<LaneDisplayScreen*>(root.topContent()));
     auto* screen = qobject_cast<LaneDisplayScreen*>(root.topContent());
     ASSERT_TRUE(screen);
     ASSERT_EQ(root.navigator()->depth(), 1);

@@ -258,7 +258,7 @@ TEST(LeagueNightRoad, TakeOverUnlocksAndAnotherClaimLocksTheSheet)
     EXPECT_FALSE(sheet->findChild<QAbstractButton*>(QStringLiteral("finalizeMatch"))->isEnabled());
     EXPECT_FALSE(sheet->findChild<QAbstractButton*>(QStringLiteral("endFrameButton"))->isEnabled());
     pressCell(gridOf(sheet, kTeam1), cellKey(kTeam1, 0, 0));
-    QTest::qWait(50);
+    runPending();
     EXPECT_FALSE(roadPadOpen(root)) << "a locked sheet opens no pad";
     EXPECT_EQ(sheet->footerBar()->findChild<QAbstractButton*>(QStringLiteral("takeOverMatch"))->text(),
               QStringLiteral("Take Over Match"));
@@ -298,7 +298,7 @@ TEST(LeagueNightRoad, TakeOverUnlocksAndAnotherClaimLocksTheSheet)
     ASSERT_EVENTUALLY(roadFooter(sheet).contains(QStringLiteral("takeOverMatch")));
     EXPECT_FALSE(sheet->findChild<QAbstractButton*>(QStringLiteral("endFrameButton"))->isEnabled());
     pressCell(gridOf(sheet, kTeam1), cellKey(kTeam1, 1, 0));
-    QTest::qWait(50);
+    runPending();
     EXPECT_FALSE(roadPadOpen(root));
     // The ball scored while it was ours is still there.
     EXPECT_EQ(attemptAt(root.match(owned.id), kTeam1, 0, 0)->ball1Result, QStringLiteral("9"));
@@ -358,6 +358,6 @@ TEST(LeagueNightRoad, OpeningTheSheetFillsTheAbsentSlotThatCameDue)
 
     // A finished match opened for review is not touched.
     root.openSheet(done.id);
-    QTest::qWait(100);
+    runPending();
     EXPECT_EQ(root.match(done.id).gameSets[0].teamScores[0].frames[0].attempts.size(), 2);
 }

@@ -155,7 +155,7 @@ TEST(MatchActions, FinalizeOpensTheSummaryOnce)
                              "scoring will be locked."));
     shootWindow(root, QStringLiteral("finalize_question.png"));
     ASSERT_TRUE(clickNamed(root.topDialog(), QStringLiteral("cancelButton")));
-    QTest::qWait(30);
+    runPending();
     EXPECT_EQ(root.match(id).status, MatchStatus::inProgress);
 
     QTest::mouseClick(footerItem(sheet, QStringLiteral("finalizeMatch")), Qt::LeftButton);
@@ -169,7 +169,7 @@ TEST(MatchActions, FinalizeOpensTheSummaryOnce)
     EXPECT_EQ(root.navigator()->pages().first(), below);
     // A second completion notice opens nothing more.
     emit root.store().changed();
-    QTest::qWait(30);
+    runPending();
     EXPECT_EQ(root.navigator()->depth(), 2);
     EXPECT_EQ(summary.size(), 1);
 }

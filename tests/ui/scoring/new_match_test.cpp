@@ -277,7 +277,7 @@ TEST(NewMatch, ADoublePressCreatesOneMatch)
     page->start();
     QTest::mouseClick(page->startButton(), Qt::LeftButton);
     ASSERT_EVENTUALLY(root.noticed(QStringLiteral("Match started on Lanes 1-2. Score it on that lane's scorer tablet.")));
-    QTest::qWait(20);
+    runPending();
     EXPECT_EQ(root.store().matches().size(), 1);
     EXPECT_EQ(root.store().matches()[0].gameType, MatchType::open);
 }

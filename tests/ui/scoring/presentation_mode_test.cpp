@@ -217,7 +217,7 @@ TEST(PresentationMode, TurnOnOpensShowOnTvOnce)
     ASSERT_TRUE(sheet->compactPresentationSwitch()->isVisible());
     QTest::mouseClick(sheet->compactPresentationSwitch(), Qt::LeftButton);
     EXPECT_TRUE(sheet->showsPresentation());
-    QTest::qWait(50);
+    runPending();
     EXPECT_FALSE(root.topDialog());
 
     // "TV" still opens the sheet on demand.
@@ -285,7 +285,7 @@ TEST(PresentationMode, PairSheetsNeverPresent)
     GameScoringScreen* sheet = root.open(QStringLiteral("m-pair"));
     EXPECT_FALSE(sheet->showsPresentation());
     EXPECT_FALSE(sheet->compactPresentationSwitch()->isVisible());
-    QTest::qWait(30);
+    runPending();
     EXPECT_FALSE(root.topDialog());
     EXPECT_TRUE(root.display->isEmpty()) << "no TV address for a pair sheet";
 }
@@ -311,7 +311,7 @@ TEST(PresentationMode, TheLanesTvAddressFollowsTheAssistSetting)
     GameScoringScreen* sheet = root.open(QStringLiteral("m-single"));
     ASSERT_TRUE(sheet->showsPresentation());
     EXPECT_FALSE(sheet->presentationLayout()->tvButton()->isVisible());
-    QTest::qWait(30);
+    runPending();
     EXPECT_TRUE(root.display->isEmpty());
     EXPECT_FALSE(root.topDialog()) << "no TV help without the assist";
 }

@@ -220,7 +220,7 @@ TEST(ScorePad, CorrectionsClearingAndTheQuestion)
               QStringLiteral("Choose the ball you want to correct for this frame."));
     shootWindow(root, QStringLiteral("correct_which_ball.png"));
     ASSERT_TRUE(clickNamed(root.topDialog(), QStringLiteral("cancelButton")));
-    QTest::qWait(30);
+    runPending();
     EXPECT_FALSE(root.pad());
 
     // Ball 1 corrected: the second mark stays.
@@ -268,7 +268,7 @@ TEST(ScorePad, CorrectionsClearingAndTheQuestion)
 
     // Frame 5 of a bowler while frame 1 is being bowled: nothing opens.
     ASSERT_TRUE(pressCell(grid, cellKey(kTeam1, 2, 4)));
-    QTest::qWait(30);
+    runPending();
     EXPECT_EQ(root.overlay()->openCount(), 0);
     EXPECT_TRUE(root.notices->shown().isEmpty());
 }
@@ -334,7 +334,7 @@ TEST(ScorePad, OpenSlotRecordsNothing)
     ASSERT_EVENTUALLY(root.pad());
     ASSERT_TRUE(clickNamed(root.pad(), QStringLiteral("outcome-9")));
     ASSERT_EVENTUALLY(!root.pad());
-    QTest::qWait(30);
+    runPending();
     EXPECT_EQ(root.match(QStringLiteral("m-open")).gameSets, before.gameSets);
 }
 
@@ -355,7 +355,7 @@ TEST(ScorePad, EndFrameAsksOnlyWithOpenSpots)
     EXPECT_EQ(root.top<DialogPanel>()->findChild<QLabel*>(QStringLiteral("dialogMessage"))->text(),
               QStringLiteral("This team still has 1 open lineup spot(s) in Frame 1. End the frame anyway?"));
     ASSERT_TRUE(clickNamed(root.topDialog(), QStringLiteral("cancelButton")));
-    QTest::qWait(30);
+    runPending();
     EXPECT_EQ(scoreentry::currentFrame(root.match(id), 0, kTeam1), 0);
     QTest::mouseClick(board->endFrameButton(), Qt::LeftButton);
     ASSERT_EVENTUALLY(root.top<DialogPanel>());
@@ -369,7 +369,7 @@ TEST(ScorePad, EndFrameAsksOnlyWithOpenSpots)
             recordTurn(root.store(), id, kTeam2, row, frame, QStringLiteral("9"), QStringLiteral("Miss"));
     ASSERT_EQ(scoreentry::endFrameCheck(root.match(id), 0, kTeam2).openSpots, 0);
     QTest::mouseClick(sheet->boards()[1]->endFrameButton(), Qt::LeftButton);
-    QTest::qWait(30);
+    runPending();
     EXPECT_EQ(root.overlay()->openCount(), 0);
     EXPECT_EQ(scoreentry::currentFrame(root.match(id), 0, kTeam2), 5);
 }

@@ -76,7 +76,7 @@ TEST(AdvancedSettings, PortsAreCheckedThenSaved)
         EXPECT_EQ(page->tvPortField()->error(), c.tvError);
         EXPECT_EQ(page->syncPortField()->error(), c.syncError);
         if (c.tvError || c.syncError) {
-            QTest::qWait(20);
+            runPending();
             EXPECT_EQ(store.settings(), before);
             EXPECT_EQ(page->tvPortField()->supportText()->text(), c.tvError.value_or(QStringLiteral("Default 9090")));
             continue;
@@ -123,7 +123,7 @@ TEST(AdvancedSettings, DuringALiveSessionOnlyUnchangedPortsSave)
     ApplicationSettings other = store.settings();
     other.showIdleLaneDisplayStates = true;
     QCoro::waitFor(store.saveApplicationSettings(other));
-    QTest::qWait(20);
+    runPending();
     EXPECT_EQ(page->tvPortField()->text(), QStringLiteral("8080"));
     EXPECT_EQ(store.settings().tvDisplayPort, 9191);
 

@@ -204,7 +204,7 @@ TEST(SettingsHub, AdminPinDialogChecksBothFieldsAndSavesTheDigitsAsTyped)
     ASSERT_TRUE(root.window->grab().save(settingsScreenshot(QStringLiteral("admin_pin_dialog_errors.png"))));
     QTest::mouseClick(inDialog<QPushButton>(overlay, "cancelButton"), Qt::LeftButton);
     ASSERT_EVENTUALLY_EQ(overlay->openCount(), 0);
-    QTest::qWait(30);
+    runPending();
     EXPECT_EQ(store.settings().adminPin, QStringLiteral("5827"));
     EXPECT_EQ(notices->currentText(), QString());
 
@@ -234,7 +234,7 @@ TEST(SettingsHub, AdminPinDialogChecksBothFieldsAndSavesTheDigitsAsTyped)
     ASSERT_EVENTUALLY_EQ(overlay->openCount(), 1);
     overlay->dismissTop();
     ASSERT_EVENTUALLY_EQ(overlay->openCount(), 0);
-    QTest::qWait(30);
+    runPending();
     EXPECT_EQ(store.settings().adminPin, QStringLiteral("5827"));
     EXPECT_EQ(notices->currentText(), QString());
 }

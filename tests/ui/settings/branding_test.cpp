@@ -195,7 +195,7 @@ TEST(AdminBrandingScreen, LogoUploadRemoveAndRefusals)
     ASSERT_EVENTUALLY(!store.branding().clubIconUrl);
     ASSERT_EVENTUALLY(logo->placeholderText() && logo->placeholderText()->text() == QStringLiteral("No image selected"));
     EXPECT_FALSE(logo->removeButton()->isVisible());
-    QTest::qWait(30);
+    runPending();
     EXPECT_EQ(root.notices.shown().size(), noticesBefore);
 }
 
@@ -219,7 +219,7 @@ TEST(AdminBrandingScreen, BackgroundLimitAndCancelledPicker)
     root.picker->hold.reset();
     ASSERT_EVENTUALLY(background->uploadButton()->isEnabled());
     EXPECT_EQ(root.picker->asked.last(), QStringList{"png"});
-    QTest::qWait(30);
+    runPending();
     EXPECT_TRUE(root.notices.shown().isEmpty());
 
     root.picker->next = {file("wall.png", 8 * 1024 * 1024 + 1)};

@@ -332,7 +332,7 @@ TEST(DataRecoveryScreen, RestoreNamesTheFileOrItsFault)
     // A cancelled picker: nothing.
     restoreWith(std::nullopt);
     ASSERT_EVENTUALLY_EQ(root.picker->picks, 1);
-    QTest::qWait(50);
+    runPending();
     EXPECT_TRUE(root.notices.shown().isEmpty());
 
     // A JSON list.

@@ -56,7 +56,7 @@ TEST(PresentationSettings, SizeSnapsToTheNearestWhileThePreviewDrawsTheStoredSca
             ASSERT_EVENTUALLY_EQ(s.row->value(), expected);
         }
     }
-    QTest::qWait(20);
+    runPending();
     EXPECT_EQ(notices->currentText(), QString());
 }
 

@@ -44,7 +44,7 @@ TEST(ApplySettingsChange, SavesAndTellsWhatHappenedWithoutEverFailing)
     Saved second;
     apply(context, [](ApplicationSettings s) { s.showIdleLaneDisplayStates = !s.showIdleLaneDisplayStates; return s; }, std::nullopt, &second);
     ASSERT_EVENTUALLY(second.done);
-    QTest::qWait(20);
+    runPending();
     EXPECT_EQ(notices->currentText(), QString());
 
     // Any other failure is named behind the fixed prefix; a plain error

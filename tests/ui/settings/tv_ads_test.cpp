@@ -272,7 +272,7 @@ TEST(TvAdsScreen, AdvertiserSavesOnceAfterTheLastKey)
     EXPECT_TRUE(card->advertiserTimer()->isActive());
     EXPECT_TRUE(saved.isEmpty());
     ASSERT_EVENTUALLY(!saved.isEmpty());
-    QTest::qWait(50);
+    ASSERT_EVENTUALLY(!card->advertiserTimer()->isActive());
     EXPECT_EQ(saved, QStringList{"Acme Bowling"});
 
     // Clearing the field saves a blank advertiser: the item goes.

@@ -94,7 +94,7 @@ TEST(TvDisplaysSettings, EachControlSavesItsOneField)
     ASSERT_EVENTUALLY(page->adsRow()->value());
     QTest::mouseClick(page->themeSelector()->cards().at(2), Qt::LeftButton);
     ASSERT_EVENTUALLY_EQ(store.branding().tvDisplayThemeId, QStringLiteral("club_night"));
-    QTest::qWait(30);
+    runPending();
     EXPECT_EQ(notices->currentText(), QString());
 
     // Manage Ads opens the ads page.

@@ -24,16 +24,16 @@ namespace {
 
 const QString kRightPin = QStringLiteral("5827");
 
-// The wrong-PIN lockout runs on the replaceable clock.
+// The wrong-PIN lockout runs on the store's clock.
 struct SteppedClock {
-    SteppedClock() { setClock([this] { return at; }); }
-    ~SteppedClock() { setClock({}); }
+    WallClock clock() { return WallClock([this] { return at; }); }
     void advanceSeconds(qint64 s) { at = at.addMicroseconds(s * 1000 * 1000); }
     DateTime at = DateTime::local(2026, 12, 13, 19, 30);
 };
 
 struct TabletRoot : RootFixture {
-    explicit TabletRoot(DeviceMode mode = DeviceMode::scorekeeper) : RootFixture(true)
+    explicit TabletRoot(DeviceMode mode = DeviceMode::scorekeeper, WallClock clock = {})
+        : RootFixture(true, storeOnClock(std::move(clock)))
     {
         release();
         started = waitStarted();
@@ -58,7 +58,7 @@ struct TabletRoot : RootFixture {
 TEST(AdminAccessSheet, FiveMissesLockOutTheRightPinUntilTheMinuteIsOver)
 {
     SteppedClock clock;
-    TabletRoot root;
+    TabletRoot root(DeviceMode::scorekeeper, clock.clock());
     ASSERT_TRUE(root.started);
     ASSERT_EVENTUALLY_EQ(root.topContent()->objectName(), QStringLiteral("scorekeeperHomeScreen"));
     AppScaffold* home = root.scaffold();
@@ -138,7 +138,7 @@ TEST(AdminAccessSheet, CancelAndDismissChangeNothing)
         else
             root.app->overlay()->dismissTop();
         ASSERT_EVENTUALLY_EQ(root.app->overlay()->openCount(), 0);
-        QTest::qWait(20);
+        runPending();
         EXPECT_FALSE(root.app->store().isKioskUnlocked());
         EXPECT_EQ(root.app->navigator()->depth(), 1);
         EXPECT_TRUE(root.app->notices()->currentText().isEmpty());

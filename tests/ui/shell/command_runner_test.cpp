@@ -115,7 +115,7 @@ TEST(CommandRunner, ARunShowsItsFailureAndStopsOnceTheScreenIsGone)
     screen->start(late, steps);
     delete screen;
     late.answer(false);
-    QTest::qWait(30);
+    runPending();
     EXPECT_EQ(*steps, before);
     EXPECT_EQ(notices->currentText(), QString());
 }

@@ -96,7 +96,7 @@ TEST(RootView, SplashStaysUntilBothTheSecondAndTheStartAreOver)
         RootFixture root;
         root.endSplashSecond();
         EXPECT_TRUE(root.app->splashElapsed());
-        QTest::qWait(20);
+        runPending();
         EXPECT_TRUE(root.app->isSplashShown());
         root.release();
         ASSERT_TRUE(root.waitStarted());

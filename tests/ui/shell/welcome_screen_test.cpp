@@ -261,7 +261,7 @@ TEST(WelcomeScreen, RestoreBackupCancelledThenRestored)
     // Cancelled in the picker: nothing shows and the page stays.
     click(root.welcome()->footerButton(QStringLiteral("restoreBackupButton")));
     ASSERT_EVENTUALLY_EQ(picker->picks, 1);
-    QTest::qWait(50);
+    runPending();
     EXPECT_EQ(root.app->notices()->currentText(), QString());
     EXPECT_TRUE(root.welcome());
     EXPECT_EQ(root.welcome()->currentPage(), 2);
@@ -354,7 +354,7 @@ TEST(WelcomeScreen, SetupCodeEntryChecksItsFieldsAndShowsRefusals)
     // Going back gives no result: the welcome pages stay, with no notice.
     ASSERT_TRUE(root.app->navigator()->pop());
     ASSERT_EVENTUALLY(root.welcome());
-    QTest::qWait(30);
+    runPending();
     EXPECT_EQ(root.app->notices()->currentText(), QString());
 }
 
@@ -405,8 +405,11 @@ TEST(WelcomeScreen, ConnectShowsItsSpinnerUntilTheRequestEnds)
     ASSERT_EVENTUALLY(server.paths.size() == 2 && connect->isBusy());
     ASSERT_TRUE(root.app->navigator()->pop());
     ASSERT_EVENTUALLY(root.welcome() && !page);
+    const QList<QPointer<QTcpSocket>> late = server.held;
     server.releaseHeld();
-    QTest::qWait(30);
+    // Answered and closed: the late answer has gone out to the page's client.
+    ASSERT_EVENTUALLY(std::none_of(late.begin(), late.end(), [](const QPointer<QTcpSocket>& s) { return bool(s); }));
+    runPending();
     EXPECT_TRUE(root.welcome());
     EXPECT_EQ(root.app->notices()->currentText(), QString());
 }

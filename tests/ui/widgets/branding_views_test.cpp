@@ -156,7 +156,7 @@ TEST(BrandingImageView, ShowsEmbeddedImagesAndRefusesEverythingElseWithoutFetchi
         EXPECT_EQ(image.state(), c.state);
         EXPECT_EQ(image.errorView() != nullptr, c.state == BrandingImage::State::failed);
     }
-    QTest::qWait(50);
+    runPending();
     EXPECT_EQ(server.connections, 0);
 }
 

@@ -129,8 +129,7 @@ TEST(ChooseDialog, GivesTheIndexTappedAndNoneOtherwise)
 namespace {
 
 struct SteppedClock {
-    SteppedClock() { setClock([this] { return at; }); }
-    ~SteppedClock() { setClock({}); }
+    WallClock clock() { return WallClock([this] { return at; }); }
     DateTime at = DateTime::local(2026, 12, 13, 19, 30);
 };
 
@@ -149,7 +148,9 @@ PinDialogTexts pinTexts()
 TEST(PinDialog, CallerTextForAWrongPinSharedLockoutTextAndThePinOnSuccess)
 {
     SteppedClock clock;
-    AppStore store(AppEnvironment::fromProcess());
+    AppEnvironment environment = AppEnvironment::fromProcess();
+    environment.clock = clock.clock();
+    AppStore store(environment);
     const QString rightPin = ApplicationSettings::defaultAdminPin();
     OverlayWindow window;
     auto answer = std::make_shared<Answer<std::optional<QString>>>();

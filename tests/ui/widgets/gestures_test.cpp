@@ -21,7 +21,7 @@ TEST(LongPress, HoldFiresOnceWithoutAClickAndAShortPressOnlyClicks)
     button.resize(160, 48);
     button.show();
     QList<QPoint> presses;
-    LongPress::attach(&button, [&](QPoint at) { presses << at; }, 80ms);
+    LongPress* hold = LongPress::attach(&button, [&](QPoint at) { presses << at; }, 80ms);
     QSignalSpy clicks(&button, &QAbstractButton::clicked);
 
     // Held with the mouse: one long press at the press point, no click.
@@ -34,7 +34,8 @@ TEST(LongPress, HoldFiresOnceWithoutAClickAndAShortPressOnlyClicks)
 
     // A short press clicks and does not fire later.
     QTest::mouseClick(&button, Qt::LeftButton, {}, QPoint(20, 10));
-    QTest::qWait(150);
+    ASSERT_FALSE(hold->isHolding()) << "the release stops the hold";
+    runPending();
     EXPECT_EQ(clicks.count(), 1);
     EXPECT_EQ(presses.size(), 1);
 
@@ -43,7 +44,8 @@ TEST(LongPress, HoldFiresOnceWithoutAClickAndAShortPressOnlyClicks)
     QMouseEvent move(QEvent::MouseMove, QPointF(80, 10), button.mapToGlobal(QPointF(80, 10)), Qt::NoButton,
                      Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(&button, &move);
-    QTest::qWait(150);
+    ASSERT_FALSE(hold->isHolding()) << "the move stops the hold";
+    runPending();
     QTest::mouseRelease(&button, Qt::LeftButton, {}, QPoint(80, 10));
     EXPECT_EQ(presses.size(), 1);
 }
@@ -54,7 +56,7 @@ TEST(LongPress, TouchHoldAndTheContextMenuFallback)
     row.resize(200, 40);
     row.show();
     QList<QPoint> presses;
-    LongPress::attach(&row, [&](QPoint at) { presses << at; }, 80ms);
+    LongPress* hold = LongPress::attach(&row, [&](QPoint at) { presses << at; }, 80ms);
 
     QPointingDevice* touch = QTest::createTouchDevice();
     QTest::touchEvent(&row, touch).press(0, QPoint(30, 20));
@@ -63,7 +65,8 @@ TEST(LongPress, TouchHoldAndTheContextMenuFallback)
     // A touch lifted early does nothing.
     QTest::touchEvent(&row, touch).press(0, QPoint(30, 20));
     QTest::touchEvent(&row, touch).release(0, QPoint(30, 20));
-    QTest::qWait(150);
+    ASSERT_FALSE(hold->isHolding()) << "the lift stops the hold";
+    runPending();
     EXPECT_EQ(presses.size(), 1);
 
     // Right click, and the Menu key (at the widget's middle).

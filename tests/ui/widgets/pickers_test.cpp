@@ -56,7 +56,7 @@ TEST(DatePicker, LimitsTheRangeSkipsUnselectableDaysAndGivesNoneWhenDismissed)
         calendar->setSelectedDate(QDate(2027, 1, 12));
         EXPECT_FALSE(panel->confirmButton()->isEnabled());
         emit calendar->activated(QDate(2027, 1, 12));
-        QTest::qWait(10);
+        runPending();
         EXPECT_FALSE(answer->done);
         EXPECT_TRUE(calendar->dateTextFormat(QDate(2027, 1, 12)).fontStrikeOut());
         EXPECT_FALSE(calendar->dateTextFormat(QDate(2027, 1, 19)).fontStrikeOut());
