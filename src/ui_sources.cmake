@@ -279,6 +279,8 @@ set(VELMORA_UI_SOURCES
   widgets/keyed_row_list.h
   widgets/layout_helpers.cpp
   widgets/layout_helpers.h
+  widgets/list_row.cpp
+  widgets/list_row.h
   widgets/load_state_stack.cpp
   widgets/load_state_stack.h
   widgets/long_press.cpp
@@ -315,10 +317,14 @@ set(VELMORA_UI_SOURCES
   widgets/score_sheet/team_score_board.cpp
   widgets/score_sheet/team_score_board.h
   widgets/score_text_size.h
+  widgets/scroll_areas.cpp
+  widgets/scroll_areas.h
   widgets/segmented_control.cpp
   widgets/segmented_control.h
   widgets/settings_rows.cpp
   widgets/settings_rows.h
+  widgets/sheet_grip.cpp
+  widgets/sheet_grip.h
   widgets/store_view.cpp
   widgets/store_view.h
   widgets/swipe_pager.cpp

@@ -86,6 +86,27 @@ enum class MaterialIcon : char16_t {
     star = 0xe838,
     starBorder = 0xe83a,
     expandMore = 0xe5cf,
+    // Administration pages.
+    personOff = 0xe510,
+    personAdd = 0xe7fe,
+    groupAdd = 0xe7f0,
+    personRemove = 0xef66,
+    save = 0xe161,
+    fileUpload = 0xe2c6,
+    search = 0xe8b6,
+    skipNext = 0xe044,
+    // Scoring, lane display and history.
+    screenShare = 0xe0e2,
+    cloudOff = 0xe2c1,
+    close = 0xe5cd,
+    deleteFilled = 0xe872, // the font's "delete"
+    reorder = 0xe8fe,
+    linkOff = 0xe16f,
+    swapHoriz = 0xe8d4,
+    // Branding views and shared widgets.
+    upload = 0xf09b,
+    shield = 0xe9e0,
+    dragIndicator = 0xe945,
 };
 
 // A shadow of the rounded box, blurred as the design's blur radius asks

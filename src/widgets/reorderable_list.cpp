@@ -13,7 +13,6 @@ namespace velmora {
 
 namespace {
 
-constexpr MaterialIcon kDragIndicator = MaterialIcon(0xe945);
 
 // The grip at a row's end: where a drag starts and where the keyboard
 // moves the row.
@@ -38,7 +37,7 @@ protected:
             p.setPen(QPen(t.primary, 2));
             p.drawRoundedRect(QRectF(rect()).adjusted(2, 2, -2, -2), 10, 10);
         }
-        paintMaterialIcon(p, rect(), kDragIndicator, 22, t.role(&MaterialScheme::onSurfaceVariant));
+        paintMaterialIcon(p, rect(), MaterialIcon::dragIndicator, 22, t.role(&MaterialScheme::onSurfaceVariant));
     }
 };
 

@@ -15,7 +15,6 @@ namespace velmora {
 namespace {
 
 constexpr int kHeight = 40;
-constexpr MaterialIcon kCheckIcon = MaterialIcon(0xe5ca);
 
 class Segment : public QAbstractButton {
 public:
@@ -64,7 +63,7 @@ protected:
         const qreal textWidth = std::min(metrics.horizontalAdvance(text()), r.width() - 16 - iconRoom);
         const qreal left = r.center().x() - (iconRoom + textWidth) / 2;
         if (isChecked())
-            paintMaterialIcon(p, QRectF(left, r.center().y() - 9, 18, 18), kCheckIcon, 18, fg);
+            paintMaterialIcon(p, QRectF(left, r.center().y() - 9, 18, 18), MaterialIcon::check, 18, fg);
         p.setPen(fg);
         p.drawText(QRectF(left + iconRoom, r.top(), textWidth + 1, r.height()), Qt::AlignVCenter | Qt::AlignLeft,
                    metrics.elidedText(text(), Qt::ElideRight, textWidth));

@@ -4,7 +4,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPainter>
 #include <QPointer>
 #include <QVBoxLayout>
 
@@ -97,118 +96,6 @@ void interceptBack(AppScaffold* scaffold, std::function<void()> onBack)
     QObject::connect(bar, &AppAppBar::backRequested, scaffold, std::move(onBack));
 }
 
-// ---- FormDropdown -------------------------------------------------------------
-
-FormDropdown::FormDropdown(const QString& label, QWidget* parent) : QWidget(parent), m_combo(new QComboBox)
-{
-    setObjectName(QStringLiteral("formDropdown"));
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(4);
-    if (!label.isEmpty()) {
-        auto* title = plainLabel(label);
-        title->setObjectName(QStringLiteral("formDropdownLabel"));
-        column->addWidget(title);
-        followTheme(title, [title] {
-            const AppTheme& t = appTheme();
-            applyTextStyle(title, t.text.labelLarge.withColor(t.role(&MaterialScheme::onSurfaceVariant)));
-        });
-        m_combo->setAccessibleName(label);
-    }
-    m_combo->setMinimumHeight(40);
-    m_combo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
-    takeWheelOnlyWhenFocused(m_combo);
-    column->addWidget(m_combo);
-    connect(m_combo, &QComboBox::currentIndexChanged, this, [this](int index) {
-        if (!m_filling && index >= 0)
-            emit chosen(m_combo->itemData(index).toString());
-    });
-}
-
-void FormDropdown::setEntries(const QList<std::pair<QString, QString>>& labelsAndValues, const QString& current)
-{
-    m_filling = true;
-    bool same = m_combo->count() == labelsAndValues.size();
-    for (int i = 0; same && i < m_combo->count(); ++i)
-        same = m_combo->itemText(i) == labelsAndValues[i].first && m_combo->itemData(i).toString() == labelsAndValues[i].second;
-    if (!same) {
-        m_combo->clear();
-        for (const auto& [label, value] : labelsAndValues)
-            m_combo->addItem(label, value);
-    }
-    const int index = m_combo->findData(current);
-    m_combo->setCurrentIndex(index >= 0 ? index : (m_combo->count() > 0 ? 0 : -1));
-    m_filling = false;
-}
-
-QString FormDropdown::currentValue() const { return m_combo->currentData().toString(); }
-
-QStringList FormDropdown::labels() const
-{
-    QStringList result;
-    for (int i = 0; i < m_combo->count(); ++i)
-        result << m_combo->itemText(i);
-    return result;
-}
-
-// ---- AdminListRow -------------------------------------------------------------
-
-AdminListRow::AdminListRow(QWidget* parent)
-    : QAbstractButton(parent), m_title(plainLabel()), m_subtitle(plainLabel()), m_trailing(new QWidget)
-{
-    setObjectName(QStringLiteral("adminListRow"));
-    setCursor(Qt::PointingHandCursor);
-    setAttribute(Qt::WA_Hover);
-    setFocusPolicy(Qt::StrongFocus);
-    m_title->setObjectName(QStringLiteral("rowTitle"));
-    m_subtitle->setObjectName(QStringLiteral("rowSubtitle"));
-    m_title->setAttribute(Qt::WA_TransparentForMouseEvents);
-    m_subtitle->setAttribute(Qt::WA_TransparentForMouseEvents);
-    m_subtitle->setWordWrap(true);
-    auto* row = new QHBoxLayout(this);
-    row->setContentsMargins(16, 10, 12, 10);
-    row->setSpacing(12);
-    auto* texts = new QVBoxLayout;
-    texts->setSpacing(2);
-    texts->addWidget(m_title);
-    texts->addWidget(m_subtitle);
-    row->addLayout(texts, 1);
-    auto* trailing = new QHBoxLayout(m_trailing);
-    trailing->setContentsMargins(0, 0, 0, 0);
-    trailing->setSpacing(4);
-    row->addWidget(m_trailing, 0, Qt::AlignVCenter);
-    auto* chevron = new MaterialIconView(MaterialIcon::chevronRight, 24, QColor());
-    chevron->setAttribute(Qt::WA_TransparentForMouseEvents);
-    row->addWidget(chevron, 0, Qt::AlignVCenter);
-    followTheme(this, [this, chevron] {
-        const AppTheme& t = appTheme();
-        applyTextStyle(m_title, t.text.bodyLarge);
-        applyTextStyle(m_subtitle, t.text.bodyMedium.withColor(t.role(&MaterialScheme::onSurfaceVariant)));
-        chevron->setColor(t.role(&MaterialScheme::onSurfaceVariant));
-    });
-}
-
-void AdminListRow::setTexts(const QString& title, const QString& subtitle)
-{
-    m_title->setText(title);
-    m_subtitle->setText(subtitle);
-    setAccessibleName(title);
-}
-
-void AdminListRow::addTrailing(QWidget* widget) { m_trailing->layout()->addWidget(widget); }
-
-QSize AdminListRow::sizeHint() const { return layout()->sizeHint().expandedTo({200, 56}); }
-
-void AdminListRow::paintEvent(QPaintEvent*)
-{
-    if (!underMouse() && !isDown() && !hasFocus())
-        return;
-    QPainter p(this);
-    QColor wash = appTheme().role(&MaterialScheme::onSurface);
-    wash.setAlphaF(isDown() ? 0.10 : 0.06);
-    p.fillRect(rect(), wash);
-}
-
 // ---- Bowler form ----------------------------------------------------------------
 
 BowlerFormPanel::BowlerFormPanel(ModalOverlay* overlay, BowlerFormOptions options, QWidget* parent)
@@ -290,7 +177,7 @@ BowlerFormPanel::BowlerFormPanel(ModalOverlay* overlay, BowlerFormOptions option
     save->setObjectName(QStringLiteral("saveButton"));
     addAction(save);
     connect(save, &QAbstractButton::clicked, this, [this] {
-        if (const std::optional<BowlerDraft> draft = validatedDraft())
+        if (const std::optional<AppStore::PlayerFields> draft = validatedDraft())
             ModalOverlay::answer(this, QVariant::fromValue(*draft));
     });
     connect(m_pickDate, &QAbstractButton::clicked, this, [this] {
@@ -319,7 +206,7 @@ void BowlerFormPanel::setSignupDate(QDate date)
     m_signupText->setText(m_dateLine ? m_dateLine(day) : AppL10n::l10n(nullptr).signupDateLine(day));
 }
 
-std::optional<BowlerDraft> BowlerFormPanel::validatedDraft()
+std::optional<AppStore::PlayerFields> BowlerFormPanel::validatedDraft()
 {
     const QString required = AppL10n::l10n(nullptr).requiredField();
     const bool firstBlank = m_first->text().trimmed().isEmpty();
@@ -336,20 +223,25 @@ std::optional<BowlerDraft> BowlerFormPanel::validatedDraft()
     std::optional<QString> teamId;
     if (m_startingTeam && !m_startingTeam->value().value_or(QString()).isEmpty())
         teamId = m_startingTeam->value();
-    return BowlerDraft{m_first->text().trimmed(),    m_last->text().trimmed(), m_nickname->text().trimmed(),
-                       m_phone->text().trimmed(),    m_email->text().trimmed(), sex,
-                       dateOnly(DateTime::localFrom(m_signupDate)), teamId};
+    return AppStore::PlayerFields{.firstName = m_first->text().trimmed(),
+                                  .lastName = m_last->text().trimmed(),
+                                  .nickname = m_nickname->text().trimmed(),
+                                  .phone = m_phone->text().trimmed(),
+                                  .email = m_email->text().trimmed(),
+                                  .sex = sex,
+                                  .signupDate = dateOnly(DateTime::localFrom(m_signupDate)),
+                                  .teamId = teamId};
 }
 
-QCoro::Task<std::optional<BowlerDraft>> askBowlerDraft(ModalOverlay* overlay, BowlerFormOptions options)
+QCoro::Task<std::optional<AppStore::PlayerFields>> askBowlerDraft(ModalOverlay* overlay, BowlerFormOptions options)
 {
     if (!overlay)
         co_return std::nullopt;
     auto* panel = new BowlerFormPanel(overlay, std::move(options));
     const QVariant answer = co_await overlay->show(panel, ModalKind::dialog, QVariant());
-    if (!answer.canConvert<BowlerDraft>())
+    if (!answer.canConvert<AppStore::PlayerFields>())
         co_return std::nullopt;
-    co_return answer.value<BowlerDraft>();
+    co_return answer.value<AppStore::PlayerFields>();
 }
 
 QCoro::Task<std::optional<QString>> askPickOne(ModalOverlay* overlay, PickOneOptions options)

@@ -22,7 +22,6 @@ constexpr int kImportWidth = 620;
 constexpr int kSummaryWidth = 560;
 constexpr int kPasteLines = 10;
 constexpr int kPasteMaxLines = 14;
-constexpr MaterialIcon kBowlerImportDialogUploadIcon = MaterialIcon(0xe2c6);
 
 QLabel* wrappedText(const QString& text, const char* name)
 {
@@ -119,7 +118,7 @@ BowlerImportPanel::BowlerImportPanel(const QList<std::pair<QString, QString>>& l
     addAnswer(l10n.cancel(), QVariant(), AppButton::Kind::text, QStringLiteral("cancelButton"));
     m_import = new AppButton(texts.importAction(), AppButton::Kind::filled);
     m_import->setObjectName(QStringLiteral("importButton"));
-    m_import->setLeadingIcon(kBowlerImportDialogUploadIcon);
+    m_import->setLeadingIcon(MaterialIcon::fileUpload);
     addAction(m_import);
     connect(m_import, &QAbstractButton::clicked, this, [this] { submit(); });
 }

@@ -62,7 +62,7 @@ ClubScreen::ClubScreen(const ViewContext& context, QWidget* parent) : ViewScreen
 
     m_save = new AppButton(texts.save(), AppButton::Kind::filled);
     m_save->setObjectName(QStringLiteral("saveClubButton"));
-    m_save->setLeadingIcon(admin_icons::save);
+    m_save->setLeadingIcon(MaterialIcon::save);
     m_save->setToolTip(texts.saveClubTooltip());
 
     auto* summary = new QWidget;

@@ -23,6 +23,7 @@
 #include "widgets/common_views.h"
 #include "widgets/flow_layout.h"
 #include "widgets/keyed_row_list.h"
+#include "widgets/list_row.h"
 #include "widgets/long_press.h"
 #include "widgets/modal_overlay.h"
 #include "widgets/navigator.h"
@@ -41,7 +42,6 @@ constexpr int kCardGap = 18;
 constexpr int kLeaderGap = 14;
 constexpr int kChipGap = 10;
 constexpr int kDeleteDialogWidth = 420;
-constexpr MaterialIcon kSkipNext = MaterialIcon(0xe044);
 
 QLabel* plainText(const QString& text, const QString& name = {})
 {
@@ -88,7 +88,7 @@ QWidget* LeagueDetailScreen::buildPage()
     // Summary.
     m_advance = new AppButton(texts.advanceWeek(), AppButton::Kind::tonal);
     m_advance->setObjectName(QStringLiteral("advanceWeekButton"));
-    m_advance->setLeadingIcon(kSkipNext);
+    m_advance->setLeadingIcon(MaterialIcon::skipNext);
     connect(m_advance, &QAbstractButton::clicked, this, [this] { advanceWeek(); });
     m_summaryGrid = new WidthWatcher;
     m_summaryGrid->setObjectName(QStringLiteral("leagueSummaryGrid"));
@@ -222,14 +222,14 @@ void LeagueDetailScreen::apply(const LeagueDetailView* old, const LeagueDetailVi
     m_matches->setRows(
         m_view.matches, [](const LeagueDetailView::MatchLine& line) { return line.matchId; },
         [this](const LeagueDetailView::MatchLine& line) -> QWidget* {
-            auto* row = new AdminListRow;
+            auto* row = new ListRow;
             row->setObjectName(QStringLiteral("matchRow-") + line.matchId);
             const QString matchId = line.matchId;
             connect(row, &QAbstractButton::clicked, this, [this, matchId] { pushRoute(context(), AppRoutes::gameScoring, {matchId, 0}); });
             return row;
         },
         [](QWidget* widget, const LeagueDetailView::MatchLine& line) {
-            static_cast<AdminListRow*>(widget)->setTexts(line.title, line.subtitle);
+            static_cast<ListRow*>(widget)->setTexts(line.title, line.subtitle);
         });
     m_matches->setVisible(!m_view.matches.isEmpty());
     m_matchesEmpty->setVisible(m_view.matches.isEmpty());

@@ -16,6 +16,7 @@
 #include "widgets/app_scaffold.h"
 #include "widgets/common_views.h"
 #include "widgets/keyed_row_list.h"
+#include "widgets/list_row.h"
 #include "widgets/notice_host.h"
 #include "widgets/settings_rows.h"
 
@@ -42,7 +43,7 @@ LeaguesScreen::LeaguesScreen(const ViewContext& context, QWidget* parent) : View
     const AppLocalizations& l10n = this->l10n();
     const LeagueTexts& texts = l10n.table<LeagueTexts>();
 
-    m_add = new AppIconButton(admin_icons::add, texts.addLeague());
+    m_add = new AppIconButton(MaterialIcon::add, texts.addLeague());
     m_add->setObjectName(QStringLiteral("addLeagueButton"));
     connect(m_add, &QAbstractButton::clicked, this, [this] { openLeagueEditor(); });
 
@@ -78,7 +79,7 @@ LeaguesScreen::LeaguesScreen(const ViewContext& context, QWidget* parent) : View
     refresh();
 }
 
-AdminListRow* LeaguesScreen::leagueRow(const QString& leagueId) const { return m_list->rowAs<AdminListRow>(leagueId); }
+ListRow* LeaguesScreen::leagueRow(const QString& leagueId) const { return m_list->rowAs<ListRow>(leagueId); }
 
 LeaguesView LeaguesScreen::build()
 {
@@ -103,7 +104,7 @@ void LeaguesScreen::apply(const LeaguesView*, const LeaguesView&)
 QWidget* LeaguesScreen::buildRow(const LeaguesView::Row& row)
 {
     const LeagueTexts& texts = l10n().table<LeagueTexts>();
-    auto* widget = new AdminListRow;
+    auto* widget = new ListRow;
     widget->setObjectName(QStringLiteral("leagueRow-") + row.leagueId);
     auto* circle = new QLabel;
     circle->setObjectName(QStringLiteral("teamCountCircle"));
@@ -118,7 +119,7 @@ QWidget* LeaguesScreen::buildRow(const LeaguesView::Row& row)
     inactive->setAttribute(Qt::WA_TransparentForMouseEvents);
     inactive->setFocusPolicy(Qt::NoFocus);
     widget->addTrailing(inactive);
-    auto* edit = new AppIconButton(admin_icons::edit, texts.editLeague());
+    auto* edit = new AppIconButton(MaterialIcon::edit, texts.editLeague());
     edit->setObjectName(QStringLiteral("editLeagueButton"));
     widget->addTrailing(edit);
     const QString leagueId = row.leagueId;
@@ -129,7 +130,7 @@ QWidget* LeaguesScreen::buildRow(const LeaguesView::Row& row)
 
 void LeaguesScreen::updateRow(QWidget* widget, const LeaguesView::Row& row)
 {
-    auto* rowWidget = static_cast<AdminListRow*>(widget);
+    auto* rowWidget = static_cast<ListRow*>(widget);
     rowWidget->setTexts(row.title, row.subtitle);
     if (auto* circle = rowWidget->findChild<QLabel*>(QStringLiteral("teamCountCircle"))) {
         circle->setText(QString::number(row.teamCount));

@@ -12,7 +12,7 @@
 
 namespace velmora {
 
-class AdminListRow;
+class ListRow;
 class AppIconButton;
 class AppScaffold;
 class EmptyState;
@@ -28,7 +28,7 @@ public:
     AppIconButton* addButton() const { return m_add; }
     SettingsSwitchRow* inactiveSwitch() const { return m_switch; }
     KeyedRowList* leagueList() const { return m_list; }
-    AdminListRow* leagueRow(const QString& leagueId) const;
+    ListRow* leagueRow(const QString& leagueId) const;
     EmptyState* emptyState() const { return m_empty; }
 
     // Shows the editor (for `leagueId`, or a new league) and saves its result.

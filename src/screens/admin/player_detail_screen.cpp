@@ -16,9 +16,11 @@
 #include "widgets/app_scaffold.h"
 #include "widgets/common_views.h"
 #include "widgets/divider.h"
+#include "widgets/dropdown_field.h"
 #include "widgets/flow_layout.h"
 #include "widgets/keyed_row_list.h"
 #include "widgets/layout_helpers.h"
+#include "widgets/list_row.h"
 #include "widgets/navigator.h"
 #include "widgets/panels.h"
 #include "widgets/theme_follow.h"
@@ -103,9 +105,9 @@ PlayerDetailScreen::PlayerDetailScreen(const ViewContext& context, QString playe
     refresh();
 }
 
-AdminListRow* PlayerDetailScreen::historyRow(const QString& matchId) const
+ListRow* PlayerDetailScreen::historyRow(const QString& matchId) const
 {
-    return m_history ? m_history->rowAs<AdminListRow>(matchId) : nullptr;
+    return m_history ? m_history->rowAs<ListRow>(matchId) : nullptr;
 }
 
 QWidget* PlayerDetailScreen::buildPage()
@@ -115,7 +117,7 @@ QWidget* PlayerDetailScreen::buildPage()
     // Bowler Details with its actions.
     m_edit = new AppButton(texts.editAction(), AppButton::Kind::outlined);
     m_edit->setObjectName(QStringLiteral("editBowlerButton"));
-    m_edit->setLeadingIcon(admin_icons::edit);
+    m_edit->setLeadingIcon(MaterialIcon::edit);
     m_activation = new AppButton(QString(), AppButton::Kind::tonal);
     m_activation->setObjectName(QStringLiteral("activationButton"));
     auto* actions = new QWidget;
@@ -273,7 +275,7 @@ void PlayerDetailScreen::apply(const PlayerDetailView* old, const PlayerDetailVi
     const AppLocalizations& texts = l10n();
     if (first || old->active != m_view.active) {
         m_activation->setText(m_view.active ? texts.deactivateAction() : texts.reactivateAction());
-        m_activation->setLeadingIcon(m_view.active ? admin_icons::personOff : admin_icons::refresh);
+        m_activation->setLeadingIcon(m_view.active ? MaterialIcon::personOff : MaterialIcon::refresh);
     }
     for (qsizetype i = 0; i < m_view.details.size() && i < m_detailRows.size(); ++i) {
         m_detailRows[i]->labelText()->setText(m_view.details[i].label);
@@ -296,14 +298,14 @@ void PlayerDetailScreen::apply(const PlayerDetailView* old, const PlayerDetailVi
     m_history->setRows(
         m_view.history, [](const PlayerDetailView::MatchRow& row) { return row.matchId; },
         [this](const PlayerDetailView::MatchRow& row) -> QWidget* {
-            auto* widget = new AdminListRow;
+            auto* widget = new ListRow;
             widget->setObjectName(QStringLiteral("matchRow-") + row.matchId);
             const QString matchId = row.matchId;
             connect(widget, &QAbstractButton::clicked, this, [this, matchId] { pushRoute(context(), AppRoutes::gameScoring, {matchId, 0}); });
             return widget;
         },
         [](QWidget* widget, const PlayerDetailView::MatchRow& row) {
-            static_cast<AdminListRow*>(widget)->setTexts(row.title, row.subtitle);
+            static_cast<ListRow*>(widget)->setTexts(row.title, row.subtitle);
         });
     m_history->setVisible(!m_view.history.isEmpty());
     m_noHistory->setVisible(m_view.history.isEmpty());
@@ -360,18 +362,11 @@ QCoro::Task<> PlayerDetailScreen::editTask()
                               .sex = player->sex,
                               .signupDate = signup ? signup->date() : QDate(),
                               .showRosterNote = true};
-    const std::optional<BowlerDraft> draft = co_await guard(askBowlerDraft(context().overlay, std::move(options)));
-    if (!draft)
+    std::optional<AppStore::PlayerFields> fields = co_await guard(askBowlerDraft(context().overlay, std::move(options)));
+    if (!fields)
         co_return;
-    AppStore::PlayerFields fields{.firstName = draft->firstName,
-                                  .lastName = draft->lastName,
-                                  .nickname = draft->nickname,
-                                  .phone = draft->phone,
-                                  .email = draft->email,
-                                  .sex = draft->sex,
-                                  .signupDate = draft->signupDate,
-                                  .playerId = m_playerId};
-    co_await guard(AppScope::read(context()).savePlayer(std::move(fields)));
+    fields->playerId = m_playerId;
+    co_await guard(AppScope::read(context()).savePlayer(std::move(*fields)));
 }
 
 } // namespace velmora

@@ -14,7 +14,7 @@ class QVBoxLayout;
 
 namespace velmora {
 
-class AdminListRow;
+class ListRow;
 class AppButton;
 class AppScaffold;
 class EmptyState;
@@ -40,7 +40,7 @@ public:
     FormDropdown* leagueDropdown() const { return m_leagueFilter; }
     QList<QLabel*> statValues() const { return m_statValues; }
     KeyedRowList* historyList() const { return m_history; }
-    AdminListRow* historyRow(const QString& matchId) const;
+    ListRow* historyRow(const QString& matchId) const;
     QWidget* membershipGrid() const { return m_membershipGrid; }
     QWidget* achievementsGrid() const { return m_achievementsGrid; }
 

@@ -31,8 +31,6 @@ namespace velmora {
 
 namespace {
 
-constexpr MaterialIcon kUploadIcon = MaterialIcon(0xe2c6);
-constexpr MaterialIcon kSearchIcon = MaterialIcon(0xe8b6);
 constexpr int kEditorWidth = 460;
 
 QIcon iconOf(MaterialIcon glyph, const QColor& color)
@@ -197,10 +195,10 @@ PlayersScreen::PlayersScreen(const ViewContext& context, QWidget* parent) : View
     const AppLocalizations& l10n = this->l10n();
     const BowlerTexts& texts = l10n.table<BowlerTexts>();
 
-    m_importButton = new AppIconButton(kUploadIcon, texts.importBowlers());
+    m_importButton = new AppIconButton(MaterialIcon::fileUpload, texts.importBowlers());
     m_importButton->setObjectName(QStringLiteral("importBowlersButton"));
     connect(m_importButton, &QAbstractButton::clicked, this, [this] { openBowlerImport(); });
-    m_addButton = new AppIconButton(admin_icons::add, texts.addBowler());
+    m_addButton = new AppIconButton(MaterialIcon::add, texts.addBowler());
     m_addButton->setObjectName(QStringLiteral("addBowlerButton"));
     connect(m_addButton, &QAbstractButton::clicked, this, [this] { openPlayerEditor(); });
 
@@ -279,7 +277,7 @@ PlayersScreen::PlayersScreen(const ViewContext& context, QWidget* parent) : View
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_scaffold);
     followTheme(m_search, [searchIcon] {
-        searchIcon->setIcon(iconOf(kSearchIcon, appTheme().role(&MaterialScheme::onSurfaceVariant)));
+        searchIcon->setIcon(iconOf(MaterialIcon::search, appTheme().role(&MaterialScheme::onSurfaceVariant)));
     });
     (void)AppScope::of(this);
     refresh();
@@ -373,18 +371,10 @@ QCoro::Task<> PlayersScreen::playerEditorTask()
     for (const Team& team : AppScope::read(context()).teams())
         teams.append({team.name, team.id});
     options.startingTeams = teams;
-    const std::optional<BowlerDraft> draft = co_await guard(askBowlerDraft(context().overlay, std::move(options)));
-    if (!draft)
+    std::optional<AppStore::PlayerFields> fields = co_await guard(askBowlerDraft(context().overlay, std::move(options)));
+    if (!fields)
         co_return;
-    AppStore::PlayerFields fields{.firstName = draft->firstName,
-                                  .lastName = draft->lastName,
-                                  .nickname = draft->nickname,
-                                  .phone = draft->phone,
-                                  .email = draft->email,
-                                  .sex = draft->sex,
-                                  .signupDate = draft->signupDate,
-                                  .teamId = draft->teamId};
-    co_await guard(AppScope::read(context()).savePlayer(std::move(fields)));
+    co_await guard(AppScope::read(context()).savePlayer(std::move(*fields)));
 }
 
 // ---- Import ---------------------------------------------------------------------

@@ -16,7 +16,9 @@
 #include "widgets/app_scaffold.h"
 #include "widgets/common_views.h"
 #include "widgets/dialogs.h"
+#include "widgets/dropdown_field.h"
 #include "widgets/keyed_row_list.h"
+#include "widgets/list_row.h"
 #include "widgets/modal_overlay.h"
 #include "widgets/navigator.h"
 #include "widgets/notice_host.h"
@@ -57,14 +59,14 @@ TeamDetailScreen::TeamDetailScreen(const ViewContext& context, QString teamId, Q
     refresh();
 }
 
-AdminListRow* TeamDetailScreen::rosterRow(const QString& playerId) const
+ListRow* TeamDetailScreen::rosterRow(const QString& playerId) const
 {
-    return m_roster ? m_roster->rowAs<AdminListRow>(playerId) : nullptr;
+    return m_roster ? m_roster->rowAs<ListRow>(playerId) : nullptr;
 }
 
 QAbstractButton* TeamDetailScreen::removeButton(const QString& playerId) const
 {
-    AdminListRow* row = rosterRow(playerId);
+    ListRow* row = rosterRow(playerId);
     return row ? row->findChild<QAbstractButton*>(QStringLiteral("removeFromTeamButton")) : nullptr;
 }
 
@@ -72,7 +74,7 @@ QWidget* TeamDetailScreen::buildPage()
 {
     const AppLocalizations& texts = l10n();
 
-    m_addButton = new AppIconButton(admin_icons::add, texts.addBowlerTooltip());
+    m_addButton = new AppIconButton(MaterialIcon::add, texts.addBowlerTooltip());
     m_addButton->setObjectName(QStringLiteral("addBowlerButton"));
     m_addMenu = new QMenu(this);
     m_addMenu->setObjectName(QStringLiteral("addBowlerMenu"));
@@ -235,9 +237,9 @@ void TeamDetailScreen::rebuildMenu()
 
 QWidget* TeamDetailScreen::buildRosterRow(const TeamDetailView::RosterRow& row)
 {
-    auto* widget = new AdminListRow;
+    auto* widget = new ListRow;
     widget->setObjectName(QStringLiteral("rosterRow-") + row.playerId);
-    auto* remove = new AppIconButton(admin_icons::personRemove, l10n().removeFromTeam());
+    auto* remove = new AppIconButton(MaterialIcon::personRemove, l10n().removeFromTeam());
     remove->setObjectName(QStringLiteral("removeFromTeamButton"));
     widget->addTrailing(remove);
     const QString playerId = row.playerId;
@@ -248,7 +250,7 @@ QWidget* TeamDetailScreen::buildRosterRow(const TeamDetailView::RosterRow& row)
 
 void TeamDetailScreen::updateRosterRow(QWidget* widget, const TeamDetailView::RosterRow& row)
 {
-    auto* rowWidget = static_cast<AdminListRow*>(widget);
+    auto* rowWidget = static_cast<ListRow*>(widget);
     rowWidget->setTexts(row.name, row.subtitle);
     if (auto* remove = rowWidget->findChild<QAbstractButton*>(QStringLiteral("removeFromTeamButton")))
         remove->setVisible(!m_view.locked);
@@ -284,19 +286,12 @@ void TeamDetailScreen::showAdminOverrideSheet()
 QCoro::Task<> TeamDetailScreen::createPlayerTask(bool adminOverride)
 {
     BowlerFormOptions options{.title = l10n().newBowlerTitle(), .width = 420};
-    const std::optional<BowlerDraft> draft = co_await guard(askBowlerDraft(context().overlay, std::move(options)));
-    if (!draft)
+    std::optional<AppStore::PlayerFields> fields = co_await guard(askBowlerDraft(context().overlay, std::move(options)));
+    if (!fields)
         co_return;
-    AppStore::PlayerFields fields{.firstName = draft->firstName,
-                                  .lastName = draft->lastName,
-                                  .nickname = draft->nickname,
-                                  .phone = draft->phone,
-                                  .email = draft->email,
-                                  .sex = draft->sex,
-                                  .signupDate = draft->signupDate,
-                                  .teamId = m_teamId,
-                                  .adminOverride = adminOverride};
-    co_await guard(AppScope::read(context()).savePlayer(std::move(fields)));
+    fields->teamId = m_teamId;
+    fields->adminOverride = adminOverride;
+    co_await guard(AppScope::read(context()).savePlayer(std::move(*fields)));
 }
 
 QCoro::Task<> TeamDetailScreen::addExistingTask(ChoiceEntries choices, bool adminOverride)
@@ -364,12 +359,12 @@ QCoro::Task<> TeamDetailScreen::overrideSheetTask(ChoiceEntries assignable)
         column->addWidget(tile);
         return tile;
     };
-    entry(texts.addNewBowler(), admin_icons::personAdd, std::nullopt, kNewBowler, "overrideAddNew");
-    SettingTile* existing = entry(texts.addExistingBowler(), admin_icons::groupAdd,
+    entry(texts.addNewBowler(), MaterialIcon::personAdd, std::nullopt, kNewBowler, "overrideAddNew");
+    SettingTile* existing = entry(texts.addExistingBowler(), MaterialIcon::groupAdd,
                                   assignable.isEmpty() ? std::optional<QString>(texts.noBowlersAvailable()) : std::nullopt,
                                   kExistingBowler, "overrideAddExisting");
     existing->setEnabled(!assignable.isEmpty());
-    entry(texts.removeBowlerTitle(), admin_icons::personRemove, std::nullopt, kRemoveBowler, "overrideRemove");
+    entry(texts.removeBowlerTitle(), MaterialIcon::personRemove, std::nullopt, kRemoveBowler, "overrideRemove");
 
     const QVariant answer = co_await guard(overlay->show(sheet, ModalKind::bottomSheet, QVariant()));
     const QString choice = answer.toString();

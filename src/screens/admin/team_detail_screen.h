@@ -16,7 +16,7 @@ class QMenu;
 
 namespace velmora {
 
-class AdminListRow;
+class ListRow;
 class AppButton;
 class AppIconButton;
 class AppScaffold;
@@ -40,7 +40,7 @@ public:
     FormDropdown* captainDropdown() const { return m_captain; }
     QLabel* hintText() const { return m_hint; }
     KeyedRowList* rosterList() const { return m_roster; }
-    AdminListRow* rosterRow(const QString& playerId) const;
+    ListRow* rosterRow(const QString& playerId) const;
     QAbstractButton* removeButton(const QString& playerId) const;
     QList<LabelValueRow*> summaryRows() const { return m_summaryRows; }
     QList<LabelValueRow*> achievementRows() const { return m_achievementRows; }

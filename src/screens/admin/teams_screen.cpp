@@ -16,6 +16,7 @@
 #include "widgets/divider.h"
 #include "widgets/dropdown_field.h"
 #include "widgets/keyed_row_list.h"
+#include "widgets/list_row.h"
 #include "widgets/load_state_stack.h"
 #include "widgets/notice_host.h"
 
@@ -27,7 +28,7 @@ TeamsScreen::TeamsScreen(const ViewContext& context, QWidget* parent) : ViewScre
     const AppLocalizations& l10n = this->l10n();
     const TeamTexts& texts = l10n.table<TeamTexts>();
 
-    m_addButton = new AppIconButton(admin_icons::add, texts.addTeam());
+    m_addButton = new AppIconButton(MaterialIcon::add, texts.addTeam());
     m_addButton->setObjectName(QStringLiteral("addTeamButton"));
     connect(m_addButton, &QAbstractButton::clicked, this, [this] { openTeamEditor(std::nullopt); });
 
@@ -62,10 +63,10 @@ TeamsScreen::TeamsScreen(const ViewContext& context, QWidget* parent) : ViewScre
     refresh();
 }
 
-AdminListRow* TeamsScreen::teamRow(const QString& teamId) const
+ListRow* TeamsScreen::teamRow(const QString& teamId) const
 {
     QWidget* row = m_list->row(teamId);
-    return row ? row->findChild<AdminListRow*>() : nullptr;
+    return row ? row->findChild<ListRow*>() : nullptr;
 }
 
 AppIconButton* TeamsScreen::editButton(const QString& teamId) const
@@ -109,7 +110,7 @@ QWidget* TeamsScreen::buildRow(const TeamsView::Row& row)
     auto* column = new QVBoxLayout(holder);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
-    auto* tile = new AdminListRow;
+    auto* tile = new ListRow;
     tile->setObjectName(QStringLiteral("teamTile"));
     auto* chip = new AppChip(texts.lockedChip());
     chip->setObjectName(QStringLiteral("lockedChip"));
@@ -117,7 +118,7 @@ QWidget* TeamsScreen::buildRow(const TeamsView::Row& row)
     // A tap on the chip is a tap on the row.
     chip->setAttribute(Qt::WA_TransparentForMouseEvents);
     tile->addTrailing(chip);
-    auto* edit = new AppIconButton(admin_icons::edit, texts.editTeam());
+    auto* edit = new AppIconButton(MaterialIcon::edit, texts.editTeam());
     edit->setObjectName(QStringLiteral("editTeamButton"));
     tile->addTrailing(edit);
     column->addWidget(tile);
@@ -131,7 +132,7 @@ QWidget* TeamsScreen::buildRow(const TeamsView::Row& row)
 void TeamsScreen::updateRow(QWidget* widget, const TeamsView::Row& row)
 {
     const TeamTexts& texts = l10n().table<TeamTexts>();
-    widget->findChild<AdminListRow*>()->setTexts(row.name, row.subtitle);
+    widget->findChild<ListRow*>()->setTexts(row.name, row.subtitle);
     widget->findChild<QWidget*>(QStringLiteral("lockedChip"))->setVisible(row.locked);
     auto* edit = widget->findChild<AppIconButton*>(QStringLiteral("editTeamButton"));
     edit->setEnabled(!row.locked);

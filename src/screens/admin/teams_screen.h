@@ -12,7 +12,7 @@ class QAbstractButton;
 
 namespace velmora {
 
-class AdminListRow;
+class ListRow;
 class AppIconButton;
 class AppScaffold;
 class DropdownField;
@@ -30,7 +30,7 @@ public:
     DropdownField* filterDropdown() const { return m_filterField; }
     LoadStateStack* listStack() const { return m_stack; }
     KeyedRowList* teamList() const { return m_list; }
-    AdminListRow* teamRow(const QString& teamId) const;
+    ListRow* teamRow(const QString& teamId) const;
     AppIconButton* editButton(const QString& teamId) const;
     QWidget* lockedChip(const QString& teamId) const;
 

@@ -1,15 +1,12 @@
 #include "screens/devices/device_access_dialog.h"
 
-#include <QComboBox>
 #include <QLineEdit>
 #include <QVBoxLayout>
 
 #include "l10n/app_localizations.h"
 #include "models/record_support.h"
 #include "screens/devices/device_form_parts.h"
-#include "utils/input_formatters.h"
 #include "widgets/form_field.h"
-#include "widgets/formatted_input.h"
 #include "widgets/modal_overlay.h"
 #include "widgets/settings_rows.h"
 
@@ -19,18 +16,11 @@ DeviceAccessDialog::DeviceAccessDialog(const AppLocalizations& texts, const Devi
                                        QWidget* parent)
     : DialogPanel(texts.deviceSettingsTitle(), kWidth, parent)
     , m_access(inputs.access)
-    , m_laneMode(inputs.laneMode)
     , m_adminScoresMatches(inputs.access.adminScoresMatches)
-    , m_selectedLanePair(inputs.access.assignedLanePairs.value(0, 1))
-    , m_selectedLane(inputs.access.assignedLanes.value(0, 1))
     , m_onSubtitle(texts.scoreMatchesOnSubtitle())
     , m_offSubtitle(texts.scoreMatchesOffSubtitle())
 {
     setObjectName(QStringLiteral("deviceAccessDialog"));
-    m_role = roleDropDown(texts, inputs.access.mode);
-    m_name = new FormField({.label = texts.deviceNameLabel(), .text = inputs.access.scorekeeperName});
-    m_name->setObjectName(QStringLiteral("deviceNameField"));
-    attachInputFormatter(m_name->lineEdit(), std::make_shared<CapitalizedWordsTextInputFormatter>());
     m_hostAddress = new FormField({.label = texts.adminDeviceIpAddress(),
                                    .helper = texts.adminIpChangeHint(),
                                    .text = inputs.access.lanHostAddress.value_or(QString())});
@@ -40,40 +30,31 @@ DeviceAccessDialog::DeviceAccessDialog(const AppLocalizations& texts, const Devi
                                            m_adminScoresMatches ? m_onSubtitle : m_offSubtitle, m_adminScoresMatches,
                                            [this](bool on) { setScoresMatches(on); });
     m_scoreMatches->setObjectName(QStringLiteral("scoreMatchesSwitch"));
-    const bool singleLane = m_laneMode == LaneAssignmentMode::singleLane;
-    m_lanes = new LaneChoiceChips(singleLane ? texts.assignedLanesHeading() : texts.assignedLanePairsHeading(),
-                                  laneChoices(m_laneMode, inputs.numberOfLanes, texts),
-                                  singleLane ? m_selectedLane : m_selectedLanePair);
-
-    auto* form = new QWidget;
-    form->setObjectName(QStringLiteral("accessForm"));
-    form->setFixedWidth(kWidth);
-    auto* column = new QVBoxLayout(form);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(14);
-    column->addWidget(captionedField(texts.roleLabel(), m_role));
-    column->addWidget(m_name);
-    column->addWidget(m_hostAddress);
-    column->addWidget(m_scoreMatches);
-    column->addWidget(m_lanes);
-    body()->addWidget(form);
+    const bool singleLane = inputs.laneMode == LaneAssignmentMode::singleLane;
+    m_form = new DeviceRoleForm(
+        texts, {.width = kWidth,
+                .mode = inputs.access.mode,
+                .name = inputs.access.scorekeeperName,
+                .laneMode = inputs.laneMode,
+                .numberOfLanes = inputs.numberOfLanes,
+                .lanePair = inputs.access.assignedLanePairs.value(0, 1),
+                .lane = inputs.access.assignedLanes.value(0, 1),
+                .laneHeading = singleLane ? texts.assignedLanesHeading() : texts.assignedLanePairsHeading(),
+                .rows = {{m_hostAddress, DeviceMode::scorekeeper}, {m_scoreMatches, DeviceMode::admin}}});
+    m_form->setObjectName(QStringLiteral("accessForm"));
+    body()->addWidget(m_form);
 
     m_cancel = addAnswer(texts.cancel(), false, AppButton::Kind::text, QStringLiteral("cancelButton"));
     m_save = new AppButton(texts.save(), AppButton::Kind::filled);
     m_save->setObjectName(QStringLiteral("saveButton"));
     addAction(m_save);
-    connect(m_role, &QComboBox::currentIndexChanged, this, [this] { showRole(); });
-    showRole();
-}
-
-void DeviceAccessDialog::showRole()
-{
-    const bool admin = roleOf(m_role) == DeviceMode::admin;
-    m_hostAddress->setVisible(!admin);
-    m_scoreMatches->setVisible(admin);
-    m_lanes->setVisible(!admin);
+    connect(m_form, &DeviceRoleForm::roleShown, this, [this] { adjustSize(); });
     adjustSize();
 }
+
+QComboBox* DeviceAccessDialog::roleField() const { return m_form->roleField(); }
+FormField* DeviceAccessDialog::nameField() const { return m_form->nameField(); }
+LaneChoiceChips* DeviceAccessDialog::laneChips() const { return m_form->laneChips(); }
 
 void DeviceAccessDialog::setScoresMatches(bool on)
 {
@@ -85,16 +66,14 @@ void DeviceAccessDialog::setScoresMatches(bool on)
 DeviceAccessConfig DeviceAccessDialog::answer() const
 {
     DeviceAccessConfig answer = m_access;
-    answer.mode = roleOf(m_role);
+    answer.mode = m_form->role();
     const QString address = trimText(m_hostAddress->text());
     // An admin device keeps no admin address, and an emptied field clears it.
     answer.lanHostAddress =
         answer.mode == DeviceMode::scorekeeper && !address.isEmpty() ? std::optional<QString>(address) : std::nullopt;
-    answer.scorekeeperName = trimText(m_name->text());
-    const int chosen = m_lanes->chosen();
-    const bool singleLane = m_laneMode == LaneAssignmentMode::singleLane;
-    answer.assignedLanePairs = {singleLane ? m_selectedLanePair : chosen};
-    answer.assignedLanes = {singleLane ? chosen : m_selectedLane};
+    answer.scorekeeperName = m_form->name();
+    answer.assignedLanePairs = {m_form->lanePair()};
+    answer.assignedLanes = {m_form->lane()};
     answer.adminScoresMatches = m_adminScoresMatches;
     return answer;
 }

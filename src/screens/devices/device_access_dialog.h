@@ -14,6 +14,7 @@ class QComboBox;
 namespace velmora {
 
 class AppLocalizations;
+class DeviceRoleForm;
 class FormField;
 class LaneChoiceChips;
 class ModalOverlay;
@@ -41,30 +42,24 @@ public:
     // configuration is kept.
     DeviceAccessConfig answer() const;
 
-    QComboBox* roleField() const { return m_role; }
-    FormField* nameField() const { return m_name; }
+    QComboBox* roleField() const;
+    FormField* nameField() const;
     FormField* hostAddressField() const { return m_hostAddress; }
     SettingsSwitchRow* scoreMatchesSwitch() const { return m_scoreMatches; }
-    LaneChoiceChips* laneChips() const { return m_lanes; }
+    LaneChoiceChips* laneChips() const;
     AppButton* saveButton() const { return m_save; }
     AppButton* cancelButton() const { return m_cancel; }
 
 private:
-    void showRole();
     void setScoresMatches(bool on);
 
     DeviceAccessConfig m_access;
-    LaneAssignmentMode m_laneMode;
     bool m_adminScoresMatches;
-    int m_selectedLanePair;
-    int m_selectedLane;
     QString m_onSubtitle;
     QString m_offSubtitle;
-    QComboBox* m_role;
-    FormField* m_name;
     FormField* m_hostAddress;
     SettingsSwitchRow* m_scoreMatches;
-    LaneChoiceChips* m_lanes;
+    DeviceRoleForm* m_form;
     AppButton* m_save;
     AppButton* m_cancel;
 };

@@ -3,14 +3,19 @@
 #include <QButtonGroup>
 #include <QComboBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QVBoxLayout>
 #include <algorithm>
 
 #include "l10n/app_localizations.h"
+#include "models/record_support.h"
 #include "theme/theme_host.h"
+#include "utils/input_formatters.h"
 #include "widgets/app_buttons.h"
 #include "widgets/common_views.h"
 #include "widgets/flow_layout.h"
+#include "widgets/form_field.h"
+#include "widgets/formatted_input.h"
 #include "widgets/theme_follow.h"
 #include "widgets/wheel_guard.h"
 
@@ -91,6 +96,55 @@ QWidget* captionedField(const QString& caption, QWidget* field)
         applyTextStyle(label, t.text.labelLarge.withColor(t.role(&MaterialScheme::onSurfaceVariant)));
     });
     return box;
+}
+
+DeviceRoleForm::DeviceRoleForm(const AppLocalizations& texts, Options options, QWidget* parent)
+    : QWidget(parent)
+    , m_laneMode(options.laneMode)
+    , m_lanePair(options.lanePair)
+    , m_lane(options.lane)
+    , m_rows(std::move(options.rows))
+{
+    m_role = roleDropDown(texts, options.mode);
+    m_name = new FormField({.label = texts.deviceNameLabel(), .text = options.name});
+    m_name->setObjectName(QStringLiteral("deviceNameField"));
+    attachInputFormatter(m_name->lineEdit(), std::make_shared<CapitalizedWordsTextInputFormatter>());
+    const bool singleLane = m_laneMode == LaneAssignmentMode::singleLane;
+    m_lanes = new LaneChoiceChips(options.laneHeading, laneChoices(m_laneMode, options.numberOfLanes, texts),
+                                  singleLane ? m_lane : m_lanePair);
+
+    if (options.width > 0)
+        setFixedWidth(options.width);
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(14);
+    column->addWidget(captionedField(texts.roleLabel(), m_role));
+    column->addWidget(m_name);
+    for (const Row& row : std::as_const(m_rows))
+        column->addWidget(row.widget);
+    column->addWidget(m_lanes);
+    connect(m_role, &QComboBox::currentIndexChanged, this, [this] { showRole(); });
+    showRole();
+}
+
+DeviceMode DeviceRoleForm::role() const { return roleOf(m_role); }
+
+QString DeviceRoleForm::name() const { return trimText(m_name->text()); }
+
+int DeviceRoleForm::lanePair() const
+{
+    return m_laneMode == LaneAssignmentMode::singleLane ? m_lanePair : m_lanes->chosen();
+}
+
+int DeviceRoleForm::lane() const { return m_laneMode == LaneAssignmentMode::singleLane ? m_lanes->chosen() : m_lane; }
+
+void DeviceRoleForm::showRole()
+{
+    const DeviceMode mode = role();
+    for (const Row& row : std::as_const(m_rows))
+        row.widget->setVisible(!row.onlyFor || *row.onlyFor == mode);
+    m_lanes->setVisible(mode != DeviceMode::admin);
+    emit roleShown();
 }
 
 } // namespace velmora

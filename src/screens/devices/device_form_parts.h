@@ -1,10 +1,12 @@
 #pragma once
 // What the device editor and this device's settings dialog share: the lane
 // or lane pair offers of the club, the row of lane chips, the role
-// drop-down and a caption over a field.
+// drop-down, a caption over a field, and the role / name / lane form both
+// are built on.
 #include <QList>
 #include <QString>
 #include <QWidget>
+#include <optional>
 
 #include "models/enums.h"
 
@@ -16,6 +18,7 @@ namespace velmora {
 
 class AppChip;
 class AppLocalizations;
+class FormField;
 
 // The lane pairs a device may be given: half the club's lanes, 1 to 12.
 int offeredLanePairCount(int numberOfLanes);
@@ -53,8 +56,61 @@ private:
 QComboBox* roleDropDown(const AppLocalizations& texts, DeviceMode mode);
 DeviceMode roleOf(const QComboBox* dropDown);
 
-
 // The form's caption over a field.
 QWidget* captionedField(const QString& caption, QWidget* field);
+
+// The role drop-down, the device name (capitalised as typed), the rows a
+// dialog adds, then the chips of the one lane or lane pair a scorer tablet
+// scores (hidden for an admin device). The form remembers both the lane and
+// the lane pair; the chips stand for the one the club's mode uses.
+class DeviceRoleForm : public QWidget {
+    Q_OBJECT
+public:
+    struct Row {
+        QWidget* widget = nullptr;
+        // None: shown for either role.
+        std::optional<DeviceMode> onlyFor;
+    };
+    struct Options {
+        int width = 0;
+        DeviceMode mode = DeviceMode::scorekeeper;
+        QString name;
+        LaneAssignmentMode laneMode = LaneAssignmentMode::lanePair;
+        int numberOfLanes = 0;
+        int lanePair = 1;
+        int lane = 1;
+        QString laneHeading;
+        // Between the name and the lanes, in this order.
+        QList<Row> rows;
+    };
+
+    DeviceRoleForm(const AppLocalizations& texts, Options options, QWidget* parent = nullptr);
+
+    QComboBox* roleField() const { return m_role; }
+    FormField* nameField() const { return m_name; }
+    LaneChoiceChips* laneChips() const { return m_lanes; }
+    DeviceMode role() const;
+    // The name as typed, trimmed.
+    QString name() const;
+    // The lane pair and the lane, the chosen chip standing for the one the
+    // club's mode uses.
+    int lanePair() const;
+    int lane() const;
+
+signals:
+    // The rows of the chosen role are shown.
+    void roleShown();
+
+private:
+    void showRole();
+
+    LaneAssignmentMode m_laneMode;
+    int m_lanePair;
+    int m_lane;
+    QList<Row> m_rows;
+    QComboBox* m_role;
+    FormField* m_name;
+    LaneChoiceChips* m_lanes;
+};
 
 } // namespace velmora

@@ -4,6 +4,7 @@
 #include <QLabel>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <iterator>
 #include <qcoro/qcorotimer.h>
 
 #include "screens/devices/device_monitor_parts.h"
@@ -57,17 +58,34 @@ void secondaryText(QLabel* label)
 }
 
 struct ActionSpec {
+    DeviceMonitorAction action;
     const char* objectName;
     MaterialIcon icon;
+    HeaderActionView DeviceMonitorView::*state;
 };
 
-// The header's actions in their order.
+// The header's actions in their order; a button's place in the list is its
+// action's value.
 constexpr ActionSpec kActions[] = {
-    {"refreshAction", MaterialIcon::refresh},     {"syncAction", MaterialIcon::sync},
-    {"openTvAction", MaterialIcon::tv},           {"remoteSubscriberAction", MaterialIcon::cast},
-    {"sessionAction", MaterialIcon::starBorder},  {"setupQrAction", MaterialIcon::qrCode2},
-    {"editDeviceAction", MaterialIcon::edit},     {"removeDeviceAction", MaterialIcon::deleteOutline},
+    {DeviceMonitorAction::refresh, "refreshAction", MaterialIcon::refresh, &DeviceMonitorView::refresh},
+    {DeviceMonitorAction::sync, "syncAction", MaterialIcon::sync, &DeviceMonitorView::sync},
+    {DeviceMonitorAction::openTv, "openTvAction", MaterialIcon::tv, &DeviceMonitorView::openTv},
+    {DeviceMonitorAction::remoteSubscriber, "remoteSubscriberAction", MaterialIcon::cast,
+     &DeviceMonitorView::remoteSubscriber},
+    {DeviceMonitorAction::session, "sessionAction", MaterialIcon::starBorder, &DeviceMonitorView::session},
+    {DeviceMonitorAction::setupQr, "setupQrAction", MaterialIcon::qrCode2, &DeviceMonitorView::setupQr},
+    {DeviceMonitorAction::edit, "editDeviceAction", MaterialIcon::edit, &DeviceMonitorView::edit},
+    {DeviceMonitorAction::remove, "removeDeviceAction", MaterialIcon::deleteOutline, &DeviceMonitorView::remove},
 };
+
+constexpr bool actionsInOrder()
+{
+    for (int i = 0; i < int(std::size(kActions)); ++i)
+        if (int(kActions[i].action) != i)
+            return false;
+    return true;
+}
+static_assert(actionsInOrder() && std::size(kActions) == int(DeviceMonitorAction::remove) + 1);
 
 } // namespace
 
@@ -121,9 +139,8 @@ DeviceMonitorScreen::DeviceMonitorScreen(const ViewContext& context, Provisionin
     auto* actionFlow = new FlowLayout(actionBox, 6, 6);
     for (const ActionSpec& spec : kActions) {
         auto* button = new AppIconButton(spec.icon, QString());
-        const QString name = QString::fromLatin1(spec.objectName);
-        button->setObjectName(name);
-        connect(button, &QAbstractButton::clicked, this, [this, name] { onAction(name); });
+        button->setObjectName(QString::fromLatin1(spec.objectName));
+        connect(button, &QAbstractButton::clicked, this, [this, action = spec.action] { onAction(action); });
         actionFlow->addWidget(button);
         m_actions.append(button);
     }
@@ -205,14 +222,6 @@ QList<DeviceStripCard*> DeviceMonitorScreen::cards() const
     return ordered;
 }
 
-AppIconButton* DeviceMonitorScreen::action(const QString& objectName) const
-{
-    for (AppIconButton* button : m_actions)
-        if (button->objectName() == objectName)
-            return button;
-    return nullptr;
-}
-
 void DeviceMonitorScreen::selectDevice(const QString& deviceId)
 {
     m_selectedDeviceId = deviceId;
@@ -239,15 +248,14 @@ void DeviceMonitorScreen::apply(const DeviceMonitorView* old, const DeviceMonito
     m_refreshTag->setText(view.refreshTag);
     m_laneTag->setText(view.laneTag);
 
-    const HeaderActionView* states[] = {&view.refresh, &view.sync,     &view.openTv, &view.remoteSubscriber,
-                                        &view.session, &view.setupQr, &view.edit,   &view.remove};
-    for (qsizetype i = 0; i < m_actions.size(); ++i) {
-        AppIconButton* button = m_actions[i];
-        button->setToolTip(states[i]->label);
-        button->setAccessibleName(states[i]->label);
-        button->setEnabled(states[i]->enabled);
+    for (const ActionSpec& spec : kActions) {
+        AppIconButton* button = action(spec.action);
+        const HeaderActionView& state = view.*spec.state;
+        button->setToolTip(state.label);
+        button->setAccessibleName(state.label);
+        button->setEnabled(state.enabled);
     }
-    m_actions[4]->setIcon(view.sessionClears ? MaterialIcon::star : MaterialIcon::starBorder);
+    action(DeviceMonitorAction::session)->setIcon(view.sessionClears ? MaterialIcon::star : MaterialIcon::starBorder);
 
     if (!old || view.panel != old->panel)
         showPanel(view.panel);
@@ -327,30 +335,42 @@ std::optional<ClubDevice> DeviceMonitorScreen::selectedDevice() const
     return it->second;
 }
 
-void DeviceMonitorScreen::onAction(const QString& name)
+void DeviceMonitorScreen::onAction(DeviceMonitorAction action)
 {
     AppStore& store = AppScope::read(context());
-    const std::optional<ClubDevice> device = selectedDevice();
-    if (name == QLatin1String("refreshAction")) {
+    if (action == DeviceMonitorAction::refresh) {
         startRefresh(true, false);
-    } else if (!device) {
         return;
-    } else if (name == QLatin1String("syncAction")) {
+    }
+    const std::optional<ClubDevice> device = selectedDevice();
+    if (!device)
+        return;
+    switch (action) {
+    case DeviceMonitorAction::refresh:
+    case DeviceMonitorAction::remoteSubscriber:
+        break;
+    case DeviceMonitorAction::sync:
         run(QStringLiteral("syncDevice"), syncDevice(device->id), Failure::refusalsOnly());
-    } else if (name == QLatin1String("openTvAction")) {
+        break;
+    case DeviceMonitorAction::openTv:
         if (m_view.tvLaneId && context().navigator)
             context().navigator->pushNamed(AppRoutes::displayForLane(*m_view.tvLaneId));
-    } else if (name == QLatin1String("sessionAction")) {
+        break;
+    case DeviceMonitorAction::session:
         // The header and panel show the new role; nothing else is said.
         run(QStringLiteral("sessionHost"), m_view.sessionClears ? store.clearSessionHost() : store.setSessionHost(device->id),
             Failure::logOnly());
-    } else if (name == QLatin1String("setupQrAction")) {
+        break;
+    case DeviceMonitorAction::setupQr:
         run(QStringLiteral("setupQr"), showProvisioningPackage(context(), this, *device, m_provisioning),
             Failure::logOnly());
-    } else if (name == QLatin1String("editDeviceAction")) {
+        break;
+    case DeviceMonitorAction::edit:
         run(QStringLiteral("showEditDialog"), showEditDialog(*device), Failure::refusalsOnly());
-    } else if (name == QLatin1String("removeDeviceAction")) {
+        break;
+    case DeviceMonitorAction::remove:
         run(QStringLiteral("confirmDelete"), confirmDelete(*device), Failure::logOnly());
+        break;
     }
 }
 

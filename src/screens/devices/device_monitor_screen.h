@@ -29,6 +29,9 @@ class LaneDisplayBoard;
 class ResponsiveRow;
 class UrlRoutePill;
 
+// The header's actions, in the order shown.
+enum class DeviceMonitorAction { refresh, sync, openTv, remoteSubscriber, session, setupQr, edit, remove };
+
 class DeviceMonitorScreen : public ViewScreen<DeviceMonitorView> {
     Q_OBJECT
 public:
@@ -48,7 +51,7 @@ public:
     DeviceStripCard* cardFor(const QString& deviceId) const { return m_cards.value(deviceId); }
     // The header's actions in their order.
     QList<AppIconButton*> actions() const { return m_actions; }
-    AppIconButton* action(const QString& objectName) const;
+    AppIconButton* action(DeviceMonitorAction action) const { return m_actions.value(int(action)); }
     ResponsiveRow* detailRow() const { return m_detail; }
     LaneDisplayBoard* previewBoard() const { return m_board; }
     UrlRoutePill* urlPill() const { return m_urlPill; }
@@ -71,7 +74,7 @@ private:
     QCoro::Task<> confirmDelete(ClubDevice device);
     QCoro::Task<> syncDevice(QString deviceId);
     std::optional<ClubDevice> selectedDevice() const;
-    void onAction(const QString& name);
+    void onAction(DeviceMonitorAction action);
 
     ProvisioningServerOptions m_provisioning;
     std::optional<QString> m_selectedDeviceId;

@@ -1,6 +1,5 @@
 #include "screens/devices/managed_device_dialog.h"
 
-#include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -10,10 +9,8 @@
 #include "models/record_support.h"
 #include "screens/devices/device_form_parts.h"
 #include "theme/theme_host.h"
-#include "utils/input_formatters.h"
 #include "widgets/common_views.h"
 #include "widgets/form_field.h"
-#include "widgets/formatted_input.h"
 #include "widgets/modal_overlay.h"
 #include "widgets/theme_follow.h"
 
@@ -33,19 +30,9 @@ int firstOr1(const std::optional<ClubDevice>& device, QList<int> ClubDevice::*la
 ManagedDeviceDialog::ManagedDeviceDialog(const AppLocalizations& texts, const ManagedDeviceDialogInputs& inputs,
                                          QWidget* parent)
     : DialogPanel(inputs.device ? texts.editDevice() : texts.addDevice(), kWidth, parent)
-    , m_laneMode(inputs.laneMode)
     , m_nameRequired(texts.deviceNameRequired())
-    , m_selectedLanePair(firstOr1(inputs.device, &ClubDevice::assignedLanePairs))
-    , m_selectedLane(firstOr1(inputs.device, &ClubDevice::assignedLanes))
 {
     setObjectName(QStringLiteral("managedDeviceDialog"));
-    const DeviceMode mode = inputs.device ? inputs.device->mode : DeviceMode::scorekeeper;
-
-    m_role = roleDropDown(texts, mode);
-    m_name = new FormField({.label = texts.deviceNameLabel(), .text = inputs.device ? inputs.device->name : QString()});
-    m_name->setObjectName(QStringLiteral("deviceNameField"));
-    attachInputFormatter(m_name->lineEdit(), std::make_shared<CapitalizedWordsTextInputFormatter>());
-
     m_notes = new QPlainTextEdit(inputs.device ? inputs.device->notes : QString());
     m_notes->setObjectName(QStringLiteral("deviceNotesField"));
     m_notes->setPlaceholderText(texts.deviceNotesHint());
@@ -65,60 +52,50 @@ ManagedDeviceDialog::ManagedDeviceDialog(const AppLocalizations& texts, const Ma
         applyTextStyle(m_adminNote, t.text.bodyMedium.withColor(t.role(&MaterialScheme::onSurfaceVariant)));
     });
 
-    const bool singleLane = m_laneMode == LaneAssignmentMode::singleLane;
-    m_lanes = new LaneChoiceChips(singleLane ? texts.assignedLaneHeading() : texts.assignedLanePairHeading(),
-                                  laneChoices(m_laneMode, inputs.numberOfLanes, texts),
-                                  singleLane ? m_selectedLane : m_selectedLanePair);
-
-    auto* form = new QWidget;
-    form->setObjectName(QStringLiteral("deviceForm"));
-    form->setFixedWidth(kWidth);
-    auto* column = new QVBoxLayout(form);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(14);
-    column->addWidget(captionedField(texts.roleLabel(), m_role));
-    column->addWidget(m_name);
-    column->addWidget(captionedField(texts.notesLabel(), m_notes));
-    column->addWidget(m_adminNote);
-    column->addWidget(m_lanes);
-    body()->addWidget(form);
+    const bool singleLane = inputs.laneMode == LaneAssignmentMode::singleLane;
+    m_form = new DeviceRoleForm(
+        texts, {.width = kWidth,
+                .mode = inputs.device ? inputs.device->mode : DeviceMode::scorekeeper,
+                .name = inputs.device ? inputs.device->name : QString(),
+                .laneMode = inputs.laneMode,
+                .numberOfLanes = inputs.numberOfLanes,
+                .lanePair = firstOr1(inputs.device, &ClubDevice::assignedLanePairs),
+                .lane = firstOr1(inputs.device, &ClubDevice::assignedLanes),
+                .laneHeading = singleLane ? texts.assignedLaneHeading() : texts.assignedLanePairHeading(),
+                .rows = {{captionedField(texts.notesLabel(), m_notes), std::nullopt},
+                         {m_adminNote, DeviceMode::admin}}});
+    m_form->setObjectName(QStringLiteral("deviceForm"));
+    body()->addWidget(m_form);
 
     m_cancel = addAnswer(texts.cancel(), false, AppButton::Kind::text, QStringLiteral("cancelButton"));
     m_save = new AppButton(texts.save(), AppButton::Kind::filled);
     m_save->setObjectName(QStringLiteral("saveButton"));
     addAction(m_save);
 
-    connect(m_role, &QComboBox::currentIndexChanged, this, [this] { showRole(); });
-    connect(m_name->lineEdit(), &QLineEdit::returnPressed, m_save, &QAbstractButton::click);
-    showRole();
-}
-
-void ManagedDeviceDialog::showRole()
-{
-    const bool admin = roleOf(m_role) == DeviceMode::admin;
-    m_adminNote->setVisible(admin);
-    m_lanes->setVisible(!admin);
+    connect(m_form, &DeviceRoleForm::roleShown, this, [this] { adjustSize(); });
+    connect(nameField()->lineEdit(), &QLineEdit::returnPressed, m_save, &QAbstractButton::click);
     adjustSize();
 }
 
+QComboBox* ManagedDeviceDialog::roleField() const { return m_form->roleField(); }
+FormField* ManagedDeviceDialog::nameField() const { return m_form->nameField(); }
+LaneChoiceChips* ManagedDeviceDialog::laneChips() const { return m_form->laneChips(); }
+
 std::optional<ManagedDeviceDraft> ManagedDeviceDialog::validatedDraft()
 {
-    const QString name = trimText(m_name->text());
+    FormField* nameField = m_form->nameField();
+    const QString name = m_form->name();
     if (name.isEmpty()) {
-        m_name->setError(m_nameRequired);
-        m_name->lineEdit()->setFocus();
+        nameField->setError(m_nameRequired);
+        nameField->lineEdit()->setFocus();
         return std::nullopt;
     }
-    m_name->setError(std::nullopt);
-    if (m_laneMode == LaneAssignmentMode::singleLane)
-        m_selectedLane = m_lanes->chosen();
-    else
-        m_selectedLanePair = m_lanes->chosen();
+    nameField->setError(std::nullopt);
     return ManagedDeviceDraft{.name = name,
-                              .mode = roleOf(m_role),
+                              .mode = m_form->role(),
                               .notes = trimText(m_notes->toPlainText()),
-                              .assignedLanePairs = {m_selectedLanePair},
-                              .assignedLanes = {m_selectedLane}};
+                              .assignedLanePairs = {m_form->lanePair()},
+                              .assignedLanes = {m_form->lane()}};
 }
 
 QCoro::Task<std::optional<ManagedDeviceDraft>> ManagedDeviceDialog::ask(ModalOverlay* overlay,

@@ -18,6 +18,7 @@ class QPlainTextEdit;
 namespace velmora {
 
 class AppLocalizations;
+class DeviceRoleForm;
 class FormField;
 class LaneChoiceChips;
 class ModalOverlay;
@@ -55,26 +56,19 @@ public:
     // its message.
     std::optional<ManagedDeviceDraft> validatedDraft();
 
-    QComboBox* roleField() const { return m_role; }
-    FormField* nameField() const { return m_name; }
+    QComboBox* roleField() const;
+    FormField* nameField() const;
     QPlainTextEdit* notesField() const { return m_notes; }
     QLabel* adminNote() const { return m_adminNote; }
-    LaneChoiceChips* laneChips() const { return m_lanes; }
+    LaneChoiceChips* laneChips() const;
     AppButton* saveButton() const { return m_save; }
     AppButton* cancelButton() const { return m_cancel; }
 
 private:
-    void showRole();
-
-    LaneAssignmentMode m_laneMode;
     QString m_nameRequired;
-    int m_selectedLanePair;
-    int m_selectedLane;
-    QComboBox* m_role;
-    FormField* m_name;
     QPlainTextEdit* m_notes;
     QLabel* m_adminNote;
-    LaneChoiceChips* m_lanes;
+    DeviceRoleForm* m_form;
     AppButton* m_save;
     AppButton* m_cancel;
 };

@@ -18,6 +18,7 @@
 #include "widgets/host_link_indicator.h"
 #include "widgets/navigator.h"
 #include "widgets/notice_host.h"
+#include "widgets/scroll_areas.h"
 #include "widgets/theme_follow.h"
 
 namespace velmora {
@@ -123,44 +124,6 @@ private:
     QString m_versus;
     RecapTeamView m_a;
     RecapTeamView m_b;
-};
-
-// Scrolls its content sideways only; as high as the content (and the bar).
-class SidewaysScroll : public QScrollArea {
-public:
-    SidewaysScroll()
-    {
-        setObjectName(QStringLiteral("recapSheetScroll"));
-        setFrameShape(QFrame::NoFrame);
-        setWidgetResizable(true);
-        setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-        setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-        viewport()->setAutoFillBackground(false);
-    }
-    void fitHeight()
-    {
-        if (!widget())
-            return;
-        const bool narrow = width() < widget()->minimumSizeHint().width();
-        const int h = widget()->sizeHint().height() + (narrow ? horizontalScrollBar()->sizeHint().height() : 0);
-        if (h != height())
-            setFixedHeight(h);
-    }
-
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        // The content's size hint changes after its layout runs.
-        if (watched == widget() && event->type() == QEvent::LayoutRequest)
-            QMetaObject::invokeMethod(this, [this] { fitHeight(); }, Qt::QueuedConnection);
-        return QScrollArea::eventFilter(watched, event);
-    }
-
-protected:
-    void resizeEvent(QResizeEvent* event) override
-    {
-        QScrollArea::resizeEvent(event);
-        fitHeight();
-    }
 };
 
 } // namespace
@@ -328,10 +291,8 @@ QWidget* HistoryMatchDetailScreen::buildSummary()
     centre->addStretch(1);
     centre->addWidget(m_sheet);
     centre->addStretch(1);
-    auto* scroll = new SidewaysScroll;
-    scroll->setWidget(holder);
-    holder->setAutoFillBackground(false);
-    holder->installEventFilter(scroll);
+    auto* scroll = new PlainScrollArea(PlainScrollArea::Kind::sideways, holder);
+    scroll->setObjectName(QStringLiteral("recapSheetScroll"));
     m_scroll = scroll;
 
     auto* card = new SectionCard(texts.matchRecapTitle(), scroll, texts.matchRecapSubtitle());
@@ -361,7 +322,7 @@ void HistoryMatchDetailScreen::apply(const MatchSummaryView*, const MatchSummary
     if (!hasPage())
         setPage(buildSummary());
     m_sheet->setView(view);
-    static_cast<SidewaysScroll*>(m_scroll)->fitHeight();
+    static_cast<PlainScrollArea*>(m_scroll)->fitHeight();
 }
 
 QList<GameRecapTable*> HistoryMatchDetailScreen::gameTables() const

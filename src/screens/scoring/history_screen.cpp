@@ -30,7 +30,6 @@ namespace velmora {
 
 namespace {
 
-constexpr auto kDelete = MaterialIcon(0xe872);
 constexpr int kHistoryScreenCardGap = 10;
 
 const HistoryTexts& historyTexts(const AppLocalizations& texts) { return texts.table<HistoryTexts>(); }
@@ -95,7 +94,7 @@ void paintMatchRow(QPainter& p, const QStyleOptionViewItem& option, const QVaria
     }
     const QColor icon = t.role(&MaterialScheme::onSurfaceVariant);
     paintMaterialIcon(p, g.print, MaterialIcon::print, 22, icon);
-    paintMaterialIcon(p, g.remove, kDelete, 22, t.role(&MaterialScheme::error));
+    paintMaterialIcon(p, g.remove, MaterialIcon::deleteFilled, 22, t.role(&MaterialScheme::error));
     paintMaterialIcon(p, g.chevron, MaterialIcon::chevronRight, 24, icon);
     p.restore();
 }

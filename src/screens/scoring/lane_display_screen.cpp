@@ -31,8 +31,6 @@ const QColor kPage(0x09, 0x07, 0x05);
 const QColor kLightText(0xF6, 0xEF, 0xE4);
 const QColor kCardFill(0xFF, 0xFB, 0xF4);
 const QColor kCardBorder(0xD9, 0xC3, 0xA0);
-constexpr auto kCloudOff = MaterialIcon(0xe2c1);
-constexpr auto kClose = MaterialIcon(0xe5cd);
 
 // Decoration behind everything: a dark gradient, two pale side rails and
 // two faint coloured glows reaching in from outside the page.
@@ -110,7 +108,7 @@ public:
         column->setContentsMargins(32, 32, 32, 32);
         column->setSpacing(16);
         column->addStretch(1);
-        auto* icon = new MaterialIconView(kCloudOff, 54, withOpacity(scoresheet::ink(), 0.75));
+        auto* icon = new MaterialIconView(MaterialIcon::cloudOff, 54, withOpacity(scoresheet::ink(), 0.75));
         column->addWidget(icon, 0, Qt::AlignHCenter);
         auto* title = new QLabel(texts.remoteNotConfiguredTitle());
         title->setObjectName(QStringLiteral("remoteSubscriberTitle"));
@@ -188,7 +186,7 @@ LaneDisplayScreen::LaneDisplayScreen(const ViewContext& context, QString laneId_
 
     m_exit = new AppButton(texts.exit(), AppButton::Kind::tonal, this);
     m_exit->setObjectName(QStringLiteral("laneDisplayExit"));
-    m_exit->setLeadingIcon(kClose);
+    m_exit->setLeadingIcon(MaterialIcon::close);
     connect(m_exit, &QAbstractButton::clicked, this, &LaneDisplayScreen::exitDisplay);
 
     m_invalid = new QLabel(texts.invalidRoute(), this);

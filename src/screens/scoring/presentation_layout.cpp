@@ -14,12 +14,12 @@
 #include "widgets/common_views.h"
 #include "widgets/modal_overlay.h"
 #include "widgets/score_sheet/score_sheet_cells.h"
+#include "widgets/sheet_grip.h"
 
 namespace velmora {
 
 namespace {
 
-constexpr auto kScreenShare = MaterialIcon(0xe0e2);
 
 class PresentationHeaderBar : public QWidget {
 public:
@@ -188,10 +188,8 @@ PresentationOutputSheet::PresentationOutputSheet(const PresentationTexts& texts,
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(24, 12, 24, 20);
     column->setSpacing(12);
-    auto* handle = new QWidget;
-    handle->setFixedSize(40, 4);
-    handle->setStyleSheet(QStringLiteral("background: rgba(0,0,0,60); border-radius: 2px;"));
-    column->addWidget(handle, 0, Qt::AlignHCenter);
+    column->addWidget(
+        new SheetGrip(SheetGrip::Style{.bar = {40, 4}, .height = 4, .top = 0, .color = QColor(0, 0, 0, 60)}));
     auto* title = new QLabel(texts.showOnTv());
     title->setObjectName(QStringLiteral("showOnTvTitle"));
     applyTextStyle(title, theme.text.titleLarge.withWeight(800));
@@ -203,7 +201,7 @@ PresentationOutputSheet::PresentationOutputSheet(const PresentationTexts& texts,
 
     auto* entry = new QHBoxLayout;
     entry->setSpacing(14);
-    entry->addWidget(new MaterialIconView(kScreenShare, 28, theme.primary), 0, Qt::AlignTop);
+    entry->addWidget(new MaterialIconView(MaterialIcon::screenShare, 28, theme.primary), 0, Qt::AlignTop);
     auto* texts2 = new QVBoxLayout;
     texts2->setSpacing(2);
     auto* entryTitle = new QLabel(texts.mirrorScreen());

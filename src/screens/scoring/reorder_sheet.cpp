@@ -3,8 +3,6 @@
 #include <QBoxLayout>
 #include <QLabel>
 #include <QPainter>
-#include <QScrollArea>
-#include <QScrollBar>
 
 #include "l10n/app_localizations.h"
 #include "state/app_store.h"
@@ -13,40 +11,11 @@
 #include "widgets/common_views.h"
 #include "widgets/modal_overlay.h"
 #include "widgets/reorderable_list.h"
+#include "widgets/scroll_areas.h"
+#include "widgets/sheet_grip.h"
 #include "widgets/theme_follow.h"
 
 namespace velmora {
-
-namespace {
-
-// The grip bar at the top of a bottom sheet.
-class SheetHandle : public QWidget {
-public:
-    SheetHandle() { setFixedHeight(12); }
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.setPen(Qt::NoPen);
-        p.setBrush(withOpacity(appTheme().role(&MaterialScheme::onSurfaceVariant), 0.4));
-        p.drawRoundedRect(QRectF(width() / 2.0 - 16, 2, 32, 4), 2, 2);
-    }
-};
-
-// A scroll area as tall as its content; the sheet caps it.
-class ContentScroll : public QScrollArea {
-public:
-    using QScrollArea::QScrollArea;
-    QSize sizeHint() const override
-    {
-        const QSize inner = widget() ? widget()->sizeHint() : QSize();
-        return {inner.width() + verticalScrollBar()->sizeHint().width(), inner.height()};
-    }
-};
-
-} // namespace
 
 TeamLineupReorderCard::TeamLineupReorderCard(const AppStore& store, const LeagueMatch& match, const QString& teamId,
                                              const AppLocalizations& texts, Reordered onReordered, QWidget* parent)
@@ -141,14 +110,8 @@ LineupReorderSheet::LineupReorderSheet(const AppStore& store, const LeagueMatch&
         cardColumn->addWidget(card);
         m_cards.append(card);
     }
-    auto* scroll = new ContentScroll;
+    auto* scroll = new PlainScrollArea(PlainScrollArea::Kind::contentHigh, cards);
     scroll->setObjectName(QStringLiteral("reorderSheetScroll"));
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setWidget(cards);
-    scroll->viewport()->setAutoFillBackground(false);
-    cards->setAutoFillBackground(false);
 
     auto* done = new AppButton(texts.done(), AppButton::Kind::filled);
     done->setObjectName(QStringLiteral("reorderSheetDone"));
@@ -160,7 +123,7 @@ LineupReorderSheet::LineupReorderSheet(const AppStore& store, const LeagueMatch&
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(10);
-    column->addWidget(new SheetHandle);
+    column->addWidget(new SheetGrip);
     column->addWidget(title);
     column->addWidget(hint);
     column->addWidget(scroll, 1);

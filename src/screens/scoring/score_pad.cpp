@@ -17,7 +17,6 @@
 namespace velmora {
 
 namespace {
-constexpr MaterialIcon kCloseIcon = MaterialIcon(0xe5cd);
 constexpr int kPadding = 24;
 } // namespace
 
@@ -32,7 +31,7 @@ ScorePad::ScorePad(const ScorePadView& view, const AppLocalizations& texts, Acti
     m_team->setObjectName(QStringLiteral("scorePadTeam"));
     m_team->setTextFormat(Qt::PlainText);
 
-    auto* close = new AppIconButton(kCloseIcon, texts.close());
+    auto* close = new AppIconButton(MaterialIcon::close, texts.close());
     close->setObjectName(QStringLiteral("scorePadClose"));
     connect(close, &QAbstractButton::clicked, this, [this] { closePad(); });
 

@@ -187,8 +187,8 @@ ApplicationSettingsScreen::ApplicationSettingsScreen(const ViewContext& context,
     m_palette = new PaletteValue;
     m_palette->show(m_view.palettePrimary, m_view.paletteSecondary, m_view.paletteName);
 
-    auto row = [this](MaterialIcon icon, const QString& title, const QString& subtitle, std::optional<QString> value,
-                      const QString& route, QWidget* trailing = nullptr) {
+    auto row = [this](SettingsHubRow key, MaterialIcon icon, const QString& title, const QString& subtitle,
+                      std::optional<QString> value, const QString& route, QWidget* trailing = nullptr) {
         QPointer<ApplicationSettingsScreen> self = this;
         auto* settingsRow = new SettingsRow({.icon = icon,
                                              .title = title,
@@ -205,33 +205,34 @@ ApplicationSettingsScreen::ApplicationSettingsScreen(const ViewContext& context,
                                                      self->openRoute(route);
                                              }});
         settingsRow->setObjectName(QStringLiteral("settingsRow") + route);
-        m_entries.append({settingsRow, route});
+        m_entries.append({key, settingsRow, route});
         return settingsRow;
     };
 
     auto* thisDevice = new SettingsGroup(
         texts.settingsGroupThisDevice(),
-        {row(MaterialIcon::computer, texts.settingsDeviceRow(), texts.settingsDeviceRowSubtitle(), m_view.deviceRole,
-             AppRoutes::deviceSettings),
-         row(MaterialIcon::lock, texts.adminPinLabel(), m_view.pinSubtitle, m_view.pinValue, QString())});
+        {row(SettingsHubRow::device, MaterialIcon::computer, texts.settingsDeviceRow(),
+             texts.settingsDeviceRowSubtitle(), m_view.deviceRole, AppRoutes::deviceSettings),
+         row(SettingsHubRow::adminPin, MaterialIcon::lock, texts.adminPinLabel(), m_view.pinSubtitle, m_view.pinValue,
+             QString())});
     auto* lookAndTv = new SettingsGroup(
         texts.settingsGroupLookAndTv(),
-        {row(MaterialIcon::palette, texts.clubBrandingTitle(), texts.settingsBrandingSubtitle(), std::nullopt,
-             AppRoutes::branding, m_palette),
-         row(MaterialIcon::tv, texts.tvDisplaysTitle(), texts.settingsTvDisplaysSubtitle(), m_view.tvDisplaysValue,
-             AppRoutes::tvDisplays),
-         row(MaterialIcon::slideshow, texts.presentationModeTitle(), texts.settingsPresentationSubtitle(),
-             m_view.presentationValue, AppRoutes::presentation)});
+        {row(SettingsHubRow::branding, MaterialIcon::palette, texts.clubBrandingTitle(),
+             texts.settingsBrandingSubtitle(), std::nullopt, AppRoutes::branding, m_palette),
+         row(SettingsHubRow::tvDisplays, MaterialIcon::tv, texts.tvDisplaysTitle(),
+             texts.settingsTvDisplaysSubtitle(), m_view.tvDisplaysValue, AppRoutes::tvDisplays),
+         row(SettingsHubRow::presentation, MaterialIcon::slideshow, texts.presentationModeTitle(),
+             texts.settingsPresentationSubtitle(), m_view.presentationValue, AppRoutes::presentation)});
     auto* data = new SettingsGroup(texts.settingsGroupData(),
-                                   {row(MaterialIcon::backup, texts.dataAndRecoveryTitle(),
+                                   {row(SettingsHubRow::dataRecovery, MaterialIcon::backup, texts.dataAndRecoveryTitle(),
                                         texts.settingsDataRecoverySubtitle(), std::nullopt, AppRoutes::dataRecovery)});
     // The About row's value arrives with the package information: an empty
     // value until then.
     auto* help = new SettingsGroup(texts.settingsGroupHelp(),
-                                   {row(MaterialIcon::menuBook, texts.rulesAndGuideTitle(), texts.settingsRulesSubtitle(),
-                                        std::nullopt, AppRoutes::rules),
-                                    row(MaterialIcon::info, texts.aboutTitle(), texts.settingsAboutSubtitle(), QString(),
-                                        AppRoutes::about)});
+                                   {row(SettingsHubRow::rules, MaterialIcon::menuBook, texts.rulesAndGuideTitle(),
+                                        texts.settingsRulesSubtitle(), std::nullopt, AppRoutes::rules),
+                                    row(SettingsHubRow::about, MaterialIcon::info, texts.aboutTitle(),
+                                        texts.settingsAboutSubtitle(), QString(), AppRoutes::about)});
 
     m_advanced = new AppButton(texts.settingsAdvancedLink(), AppButton::Kind::text);
     m_advanced->setObjectName(QStringLiteral("advancedSettingsButton"));
@@ -264,10 +265,10 @@ ApplicationSettingsScreen::ApplicationSettingsScreen(const ViewContext& context,
     watcher->setFuture(info);
 }
 
-SettingsRow* ApplicationSettingsScreen::row(const QString& title) const
+SettingsRow* ApplicationSettingsScreen::row(SettingsHubRow key) const
 {
     for (const Entry& entry : m_entries)
-        if (entry.row->text() == title)
+        if (entry.key == key)
             return entry.row;
     return nullptr;
 }
@@ -279,14 +280,14 @@ void ApplicationSettingsScreen::refresh()
     if (view == m_view)
         return;
     m_view = view;
-    row(texts.settingsDeviceRow())->setValue(view.deviceRole);
-    SettingsRow* pin = row(texts.adminPinLabel());
+    row(SettingsHubRow::device)->setValue(view.deviceRole);
+    SettingsRow* pin = row(SettingsHubRow::adminPin);
     pin->setSubtitle(view.pinSubtitle);
     pin->setValue(view.pinValue);
     m_palette->show(view.palettePrimary, view.paletteSecondary, view.paletteName);
-    row(texts.tvDisplaysTitle())->setValue(view.tvDisplaysValue);
-    row(texts.presentationModeTitle())->setValue(view.presentationValue);
-    row(texts.aboutTitle())->setValue(view.aboutValue.value_or(QString()));
+    row(SettingsHubRow::tvDisplays)->setValue(view.tvDisplaysValue);
+    row(SettingsHubRow::presentation)->setValue(view.presentationValue);
+    row(SettingsHubRow::about)->setValue(view.aboutValue.value_or(QString()));
 }
 
 void ApplicationSettingsScreen::openRoute(const QString& route)

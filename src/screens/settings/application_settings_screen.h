@@ -34,6 +34,9 @@ struct SettingsHubView {
                                  const std::optional<AppPackageInfo>& package);
 };
 
+// The hub's rows, in the order shown.
+enum class SettingsHubRow { device, adminPin, branding, tvDisplays, presentation, dataRecovery, rules, about };
+
 class ApplicationSettingsScreen : public ScreenBase {
     Q_OBJECT
 public:
@@ -42,11 +45,12 @@ public:
     // The rows in the order shown, with the route each pushes (none for
     // the admin PIN, which opens its dialog).
     struct Entry {
+        SettingsHubRow key;
         SettingsRow* row;
         QString route;
     };
     const QList<Entry>& entries() const { return m_entries; }
-    SettingsRow* row(const QString& title) const;
+    SettingsRow* row(SettingsHubRow key) const;
     AppButton* advancedButton() const { return m_advanced; }
     const SettingsHubView& view() const { return m_view; }
 

@@ -79,14 +79,14 @@ DocumentPdfScreen::DocumentPdfScreen(const ViewContext& context, QString title, 
     if (m_actions.print) {
         m_print = new AppButton(texts.documentPrint(), AppButton::Kind::outlined);
         m_print->setObjectName(QStringLiteral("documentPrint"));
-        m_print->setLeadingIcon(MaterialIcon(0xe8ad));
+        m_print->setLeadingIcon(MaterialIcon::print);
         connect(m_print, &QPushButton::clicked, this, &DocumentPdfScreen::print);
         bar->addWidget(m_print);
     }
     if (m_actions.save) {
         m_save = new AppButton(texts.documentSave(), AppButton::Kind::outlined);
         m_save->setObjectName(QStringLiteral("documentSave"));
-        m_save->setLeadingIcon(MaterialIcon(0xe161));
+        m_save->setLeadingIcon(MaterialIcon::save);
         connect(m_save, &QPushButton::clicked, this, &DocumentPdfScreen::save);
         bar->addWidget(m_save);
     }

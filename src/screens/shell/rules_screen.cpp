@@ -16,7 +16,6 @@ namespace velmora {
 
 namespace {
 
-constexpr MaterialIcon kHouseIcon = MaterialIcon(0xea44);
 constexpr int kTermColumnWidth = 64;
 
 QColor rulesScreenInk() { return appTheme().role(&MaterialScheme::onSurface); }
@@ -142,7 +141,7 @@ protected:
         p.setBrush(t.role(&MaterialScheme::secondaryContainer));
         p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 18, 18);
         const QColor fg = t.role(&MaterialScheme::onSecondaryContainer);
-        paintMaterialIcon(p, QRectF(12, 9, 18, 18), kHouseIcon, 18, fg);
+        paintMaterialIcon(p, QRectF(12, 9, 18, 18), MaterialIcon::house, 18, fg);
         p.setPen(fg);
         p.setFont(font());
         p.drawText(QRectF(36, 0, width() - 36, height()), Qt::AlignVCenter | Qt::AlignLeft, m_name);

@@ -24,6 +24,7 @@
 #include "widgets/navigator.h"
 #include "widgets/notice_host.h"
 #include "widgets/panels.h"
+#include "widgets/scroll_areas.h"
 #include "widgets/swipe_pager.h"
 #include "widgets/theme_follow.h"
 
@@ -149,15 +150,8 @@ RoundedPanel* callout(MaterialIcon icon, const QString& title, const QString& bo
 // One page of the pager: scrolls by itself when taller than the pager.
 QScrollArea* scrollingPage(QWidget* content, const QString& objectName)
 {
-    auto* scroll = new QScrollArea;
+    auto* scroll = new PlainScrollArea(PlainScrollArea::Kind::page, content);
     scroll->setObjectName(objectName);
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->viewport()->setAutoFillBackground(false);
-    content->setAutoFillBackground(false);
-    scroll->setWidget(content);
-    content->setAutoFillBackground(false);
     return scroll;
 }
 

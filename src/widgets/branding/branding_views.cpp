@@ -18,9 +18,6 @@ namespace velmora {
 
 namespace {
 
-constexpr MaterialIcon kBrandingViewsUploadIcon = MaterialIcon(0xf09b);
-constexpr MaterialIcon kDeleteIcon = MaterialIcon(0xe92e);
-constexpr MaterialIcon kShieldIcon = MaterialIcon(0xe9e0);
 constexpr quint32 kPreviewGrey = 0xFFEEEEEE;
 constexpr quint32 kHairline = 0xFFE0E0E0;
 constexpr int kSectionPreviewHeight = 160;
@@ -134,7 +131,7 @@ BrandingImageSection::BrandingImageSection(Options options, QWidget* parent)
     auto* flow = new FlowLayout(buttons, 12, 12);
     m_upload->setObjectName(QStringLiteral("brandingUpload"));
     m_remove->setObjectName(QStringLiteral("brandingRemove"));
-    m_remove->setLeadingIcon(kDeleteIcon);
+    m_remove->setLeadingIcon(MaterialIcon::deleteOutline);
     flow->addWidget(m_upload);
     flow->addWidget(m_remove);
     column->addWidget(buttons);
@@ -221,7 +218,7 @@ void BrandingImageSection::updateButtons()
     } else {
         m_spinner->hide();
         m_upload->setText(m_options.uploadLabel);
-        m_upload->setLeadingIcon(kBrandingViewsUploadIcon);
+        m_upload->setLeadingIcon(MaterialIcon::upload);
         m_upload->setEnabled(true);
     }
     m_remove->setVisible(hasImage());
@@ -260,7 +257,7 @@ void BrandingIconPreview::paintEvent(QPaintEvent*)
     p.setPen(bordered() ? QPen(withOpacity(Qt::white, 0.30), 1) : Qt::NoPen);
     p.setBrush(withOpacity(Qt::white, 0.24));
     p.drawEllipse(box);
-    paintMaterialIcon(p, QRectF(rect()), kShieldIcon, m_size * 0.5, Qt::white);
+    paintMaterialIcon(p, QRectF(rect()), MaterialIcon::shield, m_size * 0.5, Qt::white);
 }
 
 // ---- BrandingPreviewCard ----------------------------------------------------

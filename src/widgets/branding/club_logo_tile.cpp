@@ -14,7 +14,6 @@ namespace {
 
 constexpr quint32 kClubLogoTileAmber = 0xFFC9862F;
 constexpr quint32 kCream = 0xFFF7EFDF;
-constexpr MaterialIcon kCityIcon = MaterialIcon(0xe7f1);
 
 class ClubLogoFallback : public QWidget {
 public:
@@ -31,7 +30,7 @@ protected:
         QPainterPath tile;
         tile.addRoundedRect(QRectF(rect()), ClubLogoTile::kRadius, ClubLogoTile::kRadius);
         p.fillPath(tile, gradient);
-        paintMaterialIcon(p, QRectF(rect()), kCityIcon, 48, Qt::white);
+        paintMaterialIcon(p, QRectF(rect()), MaterialIcon::locationCity, 48, Qt::white);
     }
 };
 

@@ -20,6 +20,7 @@
 #include "widgets/dropdown_field.h"
 #include "widgets/form_field.h"
 #include "widgets/keyed_row_list.h"
+#include "widgets/list_row.h"
 #include "widgets/settings_rows.h"
 
 #include "ui/admin/league_fixture.h"

@@ -16,8 +16,10 @@
 #include "widgets/app_buttons.h"
 #include "widgets/app_scaffold.h"
 #include "widgets/common_views.h"
+#include "widgets/dropdown_field.h"
 #include "widgets/form_field.h"
 #include "widgets/keyed_row_list.h"
+#include "widgets/list_row.h"
 #include "widgets/panels.h"
 
 #include "ui/admin/admin_fixture.h"

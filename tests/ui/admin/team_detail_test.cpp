@@ -17,6 +17,7 @@
 #include "widgets/common_views.h"
 #include "widgets/form_field.h"
 #include "widgets/keyed_row_list.h"
+#include "widgets/list_row.h"
 #include "widgets/panels.h"
 
 #include "ui/admin/admin_fixture.h"

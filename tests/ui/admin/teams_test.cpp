@@ -17,6 +17,7 @@
 #include "widgets/dropdown_field.h"
 #include "widgets/form_field.h"
 #include "widgets/keyed_row_list.h"
+#include "widgets/list_row.h"
 #include "widgets/load_state_stack.h"
 
 #include "ui/admin/bowler_fixture.h"

@@ -105,12 +105,12 @@ TEST(DeviceSetupPage, RegistersEditsHostsAndRemovesDevices)
     // Only this device: it is selected, and it is neither synced nor removed.
     EXPECT_EQ(page->view().title, QStringLiteral("Front Desk"));
     EXPECT_TRUE(page->view().subtitle.endsWith(QStringLiteral(" · Devices: 1"))) << page->view().subtitle.toStdString();
-    EXPECT_FALSE(page->action(QStringLiteral("syncAction"))->isEnabled());
-    EXPECT_FALSE(page->action(QStringLiteral("removeDeviceAction"))->isEnabled());
-    EXPECT_TRUE(page->action(QStringLiteral("setupQrAction"))->isEnabled());
-    EXPECT_TRUE(page->action(QStringLiteral("editDeviceAction"))->isEnabled());
-    EXPECT_FALSE(page->action(QStringLiteral("remoteSubscriberAction"))->isEnabled());
-    EXPECT_EQ(page->action(QStringLiteral("syncAction"))->toolTip(), QStringLiteral("Sync Front Desk"));
+    EXPECT_FALSE(page->action(DeviceMonitorAction::sync)->isEnabled());
+    EXPECT_FALSE(page->action(DeviceMonitorAction::remove)->isEnabled());
+    EXPECT_TRUE(page->action(DeviceMonitorAction::setupQr)->isEnabled());
+    EXPECT_TRUE(page->action(DeviceMonitorAction::edit)->isEnabled());
+    EXPECT_FALSE(page->action(DeviceMonitorAction::remoteSubscriber)->isEnabled());
+    EXPECT_EQ(page->action(DeviceMonitorAction::sync)->toolTip(), QStringLiteral("Sync Front Desk"));
 
     // Cancel adds nothing.
     click(page->addDeviceButton());
@@ -156,18 +156,18 @@ TEST(DeviceSetupPage, RegistersEditsHostsAndRemovesDevices)
     click(page->cardFor(b->id));
     ASSERT_EVENTUALLY_EQ(page->view().title, QStringLiteral("Tablet B"));
     EXPECT_TRUE(page->cardFor(b->id)->view().selected);
-    EXPECT_TRUE(page->action(QStringLiteral("syncAction"))->isEnabled());
-    EXPECT_TRUE(page->action(QStringLiteral("removeDeviceAction"))->isEnabled());
+    EXPECT_TRUE(page->action(DeviceMonitorAction::sync)->isEnabled());
+    EXPECT_TRUE(page->action(DeviceMonitorAction::remove)->isEnabled());
     EXPECT_EQ(page->view().laneTag, QStringLiteral("Lane 3"));
     EXPECT_EQ(panelRow(page, QStringLiteral("Activity")), QStringLiteral("Provisioning"));
     EXPECT_EQ(panelRow(page, QStringLiteral("Active Match")), QStringLiteral("None"));
     EXPECT_EQ(panelRow(page, QStringLiteral("App Version")), QStringLiteral("Not reported (older app version)"));
-    click(page->action(QStringLiteral("syncAction")));
+    click(page->action(DeviceMonitorAction::sync));
     ASSERT_EVENTUALLY(root.notices.contains(
         QStringLiteral("Sync works over the club network (LAN sync), which this device is not using.")));
 
     // Editing renames it onto another pair; the notice names the old name.
-    click(page->action(QStringLiteral("editDeviceAction")));
+    click(page->action(DeviceMonitorAction::edit));
     ASSERT_EVENTUALLY(editor(root));
     EXPECT_EQ(editor(root)->nameField()->text(), QStringLiteral("Tablet B"));
     EXPECT_EQ(editor(root)->laneChips()->chosen(), 2);
@@ -181,22 +181,22 @@ TEST(DeviceSetupPage, RegistersEditsHostsAndRemovesDevices)
     ASSERT_EVENTUALLY_EQ(page->cardFor(b->id)->view().scope, QStringLiteral("Pair 3 (5-6)"));
 
     // The session host: made, then cleared; the icon and role follow.
-    EXPECT_EQ(page->action(QStringLiteral("sessionAction"))->toolTip(), QStringLiteral("Make Session Host"));
-    click(page->action(QStringLiteral("sessionAction")));
+    EXPECT_EQ(page->action(DeviceMonitorAction::session)->toolTip(), QStringLiteral("Make Session Host"));
+    click(page->action(DeviceMonitorAction::session));
     ASSERT_EVENTUALLY(page->view().sessionClears);
     EXPECT_EQ(panelRow(page, QStringLiteral("Session Role")), QStringLiteral("Session host"));
-    EXPECT_EQ(page->action(QStringLiteral("sessionAction"))->toolTip(), QStringLiteral("Clear Session Host"));
-    EXPECT_TRUE(page->action(QStringLiteral("sessionAction"))->materialIcon() == MaterialIcon::star);
+    EXPECT_EQ(page->action(DeviceMonitorAction::session)->toolTip(), QStringLiteral("Clear Session Host"));
+    EXPECT_TRUE(page->action(DeviceMonitorAction::session)->materialIcon() == MaterialIcon::star);
     EXPECT_TRUE(page->view().subtitle.contains(QStringLiteral("| Session host · Devices: 3"))) << page->view().subtitle.toStdString();
-    click(page->action(QStringLiteral("sessionAction")));
+    click(page->action(DeviceMonitorAction::session));
     ASSERT_EVENTUALLY(!page->view().sessionClears);
     EXPECT_EQ(panelRow(page, QStringLiteral("Session Role")), QStringLiteral("Participant"));
-    click(page->action(QStringLiteral("sessionAction")));
+    click(page->action(DeviceMonitorAction::session));
     ASSERT_EVENTUALLY(page->view().sessionClears);
 
     // Removal asks; "Cancel" keeps it, "Remove" removes it, and the page
     // falls back to this device.
-    click(page->action(QStringLiteral("removeDeviceAction")));
+    click(page->action(DeviceMonitorAction::remove));
     ASSERT_EVENTUALLY(dialogButton(root, "confirmButton"));
     EXPECT_EQ(root.dialog()->findChild<QLabel*>(QStringLiteral("dialogMessage"))->text(),
               QStringLiteral("Remove Lanes 5-6 from the registry? This does not wipe the other tablet, but it will "
@@ -205,7 +205,7 @@ TEST(DeviceSetupPage, RegistersEditsHostsAndRemovesDevices)
     click(dialogButton(root, "cancelButton"));
     ASSERT_EVENTUALLY(!root.dialog());
     EXPECT_TRUE(root.store().deviceRecords().count(b->id) == 1);
-    click(page->action(QStringLiteral("removeDeviceAction")));
+    click(page->action(DeviceMonitorAction::remove));
     ASSERT_EVENTUALLY(dialogButton(root, "confirmButton"));
     click(dialogButton(root, "confirmButton"));
     ASSERT_EVENTUALLY(root.notices.contains(QStringLiteral("Lanes 5-6 removed.")));
@@ -230,7 +230,7 @@ TEST(DeviceSetupPage, RefreshRunsOnceAtATimeAndStampsTheTag)
     EXPECT_FALSE(root.notices.contains(QStringLiteral("Device setup refreshed.")));
     EXPECT_EQ(page->view().refreshTag, QStringLiteral("Updated just now"));
 
-    AppIconButton* refresh = page->action(QStringLiteral("refreshAction"));
+    AppIconButton* refresh = page->action(DeviceMonitorAction::refresh);
     click(refresh);
     EXPECT_TRUE(page->isRefreshing());
     EXPECT_FALSE(refresh->isEnabled()) << "a second press finds it disabled";
@@ -296,7 +296,7 @@ TEST(DeviceSetupPage, PreviewShowsTheDevicesLaneAndItsTvAddress)
     shootDevices(root, "device_setup_900.png");
 
     // "Open TV View" opens the lane's display page.
-    click(page->action(QStringLiteral("openTvAction")));
+    click(page->action(DeviceMonitorAction::openTv));
     ASSERT_EVENTUALLY(currentPage<LaneDisplayScreen>(root));
     EXPECT_EQ(currentPage<LaneDisplayScreen>(root)->laneId, QStringLiteral("lane_3"));
 }

@@ -19,15 +19,15 @@ using namespace velmora::testing;
 
 namespace {
 
-QString valueOf(ApplicationSettingsScreen* hub, const QString& title)
+QString valueOf(ApplicationSettingsScreen* hub, SettingsHubRow key)
 {
-    SettingsRow* row = hub->row(title);
+    SettingsRow* row = hub->row(key);
     return row && row->value() ? *row->value() : QStringLiteral("<none>");
 }
 
-QString subtitleOf(ApplicationSettingsScreen* hub, const QString& title)
+QString subtitleOf(ApplicationSettingsScreen* hub, SettingsHubRow key)
 {
-    return hub->row(title) ? hub->row(title)->subtitleLabel()->text() : QString();
+    return hub->row(key) ? hub->row(key)->subtitleLabel()->text() : QString();
 }
 
 template<typename T>
@@ -125,10 +125,10 @@ TEST(SettingsHub, RowsInOrderEachPushingItsRoute)
     QWidget* hubPage = navigator->currentPage();
     // The About value shows once the package information is in.
     ASSERT_EVENTUALLY(hub->view().aboutValue.has_value());
-    EXPECT_EQ(valueOf(hub, QStringLiteral("About")), *hub->view().aboutValue);
-    EXPECT_EQ(valueOf(hub, QStringLiteral("Device")), QStringLiteral("Admin device · No lane"));
-    EXPECT_EQ(valueOf(hub, QStringLiteral("Admin PIN")), QStringLiteral("Default"));
-    EXPECT_EQ(valueOf(hub, QStringLiteral("Club Branding")), QStringLiteral("<none>"));
+    EXPECT_EQ(valueOf(hub, SettingsHubRow::about), *hub->view().aboutValue);
+    EXPECT_EQ(valueOf(hub, SettingsHubRow::device), QStringLiteral("Admin device · No lane"));
+    EXPECT_EQ(valueOf(hub, SettingsHubRow::adminPin), QStringLiteral("Default"));
+    EXPECT_EQ(valueOf(hub, SettingsHubRow::branding), QStringLiteral("<none>"));
     EXPECT_EQ(hub->findChild<QLabel*>(QStringLiteral("paletteName"))->text(), hub->view().paletteName);
     QTest::qWait(30);
     ASSERT_TRUE(root.window->grab().save(settingsScreenshot(QStringLiteral("settings_hub.png"))));
@@ -164,7 +164,7 @@ TEST(SettingsHub, AdminPinDialogChecksBothFieldsAndSavesTheDigitsAsTyped)
     AppStore& store = root.app->store();
     ModalOverlay* overlay = root.app->overlay();
     NoticeHost* notices = root.app->notices();
-    SettingsRow* pinRow = hub->row(QStringLiteral("Admin PIN"));
+    SettingsRow* pinRow = hub->row(SettingsHubRow::adminPin);
 
     // Fills both fields (a null text leaves a field as it opened), then
     // presses Save, or Cancel when asked.
@@ -213,8 +213,8 @@ TEST(SettingsHub, AdminPinDialogChecksBothFieldsAndSavesTheDigitsAsTyped)
     ASSERT_EVENTUALLY_EQ(notices->currentText(), QStringLiteral("Admin PIN saved."));
     EXPECT_EQ(store.settings().adminPin, QStringLiteral("0012"));
     EXPECT_EQ(store.deviceAccess().adminPin, QStringLiteral("0012"));
-    ASSERT_EVENTUALLY_EQ(valueOf(hub, QStringLiteral("Admin PIN")), QStringLiteral("Set"));
-    EXPECT_EQ(subtitleOf(hub, QStringLiteral("Admin PIN")), QStringLiteral("Unlocks tablet settings on scorer tablets"));
+    ASSERT_EVENTUALLY_EQ(valueOf(hub, SettingsHubRow::adminPin), QStringLiteral("Set"));
+    EXPECT_EQ(subtitleOf(hub, SettingsHubRow::adminPin), QStringLiteral("Unlocks tablet settings on scorer tablets"));
     notices->dismissCurrent();
 
     // Saving without typing keeps the PIN; the default again reads "Default".
@@ -223,7 +223,7 @@ TEST(SettingsHub, AdminPinDialogChecksBothFieldsAndSavesTheDigitsAsTyped)
     EXPECT_EQ(store.settings().adminPin, QStringLiteral("0012"));
     notices->dismissCurrent();
     submit(QStringLiteral("5827"), QStringLiteral("5827"));
-    ASSERT_EVENTUALLY_EQ(valueOf(hub, QStringLiteral("Admin PIN")), QStringLiteral("Default"));
+    ASSERT_EVENTUALLY_EQ(valueOf(hub, SettingsHubRow::adminPin), QStringLiteral("Default"));
     ASSERT_EVENTUALLY_EQ(notices->currentText(), QStringLiteral("Admin PIN saved."));
 
     // Cancel and Esc save nothing.
