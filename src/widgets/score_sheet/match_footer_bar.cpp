@@ -9,15 +9,6 @@
 
 namespace velmora {
 
-namespace {
-
-constexpr MaterialIcon kFooterReorderIcon = MaterialIcon(0xe8fe);
-constexpr MaterialIcon kFooterAddGameIcon = MaterialIcon(0xe145);
-constexpr MaterialIcon kFooterReleaseIcon = MaterialIcon(0xe16f);
-constexpr MaterialIcon kFooterTakeOverIcon = MaterialIcon(0xe8d4);
-
-} // namespace
-
 MatchFooterBar::MatchFooterBar(const AppLocalizations& texts, Actions actions, QWidget* parent)
     : QWidget(parent)
     , m_texts(texts)
@@ -44,7 +35,7 @@ void MatchFooterBar::apply(const MatchFooterView& view)
 
     using A = MatchFooterAction;
     if (view.showReorder)
-        button(m_texts.reorder(), A::reorder, QStringLiteral("reorder"), kFooterReorderIcon, AppButton::Kind::tonal);
+        button(m_texts.reorder(), A::reorder, QStringLiteral("reorder"), MaterialIcon::reorder, AppButton::Kind::tonal);
     for (int g = 0; g < view.gameCount; ++g) {
         auto* chip = new AppChip(m_texts.gameNumberLabel(g + 1));
         chip->setObjectName(QStringLiteral("gameChip-") + QString::number(g));
@@ -57,12 +48,12 @@ void MatchFooterBar::apply(const MatchFooterView& view)
         add(chip);
     }
     if (view.showAddGame)
-        button(m_texts.addGame(), A::addGame, QStringLiteral("addGame"), kFooterAddGameIcon, AppButton::Kind::tonal);
+        button(m_texts.addGame(), A::addGame, QStringLiteral("addGame"), MaterialIcon::add, AppButton::Kind::tonal);
     if (view.showReleaseClaim)
-        button(m_texts.releaseClaim(), A::releaseClaim, QStringLiteral("releaseClaim"), kFooterReleaseIcon,
+        button(m_texts.releaseClaim(), A::releaseClaim, QStringLiteral("releaseClaim"), MaterialIcon::linkOff,
                AppButton::Kind::outlined);
     if (view.showTakeOver)
-        button(m_texts.takeOverMatch(), A::takeOver, QStringLiteral("takeOverMatch"), kFooterTakeOverIcon,
+        button(m_texts.takeOverMatch(), A::takeOver, QStringLiteral("takeOverMatch"), MaterialIcon::swapHoriz,
                AppButton::Kind::outlined);
     AppButton* finalize = button(view.finalized ? m_texts.matchFinalized() : m_texts.finalizeMatch(), A::finalize,
                                  QStringLiteral("finalizeMatch"), MaterialIcon::check, AppButton::Kind::filled);
