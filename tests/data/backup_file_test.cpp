@@ -167,7 +167,7 @@ TEST_F(BackupFile, WriteFailuresReachTheCaller)
 TEST_F(BackupFile, AFailedWriteLeavesNoPartFileAndTheOldBackupWhole)
 {
     const Json old = Json{{"club", Json{{"name", "Old"}}}};
-    const QString oldPath = runTask(exportBackupFile(targets, old, "backup"));
+    const QString oldPath = runTask(exportBackupFile(targets, old, at, "backup"));
     // A file size limit fails the next write part way, as a full disk would.
     Json big = Json{{"club", Json{{"name", std::string(64 * 1024, 'x')}}}};
     rlimit saved{};
@@ -176,14 +176,14 @@ TEST_F(BackupFile, AFailedWriteLeavesNoPartFileAndTheOldBackupWhole)
     rlimit tight = saved;
     tight.rlim_cur = 4096;
     ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &tight), 0);
-    EXPECT_THROW(runTask(exportBackupFile(targets, big, "backup")), FileSystemError);
+    EXPECT_THROW(runTask(exportBackupFile(targets, big, at, "backup")), FileSystemError);
     setrlimit(RLIMIT_FSIZE, &saved);
     std::signal(SIGXFSZ, oldHandler);
     const QStringList left = QDir(folder.path()).entryList(QDir::Files | QDir::Hidden);
     EXPECT_EQ(left, QStringList{QFileInfo(oldPath).fileName()});
     EXPECT_EQ(read(oldPath), buildBackupJson(old));
     // The limit lifted, the next backup is written whole beside the old one.
-    const QString next = runTask(exportBackupFile(targets, big, "backup"));
+    const QString next = runTask(exportBackupFile(targets, big, at, "backup"));
     EXPECT_EQ(read(next), buildBackupJson(big));
 }
 
