@@ -127,7 +127,8 @@ struct BowlerFormOptions {
 class BowlerFormPanel : public DialogPanel {
     Q_OBJECT
 public:
-    BowlerFormPanel(ModalOverlay* overlay, BowlerFormOptions options, QWidget* parent = nullptr);
+    BowlerFormPanel(ModalOverlay* overlay, const AppLocalizations& l10n, BowlerFormOptions options,
+                    QWidget* parent = nullptr);
 
     FormField* firstNameField() const { return m_first; }
     FormField* lastNameField() const { return m_last; }
@@ -148,6 +149,7 @@ private:
     void setSignupDate(QDate date);
 
     ModalOverlay* m_overlay;
+    const AppLocalizations& m_l10n;
     FormField* m_first;
     FormField* m_last;
     FormField* m_nickname;
@@ -162,7 +164,8 @@ private:
 };
 
 // Shows the bowler dialog; none for Cancel and for dismissing.
-QCoro::Task<std::optional<BowlerDraft>> askBowlerDraft(ModalOverlay* overlay, BowlerFormOptions options);
+QCoro::Task<std::optional<BowlerDraft>> askBowlerDraft(ModalOverlay* overlay, const AppLocalizations& l10n,
+                                                       BowlerFormOptions options);
 
 // A dialog with a drop-down of (label, id) entries, preselected on the
 // first; the chosen id, or none for Cancel and dismissing.
@@ -173,7 +176,7 @@ struct PickOneOptions {
     QString confirmLabel;
     int width = 420;
 };
-QCoro::Task<std::optional<QString>> askPickOne(ModalOverlay* overlay, PickOneOptions options);
+QCoro::Task<std::optional<QString>> askPickOne(ModalOverlay* overlay, const AppLocalizations& l10n, PickOneOptions options);
 
 } // namespace velmora
 

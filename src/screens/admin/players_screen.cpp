@@ -10,6 +10,8 @@
 
 #include "l10n/app_localizations.h"
 #include "l10n/bowler_texts.h"
+#include "l10n/club_texts.h"
+#include "l10n/shell_texts.h"
 #include "screens/admin/admin_forms.h"
 #include "screens/admin/bowler_import_dialog.h"
 #include "screens/admin/player_detail_screen.h"
@@ -221,7 +223,7 @@ PlayersScreen::PlayersScreen(const ViewContext& context, QWidget* parent) : Scre
     });
     m_showInactive->setObjectName(QStringLiteral("showDeactivatedSwitch"));
     column->addWidget(m_showInactive);
-    m_filterField = new DropdownField(l10n.leagueFilterLabel());
+    m_filterField = new DropdownField(l10n.table<ClubTexts>().leagueFilterLabel());
     m_filterField->setObjectName(QStringLiteral("leagueFilterField"));
     connect(m_filterField, &DropdownField::chosen, this, [this](const QString& value) {
         m_filter = value.isEmpty() ? std::nullopt : std::optional<QString>(value);
@@ -270,7 +272,7 @@ PlayersScreen::PlayersScreen(const ViewContext& context, QWidget* parent) : Scre
     auto* card = new SectionCard(texts.directoryTitle(), content, texts.directorySubtitle());
     card->setObjectName(QStringLiteral("bowlerDirectoryCard"));
     m_scaffold = new AppScaffold({.context = context,
-                                  .title = l10n.bowlersTitle(),
+                                  .title = l10n.table<ShellTexts>().bowlersTitle(),
                                   .section = AppSection::setup,
                                   .body = new PageBody({card}),
                                   .actions = {m_importButton, m_addButton},
@@ -327,7 +329,7 @@ void PlayersScreen::refresh()
     const AppLocalizations& l10n = this->l10n();
     const BowlerTexts& texts = l10n.table<BowlerTexts>();
     PlayersView view = PlayersView::build(AppScope::read(context()), m_search->text(), m_includeInactive, m_filter,
-                                          l10n.allLeagues(), texts);
+                                          l10n.table<ClubTexts>().allLeagues(), texts);
     if (m_built && view == m_view)
         return;
     // Another filter is another list: one reset instead of a change per
@@ -365,7 +367,7 @@ QCoro::Task<> PlayersScreen::playerEditorTask()
 {
     const AppLocalizations& l10n = this->l10n();
     const BowlerTexts& texts = l10n.table<BowlerTexts>();
-    BowlerFormOptions options{.title = l10n.newBowlerTitle(), .width = kEditorWidth};
+    BowlerFormOptions options{.title = l10n.table<ClubTexts>().newBowlerTitle(), .width = kEditorWidth};
     options.dateLine = [&texts](const QString& day) { return texts.enrollDateLine(day); };
     options.startingTeamLabel = texts.startingTeam();
     options.noTeamLabel = texts.freeAgentEntry();
@@ -373,7 +375,7 @@ QCoro::Task<> PlayersScreen::playerEditorTask()
     for (const Team& team : AppScope::read(context()).teams())
         teams.append({team.name, team.id});
     options.startingTeams = teams;
-    const std::optional<BowlerDraft> draft = co_await guard(askBowlerDraft(context().overlay, std::move(options)));
+    const std::optional<BowlerDraft> draft = co_await guard(askBowlerDraft(context().overlay, this->l10n(), std::move(options)));
     if (!draft)
         co_return;
     AppStore::PlayerFields fields{.firstName = draft->firstName,
@@ -401,7 +403,7 @@ QCoro::Task<> PlayersScreen::bowlerImportTask()
     for (const League& league : store.leagues())
         leagues.append({store.leagueDisplayName(league), league.id});
     std::optional<BowlerImportSubmission> submission =
-        co_await guard(askBowlerImport(context().overlay, std::move(leagues)));
+        co_await guard(askBowlerImport(context().overlay, this->l10n(), std::move(leagues)));
     if (!submission)
         co_return;
     const BowlerImportResult result = co_await guard(
@@ -412,7 +414,7 @@ QCoro::Task<> PlayersScreen::bowlerImportTask()
             notices->showNotice(*notice);
         co_return;
     }
-    co_await guard(showBowlerImportSummary(context().overlay, result, skipped));
+    co_await guard(showBowlerImportSummary(context().overlay, this->l10n(), result, skipped));
 }
 
 } // namespace velmora

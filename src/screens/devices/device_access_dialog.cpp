@@ -5,6 +5,11 @@
 #include <QVBoxLayout>
 
 #include "l10n/app_localizations.h"
+#include "l10n/common_texts.h"
+#include "l10n/device_texts.h"
+#include "l10n/settings_texts.h"
+#include "l10n/shell_texts.h"
+#include "l10n/tablet_texts.h"
 #include "models/record_support.h"
 #include "screens/devices/device_form_parts.h"
 #include "utils/input_formatters.h"
@@ -17,31 +22,31 @@ namespace velmora {
 
 DeviceAccessDialog::DeviceAccessDialog(const AppLocalizations& texts, const DeviceAccessDialogInputs& inputs,
                                        QWidget* parent)
-    : DialogPanel(texts.deviceSettingsTitle(), kWidth, parent)
+    : DialogPanel(texts.table<ShellTexts>().deviceSettingsTitle(), kWidth, parent)
     , m_access(inputs.access)
     , m_laneMode(inputs.laneMode)
     , m_adminScoresMatches(inputs.access.adminScoresMatches)
     , m_selectedLanePair(inputs.access.assignedLanePairs.value(0, 1))
     , m_selectedLane(inputs.access.assignedLanes.value(0, 1))
-    , m_onSubtitle(texts.scoreMatchesOnSubtitle())
-    , m_offSubtitle(texts.scoreMatchesOffSubtitle())
+    , m_onSubtitle(texts.table<DeviceTexts>().scoreMatchesOnSubtitle())
+    , m_offSubtitle(texts.table<DeviceTexts>().scoreMatchesOffSubtitle())
 {
     setObjectName(QStringLiteral("deviceAccessDialog"));
     m_role = roleDropDown(texts, inputs.access.mode);
-    m_name = new FormField({.label = texts.deviceNameLabel(), .text = inputs.access.scorekeeperName});
+    m_name = new FormField({.label = texts.table<DeviceTexts>().deviceNameLabel(), .text = inputs.access.scorekeeperName});
     m_name->setObjectName(QStringLiteral("deviceNameField"));
     attachInputFormatter(m_name->lineEdit(), std::make_shared<CapitalizedWordsTextInputFormatter>());
-    m_hostAddress = new FormField({.label = texts.adminDeviceIpAddress(),
-                                   .helper = texts.adminIpChangeHint(),
+    m_hostAddress = new FormField({.label = texts.table<DeviceTexts>().adminDeviceIpAddress(),
+                                   .helper = texts.table<DeviceTexts>().adminIpChangeHint(),
                                    .text = inputs.access.lanHostAddress.value_or(QString())});
     m_hostAddress->setObjectName(QStringLiteral("hostAddressField"));
     m_hostAddress->lineEdit()->setInputMethodHints(Qt::ImhUrlCharactersOnly | Qt::ImhNoPredictiveText);
-    m_scoreMatches = new SettingsSwitchRow(texts.scoreMatchesOnThisDevice(),
+    m_scoreMatches = new SettingsSwitchRow(texts.table<DeviceTexts>().scoreMatchesOnThisDevice(),
                                            m_adminScoresMatches ? m_onSubtitle : m_offSubtitle, m_adminScoresMatches,
                                            [this](bool on) { setScoresMatches(on); });
     m_scoreMatches->setObjectName(QStringLiteral("scoreMatchesSwitch"));
     const bool singleLane = m_laneMode == LaneAssignmentMode::singleLane;
-    m_lanes = new LaneChoiceChips(singleLane ? texts.assignedLanesHeading() : texts.assignedLanePairsHeading(),
+    m_lanes = new LaneChoiceChips(singleLane ? texts.table<DeviceTexts>().assignedLanesHeading() : texts.table<DeviceTexts>().assignedLanePairsHeading(),
                                   laneChoices(m_laneMode, inputs.numberOfLanes, texts),
                                   singleLane ? m_selectedLane : m_selectedLanePair);
 
@@ -51,15 +56,15 @@ DeviceAccessDialog::DeviceAccessDialog(const AppLocalizations& texts, const Devi
     auto* column = new QVBoxLayout(form);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(14);
-    column->addWidget(captionedField(texts.roleLabel(), m_role));
+    column->addWidget(captionedField(texts.table<TabletTexts>().roleLabel(), m_role));
     column->addWidget(m_name);
     column->addWidget(m_hostAddress);
     column->addWidget(m_scoreMatches);
     column->addWidget(m_lanes);
     body()->addWidget(form);
 
-    m_cancel = addAnswer(texts.cancel(), false, AppButton::Kind::text, QStringLiteral("cancelButton"));
-    m_save = new AppButton(texts.save(), AppButton::Kind::filled);
+    m_cancel = addAnswer(texts.table<CommonTexts>().cancel(), false, AppButton::Kind::text, QStringLiteral("cancelButton"));
+    m_save = new AppButton(texts.table<SettingsTexts>().save(), AppButton::Kind::filled);
     m_save->setObjectName(QStringLiteral("saveButton"));
     addAction(m_save);
     connect(m_role, &QComboBox::currentIndexChanged, this, [this] { showRole(); });

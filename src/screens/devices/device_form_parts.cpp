@@ -7,6 +7,9 @@
 #include <algorithm>
 
 #include "l10n/app_localizations.h"
+#include "l10n/match_setup_texts.h"
+#include "l10n/score_sheet_texts.h"
+#include "l10n/tablet_texts.h"
 #include "theme/theme_host.h"
 #include "widgets/app_buttons.h"
 #include "widgets/common_views.h"
@@ -23,11 +26,11 @@ QList<LaneChoice> laneChoices(LaneAssignmentMode mode, int numberOfLanes, const 
     QList<LaneChoice> choices;
     if (mode == LaneAssignmentMode::singleLane) {
         for (int lane = 1; lane <= numberOfLanes; ++lane)
-            choices.append({lane, texts.laneLabel(lane)});
+            choices.append({lane, texts.table<ScoreSheetTexts>().laneLabel(lane)});
         return choices;
     }
     for (int pair = 1; pair <= offeredLanePairCount(numberOfLanes); ++pair)
-        choices.append({pair, texts.lanesLabel(QStringLiteral("%1-%2").arg(2 * pair - 1).arg(2 * pair))});
+        choices.append({pair, texts.table<ScoreSheetTexts>().lanesLabel(QStringLiteral("%1-%2").arg(2 * pair - 1).arg(2 * pair))});
     return choices;
 }
 
@@ -63,10 +66,10 @@ QComboBox* roleDropDown(const AppLocalizations& texts, DeviceMode mode)
     auto* dropDown = new QComboBox;
     takeWheelOnlyWhenFocused(dropDown);
     dropDown->setObjectName(QStringLiteral("roleDropDown"));
-    dropDown->addItem(texts.roleAdminDevice(), int(DeviceMode::admin));
-    dropDown->addItem(texts.roleScorerTablet(), int(DeviceMode::scorekeeper));
+    dropDown->addItem(texts.table<TabletTexts>().roleAdminDevice(), int(DeviceMode::admin));
+    dropDown->addItem(texts.table<TabletTexts>().roleScorerTablet(), int(DeviceMode::scorekeeper));
     dropDown->setCurrentIndex(mode == DeviceMode::admin ? 0 : 1);
-    dropDown->setAccessibleName(texts.roleLabel());
+    dropDown->setAccessibleName(texts.table<TabletTexts>().roleLabel());
     return dropDown;
 }
 

@@ -7,6 +7,10 @@
 #include <QVBoxLayout>
 
 #include "l10n/app_localizations.h"
+#include "l10n/common_texts.h"
+#include "l10n/device_texts.h"
+#include "l10n/settings_texts.h"
+#include "l10n/tablet_texts.h"
 #include "models/record_support.h"
 #include "screens/devices/device_form_parts.h"
 #include "theme/theme_host.h"
@@ -32,9 +36,9 @@ int firstOr1(const std::optional<ClubDevice>& device, QList<int> ClubDevice::*la
 
 ManagedDeviceDialog::ManagedDeviceDialog(const AppLocalizations& texts, const ManagedDeviceDialogInputs& inputs,
                                          QWidget* parent)
-    : DialogPanel(inputs.device ? texts.editDevice() : texts.addDevice(), kWidth, parent)
+    : DialogPanel(inputs.device ? texts.table<DeviceTexts>().editDevice() : texts.table<DeviceTexts>().addDevice(), kWidth, parent)
     , m_laneMode(inputs.laneMode)
-    , m_nameRequired(texts.deviceNameRequired())
+    , m_nameRequired(texts.table<DeviceTexts>().deviceNameRequired())
     , m_selectedLanePair(firstOr1(inputs.device, &ClubDevice::assignedLanePairs))
     , m_selectedLane(firstOr1(inputs.device, &ClubDevice::assignedLanes))
 {
@@ -42,21 +46,21 @@ ManagedDeviceDialog::ManagedDeviceDialog(const AppLocalizations& texts, const Ma
     const DeviceMode mode = inputs.device ? inputs.device->mode : DeviceMode::scorekeeper;
 
     m_role = roleDropDown(texts, mode);
-    m_name = new FormField({.label = texts.deviceNameLabel(), .text = inputs.device ? inputs.device->name : QString()});
+    m_name = new FormField({.label = texts.table<DeviceTexts>().deviceNameLabel(), .text = inputs.device ? inputs.device->name : QString()});
     m_name->setObjectName(QStringLiteral("deviceNameField"));
     attachInputFormatter(m_name->lineEdit(), std::make_shared<CapitalizedWordsTextInputFormatter>());
 
     m_notes = new QPlainTextEdit(inputs.device ? inputs.device->notes : QString());
     m_notes->setObjectName(QStringLiteral("deviceNotesField"));
-    m_notes->setPlaceholderText(texts.deviceNotesHint());
+    m_notes->setPlaceholderText(texts.table<DeviceTexts>().deviceNotesHint());
     m_notes->setTabChangesFocus(true);
-    m_notes->setAccessibleName(texts.notesLabel());
+    m_notes->setAccessibleName(texts.table<DeviceTexts>().notesLabel());
     // Two lines at least, three at most before it scrolls.
     const int line = m_notes->fontMetrics().lineSpacing();
     m_notes->setMinimumHeight(2 * line + 16);
     m_notes->setMaximumHeight(3 * line + 16);
 
-    m_adminNote = new QLabel(texts.adminDeviceLaneNote());
+    m_adminNote = new QLabel(texts.table<DeviceTexts>().adminDeviceLaneNote());
     m_adminNote->setObjectName(QStringLiteral("adminLaneNote"));
     m_adminNote->setTextFormat(Qt::PlainText);
     m_adminNote->setWordWrap(true);
@@ -66,7 +70,7 @@ ManagedDeviceDialog::ManagedDeviceDialog(const AppLocalizations& texts, const Ma
     });
 
     const bool singleLane = m_laneMode == LaneAssignmentMode::singleLane;
-    m_lanes = new LaneChoiceChips(singleLane ? texts.assignedLaneHeading() : texts.assignedLanePairHeading(),
+    m_lanes = new LaneChoiceChips(singleLane ? texts.table<DeviceTexts>().assignedLaneHeading() : texts.table<DeviceTexts>().assignedLanePairHeading(),
                                   laneChoices(m_laneMode, inputs.numberOfLanes, texts),
                                   singleLane ? m_selectedLane : m_selectedLanePair);
 
@@ -76,15 +80,15 @@ ManagedDeviceDialog::ManagedDeviceDialog(const AppLocalizations& texts, const Ma
     auto* column = new QVBoxLayout(form);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(14);
-    column->addWidget(captionedField(texts.roleLabel(), m_role));
+    column->addWidget(captionedField(texts.table<TabletTexts>().roleLabel(), m_role));
     column->addWidget(m_name);
-    column->addWidget(captionedField(texts.notesLabel(), m_notes));
+    column->addWidget(captionedField(texts.table<DeviceTexts>().notesLabel(), m_notes));
     column->addWidget(m_adminNote);
     column->addWidget(m_lanes);
     body()->addWidget(form);
 
-    m_cancel = addAnswer(texts.cancel(), false, AppButton::Kind::text, QStringLiteral("cancelButton"));
-    m_save = new AppButton(texts.save(), AppButton::Kind::filled);
+    m_cancel = addAnswer(texts.table<CommonTexts>().cancel(), false, AppButton::Kind::text, QStringLiteral("cancelButton"));
+    m_save = new AppButton(texts.table<SettingsTexts>().save(), AppButton::Kind::filled);
     m_save->setObjectName(QStringLiteral("saveButton"));
     addAction(m_save);
 

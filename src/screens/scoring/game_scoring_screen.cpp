@@ -10,7 +10,10 @@
 #include <QTimer>
 #include <algorithm>
 
+#include "l10n/common_texts.h"
 #include "l10n/presentation_texts.h"
+#include "l10n/score_entry_texts.h"
+#include "l10n/score_sheet_texts.h"
 #include "screens/scoring/history_match_detail_screen.h"
 #include "screens/scoring/presentation_layout.h"
 #include "screens/scoring/reorder_sheet.h"
@@ -150,7 +153,7 @@ private:
 // columns 12 apart once the card is wide enough and stack otherwise.
 class ScoreCardArea : public QWidget {
 public:
-    ScoreCardArea()
+    explicit ScoreCardArea(const AppLocalizations& texts) : m_texts(texts)
     {
         setObjectName(QStringLiteral("scoreCard"));
         m_layout = new QBoxLayout(QBoxLayout::TopToBottom, this);
@@ -164,7 +167,7 @@ public:
         while (boards.size() > views.size())
             delete boards.takeLast();
         while (boards.size() < views.size()) {
-            auto* board = new TeamScoreBoard;
+            auto* board = new TeamScoreBoard(m_texts);
             wire(board);
             m_layout->addWidget(board, 1, Qt::AlignTop);
             boards.append(board);
@@ -210,6 +213,7 @@ private:
             m_layout->setDirection(direction);
     }
 
+    const AppLocalizations& m_texts;
     QBoxLayout* m_layout;
 };
 
@@ -239,9 +243,9 @@ public:
             delete item;
 
         if (view.showReorder)
-            button(m_texts.reorder(), QStringLiteral("reorder"), MaterialIcon(0xe8fe), AppButton::Kind::tonal);
+            button(m_texts.table<ScoreEntryTexts>().reorder(), QStringLiteral("reorder"), MaterialIcon(0xe8fe), AppButton::Kind::tonal);
         for (int g = 0; g < view.gameCount; ++g) {
-            auto* chip = new AppChip(m_texts.gameNumberLabel(g + 1));
+            auto* chip = new AppChip(m_texts.table<ScoreSheetTexts>().gameNumberLabel(g + 1));
             chip->setObjectName(QStringLiteral("gameChip-") + QString::number(g));
             chip->setChecked(g == view.selectedGame);
             connect(chip, &QAbstractButton::clicked, this, [this, g, chip] {
@@ -251,17 +255,17 @@ public:
             add(chip);
         }
         if (view.showAddGame)
-            button(m_texts.addGame(), QStringLiteral("addGame"), MaterialIcon(0xe145), AppButton::Kind::tonal);
+            button(m_texts.table<ScoreEntryTexts>().addGame(), QStringLiteral("addGame"), MaterialIcon(0xe145), AppButton::Kind::tonal);
         if (view.showReleaseClaim)
-            button(m_texts.releaseClaim(), QStringLiteral("releaseClaim"), MaterialIcon(0xe16f),
+            button(m_texts.table<ScoreEntryTexts>().releaseClaim(), QStringLiteral("releaseClaim"), MaterialIcon(0xe16f),
                    AppButton::Kind::outlined);
         if (view.showTakeOver)
-            button(m_texts.takeOverMatch(), QStringLiteral("takeOverMatch"), MaterialIcon(0xe8d4),
+            button(m_texts.table<ScoreEntryTexts>().takeOverMatch(), QStringLiteral("takeOverMatch"), MaterialIcon(0xe8d4),
                    AppButton::Kind::outlined);
-        AppButton* finalize = button(view.finalized ? m_texts.matchFinalized() : m_texts.finalizeMatch(),
+        AppButton* finalize = button(view.finalized ? m_texts.table<ScoreEntryTexts>().matchFinalized() : m_texts.table<ScoreEntryTexts>().finalizeMatch(),
                                      QStringLiteral("finalizeMatch"), MaterialIcon::check, AppButton::Kind::filled);
         finalize->setEnabled(view.finalizeEnabled);
-        button(m_texts.exitScoring(), QStringLiteral("exitScoring"), MaterialIcon::arrowBack, AppButton::Kind::outlined);
+        button(m_texts.table<ScoreEntryTexts>().exitScoring(), QStringLiteral("exitScoring"), MaterialIcon::arrowBack, AppButton::Kind::outlined);
     }
 
     QList<QWidget*> items() const { return m_items; }
@@ -317,11 +321,11 @@ GameScoringScreen::GameScoringScreen(const ViewContext& context, QString matchId
 QWidget* GameScoringScreen::notFoundPage()
 {
     if (!m_notFound) {
-        auto* label = new QLabel(l10n().matchNotFound());
+        auto* label = new QLabel(l10n().table<ScoreSheetTexts>().matchNotFound());
         label->setObjectName(QStringLiteral("matchNotFound"));
         label->setAlignment(Qt::AlignCenter);
         applyTextStyle(label, appTheme().text.bodyLarge);
-        m_notFound = new AppEmptyScaffold(label);
+        m_notFound = new AppEmptyScaffold(this->l10n(), label);
         m_pages->addWidget(m_notFound);
     }
     return m_notFound;
@@ -331,14 +335,14 @@ QWidget* GameScoringScreen::restrictedPage()
 {
     if (!m_restricted) {
         const AppLocalizations& texts = l10n();
-        auto* message = new QLabel(texts.laneAccessRestrictedMessage());
+        auto* message = new QLabel(texts.table<ScoreSheetTexts>().laneAccessRestrictedMessage());
         message->setObjectName(QStringLiteral("laneAccessRestrictedMessage"));
         message->setWordWrap(true);
         applyTextStyle(message, appTheme().text.bodyMedium);
-        auto* card = new SectionCard(texts.laneAccessRestrictedTitle(), message, texts.laneAccessRestrictedSubtitle());
+        auto* card = new SectionCard(texts.table<ScoreSheetTexts>().laneAccessRestrictedTitle(), message, texts.table<ScoreSheetTexts>().laneAccessRestrictedSubtitle());
         card->setObjectName(QStringLiteral("laneAccessRestricted"));
         m_restricted = new AppScaffold({.context = context(),
-                                        .title = texts.liveScoringTitle(),
+                                        .title = texts.table<ScoreSheetTexts>().liveScoringTitle(),
                                         .section = AppSection::home,
                                         .body = new PageBody({card}),
                                         .showNavigation = false,
@@ -361,7 +365,7 @@ void GameScoringScreen::buildSheetPage()
             if (self)
                 self->togglePresentationMode(on);
         });
-    m_card = new ScoreCardArea;
+    m_card = new ScoreCardArea(this->l10n());
     auto* column = new QWidget;
     auto* layout = new QVBoxLayout(column);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -420,7 +424,7 @@ void GameScoringScreen::buildSheetPage()
     m_tracker = new DeviceActivityTracker(DeviceActivity::scoring, m_view.activityDetail, m_layouts,
                                           activityReporter(context()));
     m_sheet = new AppScaffold({.context = context(),
-                               .title = l10n().liveScoringTitle(),
+                               .title = l10n().table<ScoreSheetTexts>().liveScoringTitle(),
                                .section = AppSection::history,
                                .body = m_tracker,
                                .showNavigation = false,
@@ -477,8 +481,6 @@ void GameScoringScreen::applySheet()
         });
     });
     m_footer->apply(m_view.footer);
-    for (TeamScoreBoard* board : std::as_const(m_card->boards))
-        board->grid()->setTexts(&l10n());
     m_tracker->setActivity(DeviceActivity::scoring, m_view.activityDetail);
 }
 
@@ -555,12 +557,12 @@ QCoro::Task<> GameScoringScreen::scoreTargetChosen(ScoreEntryTarget target)
         co_return;
     if (resolved->needsBallChoice()) {
         const AppLocalizations& texts = l10n();
-        auto* question = new DialogPanel(texts.correctWhichBallTitle(), 420);
+        auto* question = new DialogPanel(texts.table<ScoreEntryTexts>().correctWhichBallTitle(), 420);
         question->setObjectName(QStringLiteral("correctWhichBall"));
-        question->addMessage(texts.correctWhichBallMessage());
-        question->addAnswer(texts.cancel(), 0, AppButton::Kind::text, QStringLiteral("cancelButton"));
-        question->addAnswer(texts.ballLabel(1), 1, AppButton::Kind::text, QStringLiteral("ball1Button"));
-        question->addAnswer(texts.ballLabel(2), 2, AppButton::Kind::text, QStringLiteral("ball2Button"));
+        question->addMessage(texts.table<ScoreEntryTexts>().correctWhichBallMessage());
+        question->addAnswer(texts.table<CommonTexts>().cancel(), 0, AppButton::Kind::text, QStringLiteral("cancelButton"));
+        question->addAnswer(texts.table<ScoreEntryTexts>().ballLabel(1), 1, AppButton::Kind::text, QStringLiteral("ball1Button"));
+        question->addAnswer(texts.table<ScoreEntryTexts>().ballLabel(2), 2, AppButton::Kind::text, QStringLiteral("ball2Button"));
         QCoro::Task<int> asking = overlay->ask<int>(question, ModalKind::dialog, 0);
         const int ball = co_await guard(std::move(asking));
         if (ball != 1 && ball != 2)
@@ -643,10 +645,10 @@ QCoro::Task<> GameScoringScreen::clearBall(ResolvedScoreEntryTarget target, int 
         if (!overlay)
             co_return;
         const AppLocalizations& texts = l10n();
-        auto* message = new DialogPanel(texts.cannotClearBall1Title(), 360);
+        auto* message = new DialogPanel(texts.table<ScoreEntryTexts>().cannotClearBall1Title(), 360);
         message->setObjectName(QStringLiteral("cannotClearBall1"));
-        message->addMessage(texts.cannotClearBall1Message());
-        message->addAnswer(texts.ok(), true, AppButton::Kind::text, QStringLiteral("okButton"));
+        message->addMessage(texts.table<ScoreEntryTexts>().cannotClearBall1Message());
+        message->addAnswer(texts.table<CommonTexts>().ok(), true, AppButton::Kind::text, QStringLiteral("okButton"));
         QCoro::Task<QVariant> showing = overlay->show(message);
         co_await guard(std::move(showing));
         co_return;
@@ -683,7 +685,7 @@ QCoro::Task<> GameScoringScreen::replaceAbsentBowler(ResolvedScoreEntryTarget ta
     const AppLocalizations& texts = l10n();
     if (candidates.isEmpty()) {
         if (context().notices)
-            context().notices->showNotice(texts.noReplacementBowlers());
+            context().notices->showNotice(texts.table<ScoreEntryTexts>().noReplacementBowlers());
         co_return;
     }
     QPointer<ModalOverlay> overlay = context().overlay;
@@ -692,9 +694,9 @@ QCoro::Task<> GameScoringScreen::replaceAbsentBowler(ResolvedScoreEntryTarget ta
     QStringList ownBowlers;
     for (const Player& player : store.playersForTeam(target.teamId))
         ownBowlers.append(player.id);
-    ChooseOptions options{.title = texts.replaceAbsentBowler(), .cancelLabel = texts.cancel(), .width = 360};
+    ChooseOptions options{.title = texts.table<ScoreEntryTexts>().replaceAbsentBowler(), .cancelLabel = texts.table<CommonTexts>().cancel(), .width = 360};
     for (const Player& player : candidates)
-        options.choices.append({ownBowlers.contains(player.id) ? player.name() : texts.substituteName(player.name()),
+        options.choices.append({ownBowlers.contains(player.id) ? player.name() : texts.table<ScoreEntryTexts>().substituteName(player.name()),
                                 player.id});
     QCoro::Task<std::optional<int>> choosing = choose(overlay, std::move(options));
     const std::optional<int> chosen = co_await guard(std::move(choosing));
@@ -718,11 +720,11 @@ QCoro::Task<> GameScoringScreen::handleEndFrame(QString teamId)
     const scoreentry::EndFrameCheck check = scoreentry::endFrameCheck(*match, gameIndex, teamId);
     if (check.openSpots > 0) {
         const AppLocalizations& texts = l10n();
-        QCoro::Task<bool> asking = confirm(context().overlay, {.title = texts.endFrameEarlyTitle(),
-                                                               .message = texts.endFrameEarlyMessage(
+        QCoro::Task<bool> asking = confirm(context().overlay, {.title = texts.table<ScoreEntryTexts>().endFrameEarlyTitle(),
+                                                               .message = texts.table<ScoreEntryTexts>().endFrameEarlyMessage(
                                                                    check.openSpots, check.frameIndex + 1),
-                                                               .confirmLabel = texts.endFrame(),
-                                                               .cancelLabel = texts.cancel()});
+                                                               .confirmLabel = texts.table<ScoreSheetTexts>().endFrame(),
+                                                               .cancelLabel = texts.table<CommonTexts>().cancel()});
         const bool confirmed = co_await guard(std::move(asking));
         if (!confirmed)
             co_return;
@@ -774,10 +776,10 @@ QCoro::Task<> GameScoringScreen::openLineupReorderSheet()
 QCoro::Task<> GameScoringScreen::confirmFinalizeMatch()
 {
     const AppLocalizations& texts = l10n();
-    QCoro::Task<bool> asking = confirm(context().overlay, {.title = texts.finalizeMatchTitle(),
-                                                           .message = texts.finalizeMatchMessage(),
-                                                           .confirmLabel = texts.finalize(),
-                                                           .cancelLabel = texts.cancel()});
+    QCoro::Task<bool> asking = confirm(context().overlay, {.title = texts.table<ScoreEntryTexts>().finalizeMatchTitle(),
+                                                           .message = texts.table<ScoreEntryTexts>().finalizeMatchMessage(),
+                                                           .confirmLabel = texts.table<ScoreEntryTexts>().finalize(),
+                                                           .cancelLabel = texts.table<CommonTexts>().cancel()});
     const bool confirmed = co_await guard(std::move(asking));
     if (!confirmed)
         co_return;

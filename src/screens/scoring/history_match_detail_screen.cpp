@@ -8,6 +8,8 @@
 #include <QScrollBar>
 #include <QStackedLayout>
 
+#include "l10n/score_entry_texts.h"
+#include "l10n/score_sheet_texts.h"
 #include "screens/scoring/game_scoring_screen.h"
 #include "screens/shell/app_scope.h"
 #include "state/app_store.h"
@@ -249,14 +251,14 @@ void GameRecapTable::paintEvent(QPaintEvent*)
 // ---- MatchRecapSheet ------------------------------------------------------------
 
 MatchRecapSheet::MatchRecapSheet(const AppLocalizations& texts, QWidget* parent)
-    : QWidget(parent), m_texts(texts), m_header(new MatchHeaderRow(texts.versusLabel())), m_detail(new QLabel)
+    : QWidget(parent), m_texts(texts), m_header(new MatchHeaderRow(texts.table<ScoreSheetTexts>().versusLabel())), m_detail(new QLabel)
 {
     setObjectName(QStringLiteral("matchRecapSheet"));
     setFixedWidth(MatchSummaryView::kSheetWidth);
     m_detail->setObjectName(QStringLiteral("recapDetailLine"));
     m_detail->setAlignment(Qt::AlignCenter);
     m_detail->setTextFormat(Qt::PlainText);
-    auto* hint = new QLabel(texts.matchRecapHint());
+    auto* hint = new QLabel(texts.table<ScoreEntryTexts>().matchRecapHint());
     hint->setObjectName(QStringLiteral("recapHint"));
     hint->setAlignment(Qt::AlignCenter);
     followTheme(this, [this, hint] {
@@ -289,7 +291,7 @@ void MatchRecapSheet::setView(const MatchSummaryView& view)
             m_tables[i]->setGame(view.games[i]);
             continue;
         }
-        auto* table = new GameRecapTable(view.games[i], m_texts.frameLabel(), m_texts.finalTotalsHeader());
+        auto* table = new GameRecapTable(view.games[i], m_texts.table<ScoreEntryTexts>().frameLabel(), m_texts.table<ScoreSheetTexts>().finalTotalsHeader());
         connect(table, &QAbstractButton::clicked, this, [this, table] { emit gameTapped(table->game().gameIndex); });
         m_tableColumn->addWidget(table);
         m_tables.append(table);
@@ -336,9 +338,9 @@ void HistoryMatchDetailScreen::buildSummary()
     holder->installEventFilter(scroll);
     m_scroll = scroll;
 
-    auto* card = new SectionCard(texts.matchRecapTitle(), scroll, texts.matchRecapSubtitle());
+    auto* card = new SectionCard(texts.table<ScoreEntryTexts>().matchRecapTitle(), scroll, texts.table<ScoreEntryTexts>().matchRecapSubtitle());
     card->setObjectName(QStringLiteral("matchRecapCard"));
-    m_print = new AppIconButton(kPrintIcon, texts.printScorecard());
+    m_print = new AppIconButton(kPrintIcon, texts.table<ScoreEntryTexts>().printScorecard());
     m_print->setObjectName(QStringLiteral("printScorecard"));
     connect(m_print, &QAbstractButton::clicked, this, [this] {
         run(QStringLiteral("printMatchPdf"), print(), Failure::logOnly());
@@ -346,7 +348,7 @@ void HistoryMatchDetailScreen::buildSummary()
     auto* tracker = new DeviceActivityTracker(DeviceActivity::history, std::nullopt, new PageBody({card}),
                                               activityReporter(context()));
     m_summary = new AppScaffold({.context = context(),
-                                 .title = texts.matchSummaryTitle(),
+                                 .title = texts.table<ScoreEntryTexts>().matchSummaryTitle(),
                                  .section = AppSection::history,
                                  .body = tracker,
                                  .actions = {m_print},
@@ -359,11 +361,11 @@ void HistoryMatchDetailScreen::refresh()
     m_view = MatchSummaryView::from(AppScope::read(context()), m_matchId, l10n());
     if (!m_view.found) {
         if (!m_notFound) {
-            auto* label = new QLabel(l10n().matchNotFound());
+            auto* label = new QLabel(l10n().table<ScoreSheetTexts>().matchNotFound());
             label->setObjectName(QStringLiteral("matchNotFound"));
             label->setAlignment(Qt::AlignCenter);
             applyTextStyle(label, appTheme().text.bodyLarge);
-            m_notFound = new AppEmptyScaffold(label);
+            m_notFound = new AppEmptyScaffold(this->l10n(), label);
             m_pages->addWidget(m_notFound);
         }
         m_pages->setCurrentWidget(m_notFound);

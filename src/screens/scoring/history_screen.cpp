@@ -11,6 +11,7 @@
 #include <QVBoxLayout>
 
 #include "l10n/history_texts.h"
+#include "l10n/shell_texts.h"
 #include "screens/scoring/history_match_detail_screen.h"
 #include "screens/shell/app_scope.h"
 #include "state/app_store.h"
@@ -117,7 +118,8 @@ HistoryRowGeometry HistoryRowGeometry::of(const QRect& row)
 
 // ---- LeaderboardCard -------------------------------------------------------------
 
-LeaderboardCard::LeaderboardCard(const QString& title, QWidget* parent) : QWidget(parent)
+LeaderboardCard::LeaderboardCard(const HistoryTexts& texts, const QString& title, QWidget* parent)
+    : QWidget(parent), m_texts(texts)
 {
     setObjectName(QStringLiteral("leaderboard-") + title);
     auto* column = new QVBoxLayout(this);
@@ -171,7 +173,7 @@ void LeaderboardCard::setExpanded(bool expanded)
 
 void LeaderboardCard::rebuild()
 {
-    const HistoryTexts& texts = AppL10n::l10n(nullptr).table<HistoryTexts>();
+    const HistoryTexts& texts = m_texts;
     auto* grid = static_cast<QGridLayout*>(m_rows->layout());
     while (QLayoutItem* item = grid->takeAt(0)) {
         delete item->widget();
@@ -293,7 +295,7 @@ HistoryScreen::HistoryScreen(const ViewContext& context, QWidget* parent) : Scre
     m_leaders = new LeadersWrap;
     m_leaders->setObjectName(QStringLiteral("lifetimeLeaders"));
     for (const QString& title : {texts.pinfall(), texts.ringers(), texts.splits()})
-        m_leaders->addCard(new LeaderboardCard(title));
+        m_leaders->addCard(new LeaderboardCard(texts, title));
     auto* leadersCard = new SectionCard(texts.lifetimeLeaders(), m_leaders, texts.lifetimeLeadersSubtitle());
 
     auto* matches = new QWidget;
@@ -340,7 +342,7 @@ HistoryScreen::HistoryScreen(const ViewContext& context, QWidget* parent) : Scre
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(new AppScaffold({.context = context,
-                                       .title = l10n().historyTitle(),
+                                       .title = l10n().table<ShellTexts>().historyTitle(),
                                        .section = AppSection::history,
                                        .body = tracker,
                                        .showNavigation = true}));

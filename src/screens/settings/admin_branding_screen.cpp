@@ -4,6 +4,7 @@
 #include <QVBoxLayout>
 
 #include "l10n/branding_texts.h"
+#include "l10n/shell_texts.h"
 #include "screens/shell/app_scope.h"
 #include "state/app_store.h"
 #include "widgets/app_scaffold.h"
@@ -29,7 +30,7 @@ AdminBrandingScreen::AdminBrandingScreen(const ViewContext& context, QString clu
     const BrandingTexts& t = texts();
     QPointer<AdminBrandingScreen> self = this;
 
-    m_palettes = new PaletteSelector(appPaletteOptions(), m_view.branding.appPaletteId, [self](const QString& id) {
+    m_palettes = new PaletteSelector(t, appPaletteOptions(), m_view.branding.appPaletteId, [self](const QString& id) {
         if (self)
             self->run(QStringLiteral("choosePalette"), self->choosePalette(id), Failure::logOnly());
     });
@@ -40,7 +41,7 @@ AdminBrandingScreen::AdminBrandingScreen(const ViewContext& context, QString clu
     auto imageSection = [self](BrandingImageKind kind, const QString& label) {
         const bool logo = kind == BrandingImageKind::clubIcon;
         auto* section = new BrandingImageSection(
-            {.uploadLabel = label,
+            self->texts(), {.uploadLabel = label,
              .onUpload =
                  [self, kind, logo] {
                      if (self)
@@ -72,7 +73,7 @@ AdminBrandingScreen::AdminBrandingScreen(const ViewContext& context, QString clu
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(new AppScaffold(
         {.context = context,
-         .title = l10n().clubBrandingTitle(),
+         .title = l10n().table<ShellTexts>().clubBrandingTitle(),
          .section = AppSection::settings,
          .body = new PageBody(
              {card(t.appPaletteTitle(), m_palettes, t.appPaletteSubtitle(), "appPaletteCard"),
@@ -111,7 +112,7 @@ void AdminBrandingScreen::render()
         return;
     if (m_preview)
         m_preview->deleteLater();
-    m_preview = new BrandingPreviewCard({.clubIconUrl = b.clubIconUrl,
+    m_preview = new BrandingPreviewCard(texts(), {.clubIconUrl = b.clubIconUrl,
                                          .backgroundPngUrl = b.backgroundPngUrl,
                                          .palette = getPaletteById(b.appPaletteId),
                                          .tvTheme = getTvThemeById(b.tvDisplayThemeId)});

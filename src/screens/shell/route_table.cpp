@@ -1,5 +1,6 @@
 #include "screens/shell/route_table.h"
 
+#include "l10n/shell_texts.h"
 #include "screens/admin/dashboard_screen.h"
 #include "screens/admin/quick_start_screen.h"
 #include "screens/admin/club_screen.h"
@@ -63,7 +64,7 @@ HomePage homePageFor(const AccessState& access)
 
 namespace {
 
-using Text = QString (AppLocalizations::*)() const;
+using Text = QString (*)(const AppLocalizations&);
 
 RouteEntry guarded(const QString& name, RouteGuard guard, Text title, Text message, ScreenBuilder build)
 {
@@ -72,7 +73,6 @@ RouteEntry guarded(const QString& name, RouteGuard guard, Text title, Text messa
 
 QList<RouteEntry> buildTable()
 {
-    using L = AppLocalizations;
     const auto admin = RouteGuard::adminOnly;
     const auto device = RouteGuard::deviceOnly;
     QList<RouteEntry> table;
@@ -80,46 +80,46 @@ QList<RouteEntry> buildTable()
                        [](const ViewContext& context) -> QWidget* { return new WelcomeScreen(context); }};
     welcome.hiddenWhileLoadFailed = true;
     table << welcome;
-    table << guarded(AppRoutes::setup, admin, &L::setupTitle, &L::setupLockedMessage,
+    table << guarded(AppRoutes::setup, admin, &textOf<&ShellTexts::setupTitle>, &textOf<&ShellTexts::setupLockedMessage>,
                      [](const ViewContext& context) -> QWidget* { return new SetupScreen(context); });
-    table << guarded(AppRoutes::club, admin, &L::bowlingClubTitle, &L::clubLockedMessage,
+    table << guarded(AppRoutes::club, admin, &textOf<&ShellTexts::bowlingClubTitle>, &textOf<&ShellTexts::clubLockedMessage>,
                      [](const ViewContext& context) -> QWidget* { return new ClubScreen(context); });
-    table << guarded(AppRoutes::leagues, admin, &L::leaguesTitle, &L::leaguesLockedMessage,
+    table << guarded(AppRoutes::leagues, admin, &textOf<&ShellTexts::leaguesTitle>, &textOf<&ShellTexts::leaguesLockedMessage>,
                      [](const ViewContext& context) -> QWidget* { return new LeaguesScreen(context); });
-    table << guarded(AppRoutes::teams, admin, &L::teamsTitle, &L::teamsLockedMessage,
+    table << guarded(AppRoutes::teams, admin, &textOf<&ShellTexts::teamsTitle>, &textOf<&ShellTexts::teamsLockedMessage>,
                      [](const ViewContext& context) -> QWidget* { return new TeamsScreen(context); });
-    table << guarded(AppRoutes::players, admin, &L::bowlersTitle, &L::bowlersLockedMessage,
+    table << guarded(AppRoutes::players, admin, &textOf<&ShellTexts::bowlersTitle>, &textOf<&ShellTexts::bowlersLockedMessage>,
                      [](const ViewContext& context) -> QWidget* { return new PlayersScreen(context); });
-    table << guarded(AppRoutes::devices, admin, &L::deviceSetupTitle, &L::devicesLockedMessage,
+    table << guarded(AppRoutes::devices, admin, &textOf<&ShellTexts::deviceSetupTitle>, &textOf<&ShellTexts::devicesLockedMessage>,
                      [](const ViewContext& context) -> QWidget* { return new DeviceMonitorScreen(context); });
-    table << guarded(AppRoutes::deviceSettings, device, &L::deviceSettingsTitle, &L::deviceSettingsLockedMessage,
+    table << guarded(AppRoutes::deviceSettings, device, &textOf<&ShellTexts::deviceSettingsTitle>, &textOf<&ShellTexts::deviceSettingsLockedMessage>,
                      [](const ViewContext& context) -> QWidget* { return new DeviceInformationScreen(context); });
     // The branding screen edits the current club (its id is read when built).
-    table << guarded(AppRoutes::branding, admin, &L::clubBrandingTitle, &L::brandingLockedMessage,
+    table << guarded(AppRoutes::branding, admin, &textOf<&ShellTexts::clubBrandingTitle>, &textOf<&ShellTexts::brandingLockedMessage>,
                      [](const ViewContext& context) -> QWidget* {
                          return new AdminBrandingScreen(context, AppScope::read(context).club().id);
                      });
-    table << guarded(AppRoutes::applicationSettings, admin, &L::settingsTitle, &L::settingsLockedMessage,
+    table << guarded(AppRoutes::applicationSettings, admin, &textOf<&ShellTexts::settingsTitle>, &textOf<&ShellTexts::settingsLockedMessage>,
                      [](const ViewContext& context) -> QWidget* { return new ApplicationSettingsScreen(context); });
-    table << guarded(AppRoutes::tvDisplays, admin, &L::tvDisplaysTitle, &L::tvDisplaysLockedMessage,
+    table << guarded(AppRoutes::tvDisplays, admin, &textOf<&ShellTexts::tvDisplaysTitle>, &textOf<&ShellTexts::tvDisplaysLockedMessage>,
                      [](const ViewContext& context) -> QWidget* { return new TvDisplaysScreen(context); });
-    table << guarded(AppRoutes::tvAds, admin, &L::advertisementsTitle, &L::tvAdsLockedMessage,
+    table << guarded(AppRoutes::tvAds, admin, &textOf<&ShellTexts::advertisementsTitle>, &textOf<&ShellTexts::tvAdsLockedMessage>,
                      [](const ViewContext& context) -> QWidget* { return new TvAdsScreen(context); });
-    table << guarded(AppRoutes::presentation, admin, &L::presentationModeTitle, &L::presentationLockedMessage,
+    table << guarded(AppRoutes::presentation, admin, &textOf<&ShellTexts::presentationModeTitle>, &textOf<&ShellTexts::presentationLockedMessage>,
                      [](const ViewContext& context) -> QWidget* { return new PresentationSettingsScreen(context); });
-    table << guarded(AppRoutes::advanced, admin, &L::advancedTitle, &L::advancedLockedMessage,
+    table << guarded(AppRoutes::advanced, admin, &textOf<&ShellTexts::advancedTitle>, &textOf<&ShellTexts::advancedLockedMessage>,
                      [](const ViewContext& context) -> QWidget* { return new AdvancedSettingsScreen(context); });
-    table << guarded(AppRoutes::dataRecovery, device, &L::dataAndRecoveryTitle, &L::dataRecoveryLockedMessage,
+    table << guarded(AppRoutes::dataRecovery, device, &textOf<&ShellTexts::dataAndRecoveryTitle>, &textOf<&ShellTexts::dataRecoveryLockedMessage>,
                      [](const ViewContext& context) -> QWidget* { return new DataRecoveryScreen(context); });
-    table << guarded(AppRoutes::quickStart, admin, &L::startLeagueNightTitle, &L::quickStartLockedMessage,
+    table << guarded(AppRoutes::quickStart, admin, &textOf<&ShellTexts::startLeagueNightTitle>, &textOf<&ShellTexts::quickStartLockedMessage>,
                      [](const ViewContext& context) -> QWidget* { return new QuickStartScreen(context); });
     table << RouteEntry{AppRoutes::newMatch, RouteGuard::none, nullptr, nullptr,
                         [](const ViewContext& context) -> QWidget* { return new NewMatchScreen(context); }};
-    table << guarded(AppRoutes::history, admin, &L::historyTitle, &L::historyLockedMessage,
+    table << guarded(AppRoutes::history, admin, &textOf<&ShellTexts::historyTitle>, &textOf<&ShellTexts::historyLockedMessage>,
                      [](const ViewContext& context) -> QWidget* { return new HistoryScreen(context); });
-    table << guarded(AppRoutes::rules, device, &L::rulesAndGuideTitle, &L::rulesLockedMessage,
+    table << guarded(AppRoutes::rules, device, &textOf<&ShellTexts::rulesAndGuideTitle>, &textOf<&ShellTexts::rulesLockedMessage>,
                      [](const ViewContext& context) -> QWidget* { return new RulesScreen(context); });
-    table << guarded(AppRoutes::about, device, &L::aboutTitle, &L::aboutLockedMessage,
+    table << guarded(AppRoutes::about, device, &textOf<&ShellTexts::aboutTitle>, &textOf<&ShellTexts::aboutLockedMessage>,
                      [](const ViewContext& context) -> QWidget* { return new AboutScreen(context); });
     return table;
 }
