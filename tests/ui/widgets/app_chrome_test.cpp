@@ -220,7 +220,7 @@ TEST(CommonViews, SurfaceMarginsCentringAndPageBodyGaps)
 TEST(CommonViews, IdentityPanelVersionLineAndYear)
 {
     ClockOverride year(DateTime::local(2026, 6, 1));
-    AppIdentityPanel panel(QStringLiteral("   "));
+    AppIdentityPanel panel(AppL10n::l10n(), QStringLiteral("   "));
     panel.show();
     EXPECT_FALSE(panel.versionText()->isVisible());
     EXPECT_TRUE(panel.noticeText()->text().contains(QStringLiteral("2026")));
@@ -245,7 +245,7 @@ TEST(CommonViews, SummaryCardElidesLongTexts)
 TEST(AppEmptyScaffold, ShowsTheFooterUnderTheChild)
 {
     auto* child = new QWidget;
-    AppEmptyScaffold page(child);
+    AppEmptyScaffold page(AppL10n::l10n(), child);
     page.resize(600, 400);
     page.show();
     QApplication::processEvents();
