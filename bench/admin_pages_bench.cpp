@@ -84,7 +84,7 @@ void refreshAfterChange(benchmark::State& state, Screen* screen, const std::func
 void TeamDetailRefresh(benchmark::State& state)
 {
     AppStore& store = *club().store;
-    refreshAfterChange(state, new TeamDetailScreen(ViewContext{&store}, kTeam), [&store](int n) {
+    refreshAfterChange(state, new TeamDetailScreen(ViewContext{.store = &store, .texts = &AppL10n::l10n()}, kTeam), [&store](int n) {
         return store.setCaptain(kTeam, n % 2 ? std::nullopt : std::optional<QString>(kPlayer));
     });
 }
@@ -107,14 +107,14 @@ QCoro::Task<> changeNickname(AppStore& store, int n)
 void PlayerDetailRefresh(benchmark::State& state)
 {
     AppStore& store = *club().store;
-    refreshAfterChange(state, new PlayerDetailScreen(ViewContext{&store}, kPlayer),
+    refreshAfterChange(state, new PlayerDetailScreen(ViewContext{.store = &store, .texts = &AppL10n::l10n()}, kPlayer),
                        [&store](int n) { return changeNickname(store, n); });
 }
 BENCHMARK(PlayerDetailRefresh)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 void TeamDetailViewBuild(benchmark::State& state)
 {
-    const AppLocalizationsEn texts;
+    const AppLocalizations texts;
     for (auto _ : state)
         benchmark::DoNotOptimize(TeamDetailView::build(*club().store, kTeam, texts));
 }
@@ -122,7 +122,7 @@ BENCHMARK(TeamDetailViewBuild)->Unit(benchmark::kMillisecond);
 
 void PlayerDetailViewBuild(benchmark::State& state)
 {
-    const AppLocalizationsEn texts;
+    const AppLocalizations texts;
     for (auto _ : state)
         benchmark::DoNotOptimize(PlayerDetailView::build(*club().store, kPlayer, std::nullopt, std::nullopt, texts));
 }
@@ -130,7 +130,7 @@ BENCHMARK(PlayerDetailViewBuild)->Unit(benchmark::kMillisecond);
 
 void PlayerDetailViewBuildAfterChange(benchmark::State& state)
 {
-    const AppLocalizationsEn texts;
+    const AppLocalizations texts;
     AppStore& store = *club().store;
     int n = 0;
     for (auto _ : state) {

@@ -22,6 +22,7 @@
 
 #include "../tests/data/storage_club_fixture.h"
 #include "bench_support.h"
+#include "l10n/club_texts.h"
 #include "screen_timing.h"
 #include "data/persistence/local_database.h"
 #include "data/platform/app_environment.h"
@@ -71,7 +72,7 @@ Club& club()
 
 PlayersScreen* shownScreen()
 {
-    auto* screen = new PlayersScreen(ViewContext{club().store.get()});
+    auto* screen = new PlayersScreen(ViewContext{.store = club().store.get(), .texts = &AppL10n::l10n()});
     screen->resize(1280, 900);
     screen->show();
     Club::settle();
@@ -159,9 +160,9 @@ BENCHMARK(ScrollOneScreen)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 void PlayersViewBuild(benchmark::State& state)
 {
-    const AppLocalizationsEn texts;
+    const AppLocalizations texts;
     for (auto _ : state)
-        benchmark::DoNotOptimize(PlayersView::build(*club().store, QString(), false, std::nullopt, texts.allLeagues(),
+        benchmark::DoNotOptimize(PlayersView::build(*club().store, QString(), false, std::nullopt, texts.table<ClubTexts>().allLeagues(),
                                                     texts.table<BowlerTexts>()));
 }
 BENCHMARK(PlayersViewBuild)->Unit(benchmark::kMillisecond);

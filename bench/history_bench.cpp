@@ -18,6 +18,7 @@
 #include <QThreadPool>
 
 #include "bench_support.h"
+#include "l10n/app_localizations.h"
 #include "screen_timing.h"
 #include "data/persistence/local_database.h"
 #include "data/platform/app_environment.h"
@@ -62,7 +63,7 @@ struct History {
             databaseThreadPool()->waitForDone();
             QCoreApplication::processEvents();
         }
-        screen = std::make_unique<HistoryScreen>(ViewContext{store.get()});
+        screen = std::make_unique<HistoryScreen>(ViewContext{.store = store.get(), .texts = &AppL10n::l10n()});
         screen->resize(1280, 900);
         screen->show();
         settle();

@@ -30,6 +30,7 @@
 #include "../tests/data/storage_club_fixture.h"
 #include "bench_support.h"
 #include "data/platform/app_environment.h"
+#include "l10n/app_localizations.h"
 #include "screens/scoring/lane_display_screen.h"
 #include "state/match_store_fixture.h"
 #include "utils/scoring_utils.h"
@@ -105,7 +106,7 @@ struct Stage {
                 run(store->recordAttempt(buildSecondBallAttempt(bowlerId(1, row + 1), *outcomeForMark(QStringLiteral("7"))),
                                          frame, 0, row, kMatch, kTeam1));
             }
-        screen = std::make_unique<LaneDisplayScreen>(ViewContext{store.get()}, QStringLiteral("lane_3"), std::nullopt);
+        screen = std::make_unique<LaneDisplayScreen>(ViewContext{.store = store.get(), .texts = &AppL10n::l10n()}, QStringLiteral("lane_3"), std::nullopt);
         screen->resize(1920, 1080);
         screen->show();
         for (int i = 0; i < 200 && !(screen->windowHandle() && screen->windowHandle()->isExposed()); ++i)

@@ -13,6 +13,7 @@
 #include <QApplication>
 
 #include "bench_support.h"
+#include "l10n/app_localizations.h"
 #include "screen_timing.h"
 #include "../tests/data/storage_club_fixture.h"
 #include "data/platform/app_environment.h"
@@ -66,7 +67,7 @@ BigClub& club()
 void DashboardRefresh(benchmark::State& state)
 {
     BigClub& big = club();
-    DashboardScreen screen(ViewContext{big.store.get()});
+    DashboardScreen screen(ViewContext{.store = big.store.get(), .texts = &AppL10n::l10n()});
     screen.resize(1280, 900);
     screen.show();
     bench::ScreenTiming timing(&screen);
@@ -82,7 +83,7 @@ BENCHMARK(DashboardRefresh)->UseManualTime()->Unit(benchmark::kMillisecond);
 void NewMatchRefresh(benchmark::State& state)
 {
     BigClub& big = club();
-    NewMatchScreen screen(ViewContext{big.store.get()});
+    NewMatchScreen screen(ViewContext{.store = big.store.get(), .texts = &AppL10n::l10n()});
     screen.resize(1280, 900);
     screen.show();
     bench::ScreenTiming timing(&screen);

@@ -24,6 +24,7 @@
 #include "screen_timing.h"
 #include "state/match_store_fixture.h"
 #include "data/platform/app_environment.h"
+#include "l10n/app_localizations.h"
 #include "screens/scoring/game_scoring_screen.h"
 #include "utils/scoring_utils.h"
 #include "widgets/score_sheet/lane_display_board.h"
@@ -72,7 +73,7 @@ struct PairSheet {
                     run(store->recordAttempt(buildSecondBallAttempt(bowlerId(n, row + 1), *outcomeForMark(QStringLiteral("7"))),
                                              frame, 0, row, match.id, team));
                 }
-        screen = std::make_unique<GameScoringScreen>(ViewContext{store.get()}, match.id, 0);
+        screen = std::make_unique<GameScoringScreen>(ViewContext{.store = store.get(), .texts = &AppL10n::l10n()}, match.id, 0);
         screen->resize(1380 + 64, 900);
         screen->show();
         settle();
@@ -176,7 +177,7 @@ void TvBoardRefresh(benchmark::State& state)
                                   .gameNumber = 1,
                                   .totalGames = 3,
                                   .tvSize = true};
-    LaneDisplayBoard board(inputs);
+    LaneDisplayBoard board(AppL10n::l10n(), inputs);
     board.resize(1440, 810);
     board.show();
     QCoreApplication::processEvents();

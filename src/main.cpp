@@ -11,6 +11,8 @@
 #include "data/platform/local_time_zone.h"
 #include "data/platform/service_registry.h"
 #include "l10n/app_localizations.h"
+#include "l10n/common_texts.h"
+#include "l10n/shell_texts.h"
 #include "models/settings_models.h"
 #include "screens/shell/main_window.h"
 #include "screens/shell/single_instance.h"
@@ -77,6 +79,9 @@ int runApplication(const QStringList& arguments)
     AppEnvironment environment = AppEnvironment::fromProcess();
     environment.build = buildSettingsOfThisBuild();
 
+    // The catalogue of the start-up messages and the native file and print dialogs.
+    const std::shared_ptr<const AppLocalizations> texts = AppLocalizationsDelegate::load(QLocale(QLocale::English));
+
     // One program per data folder (a test run keeps its data in memory).
     std::unique_ptr<SingleInstance> instance;
     if (!environment.testRun) {
@@ -84,21 +89,20 @@ int runApplication(const QStringList& arguments)
             QStandardPaths::writableLocation(QStandardPaths::AppDataLocation));
         const SingleInstance::Claim claim = instance->claim();
         if (claim != SingleInstance::Claim::first) {
-            const auto texts = AppLocalizationsDelegate::load(QLocale(QLocale::English));
-            std::fprintf(stderr, "%s\n", qPrintable(texts->alreadyRunning()));
+            std::fprintf(stderr, "%s\n", qPrintable(texts->table<ShellTexts>().alreadyRunning()));
             if (claim == SingleInstance::Claim::running)
-                QMessageBox::information(nullptr, texts->appTitle(), texts->alreadyRunning());
+                QMessageBox::information(nullptr, texts->table<CommonTexts>().appTitle(), texts->table<ShellTexts>().alreadyRunning());
             return 0;
         }
     }
 
     NativePlugins plugins = standardNativePlugins(environment.testRun, environment.build.cloudEnabled);
-    plugins.printing = [](PluginRegistrar& registrar) {
-        registrar.provide<PdfPrintService>(std::make_shared<QtPdfPrintService>());
+    plugins.printing = [texts](PluginRegistrar& registrar) {
+        registrar.provide<PdfPrintService>(std::make_shared<QtPdfPrintService>(texts));
     };
     RegisterNativePlugins(appServices(), plugins);
     takePlatformServices(appServices(), environment);
-    environment.exports.filePicker = std::make_shared<QtFilePicker>();
+    environment.exports.filePicker = std::make_shared<QtFilePicker>(texts);
     environment.apply();
 
     std::unique_ptr<QMainWindow> window;

@@ -1,18 +1,29 @@
 # UI layer: screens, widgets, theme, localisation. One file per line, sorted.
 set(VELMORA_UI_SOURCES
+  l10n/about_texts.h
   l10n/app_localizations.cpp
   l10n/app_localizations.h
   l10n/bowler_texts.h
   l10n/branding_texts.h
+  l10n/club_texts.h
+  l10n/common_texts.h
   l10n/data_recovery_texts.h
+  l10n/device_texts.h
   l10n/history_texts.h
   l10n/lane_display_texts.h
   l10n/league_texts.h
+  l10n/match_setup_texts.h
   l10n/presentation_texts.h
   l10n/rules_guide_en.cpp
+  l10n/score_entry_texts.h
+  l10n/score_sheet_texts.h
+  l10n/settings_texts.h
+  l10n/shell_texts.h
   l10n/startup_texts.h
+  l10n/tablet_texts.h
   l10n/team_texts.h
   l10n/tv_ads_texts.h
+  l10n/welcome_texts.h
   screens/admin/admin_forms.cpp
   screens/admin/admin_forms.h
   screens/admin/bowler_import_dialog.cpp

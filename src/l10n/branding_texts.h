@@ -33,6 +33,26 @@ public:
     QString clubIconTooLarge() const { return QStringLiteral("Club icon must be under 5 MB."); }
     QString backgroundTooLarge() const { return QStringLiteral("Background PNG must be under 8 MB."); }
     QString noFilePicker() const { return QStringLiteral("No file picker is available on this device."); }
+
+    // The branding views.
+    // branding views.
+    QString brandingCouldNotLoadImage() const { return QStringLiteral("Could not load image"); }
+    QString brandingNoImageSelected() const { return QStringLiteral("No image selected"); }
+    QString brandingUploading() const { return QStringLiteral("Uploading..."); }
+    QString brandingRemove() const { return QStringLiteral("Remove"); }
+    QString brandingClubAppPreview() const { return QStringLiteral("Club App Preview"); }
+    QString brandingUpcomingMatchEvent() const { return QStringLiteral("Upcoming Match / Event"); }
+    QString brandingFeatured() const { return QStringLiteral("Featured"); }
+    QString brandingPrimaryAction() const { return QStringLiteral("Primary Action"); }
+    QString brandingSecondary() const { return QStringLiteral("Secondary"); }
+    QString brandingClubTvDisplay() const { return QStringLiteral("CLUB TV DISPLAY"); }
+    QString brandingWelcomeMembers() const { return QStringLiteral("Welcome Members"); }
+    QString brandingTonightMainEvent() const { return QStringLiteral("Tonight: Main Event Starts at 8:00 PM"); }
+    QString brandingLivePreview() const { return QStringLiteral("LIVE PREVIEW"); }
+    QString brandingSelected() const { return QStringLiteral("Selected"); }
+    QString brandingClubTv() const { return QStringLiteral("CLUB TV"); }
+    QString brandingTonightsEvent() const { return QStringLiteral("Tonight's Event"); }
+    QString brandingDoorsOpen() const { return QStringLiteral("Doors Open 8 PM"); }
 };
 
 } // namespace velmora

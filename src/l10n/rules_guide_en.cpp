@@ -1,6 +1,6 @@
 // The English wording of the rules guide: eleven cards, in the order the
 // rules page shows them.
-#include "l10n/app_localizations.h"
+#include "l10n/about_texts.h"
 
 namespace velmora {
 
@@ -25,7 +25,7 @@ GuideCardText card(const char* title, const char* subtitle, Kind kind, QStringLi
 
 } // namespace
 
-QList<GuideCardText> AppLocalizationsEn::rulesGuide() const
+QList<GuideCardText> AboutTexts::rulesGuide() const
 {
     QList<GuideCardText> cards;
     cards << card("Texas Velmora At A Glance",

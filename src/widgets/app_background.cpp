@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "l10n/app_localizations.h"
+#include "l10n/shell_texts.h"
 #include "widgets/common_views.h"
 #include "widgets/theme_follow.h"
 
@@ -191,7 +192,8 @@ void AppBackground::paintEvent(QPaintEvent*)
     p.drawImage(0, 0, m_cache);
 }
 
-AppPoweredByFooter::AppPoweredByFooter(QWidget* parent) : QWidget(parent)
+AppPoweredByFooter::AppPoweredByFooter(const AppLocalizations& texts, QWidget* parent)
+    : QWidget(parent), m_text(texts.table<ShellTexts>().poweredBy())
 {
     setObjectName(QStringLiteral("appPoweredByFooter"));
     setAccessibleName(text());
@@ -200,8 +202,6 @@ AppPoweredByFooter::AppPoweredByFooter(QWidget* parent) : QWidget(parent)
     setFixedHeight(int(std::ceil(appTheme().text.bodySmall.lineHeight())) + 10);
     Q_UNUSED(metrics);
 }
-
-QString AppPoweredByFooter::text() const { return AppL10n::l10n().poweredBy(); }
 
 void AppPoweredByFooter::paintEvent(QPaintEvent*)
 {
@@ -215,7 +215,8 @@ void AppPoweredByFooter::paintEvent(QPaintEvent*)
     p.drawText(area, Qt::AlignCenter, p.fontMetrics().elidedText(text(), Qt::ElideRight, area.width()));
 }
 
-AppEmptyScaffold::AppEmptyScaffold(QWidget* child, QWidget* parent) : AppBackground(parent)
+AppEmptyScaffold::AppEmptyScaffold(const AppLocalizations& texts, QWidget* child, QWidget* parent)
+    : AppBackground(parent)
 {
     setObjectName(QStringLiteral("appEmptyScaffold"));
     auto* column = new QVBoxLayout(this);
@@ -225,7 +226,7 @@ AppEmptyScaffold::AppEmptyScaffold(QWidget* child, QWidget* parent) : AppBackgro
         column->addWidget(child, 1);
     else
         column->addStretch(1);
-    column->addWidget(new AppPoweredByFooter);
+    column->addWidget(new AppPoweredByFooter(texts));
 }
 
 } // namespace velmora

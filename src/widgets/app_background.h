@@ -7,6 +7,8 @@
 
 namespace velmora {
 
+class AppLocalizations;
+
 // One lane of the background: a quadratic curve from the top edge to the
 // bottom edge that bows slightly to the left.
 struct LaneCurve {
@@ -37,11 +39,14 @@ private:
 class AppPoweredByFooter : public QWidget {
     Q_OBJECT
 public:
-    explicit AppPoweredByFooter(QWidget* parent = nullptr);
-    QString text() const;
+    explicit AppPoweredByFooter(const AppLocalizations& texts, QWidget* parent = nullptr);
+    QString text() const { return m_text; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+
+private:
+    QString m_text;
 };
 
 // A page without app bar and navigation: the child over the background,
@@ -49,7 +54,7 @@ protected:
 class AppEmptyScaffold : public AppBackground {
     Q_OBJECT
 public:
-    explicit AppEmptyScaffold(QWidget* child, QWidget* parent = nullptr);
+    AppEmptyScaffold(const AppLocalizations& texts, QWidget* child, QWidget* parent = nullptr);
 };
 
 } // namespace velmora

@@ -6,6 +6,7 @@
 #include <QVBoxLayout>
 
 #include "l10n/app_localizations.h"
+#include "l10n/common_texts.h"
 #include "models/date_time.h"
 #include "widgets/app_buttons.h"
 #include "widgets/common_views.h"
@@ -160,14 +161,14 @@ void ClubTitleLockup::paintEvent(QPaintEvent*)
 
 // ---- AppAppBar --------------------------------------------------------------------
 
-AppAppBar::AppAppBar(const QString& title, const std::optional<QString>& clubName, const QList<QWidget*>& actions,
-                     QWidget* parent)
+AppAppBar::AppAppBar(const AppLocalizations& texts, const QString& title, const std::optional<QString>& clubName,
+                     const QList<QWidget*>& actions, QWidget* parent)
     : QWidget(parent), m_title(title)
 {
     setObjectName(QStringLiteral("appAppBar"));
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
 
-    m_back = new AppIconButton(MaterialIcon::arrowBack, AppL10n::l10n().back(), this);
+    m_back = new AppIconButton(MaterialIcon::arrowBack, texts.table<CommonTexts>().back(), this);
     m_back->setObjectName(QStringLiteral("appBarBack"));
     m_back->hide();
     connect(m_back, &QAbstractButton::clicked, this, &AppAppBar::backRequested);

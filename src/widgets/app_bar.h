@@ -8,6 +8,8 @@ class QTimer;
 
 namespace velmora {
 
+class AppLocalizations;
+
 class AppIconButton;
 class ElidingLabel;
 
@@ -63,8 +65,9 @@ public:
     static constexpr int kToolbarHeight = 56;
     static constexpr int kSubheaderHeight = 42;
 
-    AppAppBar(const QString& title, const std::optional<QString>& clubName = std::nullopt,
-              const QList<QWidget*>& actions = {}, QWidget* parent = nullptr);
+    AppAppBar(const AppLocalizations& texts, const QString& title,
+              const std::optional<QString>& clubName = std::nullopt, const QList<QWidget*>& actions = {},
+              QWidget* parent = nullptr);
 
     void setTitle(const QString& title);
     void setClubName(const std::optional<QString>& clubName);

@@ -4,6 +4,7 @@
 #include <QPainter>
 #include <QVBoxLayout>
 
+#include "l10n/shell_texts.h"
 #include "state/app_store.h"
 #include "theme/theme_host.h"
 #include "theme/theme_painting.h"
@@ -18,15 +19,15 @@ namespace velmora {
 namespace {
 
 struct Destination {
-    QString (AppLocalizations::*label)() const;
+    QString (*label)(const AppLocalizations&);
     MaterialIcon icon;
     AppSection section;
 };
 constexpr Destination kDestinations[] = {
-    {&AppLocalizations::navigationHome, MaterialIcon::home, AppSection::home},
-    {&AppLocalizations::navigationClub, MaterialIcon::homeWork, AppSection::setup},
-    {&AppLocalizations::historyTitle, MaterialIcon::history, AppSection::history},
-    {&AppLocalizations::settingsTitle, MaterialIcon::settings, AppSection::settings},
+    {&textOf<&ShellTexts::navigationHome>, MaterialIcon::home, AppSection::home},
+    {&textOf<&ShellTexts::navigationClub>, MaterialIcon::homeWork, AppSection::setup},
+    {&textOf<&ShellTexts::historyTitle>, MaterialIcon::history, AppSection::history},
+    {&textOf<&ShellTexts::settingsTitle>, MaterialIcon::settings, AppSection::settings},
 };
 
 // What the frame shows of the store.
@@ -124,7 +125,7 @@ AppScaffold::AppScaffold(Options options, QWidget* parent)
     if (m_options.showAppBar) {
         QList<QWidget*> actions = m_options.actions;
         if (store) {
-            m_hostLink = new HostLinkIndicator([store = QPointer<AppStore>(store)] {
+            m_hostLink = new HostLinkIndicator(texts, [store = QPointer<AppStore>(store)] {
                 return store ? store->hostLink() : std::nullopt;
             });
             m_hostLink->hide();
@@ -139,7 +140,7 @@ AppScaffold::AppScaffold(Options options, QWidget* parent)
                 context().shell->openAdminAccess(context());
         });
         actions.append(m_adminAccess);
-        m_appBar = new AppAppBar(m_options.title, std::nullopt, actions);
+        m_appBar = new AppAppBar(texts, m_options.title, std::nullopt, actions);
         connect(m_appBar, &AppAppBar::backRequested, this, [this] {
             if (Navigator* navigator = Navigator::of(this))
                 navigator->pop();
@@ -154,12 +155,12 @@ AppScaffold::AppScaffold(Options options, QWidget* parent)
         pageColumn->addWidget(m_options.body, 1);
     else
         pageColumn->addStretch(1);
-    pageColumn->addWidget(new AppPoweredByFooter);
+    pageColumn->addWidget(new AppPoweredByFooter(texts));
     column->addWidget(page, 1);
     if (const std::optional<int> index = navigationIndexFor(m_options.section)) {
         QStringList labels;
         for (const Destination& destination : kDestinations)
-            labels << (texts.*destination.label)();
+            labels << (destination.label)(texts);
         m_navigation = new AppNavigationBar(*index, labels);
         m_navigation->hide();
         connect(m_navigation, &AppNavigationBar::destinationSelected, this,
@@ -204,7 +205,7 @@ void AppScaffold::applyFacts(const ScaffoldFacts& facts)
         m_adminAccess->setVisible(facts.scorerTablet);
         const bool unlocked = facts.scorerTablet && facts.kioskUnlocked;
         m_adminAccess->setIcon(unlocked ? MaterialIcon::lockOpen : MaterialIcon::adminPanelSettings, true);
-        const QString tip = unlocked ? texts.lockTabletSettingsTooltip() : texts.tabletSettingsTooltip();
+        const QString tip = unlocked ? texts.table<ShellTexts>().lockTabletSettingsTooltip() : texts.table<ShellTexts>().tabletSettingsTooltip();
         m_adminAccess->setToolTip(tip);
         m_adminAccess->setAccessibleName(tip);
     }

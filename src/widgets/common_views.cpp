@@ -16,6 +16,8 @@
 
 #include "l10n/app_localizations.h"
 
+#include "l10n/common_texts.h"
+#include "l10n/shell_texts.h"
 #include "models/date_time.h"
 #include "theme/theme_host.h"
 #include "widgets/app_buttons.h"
@@ -475,8 +477,9 @@ private:
 
 } // namespace
 
-AppIdentityPanel::AppIdentityPanel(const std::optional<QString>& versionLabel, QWidget* updateAction, QWidget* parent)
-    : QWidget(parent), m_version(new QLabel), m_notice(new QLabel)
+AppIdentityPanel::AppIdentityPanel(const AppLocalizations& texts, const std::optional<QString>& versionLabel,
+                                   QWidget* updateAction, QWidget* parent)
+    : QWidget(parent), m_texts(texts), m_version(new QLabel), m_notice(new QLabel)
 {
     setObjectName(QStringLiteral("appIdentityPanel"));
     auto* column = new QVBoxLayout(this);
@@ -484,7 +487,7 @@ AppIdentityPanel::AppIdentityPanel(const std::optional<QString>& versionLabel, Q
     column->setSpacing(0);
     column->addWidget(new ProductLogo, 0, Qt::AlignHCenter);
     column->addSpacing(14 - 12);
-    auto* name = new QLabel(AppL10n::l10n().appTitle());
+    auto* name = new QLabel(texts.table<CommonTexts>().appTitle());
     name->setObjectName(QStringLiteral("appIdentityName"));
     name->setAlignment(Qt::AlignCenter);
     column->addWidget(name);
@@ -521,9 +524,9 @@ void AppIdentityPanel::setVersionLabel(const std::optional<QString>& versionLabe
     m_versionGap->setVisible(shown);
 }
 
-QString AppIdentityPanel::noticeFor(int year)
+QString AppIdentityPanel::noticeFor(int year) const
 {
-    return AppL10n::l10n().makerNotice(year);
+    return m_texts.table<ShellTexts>().makerNotice(year);
 }
 
 void AppIdentityPanel::refreshNotice() { m_notice->setText(noticeFor(now().year())); }

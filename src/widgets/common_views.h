@@ -15,6 +15,8 @@ class QScrollArea;
 
 namespace velmora {
 
+class AppLocalizations;
+
 // A label that stays on one line and ends in an ellipsis when too long.
 class ElidingLabel : public QLabel {
     Q_OBJECT
@@ -166,8 +168,8 @@ private:
 class AppIdentityPanel : public QWidget {
     Q_OBJECT
 public:
-    explicit AppIdentityPanel(const std::optional<QString>& versionLabel = std::nullopt, QWidget* updateAction = nullptr,
-                              QWidget* parent = nullptr);
+    explicit AppIdentityPanel(const AppLocalizations& texts, const std::optional<QString>& versionLabel = std::nullopt,
+                              QWidget* updateAction = nullptr, QWidget* parent = nullptr);
     // Shown only when not blank.
     void setVersionLabel(const std::optional<QString>& versionLabel);
     QLabel* versionText() const { return m_version; }
@@ -175,13 +177,14 @@ public:
     // Rereads the calendar year for the notice.
     void refreshNotice();
 
-    static QString noticeFor(int year);
+    QString noticeFor(int year) const;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
     void showEvent(QShowEvent* event) override;
 
 private:
+    const AppLocalizations& m_texts;
     QLabel* m_version;
     QWidget* m_versionGap;
     QLabel* m_notice;

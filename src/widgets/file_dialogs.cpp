@@ -10,20 +10,21 @@
 
 #include "data/async/background.h"
 #include "l10n/app_localizations.h"
+#include "l10n/common_texts.h"
 #include "l10n/tv_ads_texts.h"
 
 namespace velmora {
 
 namespace {
 
-QString filterFor(const QStringList& extensions)
+QString filterFor(const CommonTexts& texts, const QStringList& extensions)
 {
     if (extensions.isEmpty())
         return {};
     QStringList patterns;
     for (const QString& extension : extensions)
         patterns << QStringLiteral("*.") + extension;
-    return AppL10n::l10n().fileTypeFilter(extensions.join(QStringLiteral(", ")).toUpper(), patterns.join(u' '));
+    return texts.fileTypeFilter(extensions.join(QStringLiteral(", ")).toUpper(), patterns.join(u' '));
 }
 
 // The chosen paths; none when the dialog was cancelled or went away.
@@ -101,20 +102,20 @@ QCoro::Task<PickedFile> readPicked(QString path, bool withData, qint64 maxBytes)
     co_return picked;
 }
 
-QCoro::Task<std::optional<PickedFile>> pickOne(QStringList extensions, bool withData, qint64 maxBytes)
+QCoro::Task<std::optional<PickedFile>> pickOne(QString title, QString filter, bool withData, qint64 maxBytes)
 {
     const std::optional<QStringList> paths =
-        co_await choose(AppL10n::l10n().chooseAFile(), filterFor(extensions), QFileDialog::ExistingFile);
+        co_await choose(title, filter, QFileDialog::ExistingFile);
     if (!paths)
         co_return std::nullopt;
     PickedFile picked = co_await readPicked(paths->first(), withData, maxBytes);
     co_return std::optional<PickedFile>(std::move(picked));
 }
 
-QCoro::Task<std::optional<QList<PickedFile>>> pickSeveral(QStringList extensions, bool withData, qint64 maxBytes)
+QCoro::Task<std::optional<QList<PickedFile>>> pickSeveral(QString title, QString filter, bool withData, qint64 maxBytes)
 {
     const std::optional<QStringList> paths =
-        co_await choose(AppL10n::l10n().chooseAFile(), filterFor(extensions), QFileDialog::ExistingFiles);
+        co_await choose(title, filter, QFileDialog::ExistingFiles);
     if (!paths)
         co_return std::nullopt;
     QList<PickedFile> picked;
@@ -127,30 +128,32 @@ QCoro::Task<std::optional<QList<PickedFile>>> pickSeveral(QStringList extensions
 
 } // namespace
 
+QtFilePicker::QtFilePicker(std::shared_ptr<const AppLocalizations> texts) : m_texts(std::move(texts)) {}
+
 QCoro::Task<std::optional<PickedFile>> QtFilePicker::pickSingleFile(QStringList extensions, bool withData)
 {
-    return pickOne(std::move(extensions), withData, -1);
+    return pickOne(m_texts->table<CommonTexts>().chooseAFile(), filterFor(m_texts->table<CommonTexts>(), extensions), withData, -1);
 }
 
 QCoro::Task<std::optional<QList<PickedFile>>> QtFilePicker::pickFiles(QStringList extensions, bool withData)
 {
-    return pickSeveral(std::move(extensions), withData, -1);
+    return pickSeveral(m_texts->table<CommonTexts>().chooseAFile(), filterFor(m_texts->table<CommonTexts>(), extensions), withData, -1);
 }
 
 QCoro::Task<std::optional<PickedFile>> QtFilePicker::pickSingleFileUpTo(QStringList extensions, qint64 maxBytes)
 {
-    return pickOne(std::move(extensions), true, std::max<qint64>(maxBytes, 0));
+    return pickOne(m_texts->table<CommonTexts>().chooseAFile(), filterFor(m_texts->table<CommonTexts>(), extensions), true, std::max<qint64>(maxBytes, 0));
 }
 
 QCoro::Task<std::optional<QList<PickedFile>>> QtFilePicker::pickFilesUpTo(QStringList extensions, qint64 maxBytes)
 {
-    return pickSeveral(std::move(extensions), true, std::max<qint64>(maxBytes, 0));
+    return pickSeveral(m_texts->table<CommonTexts>().chooseAFile(), filterFor(m_texts->table<CommonTexts>(), extensions), true, std::max<qint64>(maxBytes, 0));
 }
 
 QCoro::Task<std::optional<QString>> QtFilePicker::pickFolder()
 {
     const std::optional<QStringList> paths =
-        co_await choose(AppL10n::l10n().table<TvAdsTexts>().chooseAFolder(), QString(), QFileDialog::Directory);
+        co_await choose(m_texts->table<TvAdsTexts>().chooseAFolder(), QString(), QFileDialog::Directory);
     if (!paths)
         co_return std::nullopt;
     co_return paths->first();

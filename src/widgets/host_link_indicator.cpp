@@ -10,6 +10,7 @@
 #include "data/async/start_detached.h"
 #include "data/platform/network_info.h"
 #include "l10n/app_localizations.h"
+#include "l10n/shell_texts.h"
 #include "theme/theme_painting.h"
 #include "widgets/common_views.h"
 
@@ -56,9 +57,8 @@ HostLinkStatus resolveHostLinkStatus(bool linked, const std::optional<DateTime>&
     return HostLinkStatus::connecting;
 }
 
-QString hostLinkStatusText(HostLinkStatus status)
+QString hostLinkStatusText(const ShellTexts& texts, HostLinkStatus status)
 {
-    const AppLocalizations& texts = AppL10n::l10n();
     switch (status) {
     case HostLinkStatus::connected: return texts.hostLinkConnected();
     case HostLinkStatus::connecting: return texts.hostLinkConnecting();
@@ -71,8 +71,8 @@ QString hostLinkStatusText(HostLinkStatus status)
 
 // ---- HostLinkIndicator ------------------------------------------------------------
 
-HostLinkIndicator::HostLinkIndicator(LinkSource source, QWidget* parent)
-    : QWidget(parent), m_source(std::move(source)), m_lookup([] { return loadLocalIpAddresses(); }),
+HostLinkIndicator::HostLinkIndicator(const AppLocalizations& texts, LinkSource source, QWidget* parent)
+    : QWidget(parent), m_texts(texts.table<ShellTexts>()), m_source(std::move(source)), m_lookup([] { return loadLocalIpAddresses(); }),
       m_networkTimer(new QTimer(this))
 {
     setObjectName(QStringLiteral("hostLinkIndicator"));
@@ -138,8 +138,8 @@ void HostLinkIndicator::rebuild()
         link->linked, link->linked ? std::nullopt : link->unlinkedSince, m_hasNetwork, link->lastHeard, now());
     m_status = status;
     setFixedSize(sizeHint());
-    setToolTip(hostLinkStatusText(status));
-    setAccessibleName(hostLinkStatusText(status));
+    setToolTip(hostLinkStatusText(m_texts, status));
+    setAccessibleName(hostLinkStatusText(m_texts, status));
     if (status == HostLinkStatus::connecting) {
         if (!m_spin) {
             m_spin = new QVariantAnimation(this);
@@ -201,7 +201,7 @@ void HostLinkIndicator::paintEvent(QPaintEvent*)
 void HostLinkIndicator::mousePressEvent(QMouseEvent* event)
 {
     if (m_status)
-        QToolTip::showText(event->globalPosition().toPoint(), hostLinkStatusText(*m_status), this, rect(), kTooltipMs);
+        QToolTip::showText(event->globalPosition().toPoint(), hostLinkStatusText(m_texts, *m_status), this, rect(), kTooltipMs);
     QWidget::mousePressEvent(event);
 }
 

@@ -18,6 +18,9 @@ class QVariantAnimation;
 
 namespace velmora {
 
+class AppLocalizations;
+class ShellTexts;
+
 enum class HostLinkStatus { connected, connecting, unreachable, noNetwork };
 // "HostLinkStatus." and the value's name.
 QString toString(HostLinkStatus status);
@@ -27,7 +30,7 @@ QString toString(HostLinkStatus status);
 HostLinkStatus resolveHostLinkStatus(bool linked, const std::optional<DateTime>& unlinkedSince, bool hasNetwork,
                                      const std::optional<DateTime>& lastHeard, const DateTime& now);
 // The tooltip and screen-reader text of a status.
-QString hostLinkStatusText(HostLinkStatus status);
+QString hostLinkStatusText(const ShellTexts& texts, HostLinkStatus status);
 
 class HostLinkIndicator : public QWidget {
     Q_OBJECT
@@ -37,7 +40,7 @@ public:
     using LinkSource = std::function<std::optional<HostLinkState>()>;
     using AddressLookup = std::function<QCoro::Task<QStringList>()>;
 
-    explicit HostLinkIndicator(LinkSource source, QWidget* parent = nullptr);
+    HostLinkIndicator(const AppLocalizations& texts, LinkSource source, QWidget* parent = nullptr);
     ~HostLinkIndicator() override;
 
     void setAddressLookup(AddressLookup lookup) { m_lookup = std::move(lookup); }
@@ -62,6 +65,7 @@ private:
     QCoro::Task<> lookUpNetwork();
     void setHasNetwork(bool hasNetwork);
 
+    const ShellTexts& m_texts;
     LinkSource m_source;
     AddressLookup m_lookup;
     std::optional<HostLinkStatus> m_status;

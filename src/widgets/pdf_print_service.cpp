@@ -13,19 +13,22 @@
 #include <qcoro/qcorosignal.h>
 
 #include "l10n/app_localizations.h"
+#include "l10n/common_texts.h"
 
 namespace velmora {
 
-void QtPdfPrintService::printDocument(const QByteArray& pdf, QPrinter& printer)
+QtPdfPrintService::QtPdfPrintService(std::shared_ptr<const AppLocalizations> texts) : m_texts(std::move(texts)) {}
+
+void QtPdfPrintService::printDocument(const QByteArray& pdf, QPrinter& printer, const CommonTexts& texts)
 {
     // Qt Pdf reads a file synchronously; a private temporary file holds it.
     QTemporaryFile file;
     if (!file.open() || file.write(pdf) != pdf.size() || !file.flush())
-        throw PrintPlatformError(AppL10n::l10n().printPrepareFailed());
+        throw PrintPlatformError(texts.printPrepareFailed());
     file.close();
     QPdfDocument document;
     if (document.load(file.fileName()) != QPdfDocument::Error::None || document.pageCount() < 1)
-        throw PrintPlatformError(AppL10n::l10n().printReadFailed());
+        throw PrintPlatformError(texts.printReadFailed());
 
     int first = 1;
     int last = document.pageCount();
@@ -36,7 +39,7 @@ void QtPdfPrintService::printDocument(const QByteArray& pdf, QPrinter& printer)
 
     QPainter painter;
     if (!painter.begin(&printer))
-        throw PrintPlatformError(AppL10n::l10n().printerOpenFailed());
+        throw PrintPlatformError(texts.printerOpenFailed());
     for (int page = first; page <= last; ++page) {
         if (page > first)
             printer.newPage();
@@ -49,7 +52,7 @@ void QtPdfPrintService::printDocument(const QByteArray& pdf, QPrinter& printer)
         const QImage image = document.render(page - 1, (pagePoints * dpi / 72.0).toSize());
         if (image.isNull()) {
             painter.end();
-            throw PrintPlatformError(AppL10n::l10n().printPageFailed(page));
+            throw PrintPlatformError(texts.printPageFailed(page));
         }
         const QRect target(QPoint((paintRect.width() - fitted.width()) / 2, (paintRect.height() - fitted.height()) / 2),
                            fitted);
@@ -70,13 +73,13 @@ QCoro::Task<> QtPdfPrintService::printPdf(QByteArray pdf, QString name)
         parent = nullptr;
     QPointer<QPrintDialog> dialog = new QPrintDialog(printer.get(), parent);
     dialog->setObjectName(QStringLiteral("printDialog"));
-    dialog->setWindowTitle(AppL10n::l10n().printDocument(name));
+    dialog->setWindowTitle(m_texts->table<CommonTexts>().printDocument(name));
     dialog->open();
     const int result = co_await qCoro(dialog.data(), &QDialog::finished);
     if (dialog)
         dialog->deleteLater();
     if (result == QDialog::Accepted)
-        printDocument(pdf, *printer);
+        printDocument(pdf, *printer, m_texts->table<CommonTexts>());
 }
 
 } // namespace velmora

@@ -3,6 +3,7 @@
 // stack, the dialog overlay, the notice host, the text catalogue and the
 // shell's services to the page frame.
 #include <QString>
+#include <stdexcept>
 
 #include "l10n/app_localizations.h"
 #include "widgets/app_section.h"
@@ -34,8 +35,13 @@ struct ViewContext {
     const AppLocalizations* texts = nullptr;
     PageShell* shell = nullptr;
 
-    // The registered catalogue, or the built-in English one.
-    const AppLocalizations& l10n() const { return AppL10n::l10n(texts); }
+    // The shell's catalogue; a context made without one is a programming error.
+    const AppLocalizations& l10n() const
+    {
+        if (!texts)
+            throw std::logic_error("ViewContext without a text catalogue");
+        return *texts;
+    }
 };
 
 } // namespace velmora

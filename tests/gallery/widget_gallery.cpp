@@ -12,6 +12,7 @@
 #include <QVBoxLayout>
 
 #include "data/platform/app_environment.h"
+#include "l10n/app_localizations.h"
 #include "models/date_time.h"
 #include "screens/shell/admin_access_sheet.h"
 #include "state/app_store.h"
@@ -52,7 +53,7 @@ QWidget* row(const QList<QWidget*>& widgets)
 
 QWidget* linkIndicator(HostLinkState state, bool network)
 {
-    auto* indicator = new HostLinkIndicator([state] { return std::optional<HostLinkState>(state); });
+    auto* indicator = new HostLinkIndicator(AppL10n::l10n(), [state] { return std::optional<HostLinkState>(state); });
     indicator->setAddressLookup([network]() -> QCoro::Task<QStringList> {
         co_return network ? QStringList{QStringLiteral("192.168.1.30")} : QStringList{};
     });
@@ -65,7 +66,7 @@ QWidget* commonViewsPage()
     auto* column = new QVBoxLayout(page);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
-    column->addWidget(new AppAppBar(QStringLiteral("Common views")));
+    column->addWidget(new AppAppBar(AppL10n::l10n(), QStringLiteral("Common views")));
 
     auto* details = new QWidget;
     auto* detailColumn = new QVBoxLayout(details);
@@ -126,10 +127,10 @@ QWidget* commonViewsPage()
                        new AppButton(QStringLiteral("New Match"), AppButton::Kind::filled)),
         new SettingTile(QStringLiteral("Device Settings"), MaterialIcon::settings, QStringLiteral("Lanes, ports and PIN"), {}),
         new SettingTile(QStringLiteral("History"), MaterialIcon::history, std::nullopt, {}),
-        new AppIdentityPanel(QStringLiteral("Version 1.0.0+1"), new AppButton(QStringLiteral("Check for updates"), AppButton::Kind::outlined)),
+        new AppIdentityPanel(AppL10n::l10n(), QStringLiteral("Version 1.0.0+1"), new AppButton(QStringLiteral("Check for updates"), AppButton::Kind::outlined)),
     });
     column->addWidget(body, 1);
-    column->addWidget(new AppPoweredByFooter);
+    column->addWidget(new AppPoweredByFooter(AppL10n::l10n()));
     return page;
 }
 
@@ -143,7 +144,7 @@ AppScaffold* scaffoldPage(bool tablet, bool unlocked)
     QList<QWidget*> actions;
     if (tablet)
         actions << linkIndicator({.linked = true, .lastHeard = now()}, true);
-    auto* page = new AppScaffold({.title = QStringLiteral("History"), .section = AppSection::history, .body = body,
+    auto* page = new AppScaffold({.context = ViewContext{.texts = &AppL10n::l10n()}, .title = QStringLiteral("History"), .section = AppSection::history, .body = body,
                                   .actions = actions, .showNavigation = true});
     page->applyFacts({.clubName = QStringLiteral("Riverside Lanes"), .scorerTablet = tablet, .kioskUnlocked = unlocked});
     return page;
@@ -154,7 +155,7 @@ QWidget* sharedControlsPage()
     auto* page = new AppBackground;
     auto* column = new QVBoxLayout(page);
     column->setContentsMargins(0, 0, 0, 0);
-    column->addWidget(new AppAppBar(QStringLiteral("Shared controls")));
+    column->addWidget(new AppAppBar(AppL10n::l10n(), QStringLiteral("Shared controls")));
 
     auto* segments = new SegmentedControl({QStringLiteral("Standings"), QStringLiteral("Leaders"), QStringLiteral("Schedule")}, 1);
     auto* order = new ReorderableList;
@@ -239,14 +240,14 @@ int main(int argc, char** argv)
         auto* bars = new QWidget;
         auto* barColumn = new QVBoxLayout(bars);
         barColumn->setSpacing(8);
-        barColumn->addWidget(new AppAppBar(QStringLiteral("History"), QStringLiteral("Riverside Lanes"),
+        barColumn->addWidget(new AppAppBar(AppL10n::l10n(), QStringLiteral("History"), QStringLiteral("Riverside Lanes"),
                                            {new AppIconButton(MaterialIcon::lockOpen, QStringLiteral("Lock tablet settings"))}));
-        auto* back = new AppAppBar(QStringLiteral("Match Summary"));
+        auto* back = new AppAppBar(AppL10n::l10n(), QStringLiteral("Match Summary"));
         back->setCanGoBack(true);
         barColumn->addWidget(back);
-        barColumn->addWidget(new AppAppBar(QStringLiteral("Setup"), QStringLiteral("The Grand Riverside Bowling and Social Club of Upper Lakeview")));
+        barColumn->addWidget(new AppAppBar(AppL10n::l10n(), QStringLiteral("Setup"), QStringLiteral("The Grand Riverside Bowling and Social Club of Upper Lakeview")));
         save(bars, QSize(1000, 360), out + QStringLiteral("/app_bars_%1.png").arg(palette));
-        save(new AppAppBar(QStringLiteral("History"), QStringLiteral("Riverside Lanes")), QSize(480, 98),
+        save(new AppAppBar(AppL10n::l10n(), QStringLiteral("History"), QStringLiteral("Riverside Lanes")), QSize(480, 98),
              out + QStringLiteral("/app_bar_narrow_%1.png").arg(palette));
         save(scaffoldPage(false, false), QSize(1280, 720), out + QStringLiteral("/scaffold_admin_%1.png").arg(palette));
         save(scaffoldPage(true, true), QSize(1280, 720), out + QStringLiteral("/scaffold_tablet_%1.png").arg(palette));
@@ -300,7 +301,7 @@ int main(int argc, char** argv)
                                                .confirmLabel = QStringLiteral("Unlock"), .cancelLabel = QStringLiteral("Cancel")});
             });
         }
-        save(new AppEmptyScaffold(new AppSurface(new AppIdentityPanel(QStringLiteral("Version 1.0.0+1")),
+        save(new AppEmptyScaffold(AppL10n::l10n(), new AppSurface(new AppIdentityPanel(AppL10n::l10n(), QStringLiteral("Version 1.0.0+1")),
                                                  {.insets = QMargins(16, 16, 16, 16), .margin = QMargins(40, 40, 40, 40),
                                                   .maxWidth = 1160, .opacity = 0.96})),
              QSize(1280, 720), out + QStringLiteral("/empty_scaffold_%1.png").arg(palette));

@@ -7,6 +7,10 @@
 #include <QPointer>
 #include <QVBoxLayout>
 
+#include "l10n/app_localizations.h"
+#include "l10n/club_texts.h"
+#include "l10n/common_texts.h"
+#include "l10n/settings_texts.h"
 #include "models/date_time.h"
 #include "models/record_support.h"
 #include "screens/shell/command_runner.h"
@@ -98,22 +102,23 @@ void interceptBack(AppScaffold* scaffold, std::function<void()> onBack)
 
 // ---- Bowler form ----------------------------------------------------------------
 
-BowlerFormPanel::BowlerFormPanel(ModalOverlay* overlay, BowlerFormOptions options, QWidget* parent)
-    : DialogPanel(options.title, options.width, parent), m_overlay(overlay)
+BowlerFormPanel::BowlerFormPanel(ModalOverlay* overlay, const AppLocalizations& l10n, BowlerFormOptions options,
+                                 QWidget* parent)
+    : DialogPanel(options.title, options.width, parent), m_overlay(overlay), m_l10n(l10n)
 {
     setObjectName(QStringLiteral("bowlerFormDialog"));
-    const AppLocalizations& texts = AppL10n::l10n(nullptr);
+    const AppLocalizations& texts = l10n;
     auto field = [&](const QString& label, const QString& text, const char* name) {
         auto* f = new FormField({.label = label, .text = text});
         f->lineEdit()->setObjectName(QLatin1String(name));
         body()->addWidget(f);
         return f;
     };
-    m_first = field(texts.firstNameLabel(), options.firstName, "firstNameField");
-    m_last = field(texts.lastNameLabel(), options.lastName, "lastNameField");
-    m_nickname = field(texts.nicknameLabel(), options.nickname, "nicknameField");
-    m_phone = field(texts.phoneLabel(), options.phone, "phoneField");
-    m_email = field(texts.emailLabel(), options.email, "emailField");
+    m_first = field(texts.table<ClubTexts>().firstNameLabel(), options.firstName, "firstNameField");
+    m_last = field(texts.table<ClubTexts>().lastNameLabel(), options.lastName, "lastNameField");
+    m_nickname = field(texts.table<ClubTexts>().nicknameLabel(), options.nickname, "nicknameField");
+    m_phone = field(texts.table<ClubTexts>().phoneLabel(), options.phone, "phoneField");
+    m_email = field(texts.table<ClubTexts>().emailLabel(), options.email, "emailField");
     bindTextFormatter(m_first->lineEdit(), std::make_shared<PersonNameTextInputFormatter>());
     bindTextFormatter(m_last->lineEdit(), std::make_shared<PersonNameTextInputFormatter>());
     bindTextFormatter(m_nickname->lineEdit(), std::make_shared<CapitalizedWordsTextInputFormatter>());
@@ -124,13 +129,13 @@ BowlerFormPanel::BowlerFormPanel(ModalOverlay* overlay, BowlerFormOptions option
                                              Qt::ImhNoPredictiveText);
 
     body()->addSpacing(12);
-    m_sex = new FormDropdown(texts.sexLabel());
+    m_sex = new FormDropdown(texts.table<ClubTexts>().sexLabel());
     m_sex->comboBox()->setObjectName(QStringLiteral("sexDropdown"));
     const QString sexValue = options.sex ? (*options.sex == PlayerSex::male ? QStringLiteral("male") : QStringLiteral("female"))
                                          : QString();
-    m_sex->setEntries({{texts.valueNotSet(), QString()},
-                       {texts.sexMale(), QStringLiteral("male")},
-                       {texts.sexFemale(), QStringLiteral("female")}},
+    m_sex->setEntries({{texts.table<ClubTexts>().valueNotSet(), QString()},
+                       {texts.table<ClubTexts>().sexMale(), QStringLiteral("male")},
+                       {texts.table<ClubTexts>().sexFemale(), QStringLiteral("female")}},
                       sexValue);
     body()->addWidget(m_sex);
 
@@ -139,7 +144,7 @@ BowlerFormPanel::BowlerFormPanel(ModalOverlay* overlay, BowlerFormOptions option
     dateRow->setSpacing(12);
     m_signupText = plainLabel();
     m_signupText->setObjectName(QStringLiteral("signupDateText"));
-    m_pickDate = new AppButton(texts.pickDate(), AppButton::Kind::outlined);
+    m_pickDate = new AppButton(texts.table<ClubTexts>().pickDate(), AppButton::Kind::outlined);
     m_pickDate->setObjectName(QStringLiteral("pickDateButton"));
     dateRow->addWidget(m_signupText, 1);
     dateRow->addWidget(m_pickDate);
@@ -158,7 +163,7 @@ BowlerFormPanel::BowlerFormPanel(ModalOverlay* overlay, BowlerFormOptions option
     QLabel* note = nullptr;
     if (options.showRosterNote) {
         body()->addSpacing(12);
-        note = plainLabel(texts.manageRostersNote());
+        note = plainLabel(texts.table<ClubTexts>().manageRostersNote());
         note->setObjectName(QStringLiteral("rosterNote"));
         note->setWordWrap(true);
         body()->addWidget(note);
@@ -172,8 +177,8 @@ BowlerFormPanel::BowlerFormPanel(ModalOverlay* overlay, BowlerFormOptions option
     });
     setSignupDate(options.signupDate.isValid() ? options.signupDate : now().date());
 
-    addAnswer(texts.cancel(), QVariant(), AppButton::Kind::text, QStringLiteral("cancelButton"));
-    auto* save = new AppButton(texts.save(), AppButton::Kind::filled);
+    addAnswer(texts.table<CommonTexts>().cancel(), QVariant(), AppButton::Kind::text, QStringLiteral("cancelButton"));
+    auto* save = new AppButton(texts.table<SettingsTexts>().save(), AppButton::Kind::filled);
     save->setObjectName(QStringLiteral("saveButton"));
     addAction(save);
     connect(save, &QAbstractButton::clicked, this, [this] {
@@ -182,13 +187,13 @@ BowlerFormPanel::BowlerFormPanel(ModalOverlay* overlay, BowlerFormOptions option
     });
     connect(m_pickDate, &QAbstractButton::clicked, this, [this] {
         QPointer<BowlerFormPanel> self = this;
-        const AppLocalizations& l10n = AppL10n::l10n(nullptr);
+        const AppLocalizations& l10n = m_l10n;
         DatePickerOptions picker{.first = QDate(2000, 1, 1),
                                  .last = now().date(),
                                  .initial = m_signupDate,
-                                 .title = l10n.pickDate(),
-                                 .confirmLabel = l10n.ok(),
-                                 .cancelLabel = l10n.cancel()};
+                                 .title = l10n.table<ClubTexts>().pickDate(),
+                                 .confirmLabel = l10n.table<CommonTexts>().ok(),
+                                 .cancelLabel = l10n.table<CommonTexts>().cancel()};
         auto pick = [](QPointer<BowlerFormPanel> panel, ModalOverlay* overlay, DatePickerOptions picker) -> QCoro::Task<> {
             const std::optional<QDate> day = co_await guarded(panel.data(), pickDate(overlay, std::move(picker)));
             if (day && panel)
@@ -203,12 +208,12 @@ void BowlerFormPanel::setSignupDate(QDate date)
 {
     m_signupDate = date;
     const QString day = formatShortDate(DateTime::localFrom(date));
-    m_signupText->setText(m_dateLine ? m_dateLine(day) : AppL10n::l10n(nullptr).signupDateLine(day));
+    m_signupText->setText(m_dateLine ? m_dateLine(day) : m_l10n.table<ClubTexts>().signupDateLine(day));
 }
 
 std::optional<AppStore::PlayerFields> BowlerFormPanel::validatedDraft()
 {
-    const QString required = AppL10n::l10n(nullptr).requiredField();
+    const QString required = m_l10n.table<ClubTexts>().requiredField();
     const bool firstBlank = m_first->text().trimmed().isEmpty();
     const bool lastBlank = m_last->text().trimmed().isEmpty();
     m_first->setError(firstBlank ? std::optional<QString>(required) : std::nullopt);
@@ -233,22 +238,23 @@ std::optional<AppStore::PlayerFields> BowlerFormPanel::validatedDraft()
                                   .teamId = teamId};
 }
 
-QCoro::Task<std::optional<AppStore::PlayerFields>> askBowlerDraft(ModalOverlay* overlay, BowlerFormOptions options)
+QCoro::Task<std::optional<AppStore::PlayerFields>> askBowlerDraft(ModalOverlay* overlay, const AppLocalizations& l10n,
+                                                                  BowlerFormOptions options)
 {
     if (!overlay)
         co_return std::nullopt;
-    auto* panel = new BowlerFormPanel(overlay, std::move(options));
+    auto* panel = new BowlerFormPanel(overlay, l10n, std::move(options));
     const QVariant answer = co_await overlay->show(panel, ModalKind::dialog, QVariant());
     if (!answer.canConvert<AppStore::PlayerFields>())
         co_return std::nullopt;
     co_return answer.value<AppStore::PlayerFields>();
 }
 
-QCoro::Task<std::optional<QString>> askPickOne(ModalOverlay* overlay, PickOneOptions options)
+QCoro::Task<std::optional<QString>> askPickOne(ModalOverlay* overlay, const AppLocalizations& l10n, PickOneOptions options)
 {
     if (!overlay || options.entries.isEmpty())
         co_return std::nullopt;
-    const AppLocalizations& texts = AppL10n::l10n(nullptr);
+    const AppLocalizations& texts = l10n;
     auto* panel = new DialogPanel(options.title, options.width);
     panel->setObjectName(QStringLiteral("pickOneDialog"));
     auto* dropdown = new FormDropdown;
@@ -262,7 +268,7 @@ QCoro::Task<std::optional<QString>> askPickOne(ModalOverlay* overlay, PickOneOpt
         applyTextStyle(hint, appTheme().text.bodySmall);
         panel->body()->addWidget(hint);
     }
-    panel->addAnswer(texts.cancel(), QVariant(), AppButton::Kind::text, QStringLiteral("cancelButton"));
+    panel->addAnswer(texts.table<CommonTexts>().cancel(), QVariant(), AppButton::Kind::text, QStringLiteral("cancelButton"));
     auto* confirm = new AppButton(options.confirmLabel, AppButton::Kind::filled);
     confirm->setObjectName(QStringLiteral("confirmButton"));
     panel->addAction(confirm);

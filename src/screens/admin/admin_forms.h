@@ -55,7 +55,8 @@ struct BowlerFormOptions {
 class BowlerFormPanel : public DialogPanel {
     Q_OBJECT
 public:
-    BowlerFormPanel(ModalOverlay* overlay, BowlerFormOptions options, QWidget* parent = nullptr);
+    BowlerFormPanel(ModalOverlay* overlay, const AppLocalizations& l10n, BowlerFormOptions options,
+                    QWidget* parent = nullptr);
 
     FormField* firstNameField() const { return m_first; }
     FormField* lastNameField() const { return m_last; }
@@ -78,6 +79,7 @@ private:
     void setSignupDate(QDate date);
 
     ModalOverlay* m_overlay;
+    const AppLocalizations& m_l10n;
     FormField* m_first;
     FormField* m_last;
     FormField* m_nickname;
@@ -92,7 +94,8 @@ private:
 };
 
 // Shows the bowler dialog; none for Cancel and for dismissing.
-QCoro::Task<std::optional<AppStore::PlayerFields>> askBowlerDraft(ModalOverlay* overlay, BowlerFormOptions options);
+QCoro::Task<std::optional<AppStore::PlayerFields>> askBowlerDraft(ModalOverlay* overlay, const AppLocalizations& l10n,
+                                                                         BowlerFormOptions options);
 
 // A dialog with a drop-down of (label, id) entries, preselected on the
 // first; the chosen id, or none for Cancel and dismissing.
@@ -103,7 +106,7 @@ struct PickOneOptions {
     QString confirmLabel;
     int width = 420;
 };
-QCoro::Task<std::optional<QString>> askPickOne(ModalOverlay* overlay, PickOneOptions options);
+QCoro::Task<std::optional<QString>> askPickOne(ModalOverlay* overlay, const AppLocalizations& l10n, PickOneOptions options);
 
 } // namespace velmora
 

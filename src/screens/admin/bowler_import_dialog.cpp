@@ -8,6 +8,9 @@
 
 #include "l10n/app_localizations.h"
 #include "l10n/bowler_texts.h"
+#include "l10n/club_texts.h"
+#include "l10n/common_texts.h"
+#include "l10n/tablet_texts.h"
 #include "theme/theme_host.h"
 #include "widgets/common_views.h"
 #include "widgets/dropdown_field.h"
@@ -61,11 +64,11 @@ std::optional<QString> cleanImportNotice(const BowlerImportResult& result, const
 
 // ---- The import dialog --------------------------------------------------------
 
-BowlerImportPanel::BowlerImportPanel(const QList<std::pair<QString, QString>>& leagues, QWidget* parent)
-    : DialogPanel(AppL10n::l10n(nullptr).table<BowlerTexts>().importBowlers(), kImportWidth, parent)
+BowlerImportPanel::BowlerImportPanel(const AppLocalizations& l10n, const QList<std::pair<QString, QString>>& leagues,
+                                     QWidget* parent)
+    : DialogPanel(l10n.table<BowlerTexts>().importBowlers(), kImportWidth, parent), m_texts(l10n.table<BowlerTexts>())
 {
     setObjectName(QStringLiteral("bowlerImportDialog"));
-    const AppLocalizations& l10n = AppL10n::l10n(nullptr);
     const BowlerTexts& texts = l10n.table<BowlerTexts>();
 
     auto* help = wrappedText(texts.importHelp(), "importHelp");
@@ -78,7 +81,7 @@ BowlerImportPanel::BowlerImportPanel(const QList<std::pair<QString, QString>>& l
         body()->addSpacing(12);
         m_scope = new DropdownField(texts.leagueScope());
         m_scope->setObjectName(QStringLiteral("leagueScopeField"));
-        QList<DropdownField::Item> items{{l10n.allLeagues(), QString()}};
+        QList<DropdownField::Item> items{{l10n.table<ClubTexts>().allLeagues(), QString()}};
         for (const auto& [label, id] : leagues)
             items.append({label, id});
         m_scope->setItems(items);
@@ -115,7 +118,7 @@ BowlerImportPanel::BowlerImportPanel(const QList<std::pair<QString, QString>>& l
         fitPasteField();
     });
 
-    addAnswer(l10n.cancel(), QVariant(), AppButton::Kind::text, QStringLiteral("cancelButton"));
+    addAnswer(l10n.table<CommonTexts>().cancel(), QVariant(), AppButton::Kind::text, QStringLiteral("cancelButton"));
     m_import = new AppButton(texts.importAction(), AppButton::Kind::filled);
     m_import->setObjectName(QStringLiteral("importButton"));
     m_import->setLeadingIcon(MaterialIcon::fileUpload);
@@ -143,7 +146,7 @@ void BowlerImportPanel::fitPasteField()
 void BowlerImportPanel::submit()
 {
     BowlerImportParseResult parsed = parseBowlerImportText(m_paste->toPlainText());
-    if (const std::optional<QString> refusal = bowlerImportRefusal(parsed, AppL10n::l10n(nullptr).table<BowlerTexts>())) {
+    if (const std::optional<QString> refusal = bowlerImportRefusal(parsed, m_texts)) {
         m_error->setText(*refusal);
         m_error->setVisible(true);
         return;
@@ -151,12 +154,12 @@ void BowlerImportPanel::submit()
     ModalOverlay::answer(this, QVariant::fromValue(BowlerImportSubmission{std::move(parsed), leagueScope()}));
 }
 
-QCoro::Task<std::optional<BowlerImportSubmission>> askBowlerImport(ModalOverlay* overlay,
+QCoro::Task<std::optional<BowlerImportSubmission>> askBowlerImport(ModalOverlay* overlay, const AppLocalizations& l10n,
                                                                    QList<std::pair<QString, QString>> leagues)
 {
     if (!overlay)
         co_return std::nullopt;
-    auto* panel = new BowlerImportPanel(leagues);
+    auto* panel = new BowlerImportPanel(l10n, leagues);
     const QVariant answer = co_await overlay->show(panel, ModalKind::dialog, QVariant());
     if (!answer.canConvert<BowlerImportSubmission>())
         co_return std::nullopt;
@@ -165,11 +168,11 @@ QCoro::Task<std::optional<BowlerImportSubmission>> askBowlerImport(ModalOverlay*
 
 // ---- The summary ------------------------------------------------------------------
 
-QCoro::Task<> showBowlerImportSummary(ModalOverlay* overlay, BowlerImportResult result, QStringList skipped)
+QCoro::Task<> showBowlerImportSummary(ModalOverlay* overlay, const AppLocalizations& l10n, BowlerImportResult result,
+                                      QStringList skipped)
 {
     if (!overlay)
         co_return;
-    const AppLocalizations& l10n = AppL10n::l10n(nullptr);
     const BowlerTexts& texts = l10n.table<BowlerTexts>();
     auto* panel = new DialogPanel(texts.summaryTitle(), kSummaryWidth);
     panel->setObjectName(QStringLiteral("bowlerImportSummary"));
@@ -215,7 +218,7 @@ QCoro::Task<> showBowlerImportSummary(ModalOverlay* overlay, BowlerImportResult 
 
     panel->body()->addWidget(content);
 
-    panel->addAnswer(l10n.close(), QVariant(), AppButton::Kind::filled, QStringLiteral("closeButton"));
+    panel->addAnswer(l10n.table<TabletTexts>().close(), QVariant(), AppButton::Kind::filled, QStringLiteral("closeButton"));
     (void)co_await overlay->show(panel, ModalKind::dialog, QVariant());
 }
 

@@ -16,6 +16,7 @@ class QPlainTextEdit;
 
 namespace velmora {
 
+class AppLocalizations;
 class BowlerTexts;
 class DropdownField;
 class ModalOverlay;
@@ -41,7 +42,8 @@ class BowlerImportPanel : public DialogPanel {
 public:
     // `leagues`: (display name, id) of every league; the scope drop-down
     // shows only when there is one.
-    explicit BowlerImportPanel(const QList<std::pair<QString, QString>>& leagues, QWidget* parent = nullptr);
+    BowlerImportPanel(const AppLocalizations& l10n, const QList<std::pair<QString, QString>>& leagues,
+                      QWidget* parent = nullptr);
 
     QPlainTextEdit* pasteField() const { return m_paste; }
     DropdownField* scopeDropdown() const { return m_scope; }
@@ -55,6 +57,7 @@ public:
 private:
     void fitPasteField();
 
+    const BowlerTexts& m_texts;
     QPlainTextEdit* m_paste;
     DropdownField* m_scope = nullptr;
     QLabel* m_error;
@@ -62,11 +65,12 @@ private:
 };
 
 // Shows the import dialog; none for Cancel and for dismissing.
-QCoro::Task<std::optional<BowlerImportSubmission>> askBowlerImport(ModalOverlay* overlay,
+QCoro::Task<std::optional<BowlerImportSubmission>> askBowlerImport(ModalOverlay* overlay, const AppLocalizations& l10n,
                                                                    QList<std::pair<QString, QString>> leagues);
 
 // Shows the summary and waits until it is closed.
-QCoro::Task<> showBowlerImportSummary(ModalOverlay* overlay, BowlerImportResult result, QStringList skipped);
+QCoro::Task<> showBowlerImportSummary(ModalOverlay* overlay, const AppLocalizations& l10n, BowlerImportResult result,
+                                      QStringList skipped);
 
 } // namespace velmora
 

@@ -5,6 +5,11 @@
 #include <QLineEdit>
 #include <QVBoxLayout>
 
+#include "l10n/about_texts.h"
+#include "l10n/club_texts.h"
+#include "l10n/common_texts.h"
+#include "l10n/settings_texts.h"
+#include "l10n/shell_texts.h"
 #include "screens/admin/admin_forms.h"
 #include "screens/shell/app_routes.h"
 #include "screens/shell/app_scope.h"
@@ -60,10 +65,10 @@ ClubScreen::ClubScreen(const ViewContext& context, QWidget* parent) : ViewScreen
     m_firstRun = store.club().name.trimmed().isEmpty();
     m_form = ClubForm::fromClub(store.club());
 
-    m_save = new AppButton(texts.save(), AppButton::Kind::filled);
+    m_save = new AppButton(texts.table<SettingsTexts>().save(), AppButton::Kind::filled);
     m_save->setObjectName(QStringLiteral("saveClubButton"));
     m_save->setLeadingIcon(MaterialIcon::save);
-    m_save->setToolTip(texts.saveClubTooltip());
+    m_save->setToolTip(texts.table<ClubTexts>().saveClubTooltip());
 
     auto* summary = new QWidget;
     auto* summaryColumn = new QVBoxLayout(summary);
@@ -75,10 +80,10 @@ ClubScreen::ClubScreen(const ViewContext& context, QWidget* parent) : ViewScreen
         summaryColumn->addWidget(line);
     }
 
-    auto* body = new PageBody({new SectionCard(texts.clubConfigurationTitle(), buildForm(), texts.clubConfigurationSubtitle()),
-                               new SectionCard(texts.savedSummaryTitle(), summary)});
+    auto* body = new PageBody({new SectionCard(texts.table<ClubTexts>().clubConfigurationTitle(), buildForm(), texts.table<ClubTexts>().clubConfigurationSubtitle()),
+                               new SectionCard(texts.table<ClubTexts>().savedSummaryTitle(), summary)});
     m_scaffold = new AppScaffold({.context = context,
-                                  .title = texts.bowlingClubTitle(),
+                                  .title = texts.table<ShellTexts>().bowlingClubTitle(),
                                   .section = AppSection::setup,
                                   .body = body,
                                   .actions = {m_save},
@@ -89,7 +94,7 @@ ClubScreen::ClubScreen(const ViewContext& context, QWidget* parent) : ViewScreen
     layout->addWidget(m_scaffold);
 
     connect(m_save, &QAbstractButton::clicked, this, [this] {
-        run(QStringLiteral("save"), save(), Failure::notice(l10n().clubSaveFailedPrefix()));
+        run(QStringLiteral("save"), save(), Failure::notice(l10n().table<ClubTexts>().clubSaveFailedPrefix()));
     });
     refresh();
 }
@@ -107,32 +112,32 @@ QWidget* ClubScreen::buildForm()
         column->addWidget(f);
         return f;
     };
-    m_name = field(texts.clubNameLabel(), m_form.name, "clubNameField");
-    m_address = field(texts.clubAddressLabel(), m_form.address, "clubAddressField");
-    m_phone = field(texts.phoneLabel(), m_form.phone, "clubPhoneField");
-    m_website = field(texts.clubWebsiteLabel(), m_form.website, "clubWebsiteField");
-    m_contact = field(texts.pointOfContactLabel(), m_form.pointOfContact, "clubContactField");
+    m_name = field(texts.table<ClubTexts>().clubNameLabel(), m_form.name, "clubNameField");
+    m_address = field(texts.table<ClubTexts>().clubAddressLabel(), m_form.address, "clubAddressField");
+    m_phone = field(texts.table<ClubTexts>().phoneLabel(), m_form.phone, "clubPhoneField");
+    m_website = field(texts.table<ClubTexts>().clubWebsiteLabel(), m_form.website, "clubWebsiteField");
+    m_contact = field(texts.table<ClubTexts>().pointOfContactLabel(), m_form.pointOfContact, "clubContactField");
     bindTextFormatter(m_name->lineEdit(), std::make_shared<CapitalizedWordsTextInputFormatter>());
     bindTextFormatter(m_address->lineEdit(), std::make_shared<CapitalizedWordsTextInputFormatter>());
     bindTextFormatter(m_contact->lineEdit(), std::make_shared<CapitalizedWordsTextInputFormatter>());
     bindTextFormatter(m_phone->lineEdit(), std::make_shared<UsPhoneNumberTextInputFormatter>());
     m_phone->lineEdit()->setInputMethodHints(Qt::ImhDialableCharactersOnly);
     if (m_firstRun) {
-        m_pin = new FormField({.label = texts.setAdminPinLabel(), .obscured = true});
+        m_pin = new FormField({.label = texts.table<ClubTexts>().setAdminPinLabel(), .obscured = true});
         m_pin->lineEdit()->setObjectName(QStringLiteral("setAdminPinField"));
-        m_pinConfirmation = new FormField({.label = texts.confirmAdminPinLabel(), .obscured = true});
+        m_pinConfirmation = new FormField({.label = texts.table<SettingsTexts>().confirmAdminPinLabel(), .obscured = true});
         m_pinConfirmation->lineEdit()->setObjectName(QStringLiteral("confirmAdminPinField"));
         for (FormField* pin : {m_pin, m_pinConfirmation}) {
             pin->lineEdit()->setInputMethodHints(pin->lineEdit()->inputMethodHints() | Qt::ImhDigitsOnly);
             column->addWidget(pin);
         }
     }
-    m_laneCount = field(texts.numberOfLanesLabel(), m_form.laneCount, "laneCountField");
+    m_laneCount = field(texts.table<ClubTexts>().numberOfLanesLabel(), m_form.laneCount, "laneCountField");
     m_laneCount->lineEdit()->setInputMethodHints(Qt::ImhDigitsOnly);
 
-    auto* modeHeading = textLabel(texts.scorekeeperAssignmentMode(), "modeHeading");
-    auto* modeNote = textLabel(texts.scorekeeperAssignmentModeNote(), "modeNote");
-    m_mode = new SegmentedControl({texts.singleLaneSegment(), texts.lanePairSegment()},
+    auto* modeHeading = textLabel(texts.table<ClubTexts>().scorekeeperAssignmentMode(), "modeHeading");
+    auto* modeNote = textLabel(texts.table<ClubTexts>().scorekeeperAssignmentModeNote(), "modeNote");
+    m_mode = new SegmentedControl({texts.table<ClubTexts>().singleLaneSegment(), texts.table<ClubTexts>().lanePairSegment()},
                                   m_form.mode == LaneAssignmentMode::singleLane ? 0 : 1);
     m_mode->setObjectName(QStringLiteral("laneModeControl"));
     connect(m_mode, &SegmentedControl::selectedChanged, this, [this](int index) {
@@ -143,7 +148,7 @@ QWidget* ClubScreen::buildForm()
     column->addWidget(modeNote);
     column->addWidget(m_mode, 0, Qt::AlignLeft);
 
-    auto* hoursHeading = textLabel(texts.aboutHoursOfOperation(), "hoursHeading");
+    auto* hoursHeading = textLabel(texts.table<AboutTexts>().aboutHoursOfOperation(), "hoursHeading");
     column->addSpacing(8);
     column->addWidget(hoursHeading);
     auto* days = new QWidget;
@@ -174,10 +179,10 @@ QWidget* ClubScreen::buildDayCard(int day)
     column->setSpacing(8);
     auto* top = new QHBoxLayout;
     auto* name = textLabel(clubDayNames().at(day), "dayName");
-    auto* closedLabel = textLabel(texts.dayClosedLabel(), "closedLabel");
+    auto* closedLabel = textLabel(texts.table<ClubTexts>().dayClosedLabel(), "closedLabel");
     widgets.closed = new AppSwitch;
     widgets.closed->setObjectName(QStringLiteral("closedSwitch"));
-    widgets.closed->setAccessibleName(clubDayNames().at(day) + QLatin1Char(' ') + texts.dayClosedLabel());
+    widgets.closed->setAccessibleName(clubDayNames().at(day) + QLatin1Char(' ') + texts.table<ClubTexts>().dayClosedLabel());
     top->addWidget(name, 1);
     top->addWidget(closedLabel);
     top->addWidget(widgets.closed);
@@ -219,8 +224,8 @@ void ClubScreen::showDay(int day)
     const bool closed = m_form.isClosed(day);
     widgets.closed->setChecked(closed);
     const DailyHours& hours = m_form.hours.at(day);
-    widgets.open->setText(l10n().openTimeButton(formatStoredTime(hours.open)));
-    widgets.close->setText(l10n().closeTimeButton(formatStoredTime(hours.close)));
+    widgets.open->setText(l10n().table<ClubTexts>().openTimeButton(formatStoredTime(hours.open)));
+    widgets.close->setText(l10n().table<ClubTexts>().closeTimeButton(formatStoredTime(hours.close)));
     widgets.open->setVisible(!closed);
     widgets.close->setVisible(!closed);
 }
@@ -289,7 +294,7 @@ QCoro::Task<> ClubScreen::save()
             navigator->replaceAllNamed(AppRoutes::home);
         co_return;
     }
-    notify(l10n().bowlingClubSaved());
+    notify(l10n().table<ClubTexts>().bowlingClubSaved());
 }
 
 QCoro::Task<bool> ClubScreen::confirmWithPin()
@@ -299,12 +304,12 @@ QCoro::Task<bool> ClubScreen::confirmWithPin()
         co_return false;
     const AppLocalizations& texts = l10n();
     auto* dialog = new PinDialog(&AppScope::read(context()),
-                                 {.title = texts.confirmClubChangesTitle(),
-                                  .prompt = texts.confirmClubChangesPrompt(),
-                                  .fieldLabel = texts.adminPinLabel(),
-                                  .wrongPin = texts.pinDidNotMatch(),
-                                  .confirmLabel = texts.confirmAnswer(),
-                                  .cancelLabel = texts.cancel()},
+                                 {.title = texts.table<ClubTexts>().confirmClubChangesTitle(),
+                                  .prompt = texts.table<ClubTexts>().confirmClubChangesPrompt(),
+                                  .fieldLabel = texts.table<ShellTexts>().adminPinLabel(),
+                                  .wrongPin = texts.table<ClubTexts>().pinDidNotMatch(),
+                                  .confirmLabel = texts.table<ClubTexts>().confirmAnswer(),
+                                  .cancelLabel = texts.table<CommonTexts>().cancel()},
                                  kPinDialogWidth);
     dialog->setObjectName(QStringLiteral("clubPinDialog"));
     // Enter in the field confirms, as the Confirm button does.
@@ -320,7 +325,7 @@ QCoro::Task<> ClubScreen::pickDayTime(int day, bool opening)
     const QTime initial = opening ? timeOr(hours.open, QTime(18, 0)) : timeOr(hours.close, QTime(22, 0));
     const AppLocalizations& texts = l10n();
     TimePickerOptions options{
-        .initial = initial, .title = texts.selectTimeTitle(), .confirmLabel = texts.ok(), .cancelLabel = texts.cancel()};
+        .initial = initial, .title = texts.table<ClubTexts>().selectTimeTitle(), .confirmLabel = texts.table<CommonTexts>().ok(), .cancelLabel = texts.table<CommonTexts>().cancel()};
     const std::optional<QTime> picked = co_await guard(pickTime(context().overlay, std::move(options)));
     if (!picked)
         co_return;
@@ -331,7 +336,7 @@ QCoro::Task<> ClubScreen::pickDayTime(int day, bool opening)
 void ClubScreen::requestBack()
 {
     if (m_firstRun) {
-        notify(l10n().completeClubSetupFirst());
+        notify(l10n().table<ClubTexts>().completeClubSetupFirst());
         return;
     }
     if (!hasUnsavedChanges()) {
@@ -344,10 +349,10 @@ void ClubScreen::requestBack()
 QCoro::Task<> ClubScreen::confirmLeave()
 {
     const AppLocalizations& texts = l10n();
-    ConfirmOptions options{.title = texts.discardChangesTitle(),
-                           .message = texts.clubChangesNotSaved(),
-                           .confirmLabel = texts.discardAnswer(),
-                           .cancelLabel = texts.keepEditing()};
+    ConfirmOptions options{.title = texts.table<ClubTexts>().discardChangesTitle(),
+                           .message = texts.table<ClubTexts>().clubChangesNotSaved(),
+                           .confirmLabel = texts.table<ClubTexts>().discardAnswer(),
+                           .cancelLabel = texts.table<ClubTexts>().keepEditing()};
     const bool discard = co_await guard(confirm(context().overlay, std::move(options)));
     if (discard)
         leavePage();

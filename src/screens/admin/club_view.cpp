@@ -3,6 +3,8 @@
 #include <QRegularExpression>
 
 #include "l10n/app_localizations.h"
+#include "l10n/club_texts.h"
+#include "l10n/settings_texts.h"
 
 namespace velmora {
 
@@ -21,7 +23,7 @@ DailyHours storedDay(const BowlingClub& club, const QString& day)
 
 QString orNotSet(const QString& text, const AppLocalizations& texts)
 {
-    return text.isEmpty() ? texts.valueNotSet() : text;
+    return text.isEmpty() ? texts.table<ClubTexts>().valueNotSet() : text;
 }
 
 } // namespace
@@ -125,18 +127,18 @@ ClubFormErrors validateClubForm(const ClubForm& form, bool firstRun, const QStri
 {
     ClubFormErrors errors;
     if (form.name.trimmed().isEmpty())
-        errors.name = texts.clubNameRequired();
+        errors.name = texts.table<ClubTexts>().clubNameRequired();
     if (firstRun) {
         if (pin.trimmed().isEmpty())
-            errors.pin = texts.adminPinRequired();
+            errors.pin = texts.table<SettingsTexts>().adminPinRequired();
         if (pinConfirmation.trimmed().isEmpty())
-            errors.pinConfirmation = texts.confirmAdminPinRequired();
+            errors.pinConfirmation = texts.table<ClubTexts>().confirmAdminPinRequired();
         else if (pinConfirmation.trimmed() != pin.trimmed())
-            errors.pinConfirmation = texts.adminPinsMustMatch();
+            errors.pinConfirmation = texts.table<ClubTexts>().adminPinsMustMatch();
     }
     const std::optional<int> lanes = parseLaneCount(form.laneCount);
     if (!lanes || *lanes < kMinLanes || *lanes > kMaxLanes)
-        errors.laneCount = texts.laneCountOutOfRange();
+        errors.laneCount = texts.table<ClubTexts>().laneCountOutOfRange();
     return errors;
 }
 
@@ -145,15 +147,15 @@ ClubSummaryView ClubSummaryView::from(const BowlingClub& club, const Application
 {
     ClubSummaryView view;
     view.rows = {
-        {texts.clubNameLabel(), orNotSet(club.name, texts)},
-        {texts.phoneLabel(), orNotSet(club.phone, texts)},
-        {texts.clubWebsiteLabel(), orNotSet(club.website, texts)},
-        {texts.pointOfContactLabel(), orNotSet(club.pointOfContact, texts)},
-        {texts.clubLanesLabel(), QString::number(club.numberOfLanes)},
-        {texts.displayPortLabel(), QString::number(settings.tvDisplayPort)},
-        {texts.syncPortLabel(), QString::number(settings.syncPort)},
-        {texts.deviceModeLabel(),
-         club.laneAssignmentMode == LaneAssignmentMode::singleLane ? texts.singleLaneMode() : texts.lanePairMode()},
+        {texts.table<ClubTexts>().clubNameLabel(), orNotSet(club.name, texts)},
+        {texts.table<ClubTexts>().phoneLabel(), orNotSet(club.phone, texts)},
+        {texts.table<ClubTexts>().clubWebsiteLabel(), orNotSet(club.website, texts)},
+        {texts.table<ClubTexts>().pointOfContactLabel(), orNotSet(club.pointOfContact, texts)},
+        {texts.table<ClubTexts>().clubLanesLabel(), QString::number(club.numberOfLanes)},
+        {texts.table<ClubTexts>().displayPortLabel(), QString::number(settings.tvDisplayPort)},
+        {texts.table<ClubTexts>().syncPortLabel(), QString::number(settings.syncPort)},
+        {texts.table<ClubTexts>().deviceModeLabel(),
+         club.laneAssignmentMode == LaneAssignmentMode::singleLane ? texts.table<ClubTexts>().singleLaneMode() : texts.table<ClubTexts>().lanePairMode()},
     };
     return view;
 }

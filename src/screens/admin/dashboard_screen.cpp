@@ -8,6 +8,10 @@
 #include <QProgressBar>
 #include <QVBoxLayout>
 
+#include "l10n/common_texts.h"
+#include "l10n/match_setup_texts.h"
+#include "l10n/shell_texts.h"
+#include "l10n/tablet_texts.h"
 #include "screens/admin/dashboard_card_area.h"
 #include "screens/shell/app_routes.h"
 #include "screens/shell/app_scope.h"
@@ -152,18 +156,18 @@ DashboardScreen::DashboardScreen(const ViewContext& context, QWidget* parent) : 
     QWidget* tonightBody = columnOf({}, 12, &m_tonightRows);
     tonightLayout->addWidget(tonightBody);
 
-    m_noLive = new EmptyState(texts.noMatchesLiveNow());
+    m_noLive = new EmptyState(texts.table<MatchSetupTexts>().noMatchesLiveNow());
     m_noLive->setObjectName(QStringLiteral("noLiveMatches"));
     QVBoxLayout* liveColumn = nullptr;
     QWidget* liveBox = columnOf({}, 4, &liveColumn);
     liveColumn->addWidget(columnOf({}, 4, &m_liveRows));
     liveColumn->addWidget(m_noLive);
-    m_liveCard = new SectionCard(texts.liveNowTitle(), liveBox);
+    m_liveCard = new SectionCard(texts.table<MatchSetupTexts>().liveNowTitle(), liveBox);
     m_liveCard->setObjectName(QStringLiteral("liveNowCard"));
 
-    m_closeAll = new AppButton(texts.closeAll(), AppButton::Kind::text);
+    m_closeAll = new AppButton(texts.table<MatchSetupTexts>().closeAll(), AppButton::Kind::text);
     m_closeAll->setObjectName(QStringLiteral("closeAllButton"));
-    m_completedCard = new SectionCard(texts.completedTitle(), columnOf({}, 4, &m_completedRows), texts.finalResultsOnTvs(),
+    m_completedCard = new SectionCard(texts.table<MatchSetupTexts>().completedTitle(), columnOf({}, 4, &m_completedRows), texts.table<MatchSetupTexts>().finalResultsOnTvs(),
                                       m_closeAll);
     m_completedCard->setObjectName(QStringLiteral("completedCard"));
 
@@ -175,7 +179,7 @@ DashboardScreen::DashboardScreen(const ViewContext& context, QWidget* parent) : 
     QWidget* checklistBox = columnOf({}, 10, &checklistColumn);
     checklistColumn->addWidget(m_progress);
     checklistColumn->addWidget(columnOf({}, 4, &m_stepRows));
-    m_checklistCard = new SectionCard(texts.finishSettingUp(), checklistBox, QString());
+    m_checklistCard = new SectionCard(texts.table<MatchSetupTexts>().finishSettingUp(), checklistBox, QString());
     m_checklistCard->setObjectName(QStringLiteral("setupChecklist"));
 
     m_area = new DashboardCardArea(m_tonightCard, m_liveCard, m_completedCard, m_checklistCard);
@@ -189,9 +193,9 @@ DashboardScreen::DashboardScreen(const ViewContext& context, QWidget* parent) : 
         MaterialIcon icon;
         QString route;
         const char* name;
-    } links[] = {{texts.leaguesTitle(), MaterialIcon::emojiEvents, AppRoutes::leagues, "leaguesShortcut"},
-                 {texts.bowlersTitle(), MaterialIcon::person, AppRoutes::players, "bowlersShortcut"},
-                 {texts.deviceSetupTitle(), MaterialIcon::devices, AppRoutes::devices, "deviceSetupShortcut"}};
+    } links[] = {{texts.table<ShellTexts>().leaguesTitle(), MaterialIcon::emojiEvents, AppRoutes::leagues, "leaguesShortcut"},
+                 {texts.table<ShellTexts>().bowlersTitle(), MaterialIcon::person, AppRoutes::players, "bowlersShortcut"},
+                 {texts.table<ShellTexts>().deviceSetupTitle(), MaterialIcon::devices, AppRoutes::devices, "deviceSetupShortcut"}};
     for (const auto& link : links) {
         auto* button = new AppButton(link.label, AppButton::Kind::text);
         button->setObjectName(QString::fromLatin1(link.name));
@@ -208,7 +212,7 @@ DashboardScreen::DashboardScreen(const ViewContext& context, QWidget* parent) : 
     auto* body = new PageBody({m_area, shortcuts});
     auto* tracked = new DeviceActivityTracker(DeviceActivity::dashboard, std::nullopt, body, activityReporter(context));
     m_scaffold = new AppScaffold({.context = context,
-                                  .title = texts.appTitle(),
+                                  .title = texts.table<CommonTexts>().appTitle(),
                                   .section = AppSection::home,
                                   .body = tracked,
                                   .showNavigation = true});
@@ -266,7 +270,7 @@ void DashboardScreen::showTonight(const DashboardView& view)
     };
     const AppTheme& t = appTheme();
     const auto newMatchButton = [this, &texts](AppButton::Kind kind) {
-        auto* button = new AppButton(texts.newMatchTitle(), kind);
+        auto* button = new AppButton(texts.table<ShellTexts>().newMatchTitle(), kind);
         button->setObjectName(QStringLiteral("newMatchButton"));
         connect(button, &QPushButton::clicked, this, [this] {
             if (Navigator* navigator = context().navigator)
@@ -275,9 +279,9 @@ void DashboardScreen::showTonight(const DashboardView& view)
         return button;
     };
     if (view.tonight.isEmpty()) {
-        auto* none = new QLabel(texts.noLeagueNightToday());
+        auto* none = new QLabel(texts.table<MatchSetupTexts>().noLeagueNightToday());
         none->setObjectName(QStringLiteral("noLeagueNight"));
-        auto* line = new QLabel(texts.openMatchWheneverLine());
+        auto* line = new QLabel(texts.table<MatchSetupTexts>().openMatchWheneverLine());
         line->setWordWrap(true);
         white(none, t.text.titleLarge.withWeight(800));
         white(line, t.text.bodyMedium);
@@ -334,7 +338,7 @@ void DashboardScreen::showMatches(QVBoxLayout* rows, const QList<DashboardMatchV
         const QString matchId = match.matchId;
         AppButton* close = nullptr;
         if (finalResults && canClose) {
-            close = new AppButton(l10n().closeMatch(), AppButton::Kind::filled);
+            close = new AppButton(l10n().table<MatchSetupTexts>().closeMatch(), AppButton::Kind::filled);
             close->setObjectName(QStringLiteral("closeMatchButton"));
             close->setLeadingIcon(MaterialIcon::tvOff);
             connect(close, &QPushButton::clicked, this, [this, matchId] { closeOnTvs(matchId); });
@@ -357,7 +361,7 @@ void DashboardScreen::showSteps(const DashboardView& view)
     for (const SetupStepView& step : view.steps) {
         AppButton* open = nullptr;
         if (!step.done) {
-            open = new AppButton(l10n().openStep(), AppButton::Kind::text);
+            open = new AppButton(l10n().table<MatchSetupTexts>().openStep(), AppButton::Kind::text);
             open->setObjectName(QStringLiteral("openStepButton"));
             const QString route = step.route;
             connect(open, &QPushButton::clicked, this, [this, route] {
@@ -382,7 +386,7 @@ void DashboardScreen::quickStartMatches(const QString& leagueId)
     if (!league)
         return;
     m_quickStarting = true;
-    run(QStringLiteral("quickStartMatches"), quickStartTask(*league), Failure::notice(l10n().couldNotStartMatches()));
+    run(QStringLiteral("quickStartMatches"), quickStartTask(*league), Failure::notice(l10n().table<MatchSetupTexts>().couldNotStartMatches()));
 }
 
 QCoro::Task<> DashboardScreen::quickStartTask(League league)
@@ -393,19 +397,19 @@ QCoro::Task<> DashboardScreen::quickStartTask(League league)
     const QList<LaneAssignment> ready = store.startableAssignmentsForDate(league, now);
     if (ready.isEmpty()) {
         m_quickStarting = false;
-        notify(texts.noMatchupsReadyToday());
+        notify(texts.table<MatchSetupTexts>().noMatchupsReadyToday());
         co_return;
     }
     const QString name = store.leagueDisplayName(league);
-    QStringList lines{texts.startTonightQuestion(int(ready.size()), name)};
+    QStringList lines{texts.table<MatchSetupTexts>().startTonightQuestion(int(ready.size()), name)};
     for (const LaneAssignment& assignment : ready)
-        lines << texts.lanesMatchupLine(formatLanePair(assignment.lanePair), store.teamName(assignment.team1Id),
+        lines << texts.table<MatchSetupTexts>().lanesMatchupLine(formatLanePair(assignment.lanePair), store.teamName(assignment.team1Id),
                                         store.teamName(assignment.team2Id));
-    lines << texts.lineupsAutoFilled();
-    ConfirmOptions question{.title = texts.startAllMatchesTitle(),
+    lines << texts.table<MatchSetupTexts>().lineupsAutoFilled();
+    ConfirmOptions question{.title = texts.table<MatchSetupTexts>().startAllMatchesTitle(),
                             .message = lines.join(QLatin1Char('\n')),
-                            .confirmLabel = texts.startAction(),
-                            .cancelLabel = texts.cancel()};
+                            .confirmLabel = texts.table<MatchSetupTexts>().startAction(),
+                            .cancelLabel = texts.table<CommonTexts>().cancel()};
     const bool yes = co_await guard(confirm(context().overlay, std::move(question)));
     if (!yes) {
         m_quickStarting = false;
@@ -417,7 +421,7 @@ QCoro::Task<> DashboardScreen::quickStartTask(League league)
     if (started.error)
         std::rethrow_exception(started.error);
     const int count = *started.value;
-    notify(count == 0 ? texts.noNewMatchesStarted() : texts.matchesStartedFor(count, name));
+    notify(count == 0 ? texts.table<MatchSetupTexts>().noNewMatchesStarted() : texts.table<MatchSetupTexts>().matchesStartedFor(count, name));
 }
 
 void DashboardScreen::closeOnTvs(const std::optional<QString>& matchId)
@@ -430,21 +434,21 @@ QCoro::Task<> DashboardScreen::closeTask(std::optional<QString> matchId)
     const AppLocalizations& texts = l10n();
     AppStore& store = AppScope::read(context());
     QString message;
-    QString lanes = texts.everyLaneShowingFinal();
+    QString lanes = texts.table<MatchSetupTexts>().everyLaneShowingFinal();
     if (matchId) {
         const std::optional<LeagueMatch> match = store.matchById(*matchId);
         if (!match)
             co_return;
         lanes = matchLanesLabel(*match).toLower();
-        message = texts.teamsVersus(store.matchTeamName(*match, match->team1Id),
+        message = texts.table<TabletTexts>().teamsVersus(store.matchTeamName(*match, match->team1Id),
                                     store.matchTeamName(*match, match->team2Id)) +
                   QStringLiteral("\n\n");
     }
-    message += texts.closeOnTvsMessage(lanes);
-    ConfirmOptions question{.title = matchId ? texts.closeThisMatchTitle() : texts.closeAllFinishedTitle(),
+    message += texts.table<MatchSetupTexts>().closeOnTvsMessage(lanes);
+    ConfirmOptions question{.title = matchId ? texts.table<MatchSetupTexts>().closeThisMatchTitle() : texts.table<MatchSetupTexts>().closeAllFinishedTitle(),
                             .message = message,
-                            .confirmLabel = matchId ? texts.closeMatch() : texts.closeAll(),
-                            .cancelLabel = texts.keepShowing()};
+                            .confirmLabel = matchId ? texts.table<MatchSetupTexts>().closeMatch() : texts.table<MatchSetupTexts>().closeAll(),
+                            .cancelLabel = texts.table<MatchSetupTexts>().keepShowing()};
     const bool yes = co_await guard(confirm(context().overlay, std::move(question)));
     if (!yes)
         co_return;

@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include "l10n/app_localizations.h"
+#include "l10n/match_setup_texts.h"
+#include "l10n/tablet_texts.h"
 #include "models/record_support.h"
 #include "state/app_store.h"
 #include "utils/date_utils.h"
@@ -16,7 +18,7 @@ namespace {
 DashboardMatchView matchView(const AppStore& store, const LeagueMatch& match, const AppLocalizations& texts)
 {
     return {match.id, matchLanesLabel(match),
-            texts.teamsVersus(store.matchTeamName(match, match.team1Id), store.matchTeamName(match, match.team2Id)),
+            texts.table<TabletTexts>().teamsVersus(store.matchTeamName(match, match.team1Id), store.matchTeamName(match, match.team2Id)),
             store.matchLeagueName(match)};
 }
 
@@ -26,14 +28,14 @@ QList<SetupStepView> dashboardSetupSteps(const AppStore& store, const AppLocaliz
 {
     const bool scorers = store.scorerTabletCount() >= 1 || store.deviceAccess().adminScoresMatches;
     QList<SetupStepView> steps{
-        {texts.stepClubDetails(), !store.club().name.trimmed().isEmpty(), QStringLiteral("/club")},
-        {texts.stepChangeAdminPin(DeviceAccessConfig::defaultAdminPin()), !store.usesDefaultAdminPin(),
+        {texts.table<MatchSetupTexts>().stepClubDetails(), !store.club().name.trimmed().isEmpty(), QStringLiteral("/club")},
+        {texts.table<MatchSetupTexts>().stepChangeAdminPin(DeviceAccessConfig::defaultAdminPin()), !store.usesDefaultAdminPin(),
          QStringLiteral("/application-settings")},
-        {texts.stepAddLeague(), !store.leagueRecords().empty(), QStringLiteral("/leagues")},
-        {texts.stepAddTeamsAndBowlers(), !store.teamRecords().empty() && !store.playerRecords().empty(),
+        {texts.table<MatchSetupTexts>().stepAddLeague(), !store.leagueRecords().empty(), QStringLiteral("/leagues")},
+        {texts.table<MatchSetupTexts>().stepAddTeamsAndBowlers(), !store.teamRecords().empty() && !store.playerRecords().empty(),
          QStringLiteral("/teams")},
-        {texts.stepAddScorerTablets(), scorers, QStringLiteral("/devices")},
-        {texts.stepScorePracticeGame(), !store.matchRecords().empty(), QStringLiteral("/new-match")},
+        {texts.table<MatchSetupTexts>().stepAddScorerTablets(), scorers, QStringLiteral("/devices")},
+        {texts.table<MatchSetupTexts>().stepScorePracticeGame(), !store.matchRecords().empty(), QStringLiteral("/new-match")},
     };
     for (SetupStepView& step : steps)
         if (!step.done) {
@@ -59,12 +61,12 @@ QList<League> tonightsLeagues(const AppStore& store, const DateTime& now)
 DashboardView buildDashboardView(const AppStore& store, const DateTime& now, const AppLocalizations& texts)
 {
     DashboardView view;
-    view.tonightHeading = texts.tonightHeading(formatShortDate(now));
+    view.tonightHeading = texts.table<MatchSetupTexts>().tonightHeading(formatShortDate(now));
     for (const League& league : tonightsLeagues(store, now)) {
         const bool available = store.isQuickStartAvailable(league);
         view.tonight << TonightLeagueView{league.id, store.leagueDisplayName(league),
-                                          texts.leagueWeekLine(league.currentWeek, league.totalWeeks, league.startTime),
-                                          available ? texts.startTonightsMatches() : texts.notReadyToStart(),
+                                          texts.table<MatchSetupTexts>().leagueWeekLine(league.currentWeek, league.totalWeeks, league.startTime),
+                                          available ? texts.table<MatchSetupTexts>().startTonightsMatches() : texts.table<MatchSetupTexts>().notReadyToStart(),
                                           available};
     }
     for (const LeagueMatch& match : store.displayMatches())
@@ -72,7 +74,7 @@ DashboardView buildDashboardView(const AppStore& store, const DateTime& now, con
             view.live << matchView(store, match, texts);
     for (const LeagueMatch& match : store.matchesShowingFinalResult()) {
         DashboardMatchView row = matchView(store, match, texts);
-        row.subtitle = texts.completedMatchLine(row.subtitle, seriesTotal(match, match.team1Id),
+        row.subtitle = texts.table<MatchSetupTexts>().completedMatchLine(row.subtitle, seriesTotal(match, match.team1Id),
                                                 seriesTotal(match, match.team2Id));
         view.finalResults << row;
     }
@@ -81,7 +83,7 @@ DashboardView buildDashboardView(const AppStore& store, const DateTime& now, con
     view.steps = dashboardSetupSteps(store, texts);
     view.stepsDone = int(std::count_if(view.steps.begin(), view.steps.end(), [](const SetupStepView& s) { return s.done; }));
     view.allStepsDone = view.stepsDone == view.steps.size();
-    view.stepsSubtitle = texts.stepsDone(view.stepsDone, int(view.steps.size()));
+    view.stepsSubtitle = texts.table<MatchSetupTexts>().stepsDone(view.stepsDone, int(view.steps.size()));
     return view;
 }
 

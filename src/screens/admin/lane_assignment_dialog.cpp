@@ -5,7 +5,9 @@
 #include <QVBoxLayout>
 
 #include "l10n/app_localizations.h"
+#include "l10n/common_texts.h"
 #include "l10n/league_texts.h"
+#include "l10n/settings_texts.h"
 #include "theme/theme_host.h"
 #include "utils/schedule_utils.h"
 #include "widgets/common_views.h"
@@ -79,8 +81,8 @@ LaneAssignmentDialog::LaneAssignmentDialog(std::shared_ptr<QList<AssignmentDraft
     block->addWidget(m_message);
     body()->addLayout(block);
 
-    addAnswer(l10n.cancel(), false, AppButton::Kind::text, QStringLiteral("cancelButton"));
-    m_save = new AppButton(l10n.save(), AppButton::Kind::filled);
+    addAnswer(l10n.table<CommonTexts>().cancel(), false, AppButton::Kind::text, QStringLiteral("cancelButton"));
+    m_save = new AppButton(l10n.table<SettingsTexts>().save(), AppButton::Kind::filled);
     m_save->setObjectName(QStringLiteral("saveButton"));
     addAction(m_save);
     connect(m_save, &QAbstractButton::clicked, this, [this] {

@@ -8,7 +8,9 @@
 #include <utility>
 
 #include "l10n/app_localizations.h"
+#include "l10n/common_texts.h"
 #include "l10n/league_texts.h"
+#include "l10n/shell_texts.h"
 #include "models/record_support.h"
 #include "screens/admin/admin_forms.h"
 #include "screens/admin/lane_assignment_dialog.h"
@@ -443,9 +445,9 @@ QCoro::Task<> LeagueDetailScreen::deleteTask(League league, QString name, int te
         co_return;
     auto* dialog = new PinDialog(&AppScope::read(context()),
                                  {.title = texts.deleteLeague(),
-                                  .fieldLabel = l10n.adminPinLabel(),
+                                  .fieldLabel = l10n.table<ShellTexts>().adminPinLabel(),
                                   .confirmLabel = texts.deleteAnswer(),
-                                  .cancelLabel = l10n.cancel()},
+                                  .cancelLabel = l10n.table<CommonTexts>().cancel()},
                                  kDeleteDialogWidth);
     dialog->setObjectName(QStringLiteral("deleteLeagueDialog"));
     auto* heading = plainText(texts.deleteHeading(name), QStringLiteral("deleteHeading"));

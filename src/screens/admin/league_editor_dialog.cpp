@@ -7,7 +7,10 @@
 #include <QVBoxLayout>
 
 #include "l10n/app_localizations.h"
+#include "l10n/club_texts.h"
+#include "l10n/common_texts.h"
 #include "l10n/league_texts.h"
+#include "l10n/settings_texts.h"
 #include "models/date_time.h"
 #include "screens/admin/admin_forms.h"
 #include "screens/shell/command_runner.h"
@@ -120,7 +123,7 @@ LeagueEditorDialog::LeagueEditorDialog(const AppStore& store, const AppLocalizat
     form->addLayout(timeRow);
     auto* dateRow = new QHBoxLayout;
     m_dateText = leagueEditorDialogPlainText(QString(), QStringLiteral("startDateText"));
-    m_pickDate = new AppButton(l10n.pickDate(), AppButton::Kind::outlined);
+    m_pickDate = new AppButton(l10n.table<ClubTexts>().pickDate(), AppButton::Kind::outlined);
     m_pickDate->setObjectName(QStringLiteral("pickDateButton"));
     connect(m_pickDate, &QAbstractButton::clicked, this, [this] { openDatePicker(); });
     dateRow->addWidget(m_dateText, 1);
@@ -190,8 +193,8 @@ LeagueEditorDialog::LeagueEditorDialog(const AppStore& store, const AppLocalizat
     m_active->setObjectName(QStringLiteral("activeLeagueRow"));
     form->addWidget(m_active);
 
-    addAnswer(l10n.cancel(), false, AppButton::Kind::text, QStringLiteral("cancelButton"));
-    m_save = new AppButton(l10n.save(), AppButton::Kind::filled);
+    addAnswer(l10n.table<CommonTexts>().cancel(), false, AppButton::Kind::text, QStringLiteral("cancelButton"));
+    m_save = new AppButton(l10n.table<SettingsTexts>().save(), AppButton::Kind::filled);
     m_save->setObjectName(QStringLiteral("saveButton"));
     addAction(m_save);
     connect(m_save, &QAbstractButton::clicked, this, [this] { trySave(); });
@@ -289,8 +292,8 @@ void LeagueEditorDialog::openTimePicker()
     const std::optional<QTime> current = parseTimeString(m_state.startTime);
     TimePickerOptions options{.initial = current.value_or(QTime(19, 0)),
                               .title = m_texts.pickTime(),
-                              .confirmLabel = m_l10n.ok(),
-                              .cancelLabel = m_l10n.cancel()};
+                              .confirmLabel = m_l10n.table<CommonTexts>().ok(),
+                              .cancelLabel = m_l10n.table<CommonTexts>().cancel()};
     auto pick = [](QPointer<LeagueEditorDialog> dialog, ModalOverlay* overlay, TimePickerOptions picker) -> QCoro::Task<> {
         const std::optional<QTime> time = co_await guarded(dialog.data(), velmora::pickTime(overlay, std::move(picker)));
         if (time && dialog)
@@ -308,9 +311,9 @@ void LeagueEditorDialog::openDatePicker()
                               .last = kLastPickableDay,
                               .initial = m_state.startDate,
                               .selectable = [self](QDate day) { return self && self->isPickableDay(day); },
-                              .title = m_l10n.pickDate(),
-                              .confirmLabel = m_l10n.ok(),
-                              .cancelLabel = m_l10n.cancel()};
+                              .title = m_l10n.table<ClubTexts>().pickDate(),
+                              .confirmLabel = m_l10n.table<CommonTexts>().ok(),
+                              .cancelLabel = m_l10n.table<CommonTexts>().cancel()};
     auto pick = [](QPointer<LeagueEditorDialog> dialog, ModalOverlay* overlay, DatePickerOptions picker) -> QCoro::Task<> {
         const std::optional<QDate> day = co_await guarded(dialog.data(), velmora::pickDate(overlay, std::move(picker)));
         if (day && dialog)
@@ -322,7 +325,7 @@ void LeagueEditorDialog::openDatePicker()
 
 void LeagueEditorDialog::trySave()
 {
-    const QString required = m_l10n.requiredField();
+    const QString required = m_l10n.table<ClubTexts>().requiredField();
     const bool nameBlank = m_name->text().trimmed().isEmpty();
     const bool seasonBlank = m_season->text().trimmed().isEmpty();
     m_name->setError(nameBlank ? std::optional<QString>(required) : std::nullopt);

@@ -6,6 +6,7 @@
 
 #include "l10n/app_localizations.h"
 #include "l10n/league_texts.h"
+#include "l10n/shell_texts.h"
 #include "screens/admin/admin_forms.h"
 #include "screens/admin/league_editor_dialog.h"
 #include "screens/shell/app_scope.h"
@@ -69,7 +70,7 @@ LeaguesScreen::LeaguesScreen(const ViewContext& context, QWidget* parent) : View
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     m_scaffold = new AppScaffold({.context = context,
-                                  .title = l10n.leaguesTitle(),
+                                  .title = l10n.table<ShellTexts>().leaguesTitle(),
                                   .section = AppSection::setup,
                                   .body = new PageBody({card}),
                                   .actions = {m_add},

@@ -5,6 +5,8 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
+#include "l10n/club_texts.h"
+#include "l10n/device_texts.h"
 #include "models/record_support.h"
 #include "screens/admin/admin_forms.h"
 #include "screens/shell/app_scope.h"
@@ -100,7 +102,7 @@ PlayerDetailScreen::PlayerDetailScreen(const ViewContext& context, QString playe
     : ViewScreen(context, parent), m_playerId(std::move(playerId))
 {
     setObjectName(QStringLiteral("playerDetailScreen"));
-    holdPage(l10n().bowlerNotFound(), QStringLiteral("bowlerNotFoundText"));
+    holdPage(l10n().table<ClubTexts>().bowlerNotFound(), QStringLiteral("bowlerNotFoundText"));
     (void)AppScope::of(this);
     refresh();
 }
@@ -115,7 +117,7 @@ QWidget* PlayerDetailScreen::buildPage()
     const AppLocalizations& texts = l10n();
 
     // Bowler Details with its actions.
-    m_edit = new AppButton(texts.editAction(), AppButton::Kind::outlined);
+    m_edit = new AppButton(texts.table<DeviceTexts>().editAction(), AppButton::Kind::outlined);
     m_edit->setObjectName(QStringLiteral("editBowlerButton"));
     m_edit->setLeadingIcon(MaterialIcon::edit);
     m_activation = new AppButton(QString(), AppButton::Kind::tonal);
@@ -136,7 +138,7 @@ QWidget* PlayerDetailScreen::buildPage()
         detailColumn->addWidget(row);
     }
     detailColumn->addStretch(1);
-    auto* detailsCard = new SectionCard(texts.bowlerDetailsTitle(), details, std::nullopt, actions);
+    auto* detailsCard = new SectionCard(texts.table<ClubTexts>().bowlerDetailsTitle(), details, std::nullopt, actions);
     detailsCard->setObjectName(QStringLiteral("bowlerDetailsCard"));
     connect(m_edit, &QAbstractButton::clicked, this, [this] { editPlayer(); });
     connect(m_activation, &QAbstractButton::clicked, this, [this] {
@@ -157,19 +159,19 @@ QWidget* PlayerDetailScreen::buildPage()
     auto* gridColumn = new QVBoxLayout(m_membershipGrid);
     gridColumn->setContentsMargins(0, 0, 0, 0);
     gridColumn->setSpacing(8);
-    gridColumn->addWidget(gridLine({texts.leagueLabel(), texts.seasonLabel(), texts.teamNumberHeader(),
-                                    texts.teamNameHeader()},
+    gridColumn->addWidget(gridLine({texts.table<ClubTexts>().leagueLabel(), texts.table<ClubTexts>().seasonLabel(), texts.table<ClubTexts>().teamNumberHeader(),
+                                    texts.table<ClubTexts>().teamNameHeader()},
                                    {1, 1, 1, 1}, true));
     m_membershipRows = new QVBoxLayout;
     m_membershipRows->setSpacing(8);
     gridColumn->addLayout(m_membershipRows);
-    m_noMemberships = new EmptyState(texts.noActiveRosters());
+    m_noMemberships = new EmptyState(texts.table<ClubTexts>().noActiveRosters());
     membershipColumn->addWidget(m_membershipGrid);
     membershipColumn->addWidget(m_noMemberships);
     membershipColumn->addSpacing(18);
     membershipColumn->addWidget(new Divider);
     membershipColumn->addSpacing(18);
-    auto* lifetimeHeading = playerDetailScreenPlainText(texts.lifetimeAchievementsTitle(), "lifetimeHeading");
+    auto* lifetimeHeading = playerDetailScreenPlainText(texts.table<ClubTexts>().lifetimeAchievementsTitle(), "lifetimeHeading");
     membershipColumn->addWidget(lifetimeHeading);
     membershipColumn->addSpacing(12);
     m_achievementsGrid = new QWidget;
@@ -178,14 +180,14 @@ QWidget* PlayerDetailScreen::buildPage()
     achievementColumn->setContentsMargins(0, 0, 0, 0);
     achievementColumn->setSpacing(8);
     achievementColumn->addWidget(
-        gridLine({texts.achievementHeader(), texts.placeHeader(), texts.totalHeader()}, {3, 1, 1}, true));
+        gridLine({texts.table<ClubTexts>().achievementHeader(), texts.table<ClubTexts>().placeHeader(), texts.table<ClubTexts>().totalHeader()}, {3, 1, 1}, true));
     m_standingRows = new QVBoxLayout;
     m_standingRows->setSpacing(8);
     achievementColumn->addLayout(m_standingRows);
     membershipColumn->addWidget(m_achievementsGrid);
     // A card stretched beside a taller one keeps its content at the top.
     membershipColumn->addStretch(1);
-    auto* membershipCard = new SectionCard(texts.membershipInformationTitle(), membership);
+    auto* membershipCard = new SectionCard(texts.table<ClubTexts>().membershipInformationTitle(), membership);
     membershipCard->setObjectName(QStringLiteral("membershipCard"));
     m_summaryRow = new ResponsiveRow({detailsCard, membershipCard}, {1, 1}, kSideBySideWidth, kGap);
 
@@ -194,9 +196,9 @@ QWidget* PlayerDetailScreen::buildPage()
     auto* statsColumn = new QVBoxLayout(stats);
     statsColumn->setContentsMargins(0, 0, 0, 0);
     statsColumn->setSpacing(0);
-    m_seasonFilter = new FormDropdown(texts.seasonFilterLabel());
+    m_seasonFilter = new FormDropdown(texts.table<ClubTexts>().seasonFilterLabel());
     m_seasonFilter->comboBox()->setObjectName(QStringLiteral("seasonFilter"));
-    m_leagueFilter = new FormDropdown(texts.leagueFilterLabel());
+    m_leagueFilter = new FormDropdown(texts.table<ClubTexts>().leagueFilterLabel());
     m_leagueFilter->comboBox()->setObjectName(QStringLiteral("leagueFilter"));
     statsColumn->addWidget(m_seasonFilter);
     statsColumn->addSpacing(12);
@@ -234,13 +236,13 @@ QWidget* PlayerDetailScreen::buildPage()
     historyColumn->setContentsMargins(0, 0, 0, 0);
     m_history = new KeyedRowList;
     m_history->setObjectName(QStringLiteral("matchHistoryList"));
-    m_noHistory = new EmptyState(texts.noBowlerMatchHistory());
+    m_noHistory = new EmptyState(texts.table<ClubTexts>().noBowlerMatchHistory());
     historyColumn->addWidget(m_history);
     historyColumn->addWidget(m_noHistory);
 
     auto* body = new PageBody({m_summaryRow,
-                               new SectionCard(texts.leagueStatsTitle(), stats, texts.leagueStatsSubtitle()),
-                               new SectionCard(texts.matchHistoryTitle(), historyBox)});
+                               new SectionCard(texts.table<ClubTexts>().leagueStatsTitle(), stats, texts.table<ClubTexts>().leagueStatsSubtitle()),
+                               new SectionCard(texts.table<ClubTexts>().matchHistoryTitle(), historyBox)});
     m_scaffold = new AppScaffold({.context = context(),
                                   .title = m_view.title,
                                   .section = AppSection::setup,
@@ -274,7 +276,7 @@ void PlayerDetailScreen::apply(const PlayerDetailView* old, const PlayerDetailVi
 
     const AppLocalizations& texts = l10n();
     if (first || old->active != m_view.active) {
-        m_activation->setText(m_view.active ? texts.deactivateAction() : texts.reactivateAction());
+        m_activation->setText(m_view.active ? texts.table<ClubTexts>().deactivateAction() : texts.table<ClubTexts>().reactivateAction());
         m_activation->setLeadingIcon(m_view.active ? MaterialIcon::personOff : MaterialIcon::refresh);
     }
     for (qsizetype i = 0; i < m_view.details.size() && i < m_detailRows.size(); ++i) {
@@ -352,7 +354,7 @@ QCoro::Task<> PlayerDetailScreen::editTask()
         co_return;
     // A stored date that does not read as one opens the editor on today.
     const std::optional<DateTime> signup = tryParseDate(player->signupDate);
-    BowlerFormOptions options{.title = l10n().editBowlerTitle(),
+    BowlerFormOptions options{.title = l10n().table<ClubTexts>().editBowlerTitle(),
                               .width = kPlayerDetailScreenEditorWidth,
                               .firstName = player->firstName,
                               .lastName = player->lastName,
@@ -362,7 +364,7 @@ QCoro::Task<> PlayerDetailScreen::editTask()
                               .sex = player->sex,
                               .signupDate = signup ? signup->date() : QDate(),
                               .showRosterNote = true};
-    std::optional<AppStore::PlayerFields> fields = co_await guard(askBowlerDraft(context().overlay, std::move(options)));
+    std::optional<AppStore::PlayerFields> fields = co_await guard(askBowlerDraft(context().overlay, this->l10n(), std::move(options)));
     if (!fields)
         co_return;
     fields->playerId = m_playerId;

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "l10n/app_localizations.h"
+#include "l10n/club_texts.h"
 #include "models/record_support.h"
 #include "state/app_store.h"
 #include "utils/date_utils.h"
@@ -28,7 +29,7 @@ QString memberSinceText(const Player& player)
 
 QString playerDetailViewOrNotSet(const QString& text, const AppLocalizations& texts)
 {
-    return text.isEmpty() ? texts.valueNotSet() : text;
+    return text.isEmpty() ? texts.table<ClubTexts>().valueNotSet() : text;
 }
 
 QString matchDate(const LeagueMatch& match)
@@ -40,7 +41,7 @@ QString matchDate(const LeagueMatch& match)
 PlayerDetailView::StandingRow standingRow(const QString& label, const PlayerLifetimeStatStanding& standing,
                                           const AppLocalizations& texts)
 {
-    return {label, standing.rank ? QString::number(*standing.rank) : texts.unranked(),
+    return {label, standing.rank ? QString::number(*standing.rank) : texts.table<ClubTexts>().unranked(),
             QString::number(standing.rank ? standing.value : 0)};
 }
 
@@ -93,20 +94,20 @@ PlayerDetailView PlayerDetailView::build(const AppStore& store, const QString& p
     view.found = true;
     view.title = player->name();
     view.active = player->isActive;
-    const QString sex = !player->sex ? texts.valueNotSet()
-                                     : (*player->sex == PlayerSex::male ? texts.sexMale() : texts.sexFemale());
+    const QString sex = !player->sex ? texts.table<ClubTexts>().valueNotSet()
+                                     : (*player->sex == PlayerSex::male ? texts.table<ClubTexts>().sexMale() : texts.table<ClubTexts>().sexFemale());
     view.details = {
-        {texts.bowlerIdLabel(), player->id},
-        {texts.firstNameLabel(), player->firstName},
-        {texts.lastNameLabel(), player->lastName},
-        {texts.nicknameLabel(), playerDetailViewOrNotSet(player->nickname, texts)},
-        {texts.phoneLabel(), playerDetailViewOrNotSet(player->phone, texts)},
-        {texts.emailLabel(), playerDetailViewOrNotSet(player->email, texts)},
-        {texts.sexLabel(), sex},
-        {texts.signupDateLabel(), signupDateText(*player)},
-        {texts.memberSinceLabel(), memberSinceText(*player)},
-        {texts.rosterSummaryLabel(), store.playerRosterSummary(playerId)},
-        {texts.statusLabel(), player->isActive ? texts.activeStatus() : texts.inactiveStatus()},
+        {texts.table<ClubTexts>().bowlerIdLabel(), player->id},
+        {texts.table<ClubTexts>().firstNameLabel(), player->firstName},
+        {texts.table<ClubTexts>().lastNameLabel(), player->lastName},
+        {texts.table<ClubTexts>().nicknameLabel(), playerDetailViewOrNotSet(player->nickname, texts)},
+        {texts.table<ClubTexts>().phoneLabel(), playerDetailViewOrNotSet(player->phone, texts)},
+        {texts.table<ClubTexts>().emailLabel(), playerDetailViewOrNotSet(player->email, texts)},
+        {texts.table<ClubTexts>().sexLabel(), sex},
+        {texts.table<ClubTexts>().signupDateLabel(), signupDateText(*player)},
+        {texts.table<ClubTexts>().memberSinceLabel(), memberSinceText(*player)},
+        {texts.table<ClubTexts>().rosterSummaryLabel(), store.playerRosterSummary(playerId)},
+        {texts.table<ClubTexts>().statusLabel(), player->isActive ? texts.table<ClubTexts>().activeStatus() : texts.table<ClubTexts>().inactiveStatus()},
     };
 
     for (const TeamMembership& membership : store.membershipsForPlayer(playerId)) {
@@ -116,17 +117,17 @@ PlayerDetailView PlayerDetailView::build(const AppStore& store, const QString& p
         const std::optional<Team> team = store.teamById(membership.teamId);
         MembershipRow row;
         row.league = league && !league->name.trimmed().isEmpty() ? league->name : store.leagueName(membership.leagueId);
-        row.season = league && !league->season.trimmed().isEmpty() ? league->season : texts.seasonTbd();
-        row.teamNumber = team ? QString::number(team->teamNumber) : texts.teamNumberTbd();
+        row.season = league && !league->season.trimmed().isEmpty() ? league->season : texts.table<ClubTexts>().seasonTbd();
+        row.teamNumber = team ? QString::number(team->teamNumber) : texts.table<ClubTexts>().teamNumberTbd();
         row.teamName = team && !team->name.trimmed().isEmpty() ? team->name : store.teamName(membership.teamId);
         view.memberships.append(row);
     }
 
     const PlayerLifetimeStandings lifetime = store.lifetimeStandingsForPlayer(playerId);
     if (!lifetime.isEmpty())
-        view.standings = {standingRow(texts.pinfallAchievement(), lifetime.pinfall, texts),
-                          standingRow(texts.ringersAchievement(), lifetime.ringers, texts),
-                          standingRow(texts.splitsAchievement(), lifetime.splits, texts)};
+        view.standings = {standingRow(texts.table<ClubTexts>().pinfallAchievement(), lifetime.pinfall, texts),
+                          standingRow(texts.table<ClubTexts>().ringersAchievement(), lifetime.ringers, texts),
+                          standingRow(texts.table<ClubTexts>().splitsAchievement(), lifetime.splits, texts)};
 
     const QList<League> leagues = bowlerLeagues(store, playerId);
     QStringList seasons;
@@ -136,25 +137,25 @@ PlayerDetailView PlayerDetailView::build(const AppStore& store, const QString& p
             seasons.append(trimmed);
     }
     std::sort(seasons.begin(), seasons.end());
-    view.seasonChoices.append({texts.allSeasons(), QString()});
+    view.seasonChoices.append({texts.table<ClubTexts>().allSeasons(), QString()});
     for (const QString& s : seasons)
         view.seasonChoices.append({s, s});
-    view.leagueChoices.append({texts.allLeagues(), QString()});
+    view.leagueChoices.append({texts.table<ClubTexts>().allLeagues(), QString()});
     for (const League& league : leagues)
         if (!season || league.season.trimmed() == season->trimmed())
             view.leagueChoices.append({store.leagueDisplayName(league), league.id});
 
     const PlayerStats stats = store.statsForPlayer(playerId, leagueId, season);
-    view.stats = {{texts.matchesStat(), QString::number(stats.matches)},
-                  {texts.gamesStat(), QString::number(stats.games)},
-                  {texts.totalScoreStat(), QString::number(stats.totalScore)},
-                  {texts.averagePerGameStat(), averagePerGame(stats.totalScore, stats.games)}};
+    view.stats = {{texts.table<ClubTexts>().matchesStat(), QString::number(stats.matches)},
+                  {texts.table<ClubTexts>().gamesStat(), QString::number(stats.games)},
+                  {texts.table<ClubTexts>().totalScoreStat(), QString::number(stats.totalScore)},
+                  {texts.table<ClubTexts>().averagePerGameStat(), averagePerGame(stats.totalScore, stats.games)}};
 
     for (const LeagueMatch& match : store.matchesForPlayer(playerId, leagueId, season))
         view.history.append({match.id,
-                             texts.matchRowTitle(store.matchTeamName(match, match.team1Id),
+                             texts.table<ClubTexts>().matchRowTitle(store.matchTeamName(match, match.team1Id),
                                                  store.matchTeamName(match, match.team2Id)),
-                             texts.matchRowSubtitle(store.leagueName(match.leagueId), matchDate(match))});
+                             texts.table<ClubTexts>().matchRowSubtitle(store.leagueName(match.leagueId), matchDate(match))});
     return view;
 }
 

@@ -10,6 +10,8 @@
 
 #include "l10n/app_localizations.h"
 #include "l10n/bowler_texts.h"
+#include "l10n/club_texts.h"
+#include "l10n/shell_texts.h"
 #include "screens/admin/admin_forms.h"
 #include "screens/admin/bowler_import_dialog.h"
 #include "screens/shell/app_scope.h"
@@ -219,7 +221,7 @@ PlayersScreen::PlayersScreen(const ViewContext& context, QWidget* parent) : View
     });
     m_showInactive->setObjectName(QStringLiteral("showDeactivatedSwitch"));
     column->addWidget(m_showInactive);
-    m_filterField = new DropdownField(l10n.leagueFilterLabel());
+    m_filterField = new DropdownField(l10n.table<ClubTexts>().leagueFilterLabel());
     m_filterField->setObjectName(QStringLiteral("leagueFilterField"));
     connect(m_filterField, &DropdownField::chosen, this, [this](const QString& value) {
         m_filter = value.isEmpty() ? std::nullopt : std::optional<QString>(value);
@@ -268,7 +270,7 @@ PlayersScreen::PlayersScreen(const ViewContext& context, QWidget* parent) : View
     auto* card = new SectionCard(texts.directoryTitle(), content, texts.directorySubtitle());
     card->setObjectName(QStringLiteral("bowlerDirectoryCard"));
     m_scaffold = new AppScaffold({.context = context,
-                                  .title = l10n.bowlersTitle(),
+                                  .title = l10n.table<ShellTexts>().bowlersTitle(),
                                   .section = AppSection::setup,
                                   .body = new PageBody({card}),
                                   .actions = {m_importButton, m_addButton},
@@ -324,7 +326,7 @@ PlayersView PlayersScreen::build()
 {
     const AppLocalizations& l10n = this->l10n();
     return PlayersView::build(AppScope::read(context()), m_search->text(), m_includeInactive, m_filter,
-                              l10n.allLeagues(), l10n.table<BowlerTexts>());
+                              l10n.table<ClubTexts>().allLeagues(), l10n.table<BowlerTexts>());
 }
 
 void PlayersScreen::apply(const PlayersView* old, const PlayersView& view)
@@ -363,7 +365,7 @@ QCoro::Task<> PlayersScreen::playerEditorTask()
 {
     const AppLocalizations& l10n = this->l10n();
     const BowlerTexts& texts = l10n.table<BowlerTexts>();
-    BowlerFormOptions options{.title = l10n.newBowlerTitle(), .width = kEditorWidth};
+    BowlerFormOptions options{.title = l10n.table<ClubTexts>().newBowlerTitle(), .width = kEditorWidth};
     options.dateLine = [&texts](const QString& day) { return texts.enrollDateLine(day); };
     options.startingTeamLabel = texts.startingTeam();
     options.noTeamLabel = texts.freeAgentEntry();
@@ -371,7 +373,7 @@ QCoro::Task<> PlayersScreen::playerEditorTask()
     for (const Team& team : AppScope::read(context()).teams())
         teams.append({team.name, team.id});
     options.startingTeams = teams;
-    std::optional<AppStore::PlayerFields> fields = co_await guard(askBowlerDraft(context().overlay, std::move(options)));
+    std::optional<AppStore::PlayerFields> fields = co_await guard(askBowlerDraft(context().overlay, this->l10n(), std::move(options)));
     if (!fields)
         co_return;
     co_await guard(AppScope::read(context()).savePlayer(std::move(*fields)));
@@ -391,7 +393,7 @@ QCoro::Task<> PlayersScreen::bowlerImportTask()
     for (const League& league : store.leagues())
         leagues.append({store.leagueDisplayName(league), league.id});
     std::optional<BowlerImportSubmission> submission =
-        co_await guard(askBowlerImport(context().overlay, std::move(leagues)));
+        co_await guard(askBowlerImport(context().overlay, this->l10n(), std::move(leagues)));
     if (!submission)
         co_return;
     const BowlerImportResult result = co_await guard(
@@ -401,7 +403,7 @@ QCoro::Task<> PlayersScreen::bowlerImportTask()
         notify(*notice);
         co_return;
     }
-    co_await guard(showBowlerImportSummary(context().overlay, result, skipped));
+    co_await guard(showBowlerImportSummary(context().overlay, this->l10n(), result, skipped));
 }
 
 } // namespace velmora

@@ -5,6 +5,10 @@
 #include <QPointer>
 #include <QVBoxLayout>
 
+#include "l10n/app_localizations.h"
+#include "l10n/common_texts.h"
+#include "l10n/match_setup_texts.h"
+#include "l10n/shell_texts.h"
 #include "models/record_support.h"
 #include "screens/shell/app_scope.h"
 #include "state/app_store.h"
@@ -25,14 +29,13 @@
 
 namespace velmora {
 
-QuickStartLeagueCard::QuickStartLeagueCard(QWidget* parent) : QWidget(parent)
+QuickStartLeagueCard::QuickStartLeagueCard(const AppLocalizations& texts, QWidget* parent) : QWidget(parent)
 {
-    const AppLocalizations& texts = AppL10n::l10n();
-    m_date = new DropdownField(texts.scheduledDateLabel());
+    m_date = new DropdownField(texts.table<MatchSetupTexts>().scheduledDateLabel());
     m_date->setObjectName(QStringLiteral("scheduledDateField"));
     m_figures = new QWidget;
     auto* flow = new FlowLayout(m_figures, 12, 12);
-    const QStringList labels{texts.scheduledMatchupsLabel(), texts.readyToStartLabel(), texts.alreadyStartedLabel()};
+    const QStringList labels{texts.table<MatchSetupTexts>().scheduledMatchupsLabel(), texts.table<MatchSetupTexts>().readyToStartLabel(), texts.table<MatchSetupTexts>().alreadyStartedLabel()};
     for (const QString& label : labels) {
         auto* box = new RoundedPanel(QColor(), Qt::transparent, 14);
         box->setObjectName(QStringLiteral("figureBox"));
@@ -155,26 +158,26 @@ QuickStartScreen::QuickStartScreen(const ViewContext& context, QWidget* parent) 
     setObjectName(QStringLiteral("quickStartScreen"));
     const AppLocalizations& texts = l10n();
 
-    m_startAll = new AppButton(texts.startAllReadyLeagues(), AppButton::Kind::filled);
+    m_startAll = new AppButton(texts.table<MatchSetupTexts>().startAllReadyLeagues(), AppButton::Kind::filled);
     m_startAll->setObjectName(QStringLiteral("startAllReadyLeagues"));
     m_startAll->setLeadingIcon(MaterialIcon::playlistPlay);
-    auto* intro = new QLabel(texts.scheduledMatchStartupText());
+    auto* intro = new QLabel(texts.table<MatchSetupTexts>().scheduledMatchStartupText());
     intro->setWordWrap(true);
-    auto* header = new SectionCard(texts.scheduledMatchStartupTitle(), intro, texts.scheduledMatchStartupSubtitle(),
+    auto* header = new SectionCard(texts.table<MatchSetupTexts>().scheduledMatchStartupTitle(), intro, texts.table<MatchSetupTexts>().scheduledMatchStartupSubtitle(),
                                    m_startAll);
     header->setObjectName(QStringLiteral("scheduledMatchStartup"));
 
     QWidget* cards = columnOf({}, 18, &m_cardColumn);
-    m_noLeagues = new SectionCard(texts.activeLeaguesTitle(), new EmptyState(texts.noActiveLeagues()));
+    m_noLeagues = new SectionCard(texts.table<MatchSetupTexts>().activeLeaguesTitle(), new EmptyState(texts.table<MatchSetupTexts>().noActiveLeagues()));
     m_noLeagues->setObjectName(QStringLiteral("activeLeaguesCard"));
 
     QStringList notes;
-    for (const QString& note : texts.operationalNotes())
+    for (const QString& note : texts.table<MatchSetupTexts>().operationalNotes())
         notes << QStringLiteral("- ") + note;
     auto* notesText = new QLabel(notes.join(QLatin1Char('\n')));
     notesText->setObjectName(QStringLiteral("operationalNotes"));
     notesText->setWordWrap(true);
-    auto* notesCard = new SectionCard(texts.operationalNotesTitle(), notesText);
+    auto* notesCard = new SectionCard(texts.table<MatchSetupTexts>().operationalNotesTitle(), notesText);
     notesCard->setObjectName(QStringLiteral("operationalNotesCard"));
 
     auto* body = new PageBody({header, cards, m_noLeagues, notesCard});
@@ -182,7 +185,7 @@ QuickStartScreen::QuickStartScreen(const ViewContext& context, QWidget* parent) 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(new AppScaffold({.context = context,
-                                       .title = texts.startLeagueNightTitle(),
+                                       .title = texts.table<ShellTexts>().startLeagueNightTitle(),
                                        .section = AppSection::setup,
                                        .body = tracked,
                                        .showNavigation = false}));
@@ -211,7 +214,7 @@ void QuickStartScreen::apply(const QuickStartView*, const QuickStartView& view)
         clearLayout(m_cardColumn);
         m_cards.clear();
         for (const QString& leagueId : order) {
-            auto* card = new QuickStartLeagueCard;
+            auto* card = new QuickStartLeagueCard(this->l10n());
             card->onDateChosen = [this, leagueId](const QString& day) { chooseDate(leagueId, day); };
             card->onStart = [this, leagueId] { startLeague(leagueId); };
             m_cardColumn->addWidget(card);
@@ -253,7 +256,7 @@ void QuickStartScreen::startLeague(const QString& leagueId)
     const std::optional<League> league = AppScope::read(context()).leagueById(leagueId);
     if (!league)
         return;
-    run(QStringLiteral("startLeague"), startLeagueTask(*league), Failure::notice(l10n().couldNotStartMatches()));
+    run(QStringLiteral("startLeague"), startLeagueTask(*league), Failure::notice(l10n().table<MatchSetupTexts>().couldNotStartMatches()));
 }
 
 QCoro::Task<> QuickStartScreen::startLeagueTask(League league)
@@ -265,18 +268,18 @@ QCoro::Task<> QuickStartScreen::startLeagueTask(League league)
         co_return;
     const QList<LaneAssignment> ready = store.startableAssignmentsForDate(league, *date);
     if (ready.isEmpty()) {
-        notify(texts.noMatchupsReadyToStart());
+        notify(texts.table<MatchSetupTexts>().noMatchupsReadyToStart());
         co_return;
     }
     const QString name = store.leagueDisplayName(league);
-    QStringList lines{texts.startOnDateQuestion(int(ready.size()), name, formatShortDate(*date))};
+    QStringList lines{texts.table<MatchSetupTexts>().startOnDateQuestion(int(ready.size()), name, formatShortDate(*date))};
     for (const LaneAssignment& assignment : ready)
-        lines << texts.laneMatchupLine(formatLanePair(assignment.lanePair), store.teamName(assignment.team1Id),
+        lines << texts.table<MatchSetupTexts>().laneMatchupLine(formatLanePair(assignment.lanePair), store.teamName(assignment.team1Id),
                                        store.teamName(assignment.team2Id));
-    ConfirmOptions question{.title = texts.startScheduledMatchesTitle(),
+    ConfirmOptions question{.title = texts.table<MatchSetupTexts>().startScheduledMatchesTitle(),
                             .message = lines.join(QLatin1Char('\n')),
-                            .confirmLabel = texts.startAction(),
-                            .cancelLabel = texts.cancel()};
+                            .confirmLabel = texts.table<MatchSetupTexts>().startAction(),
+                            .cancelLabel = texts.table<CommonTexts>().cancel()};
     const bool yes = co_await guard(confirm(context().overlay, std::move(question)));
     if (!yes || m_busy)
         co_return;
@@ -287,14 +290,14 @@ QCoro::Task<> QuickStartScreen::startLeagueTask(League league)
     if (started.error)
         std::rethrow_exception(started.error);
     const int count = *started.value;
-    notify(count == 0 ? texts.noNewMatchesStarted() : texts.matchesStartedFor(count, name));
+    notify(count == 0 ? texts.table<MatchSetupTexts>().noNewMatchesStarted() : texts.table<MatchSetupTexts>().matchesStartedFor(count, name));
 }
 
 void QuickStartScreen::startAllLeagues()
 {
     if (m_busy)
         return;
-    run(QStringLiteral("startAllLeagues"), startAllTask(), Failure::notice(l10n().couldNotStartMatches()));
+    run(QStringLiteral("startAllLeagues"), startAllTask(), Failure::notice(l10n().table<MatchSetupTexts>().couldNotStartMatches()));
 }
 
 QCoro::Task<> QuickStartScreen::startAllTask()
@@ -303,20 +306,20 @@ QCoro::Task<> QuickStartScreen::startAllTask()
     QPointer<AppStore> store = &AppScope::read(context());
     const QList<QuickStartBatch> batches = quickStartBatches(*store, m_dates);
     if (batches.isEmpty()) {
-        notify(texts.noLeaguesReady());
+        notify(texts.table<MatchSetupTexts>().noLeaguesReady());
         co_return;
     }
     int sum = 0;
     QStringList lines;
     for (const QuickStartBatch& batch : batches) {
         sum += batch.ready;
-        lines << texts.readyBatchLine(store->leagueDisplayName(batch.league), formatShortDate(batch.date), batch.ready);
+        lines << texts.table<MatchSetupTexts>().readyBatchLine(store->leagueDisplayName(batch.league), formatShortDate(batch.date), batch.ready);
     }
-    lines.prepend(texts.startAllQuestion(sum, int(batches.size())));
-    ConfirmOptions question{.title = texts.startAllReadyLeagues(),
+    lines.prepend(texts.table<MatchSetupTexts>().startAllQuestion(sum, int(batches.size())));
+    ConfirmOptions question{.title = texts.table<MatchSetupTexts>().startAllReadyLeagues(),
                             .message = lines.join(QLatin1Char('\n')),
-                            .confirmLabel = texts.startAll(),
-                            .cancelLabel = texts.cancel()};
+                            .confirmLabel = texts.table<MatchSetupTexts>().startAll(),
+                            .cancelLabel = texts.table<CommonTexts>().cancel()};
     const bool yes = co_await guard(confirm(context().overlay, std::move(question)));
     if (!yes || m_busy)
         co_return;
@@ -344,7 +347,7 @@ QCoro::Task<> QuickStartScreen::startAllTask()
     setBusy(false);
     if (failure)
         std::rethrow_exception(failure);
-    notify(total == 0 ? texts.noNewMatchesStarted() : texts.matchesStarted(total));
+    notify(total == 0 ? texts.table<MatchSetupTexts>().noNewMatchesStarted() : texts.table<MatchSetupTexts>().matchesStarted(total));
 }
 
 } // namespace velmora

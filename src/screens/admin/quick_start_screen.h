@@ -55,7 +55,7 @@ private:
 class QuickStartLeagueCard : public QWidget {
     Q_OBJECT
 public:
-    explicit QuickStartLeagueCard(QWidget* parent = nullptr);
+    explicit QuickStartLeagueCard(const AppLocalizations& texts, QWidget* parent = nullptr);
     void apply(const QuickStartCardView& view);
     std::function<void(const QString&)> onDateChosen;
     std::function<void()> onStart;

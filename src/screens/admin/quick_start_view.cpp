@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include "l10n/app_localizations.h"
+#include "l10n/match_setup_texts.h"
+#include "l10n/tablet_texts.h"
 #include "models/record_support.h"
 #include "state/app_store.h"
 #include "utils/date_utils.h"
@@ -47,19 +49,19 @@ QuickStartView buildQuickStartView(const AppStore& store, QuickStartDates& dates
         QuickStartCardView card;
         card.leagueId = league.id;
         card.title = store.leagueDisplayName(league);
-        card.subtitle = texts.quickStartLeagueSubtitle(league.season, league.currentWeek, league.totalWeeks,
+        card.subtitle = texts.table<MatchSetupTexts>().quickStartLeagueSubtitle(league.season, league.currentWeek, league.totalWeeks,
                                                        formatStoredTime(league.startTime));
         card.datesEnabled = !busy;
         const std::optional<DateTime> selected = dates.selectedFor(store, league);
         card.hasDates = selected.has_value();
         if (!selected) {
-            card.message = texts.noPlayableScheduledDates();
+            card.message = texts.table<MatchSetupTexts>().noPlayableScheduledDates();
             view.cards << card;
             continue;
         }
         const QList<DateTime> playable = buildPlayableLeagueDates(league);
         for (int i = 0; i < playable.size(); ++i)
-            card.dates << QuickStartDateItem{texts.scheduledDateItem(formatShortDate(playable[i]), i + 1),
+            card.dates << QuickStartDateItem{texts.table<MatchSetupTexts>().scheduledDateItem(formatShortDate(playable[i]), i + 1),
                                              dateOnly(playable[i])};
         card.dateValue = dateOnly(*selected);
 
@@ -71,13 +73,13 @@ QuickStartView buildQuickStartView(const AppStore& store, QuickStartDates& dates
         card.alreadyStarted = std::max(0, card.scheduled - card.ready);
         for (const LaneAssignment& assignment : ready)
             card.readyRows << QuickStartMatchupView{
-                texts.laneMatchupTitle(formatLanePair(assignment.lanePair)),
-                texts.teamsVersus(store.teamName(assignment.team1Id), store.teamName(assignment.team2Id))};
+                texts.table<MatchSetupTexts>().laneMatchupTitle(formatLanePair(assignment.lanePair)),
+                texts.table<TabletTexts>().teamsVersus(store.teamName(assignment.team1Id), store.teamName(assignment.team2Id))};
         if (card.scheduled == 0)
-            card.message = texts.noScheduledMatchups();
+            card.message = texts.table<MatchSetupTexts>().noScheduledMatchups();
         else if (card.ready == 0)
-            card.message = texts.nothingReadyOnDate();
-        card.startLabel = texts.startCountMatches(card.ready);
+            card.message = texts.table<MatchSetupTexts>().nothingReadyOnDate();
+        card.startLabel = texts.table<MatchSetupTexts>().startCountMatches(card.ready);
         card.startEnabled = !busy && card.ready > 0;
         view.cards << card;
     }

@@ -6,6 +6,8 @@
 #include <QMenu>
 #include <QVBoxLayout>
 
+#include "l10n/club_texts.h"
+#include "l10n/common_texts.h"
 #include "screens/admin/admin_forms.h"
 #include "screens/shell/app_scope.h"
 #include "screens/shell/route_navigation.h"
@@ -54,7 +56,7 @@ TeamDetailScreen::TeamDetailScreen(const ViewContext& context, QString teamId, Q
     : ViewScreen(context, parent), m_teamId(std::move(teamId))
 {
     setObjectName(QStringLiteral("teamDetailScreen"));
-    holdPage(l10n().teamNotFound(), QStringLiteral("teamNotFoundText"));
+    holdPage(l10n().table<ClubTexts>().teamNotFound(), QStringLiteral("teamNotFoundText"));
     (void)AppScope::of(this);
     refresh();
 }
@@ -74,7 +76,7 @@ QWidget* TeamDetailScreen::buildPage()
 {
     const AppLocalizations& texts = l10n();
 
-    m_addButton = new AppIconButton(MaterialIcon::add, texts.addBowlerTooltip());
+    m_addButton = new AppIconButton(MaterialIcon::add, texts.table<ClubTexts>().addBowlerTooltip());
     m_addButton->setObjectName(QStringLiteral("addBowlerButton"));
     m_addMenu = new QMenu(this);
     m_addMenu->setObjectName(QStringLiteral("addBowlerMenu"));
@@ -89,9 +91,9 @@ QWidget* TeamDetailScreen::buildPage()
     bannerRow->setSpacing(12);
     bannerRow->addWidget(new MaterialIconView(MaterialIcon::lock, 22, argbColor(SettingsNotice::kIcon)), 0,
                          Qt::AlignVCenter);
-    auto* bannerText = teamDetailScreenPlainText(texts.rosterLockedBanner(), "rosterLockText");
+    auto* bannerText = teamDetailScreenPlainText(texts.table<ClubTexts>().rosterLockedBanner(), "rosterLockText");
     bannerRow->addWidget(bannerText, 1);
-    m_override = new AppButton(texts.adminOverride(), AppButton::Kind::text);
+    m_override = new AppButton(texts.table<ClubTexts>().adminOverride(), AppButton::Kind::text);
     m_override->setObjectName(QStringLiteral("adminOverrideButton"));
     bannerRow->addWidget(m_override, 0, Qt::AlignVCenter);
     connect(m_override, &QAbstractButton::clicked, this, [this] { showAdminOverrideSheet(); });
@@ -101,7 +103,7 @@ QWidget* TeamDetailScreen::buildPage()
     auto* summaryColumn = new QVBoxLayout(summary);
     summaryColumn->setContentsMargins(0, 0, 0, 0);
     summaryColumn->setSpacing(8);
-    for (const QString& label : {texts.leagueLabel(), texts.captainLabel(), texts.rosterSizeLabel()}) {
+    for (const QString& label : {texts.table<ClubTexts>().leagueLabel(), texts.table<ClubTexts>().captainLabel(), texts.table<ClubTexts>().rosterSizeLabel()}) {
         auto* row = new LabelValueRow(label, QString());
         m_summaryRows << row;
         summaryColumn->addWidget(row);
@@ -109,13 +111,13 @@ QWidget* TeamDetailScreen::buildPage()
     auto* achievements = new QWidget;
     auto* achievementColumn = new QVBoxLayout(achievements);
     achievementColumn->setContentsMargins(0, 0, 0, 0);
-    m_noMatches = teamDetailScreenPlainText(texts.noCompletedMatchesYet(), "noCompletedMatchesText");
+    m_noMatches = teamDetailScreenPlainText(texts.table<CommonTexts>().noCompletedMatchesYet(), "noCompletedMatchesText");
     achievementColumn->addWidget(m_noMatches);
     m_achievementTable = new QWidget;
     auto* tableColumn = new QVBoxLayout(m_achievementTable);
     tableColumn->setContentsMargins(0, 0, 0, 0);
     tableColumn->setSpacing(8);
-    for (const QString& label : {texts.highGame(), texts.highSeries(), texts.highFrame()}) {
+    for (const QString& label : {texts.table<CommonTexts>().highGame(), texts.table<CommonTexts>().highSeries(), texts.table<CommonTexts>().highFrame()}) {
         auto* row = new LabelValueRow(label, QString());
         m_achievementRows << row;
         tableColumn->addWidget(row);
@@ -124,14 +126,14 @@ QWidget* TeamDetailScreen::buildPage()
     // A card stretched beside a taller one keeps its content at the top.
     achievementColumn->addStretch(1);
     summaryColumn->addStretch(1);
-    auto* summaryCard = new SectionCard(texts.teamSummaryTitle(), summary);
+    auto* summaryCard = new SectionCard(texts.table<ClubTexts>().teamSummaryTitle(), summary);
     summaryCard->setObjectName(QStringLiteral("teamSummaryCard"));
-    auto* achievementCard = new SectionCard(texts.achievementsTitle(), achievements, texts.teamAchievementsSubtitle());
+    auto* achievementCard = new SectionCard(texts.table<ClubTexts>().achievementsTitle(), achievements, texts.table<ClubTexts>().teamAchievementsSubtitle());
     achievementCard->setObjectName(QStringLiteral("teamAchievementsCard"));
     m_summaryRow = new ResponsiveRow({summaryCard, achievementCard}, {1, 1}, kTeamDetailScreenSideBySideWidth, kTeamDetailScreenGap);
 
     // Captain and hint.
-    m_captain = new FormDropdown(texts.captainLabel());
+    m_captain = new FormDropdown(texts.table<ClubTexts>().captainLabel());
     m_captain->comboBox()->setObjectName(QStringLiteral("captainDropdown"));
     connect(m_captain, &FormDropdown::chosen, this, [this](const QString& value) {
         const std::optional<QString> captain = value.isEmpty() ? std::nullopt : std::optional<QString>(value);
@@ -141,7 +143,7 @@ QWidget* TeamDetailScreen::buildPage()
     auto* captainColumn = new QVBoxLayout(captainBlock);
     captainColumn->setContentsMargins(0, 0, 0, 0);
     captainColumn->setSpacing(12);
-    captainColumn->addWidget(new SectionCard(texts.captainControlsTitle(), m_captain));
+    captainColumn->addWidget(new SectionCard(texts.table<ClubTexts>().captainControlsTitle(), m_captain));
     m_hint = teamDetailScreenPlainText(QString(), "rosterHint");
     captainColumn->addWidget(m_hint);
 
@@ -151,11 +153,11 @@ QWidget* TeamDetailScreen::buildPage()
     rosterColumn->setContentsMargins(0, 0, 0, 0);
     m_roster = new KeyedRowList;
     m_roster->setObjectName(QStringLiteral("rosterList"));
-    m_rosterEmpty = new EmptyState(texts.rosterEmpty());
+    m_rosterEmpty = new EmptyState(texts.table<ClubTexts>().rosterEmpty());
     rosterColumn->addWidget(m_roster);
     rosterColumn->addWidget(m_rosterEmpty);
 
-    auto* body = new PageBody({m_banner, m_summaryRow, captainBlock, new SectionCard(texts.rosterTitle(), rosterBox)});
+    auto* body = new PageBody({m_banner, m_summaryRow, captainBlock, new SectionCard(texts.table<ClubTexts>().rosterTitle(), rosterBox)});
     m_scaffold = new AppScaffold({.context = context(),
                                   .title = m_view.teamName,
                                   .section = AppSection::setup,
@@ -221,16 +223,16 @@ void TeamDetailScreen::rebuildMenu()
     const AppLocalizations& texts = l10n();
     m_addMenu->clear();
     m_menuOffersExisting = !m_view.assignable.isEmpty();
-    QAction* newBowler = m_addMenu->addAction(texts.newBowlerTitle());
+    QAction* newBowler = m_addMenu->addAction(texts.table<ClubTexts>().newBowlerTitle());
     newBowler->setObjectName(QStringLiteral("newBowlerAction"));
     connect(newBowler, &QAction::triggered, this, [this] { createPlayer(); });
     if (m_view.assignable.isEmpty()) {
-        QAction* none = m_addMenu->addAction(texts.noBowlersAvailableToAdd());
+        QAction* none = m_addMenu->addAction(texts.table<ClubTexts>().noBowlersAvailableToAdd());
         none->setObjectName(QStringLiteral("noBowlersAction"));
         none->setEnabled(false);
         return;
     }
-    QAction* existing = m_addMenu->addAction(texts.existingBowlerEntry());
+    QAction* existing = m_addMenu->addAction(texts.table<ClubTexts>().existingBowlerEntry());
     existing->setObjectName(QStringLiteral("existingBowlerAction"));
     connect(existing, &QAction::triggered, this, [this] { addExistingPlayer(); });
 }
@@ -239,7 +241,7 @@ QWidget* TeamDetailScreen::buildRosterRow(const TeamDetailView::RosterRow& row)
 {
     auto* widget = new ListRow;
     widget->setObjectName(QStringLiteral("rosterRow-") + row.playerId);
-    auto* remove = new AppIconButton(MaterialIcon::personRemove, l10n().removeFromTeam());
+    auto* remove = new AppIconButton(MaterialIcon::personRemove, l10n().table<ClubTexts>().removeFromTeam());
     remove->setObjectName(QStringLiteral("removeFromTeamButton"));
     widget->addTrailing(remove);
     const QString playerId = row.playerId;
@@ -285,8 +287,8 @@ void TeamDetailScreen::showAdminOverrideSheet()
 
 QCoro::Task<> TeamDetailScreen::createPlayerTask(bool adminOverride)
 {
-    BowlerFormOptions options{.title = l10n().newBowlerTitle(), .width = 420};
-    std::optional<AppStore::PlayerFields> fields = co_await guard(askBowlerDraft(context().overlay, std::move(options)));
+    BowlerFormOptions options{.title = l10n().table<ClubTexts>().newBowlerTitle(), .width = 420};
+    std::optional<AppStore::PlayerFields> fields = co_await guard(askBowlerDraft(context().overlay, this->l10n(), std::move(options)));
     if (!fields)
         co_return;
     fields->teamId = m_teamId;
@@ -297,11 +299,11 @@ QCoro::Task<> TeamDetailScreen::createPlayerTask(bool adminOverride)
 QCoro::Task<> TeamDetailScreen::addExistingTask(ChoiceEntries choices, bool adminOverride)
 {
     const AppLocalizations& texts = l10n();
-    PickOneOptions options{.title = adminOverride ? texts.addExistingBowlerOverrideTitle() : texts.addExistingBowler(),
+    PickOneOptions options{.title = adminOverride ? texts.table<ClubTexts>().addExistingBowlerOverrideTitle() : texts.table<ClubTexts>().addExistingBowler(),
                            .entries = std::move(choices),
-                           .hint = adminOverride ? QString() : texts.moveRosterHint(),
-                           .confirmLabel = texts.add()};
-    const std::optional<QString> playerId = co_await guard(askPickOne(context().overlay, std::move(options)));
+                           .hint = adminOverride ? QString() : texts.table<ClubTexts>().moveRosterHint(),
+                           .confirmLabel = texts.table<CommonTexts>().add()};
+    const std::optional<QString> playerId = co_await guard(askPickOne(context().overlay, this->l10n(), std::move(options)));
     if (!playerId)
         co_return;
     co_await guard(AppScope::read(context()).addExistingPlayerToTeam(*playerId, m_teamId, adminOverride));
@@ -313,25 +315,25 @@ QCoro::Task<> TeamDetailScreen::removeTask(TeamDetailView::RosterRow row, QStrin
     ModalOverlay* overlay = context().overlay;
     if (!overlay)
         co_return;
-    auto* dialog = new DialogPanel(texts.removeBowlerTitle(), kRemoveDialogWidth);
+    auto* dialog = new DialogPanel(texts.table<ClubTexts>().removeBowlerTitle(), kRemoveDialogWidth);
     dialog->setObjectName(QStringLiteral("removeBowlerDialog"));
-    auto* heading = teamDetailScreenPlainText(texts.removeBowlerHeading(row.name, teamName), "removeHeading");
+    auto* heading = teamDetailScreenPlainText(texts.table<ClubTexts>().removeBowlerHeading(row.name, teamName), "removeHeading");
     applyTextStyle(heading, appTheme().text.titleSmall.withWeight(700));
     dialog->body()->addWidget(heading);
-    dialog->addMessage(texts.removeBowlerExplanation());
+    dialog->addMessage(texts.table<ClubTexts>().removeBowlerExplanation());
     if (isCaptain) {
         dialog->body()->addSpacing(12);
-        auto* note = teamDetailScreenPlainText(texts.removeCaptainNote(), "removeCaptainNote");
+        auto* note = teamDetailScreenPlainText(texts.table<ClubTexts>().removeCaptainNote(), "removeCaptainNote");
         applyTextStyle(note, appTheme().text.bodySmall);
         dialog->body()->addWidget(note);
     }
-    dialog->addAnswer(texts.cancel(), false, AppButton::Kind::text, QStringLiteral("cancelButton"));
-    dialog->addAnswer(texts.removeAnswer(), true, AppButton::Kind::filled, QStringLiteral("confirmButton"));
+    dialog->addAnswer(texts.table<CommonTexts>().cancel(), false, AppButton::Kind::text, QStringLiteral("cancelButton"));
+    dialog->addAnswer(texts.table<ClubTexts>().removeAnswer(), true, AppButton::Kind::filled, QStringLiteral("confirmButton"));
     const bool confirmed = co_await guard(overlay->ask<bool>(dialog, ModalKind::dialog, false));
     if (!confirmed)
         co_return;
     co_await guard(AppScope::read(context()).removePlayerFromTeam(row.playerId, m_teamId));
-    notify(texts.bowlerRemovedFrom(row.name, teamName));
+    notify(texts.table<ClubTexts>().bowlerRemovedFrom(row.name, teamName));
 }
 
 QCoro::Task<> TeamDetailScreen::overrideSheetTask(ChoiceEntries assignable)
@@ -346,10 +348,10 @@ QCoro::Task<> TeamDetailScreen::overrideSheetTask(ChoiceEntries assignable)
     auto* column = new QVBoxLayout(sheet);
     column->setContentsMargins(16, 16, 16, 16);
     column->setSpacing(8);
-    auto* heading = teamDetailScreenPlainText(texts.adminRosterOverrideTitle(), "overrideHeading");
+    auto* heading = teamDetailScreenPlainText(texts.table<ClubTexts>().adminRosterOverrideTitle(), "overrideHeading");
     applyTextStyle(heading, appTheme().text.titleMedium.withSize(18).withWeight(700));
     column->addWidget(heading);
-    auto* explanation = teamDetailScreenPlainText(texts.adminRosterOverrideExplanation(), "overrideExplanation");
+    auto* explanation = teamDetailScreenPlainText(texts.table<ClubTexts>().adminRosterOverrideExplanation(), "overrideExplanation");
     applyTextStyle(explanation, appTheme().text.bodyMedium);
     column->addWidget(explanation);
     auto entry = [&](const QString& title, MaterialIcon icon, const std::optional<QString>& subtitle,
@@ -359,12 +361,12 @@ QCoro::Task<> TeamDetailScreen::overrideSheetTask(ChoiceEntries assignable)
         column->addWidget(tile);
         return tile;
     };
-    entry(texts.addNewBowler(), MaterialIcon::personAdd, std::nullopt, kNewBowler, "overrideAddNew");
-    SettingTile* existing = entry(texts.addExistingBowler(), MaterialIcon::groupAdd,
-                                  assignable.isEmpty() ? std::optional<QString>(texts.noBowlersAvailable()) : std::nullopt,
+    entry(texts.table<ClubTexts>().addNewBowler(), MaterialIcon::personAdd, std::nullopt, kNewBowler, "overrideAddNew");
+    SettingTile* existing = entry(texts.table<ClubTexts>().addExistingBowler(), MaterialIcon::groupAdd,
+                                  assignable.isEmpty() ? std::optional<QString>(texts.table<ClubTexts>().noBowlersAvailable()) : std::nullopt,
                                   kExistingBowler, "overrideAddExisting");
     existing->setEnabled(!assignable.isEmpty());
-    entry(texts.removeBowlerTitle(), MaterialIcon::personRemove, std::nullopt, kRemoveBowler, "overrideRemove");
+    entry(texts.table<ClubTexts>().removeBowlerTitle(), MaterialIcon::personRemove, std::nullopt, kRemoveBowler, "overrideRemove");
 
     const QVariant answer = co_await guard(overlay->show(sheet, ModalKind::bottomSheet, QVariant()));
     const QString choice = answer.toString();
@@ -386,15 +388,15 @@ QCoro::Task<> TeamDetailScreen::removeWithOverrideTask()
     for (const Player& player : active)
         choices.append({player.name(), player.id});
     const QString teamName = m_view.teamName;
-    PickOneOptions options{.title = texts.removeBowlerOverrideTitle(),
+    PickOneOptions options{.title = texts.table<ClubTexts>().removeBowlerOverrideTitle(),
                            .entries = std::move(choices),
-                           .confirmLabel = texts.removeAnswer()};
-    const std::optional<QString> playerId = co_await guard(askPickOne(context().overlay, std::move(options)));
+                           .confirmLabel = texts.table<ClubTexts>().removeAnswer()};
+    const std::optional<QString> playerId = co_await guard(askPickOne(context().overlay, this->l10n(), std::move(options)));
     if (!playerId)
         co_return;
     co_await guard(AppScope::read(context()).removePlayerFromTeam(*playerId, m_teamId, true));
     const std::optional<Player> player = AppScope::read(context()).playerById(*playerId);
-    notify(texts.bowlerRemovedFrom(player ? player->name() : *playerId, teamName));
+    notify(texts.table<ClubTexts>().bowlerRemovedFrom(player ? player->name() : *playerId, teamName));
 }
 
 } // namespace velmora

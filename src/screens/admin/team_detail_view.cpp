@@ -4,6 +4,7 @@
 #include <functional>
 
 #include "l10n/app_localizations.h"
+#include "l10n/club_texts.h"
 #include "models/record_support.h"
 #include "state/app_store.h"
 #include "utils/date_utils.h"
@@ -27,9 +28,9 @@ struct Best {
     QString text(const AppLocalizations& texts) const
     {
         if (!value)
-            return texts.noAchievementValue();
+            return texts.table<ClubTexts>().noAchievementValue();
         const QString number = QString::number(*value);
-        return detail.trimmed().isEmpty() ? number : texts.achievementValue(number, detail);
+        return detail.trimmed().isEmpty() ? number : texts.table<ClubTexts>().achievementValue(number, detail);
     }
 };
 
@@ -56,10 +57,10 @@ TeamAchievementsView achievementsOf(const QList<const LeagueMatch*>& matches, co
             if (score == played.teamScores.end())
                 continue;
             const int gameNumber = played.index + 1;
-            game.offer(score->totalScore(), [&] { return texts.gameDetail(gameNumber, date); });
+            game.offer(score->totalScore(), [&] { return texts.table<ClubTexts>().gameDetail(gameNumber, date); });
             for (qsizetype f = 0; f < score->frames.size(); ++f)
                 frame.offer(score->frames[f].frameScore,
-                            [&] { return texts.frameDetail(gameNumber, int(f) + 1, date); });
+                            [&] { return texts.table<ClubTexts>().frameDetail(gameNumber, int(f) + 1, date); });
         }
         series.offer(seriesTotal(match, teamId), [&] { return date; });
     }
@@ -95,23 +96,23 @@ TeamDetailView TeamDetailView::build(const AppStore& store, const QString& teamI
     view.leagueName = store.leagueName(team->leagueId);
     view.captainName = store.playerName(team->captainId);
     view.captainId = team->captainId;
-    view.hint = view.locked ? texts.rosterLockedHint() : texts.rosterAddHint();
+    view.hint = view.locked ? texts.table<ClubTexts>().rosterLockedHint() : texts.table<ClubTexts>().rosterAddHint();
 
     const QList<Player> roster = store.playersForTeam(teamId, true);
     view.rosterSize = QString::number(roster.size());
-    view.captainChoices.append({texts.noCaptainAssigned(), QString()});
+    view.captainChoices.append({texts.table<ClubTexts>().noCaptainAssigned(), QString()});
     for (const Player& player : roster) {
         if (player.isActive)
             view.captainChoices.append({player.name(), player.id});
         view.roster.append(RosterRow{
             player.id, player.name(),
-            texts.rosterRowSubtitle(player.id, player.phone.isEmpty() ? texts.noPhone() : player.phone,
-                                    player.isActive ? texts.activeStatus() : texts.inactiveStatus()),
+            texts.table<ClubTexts>().rosterRowSubtitle(player.id, player.phone.isEmpty() ? texts.table<ClubTexts>().noPhone() : player.phone,
+                                    player.isActive ? texts.table<ClubTexts>().activeStatus() : texts.table<ClubTexts>().inactiveStatus()),
             team->captainId == player.id});
     }
     for (const Player& player : store.assignablePlayersForTeam(teamId)) {
         view.assignable.append(
-            {texts.existingBowlerChoice(player.name(), player.id, store.playerRosterSummary(player.id)), player.id});
+            {texts.table<ClubTexts>().existingBowlerChoice(player.name(), player.id, store.playerRosterSummary(player.id)), player.id});
         view.assignableByName.append({player.name(), player.id});
     }
     // Only the team's completed matches, newest first as the store lists

@@ -4,6 +4,9 @@
 #include <QVBoxLayout>
 
 #include "l10n/app_localizations.h"
+#include "l10n/club_texts.h"
+#include "l10n/common_texts.h"
+#include "l10n/settings_texts.h"
 #include "l10n/team_texts.h"
 #include "screens/admin/admin_forms.h"
 #include "utils/input_formatters.h"
@@ -17,16 +20,15 @@ namespace {
 constexpr int kTeamEditorWidth = 420;
 }
 
-TeamEditorPanel::TeamEditorPanel(const TeamEditorOptions& options, QWidget* parent)
-    : DialogPanel(options.editing ? AppL10n::l10n(nullptr).table<TeamTexts>().editTeamTitle()
-                                  : AppL10n::l10n(nullptr).table<TeamTexts>().newTeamTitle(),
-                  kTeamEditorWidth, parent)
+TeamEditorPanel::TeamEditorPanel(const AppLocalizations& l10n, const TeamEditorOptions& options, QWidget* parent)
+    : DialogPanel(options.editing ? l10n.table<TeamTexts>().editTeamTitle() : l10n.table<TeamTexts>().newTeamTitle(),
+                  kTeamEditorWidth, parent),
+      m_l10n(l10n)
 {
     setObjectName(QStringLiteral("teamEditorDialog"));
-    const AppLocalizations& l10n = AppL10n::l10n(nullptr);
     const TeamTexts& texts = l10n.table<TeamTexts>();
 
-    m_league = new DropdownField(l10n.leagueLabel());
+    m_league = new DropdownField(l10n.table<ClubTexts>().leagueLabel());
     m_league->setObjectName(QStringLiteral("teamLeagueField"));
     m_league->setItems(options.leagues);
     const QString first = options.leagues.isEmpty() ? QString() : options.leagues.first().second;
@@ -40,8 +42,8 @@ TeamEditorPanel::TeamEditorPanel(const TeamEditorOptions& options, QWidget* pare
     bindTextFormatter(m_name->lineEdit(), std::make_shared<CapitalizedWordsTextInputFormatter>());
     body()->addWidget(m_name);
 
-    addAnswer(l10n.cancel(), QVariant(), AppButton::Kind::text, QStringLiteral("cancelButton"));
-    auto* save = new AppButton(l10n.save(), AppButton::Kind::filled);
+    addAnswer(l10n.table<CommonTexts>().cancel(), QVariant(), AppButton::Kind::text, QStringLiteral("cancelButton"));
+    auto* save = new AppButton(l10n.table<SettingsTexts>().save(), AppButton::Kind::filled);
     save->setObjectName(QStringLiteral("saveButton"));
     addAction(save);
     connect(save, &QAbstractButton::clicked, this, [this] {
@@ -54,18 +56,19 @@ TeamEditorPanel::TeamEditorPanel(const TeamEditorOptions& options, QWidget* pare
 std::optional<TeamDraft> TeamEditorPanel::validatedDraft()
 {
     const QString name = m_name->text().trimmed();
-    m_name->setError(name.isEmpty() ? std::optional<QString>(AppL10n::l10n(nullptr).requiredField()) : std::nullopt);
+    m_name->setError(name.isEmpty() ? std::optional<QString>(m_l10n.table<ClubTexts>().requiredField()) : std::nullopt);
     const std::optional<QString> league = m_league->value();
     if (name.isEmpty() || !league)
         return std::nullopt;
     return TeamDraft{*league, name};
 }
 
-QCoro::Task<std::optional<TeamDraft>> askTeamDraft(ModalOverlay* overlay, TeamEditorOptions options)
+QCoro::Task<std::optional<TeamDraft>> askTeamDraft(ModalOverlay* overlay, const AppLocalizations& l10n,
+                                                          TeamEditorOptions options)
 {
     if (!overlay)
         co_return std::nullopt;
-    auto* panel = new TeamEditorPanel(options);
+    auto* panel = new TeamEditorPanel(l10n, options);
     const QVariant answer = co_await overlay->show(panel, ModalKind::dialog, QVariant());
     if (!answer.canConvert<TeamDraft>())
         co_return std::nullopt;

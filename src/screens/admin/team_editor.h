@@ -11,6 +11,7 @@
 
 namespace velmora {
 
+class AppLocalizations;
 class DropdownField;
 class FormField;
 class ModalOverlay;
@@ -33,7 +34,7 @@ struct TeamEditorOptions {
 class TeamEditorPanel : public DialogPanel {
     Q_OBJECT
 public:
-    explicit TeamEditorPanel(const TeamEditorOptions& options, QWidget* parent = nullptr);
+    TeamEditorPanel(const AppLocalizations& l10n, const TeamEditorOptions& options, QWidget* parent = nullptr);
 
     DropdownField* leagueDropdown() const { return m_league; }
     FormField* nameField() const { return m_name; }
@@ -41,12 +42,14 @@ public:
     std::optional<TeamDraft> validatedDraft();
 
 private:
+    const AppLocalizations& m_l10n;
     DropdownField* m_league;
     FormField* m_name;
 };
 
 // Shows the editor; none for Cancel and for dismissing.
-QCoro::Task<std::optional<TeamDraft>> askTeamDraft(ModalOverlay* overlay, TeamEditorOptions options);
+QCoro::Task<std::optional<TeamDraft>> askTeamDraft(ModalOverlay* overlay, const AppLocalizations& l10n,
+                                                          TeamEditorOptions options);
 
 } // namespace velmora
 

@@ -3,6 +3,8 @@
 #include <QVBoxLayout>
 
 #include "l10n/app_localizations.h"
+#include "l10n/club_texts.h"
+#include "l10n/shell_texts.h"
 #include "l10n/team_texts.h"
 #include "screens/admin/admin_forms.h"
 #include "screens/admin/team_editor.h"
@@ -36,7 +38,7 @@ TeamsScreen::TeamsScreen(const ViewContext& context, QWidget* parent) : ViewScre
     auto* column = new QVBoxLayout(content);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(12);
-    m_filterField = new DropdownField(l10n.leagueFilterLabel());
+    m_filterField = new DropdownField(l10n.table<ClubTexts>().leagueFilterLabel());
     m_filterField->setObjectName(QStringLiteral("leagueFilterField"));
     connect(m_filterField, &DropdownField::chosen, this, [this](const QString& value) {
         m_filter = value.isEmpty() ? std::nullopt : std::optional<QString>(value);
@@ -51,7 +53,7 @@ TeamsScreen::TeamsScreen(const ViewContext& context, QWidget* parent) : ViewScre
     auto* card = new SectionCard(texts.leagueTeamsTitle(), content, texts.leagueTeamsSubtitle());
     card->setObjectName(QStringLiteral("leagueTeamsCard"));
     m_scaffold = new AppScaffold({.context = context,
-                                  .title = l10n.teamsTitle(),
+                                  .title = l10n.table<ShellTexts>().teamsTitle(),
                                   .section = AppSection::setup,
                                   .body = new PageBody({card}),
                                   .actions = {m_addButton},
@@ -84,7 +86,7 @@ QWidget* TeamsScreen::lockedChip(const QString& teamId) const
 TeamsView TeamsScreen::build()
 {
     const AppLocalizations& l10n = this->l10n();
-    return TeamsView::build(AppScope::read(context()), m_filter, l10n.allLeagues(), l10n.table<TeamTexts>());
+    return TeamsView::build(AppScope::read(context()), m_filter, l10n.table<ClubTexts>().allLeagues(), l10n.table<TeamTexts>());
 }
 
 void TeamsScreen::apply(const TeamsView*, const TeamsView&)
@@ -163,7 +165,7 @@ QCoro::Task<> TeamsScreen::teamEditorTask(std::optional<QString> teamId)
         options.teamName = team->name;
         options.editing = true;
     }
-    const std::optional<TeamDraft> draft = co_await guard(askTeamDraft(context().overlay, std::move(options)));
+    const std::optional<TeamDraft> draft = co_await guard(askTeamDraft(context().overlay, this->l10n(), std::move(options)));
     if (!draft)
         co_return;
     co_await guard(AppScope::read(context()).saveTeam(draft->leagueId, draft->name, teamId));

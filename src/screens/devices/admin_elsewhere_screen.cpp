@@ -4,6 +4,7 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
+#include "l10n/device_texts.h"
 #include "screens/shell/app_routes.h"
 #include "screens/shell/app_scope.h"
 #include "state/app_store.h"
@@ -24,14 +25,14 @@ AdminElsewhereScreen::AdminElsewhereScreen(const ViewContext& context, QWidget* 
     auto* column = new QVBoxLayout(content);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(16);
-    auto* steps = new QLabel(texts.adminElsewhereSteps());
+    auto* steps = new QLabel(texts.table<DeviceTexts>().adminElsewhereSteps());
     steps->setObjectName(QStringLiteral("adminElsewhereSteps"));
     steps->setTextFormat(Qt::PlainText);
     steps->setWordWrap(true);
-    m_export = new AppButton(texts.exportBackupAction(), AppButton::Kind::filled);
+    m_export = new AppButton(texts.table<DeviceTexts>().exportBackupAction(), AppButton::Kind::filled);
     m_export->setObjectName(QStringLiteral("exportBackupButton"));
     m_export->setLeadingIcon(MaterialIcon::backup);
-    m_setUp = new AppButton(texts.setUpAsScorerTablet(), AppButton::Kind::outlined);
+    m_setUp = new AppButton(texts.table<DeviceTexts>().setUpAsScorerTablet(), AppButton::Kind::outlined);
     m_setUp->setObjectName(QStringLiteral("setUpAsScorerTabletButton"));
     m_setUp->setLeadingIcon(MaterialIcon::qrCodeScanner);
     auto* buttons = new QHBoxLayout;
@@ -42,12 +43,12 @@ AdminElsewhereScreen::AdminElsewhereScreen(const ViewContext& context, QWidget* 
     column->addWidget(steps);
     column->addLayout(buttons);
 
-    auto* card = new SectionCard(texts.adminElsewhereCardTitle(), content, texts.adminElsewhereCardSubtitle());
+    auto* card = new SectionCard(texts.table<DeviceTexts>().adminElsewhereCardTitle(), content, texts.table<DeviceTexts>().adminElsewhereCardSubtitle());
     card->setObjectName(QStringLiteral("adminElsewhereCard"));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(new AppScaffold({.context = context,
-                                       .title = texts.adminElsewhereTitle(),
+                                       .title = texts.table<DeviceTexts>().adminElsewhereTitle(),
                                        .section = AppSection::home,
                                        .body = new PageBody({card}),
                                        .showNavigation = false}));
@@ -69,9 +70,9 @@ QCoro::Task<> AdminElsewhereScreen::exportBackup()
     if (!context().notices)
         co_return;
     if (saved.value)
-        context().notices->showNotice(texts.backupSavedAt(*saved.value));
+        context().notices->showNotice(texts.table<DeviceTexts>().backupSavedAt(*saved.value));
     else
-        context().notices->showNotice(texts.couldNotExportBackup(failureText(saved.error)));
+        context().notices->showNotice(texts.table<DeviceTexts>().couldNotExportBackup(failureText(saved.error)));
 }
 
 } // namespace velmora

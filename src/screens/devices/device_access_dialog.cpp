@@ -4,6 +4,10 @@
 #include <QVBoxLayout>
 
 #include "l10n/app_localizations.h"
+#include "l10n/common_texts.h"
+#include "l10n/device_texts.h"
+#include "l10n/settings_texts.h"
+#include "l10n/shell_texts.h"
 #include "models/record_support.h"
 #include "screens/devices/device_form_parts.h"
 #include "widgets/form_field.h"
@@ -14,19 +18,19 @@ namespace velmora {
 
 DeviceAccessDialog::DeviceAccessDialog(const AppLocalizations& texts, const DeviceAccessDialogInputs& inputs,
                                        QWidget* parent)
-    : DialogPanel(texts.deviceSettingsTitle(), kWidth, parent)
+    : DialogPanel(texts.table<ShellTexts>().deviceSettingsTitle(), kWidth, parent)
     , m_access(inputs.access)
     , m_adminScoresMatches(inputs.access.adminScoresMatches)
-    , m_onSubtitle(texts.scoreMatchesOnSubtitle())
-    , m_offSubtitle(texts.scoreMatchesOffSubtitle())
+    , m_onSubtitle(texts.table<DeviceTexts>().scoreMatchesOnSubtitle())
+    , m_offSubtitle(texts.table<DeviceTexts>().scoreMatchesOffSubtitle())
 {
     setObjectName(QStringLiteral("deviceAccessDialog"));
-    m_hostAddress = new FormField({.label = texts.adminDeviceIpAddress(),
-                                   .helper = texts.adminIpChangeHint(),
+    m_hostAddress = new FormField({.label = texts.table<DeviceTexts>().adminDeviceIpAddress(),
+                                   .helper = texts.table<DeviceTexts>().adminIpChangeHint(),
                                    .text = inputs.access.lanHostAddress.value_or(QString())});
     m_hostAddress->setObjectName(QStringLiteral("hostAddressField"));
     m_hostAddress->lineEdit()->setInputMethodHints(Qt::ImhUrlCharactersOnly | Qt::ImhNoPredictiveText);
-    m_scoreMatches = new SettingsSwitchRow(texts.scoreMatchesOnThisDevice(),
+    m_scoreMatches = new SettingsSwitchRow(texts.table<DeviceTexts>().scoreMatchesOnThisDevice(),
                                            m_adminScoresMatches ? m_onSubtitle : m_offSubtitle, m_adminScoresMatches,
                                            [this](bool on) { setScoresMatches(on); });
     m_scoreMatches->setObjectName(QStringLiteral("scoreMatchesSwitch"));
@@ -39,13 +43,13 @@ DeviceAccessDialog::DeviceAccessDialog(const AppLocalizations& texts, const Devi
                 .numberOfLanes = inputs.numberOfLanes,
                 .lanePair = inputs.access.assignedLanePairs.value(0, 1),
                 .lane = inputs.access.assignedLanes.value(0, 1),
-                .laneHeading = singleLane ? texts.assignedLanesHeading() : texts.assignedLanePairsHeading(),
+                .laneHeading = singleLane ? texts.table<DeviceTexts>().assignedLanesHeading() : texts.table<DeviceTexts>().assignedLanePairsHeading(),
                 .rows = {{m_hostAddress, DeviceMode::scorekeeper}, {m_scoreMatches, DeviceMode::admin}}});
     m_form->setObjectName(QStringLiteral("accessForm"));
     body()->addWidget(m_form);
 
-    m_cancel = addAnswer(texts.cancel(), false, AppButton::Kind::text, QStringLiteral("cancelButton"));
-    m_save = new AppButton(texts.save(), AppButton::Kind::filled);
+    m_cancel = addAnswer(texts.table<CommonTexts>().cancel(), false, AppButton::Kind::text, QStringLiteral("cancelButton"));
+    m_save = new AppButton(texts.table<SettingsTexts>().save(), AppButton::Kind::filled);
     m_save->setObjectName(QStringLiteral("saveButton"));
     addAction(m_save);
     connect(m_form, &DeviceRoleForm::roleShown, this, [this] { adjustSize(); });

@@ -8,6 +8,9 @@
 #include <algorithm>
 
 #include "l10n/app_localizations.h"
+#include "l10n/device_texts.h"
+#include "l10n/score_sheet_texts.h"
+#include "l10n/tablet_texts.h"
 #include "models/record_support.h"
 #include "theme/theme_host.h"
 #include "utils/input_formatters.h"
@@ -28,11 +31,11 @@ QList<LaneChoice> laneChoices(LaneAssignmentMode mode, int numberOfLanes, const 
     QList<LaneChoice> choices;
     if (mode == LaneAssignmentMode::singleLane) {
         for (int lane = 1; lane <= numberOfLanes; ++lane)
-            choices.append({lane, texts.laneLabel(lane)});
+            choices.append({lane, texts.table<ScoreSheetTexts>().laneLabel(lane)});
         return choices;
     }
     for (int pair = 1; pair <= offeredLanePairCount(numberOfLanes); ++pair)
-        choices.append({pair, texts.lanesLabel(QStringLiteral("%1-%2").arg(2 * pair - 1).arg(2 * pair))});
+        choices.append({pair, texts.table<ScoreSheetTexts>().lanesLabel(QStringLiteral("%1-%2").arg(2 * pair - 1).arg(2 * pair))});
     return choices;
 }
 
@@ -68,10 +71,10 @@ QComboBox* roleDropDown(const AppLocalizations& texts, DeviceMode mode)
     auto* dropDown = new QComboBox;
     takeWheelOnlyWhenFocused(dropDown);
     dropDown->setObjectName(QStringLiteral("roleDropDown"));
-    dropDown->addItem(texts.roleAdminDevice(), int(DeviceMode::admin));
-    dropDown->addItem(texts.roleScorerTablet(), int(DeviceMode::scorekeeper));
+    dropDown->addItem(texts.table<TabletTexts>().roleAdminDevice(), int(DeviceMode::admin));
+    dropDown->addItem(texts.table<TabletTexts>().roleScorerTablet(), int(DeviceMode::scorekeeper));
     dropDown->setCurrentIndex(mode == DeviceMode::admin ? 0 : 1);
-    dropDown->setAccessibleName(texts.roleLabel());
+    dropDown->setAccessibleName(texts.table<TabletTexts>().roleLabel());
     return dropDown;
 }
 
@@ -106,7 +109,7 @@ DeviceRoleForm::DeviceRoleForm(const AppLocalizations& texts, Options options, Q
     , m_rows(std::move(options.rows))
 {
     m_role = roleDropDown(texts, options.mode);
-    m_name = new FormField({.label = texts.deviceNameLabel(), .text = options.name});
+    m_name = new FormField({.label = texts.table<DeviceTexts>().deviceNameLabel(), .text = options.name});
     m_name->setObjectName(QStringLiteral("deviceNameField"));
     attachInputFormatter(m_name->lineEdit(), std::make_shared<CapitalizedWordsTextInputFormatter>());
     const bool singleLane = m_laneMode == LaneAssignmentMode::singleLane;
@@ -118,7 +121,7 @@ DeviceRoleForm::DeviceRoleForm(const AppLocalizations& texts, Options options, Q
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(14);
-    column->addWidget(captionedField(texts.roleLabel(), m_role));
+    column->addWidget(captionedField(texts.table<TabletTexts>().roleLabel(), m_role));
     column->addWidget(m_name);
     for (const Row& row : std::as_const(m_rows))
         column->addWidget(row.widget);

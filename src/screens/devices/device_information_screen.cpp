@@ -3,6 +3,8 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
+#include "l10n/common_texts.h"
+#include "l10n/device_texts.h"
 #include "screens/devices/device_access_dialog.h"
 #include "screens/shell/diagnostics_view.h"
 #include "screens/devices/lane_overlap.h"
@@ -25,14 +27,14 @@ namespace {
 ConfirmOptions roleQuestion(const AppLocalizations& texts, bool toAdmin)
 {
     if (toAdmin)
-        return {.title = texts.makeAdminDeviceTitle(),
-                .message = texts.makeAdminDeviceMessage(),
-                .confirmLabel = texts.makeAdminDevice(),
-                .cancelLabel = texts.cancel()};
-    return {.title = texts.makeScorerTabletTitle(),
-            .message = texts.makeScorerTabletMessage(),
-            .confirmLabel = texts.makeScorerTablet(),
-            .cancelLabel = texts.cancel()};
+        return {.title = texts.table<DeviceTexts>().makeAdminDeviceTitle(),
+                .message = texts.table<DeviceTexts>().makeAdminDeviceMessage(),
+                .confirmLabel = texts.table<DeviceTexts>().makeAdminDevice(),
+                .cancelLabel = texts.table<CommonTexts>().cancel()};
+    return {.title = texts.table<DeviceTexts>().makeScorerTabletTitle(),
+            .message = texts.table<DeviceTexts>().makeScorerTabletMessage(),
+            .confirmLabel = texts.table<DeviceTexts>().makeScorerTablet(),
+            .cancelLabel = texts.table<CommonTexts>().cancel()};
 }
 
 } // namespace
@@ -54,11 +56,11 @@ DeviceInformationScreen::DeviceInformationScreen(const ViewContext& context, Dia
     m_rows = new QVBoxLayout(rows);
     m_rows->setContentsMargins(0, 0, 0, 0);
     m_rows->setSpacing(4);
-    m_lockedNote = new QLabel(texts.lockedTabletNote());
+    m_lockedNote = new QLabel(texts.table<DeviceTexts>().lockedTabletNote());
     m_lockedNote->setObjectName(QStringLiteral("lockedNote"));
     m_lockedNote->setTextFormat(Qt::PlainText);
     m_lockedNote->setWordWrap(true);
-    m_diagnosticsToggle = new AppButton(texts.diagnosticsForSupport(), AppButton::Kind::text);
+    m_diagnosticsToggle = new AppButton(texts.table<DeviceTexts>().diagnosticsForSupport(), AppButton::Kind::text);
     m_diagnosticsToggle->setObjectName(QStringLiteral("diagnosticsToggle"));
     m_diagnosticsToggle->setLeadingIcon(MaterialIcon::chevronRight);
     auto* diagnostics = new QWidget;
@@ -73,16 +75,16 @@ DeviceInformationScreen::DeviceInformationScreen(const ViewContext& context, Dia
         applyTextStyle(m_lockedNote, t.text.bodyMedium.withColor(t.role(&MaterialScheme::onSurfaceVariant)));
     });
 
-    m_edit = new AppButton(texts.editAction(), AppButton::Kind::tonal);
+    m_edit = new AppButton(texts.table<DeviceTexts>().editAction(), AppButton::Kind::tonal);
     m_edit->setObjectName(QStringLiteral("editButton"));
     m_edit->setLeadingIcon(MaterialIcon::edit);
-    m_card = new SectionCard(texts.deviceInformationTitle(), content, QString(), m_edit);
+    m_card = new SectionCard(texts.table<DeviceTexts>().deviceInformationTitle(), content, QString(), m_edit);
     m_card->setObjectName(QStringLiteral("deviceInformationCard"));
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(new AppScaffold({.context = context,
-                                       .title = texts.deviceInformationTitle(),
+                                       .title = texts.table<DeviceTexts>().deviceInformationTitle(),
                                        .section = AppSection::settings,
                                        .body = new PageBody({m_card}),
                                        .showNavigation = true}));
@@ -172,7 +174,7 @@ QCoro::Task<> DeviceInformationScreen::editDeviceAccess()
     }
     QCoro::Task<> saving = store->saveDeviceAccess(*answer);
     co_await guard(std::move(saving));
-    notify(texts.deviceSettingsUpdated());
+    notify(texts.table<DeviceTexts>().deviceSettingsUpdated());
     // A scorer tablet's home is its own page: nothing to go back to.
     if (answer->mode == DeviceMode::scorekeeper && context().navigator)
         context().navigator->replaceAllNamed(AppRoutes::home);

@@ -1,6 +1,10 @@
 #include "screens/devices/device_information_view.h"
 
 #include "l10n/app_localizations.h"
+#include "l10n/device_texts.h"
+#include "l10n/settings_texts.h"
+#include "l10n/shell_texts.h"
+#include "l10n/tablet_texts.h"
 #include "models/record_support.h"
 #include "state/app_store.h"
 
@@ -11,10 +15,10 @@ namespace {
 QString clubNetworkText(const AppStore& store, bool admin, const AppLocalizations& texts)
 {
     if (!store.isRemoteSyncConfigured())
-        return texts.clubNetworkOff();
+        return texts.table<DeviceTexts>().clubNetworkOff();
     if (!admin)
-        return store.isRemoteSyncConnected() ? texts.networkConnectedToAdmin() : texts.networkNotConnectedToAdmin();
-    return texts.clubNetworkHosting(store.onlineScorerTabletCount(), store.scorerTabletCount());
+        return store.isRemoteSyncConnected() ? texts.table<SettingsTexts>().networkConnectedToAdmin() : texts.table<SettingsTexts>().networkNotConnectedToAdmin();
+    return texts.table<DeviceTexts>().clubNetworkHosting(store.onlineScorerTabletCount(), store.scorerTabletCount());
 }
 
 } // namespace
@@ -25,16 +29,16 @@ DeviceInformationView buildDeviceInformationView(const AppStore& store, const Ap
     const bool admin = access.mode == DeviceMode::admin;
     DeviceInformationView view;
     view.canManage = store.canManageThisDevice();
-    view.subtitle = view.canManage ? texts.deviceInformationSubtitle() : texts.deviceSettingsLockedMessage();
-    const QString scope = admin ? (access.adminScoresMatches ? texts.noLaneScoresHere() : texts.noLane())
+    view.subtitle = view.canManage ? texts.table<DeviceTexts>().deviceInformationSubtitle() : texts.table<ShellTexts>().deviceSettingsLockedMessage();
+    const QString scope = admin ? (access.adminScoresMatches ? texts.table<DeviceTexts>().noLaneScoresHere() : texts.table<DeviceTexts>().noLane())
                                 : store.assignedLaneScopeLabel(access);
-    view.rows = {{texts.roleLabel(), admin ? texts.roleAdminDevice() : texts.roleScorerTablet()},
-                 {texts.deviceNameLabel(), access.scorekeeperName},
-                 {texts.assignedScopeLabel(), scope},
-                 {texts.clubNetworkLabel(), clubNetworkText(store, admin, texts)}};
+    view.rows = {{texts.table<TabletTexts>().roleLabel(), admin ? texts.table<TabletTexts>().roleAdminDevice() : texts.table<TabletTexts>().roleScorerTablet()},
+                 {texts.table<DeviceTexts>().deviceNameLabel(), access.scorekeeperName},
+                 {texts.table<TabletTexts>().assignedScopeLabel(), scope},
+                 {texts.table<DeviceTexts>().clubNetworkLabel(), clubNetworkText(store, admin, texts)}};
     if (!admin) {
         const QString address = trimText(access.lanHostAddress.value_or(QString()));
-        view.rows.append({texts.adminDeviceIpAddress(), address.isEmpty() ? texts.notAvailableValue() : address});
+        view.rows.append({texts.table<DeviceTexts>().adminDeviceIpAddress(), address.isEmpty() ? texts.table<DeviceTexts>().notAvailableValue() : address});
     }
     view.showLockedNote = !view.canManage;
     return view;

@@ -9,6 +9,7 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
+#include "l10n/device_texts.h"
 #include "models/record_support.h"
 #include "screens/shell/app_scope.h"
 #include "state/app_store.h"
@@ -204,10 +205,10 @@ UrlRoutePill::UrlRoutePill(ViewContext context, const QString& label, QWidget* p
     m_value->setWordWrap(true);
     m_value->setTextInteractionFlags(Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard);
     connect(m_value, &QLabel::linkActivated, this, [this] { openAddress(); });
-    m_open = new AppButton(texts.openAction(), AppButton::Kind::text);
+    m_open = new AppButton(texts.table<DeviceTexts>().openAction(), AppButton::Kind::text);
     m_open->setObjectName(QStringLiteral("openUrlButton"));
     m_open->setLeadingIcon(MaterialIcon::openInNew);
-    m_copy = new AppButton(texts.copyAction(), AppButton::Kind::text);
+    m_copy = new AppButton(texts.table<DeviceTexts>().copyAction(), AppButton::Kind::text);
     m_copy->setObjectName(QStringLiteral("copyUrlButton"));
     m_copy->setLeadingIcon(MaterialIcon::contentCopy);
     connect(m_open, &QAbstractButton::clicked, this, [this] { openAddress(); });
@@ -263,13 +264,13 @@ void UrlRoutePill::openAddress()
     };
     const std::optional<QUrl> url = parseAddress(*m_address);
     if (!url) {
-        notify(texts.tvBrowserUrlInvalid());
+        notify(texts.table<DeviceTexts>().tvBrowserUrlInvalid());
         return;
     }
     const std::function<bool(const QUrl&)>& opener = AppScope::read(m_context).addressOpener();
     const bool opened = opener ? opener(*url) : QDesktopServices::openUrl(*url);
     if (!opened)
-        notify(texts.tvBrowserUrlOpenFailed());
+        notify(texts.table<DeviceTexts>().tvBrowserUrlOpenFailed());
 }
 
 void UrlRoutePill::copyAddress()
@@ -279,7 +280,7 @@ void UrlRoutePill::copyAddress()
     if (QClipboard* clipboard = QGuiApplication::clipboard())
         clipboard->setText(*m_address);
     if (m_context.notices)
-        m_context.notices->showNotice(m_copiedMessage.value_or(m_context.l10n().urlCopied()));
+        m_context.notices->showNotice(m_copiedMessage.value_or(m_context.l10n().table<DeviceTexts>().urlCopied()));
 }
 
 void UrlRoutePill::paintEvent(QPaintEvent*)

@@ -7,6 +7,9 @@
 #include <iterator>
 #include <qcoro/qcorotimer.h>
 
+#include "l10n/common_texts.h"
+#include "l10n/device_texts.h"
+#include "l10n/shell_texts.h"
 #include "screens/devices/device_monitor_parts.h"
 #include "screens/devices/managed_device_dialog.h"
 #include "screens/devices/provisioning_qr_dialog.h"
@@ -100,9 +103,9 @@ DeviceMonitorScreen::DeviceMonitorScreen(const ViewContext& context, Provisionin
 
     // Rail of registered devices.
     auto* railTitle = deviceMonitorScreenTextLabel(QStringLiteral("railTitle"), false);
-    railTitle->setText(texts.registeredDevices());
+    railTitle->setText(texts.table<DeviceTexts>().registeredDevices());
     styled(railTitle, [](const AppTheme& t) { return t.text.titleMedium.withWeight(700); });
-    m_addDevice = new AppButton(texts.addDevice(), AppButton::Kind::tonal);
+    m_addDevice = new AppButton(texts.table<DeviceTexts>().addDevice(), AppButton::Kind::tonal);
     m_addDevice->setObjectName(QStringLiteral("addDeviceButton"));
     m_addDevice->setLeadingIcon(MaterialIcon::add);
     auto* railHead = new QWidget;
@@ -114,7 +117,7 @@ DeviceMonitorScreen::DeviceMonitorScreen(const ViewContext& context, Provisionin
     m_cardBox->setObjectName(QStringLiteral("deviceCards"));
     m_cardFlow = new FlowLayout(m_cardBox, 12, 12);
     m_noDevices = deviceMonitorScreenTextLabel(QStringLiteral("noDevicesText"));
-    m_noDevices->setText(texts.noRegisteredDevicesYet());
+    m_noDevices->setText(texts.table<DeviceTexts>().noRegisteredDevicesYet());
     secondaryText(m_noDevices);
     auto* rail = new MonitorPanel(columnOf({railHead, m_cardBox, m_noDevices}, 12));
     rail->setObjectName(QStringLiteral("deviceRail"));
@@ -149,7 +152,7 @@ DeviceMonitorScreen::DeviceMonitorScreen(const ViewContext& context, Provisionin
 
     // Detail: the device panel and the lane display preview.
     m_panelEmpty = deviceMonitorScreenTextLabel(QStringLiteral("panelEmptyText"));
-    m_panelEmpty->setText(texts.noDevicesAddOne());
+    m_panelEmpty->setText(texts.table<DeviceTexts>().noDevicesAddOne());
     secondaryText(m_panelEmpty);
     m_panelName = deviceMonitorScreenTextLabel(QStringLiteral("panelName"));
     styled(m_panelName, [](const AppTheme& t) { return t.text.titleLarge.withWeight(700); });
@@ -163,15 +166,14 @@ DeviceMonitorScreen::DeviceMonitorScreen(const ViewContext& context, Provisionin
     m_devicePanel->setObjectName(QStringLiteral("devicePanel"));
 
     m_previewEmpty = deviceMonitorScreenTextLabel(QStringLiteral("previewEmptyText"));
-    m_previewEmpty->setText(texts.noActiveLaneSession());
+    m_previewEmpty->setText(texts.table<DeviceTexts>().noActiveLaneSession());
     secondaryText(m_previewEmpty);
-    m_board = new LaneDisplayBoard;
-    m_board->setTexts(context.texts);
-    m_urlPill = new UrlRoutePill(context, texts.tvBrowserUrl());
+    m_board = new LaneDisplayBoard(context.l10n());
+    m_urlPill = new UrlRoutePill(context, texts.table<DeviceTexts>().tvBrowserUrl());
     m_previewNote = deviceMonitorScreenTextLabel(QStringLiteral("previewNote"));
     secondaryText(m_previewNote);
     auto* remoteNote = deviceMonitorScreenTextLabel(QStringLiteral("remoteSubscriberNote"));
-    remoteNote->setText(texts.remoteSubscriberNote());
+    remoteNote->setText(texts.table<DeviceTexts>().remoteSubscriberNote());
     secondaryText(remoteNote);
     m_previewContent = columnOf({m_board, m_urlPill, m_previewNote}, 12);
     auto* preview = new MonitorPanel(columnOf({m_previewEmpty, m_previewContent, remoteNote}, 12));
@@ -192,7 +194,7 @@ DeviceMonitorScreen::DeviceMonitorScreen(const ViewContext& context, Provisionin
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(new AppScaffold({.context = context,
-                                       .title = texts.deviceSetupTitle(),
+                                       .title = texts.table<ShellTexts>().deviceSetupTitle(),
                                        .section = AppSection::setup,
                                        .body = tracked,
                                        .showNavigation = true}));
@@ -311,8 +313,8 @@ void DeviceMonitorScreen::showPreview(const std::optional<DisplayPreviewView>& p
     if (!preview)
         return;
     m_board->setInputs(preview->board);
-    m_urlPill->setAddress(preview->tvUrl, l10n().tvBrowserUrlUnavailable(),
-                          l10n().tvBrowserUrlCopied(preview->laneNumber));
+    m_urlPill->setAddress(preview->tvUrl, l10n().table<DeviceTexts>().tvBrowserUrlUnavailable(),
+                          l10n().table<DeviceTexts>().tvBrowserUrlCopied(preview->laneNumber));
     m_previewNote->setText(preview->note);
 }
 
@@ -379,7 +381,7 @@ void DeviceMonitorScreen::startRefresh(bool feedback, bool silent)
     if (m_refreshing)
         return;
     run(QStringLiteral("refresh"), refreshNow(feedback),
-        silent ? Failure::logOnly() : Failure::everyBehind(l10n().refreshFailed(QString())));
+        silent ? Failure::logOnly() : Failure::everyBehind(l10n().table<DeviceTexts>().refreshFailed(QString())));
 }
 
 QCoro::Task<> DeviceMonitorScreen::refreshNow(bool feedback)
@@ -392,7 +394,7 @@ QCoro::Task<> DeviceMonitorScreen::refreshNow(bool feedback)
     co_await guard(std::move(pause));
     m_lastRefreshedAt = AppScope::read(context()).now();
     if (feedback && context().notices)
-        context().notices->showNotice(l10n().deviceSetupRefreshed());
+        context().notices->showNotice(l10n().table<DeviceTexts>().deviceSetupRefreshed());
     m_refreshing = false;
     refresh();
 }
@@ -415,7 +417,7 @@ QCoro::Task<> DeviceMonitorScreen::showCreateDialog()
     QCoro::Task<QString> adding =
         store->addPlannedDevice(draft->assignedLanePairs, draft->assignedLanes, draft->mode, draft->name, draft->notes);
     co_await guard(std::move(adding));
-    notify(texts.deviceAdded(store->deviceCountLabel()));
+    notify(texts.table<DeviceTexts>().deviceAdded(store->deviceCountLabel()));
 }
 
 QCoro::Task<> DeviceMonitorScreen::showEditDialog(ClubDevice device)
@@ -442,17 +444,17 @@ QCoro::Task<> DeviceMonitorScreen::showEditDialog(ClubDevice device)
     changed.notes = draft->notes;
     QCoro::Task<> updating = store->updateManagedDevice(changed);
     co_await guard(std::move(updating));
-    notify(texts.deviceUpdated(device.name));
+    notify(texts.table<DeviceTexts>().deviceUpdated(device.name));
 }
 
 QCoro::Task<> DeviceMonitorScreen::confirmDelete(ClubDevice device)
 {
     AppStore* store = &AppScope::read(context());
     const AppLocalizations& texts = l10n();
-    ConfirmOptions question{.title = texts.removeDevice(),
-                            .message = texts.removeDeviceMessage(device.name),
-                            .confirmLabel = texts.removeAction(),
-                            .cancelLabel = texts.cancel()};
+    ConfirmOptions question{.title = texts.table<DeviceTexts>().removeDevice(),
+                            .message = texts.table<DeviceTexts>().removeDeviceMessage(device.name),
+                            .confirmLabel = texts.table<DeviceTexts>().removeAction(),
+                            .cancelLabel = texts.table<CommonTexts>().cancel()};
     QCoro::Task<bool> asking = confirm(context().overlay, std::move(question));
     const bool remove = co_await guard(std::move(asking));
     if (!remove)
@@ -462,9 +464,9 @@ QCoro::Task<> DeviceMonitorScreen::confirmDelete(ClubDevice device)
     if (!context().notices)
         co_return;
     if (outcome.error)
-        context().notices->showNotice(texts.couldNotRemoveDevice(device.name, failureText(outcome.error)));
+        context().notices->showNotice(texts.table<DeviceTexts>().couldNotRemoveDevice(device.name, failureText(outcome.error)));
     else
-        context().notices->showNotice(texts.deviceRemoved(device.name));
+        context().notices->showNotice(texts.table<DeviceTexts>().deviceRemoved(device.name));
 }
 
 QCoro::Task<> DeviceMonitorScreen::syncDevice(QString deviceId)

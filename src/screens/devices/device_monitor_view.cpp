@@ -3,6 +3,11 @@
 #include <algorithm>
 
 #include "l10n/app_localizations.h"
+#include "l10n/device_texts.h"
+#include "l10n/match_setup_texts.h"
+#include "l10n/score_sheet_texts.h"
+#include "l10n/shell_texts.h"
+#include "l10n/tablet_texts.h"
 #include "models/record_support.h"
 #include "state/app_store.h"
 
@@ -21,7 +26,7 @@ QString scopeText(const AppStore& store, const ClubDevice& device, const AppLoca
 {
     const QString scope = store.deviceLaneScopeLabel(device);
     const std::optional<QString> overlap = store.deviceLaneOverlapNote(device);
-    return overlap ? texts.deviceScopeWithOverlap(scope, *overlap) : scope;
+    return overlap ? texts.table<DeviceTexts>().deviceScopeWithOverlap(scope, *overlap) : scope;
 }
 
 bool isSessionHost(const AppStore& store, const ClubDevice& device)
@@ -34,29 +39,29 @@ QString activeMatchText(const AppStore& store, const ClubDevice& device, const A
 {
     const QString matchId = trimText(device.activeMatchId.value_or(QString()));
     if (matchId.isEmpty())
-        return texts.noneValue();
+        return texts.table<DeviceTexts>().noneValue();
     const std::optional<LeagueMatch> match = store.matchById(matchId);
     if (!match)
         return matchId;
-    return texts.teamsVersus(store.matchTeamName(*match, match->team1Id), store.matchTeamName(*match, match->team2Id));
+    return texts.table<TabletTexts>().teamsVersus(store.matchTeamName(*match, match->team1Id), store.matchTeamName(*match, match->team2Id));
 }
 
 DevicePanelView panelFor(const AppStore& store, const ClubDevice& device, const AppLocalizations& texts)
 {
     DevicePanelView panel;
     panel.name = device.name;
-    panel.kind = device.mode == DeviceMode::admin ? texts.adminDeviceKind() : texts.scorekeeperKioskKind();
+    panel.kind = device.mode == DeviceMode::admin ? texts.table<DeviceTexts>().adminDeviceKind() : texts.table<DeviceTexts>().scorekeeperKioskKind();
     const QString lastSeen = store.deviceLastSeenLabel(device);
-    panel.rows = {{texts.scopeLabel(), scopeText(store, device, texts)},
-                  {texts.activityLabel(), deviceActivityText(device.activity, texts)},
-                  {texts.lastSeenLabel(), lastSeen},
-                  {texts.lastUpdateLabel(), lastSeen},
-                  {texts.appVersionLabel(), reportedVersion(device).value_or(texts.appVersionNotReported())},
-                  {texts.sessionRoleLabel(), store.sessionRoleLabelFor(device)},
-                  {texts.activeMatchLabel(), activeMatchText(store, device, texts)}};
+    panel.rows = {{texts.table<TabletTexts>().scopeLabel(), scopeText(store, device, texts)},
+                  {texts.table<DeviceTexts>().activityLabel(), deviceActivityText(device.activity, texts)},
+                  {texts.table<DeviceTexts>().lastSeenLabel(), lastSeen},
+                  {texts.table<DeviceTexts>().lastUpdateLabel(), lastSeen},
+                  {texts.table<DeviceTexts>().appVersionLabel(), reportedVersion(device).value_or(texts.table<DeviceTexts>().appVersionNotReported())},
+                  {texts.table<DeviceTexts>().sessionRoleLabel(), store.sessionRoleLabelFor(device)},
+                  {texts.table<DeviceTexts>().activeMatchLabel(), activeMatchText(store, device, texts)}};
     const QString notes = trimText(device.notes);
     if (!notes.isEmpty())
-        panel.rows.append({texts.notesLabel(), notes});
+        panel.rows.append({texts.table<DeviceTexts>().notesLabel(), notes});
     return panel;
 }
 
@@ -77,9 +82,9 @@ DisplayPreviewView previewFor(const AppStore& store, const LaneDisplayState& sta
     const std::optional<QString> url = store.tvDisplayUrlForLane(state.laneId);
     if (url && !trimText(*url).isEmpty()) {
         preview.tvUrl = *url;
-        preview.note = texts.tvBrowserUrlNote(state.laneNumber);
+        preview.note = texts.table<DeviceTexts>().tvBrowserUrlNote(state.laneNumber);
     } else {
-        preview.note = store.tvDisplayAvailabilityMessage().value_or(texts.tvBrowserUrlUnavailableNote());
+        preview.note = store.tvDisplayAvailabilityMessage().value_or(texts.table<DeviceTexts>().tvBrowserUrlUnavailableNote());
     }
     return preview;
 }
@@ -89,34 +94,34 @@ DisplayPreviewView previewFor(const AppStore& store, const LaneDisplayState& sta
 QString deviceActivityText(DeviceActivity activity, const AppLocalizations& texts)
 {
     switch (activity) {
-    case DeviceActivity::provisioning: return texts.activityProvisioning();
-    case DeviceActivity::welcome: return texts.activityWelcome();
-    case DeviceActivity::dashboard: return texts.activityDashboard();
-    case DeviceActivity::setup: return texts.activitySetup();
-    case DeviceActivity::history: return texts.activityHistory();
-    case DeviceActivity::rules: return texts.activityRules();
-    case DeviceActivity::scorekeeperHome: return texts.activityScorekeeperHome();
-    case DeviceActivity::newMatch: return texts.activityNewMatch();
-    case DeviceActivity::scoring: return texts.activityScoring();
+    case DeviceActivity::provisioning: return texts.table<DeviceTexts>().activityProvisioning();
+    case DeviceActivity::welcome: return texts.table<DeviceTexts>().activityWelcome();
+    case DeviceActivity::dashboard: return texts.table<DeviceTexts>().activityDashboard();
+    case DeviceActivity::setup: return texts.table<DeviceTexts>().activitySetup();
+    case DeviceActivity::history: return texts.table<DeviceTexts>().activityHistory();
+    case DeviceActivity::rules: return texts.table<DeviceTexts>().activityRules();
+    case DeviceActivity::scorekeeperHome: return texts.table<DeviceTexts>().activityScorekeeperHome();
+    case DeviceActivity::newMatch: return texts.table<DeviceTexts>().activityNewMatch();
+    case DeviceActivity::scoring: return texts.table<DeviceTexts>().activityScoring();
     }
-    return texts.activityProvisioning();
+    return texts.table<DeviceTexts>().activityProvisioning();
 }
 
 QString lastRefreshLabel(const std::optional<DateTime>& refreshedAt, const DateTime& now, const AppLocalizations& texts)
 {
     if (!refreshedAt)
-        return texts.notRefreshedYet();
+        return texts.table<DeviceTexts>().notRefreshedYet();
     const qint64 seconds = refreshedAt->microsecondsTo(now) / 1000000;
     if (seconds < 5)
-        return texts.updatedJustNow();
+        return texts.table<DeviceTexts>().updatedJustNow();
     if (seconds < 60)
-        return texts.updatedSecondsAgo(seconds);
+        return texts.table<DeviceTexts>().updatedSecondsAgo(seconds);
     if (seconds / 60 < 60)
-        return texts.updatedMinutesAgo(seconds / 60);
+        return texts.table<DeviceTexts>().updatedMinutesAgo(seconds / 60);
     const DateTime stamp = refreshedAt->toLocal();
     const int hour = stamp.hour();
     const int hour12 = hour % 12 == 0 ? 12 : hour % 12;
-    return texts.updatedAtTime(hour12, stamp.minute(), hour >= 12);
+    return texts.table<DeviceTexts>().updatedAtTime(hour12, stamp.minute(), hour >= 12);
 }
 
 std::optional<ClubDevice> selectedDeviceOf(const QList<ClubDevice>& devices, const std::optional<QString>& selectedId,
@@ -160,16 +165,16 @@ QString laneLabelFor(const std::optional<LaneDisplayState>& state, const std::op
                      const AppLocalizations& texts)
 {
     if (state)
-        return texts.laneLabel(state->laneNumber);
+        return texts.table<ScoreSheetTexts>().laneLabel(state->laneNumber);
     if (!device)
-        return texts.noLaneSelected();
+        return texts.table<DeviceTexts>().noLaneSelected();
     if (!device->assignedLanes.isEmpty())
-        return texts.laneLabel(device->assignedLanes.first());
+        return texts.table<ScoreSheetTexts>().laneLabel(device->assignedLanes.first());
     if (!device->assignedLanePairs.isEmpty()) {
         const int pair = device->assignedLanePairs.first();
-        return texts.lanesLabel(QStringLiteral("%1-%2").arg(2 * pair - 1).arg(2 * pair));
+        return texts.table<ScoreSheetTexts>().lanesLabel(QStringLiteral("%1-%2").arg(2 * pair - 1).arg(2 * pair));
     }
-    return texts.noLaneSelected();
+    return texts.table<DeviceTexts>().noLaneSelected();
 }
 
 DeviceMonitorView buildDeviceMonitorView(const AppStore& store, const AppLocalizations& texts,
@@ -186,9 +191,9 @@ DeviceMonitorView buildDeviceMonitorView(const AppStore& store, const AppLocaliz
                            .name = device.name,
                            .scope = scopeText(store, device, texts),
                            .presence = store.devicePresenceLabel(device),
-                           .role = device.mode == DeviceMode::admin ? texts.modeAdmin() : texts.modeScorekeeper(),
-                           .version = reportedVersion(device) ? texts.deviceVersionChip(*reportedVersion(device))
-                                                              : texts.deviceVersionUnknownChip(),
+                           .role = device.mode == DeviceMode::admin ? texts.table<TabletTexts>().modeAdmin() : texts.table<TabletTexts>().modeScorekeeper(),
+                           .version = reportedVersion(device) ? texts.table<DeviceTexts>().deviceVersionChip(*reportedVersion(device))
+                                                              : texts.table<DeviceTexts>().deviceVersionUnknownChip(),
                            .selected = selected && selected->id == device.id});
     }
 
@@ -197,30 +202,30 @@ DeviceMonitorView buildDeviceMonitorView(const AppStore& store, const AppLocaliz
                      [](const LaneDisplayState& a, const LaneDisplayState& b) { return a.laneNumber < b.laneNumber; });
     const std::optional<LaneDisplayState> display = displayStateForDevice(states, selected);
 
-    view.title = selected ? selected->name : texts.deviceSetupTitle();
+    view.title = selected ? selected->name : texts.table<ShellTexts>().deviceSetupTitle();
     const QString status =
-        selected ? texts.deviceStatusLine(store.devicePresenceLabel(*selected),
+        selected ? texts.table<DeviceTexts>().deviceStatusLine(store.devicePresenceLabel(*selected),
                                           deviceActivityText(selected->activity, texts),
                                           store.sessionRoleLabelFor(*selected))
-                 : texts.selectDeviceToInspect();
-    view.subtitle = texts.deviceHeaderSubtitle(status, store.deviceCountLabel());
+                 : texts.table<DeviceTexts>().selectDeviceToInspect();
+    view.subtitle = texts.table<DeviceTexts>().deviceHeaderSubtitle(status, store.deviceCountLabel());
     view.refreshTag = lastRefreshLabel(inputs.lastRefreshedAt, inputs.now, texts);
     view.laneTag = laneLabelFor(display, selected, texts);
 
     const bool any = selected.has_value();
     const bool isOwn = any && selected->id == ownId;
-    view.refresh = {texts.refreshAction(), !inputs.refreshing};
-    view.sync = {any ? texts.syncDeviceAction(selected->name) : texts.syncAction(),
+    view.refresh = {texts.table<DeviceTexts>().refreshAction(), !inputs.refreshing};
+    view.sync = {any ? texts.table<DeviceTexts>().syncDeviceAction(selected->name) : texts.table<DeviceTexts>().syncAction(),
                  any && !isOwn && selected->mode == DeviceMode::scorekeeper};
-    view.openTv = {texts.openTvView(), any && display.has_value()};
+    view.openTv = {texts.table<DeviceTexts>().openTvView(), any && display.has_value()};
     view.tvLaneId = any && display ? std::optional<QString>(display->laneId) : std::nullopt;
-    view.remoteSubscriber = {texts.openRemoteSubscriber(), false};
+    view.remoteSubscriber = {texts.table<DeviceTexts>().openRemoteSubscriber(), false};
     view.sessionClears = any && isSessionHost(store, *selected);
-    view.session = {!any ? texts.selectDevice() : view.sessionClears ? texts.clearSessionHost() : texts.makeSessionHost(),
+    view.session = {!any ? texts.table<DeviceTexts>().selectDevice() : view.sessionClears ? texts.table<DeviceTexts>().clearSessionHost() : texts.table<DeviceTexts>().makeSessionHost(),
                     any};
-    view.setupQr = {texts.setupQrCode(), any};
-    view.edit = {texts.editDevice(), any};
-    view.remove = {texts.removeDevice(), any && !isOwn};
+    view.setupQr = {texts.table<DeviceTexts>().setupQrCode(), any};
+    view.edit = {texts.table<DeviceTexts>().editDevice(), any};
+    view.remove = {texts.table<DeviceTexts>().removeDevice(), any && !isOwn};
 
     if (selected)
         view.panel = panelFor(store, *selected, texts);

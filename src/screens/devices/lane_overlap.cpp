@@ -2,6 +2,8 @@
 
 #include <QPointer>
 
+#include "l10n/common_texts.h"
+#include "l10n/settings_texts.h"
 #include "screens/shell/app_scope.h"
 #include "state/app_store.h"
 #include "widgets/dialogs.h"
@@ -19,8 +21,8 @@ QString laneOverlapMessage(const AppLocalizations& texts, const QList<std::pair<
 {
     QStringList lines;
     for (const auto& [name, lanes] : sharing)
-        lines << texts.deviceAlreadyScores(name, AppStore::laneNumbersLabel(lanes));
-    return lines.join(QLatin1Char('\n')) + QStringLiteral("\n\n") + texts.laneOverlapQuestion();
+        lines << texts.table<SettingsTexts>().deviceAlreadyScores(name, AppStore::laneNumbersLabel(lanes));
+    return lines.join(QLatin1Char('\n')) + QStringLiteral("\n\n") + texts.table<SettingsTexts>().laneOverlapQuestion();
 }
 
 QCoro::Task<bool> confirmLaneOverlap(ViewContext context, AppStore* store, QString deviceId, QList<int> lanePairs,
@@ -38,10 +40,10 @@ QCoro::Task<bool> confirmLaneOverlap(ViewContext context, AppStore* store, QStri
     for (const AppStore::LaneSharing& entry : sharing)
         lines.append({entry.device.name, entry.sharedLanes});
     const AppLocalizations& texts = context.l10n();
-    ConfirmOptions question{.title = texts.lanesAlreadyAssigned(),
+    ConfirmOptions question{.title = texts.table<SettingsTexts>().lanesAlreadyAssigned(),
                             .message = laneOverlapMessage(texts, lines),
-                            .confirmLabel = texts.assignAnyway(),
-                            .cancelLabel = texts.cancel(),
+                            .confirmLabel = texts.table<SettingsTexts>().assignAnyway(),
+                            .cancelLabel = texts.table<CommonTexts>().cancel(),
                             .width = kDialogTextWidth};
     QCoro::Task<bool> asking = confirm(overlay, std::move(question));
     const bool answer = co_await asking;

@@ -6,6 +6,9 @@
 #include <QVBoxLayout>
 
 #include "l10n/app_localizations.h"
+#include "l10n/common_texts.h"
+#include "l10n/device_texts.h"
+#include "l10n/settings_texts.h"
 #include "models/record_support.h"
 #include "screens/devices/device_form_parts.h"
 #include "theme/theme_host.h"
@@ -29,21 +32,21 @@ int firstOr1(const std::optional<ClubDevice>& device, QList<int> ClubDevice::*la
 
 ManagedDeviceDialog::ManagedDeviceDialog(const AppLocalizations& texts, const ManagedDeviceDialogInputs& inputs,
                                          QWidget* parent)
-    : DialogPanel(inputs.device ? texts.editDevice() : texts.addDevice(), kWidth, parent)
-    , m_nameRequired(texts.deviceNameRequired())
+    : DialogPanel(inputs.device ? texts.table<DeviceTexts>().editDevice() : texts.table<DeviceTexts>().addDevice(), kWidth, parent)
+    , m_nameRequired(texts.table<DeviceTexts>().deviceNameRequired())
 {
     setObjectName(QStringLiteral("managedDeviceDialog"));
     m_notes = new QPlainTextEdit(inputs.device ? inputs.device->notes : QString());
     m_notes->setObjectName(QStringLiteral("deviceNotesField"));
-    m_notes->setPlaceholderText(texts.deviceNotesHint());
+    m_notes->setPlaceholderText(texts.table<DeviceTexts>().deviceNotesHint());
     m_notes->setTabChangesFocus(true);
-    m_notes->setAccessibleName(texts.notesLabel());
+    m_notes->setAccessibleName(texts.table<DeviceTexts>().notesLabel());
     // Two lines at least, three at most before it scrolls.
     const int line = m_notes->fontMetrics().lineSpacing();
     m_notes->setMinimumHeight(2 * line + 16);
     m_notes->setMaximumHeight(3 * line + 16);
 
-    m_adminNote = new QLabel(texts.adminDeviceLaneNote());
+    m_adminNote = new QLabel(texts.table<DeviceTexts>().adminDeviceLaneNote());
     m_adminNote->setObjectName(QStringLiteral("adminLaneNote"));
     m_adminNote->setTextFormat(Qt::PlainText);
     m_adminNote->setWordWrap(true);
@@ -61,14 +64,14 @@ ManagedDeviceDialog::ManagedDeviceDialog(const AppLocalizations& texts, const Ma
                 .numberOfLanes = inputs.numberOfLanes,
                 .lanePair = firstOr1(inputs.device, &ClubDevice::assignedLanePairs),
                 .lane = firstOr1(inputs.device, &ClubDevice::assignedLanes),
-                .laneHeading = singleLane ? texts.assignedLaneHeading() : texts.assignedLanePairHeading(),
-                .rows = {{captionedField(texts.notesLabel(), m_notes), std::nullopt},
+                .laneHeading = singleLane ? texts.table<DeviceTexts>().assignedLaneHeading() : texts.table<DeviceTexts>().assignedLanePairHeading(),
+                .rows = {{captionedField(texts.table<DeviceTexts>().notesLabel(), m_notes), std::nullopt},
                          {m_adminNote, DeviceMode::admin}}});
     m_form->setObjectName(QStringLiteral("deviceForm"));
     body()->addWidget(m_form);
 
-    m_cancel = addAnswer(texts.cancel(), false, AppButton::Kind::text, QStringLiteral("cancelButton"));
-    m_save = new AppButton(texts.save(), AppButton::Kind::filled);
+    m_cancel = addAnswer(texts.table<CommonTexts>().cancel(), false, AppButton::Kind::text, QStringLiteral("cancelButton"));
+    m_save = new AppButton(texts.table<SettingsTexts>().save(), AppButton::Kind::filled);
     m_save->setObjectName(QStringLiteral("saveButton"));
     addAction(m_save);
 

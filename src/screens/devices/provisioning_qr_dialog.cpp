@@ -7,6 +7,8 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include "l10n/device_texts.h"
+#include "l10n/tablet_texts.h"
 #include "models/errors.h"
 #include "screens/shell/app_scope.h"
 #include "screens/shell/command_runner.h"
@@ -71,7 +73,7 @@ QImage renderQrCode(const QString& text, int size, int quietZone)
 
 ProvisioningQrDialog::ProvisioningQrDialog(const ViewContext& context, ProvisioningDialogInputs inputs,
                                            ProvisioningServerOptions serverOptions, QWidget* parent)
-    : DialogPanel(context.l10n().provisioningDialogTitle(inputs.device.name), kContentWidth, parent)
+    : DialogPanel(context.l10n().table<TabletTexts>().provisioningDialogTitle(inputs.device.name), kContentWidth, parent)
     , m_context(context)
     , m_inputs(std::move(inputs))
     , m_server(std::make_shared<ProvisioningServer>(m_inputs.packageText, m_inputs.adminDeviceId,
@@ -128,15 +130,15 @@ ProvisioningQrDialog::ProvisioningQrDialog(const ViewContext& context, Provision
     rows->setSpacing(0);
     m_hostValue->setObjectName(QStringLiteral("adminIpAddressValue"));
     m_codeValue->setObjectName(QStringLiteral("joinCodeValue"));
-    rows->addWidget(valueRow(texts.adminIpAddressLabel(), m_hostValue));
-    rows->addWidget(valueRow(texts.joinCode(), m_codeValue));
+    rows->addWidget(valueRow(texts.table<TabletTexts>().adminIpAddressLabel(), m_hostValue));
+    rows->addWidget(valueRow(texts.table<DeviceTexts>().joinCode(), m_codeValue));
     contentColumn->addWidget(m_serverRows);
 
     contentColumn->addSpacing(12);
-    auto* role = new LabelValueRow(texts.roleLabel(), m_inputs.device.mode == DeviceMode::admin
-                                                          ? texts.roleAdminDevice()
-                                                          : texts.roleScorerTablet());
-    auto* scope = new LabelValueRow(texts.scopeLabel(), m_inputs.scope);
+    auto* role = new LabelValueRow(texts.table<TabletTexts>().roleLabel(), m_inputs.device.mode == DeviceMode::admin
+                                                          ? texts.table<TabletTexts>().roleAdminDevice()
+                                                          : texts.table<TabletTexts>().roleScorerTablet());
+    auto* scope = new LabelValueRow(texts.table<TabletTexts>().scopeLabel(), m_inputs.scope);
     m_roleValue = role->valueText();
     m_scopeValue = scope->valueText();
     m_roleValue->setObjectName(QStringLiteral("roleValue"));
@@ -144,7 +146,7 @@ ProvisioningQrDialog::ProvisioningQrDialog(const ViewContext& context, Provision
     contentColumn->addWidget(role);
     contentColumn->addWidget(scope);
     body()->addWidget(content);
-    m_close = addAnswer(texts.close(), QVariant(), AppButton::Kind::text, QStringLiteral("closeButton"));
+    m_close = addAnswer(texts.table<TabletTexts>().close(), QVariant(), AppButton::Kind::text, QStringLiteral("closeButton"));
 
     followTheme(this, [this, icon] {
         const AppTheme& t = appTheme();
@@ -222,19 +224,19 @@ void ProvisioningQrDialog::showState()
     const bool claimed = m_server->claimed();
     m_claimIcon->setVisible(claimed);
     if (claimed) {
-        m_claimText->setText(texts.provisioningPackageReceived());
+        m_claimText->setText(texts.table<TabletTexts>().provisioningPackageReceived());
         m_claimText->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
         applyTextStyle(m_claimText, t.text.bodyMedium.withColor(t.role(&MaterialScheme::onSurface)));
     } else {
-        m_claimText->setText(texts.provisioningScanHint());
+        m_claimText->setText(texts.table<TabletTexts>().provisioningScanHint());
         m_claimText->setAlignment(Qt::AlignCenter);
         applyTextStyle(m_claimText, t.text.bodySmall.withColor(t.role(&MaterialScheme::onSurfaceVariant)));
     }
     m_hostValue->setText(m_server->hostAddress().value_or(QString()));
     if (claimed)
-        m_codeValue->setText(texts.joinCodeUsed());
+        m_codeValue->setText(texts.table<TabletTexts>().joinCodeUsed());
     else
-        m_codeValue->setText(m_server->displayCode().value_or(texts.noValueDash()));
+        m_codeValue->setText(m_server->displayCode().value_or(texts.table<TabletTexts>().noValueDash()));
 }
 
 QCoro::Task<> showProvisioningPackage(ViewContext context, QPointer<QWidget> screen, ClubDevice device,
@@ -250,7 +252,7 @@ QCoro::Task<> showProvisioningPackage(ViewContext context, QPointer<QWidget> scr
     if (!built.value) {
         std::optional<QString> refusal = refusalMessage(built.error);
         if (const std::optional<ArgumentError> bad = failureAs<ArgumentError>(built.error))
-            refusal = bad->message().isEmpty() ? texts.deviceNotFound() : bad->message();
+            refusal = bad->message().isEmpty() ? texts.table<TabletTexts>().deviceNotFound() : bad->message();
         if (!refusal)
             std::rethrow_exception(built.error);
         if (notices)

@@ -6,6 +6,11 @@
 #include <QVBoxLayout>
 #include <qcoro/qcorofuture.h>
 
+#include "l10n/common_texts.h"
+#include "l10n/match_setup_texts.h"
+#include "l10n/settings_texts.h"
+#include "l10n/shell_texts.h"
+#include "l10n/tablet_texts.h"
 #include "models/errors.h"
 #include "screens/shell/app_routes.h"
 #include "screens/shell/app_scope.h"
@@ -67,7 +72,7 @@ QWidget* rowsBox(QVBoxLayout** layout)
 } // namespace
 
 SyncNowButton::SyncNowButton(const ViewContext& context, QWidget* parent)
-    : AppButton(context.l10n().syncNow(), AppButton::Kind::filled, parent)
+    : AppButton(context.l10n().table<TabletTexts>().syncNow(), AppButton::Kind::filled, parent)
     , m_context(context)
 {
     setObjectName(QStringLiteral("syncNowButton"));
@@ -83,7 +88,7 @@ void SyncNowButton::setSyncing(bool syncing)
     m_syncing = syncing;
     const AppLocalizations& texts = m_context.l10n();
     setEnabled(!syncing);
-    setText(syncing ? texts.syncing() : texts.syncNow());
+    setText(syncing ? texts.table<TabletTexts>().syncing() : texts.table<TabletTexts>().syncNow());
     // The spinner takes the sync icon's place.
     setBusy(syncing);
 }
@@ -124,13 +129,13 @@ ScorekeeperDeviceScreen::ScorekeeperDeviceScreen(const ViewContext& context, Dia
     auto* actions = new QWidget;
     auto* actionFlow = new FlowLayout(actions, 10, 10);
     m_syncNow = new SyncNowButton(context);
-    m_rescan = new AppButton(texts.rescanSetupQr(), AppButton::Kind::outlined);
+    m_rescan = new AppButton(texts.table<TabletTexts>().rescanSetupQr(), AppButton::Kind::outlined);
     m_rescan->setObjectName(QStringLiteral("rescanSetupQrButton"));
     m_rescan->setLeadingIcon(MaterialIcon::qrCodeScanner);
     actionFlow->addWidget(m_syncNow);
     actionFlow->addWidget(m_rescan);
     connectionColumn->addWidget(actions);
-    auto* connectionCard = new SectionCard(texts.connectionCardTitle(), connection);
+    auto* connectionCard = new SectionCard(texts.table<TabletTexts>().connectionCardTitle(), connection);
     connectionCard->setObjectName(QStringLiteral("connectionCard"));
 
     auto* tools = new QWidget;
@@ -142,13 +147,13 @@ ScorekeeperDeviceScreen::ScorekeeperDeviceScreen(const ViewContext& context, Dia
         QString route;
         const char* objectName;
     };
-    for (const Tool& tool : {Tool{texts.deviceSettingsTitle(), AppButton::Kind::tonal, MaterialIcon::tabletAndroid,
+    for (const Tool& tool : {Tool{texts.table<ShellTexts>().deviceSettingsTitle(), AppButton::Kind::tonal, MaterialIcon::tabletAndroid,
                                   AppRoutes::deviceSettings, "deviceSettingsButton"},
-                             Tool{texts.dataAndRecoveryTitle(), AppButton::Kind::tonal,
+                             Tool{texts.table<ShellTexts>().dataAndRecoveryTitle(), AppButton::Kind::tonal,
                                   MaterialIcon::settingsBackupRestore, AppRoutes::dataRecovery, "dataRecoveryButton"},
-                             Tool{texts.rulesButton(), AppButton::Kind::outlined, MaterialIcon::menuBook,
+                             Tool{texts.table<TabletTexts>().rulesButton(), AppButton::Kind::outlined, MaterialIcon::menuBook,
                                   AppRoutes::rules, "rulesButton"},
-                             Tool{texts.aboutTitle(), AppButton::Kind::outlined, MaterialIcon::infoOutline,
+                             Tool{texts.table<ShellTexts>().aboutTitle(), AppButton::Kind::outlined, MaterialIcon::infoOutline,
                                   AppRoutes::about, "aboutButton"}}) {
         auto* button = new AppButton(tool.label, tool.kind);
         button->setObjectName(QString::fromLatin1(tool.objectName));
@@ -160,24 +165,24 @@ ScorekeeperDeviceScreen::ScorekeeperDeviceScreen(const ViewContext& context, Dia
         });
         toolFlow->addWidget(button);
     }
-    m_tools = new SectionCard(texts.tabletToolsTitle(), tools, texts.tabletToolsSubtitle());
+    m_tools = new SectionCard(texts.table<TabletTexts>().tabletToolsTitle(), tools, texts.table<TabletTexts>().tabletToolsSubtitle());
     m_tools->setObjectName(QStringLiteral("tabletToolsCard"));
 
-    auto* thisDevice = new SectionCard(texts.thisDeviceTitle(), rowsBox(&m_thisDeviceRows));
+    auto* thisDevice = new SectionCard(texts.table<TabletTexts>().thisDeviceTitle(), rowsBox(&m_thisDeviceRows));
     thisDevice->setObjectName(QStringLiteral("thisDeviceCard"));
-    auto* network = new SectionCard(texts.networkTitle(), rowsBox(&m_networkRows));
+    auto* network = new SectionCard(texts.table<TabletTexts>().networkTitle(), rowsBox(&m_networkRows));
     network->setObjectName(QStringLiteral("networkCard"));
-    auto* loading = new QLabel(texts.diagnosticsLoading());
+    auto* loading = new QLabel(texts.table<SettingsTexts>().diagnosticsLoading());
     loading->setObjectName(QStringLiteral("networkLoading"));
     m_networkRows->addWidget(loading);
-    m_identity = new AppIdentityPanel();
-    auto* app = new SectionCard(texts.appCardTitle(), m_identity);
+    m_identity = new AppIdentityPanel(this->l10n());
+    auto* app = new SectionCard(texts.table<TabletTexts>().appCardTitle(), m_identity);
     app->setObjectName(QStringLiteral("appCard"));
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(new AppScaffold({.context = context,
-                                       .title = texts.deviceInfoTitle(),
+                                       .title = texts.table<MatchSetupTexts>().deviceInfoTitle(),
                                        .section = AppSection::home,
                                        .body = new PageBody({connectionCard, m_tools, thisDevice, network, app}),
                                        .showNavigation = false}));
@@ -255,10 +260,10 @@ QCoro::Task<> ScorekeeperDeviceScreen::rescanQr()
     const AppLocalizations& texts = l10n();
     if (!overlay)
         co_return;
-    QCoro::Task<bool> asking = confirm(overlay, {.title = texts.rescanSetupQr(),
-                                                 .message = texts.rescanSetupQrPrompt(),
-                                                 .confirmLabel = texts.scan(),
-                                                 .cancelLabel = texts.cancel()});
+    QCoro::Task<bool> asking = confirm(overlay, {.title = texts.table<TabletTexts>().rescanSetupQr(),
+                                                 .message = texts.table<TabletTexts>().rescanSetupQrPrompt(),
+                                                 .confirmLabel = texts.table<TabletTexts>().scan(),
+                                                 .cancelLabel = texts.table<CommonTexts>().cancel()});
     const bool confirmed = co_await guard(std::move(asking));
     if (!confirmed)
         co_return;
@@ -267,7 +272,7 @@ QCoro::Task<> ScorekeeperDeviceScreen::rescanQr()
         co_return;
     const ClubDevice device = co_await store->importProvisioningPackage(scanned->package, scanned->host);
     if (notices)
-        notices->showNotice(texts.deviceReprovisioned(device.name));
+        notices->showNotice(texts.table<TabletTexts>().deviceReprovisioned(device.name));
     if (navigator)
         navigator->replaceAllNamed(AppRoutes::home);
 }

@@ -6,6 +6,9 @@
 #include <algorithm>
 #include <functional>
 
+#include "l10n/common_texts.h"
+#include "l10n/match_setup_texts.h"
+#include "l10n/tablet_texts.h"
 #include "screens/shell/app_scope.h"
 #include "screens/shell/route_navigation.h"
 #include "state/app_store.h"
@@ -96,26 +99,26 @@ ScorekeeperHomeScreen::ScorekeeperHomeScreen(const ViewContext& context, QWidget
 
     auto* laneBox = new QWidget;
     m_laneCards = new FlowLayout(laneBox, 12, 12);
-    m_lanesCard = new SectionCard(texts.assignedLanesTitle(), laneBox, QString());
+    m_lanesCard = new SectionCard(texts.table<TabletTexts>().assignedLanesTitle(), laneBox, QString());
     m_lanesCard->setObjectName(QStringLiteral("assignedLanesCard"));
 
-    m_noLive = new EmptyState(texts.noLiveMatchesOnDevice());
+    m_noLive = new EmptyState(texts.table<TabletTexts>().noLiveMatchesOnDevice());
     m_noLive->setObjectName(QStringLiteral("noLiveMatches"));
     QWidget* liveList = columnOf({}, 0, &m_liveRows);
-    auto* liveCard = new SectionCard(texts.liveMatchesTitle(), columnOf({liveList, m_noLive}, 0),
-                                     texts.liveMatchesSubtitle());
+    auto* liveCard = new SectionCard(texts.table<TabletTexts>().liveMatchesTitle(), columnOf({liveList, m_noLive}, 0),
+                                     texts.table<TabletTexts>().liveMatchesSubtitle());
     liveCard->setObjectName(QStringLiteral("liveMatchesCard"));
 
-    m_startMatch = new AppButton(texts.startMatch(), AppButton::Kind::filled);
+    m_startMatch = new AppButton(texts.table<CommonTexts>().startMatch(), AppButton::Kind::filled);
     m_startMatch->setObjectName(QStringLiteral("startMatchButton"));
-    m_noAssignments = new EmptyState(texts.noLeagueAssignmentsAreScheduledToday(), m_startMatch);
+    m_noAssignments = new EmptyState(texts.table<CommonTexts>().noLeagueAssignmentsAreScheduledToday(), m_startMatch);
     m_noAssignments->setObjectName(QStringLiteral("noAssignments"));
     QWidget* assignmentList = columnOf({}, 0, &m_assignmentRows);
-    auto* boardCard = new SectionCard(texts.todaysLaneBoardTitle(), columnOf({assignmentList, m_noAssignments}, 0),
-                                      texts.todaysLaneBoardSubtitle());
+    auto* boardCard = new SectionCard(texts.table<TabletTexts>().todaysLaneBoardTitle(), columnOf({assignmentList, m_noAssignments}, 0),
+                                      texts.table<TabletTexts>().todaysLaneBoardSubtitle());
     boardCard->setObjectName(QStringLiteral("todaysLaneBoardCard"));
 
-    m_deviceInfo = new AppButton(texts.deviceInfoTitle(), AppButton::Kind::outlined);
+    m_deviceInfo = new AppButton(texts.table<MatchSetupTexts>().deviceInfoTitle(), AppButton::Kind::outlined);
     m_deviceInfo->setObjectName(QStringLiteral("deviceInfoButton"));
     m_deviceInfo->setLeadingIcon(MaterialIcon::devices);
     auto* deviceBox = new QWidget;
@@ -123,7 +126,7 @@ ScorekeeperHomeScreen::ScorekeeperHomeScreen(const ViewContext& context, QWidget
     deviceRow->setContentsMargins(0, 0, 0, 0);
     deviceRow->addWidget(m_deviceInfo);
     deviceRow->addStretch(1);
-    auto* deviceCard = new SectionCard(texts.deviceCardTitle(), deviceBox);
+    auto* deviceCard = new SectionCard(texts.table<TabletTexts>().deviceCardTitle(), deviceBox);
     deviceCard->setObjectName(QStringLiteral("deviceCard"));
 
     auto* body = new PageBody({m_lanesCard, liveCard, boardCard, deviceCard});
@@ -164,7 +167,7 @@ void ScorekeeperHomeScreen::apply(const ScorekeeperHomeView* old, const Scorekee
         clearLayout(m_laneCards);
         for (const LaneCardView& lane : view.laneCards) {
             auto* card = new SummaryCard(lane.label, lane.value, MaterialIcon::sportsScore,
-                                         texts.scorekeeperAccessEnabled());
+                                         texts.table<TabletTexts>().scorekeeperAccessEnabled());
             card->setObjectName(QStringLiteral("laneCard"));
             card->setFixedWidth(kSummaryCardWidth);
             m_laneCards->addWidget(card);
@@ -172,7 +175,7 @@ void ScorekeeperHomeScreen::apply(const ScorekeeperHomeView* old, const Scorekee
     }
     if (liveChanged) {
         syncHomeRows<LiveMatchView>(m_liveRows, m_liveRowWidgets, view.liveMatches, [this, &texts](const LiveMatchView& match) {
-            auto* button = new AppButton(texts.continueMatch(), AppButton::Kind::filled);
+            auto* button = new AppButton(texts.table<TabletTexts>().continueMatch(), AppButton::Kind::filled);
             button->setObjectName(QStringLiteral("continueButton"));
             const QString matchId = match.matchId;
             connect(button, &QPushButton::clicked, this, [this, matchId] { pushRoute(context(), AppRoutes::gameScoring, {matchId, 0}); });
@@ -191,7 +194,7 @@ QWidget* ScorekeeperHomeScreen::assignmentRow(const AppLocalizations& texts, con
 {
     QWidget* action;
     if (item.existingMatchId) {
-        auto* button = new AppButton(texts.continueMatch(), AppButton::Kind::filled);
+        auto* button = new AppButton(texts.table<TabletTexts>().continueMatch(), AppButton::Kind::filled);
         button->setObjectName(QStringLiteral("continueButton"));
         const QString matchId = *item.existingMatchId;
         connect(button, &QPushButton::clicked, this, [this, matchId] { pushRoute(context(), AppRoutes::gameScoring, {matchId, 0}); });
@@ -205,7 +208,7 @@ QWidget* ScorekeeperHomeScreen::assignmentRow(const AppLocalizations& texts, con
         });
         action = note;
     } else {
-        auto* button = new AppButton(texts.openLineup(), AppButton::Kind::outlined);
+        auto* button = new AppButton(texts.table<TabletTexts>().openLineup(), AppButton::Kind::outlined);
         button->setObjectName(QStringLiteral("openLineupButton"));
         const NewMatchRequest request = item.lineup;
         // Dated at the press: the view holds the day only.

@@ -1,6 +1,8 @@
 #include "screens/devices/scorekeeper_home_view.h"
 
 #include "l10n/app_localizations.h"
+#include "l10n/match_setup_texts.h"
+#include "l10n/tablet_texts.h"
 #include "models/record_support.h"
 #include "state/app_store.h"
 #include "utils/date_utils.h"
@@ -43,13 +45,13 @@ ScorekeeperHomeView buildScorekeeperHomeView(const AppStore& store, const AppLoc
     view.title = store.deviceAccess().scorekeeperName;
 
     const bool singleLane = store.club().laneAssignmentMode == LaneAssignmentMode::singleLane;
-    view.lanesSubtitle = singleLane ? texts.assignedSingleLaneSubtitle() : texts.assignedLanePairSubtitle();
+    view.lanesSubtitle = singleLane ? texts.table<TabletTexts>().assignedSingleLaneSubtitle() : texts.table<TabletTexts>().assignedLanePairSubtitle();
     if (singleLane) {
         for (int lane : store.accessibleLanes())
-            view.laneCards << LaneCardView{texts.laneCardLabel(lane), texts.lanesValue(formatLanePair((lane - 1) / 2 + 1))};
+            view.laneCards << LaneCardView{texts.table<TabletTexts>().laneCardLabel(lane), texts.table<TabletTexts>().lanesValue(formatLanePair((lane - 1) / 2 + 1))};
     } else {
         for (int pair : store.accessibleLanePairs())
-            view.laneCards << LaneCardView{texts.lanePairCardLabel(pair), formatLanePair(pair)};
+            view.laneCards << LaneCardView{texts.table<TabletTexts>().lanePairCardLabel(pair), formatLanePair(pair)};
     }
 
     const QList<LeagueMatch> matches = store.accessibleMatches();
@@ -58,8 +60,8 @@ ScorekeeperHomeView buildScorekeeperHomeView(const AppStore& store, const AppLoc
             continue;
         view.liveMatches << LiveMatchView{
             match.id,
-            texts.teamsVersus(store.matchTeamName(match, match.team1Id), store.matchTeamName(match, match.team2Id)),
-            texts.matchPlaceLine(store.matchLeagueName(match), formatLanePair(match.lanePair), shownDateTime(match.date))};
+            texts.table<TabletTexts>().teamsVersus(store.matchTeamName(match, match.team1Id), store.matchTeamName(match, match.team2Id)),
+            texts.table<TabletTexts>().matchPlaceLine(store.matchLeagueName(match), formatLanePair(match.lanePair), shownDateTime(match.date))};
     }
 
     for (const League& league : store.leagues()) {
@@ -70,15 +72,15 @@ ScorekeeperHomeView buildScorekeeperHomeView(const AppStore& store, const AppLoc
                 continue;
             AssignmentView item;
             item.key = league.id + QLatin1Char('|') + QString::number(assignment.lanePair);
-            item.title = texts.teamsVersus(store.teamName(assignment.team1Id), store.teamName(assignment.team2Id));
-            item.subtitle = texts.matchPlaceLine(store.leagueDisplayName(league), formatLanePair(assignment.lanePair),
+            item.title = texts.table<TabletTexts>().teamsVersus(store.teamName(assignment.team1Id), store.teamName(assignment.team2Id));
+            item.subtitle = texts.table<TabletTexts>().matchPlaceLine(store.leagueDisplayName(league), formatLanePair(assignment.lanePair),
                                                  formatShortDate(now));
             if (const std::optional<LeagueMatch> existing = findExistingMatch(matches, league.id, assignment, now))
                 item.existingMatchId = existing->id;
             else if (const std::optional<LeagueMatch> played =
                          store.leagueMatchOnNight(now, assignment.lanePair, league.id))
-                item.playedNote = played->status == MatchStatus::completed ? texts.completedTitle()
-                                                                           : texts.alreadyStartedLabel();
+                item.playedNote = played->status == MatchStatus::completed ? texts.table<MatchSetupTexts>().completedTitle()
+                                                                           : texts.table<MatchSetupTexts>().alreadyStartedLabel();
             item.lineup = NewMatchRequest{league.id, std::nullopt, assignment.lanePair, QList<int>{assignment.lanePair}};
             view.assignments << item;
         }

@@ -3,6 +3,9 @@
 #include <QPointer>
 #include <memory>
 
+#include "l10n/common_texts.h"
+#include "l10n/score_entry_texts.h"
+#include "l10n/score_sheet_texts.h"
 #include "screens/scoring/game_scoring_screen.h"
 #include "screens/scoring/score_pad.h"
 #include "screens/shell/app_scope.h"
@@ -72,12 +75,12 @@ QCoro::Task<> GameScoringScreen::scoreTargetChosen(ScoreEntryTarget target)
         co_return;
     if (resolved->needsBallChoice()) {
         const AppLocalizations& texts = l10n();
-        auto* question = new DialogPanel(texts.correctWhichBallTitle(), 420);
+        auto* question = new DialogPanel(texts.table<ScoreEntryTexts>().correctWhichBallTitle(), 420);
         question->setObjectName(QStringLiteral("correctWhichBall"));
-        question->addMessage(texts.correctWhichBallMessage());
-        question->addAnswer(texts.cancel(), 0, AppButton::Kind::text, QStringLiteral("cancelButton"));
-        question->addAnswer(texts.ballLabel(1), 1, AppButton::Kind::text, QStringLiteral("ball1Button"));
-        question->addAnswer(texts.ballLabel(2), 2, AppButton::Kind::text, QStringLiteral("ball2Button"));
+        question->addMessage(texts.table<ScoreEntryTexts>().correctWhichBallMessage());
+        question->addAnswer(texts.table<CommonTexts>().cancel(), 0, AppButton::Kind::text, QStringLiteral("cancelButton"));
+        question->addAnswer(texts.table<ScoreEntryTexts>().ballLabel(1), 1, AppButton::Kind::text, QStringLiteral("ball1Button"));
+        question->addAnswer(texts.table<ScoreEntryTexts>().ballLabel(2), 2, AppButton::Kind::text, QStringLiteral("ball2Button"));
         QCoro::Task<int> asking = overlay->ask<int>(question, ModalKind::dialog, 0);
         const int ball = co_await guard(std::move(asking));
         if (ball != 1 && ball != 2)
@@ -160,10 +163,10 @@ QCoro::Task<> GameScoringScreen::clearBall(ResolvedScoreEntryTarget target, int 
         if (!overlay)
             co_return;
         const AppLocalizations& texts = l10n();
-        auto* message = new DialogPanel(texts.cannotClearBall1Title(), 360);
+        auto* message = new DialogPanel(texts.table<ScoreEntryTexts>().cannotClearBall1Title(), 360);
         message->setObjectName(QStringLiteral("cannotClearBall1"));
-        message->addMessage(texts.cannotClearBall1Message());
-        message->addAnswer(texts.ok(), true, AppButton::Kind::text, QStringLiteral("okButton"));
+        message->addMessage(texts.table<ScoreEntryTexts>().cannotClearBall1Message());
+        message->addAnswer(texts.table<CommonTexts>().ok(), true, AppButton::Kind::text, QStringLiteral("okButton"));
         QCoro::Task<QVariant> showing = overlay->show(message);
         co_await guard(std::move(showing));
         co_return;
@@ -200,7 +203,7 @@ QCoro::Task<> GameScoringScreen::replaceAbsentBowler(ResolvedScoreEntryTarget ta
     const AppLocalizations& texts = l10n();
     if (candidates.isEmpty()) {
         if (context().notices)
-            context().notices->showNotice(texts.noReplacementBowlers());
+            context().notices->showNotice(texts.table<ScoreEntryTexts>().noReplacementBowlers());
         co_return;
     }
     QPointer<ModalOverlay> overlay = context().overlay;
@@ -209,9 +212,9 @@ QCoro::Task<> GameScoringScreen::replaceAbsentBowler(ResolvedScoreEntryTarget ta
     QStringList ownBowlers;
     for (const Player& player : store.playersForTeam(target.teamId))
         ownBowlers.append(player.id);
-    ChooseOptions options{.title = texts.replaceAbsentBowler(), .cancelLabel = texts.cancel(), .width = 360};
+    ChooseOptions options{.title = texts.table<ScoreEntryTexts>().replaceAbsentBowler(), .cancelLabel = texts.table<CommonTexts>().cancel(), .width = 360};
     for (const Player& player : candidates)
-        options.choices.append({ownBowlers.contains(player.id) ? player.name() : texts.substituteName(player.name()),
+        options.choices.append({ownBowlers.contains(player.id) ? player.name() : texts.table<ScoreEntryTexts>().substituteName(player.name()),
                                 player.id});
     QCoro::Task<std::optional<int>> choosing = choose(overlay, std::move(options));
     const std::optional<int> chosen = co_await guard(std::move(choosing));
@@ -235,11 +238,11 @@ QCoro::Task<> GameScoringScreen::handleEndFrame(QString teamId)
     const scoreentry::EndFrameCheck check = scoreentry::endFrameCheck(*match, gameIndex, teamId);
     if (check.openSpots > 0) {
         const AppLocalizations& texts = l10n();
-        QCoro::Task<bool> asking = confirm(context().overlay, {.title = texts.endFrameEarlyTitle(),
-                                                               .message = texts.endFrameEarlyMessage(
+        QCoro::Task<bool> asking = confirm(context().overlay, {.title = texts.table<ScoreEntryTexts>().endFrameEarlyTitle(),
+                                                               .message = texts.table<ScoreEntryTexts>().endFrameEarlyMessage(
                                                                    check.openSpots, check.frameIndex + 1),
-                                                               .confirmLabel = texts.endFrame(),
-                                                               .cancelLabel = texts.cancel()});
+                                                               .confirmLabel = texts.table<ScoreSheetTexts>().endFrame(),
+                                                               .cancelLabel = texts.table<CommonTexts>().cancel()});
         const bool confirmed = co_await guard(std::move(asking));
         if (!confirmed)
             co_return;

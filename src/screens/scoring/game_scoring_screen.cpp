@@ -8,7 +8,10 @@
 #include <QTimer>
 #include <utility>
 
+#include "l10n/common_texts.h"
 #include "l10n/presentation_texts.h"
+#include "l10n/score_entry_texts.h"
+#include "l10n/score_sheet_texts.h"
 #include "screens/scoring/history_match_detail_screen.h"
 #include "screens/scoring/presentation_layout.h"
 #include "screens/scoring/reorder_sheet.h"
@@ -45,11 +48,11 @@ GameScoringScreen::GameScoringScreen(const ViewContext& context, QString matchId
 QWidget* GameScoringScreen::notFoundPage()
 {
     if (!m_notFound) {
-        auto* label = new QLabel(l10n().matchNotFound());
+        auto* label = new QLabel(l10n().table<ScoreSheetTexts>().matchNotFound());
         label->setObjectName(QStringLiteral("matchNotFound"));
         label->setAlignment(Qt::AlignCenter);
         applyTextStyle(label, appTheme().text.bodyLarge);
-        m_notFound = new AppEmptyScaffold(label);
+        m_notFound = new AppEmptyScaffold(this->l10n(), label);
         m_pages->addWidget(m_notFound);
     }
     return m_notFound;
@@ -59,14 +62,14 @@ QWidget* GameScoringScreen::restrictedPage()
 {
     if (!m_restricted) {
         const AppLocalizations& texts = l10n();
-        auto* message = new QLabel(texts.laneAccessRestrictedMessage());
+        auto* message = new QLabel(texts.table<ScoreSheetTexts>().laneAccessRestrictedMessage());
         message->setObjectName(QStringLiteral("laneAccessRestrictedMessage"));
         message->setWordWrap(true);
         applyTextStyle(message, appTheme().text.bodyMedium);
-        auto* card = new SectionCard(texts.laneAccessRestrictedTitle(), message, texts.laneAccessRestrictedSubtitle());
+        auto* card = new SectionCard(texts.table<ScoreSheetTexts>().laneAccessRestrictedTitle(), message, texts.table<ScoreSheetTexts>().laneAccessRestrictedSubtitle());
         card->setObjectName(QStringLiteral("laneAccessRestricted"));
         m_restricted = new AppScaffold({.context = context(),
-                                        .title = texts.liveScoringTitle(),
+                                        .title = texts.table<ScoreSheetTexts>().liveScoringTitle(),
                                         .section = AppSection::home,
                                         .body = new PageBody({card}),
                                         .showNavigation = false,
@@ -89,7 +92,7 @@ void GameScoringScreen::buildSheetPage()
             self->togglePresentationMode(on);
     };
     m_header = new ScoreSheetHeaderBar(l10n().table<PresentationTexts>(), std::move(headerActions));
-    m_card = new ScoreCardArea(ScoreSheetView::kSideBySideWidth);
+    m_card = new ScoreCardArea(this->l10n(), ScoreSheetView::kSideBySideWidth);
     auto* column = new QWidget;
     auto* layout = new QVBoxLayout(column);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -154,7 +157,7 @@ void GameScoringScreen::buildSheetPage()
     m_tracker = new DeviceActivityTracker(DeviceActivity::scoring, m_view.activityDetail, m_layouts,
                                           activityReporter(context()));
     m_sheet = new AppScaffold({.context = context(),
-                               .title = l10n().liveScoringTitle(),
+                               .title = l10n().table<ScoreSheetTexts>().liveScoringTitle(),
                                .section = AppSection::history,
                                .body = m_tracker,
                                .showNavigation = false,
@@ -214,8 +217,6 @@ void GameScoringScreen::applySheet()
         });
     });
     m_footer->apply(m_view.footer);
-    for (TeamScoreBoard* board : m_card->boards())
-        board->grid()->setTexts(&l10n());
     m_tracker->setActivity(DeviceActivity::scoring, m_view.activityDetail);
 }
 
@@ -291,10 +292,10 @@ QCoro::Task<> GameScoringScreen::openLineupReorderSheet()
 QCoro::Task<> GameScoringScreen::confirmFinalizeMatch()
 {
     const AppLocalizations& texts = l10n();
-    QCoro::Task<bool> asking = confirm(context().overlay, {.title = texts.finalizeMatchTitle(),
-                                                           .message = texts.finalizeMatchMessage(),
-                                                           .confirmLabel = texts.finalize(),
-                                                           .cancelLabel = texts.cancel()});
+    QCoro::Task<bool> asking = confirm(context().overlay, {.title = texts.table<ScoreEntryTexts>().finalizeMatchTitle(),
+                                                           .message = texts.table<ScoreEntryTexts>().finalizeMatchMessage(),
+                                                           .confirmLabel = texts.table<ScoreEntryTexts>().finalize(),
+                                                           .cancelLabel = texts.table<CommonTexts>().cancel()});
     const bool confirmed = co_await guard(std::move(asking));
     if (!confirmed)
         co_return;

@@ -7,6 +7,8 @@
 #include <QScrollArea>
 #include <QScrollBar>
 
+#include "l10n/score_entry_texts.h"
+#include "l10n/score_sheet_texts.h"
 #include "screens/scoring/game_scoring_screen.h"
 #include "screens/shell/app_scope.h"
 #include "screens/shell/route_navigation.h"
@@ -211,14 +213,14 @@ void GameRecapTable::paintEvent(QPaintEvent*)
 // ---- MatchRecapSheet ------------------------------------------------------------
 
 MatchRecapSheet::MatchRecapSheet(const AppLocalizations& texts, QWidget* parent)
-    : QWidget(parent), m_texts(texts), m_header(new MatchHeaderRow(texts.versusLabel())), m_detail(new QLabel)
+    : QWidget(parent), m_texts(texts), m_header(new MatchHeaderRow(texts.table<ScoreSheetTexts>().versusLabel())), m_detail(new QLabel)
 {
     setObjectName(QStringLiteral("matchRecapSheet"));
     setFixedWidth(MatchSummaryView::kSheetWidth);
     m_detail->setObjectName(QStringLiteral("recapDetailLine"));
     m_detail->setAlignment(Qt::AlignCenter);
     m_detail->setTextFormat(Qt::PlainText);
-    auto* hint = new QLabel(texts.matchRecapHint());
+    auto* hint = new QLabel(texts.table<ScoreEntryTexts>().matchRecapHint());
     hint->setObjectName(QStringLiteral("recapHint"));
     hint->setAlignment(Qt::AlignCenter);
     followTheme(this, [this, hint] {
@@ -251,7 +253,7 @@ void MatchRecapSheet::setView(const MatchSummaryView& view)
             m_tables[i]->setGame(view.games[i]);
             continue;
         }
-        auto* table = new GameRecapTable(view.games[i], m_texts.frameLabel(), m_texts.finalTotalsHeader());
+        auto* table = new GameRecapTable(view.games[i], m_texts.table<ScoreEntryTexts>().frameLabel(), m_texts.table<ScoreSheetTexts>().finalTotalsHeader());
         connect(table, &QAbstractButton::clicked, this, [this, table] { emit gameTapped(table->game().gameIndex); });
         m_tableColumn->addWidget(table);
         m_tables.append(table);
@@ -273,7 +275,7 @@ HistoryMatchDetailScreen::HistoryMatchDetailScreen(const ViewContext& context, Q
     : ViewScreen(context, parent), m_matchId(std::move(matchId))
 {
     setObjectName(QStringLiteral("historyMatchDetailScreen"));
-    holdPage(l10n().matchNotFound(), QStringLiteral("matchNotFound"));
+    holdPage(l10n().table<ScoreSheetTexts>().matchNotFound(), QStringLiteral("matchNotFound"));
     AppScope::of(this);
     refresh();
 }
@@ -295,9 +297,9 @@ QWidget* HistoryMatchDetailScreen::buildSummary()
     scroll->setObjectName(QStringLiteral("recapSheetScroll"));
     m_scroll = scroll;
 
-    auto* card = new SectionCard(texts.matchRecapTitle(), scroll, texts.matchRecapSubtitle());
+    auto* card = new SectionCard(texts.table<ScoreEntryTexts>().matchRecapTitle(), scroll, texts.table<ScoreEntryTexts>().matchRecapSubtitle());
     card->setObjectName(QStringLiteral("matchRecapCard"));
-    m_print = new AppIconButton(kPrintIcon, texts.printScorecard());
+    m_print = new AppIconButton(kPrintIcon, texts.table<ScoreEntryTexts>().printScorecard());
     m_print->setObjectName(QStringLiteral("printScorecard"));
     connect(m_print, &QAbstractButton::clicked, this, [this] {
         run(QStringLiteral("printMatchPdf"), print(), Failure::logOnly());
@@ -305,7 +307,7 @@ QWidget* HistoryMatchDetailScreen::buildSummary()
     auto* tracker = new DeviceActivityTracker(DeviceActivity::history, std::nullopt, new PageBody({card}),
                                               activityReporter(context()));
     return new AppScaffold({.context = context(),
-                            .title = texts.matchSummaryTitle(),
+                            .title = texts.table<ScoreEntryTexts>().matchSummaryTitle(),
                             .section = AppSection::history,
                             .body = tracker,
                             .actions = {m_print},

@@ -10,7 +10,9 @@
 #include <QPointer>
 #include <QVBoxLayout>
 
+#include "l10n/app_localizations.h"
 #include "l10n/history_texts.h"
+#include "l10n/shell_texts.h"
 #include "screens/shell/app_scope.h"
 #include "screens/shell/route_navigation.h"
 #include "state/app_store.h"
@@ -116,7 +118,8 @@ HistoryRowGeometry HistoryRowGeometry::of(const QRect& row)
 
 // ---- LeaderboardCard -------------------------------------------------------------
 
-LeaderboardCard::LeaderboardCard(const QString& title, QWidget* parent) : QWidget(parent)
+LeaderboardCard::LeaderboardCard(const HistoryTexts& texts, const QString& title, QWidget* parent)
+    : QWidget(parent), m_texts(texts)
 {
     setObjectName(QStringLiteral("leaderboard-") + title);
     auto* column = new QVBoxLayout(this);
@@ -170,7 +173,7 @@ void LeaderboardCard::setExpanded(bool expanded)
 
 void LeaderboardCard::rebuild()
 {
-    const HistoryTexts& texts = AppL10n::l10n(nullptr).table<HistoryTexts>();
+    const HistoryTexts& texts = m_texts;
     auto* grid = static_cast<QGridLayout*>(m_rows->layout());
     while (QLayoutItem* item = grid->takeAt(0)) {
         delete item->widget();
@@ -292,7 +295,7 @@ HistoryScreen::HistoryScreen(const ViewContext& context, QWidget* parent) : Scre
     m_leaders = new LeadersWrap;
     m_leaders->setObjectName(QStringLiteral("lifetimeLeaders"));
     for (const QString& title : {texts.pinfall(), texts.ringers(), texts.splits()})
-        m_leaders->addCard(new LeaderboardCard(title));
+        m_leaders->addCard(new LeaderboardCard(texts, title));
     auto* leadersCard = new SectionCard(texts.lifetimeLeaders(), m_leaders, texts.lifetimeLeadersSubtitle());
 
     auto* matches = new QWidget;
@@ -339,7 +342,7 @@ HistoryScreen::HistoryScreen(const ViewContext& context, QWidget* parent) : Scre
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(new AppScaffold({.context = context,
-                                       .title = l10n().historyTitle(),
+                                       .title = l10n().table<ShellTexts>().historyTitle(),
                                        .section = AppSection::history,
                                        .body = tracker,
                                        .showNavigation = true}));

@@ -14,6 +14,7 @@ class QLabel;
 namespace velmora {
 
 class AppChip;
+class HistoryTexts;
 class LoadStateStack;
 class PaintedListView;
 class LeaderboardCard;
@@ -70,7 +71,7 @@ private:
 class LeaderboardCard : public QWidget {
     Q_OBJECT
 public:
-    explicit LeaderboardCard(const QString& title, QWidget* parent = nullptr);
+    LeaderboardCard(const HistoryTexts& texts, const QString& title, QWidget* parent = nullptr);
     void setEntries(const QList<LeagueLeaderboardEntry>& entries);
     bool expanded() const { return m_expanded; }
     void setExpanded(bool expanded);
@@ -86,6 +87,7 @@ protected:
 private:
     void rebuild();
 
+    const HistoryTexts& m_texts;
     QLabel* m_title;
     QWidget* m_rows;
     QLabel* m_empty;

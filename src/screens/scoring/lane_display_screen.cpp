@@ -156,8 +156,7 @@ LaneDisplayScreen::LaneDisplayScreen(const ViewContext& context, QString laneId_
     m_content->setFixedSize(int(LaneDisplayStage::width), int(LaneDisplayStage::height));
     m_contentStack = new QStackedLayout(m_content);
     m_contentStack->setContentsMargins(0, 0, 0, 0);
-    m_board = new LaneDisplayBoard;
-    m_board->setTexts(context.texts);
+    m_board = new LaneDisplayBoard(context.l10n());
     m_board->finalBoard()->setBounded(true);
     m_contentStack->addWidget(m_board);
     m_remote = new RemoteSubscriberUnavailable(texts, &m_remoteMessage);

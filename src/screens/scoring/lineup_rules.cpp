@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include "l10n/app_localizations.h"
+#include "l10n/match_setup_texts.h"
+#include "l10n/score_entry_texts.h"
 #include "state/app_store.h"
 
 namespace velmora {
@@ -160,21 +162,21 @@ LineupEditorView buildLineupEditorView(const TeamPlayerPool& pool, const QSet<QS
     view.teamId = teamId;
     view.key = QStringLiteral("lineup-editor-") + teamId;
     view.title = title;
-    view.absentLabel = texts.absentLabel();
+    view.absentLabel = texts.table<MatchSetupTexts>().absentLabel();
     QSet<QString> rosterIds;
     for (const Player& player : pool.roster)
         rosterIds.insert(player.id);
     const LineupDraft preview = applyAbsenteePreviewScores(league, lineup);
     const int rosterCount = int(pool.roster.size());
-    view.hint = rosterCount > 0 ? texts.lineupRosterHint() : texts.lineupNoRosterHint();
+    view.hint = rosterCount > 0 ? texts.table<MatchSetupTexts>().lineupRosterHint() : texts.table<MatchSetupTexts>().lineupNoRosterHint();
     if (rosterCount < preview.size()) {
         // The warning asks for what is still missing: it names the slots left
         // open and goes once none is.
         const int slotCount = int(preview.size());
         const int openSlots = int(std::count_if(preview.begin(), preview.end(), [](const LineupSlotDraft& d) { return d.isOpen(); }));
         auto warningFor = [&](int remaining) {
-            return rosterCount == 0 ? texts.lineupNoRosterWarning()
-                                    : texts.lineupShortRosterWarning(rosterCount, remaining);
+            return rosterCount == 0 ? texts.table<MatchSetupTexts>().lineupNoRosterWarning()
+                                    : texts.table<MatchSetupTexts>().lineupShortRosterWarning(rosterCount, remaining);
         };
         view.reservedWarning = warningFor(slotCount - rosterCount);
         if (openSlots > 0)
@@ -206,25 +208,25 @@ LineupEditorView buildLineupEditorView(const TeamPlayerPool& pool, const QSet<QS
 
         LineupRowView row;
         row.index = i;
-        row.label = texts.lineupSlotLabel(i + 1);
+        row.label = texts.table<MatchSetupTexts>().lineupSlotLabel(i + 1);
         row.absent = slot.absent;
         const QString state = slot.absent ? QStringLiteral("absent") : own ? *own : QStringLiteral("open");
         row.key = QStringLiteral("lineup-") + teamId + QStringLiteral("-slot-") + QString::number(i) +
                   QLatin1Char('-') + state;
-        row.choices << LineupChoice{texts.openSlot(), std::nullopt};
+        row.choices << LineupChoice{texts.table<MatchSetupTexts>().openSlot(), std::nullopt};
         QSet<QString> seen;
         for (const Player& player : candidates) {
             if (seen.contains(player.id))
                 continue;
             seen.insert(player.id);
             const QString name = player.name();
-            row.choices << LineupChoice{rosterIds.contains(player.id) ? name : texts.substituteName(name), player.id};
+            row.choices << LineupChoice{rosterIds.contains(player.id) ? name : texts.table<ScoreEntryTexts>().substituteName(name), player.id};
         }
         if (slot.absent) {
-            row.fieldLabel = texts.absentLabel();
-            row.helper = texts.absenteeScorePreview(slot.absenteeScore.value_or(0));
+            row.fieldLabel = texts.table<MatchSetupTexts>().absentLabel();
+            row.helper = texts.table<MatchSetupTexts>().absenteeScorePreview(slot.absenteeScore.value_or(0));
         } else {
-            row.fieldLabel = texts.selectBowler();
+            row.fieldLabel = texts.table<MatchSetupTexts>().selectBowler();
             row.value = own;
         }
         view.rows << row;

@@ -1,6 +1,8 @@
 #include "screens/scoring/match_summary_view.h"
 
 #include "l10n/app_localizations.h"
+#include "l10n/score_entry_texts.h"
+#include "l10n/score_sheet_texts.h"
 #include "models/record_support.h"
 #include "state/app_store.h"
 #include "utils/date_utils.h"
@@ -82,10 +84,10 @@ MatchSummaryView MatchSummaryView::from(const AppStore& store, const QString& ma
     // Tables in game order; the title counts from the position.
     for (int i = 0; i < view.games.size(); ++i) {
         view.games[i].gameIndex = i;
-        view.games[i].title = texts.finalGameTitle(i + 1);
+        view.games[i].title = texts.table<ScoreSheetTexts>().finalGameTitle(i + 1);
     }
     const std::optional<DateTime> date = tryParseDate(match.date);
-    view.detailLine = texts.matchRecapDetail(store.leagueName(match.leagueId),
+    view.detailLine = texts.table<ScoreEntryTexts>().matchRecapDetail(store.leagueName(match.leagueId),
                                              date ? formatShortDate(date->toLocal()) : QString(),
                                              formatLanePair(match.lanePair));
     return view;

@@ -5,6 +5,10 @@
 #include <QSignalBlocker>
 #include <QVBoxLayout>
 
+#include "l10n/club_texts.h"
+#include "l10n/common_texts.h"
+#include "l10n/match_setup_texts.h"
+#include "l10n/shell_texts.h"
 #include "screens/scoring/game_scoring_screen.h"
 #include "screens/scoring/lineup_editor.h"
 #include "screens/shell/app_scope.h"
@@ -47,14 +51,14 @@ NewMatchScreen::NewMatchScreen(const ViewContext& context, NewMatchRequest argum
     setObjectName(QStringLiteral("newMatchScreen"));
     const AppLocalizations& texts = l10n();
 
-    m_matchType = new DropdownField(texts.matchTypeLabel());
+    m_matchType = new DropdownField(texts.table<MatchSetupTexts>().matchTypeLabel());
     m_matchType->setObjectName(QStringLiteral("matchTypeField"));
-    m_matchType->setItems({{texts.leagueMatchType(), kLeagueType}, {texts.openMatchType(), kOpenType}});
-    m_league = new DropdownField(texts.leagueLabel());
+    m_matchType->setItems({{texts.table<MatchSetupTexts>().leagueMatchType(), kLeagueType}, {texts.table<MatchSetupTexts>().openMatchType(), kOpenType}});
+    m_league = new DropdownField(texts.table<ClubTexts>().leagueLabel());
     m_league->setObjectName(QStringLiteral("leagueField"));
     m_dateLine = new QLabel;
     m_dateLine->setObjectName(QStringLiteral("matchDateLine"));
-    m_pickDate = new AppButton(texts.pickDate(), AppButton::Kind::outlined);
+    m_pickDate = new AppButton(texts.table<ClubTexts>().pickDate(), AppButton::Kind::outlined);
     m_pickDate->setObjectName(QStringLiteral("pickDateButton"));
     auto* dateRow = new QWidget;
     auto* dateLayout = new QHBoxLayout(dateRow);
@@ -62,11 +66,11 @@ NewMatchScreen::NewMatchScreen(const ViewContext& context, NewMatchRequest argum
     dateLayout->setSpacing(12);
     dateLayout->addWidget(m_dateLine, 1);
     dateLayout->addWidget(m_pickDate);
-    m_lanes = new DropdownField(texts.lanesLabel());
+    m_lanes = new DropdownField(texts.table<MatchSetupTexts>().lanesLabel());
     m_lanes->setObjectName(QStringLiteral("lanesField"));
     m_teams[0] = new DropdownField;
     m_teams[1] = new DropdownField;
-    m_setupCard = new SectionCard(texts.matchSetupTitle(),
+    m_setupCard = new SectionCard(texts.table<MatchSetupTexts>().matchSetupTitle(),
                                   columnOf({m_matchType, m_league, dateRow, m_lanes, m_teams[0], m_teams[1]}, 12),
                                   QString());
     m_setupCard->setObjectName(QStringLiteral("matchSetupCard"));
@@ -74,7 +78,7 @@ NewMatchScreen::NewMatchScreen(const ViewContext& context, NewMatchRequest argum
     m_clubSubsText = new QLabel;
     m_clubSubsText->setObjectName(QStringLiteral("clubSubsText"));
     m_clubSubsText->setWordWrap(true);
-    auto* subsLabel = new QLabel(texts.showClubSubs());
+    auto* subsLabel = new QLabel(texts.table<MatchSetupTexts>().showClubSubs());
     m_clubSubs = new AppSwitch;
     m_clubSubs->setObjectName(QStringLiteral("toggle-show-club-subs"));
     auto* subsRow = new QWidget;
@@ -86,11 +90,11 @@ NewMatchScreen::NewMatchScreen(const ViewContext& context, NewMatchRequest argum
     subsLayout->addWidget(m_clubSubs);
     m_editors[0] = new LineupEditorWidget;
     m_editors[1] = new LineupEditorWidget;
-    m_lineupsCard = new SectionCard(texts.lineupsTitle(), columnOf({subsRow, m_editors[0], m_editors[1]}, 16),
-                                    texts.lineupsSubtitle());
+    m_lineupsCard = new SectionCard(texts.table<MatchSetupTexts>().lineupsTitle(), columnOf({subsRow, m_editors[0], m_editors[1]}, 16),
+                                    texts.table<MatchSetupTexts>().lineupsSubtitle());
     m_lineupsCard->setObjectName(QStringLiteral("lineupsCard"));
 
-    m_start = new AppButton(texts.startMatch(), AppButton::Kind::filled);
+    m_start = new AppButton(texts.table<CommonTexts>().startMatch(), AppButton::Kind::filled);
     m_start->setObjectName(QStringLiteral("startMatchButton"));
     m_start->setLeadingIcon(MaterialIcon::playArrow);
     auto* startRow = new QWidget;
@@ -98,13 +102,13 @@ NewMatchScreen::NewMatchScreen(const ViewContext& context, NewMatchRequest argum
     startLayout->setContentsMargins(0, 0, 0, 0);
     startLayout->addWidget(m_start);
     startLayout->addStretch(1);
-    auto* startCard = new SectionCard(texts.startMatch(), startRow);
+    auto* startCard = new SectionCard(texts.table<CommonTexts>().startMatch(), startRow);
     startCard->setObjectName(QStringLiteral("startMatchCard"));
 
     auto* body = new PageBody({m_setupCard, m_lineupsCard, startCard});
     auto* tracked = new DeviceActivityTracker(DeviceActivity::newMatch, std::nullopt, body, activityReporter(context));
     m_scaffold = new AppScaffold({.context = context,
-                                  .title = texts.newMatchTitle(),
+                                  .title = texts.table<ShellTexts>().newMatchTitle(),
                                   .section = AppSection::newMatch,
                                   .body = tracked,
                                   .showNavigation = true});
@@ -210,7 +214,7 @@ QCoro::Task<> NewMatchScreen::pickDateTask()
     const std::optional<QDate> initial =
         nearestSelectableDate(kFirstMatchDate, m_setup.matchDate().date(), kLastMatchDate, open);
     if (!initial) {
-        notify(l10n().noSelectableMatchDates());
+        notify(l10n().table<MatchSetupTexts>().noSelectableMatchDates());
         co_return;
     }
     DatePickerOptions options;
@@ -218,9 +222,9 @@ QCoro::Task<> NewMatchScreen::pickDateTask()
     options.last = kLastMatchDate;
     options.initial = *initial;
     options.selectable = open;
-    options.title = l10n().pickDate();
-    options.confirmLabel = l10n().ok();
-    options.cancelLabel = l10n().cancel();
+    options.title = l10n().table<ClubTexts>().pickDate();
+    options.confirmLabel = l10n().table<CommonTexts>().ok();
+    options.cancelLabel = l10n().table<CommonTexts>().cancel();
     const std::optional<QDate> picked = co_await guard(velmora::pickDate(context().overlay, options));
     if (!picked)
         co_return;
@@ -238,7 +242,7 @@ void NewMatchScreen::start()
         return;
     m_starting = true;
     m_start->setEnabled(false);
-    run(QStringLiteral("createMatch"), startTask(*request), Failure::notice(l10n().couldNotStartMatch()));
+    run(QStringLiteral("createMatch"), startTask(*request), Failure::notice(l10n().table<MatchSetupTexts>().couldNotStartMatch()));
 }
 
 QCoro::Task<> NewMatchScreen::startTask(NewMatchStart request)
@@ -265,8 +269,8 @@ QCoro::Task<> NewMatchScreen::startTask(NewMatchStart request)
         if (request.matchType == MatchType::league && request.leagueId)
             taken = store.leagueMatchOnNight(request.date, request.lanePair, *request.leagueId);
         if (notices)
-            notices->showNotice(taken ? l10n().leagueMatchAlreadyOnLanes(matchLanesLabel(*taken))
-                                      : l10n().cannotStartMatchForLanes());
+            notices->showNotice(taken ? l10n().table<MatchSetupTexts>().leagueMatchAlreadyOnLanes(matchLanesLabel(*taken))
+                                      : l10n().table<MatchSetupTexts>().cannotStartMatchForLanes());
         co_return;
     }
     const ViewContext ctx = context();
@@ -288,7 +292,7 @@ QCoro::Task<> NewMatchScreen::startTask(NewMatchStart request)
         co_return;
     }
     if (notices)
-        notices->showNotice(l10n().matchStartedOn(matchLanesLabel(*match)));
+        notices->showNotice(l10n().table<MatchSetupTexts>().matchStartedOn(matchLanesLabel(*match)));
     // The page closes when it can; as the only page it stays for the next match.
     if (!(navigator && page && navigator->popPage(page)))
         startAgain();

@@ -4,6 +4,8 @@
 #include <tuple>
 
 #include "l10n/app_localizations.h"
+#include "l10n/common_texts.h"
+#include "l10n/match_setup_texts.h"
 #include "models/record_support.h"
 #include "state/app_store.h"
 #include "utils/date_utils.h"
@@ -311,7 +313,7 @@ NewMatchView NewMatchSetup::build(const AppStore& store, const AppLocalizations&
     const bool scorer = store.deviceAccess().mode == DeviceMode::scorekeeper;
     const bool singleLane = singleLaneLayout(store);
     const std::optional<League> league = selectedLeague(store);
-    view.setupSubtitle = scorer ? texts.matchSetupScorerSubtitle() : texts.matchSetupAdminSubtitle();
+    view.setupSubtitle = scorer ? texts.table<MatchSetupTexts>().matchSetupScorerSubtitle() : texts.table<MatchSetupTexts>().matchSetupAdminSubtitle();
     view.matchType = m_matchType;
     view.showLeague = m_matchType == MatchType::league;
     if (view.showLeague) {
@@ -321,7 +323,7 @@ NewMatchView NewMatchSetup::build(const AppStore& store, const AppLocalizations&
                                       [&](const DropdownChoice& c) { return c.value == *m_leagueId; }))
             view.leagueValue = m_leagueId;
     }
-    view.dateLine = texts.matchDateLine(formatShortDate(m_matchDate));
+    view.dateLine = texts.table<MatchSetupTexts>().matchDateLine(formatShortDate(m_matchDate));
 
     if (singleLane) {
         const QList<int> lanes = laneChoices(store);
@@ -355,18 +357,18 @@ NewMatchView NewMatchSetup::build(const AppStore& store, const AppLocalizations&
     const bool odd = selectedLaneIsOdd();
     const int selectedLane = m_lane.value_or(oddLane);
     if (singleLane) {
-        view.teamSelectors << selector(texts.laneTeamLabel(selectedLane), odd ? m_firstTeamId : m_secondTeamId);
+        view.teamSelectors << selector(texts.table<MatchSetupTexts>().laneTeamLabel(selectedLane), odd ? m_firstTeamId : m_secondTeamId);
     } else {
-        view.teamSelectors << selector(texts.laneTeamLabel(oddLane), m_firstTeamId)
-                           << selector(texts.laneTeamLabel(oddLane + 1), m_secondTeamId);
+        view.teamSelectors << selector(texts.table<MatchSetupTexts>().laneTeamLabel(oddLane), m_firstTeamId)
+                           << selector(texts.table<MatchSetupTexts>().laneTeamLabel(oddLane + 1), m_secondTeamId);
     }
 
     view.showClubSubs = m_showClubSubs;
-    view.clubSubsText = m_showClubSubs ? texts.clubSubsAvailable() : texts.lineupsRosterOnly();
+    view.clubSubsText = m_showClubSubs ? texts.table<MatchSetupTexts>().clubSubsAvailable() : texts.table<MatchSetupTexts>().lineupsRosterOnly();
     const auto editor = [&](const QString& teamId, int lane, const LineupDraft& lineup, const LineupDraft& other) {
         const TeamPlayerPool pool = TeamPlayerPool::of(store, teamId);
         return buildLineupEditorView(pool, selectedPlayerIds(other), league, m_showClubSubs, lineup, teamId,
-                                     texts.laneTeamTitle(lane, store.teamName(teamId)), texts);
+                                     texts.table<MatchSetupTexts>().laneTeamTitle(lane, store.teamName(teamId)), texts);
     };
     if (singleLane) {
         const std::optional<QString>& visible = odd ? m_firstTeamId : m_secondTeamId;
@@ -387,7 +389,7 @@ NewMatchView NewMatchSetup::build(const AppStore& store, const AppLocalizations&
     }
     view.showLineups = !view.editors.isEmpty();
 
-    view.startLabel = store.startsScoringOnThisDevice() ? texts.startLiveScoring() : texts.startMatch();
+    view.startLabel = store.startsScoringOnThisDevice() ? texts.table<MatchSetupTexts>().startLiveScoring() : texts.table<CommonTexts>().startMatch();
     view.startEnabled = m_firstTeamId && m_secondTeamId && *m_firstTeamId != *m_secondTeamId && lineupsReady(store);
     return view;
 }

@@ -8,6 +8,8 @@
 
 #include "l10n/app_localizations.h"
 #include "l10n/presentation_texts.h"
+#include "l10n/score_entry_texts.h"
+#include "l10n/score_sheet_texts.h"
 #include "theme/theme_host.h"
 #include "theme/theme_painting.h"
 #include "widgets/app_buttons.h"
@@ -75,12 +77,12 @@ PresentationLayout::PresentationLayout(const AppLocalizations& texts, Actions ac
     auto* chips = new QHBoxLayout(m_chipRow);
     chips->setContentsMargins(0, 0, 0, 0);
     chips->setSpacing(6);
-    m_endFrame = headerButton(texts.endFrame(), QStringLiteral("presentationEndFrame"), std::nullopt,
+    m_endFrame = headerButton(texts.table<ScoreSheetTexts>().endFrame(), QStringLiteral("presentationEndFrame"), std::nullopt,
                               AppButton::Kind::filled);
     connect(m_endFrame, &QAbstractButton::clicked, this, [this] { m_actions.endFrame(); });
     m_tv = headerButton(own.tv(), QStringLiteral("presentationTv"), MaterialIcon::cast, AppButton::Kind::tonal);
     connect(m_tv, &QAbstractButton::clicked, this, [this] { m_actions.showTv(); });
-    m_exit = headerButton(texts.exitScoring(), QStringLiteral("presentationExit"), MaterialIcon::arrowBack,
+    m_exit = headerButton(texts.table<ScoreEntryTexts>().exitScoring(), QStringLiteral("presentationExit"), MaterialIcon::arrowBack,
                           AppButton::Kind::outlined);
     connect(m_exit, &QAbstractButton::clicked, this, [this] { m_actions.exit(); });
     auto* onLabel = new QLabel(own.presentationOn());
@@ -111,8 +113,7 @@ PresentationLayout::PresentationLayout(const AppLocalizations& texts, Actions ac
     m_area->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     m_area->viewport()->setAutoFillBackground(false);
     m_area->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
-    m_grid = new ScoreSheetGrid(ScoreSheetGrid::Sizing::fixed);
-    m_grid->setTexts(&texts);
+    m_grid = new ScoreSheetGrid(texts, ScoreSheetGrid::Sizing::fixed);
     m_area->setWidget(m_grid);
 }
 
@@ -124,7 +125,7 @@ void PresentationLayout::apply(const PresentationHeaderView& header, const Score
             chip->deleteLater();
         m_chips.clear();
         for (int g = 0; g < header.gameCount; ++g) {
-            auto* chip = new AppChip(m_texts.gameNumberLabel(g + 1));
+            auto* chip = new AppChip(m_texts.table<ScoreSheetTexts>().gameNumberLabel(g + 1));
             chip->setObjectName(QStringLiteral("presentationGame-") + QString::number(g));
             chip->setCheckable(true);
             connect(chip, &QAbstractButton::clicked, this, [this, g] {

@@ -5,6 +5,7 @@
 #include <QPainter>
 
 #include "l10n/app_localizations.h"
+#include "l10n/score_entry_texts.h"
 #include "state/app_store.h"
 #include "theme/theme_host.h"
 #include "widgets/app_buttons.h"
@@ -76,7 +77,7 @@ QString TeamLineupReorderCard::entryKey(const QString& teamId, const MatchLineup
 void TeamLineupReorderCard::renumber()
 {
     for (int i = 0; i < m_slots.size(); ++i)
-        m_subtitles[i]->setText(m_slots[i].isAbsent ? m_texts.absentSlotSubtitle() : m_texts.slotNumber(i + 1));
+        m_subtitles[i]->setText(m_slots[i].isAbsent ? m_texts.table<ScoreEntryTexts>().absentSlotSubtitle() : m_texts.table<ScoreEntryTexts>().slotNumber(i + 1));
 }
 
 void TeamLineupReorderCard::paintEvent(QPaintEvent*)
@@ -95,9 +96,9 @@ LineupReorderSheet::LineupReorderSheet(const AppStore& store, const LeagueMatch&
     : QWidget(parent)
 {
     setObjectName(QStringLiteral("lineupReorderSheet"));
-    auto* title = new QLabel(texts.reorderLineupTitle());
+    auto* title = new QLabel(texts.table<ScoreEntryTexts>().reorderLineupTitle());
     title->setObjectName(QStringLiteral("reorderSheetTitle"));
-    auto* hint = new QLabel(texts.reorderLineupHint());
+    auto* hint = new QLabel(texts.table<ScoreEntryTexts>().reorderLineupHint());
     hint->setObjectName(QStringLiteral("reorderSheetHint"));
     hint->setWordWrap(true);
 
@@ -113,7 +114,7 @@ LineupReorderSheet::LineupReorderSheet(const AppStore& store, const LeagueMatch&
     auto* scroll = new PlainScrollArea(PlainScrollArea::Kind::contentHigh, cards);
     scroll->setObjectName(QStringLiteral("reorderSheetScroll"));
 
-    auto* done = new AppButton(texts.done(), AppButton::Kind::filled);
+    auto* done = new AppButton(texts.table<ScoreEntryTexts>().done(), AppButton::Kind::filled);
     done->setObjectName(QStringLiteral("reorderSheetDone"));
     connect(done, &QAbstractButton::clicked, this, [this] { ModalOverlay::answer(this, QVariant()); });
     auto* actions = new QHBoxLayout;

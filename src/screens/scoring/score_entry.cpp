@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "l10n/app_localizations.h"
+#include "l10n/score_entry_texts.h"
 #include "state/app_store.h"
 #include "utils/scoring_utils.h"
 
@@ -153,10 +154,10 @@ ScorePadView ScorePadView::from(const ResolvedScoreEntryTarget& target, const Ap
     view.absent = target.isAbsent;
     view.teamName = target.teamName;
     if (target.isAbsent) {
-        view.title = texts.scorePadReplaceTitle(target.slotLabel, target.frameIndex + 1);
+        view.title = texts.table<ScoreEntryTexts>().scorePadReplaceTitle(target.slotLabel, target.frameIndex + 1);
         return view;
     }
-    view.title = texts.scorePadTitle(target.slotLabel, target.frameIndex + 1, target.isSecondBall ? 2 : 1);
+    view.title = texts.table<ScoreEntryTexts>().scorePadTitle(target.slotLabel, target.frameIndex + 1, target.isSecondBall ? 2 : 1);
     view.outcomes = outcomesForBall(target.isLastBall, target.isSecondBall);
     if (target.attempt) {
         view.clearBall1Enabled = !target.attempt->ball1Result.trimmed().isEmpty();

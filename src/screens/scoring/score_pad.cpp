@@ -5,6 +5,8 @@
 #include <QPainter>
 
 #include "l10n/app_localizations.h"
+#include "l10n/score_entry_texts.h"
+#include "l10n/tablet_texts.h"
 #include "theme/theme_host.h"
 #include "widgets/app_buttons.h"
 #include "widgets/common_views.h"
@@ -31,7 +33,7 @@ ScorePad::ScorePad(const ScorePadView& view, const AppLocalizations& texts, Acti
     m_team->setObjectName(QStringLiteral("scorePadTeam"));
     m_team->setTextFormat(Qt::PlainText);
 
-    auto* close = new AppIconButton(MaterialIcon::close, texts.close());
+    auto* close = new AppIconButton(MaterialIcon::close, texts.table<TabletTexts>().close());
     close->setObjectName(QStringLiteral("scorePadClose"));
     connect(close, &QAbstractButton::clicked, this, [this] { closePad(); });
 
@@ -67,7 +69,7 @@ ScorePad::ScorePad(const ScorePadView& view, const AppLocalizations& texts, Acti
     };
 
     if (view.absent) {
-        auto* replace = new AppButton(texts.replaceAbsentBowler(), AppButton::Kind::filled);
+        auto* replace = new AppButton(texts.table<ScoreEntryTexts>().replaceAbsentBowler(), AppButton::Kind::filled);
         replace->setObjectName(QStringLiteral("replaceAbsentBowler"));
         connect(replace, &QAbstractButton::clicked, this, [replaceAbsent = actions.replaceAbsent] {
             if (replaceAbsent)
@@ -78,7 +80,7 @@ ScorePad::ScorePad(const ScorePadView& view, const AppLocalizations& texts, Acti
         row->addWidget(replace);
         row->addStretch(1);
         column->addLayout(row);
-        column->addWidget(hint(texts.replaceAbsentHint(), "replaceAbsentHint"));
+        column->addWidget(hint(texts.table<ScoreEntryTexts>().replaceAbsentHint(), "replaceAbsentHint"));
     } else {
         auto* chips = new QWidget;
         chips->setObjectName(QStringLiteral("scorePadOutcomes"));
@@ -113,11 +115,11 @@ ScorePad::ScorePad(const ScorePadView& view, const AppLocalizations& texts, Acti
             toolFlow->addWidget(button);
         };
         auto clear = actions.clearBall;
-        tool(texts.clearBall(1), "clearBall1", view.clearBall1Enabled, [clear] { if (clear) clear(1); });
-        tool(texts.clearBall(2), "clearBall2", view.clearBall2Enabled, [clear] { if (clear) clear(2); });
-        tool(texts.markAbsent(), "markAbsent", true, actions.markAbsent);
+        tool(texts.table<ScoreEntryTexts>().clearBall(1), "clearBall1", view.clearBall1Enabled, [clear] { if (clear) clear(1); });
+        tool(texts.table<ScoreEntryTexts>().clearBall(2), "clearBall2", view.clearBall2Enabled, [clear] { if (clear) clear(2); });
+        tool(texts.table<ScoreEntryTexts>().markAbsent(), "markAbsent", true, actions.markAbsent);
         column->addWidget(tools);
-        column->addWidget(hint(texts.lineupChangesHint(), "lineupChangesHint"));
+        column->addWidget(hint(texts.table<ScoreEntryTexts>().lineupChangesHint(), "lineupChangesHint"));
     }
 
     followTheme(this, [this] {

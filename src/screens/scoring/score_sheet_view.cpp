@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include "l10n/app_localizations.h"
+#include "l10n/match_setup_texts.h"
+#include "l10n/score_sheet_texts.h"
 #include "state/app_store.h"
 #include "state/lineup_rules.h"
 #include "utils/schedule_utils.h"
@@ -48,9 +50,9 @@ TeamBoardView teamBoard(const BoardInputs& in, const QString& teamId)
     view.nextRow = n;
 
     TeamScoreBoardModel& board = view.board;
-    board.bandTitle = in.texts.laneLabel(view.lane) + QStringLiteral(" \u2022 ") + in.store.matchTeamName(in.match, teamId);
-    board.activeFrameText = in.texts.activeFrame(c + 1);
-    board.endFrameLabel = in.texts.endFrame();
+    board.bandTitle = in.texts.table<ScoreSheetTexts>().laneLabel(view.lane) + QStringLiteral(" \u2022 ") + in.store.matchTeamName(in.match, teamId);
+    board.activeFrameText = in.texts.table<ScoreSheetTexts>().activeFrame(c + 1);
+    board.endFrameLabel = in.texts.table<ScoreSheetTexts>().endFrame();
     board.endFrameEnabled = !in.locked;
     board.totalText = QString::number(score ? score->totalScore() : 0);
 
@@ -58,8 +60,8 @@ TeamBoardView teamBoard(const BoardInputs& in, const QString& teamId)
     grid.teamId = teamId;
     grid.metrics = ScoreSheetView::boardMetrics();
     const qreal textScale = 1.0;
-    grid.headers = ScoreGridModel::headerRow(in.texts.scoreSheetBowlerHeader(), in.texts.scoreSheetFrameScoreHeader(),
-                                             in.texts.scoreSheetTotalScoreHeader(), grid.metrics.headerHeight / 40, true);
+    grid.headers = ScoreGridModel::headerRow(in.texts.table<ScoreSheetTexts>().scoreSheetBowlerHeader(), in.texts.table<ScoreSheetTexts>().scoreSheetFrameScoreHeader(),
+                                             in.texts.table<ScoreSheetTexts>().scoreSheetTotalScoreHeader(), grid.metrics.headerHeight / 40, true);
     const qreal s = grid.metrics.rowHeight / 72 * textScale;
     const BowlerCountMap ringers = matchRingerCountsByBowler(in.match, teamId);
     const std::optional<ScoreEntryTarget>& target = in.state.selectedTarget;
@@ -177,20 +179,20 @@ ScoreSheetView ScoreSheetView::from(const AppStore& store, const QString& matchI
     view.title = store.club().name + QStringLiteral(" | ") + store.matchLeagueName(match);
     if (view.singleLaneMode && !selected.isEmpty()) {
         view.subtitle = store.matchTeamName(match, selected) + QStringLiteral(" \u2022 ")
-            + texts.gameNumberLabel(view.gameIndex + 1);
+            + texts.table<ScoreSheetTexts>().gameNumberLabel(view.gameIndex + 1);
     } else {
-        view.subtitle = singleScorecard && !selected.isEmpty() ? texts.laneLabel(laneOf(selected))
-                                                               : texts.lanesLabel(formatLanePair(match.lanePair));
+        view.subtitle = singleScorecard && !selected.isEmpty() ? texts.table<ScoreSheetTexts>().laneLabel(laneOf(selected))
+                                                               : texts.table<ScoreSheetTexts>().lanesLabel(formatLanePair(match.lanePair));
         const QString owner = store.matchOwnerLabel(match);
         if (!owner.isEmpty())
             view.subtitle += QStringLiteral(" \u2022 ") + owner;
     }
     if (view.readOnly)
-        view.readOnlyNotice = texts.readOnlyScoringNotice();
+        view.readOnlyNotice = texts.table<ScoreSheetTexts>().readOnlyScoringNotice();
     if (view.singleLaneMode && view.visibleTeamIds.size() >= 2) {
         for (const QString& teamId : std::as_const(view.visibleTeamIds))
             view.chips.append(LaneChipView{teamId,
-                               texts.laneLabel(laneOf(teamId)) + QStringLiteral(" \u2022 ")
+                               texts.table<ScoreSheetTexts>().laneLabel(laneOf(teamId)) + QStringLiteral(" \u2022 ")
                                    + store.matchTeamName(match, teamId),
                                teamId == selected});
     }

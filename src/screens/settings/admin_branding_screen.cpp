@@ -4,6 +4,7 @@
 #include <QVBoxLayout>
 
 #include "l10n/branding_texts.h"
+#include "l10n/shell_texts.h"
 #include "screens/shell/app_scope.h"
 #include "state/app_store.h"
 #include "widgets/app_scaffold.h"
@@ -28,7 +29,7 @@ AdminBrandingScreen::AdminBrandingScreen(const ViewContext& context, QString clu
     setObjectName(QStringLiteral("adminBrandingScreen"));
     const BrandingTexts& t = texts();
 
-    m_palettes = new PaletteSelector(appPaletteOptions(), m_view.branding.appPaletteId, [this](const QString& id) {
+    m_palettes = new PaletteSelector(t, appPaletteOptions(), m_view.branding.appPaletteId, [this](const QString& id) {
         run(QStringLiteral("choosePalette"), choosePalette(id), Failure::logOnly());
     });
     auto* previewHolder = new QWidget;
@@ -38,7 +39,7 @@ AdminBrandingScreen::AdminBrandingScreen(const ViewContext& context, QString clu
     auto imageSection = [this](BrandingImageKind kind, const QString& label) {
         const bool logo = kind == BrandingImageKind::clubIcon;
         auto* section = new BrandingImageSection(
-            {.uploadLabel = label,
+            texts(), {.uploadLabel = label,
              .onUpload =
                  [this, kind, logo] {
                      run(logo ? QStringLiteral("uploadClubIcon") : QStringLiteral("uploadBackgroundPng"),
@@ -66,7 +67,7 @@ AdminBrandingScreen::AdminBrandingScreen(const ViewContext& context, QString clu
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(new AppScaffold(
         {.context = context,
-         .title = l10n().clubBrandingTitle(),
+         .title = l10n().table<ShellTexts>().clubBrandingTitle(),
          .section = AppSection::settings,
          .body = new PageBody(
              {card(t.appPaletteTitle(), m_palettes, t.appPaletteSubtitle(), "appPaletteCard"),
@@ -105,7 +106,7 @@ void AdminBrandingScreen::render()
         return;
     if (m_preview)
         m_preview->deleteLater();
-    m_preview = new BrandingPreviewCard({.clubIconUrl = b.clubIconUrl,
+    m_preview = new BrandingPreviewCard(texts(), {.clubIconUrl = b.clubIconUrl,
                                          .backgroundPngUrl = b.backgroundPngUrl,
                                          .palette = getPaletteById(b.appPaletteId),
                                          .tvTheme = getTvThemeById(b.tvDisplayThemeId)});

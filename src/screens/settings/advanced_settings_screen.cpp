@@ -6,6 +6,8 @@
 #include <QPointer>
 #include <QVBoxLayout>
 
+#include "l10n/settings_texts.h"
+#include "l10n/shell_texts.h"
 #include "screens/shell/app_routes.h"
 #include "screens/shell/app_scope.h"
 #include "screens/shell/diagnostics_view.h"
@@ -45,9 +47,9 @@ std::optional<QString> validatePort(const QString& text, const QString& otherTex
 {
     const std::optional<int> port = portValue(text);
     if (!port)
-        return texts.portOutOfRange();
+        return texts.table<SettingsTexts>().portOutOfRange();
     if (portValue(otherText) == port)
-        return texts.portsMustDiffer();
+        return texts.table<SettingsTexts>().portsMustDiffer();
     return std::nullopt;
 }
 
@@ -58,13 +60,13 @@ NetworkStatusView NetworkStatusView::build(const AppStore& store, const AppLocal
     view.offersDeviceSetup = admin;
     view.healthy = admin || store.isRemoteConnected();
     if (!store.isRemoteSyncConfigured()) {
-        view.text = texts.networkSyncOff();
+        view.text = texts.table<SettingsTexts>().networkSyncOff();
     } else if (!admin) {
-        view.text = store.isRemoteConnected() ? texts.networkConnectedToAdmin() : texts.networkNotConnectedToAdmin();
+        view.text = store.isRemoteConnected() ? texts.table<SettingsTexts>().networkConnectedToAdmin() : texts.table<SettingsTexts>().networkNotConnectedToAdmin();
     } else {
         const int tablets = store.scorerTabletCount();
-        view.text = tablets == 0 ? texts.networkHostingNoTablets()
-                                 : texts.networkHostingTablets(store.onlineScorerTabletCount(), tablets);
+        view.text = tablets == 0 ? texts.table<SettingsTexts>().networkHostingNoTablets()
+                                 : texts.table<SettingsTexts>().networkHostingTablets(store.onlineScorerTabletCount(), tablets);
     }
     return view;
 }
@@ -76,21 +78,21 @@ AdvancedSettingsScreen::AdvancedSettingsScreen(const ViewContext& context, QWidg
     const AppLocalizations& texts = l10n();
     // Filled once: later changes of the store never overwrite what is typed.
     const ApplicationSettings& settings = AppScope::of(this).settings();
-    m_tvPort = new FormField({.label = texts.tvDisplayPortLabel(),
-                              .helper = texts.tvDisplayPortHelper(),
+    m_tvPort = new FormField({.label = texts.table<SettingsTexts>().tvDisplayPortLabel(),
+                              .helper = texts.table<SettingsTexts>().tvDisplayPortHelper(),
                               .text = QString::number(settings.tvDisplayPort),
                               .digitsOnly = true,
                               .width = kPortFieldWidth});
     m_tvPort->lineEdit()->setObjectName(QStringLiteral("tvDisplayPortField"));
-    m_syncPort = new FormField({.label = texts.tabletSyncPortLabel(),
-                                .helper = texts.tabletSyncPortHelper(),
+    m_syncPort = new FormField({.label = texts.table<SettingsTexts>().tabletSyncPortLabel(),
+                                .helper = texts.table<SettingsTexts>().tabletSyncPortHelper(),
                                 .text = QString::number(settings.syncPort),
                                 .digitsOnly = true,
                                 .width = kPortFieldWidth});
     m_syncPort->lineEdit()->setObjectName(QStringLiteral("syncPortField"));
-    m_save = new AppButton(texts.savePorts(), AppButton::Kind::filled);
+    m_save = new AppButton(texts.table<SettingsTexts>().savePorts(), AppButton::Kind::filled);
     m_save->setObjectName(QStringLiteral("savePortsButton"));
-    m_reset = new AppButton(texts.resetPorts(), AppButton::Kind::outlined);
+    m_reset = new AppButton(texts.table<SettingsTexts>().resetPorts(), AppButton::Kind::outlined);
     m_reset->setObjectName(QStringLiteral("resetPortsButton"));
 
     auto* fields = new QWidget;
@@ -107,7 +109,7 @@ AdvancedSettingsScreen::AdvancedSettingsScreen(const ViewContext& context, QWidg
     auto* portsColumn = new QVBoxLayout(ports);
     portsColumn->setContentsMargins(0, 0, 0, 0);
     portsColumn->setSpacing(16);
-    portsColumn->addWidget(new SettingsNotice(texts.clubNetworkPortsNotice()));
+    portsColumn->addWidget(new SettingsNotice(texts.table<SettingsTexts>().clubNetworkPortsNotice()));
     portsColumn->addWidget(fields);
     portsColumn->addWidget(buttons);
 
@@ -116,7 +118,7 @@ AdvancedSettingsScreen::AdvancedSettingsScreen(const ViewContext& context, QWidg
     m_statusText = new QLabel;
     m_statusText->setObjectName(QStringLiteral("networkStatusText"));
     m_statusText->setWordWrap(true);
-    m_deviceSetup = new AppButton(texts.openDeviceSetup(), AppButton::Kind::text);
+    m_deviceSetup = new AppButton(texts.table<SettingsTexts>().openDeviceSetup(), AppButton::Kind::text);
     m_deviceSetup->setObjectName(QStringLiteral("openDeviceSetupButton"));
     auto* status = new QWidget;
     auto* statusRow = new QHBoxLayout(status);
@@ -132,11 +134,11 @@ AdvancedSettingsScreen::AdvancedSettingsScreen(const ViewContext& context, QWidg
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(new AppScaffold(
         {.context = context,
-         .title = texts.advancedTitle(),
+         .title = texts.table<ShellTexts>().advancedTitle(),
          .section = AppSection::settings,
-         .body = new PageBody({new SectionCard(texts.clubNetworkPorts(), ports),
-                               new SectionCard(texts.networkStatusTitle(), status),
-                               new SectionCard(texts.diagnosticsTitle(), m_diagnostics, texts.diagnosticsSubtitle())}),
+         .body = new PageBody({new SectionCard(texts.table<SettingsTexts>().clubNetworkPorts(), ports),
+                               new SectionCard(texts.table<SettingsTexts>().networkStatusTitle(), status),
+                               new SectionCard(texts.table<SettingsTexts>().diagnosticsTitle(), m_diagnostics, texts.table<SettingsTexts>().diagnosticsSubtitle())}),
          .showNavigation = true}));
 
     followTheme(this, [this] {
@@ -189,7 +191,7 @@ QCoro::Task<> AdvancedSettingsScreen::savePorts()
         settings.syncPort = syncPort;
         return settings;
     };
-    QCoro::Task<> saving = applySettingsChange(context, std::move(change), context.l10n().portsSaved());
+    QCoro::Task<> saving = applySettingsChange(context, std::move(change), context.l10n().table<SettingsTexts>().portsSaved());
     co_await std::move(saving);
 }
 

@@ -8,6 +8,9 @@
 #include <QPointer>
 #include <QVBoxLayout>
 
+#include "l10n/common_texts.h"
+#include "l10n/settings_texts.h"
+#include "l10n/shell_texts.h"
 #include "models/branding_models.h"
 #include "screens/shell/app_routes.h"
 #include "screens/shell/app_scope.h"
@@ -60,17 +63,17 @@ private:
 class SecurityDialog : public DialogPanel {
 public:
     SecurityDialog(const AppLocalizations& texts, const QString& currentPin)
-        : DialogPanel(texts.adminPinLabel(), kDialogWidth), m_texts(texts)
+        : DialogPanel(texts.table<ShellTexts>().adminPinLabel(), kDialogWidth), m_texts(texts)
     {
         setObjectName(QStringLiteral("securityDialog"));
-        m_pin = new FormField({.label = texts.adminPinLabel(),
-                               .helper = texts.adminPinDialogHelper(),
+        m_pin = new FormField({.label = texts.table<ShellTexts>().adminPinLabel(),
+                               .helper = texts.table<SettingsTexts>().adminPinDialogHelper(),
                                .text = currentPin,
                                .digitsOnly = true,
                                .obscured = true,
                                .width = kDialogWidth});
         m_pin->lineEdit()->setObjectName(QStringLiteral("adminPinField"));
-        m_confirm = new FormField({.label = texts.confirmAdminPinLabel(),
+        m_confirm = new FormField({.label = texts.table<SettingsTexts>().confirmAdminPinLabel(),
                                    .text = currentPin,
                                    .digitsOnly = true,
                                    .obscured = true,
@@ -79,8 +82,8 @@ public:
         body()->addWidget(m_pin);
         body()->addSpacing(12);
         body()->addWidget(m_confirm);
-        addAnswer(texts.cancel(), QVariant(), AppButton::Kind::text, QStringLiteral("cancelButton"));
-        auto* save = new AppButton(texts.save(), AppButton::Kind::filled);
+        addAnswer(texts.table<CommonTexts>().cancel(), QVariant(), AppButton::Kind::text, QStringLiteral("cancelButton"));
+        auto* save = new AppButton(texts.table<SettingsTexts>().save(), AppButton::Kind::filled);
         save->setObjectName(QStringLiteral("saveButton"));
         addAction(save);
         connect(save, &QAbstractButton::clicked, this, [this] { submit(); });
@@ -94,9 +97,9 @@ private:
         const QString confirmed = m_confirm->text().trimmed();
         std::optional<QString> pinError, confirmError;
         if (pin.isEmpty())
-            pinError = m_texts.adminPinRequired();
+            pinError = m_texts.table<SettingsTexts>().adminPinRequired();
         if (confirmed != pin)
-            confirmError = m_texts.pinsMustMatch();
+            confirmError = m_texts.table<SettingsTexts>().pinsMustMatch();
         m_pin->setError(pinError);
         m_confirm->setError(confirmError);
         if (!pinError && !confirmError)
@@ -111,10 +114,10 @@ private:
 QString presentationMode(const ApplicationSettings& settings, const AppLocalizations& texts)
 {
     if (settings.defaultPresentationModeEnabled)
-        return texts.presentationAlwaysOn();
+        return texts.table<SettingsTexts>().presentationAlwaysOn();
     if (settings.promptForPresentationModeOnIos)
-        return texts.presentationAskOnIpad();
-    return texts.presentationOff();
+        return texts.table<SettingsTexts>().presentationAskOnIpad();
+    return texts.table<SettingsTexts>().presentationOff();
 }
 
 } // namespace
@@ -158,23 +161,23 @@ SettingsHubView SettingsHubView::build(const AppStore& store, const AppLocalizat
     const DeviceAccessConfig& access = store.deviceAccess();
     SettingsHubView view;
     if (access.mode == DeviceMode::scorekeeper)
-        view.deviceRole = texts.settingsRoleScorerTablet(store.assignedLaneScopeLabel(access));
+        view.deviceRole = texts.table<SettingsTexts>().settingsRoleScorerTablet(store.assignedLaneScopeLabel(access));
     else
-        view.deviceRole = access.adminScoresMatches ? texts.settingsRoleAdminScoresHere() : texts.settingsRoleAdminNoLane();
+        view.deviceRole = access.adminScoresMatches ? texts.table<SettingsTexts>().settingsRoleAdminScoresHere() : texts.table<SettingsTexts>().settingsRoleAdminNoLane();
     const bool defaultPin = store.usesDefaultAdminPin();
-    view.pinSubtitle = defaultPin ? texts.settingsAdminPinDefaultSubtitle(ApplicationSettings::defaultAdminPin())
-                                  : texts.settingsAdminPinSubtitle();
-    view.pinValue = defaultPin ? texts.settingsAdminPinDefault() : texts.settingsAdminPinSet();
+    view.pinSubtitle = defaultPin ? texts.table<SettingsTexts>().settingsAdminPinDefaultSubtitle(ApplicationSettings::defaultAdminPin())
+                                  : texts.table<SettingsTexts>().settingsAdminPinSubtitle();
+    view.pinValue = defaultPin ? texts.table<SettingsTexts>().settingsAdminPinDefault() : texts.table<SettingsTexts>().settingsAdminPinSet();
     const AppPaletteOption& palette = getPaletteById(store.branding().appPaletteId);
     view.palettePrimary = palette.primary;
     view.paletteSecondary = palette.secondary;
     view.paletteName = palette.name;
-    view.tvDisplaysValue = texts.settingsTvDisplaysValue(getTvThemeById(store.branding().tvDisplayThemeId).name,
+    view.tvDisplaysValue = texts.table<SettingsTexts>().settingsTvDisplaysValue(getTvThemeById(store.branding().tvDisplayThemeId).name,
                                                          settings.showIdleLaneDisplayStates);
-    view.presentationValue = texts.settingsPresentationValue(presentationMode(settings, texts),
+    view.presentationValue = texts.table<SettingsTexts>().settingsPresentationValue(presentationMode(settings, texts),
                                                              scoreTextSizeFor(settings.scoreSheetFontScale).label);
     if (package)
-        view.aboutValue = texts.settingsAboutValue(package->version, package->buildNumber);
+        view.aboutValue = texts.table<SettingsTexts>().settingsAboutValue(package->version, package->buildNumber);
     return view;
 }
 
@@ -210,31 +213,31 @@ ApplicationSettingsScreen::ApplicationSettingsScreen(const ViewContext& context,
     };
 
     auto* thisDevice = new SettingsGroup(
-        texts.settingsGroupThisDevice(),
-        {row(SettingsHubRow::device, MaterialIcon::computer, texts.settingsDeviceRow(),
-             texts.settingsDeviceRowSubtitle(), m_view.deviceRole, AppRoutes::deviceSettings),
-         row(SettingsHubRow::adminPin, MaterialIcon::lock, texts.adminPinLabel(), m_view.pinSubtitle, m_view.pinValue,
+        texts.table<SettingsTexts>().settingsGroupThisDevice(),
+        {row(SettingsHubRow::device, MaterialIcon::computer, texts.table<SettingsTexts>().settingsDeviceRow(),
+             texts.table<SettingsTexts>().settingsDeviceRowSubtitle(), m_view.deviceRole, AppRoutes::deviceSettings),
+         row(SettingsHubRow::adminPin, MaterialIcon::lock, texts.table<ShellTexts>().adminPinLabel(), m_view.pinSubtitle, m_view.pinValue,
              QString())});
     auto* lookAndTv = new SettingsGroup(
-        texts.settingsGroupLookAndTv(),
-        {row(SettingsHubRow::branding, MaterialIcon::palette, texts.clubBrandingTitle(),
-             texts.settingsBrandingSubtitle(), std::nullopt, AppRoutes::branding, m_palette),
-         row(SettingsHubRow::tvDisplays, MaterialIcon::tv, texts.tvDisplaysTitle(),
-             texts.settingsTvDisplaysSubtitle(), m_view.tvDisplaysValue, AppRoutes::tvDisplays),
-         row(SettingsHubRow::presentation, MaterialIcon::slideshow, texts.presentationModeTitle(),
-             texts.settingsPresentationSubtitle(), m_view.presentationValue, AppRoutes::presentation)});
-    auto* data = new SettingsGroup(texts.settingsGroupData(),
-                                   {row(SettingsHubRow::dataRecovery, MaterialIcon::backup, texts.dataAndRecoveryTitle(),
-                                        texts.settingsDataRecoverySubtitle(), std::nullopt, AppRoutes::dataRecovery)});
+        texts.table<SettingsTexts>().settingsGroupLookAndTv(),
+        {row(SettingsHubRow::branding, MaterialIcon::palette, texts.table<ShellTexts>().clubBrandingTitle(),
+             texts.table<SettingsTexts>().settingsBrandingSubtitle(), std::nullopt, AppRoutes::branding, m_palette),
+         row(SettingsHubRow::tvDisplays, MaterialIcon::tv, texts.table<ShellTexts>().tvDisplaysTitle(),
+             texts.table<SettingsTexts>().settingsTvDisplaysSubtitle(), m_view.tvDisplaysValue, AppRoutes::tvDisplays),
+         row(SettingsHubRow::presentation, MaterialIcon::slideshow, texts.table<ShellTexts>().presentationModeTitle(),
+             texts.table<SettingsTexts>().settingsPresentationSubtitle(), m_view.presentationValue, AppRoutes::presentation)});
+    auto* data = new SettingsGroup(texts.table<SettingsTexts>().settingsGroupData(),
+                                   {row(SettingsHubRow::dataRecovery, MaterialIcon::backup, texts.table<ShellTexts>().dataAndRecoveryTitle(),
+                                        texts.table<SettingsTexts>().settingsDataRecoverySubtitle(), std::nullopt, AppRoutes::dataRecovery)});
     // The About row's value arrives with the package information: an empty
     // value until then.
-    auto* help = new SettingsGroup(texts.settingsGroupHelp(),
-                                   {row(SettingsHubRow::rules, MaterialIcon::menuBook, texts.rulesAndGuideTitle(),
-                                        texts.settingsRulesSubtitle(), std::nullopt, AppRoutes::rules),
-                                    row(SettingsHubRow::about, MaterialIcon::info, texts.aboutTitle(),
-                                        texts.settingsAboutSubtitle(), QString(), AppRoutes::about)});
+    auto* help = new SettingsGroup(texts.table<SettingsTexts>().settingsGroupHelp(),
+                                   {row(SettingsHubRow::rules, MaterialIcon::menuBook, texts.table<ShellTexts>().rulesAndGuideTitle(),
+                                        texts.table<SettingsTexts>().settingsRulesSubtitle(), std::nullopt, AppRoutes::rules),
+                                    row(SettingsHubRow::about, MaterialIcon::info, texts.table<ShellTexts>().aboutTitle(),
+                                        texts.table<SettingsTexts>().settingsAboutSubtitle(), QString(), AppRoutes::about)});
 
-    m_advanced = new AppButton(texts.settingsAdvancedLink(), AppButton::Kind::text);
+    m_advanced = new AppButton(texts.table<SettingsTexts>().settingsAdvancedLink(), AppButton::Kind::text);
     m_advanced->setObjectName(QStringLiteral("advancedSettingsButton"));
     m_advanced->setLeadingIcon(MaterialIcon::tune);
     connect(m_advanced, &QAbstractButton::clicked, this, [this] { openRoute(AppRoutes::advanced); });
@@ -247,7 +250,7 @@ ApplicationSettingsScreen::ApplicationSettingsScreen(const ViewContext& context,
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(new AppScaffold({.context = context,
-                                       .title = texts.settingsTitle(),
+                                       .title = texts.table<ShellTexts>().settingsTitle(),
                                        .section = AppSection::settings,
                                        .body = new PageBody({thisDevice, lookAndTv, data, help, advancedRow}),
                                        .showNavigation = true}));
@@ -314,7 +317,7 @@ QCoro::Task<> ApplicationSettingsScreen::editPin()
         settings.adminPin = pin;
         return settings;
     };
-    QCoro::Task<> saving = applySettingsChange(context, std::move(change), context.l10n().adminPinSaved());
+    QCoro::Task<> saving = applySettingsChange(context, std::move(change), context.l10n().table<SettingsTexts>().adminPinSaved());
     co_await std::move(saving);
 }
 

@@ -4,6 +4,7 @@
 #include <QVBoxLayout>
 
 #include "l10n/data_recovery_texts.h"
+#include "l10n/shell_texts.h"
 #include "screens/settings/data_recovery_dialogs.h"
 #include "screens/settings/data_recovery_view.h"
 #include "screens/shell/app_scope.h"
@@ -85,7 +86,7 @@ DataRecoveryScreen::DataRecoveryScreen(const ViewContext& context, QWidget* pare
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(new AppScaffold({.context = context,
-                                       .title = l10n().dataAndRecoveryTitle(),
+                                       .title = l10n().table<ShellTexts>().dataAndRecoveryTitle(),
                                        .section = AppSection::settings,
                                        .body = new PageBody({backups, tools}),
                                        .showNavigation = true}));

@@ -5,6 +5,8 @@
 #include <QPointer>
 #include <QVBoxLayout>
 
+#include "l10n/settings_texts.h"
+#include "l10n/shell_texts.h"
 #include "screens/shell/app_scope.h"
 #include "screens/settings/settings_changes.h"
 #include "state/app_store.h"
@@ -104,16 +106,16 @@ PresentationSettingsScreen::PresentationSettingsScreen(const ViewContext& contex
     auto saving = [this](std::function<void(ApplicationSettings&, bool)> change) {
         return settingSwitch(this, std::move(change));
     };
-    m_ask = new SettingsSwitchRow(texts.presentationAskOnIpad(), texts.presentationAskOnIpadSubtitle(),
+    m_ask = new SettingsSwitchRow(texts.table<SettingsTexts>().presentationAskOnIpad(), texts.table<SettingsTexts>().presentationAskOnIpadSubtitle(),
                                   settings.promptForPresentationModeOnIos,
                                   saving([](ApplicationSettings& s, bool v) { s.promptForPresentationModeOnIos = v; }));
     m_ask->setObjectName(QStringLiteral("askOnIpadRow"));
     m_alwaysStart = new SettingsSwitchRow(
-        texts.presentationAlwaysStart(), texts.presentationAlwaysStartSubtitle(), settings.defaultPresentationModeEnabled,
+        texts.table<SettingsTexts>().presentationAlwaysStart(), texts.table<SettingsTexts>().presentationAlwaysStartSubtitle(), settings.defaultPresentationModeEnabled,
         saving([](ApplicationSettings& s, bool v) { s.defaultPresentationModeEnabled = v; }));
     m_alwaysStart->setObjectName(QStringLiteral("alwaysStartRow"));
     m_tvOutput = new SettingsSwitchRow(
-        texts.presentationTvOutputHelp(), texts.presentationTvOutputHelpSubtitle(),
+        texts.table<SettingsTexts>().presentationTvOutputHelp(), texts.table<SettingsTexts>().presentationTvOutputHelpSubtitle(),
         settings.presentationTvOutputAssistEnabled,
         saving([](ApplicationSettings& s, bool v) { s.presentationTvOutputAssistEnabled = v; }));
     m_tvOutput->setObjectName(QStringLiteral("tvOutputHelpRow"));
@@ -127,7 +129,7 @@ PresentationSettingsScreen::PresentationSettingsScreen(const ViewContext& contex
         const double scale = scoreTextSizes()[std::clamp(index, 0, int(scoreTextSizes().size()) - 1)].scale;
         saveSettingFor(this, [scale](ApplicationSettings& s) { s.scoreSheetFontScale = scale; });
     });
-    m_preview = new ScoreSheetPreview(settings.scoreSheetFontScale, texts.scoreSheetPreviewBowler());
+    m_preview = new ScoreSheetPreview(settings.scoreSheetFontScale, texts.table<SettingsTexts>().scoreSheetPreviewBowler());
     auto* sizeColumn = new QWidget;
     auto* sizeLayout = new QVBoxLayout(sizeColumn);
     sizeLayout->setContentsMargins(0, 0, 0, 0);
@@ -139,10 +141,10 @@ PresentationSettingsScreen::PresentationSettingsScreen(const ViewContext& contex
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(new AppScaffold(
         {.context = context,
-         .title = texts.presentationModeTitle(),
+         .title = texts.table<ShellTexts>().presentationModeTitle(),
          .section = AppSection::settings,
-         .body = new PageBody({new SettingsGroup(texts.presentationSingleLaneGroup(), {m_ask, m_alwaysStart, m_tvOutput}),
-                               new SectionCard(texts.scoreTextSizeTitle(), sizeColumn, texts.scoreTextSizeSubtitle())}),
+         .body = new PageBody({new SettingsGroup(texts.table<SettingsTexts>().presentationSingleLaneGroup(), {m_ask, m_alwaysStart, m_tvOutput}),
+                               new SectionCard(texts.table<SettingsTexts>().scoreTextSizeTitle(), sizeColumn, texts.table<SettingsTexts>().scoreTextSizeSubtitle())}),
          .showNavigation = true}));
 }
 

@@ -1,3 +1,4 @@
+#include "l10n/settings_texts.h"
 #include "screens/settings/settings_changes.h"
 
 #include <QPointer>
@@ -29,7 +30,7 @@ QCoro::Task<> applySettingsChange(ViewContext context, SettingsTransform transfo
     std::optional<QString> notice = savedMessage;
     if (error) {
         logFailure(QStringLiteral("applySettingsChange"), error);
-        notice = failureNotice(error, Failure::notice(texts.settingSaveFailed(QString())));
+        notice = failureNotice(error, Failure::notice(texts.table<SettingsTexts>().settingSaveFailed(QString())));
     }
     if (notice && notices)
         notices->showNotice(*notice);

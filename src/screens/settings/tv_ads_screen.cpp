@@ -7,6 +7,7 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
+#include "l10n/shell_texts.h"
 #include "l10n/tv_ads_texts.h"
 #include "screens/settings/ad_card.h"
 #include "screens/shell/app_scope.h"
@@ -152,7 +153,7 @@ TvAdsScreen::TvAdsScreen(const ViewContext& context, QWidget* parent)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(new AppScaffold(
         {.context = context,
-         .title = l10n().advertisementsTitle(),
+         .title = l10n().table<ShellTexts>().advertisementsTitle(),
          .section = AppSection::settings,
          .body = new PageBody({new SettingsGroup(t.advertisements(), {m_adsRow}), folderCard,
                                new SettingsGroup(t.whenToPlay(), {m_idle, m_before, m_laneNumber, m_secondsRow}),

@@ -5,6 +5,9 @@
 #include <QPointer>
 #include <QVBoxLayout>
 
+#include "l10n/branding_texts.h"
+#include "l10n/settings_texts.h"
+#include "l10n/shell_texts.h"
 #include "models/branding_models.h"
 #include "models/errors.h"
 #include "screens/shell/app_routes.h"
@@ -50,21 +53,21 @@ TvDisplaysScreen::TvDisplaysScreen(const ViewContext& context, QWidget* parent) 
     const AppLocalizations& texts = l10n();
     const TvDisplaysView view = TvDisplaysView::build(AppScope::of(this));
 
-    m_themes = new TvThemeSelector(tvDisplayThemeOptions(), view.themeId, [this](const QString& id) {
-        run(QStringLiteral("saveTheme"), saveTheme(id), Failure::notice(l10n().tvThemeSaveFailed(QString())));
+    m_themes = new TvThemeSelector(texts.table<BrandingTexts>(), tvDisplayThemeOptions(), view.themeId, [this](const QString& id) {
+        run(QStringLiteral("saveTheme"), saveTheme(id), Failure::notice(l10n().table<SettingsTexts>().tvThemeSaveFailed(QString())));
     });
 
     auto setting = [this](std::function<void(ApplicationSettings&, bool)> change) {
         return settingSwitch(this, std::move(change));
     };
-    m_waiting = new SettingsSwitchRow(texts.showWaitingScreen(), texts.showWaitingScreenSubtitle(), view.showWaitingScreen,
+    m_waiting = new SettingsSwitchRow(texts.table<SettingsTexts>().showWaitingScreen(), texts.table<SettingsTexts>().showWaitingScreenSubtitle(), view.showWaitingScreen,
                                       setting([](ApplicationSettings& s, bool v) { s.showIdleLaneDisplayStates = v; }));
     m_waiting->setObjectName(QStringLiteral("showWaitingScreenRow"));
-    m_banner = new SettingsSwitchRow(texts.useBackgroundImage(), texts.useBackgroundImageSubtitle(),
+    m_banner = new SettingsSwitchRow(texts.table<SettingsTexts>().useBackgroundImage(), texts.table<SettingsTexts>().useBackgroundImageSubtitle(),
                                      view.useBackgroundImage,
                                      setting([](ApplicationSettings& s, bool v) { s.preferBannerForIdleLaneDisplays = v; }));
     m_banner->setObjectName(QStringLiteral("useBackgroundImageRow"));
-    m_autoReturn = new SettingsSwitchRow(texts.returnToWaiting(), QString(), view.returnToWaiting,
+    m_autoReturn = new SettingsSwitchRow(texts.table<SettingsTexts>().returnToWaiting(), QString(), view.returnToWaiting,
                                          setting([](ApplicationSettings& s, bool v) { s.autoCloseFinalResults = v; }));
     m_autoReturn->setObjectName(QStringLiteral("returnToWaitingRow"));
 
@@ -72,11 +75,11 @@ TvDisplaysScreen::TvDisplaysScreen(const ViewContext& context, QWidget* parent) 
     takeWheelOnlyWhenFocused(m_hold);
     m_hold->setObjectName(QStringLiteral("finalResultHoldMinutes"));
     for (int minutes : holdMinuteChoices())
-        m_hold->addItem(texts.holdMinutesLabel(minutes), minutes);
+        m_hold->addItem(texts.table<SettingsTexts>().holdMinutesLabel(minutes), minutes);
     m_hold->setStyleSheet(QStringLiteral("QComboBox { border: none; background: transparent; }"));
     m_holdRow = new SettingsRow({.icon = MaterialIcon::timer,
-                                 .title = texts.showFinalResultFor(),
-                                 .subtitle = texts.showFinalResultForSubtitle(),
+                                 .title = texts.table<SettingsTexts>().showFinalResultFor(),
+                                 .subtitle = texts.table<SettingsTexts>().showFinalResultForSubtitle(),
                                  .trailing = m_hold,
                                  .onTap = [this] {
                                      m_hold->showPopup();
@@ -87,20 +90,20 @@ TvDisplaysScreen::TvDisplaysScreen(const ViewContext& context, QWidget* parent) 
         saveSettingFor(this, [minutes](ApplicationSettings& s) { s.finalResultHoldMinutes = minutes; });
     });
 
-    m_ads = new SettingsSwitchRow(texts.playAdsOnTvs(), texts.playAdsOnTvsSubtitle(), view.adsEnabled, [this](bool value) {
-        run(QStringLiteral("saveAdsEnabled"), saveAdsEnabled(value), Failure::notice(l10n().settingSaveFailed(QString())));
+    m_ads = new SettingsSwitchRow(texts.table<SettingsTexts>().playAdsOnTvs(), texts.table<SettingsTexts>().playAdsOnTvsSubtitle(), view.adsEnabled, [this](bool value) {
+        run(QStringLiteral("saveAdsEnabled"), saveAdsEnabled(value), Failure::notice(l10n().table<SettingsTexts>().settingSaveFailed(QString())));
     });
     m_ads->setObjectName(QStringLiteral("playAdsRow"));
     m_manageAds = new SettingsRow({.icon = MaterialIcon::campaign,
-                                   .title = texts.manageAds(),
-                                   .subtitle = texts.manageAdsSubtitle(),
-                                   .value = texts.adSecondsEach(view.adSeconds),
+                                   .title = texts.table<SettingsTexts>().manageAds(),
+                                   .subtitle = texts.table<SettingsTexts>().manageAdsSubtitle(),
+                                   .value = texts.table<SettingsTexts>().adSecondsEach(view.adSeconds),
                                    .onTap = [this] {
                                        navigate(AppRoutes::tvAds);
                                    }});
     m_manageAds->setObjectName(QStringLiteral("manageAdsRow"));
 
-    m_footer = new QLabel(texts.tvSettingsFooter());
+    m_footer = new QLabel(texts.table<SettingsTexts>().tvSettingsFooter());
     m_footer->setObjectName(QStringLiteral("tvSettingsFooter"));
     m_footer->setWordWrap(true);
 
@@ -108,12 +111,12 @@ TvDisplaysScreen::TvDisplaysScreen(const ViewContext& context, QWidget* parent) 
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(new AppScaffold(
         {.context = context,
-         .title = texts.tvDisplaysTitle(),
+         .title = texts.table<ShellTexts>().tvDisplaysTitle(),
          .section = AppSection::settings,
-         .body = new PageBody({new SectionCard(texts.tvThemeTitle(), m_themes, texts.tvThemeSubtitle()),
-                               new SettingsGroup(texts.lanesWithNoMatch(), {m_waiting, m_banner}),
-                               new SettingsGroup(texts.finishedMatches(), {m_autoReturn, m_holdRow}),
-                               new SettingsGroup(texts.advertisementsTitle(), {m_ads, m_manageAds}), m_footer}),
+         .body = new PageBody({new SectionCard(texts.table<SettingsTexts>().tvThemeTitle(), m_themes, texts.table<SettingsTexts>().tvThemeSubtitle()),
+                               new SettingsGroup(texts.table<SettingsTexts>().lanesWithNoMatch(), {m_waiting, m_banner}),
+                               new SettingsGroup(texts.table<SettingsTexts>().finishedMatches(), {m_autoReturn, m_holdRow}),
+                               new SettingsGroup(texts.table<ShellTexts>().advertisementsTitle(), {m_ads, m_manageAds}), m_footer}),
          .showNavigation = true}));
     followTheme(this, [this] {
         const AppTheme& t = appTheme();
@@ -132,13 +135,13 @@ void TvDisplaysScreen::refresh()
     m_waiting->setValue(view.showWaitingScreen);
     m_banner->setValue(view.useBackgroundImage);
     m_autoReturn->setValue(view.returnToWaiting);
-    m_autoReturn->setSubtitle(view.returnToWaiting ? texts.returnToWaitingOnSubtitle() : texts.returnToWaitingOffSubtitle());
+    m_autoReturn->setSubtitle(view.returnToWaiting ? texts.table<SettingsTexts>().returnToWaitingOnSubtitle() : texts.table<SettingsTexts>().returnToWaitingOffSubtitle());
     m_holdRow->setVisible(view.returnToWaiting);
     const int index = m_hold->findData(view.holdMinutes);
     if (index >= 0 && index != m_hold->currentIndex())
         m_hold->setCurrentIndex(index);
     m_ads->setValue(view.adsEnabled);
-    m_manageAds->setValue(texts.adSecondsEach(view.adSeconds));
+    m_manageAds->setValue(texts.table<SettingsTexts>().adSecondsEach(view.adSeconds));
 }
 
 // A failed save still refreshes, so the controls show the stored value;

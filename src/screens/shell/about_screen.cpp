@@ -13,6 +13,9 @@
 #include <qcoro/qcorofuture.h>
 
 #include "data/platform/app_package_info.h"
+#include "l10n/about_texts.h"
+#include "l10n/common_texts.h"
+#include "l10n/shell_texts.h"
 #include "models/branding_models.h"
 #include "models/errors.h"
 #include "screens/shell/app_scope.h"
@@ -90,10 +93,10 @@ WindowsUpdateAction::WindowsUpdateAction(const ViewContext& context, AboutServic
 {
     setObjectName(QStringLiteral("windowsUpdateAction"));
     const AppLocalizations& texts = m_context.l10n();
-    m_check = new AppButton(texts.updateCheckForUpdates(), AppButton::Kind::text);
+    m_check = new AppButton(texts.table<AboutTexts>().updateCheckForUpdates(), AppButton::Kind::text);
     m_check->setLeadingIcon(glyph(kSystemUpdateIcon));
     m_check->setObjectName(QStringLiteral("checkForUpdates"));
-    m_download = new AppButton(texts.updateOpenDownload(), AppButton::Kind::text);
+    m_download = new AppButton(texts.table<AboutTexts>().updateOpenDownload(), AppButton::Kind::text);
     m_download->setLeadingIcon(glyph(kOpenInNewIcon));
     m_download->setObjectName(QStringLiteral("openDownload"));
     auto* column = new QVBoxLayout(this);
@@ -114,7 +117,7 @@ void WindowsUpdateAction::run(const QString& label, QCoro::Task<> command, Failu
 void WindowsUpdateAction::refresh()
 {
     const AppLocalizations& texts = m_context.l10n();
-    m_check->setText(m_checking ? texts.updateChecking() : texts.updateCheckForUpdates());
+    m_check->setText(m_checking ? texts.table<AboutTexts>().updateChecking() : texts.table<AboutTexts>().updateCheckForUpdates());
     m_check->setEnabled(!m_checking);
     m_check->setBusy(m_checking);
     m_check->updateGeometry();
@@ -156,15 +159,15 @@ QCoro::Task<> WindowsUpdateAction::showUpdateDialog(HostedAppUpdate update)
     if (!overlay)
         co_return;
     const AppLocalizations& texts = m_context.l10n();
-    auto* dialog = new DialogPanel(texts.updateAvailableTitle(), kAboutScreenDialogWidth);
+    auto* dialog = new DialogPanel(texts.table<AboutTexts>().updateAvailableTitle(), kAboutScreenDialogWidth);
     dialog->setObjectName(QStringLiteral("updateDialog"));
     dialog->addMessage(update.versionLabel())->setObjectName(QStringLiteral("updateVersion"));
     if (update.publishedAt)
-        dialog->addMessage(texts.updatePublished(*update.publishedAt))->setObjectName(QStringLiteral("updatePublished"));
+        dialog->addMessage(texts.table<AboutTexts>().updatePublished(*update.publishedAt))->setObjectName(QStringLiteral("updatePublished"));
     if (update.notes && !update.notes->trimmed().isEmpty())
         dialog->addMessage(*update.notes)->setObjectName(QStringLiteral("updateNotes"));
-    dialog->addAnswer(texts.updateLater(), false, AppButton::Kind::outlined, QStringLiteral("updateLater"));
-    dialog->addAnswer(texts.updateOpenDownload(), true, AppButton::Kind::filled, QStringLiteral("updateOpenDownload"));
+    dialog->addAnswer(texts.table<AboutTexts>().updateLater(), false, AppButton::Kind::outlined, QStringLiteral("updateLater"));
+    dialog->addAnswer(texts.table<AboutTexts>().updateOpenDownload(), true, AppButton::Kind::filled, QStringLiteral("updateOpenDownload"));
     const bool openDownload = co_await guarded(this, overlay->ask<bool>(dialog, ModalKind::dialog, false));
     if (openDownload)
         openDownloadPage();
@@ -175,7 +178,7 @@ void WindowsUpdateAction::openDownloadPage()
     if (!m_lastResult || !m_lastResult->update)
         return;
     run(QStringLiteral("openDownloadPage"), m_services.openDownloadPage(*m_lastResult->update),
-        Failure::everyBehind(m_context.l10n().updateCouldNotOpenDownloadPage(QString())));
+        Failure::everyBehind(m_context.l10n().table<AboutTexts>().updateCouldNotOpenDownloadPage(QString())));
 }
 
 // ---- ClubIdentitySection ---------------------------------------------------------
@@ -202,7 +205,7 @@ ClubIdentitySection::ClubIdentitySection(const AppLocalizations& texts, QWidget*
     auto* hoursColumn = new QVBoxLayout(hoursPanel);
     hoursColumn->setContentsMargins(16, 12, 16, 12);
     hoursColumn->setSpacing(4);
-    QLabel* heading = aboutScreenPlainLabel(texts.aboutHoursOfOperation(), "hoursHeading");
+    QLabel* heading = aboutScreenPlainLabel(texts.table<AboutTexts>().aboutHoursOfOperation(), "hoursHeading");
     hoursColumn->addWidget(heading);
     auto* lines = new QVBoxLayout(m_hours);
     lines->setContentsMargins(0, 0, 0, 0);
@@ -300,14 +303,14 @@ public:
         auto* page = new QVBoxLayout(this);
         page->setContentsMargins(0, 0, 0, 0);
         page->setSpacing(0);
-        page->addWidget(new InfoPageBar(texts.aboutLegalNotices(), texts.back()));
+        page->addWidget(new InfoPageBar(texts.table<AboutTexts>().aboutLegalNotices(), texts.table<CommonTexts>().back()));
         auto* body = new QWidget;
         auto* column = new QVBoxLayout(body);
         column->setContentsMargins(24, 24, 24, 24);
         column->setSpacing(6);
-        QLabel* name = aboutScreenPlainLabel(texts.appTitle(), "legalAppName");
+        QLabel* name = aboutScreenPlainLabel(texts.table<CommonTexts>().appTitle(), "legalAppName");
         QLabel* version = aboutScreenPlainLabel(versionLabel, "legalVersion");
-        QLabel* notice = aboutScreenPlainLabel(texts.makerNotice(QDate::currentDate().year()), "legalMakerNotice");
+        QLabel* notice = aboutScreenPlainLabel(texts.table<ShellTexts>().makerNotice(QDate::currentDate().year()), "legalMakerNotice");
         column->addWidget(name);
         column->addWidget(version);
         column->addWidget(notice);
@@ -361,7 +364,7 @@ AboutScreen::AboutScreen(const ViewContext& context, AboutServices services, QWi
     auto* whatsNewLayout = new QVBoxLayout(whatsNewHost);
     whatsNewLayout->setContentsMargins(0, 0, 0, 0);
     const auto pushWhatsNew = [this] { pushRoute(this->context(), AppRoutes::whatsNew, {m_services.assets}); };
-    m_whatsNew = new SettingTile(texts.aboutWhatsNew(), glyph(kNewReleasesIcon), std::nullopt, pushWhatsNew);
+    m_whatsNew = new SettingTile(texts.table<AboutTexts>().aboutWhatsNew(), glyph(kNewReleasesIcon), std::nullopt, pushWhatsNew);
     m_whatsNew->setObjectName(QStringLiteral("aboutWhatsNew"));
     whatsNewLayout->addWidget(m_whatsNew);
     list->addWidget(whatsNewHost);
@@ -376,14 +379,14 @@ AboutScreen::AboutScreen(const ViewContext& context, AboutServices services, QWi
         std::function<void()> tap;
         const char* name;
     } tiles[] = {
-        {texts.aboutEndUserAgreement(), kGavelIcon,
-         pushDocument(texts.aboutEndUserLicenseAgreementTitle(), QStringLiteral("docs/End User License Agreement.pdf")),
+        {texts.table<AboutTexts>().aboutEndUserAgreement(), kGavelIcon,
+         pushDocument(texts.table<AboutTexts>().aboutEndUserLicenseAgreementTitle(), QStringLiteral("docs/End User License Agreement.pdf")),
          "aboutEula"},
-        {texts.aboutPrivacyPolicy(), kPrivacyIcon,
-         pushDocument(texts.aboutPrivacyPolicy(), QStringLiteral("docs/Online Privacy Policy.pdf")), "aboutPrivacy"},
-        {texts.aboutSetupGuide(), kBookIcon, [this] { openLink(QUrl(QString::fromLatin1(kSetupGuideUrl))); },
+        {texts.table<AboutTexts>().aboutPrivacyPolicy(), kPrivacyIcon,
+         pushDocument(texts.table<AboutTexts>().aboutPrivacyPolicy(), QStringLiteral("docs/Online Privacy Policy.pdf")), "aboutPrivacy"},
+        {texts.table<AboutTexts>().aboutSetupGuide(), kBookIcon, [this] { openLink(QUrl(QString::fromLatin1(kSetupGuideUrl))); },
          "aboutSetupGuide"},
-        {texts.aboutFeedback(), kMailIcon, [this] { openLink(QUrl(QString::fromLatin1(kFeedbackUrl))); },
+        {texts.table<AboutTexts>().aboutFeedback(), kMailIcon, [this] { openLink(QUrl(QString::fromLatin1(kFeedbackUrl))); },
          "aboutFeedback"},
     };
     for (const auto& tile : tiles) {
@@ -395,8 +398,8 @@ AboutScreen::AboutScreen(const ViewContext& context, AboutServices services, QWi
 
     m_club = new ClubIdentitySection(texts);
     m_update = new WindowsUpdateAction(context, m_services);
-    m_identity = new AppIdentityPanel(std::nullopt, m_update);
-    auto* legal = new AppButton(texts.aboutLegalNotices(), AppButton::Kind::text);
+    m_identity = new AppIdentityPanel(this->l10n(), std::nullopt, m_update);
+    auto* legal = new AppButton(texts.table<AboutTexts>().aboutLegalNotices(), AppButton::Kind::text);
     legal->setLeadingIcon(glyph(kInfoIcon));
     legal->setObjectName(QStringLiteral("aboutLegalNotices"));
     connect(legal, &QAbstractButton::clicked, this, [this] {
@@ -410,7 +413,7 @@ AboutScreen::AboutScreen(const ViewContext& context, AboutServices services, QWi
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(new AppScaffold({.context = context,
-                                       .title = texts.aboutTitle(),
+                                       .title = texts.table<ShellTexts>().aboutTitle(),
                                        .section = AppSection::about,
                                        .body = new PageBody({entries, m_club, m_identity, legalRow}),
                                        .showNavigation = true}));
@@ -432,7 +435,7 @@ void AboutScreen::refresh()
     m_club->show(view.club);
     if (view.whatsNewSubtitle != m_view.whatsNewSubtitle) {
         QWidget* host = m_whatsNew->parentWidget();
-        auto* tile = new SettingTile(l10n().aboutWhatsNew(), glyph(kNewReleasesIcon), view.whatsNewSubtitle, [this] {
+        auto* tile = new SettingTile(l10n().table<AboutTexts>().aboutWhatsNew(), glyph(kNewReleasesIcon), view.whatsNewSubtitle, [this] {
             pushRoute(context(), AppRoutes::whatsNew, {m_services.assets});
         });
         tile->setObjectName(QStringLiteral("aboutWhatsNew"));
@@ -449,7 +452,7 @@ void AboutScreen::openLink(const QUrl& url)
 {
     const bool opened = m_services.openLink && m_services.openLink(url);
     if (!opened && context().notices)
-        context().notices->showNotice(l10n().aboutUnableToOpenLink());
+        context().notices->showNotice(l10n().table<AboutTexts>().aboutUnableToOpenLink());
 }
 
 } // namespace velmora

@@ -1,6 +1,8 @@
 #include "screens/shell/about_view.h"
 
+#include "l10n/about_texts.h"
 #include "l10n/app_localizations.h"
+#include "l10n/common_texts.h"
 #include "models/club_models.h"
 #include "state/app_store.h"
 
@@ -41,7 +43,7 @@ QStringList AboutClubView::hoursSummary(const BowlingClub& club, const AppLocali
         }
     }
     if (keys.isEmpty())
-        return {texts.aboutHoursNotConfigured()};
+        return {texts.table<AboutTexts>().aboutHoursNotConfigured()};
     QStringList lines;
     for (qsizetype i = 0; i < keys.size(); ++i)
         lines << dayRangeLabel(groups.at(i)) + QStringLiteral(": ") + keys.at(i);
@@ -54,17 +56,17 @@ AboutView AboutView::from(const AppStore& store, const AppLocalizations& texts,
     AboutView view;
     const BowlingClub& club = store.club();
     const QString name = club.name.trimmed();
-    view.club.name = name.isEmpty() ? texts.aboutClubNotConfiguredYet() : name;
+    view.club.name = name.isEmpty() ? texts.table<AboutTexts>().aboutClubNotConfiguredYet() : name;
     const QString contact = club.pointOfContact.trimmed();
     for (const QString& line : {club.address.trimmed(), club.phone.trimmed(), club.website.trimmed(),
-                                contact.isEmpty() ? QString() : texts.aboutContactLine(contact)})
+                                contact.isEmpty() ? QString() : texts.table<AboutTexts>().aboutContactLine(contact)})
         if (!line.isEmpty())
             view.club.details << line;
     view.club.hours = AboutClubView::hoursSummary(club, texts);
     view.club.iconUrl = store.branding().clubIconUrl;
     if (package) {
         view.version = package->version;
-        view.whatsNewSubtitle = texts.whatsNewSubtitle(package->version);
+        view.whatsNewSubtitle = texts.table<CommonTexts>().whatsNewSubtitle(package->version);
         view.versionLabel = AppPackageInfo::versionLabel(*package);
     }
     return view;

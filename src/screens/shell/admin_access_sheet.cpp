@@ -2,6 +2,8 @@
 
 #include <QTimer>
 
+#include "l10n/common_texts.h"
+#include "l10n/shell_texts.h"
 #include "screens/shell/app_routes.h"
 #include "screens/shell/app_scope.h"
 #include "state/app_store.h"
@@ -36,11 +38,11 @@ QCoro::Task<> showAdminAccessSheet(ViewContext context)
     const AppLocalizations& texts = context.l10n();
     // Every check counts toward the store's wrong-PIN lockout; a wrong PIN
     // shows the store's own words.
-    PinDialogTexts words{.title = texts.tabletSettingsDialogTitle(),
-                         .prompt = texts.tabletSettingsPinPrompt(),
-                         .fieldLabel = texts.adminPinLabel(),
-                         .confirmLabel = texts.unlock(),
-                         .cancelLabel = texts.cancel()};
+    PinDialogTexts words{.title = texts.table<ShellTexts>().tabletSettingsDialogTitle(),
+                         .prompt = texts.table<ShellTexts>().tabletSettingsPinPrompt(),
+                         .fieldLabel = texts.table<ShellTexts>().adminPinLabel(),
+                         .confirmLabel = texts.table<ShellTexts>().unlock(),
+                         .cancelLabel = texts.table<CommonTexts>().cancel()};
     QCoro::Task<std::optional<QString>> asking = askAdminPin(overlay, store, std::move(words), kAdminAccessSheetContentWidth);
     const std::optional<QString> pin = co_await asking;
     if (!pin || !store)
@@ -50,7 +52,7 @@ QCoro::Task<> showAdminAccessSheet(ViewContext context)
         navigator->pushNamed(AppRoutes::scorekeeperDevice);
     // After the next frame, so the notice shows over the pushed page.
     if (notices) {
-        const QString text = context.l10n().tabletSettingsUnlocked();
+        const QString text = context.l10n().table<ShellTexts>().tabletSettingsUnlocked();
         QTimer::singleShot(0, notices.data(), [notices, text] {
             if (notices)
                 notices->showNotice(text);

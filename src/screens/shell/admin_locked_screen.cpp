@@ -3,6 +3,7 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
+#include "l10n/shell_texts.h"
 #include "screens/shell/app_routes.h"
 #include "screens/shell/app_scope.h"
 #include "widgets/app_buttons.h"
@@ -27,7 +28,7 @@ AdminLockedScreen::AdminLockedScreen(const ViewContext& context, QString title_,
     auto* messageLabel = new QLabel(message);
     messageLabel->setObjectName(QStringLiteral("lockedMessage"));
     messageLabel->setWordWrap(true);
-    auto* back = new AppButton(texts.returnToScorekeeperHome(), AppButton::Kind::filled);
+    auto* back = new AppButton(texts.table<ShellTexts>().returnToScorekeeperHome(), AppButton::Kind::filled);
     back->setObjectName(QStringLiteral("returnHomeButton"));
     connect(back, &QPushButton::clicked, this, [this] {
         if (Navigator* navigator = this->context().navigator)
@@ -36,7 +37,7 @@ AdminLockedScreen::AdminLockedScreen(const ViewContext& context, QString title_,
     column->addWidget(messageLabel);
     column->addWidget(back, 0, Qt::AlignLeft);
 
-    auto* card = new SectionCard(texts.onTheAdminDevice(), content, texts.scorerDeviceExplanation());
+    auto* card = new SectionCard(texts.table<ShellTexts>().onTheAdminDevice(), content, texts.table<ShellTexts>().scorerDeviceExplanation());
     auto* scaffold = new AppScaffold({.context = context,
                                       .title = title,
                                       .section = AppSection::home,

@@ -2,6 +2,7 @@
 
 #include <QVBoxLayout>
 
+#include "l10n/shell_texts.h"
 #include "screens/shell/app_scope.h"
 #include "state/app_store.h"
 #include "widgets/notice_host.h"
@@ -36,7 +37,7 @@ void ClientConnectionListener::onClientConnected()
         }
     }
     if (NoticeHost* notices = context().notices)
-        notices->showNotice(l10n().deviceConnected(name));
+        notices->showNotice(l10n().table<ShellTexts>().deviceConnected(name));
 }
 
 } // namespace velmora

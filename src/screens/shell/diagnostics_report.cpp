@@ -3,6 +3,7 @@
 #include <QStringList>
 
 #include "l10n/app_localizations.h"
+#include "l10n/settings_texts.h"
 #include "screens/shell/command_runner.h"
 #include "state/app_store.h"
 
@@ -14,7 +15,7 @@ QString packageShortForm(const AppPackageInfo& info) { return info.version + QLa
 
 QString orUnavailable(const QString& value, const AppLocalizations& texts)
 {
-    return value.trimmed().isEmpty() ? texts.diagnosticsUnavailable() : value;
+    return value.trimmed().isEmpty() ? texts.table<SettingsTexts>().diagnosticsUnavailable() : value;
 }
 
 QStringList reportLines(const AppStore& store, const AppLocalizations& texts, const DiagnosticsFacts& facts)
@@ -23,29 +24,29 @@ QStringList reportLines(const AppStore& store, const AppLocalizations& texts, co
     const bool scorerTablet = access.mode == DeviceMode::scorekeeper;
     const std::optional<ClubDevice> device = store.currentDevice();
     const ApplicationSettings& settings = store.settings();
-    const QString unavailable = texts.diagnosticsUnavailable();
+    const QString unavailable = texts.table<SettingsTexts>().diagnosticsUnavailable();
     QStringList lines;
-    lines << texts.diagnosticsAppVersion() + (facts.package ? packageShortForm(*facts.package) : unavailable);
-    lines << texts.diagnosticsRole() + (scorerTablet ? texts.diagnosticsScorerTablet() : texts.diagnosticsAdminDevice());
-    lines << texts.diagnosticsDeviceId()
-                 + (access.deviceId.trimmed().isEmpty() ? texts.diagnosticsNotProvisioned() : access.deviceId);
-    lines << texts.diagnosticsSessionRole()
-                 + (device ? store.sessionRoleLabelFor(*device) : texts.diagnosticsUnregistered());
-    QString network = texts.diagnosticsNetworkOff();
+    lines << texts.table<SettingsTexts>().diagnosticsAppVersion() + (facts.package ? packageShortForm(*facts.package) : unavailable);
+    lines << texts.table<SettingsTexts>().diagnosticsRole() + (scorerTablet ? texts.table<SettingsTexts>().diagnosticsScorerTablet() : texts.table<SettingsTexts>().diagnosticsAdminDevice());
+    lines << texts.table<SettingsTexts>().diagnosticsDeviceId()
+                 + (access.deviceId.trimmed().isEmpty() ? texts.table<SettingsTexts>().diagnosticsNotProvisioned() : access.deviceId);
+    lines << texts.table<SettingsTexts>().diagnosticsSessionRole()
+                 + (device ? store.sessionRoleLabelFor(*device) : texts.table<SettingsTexts>().diagnosticsUnregistered());
+    QString network = texts.table<SettingsTexts>().diagnosticsNetworkOff();
     if (store.isRemoteSyncConfigured())
-        network = store.isRemoteConnected() ? texts.diagnosticsConnected() : texts.diagnosticsNotConnected();
-    lines << texts.diagnosticsClubNetwork() + network;
+        network = store.isRemoteConnected() ? texts.table<SettingsTexts>().diagnosticsConnected() : texts.table<SettingsTexts>().diagnosticsNotConnected();
+    lines << texts.table<SettingsTexts>().diagnosticsClubNetwork() + network;
     if (scorerTablet) {
         const QString host = access.lanHostAddress.value_or(QString()).trimmed();
-        lines << texts.diagnosticsAdminDeviceIp() + (host.isEmpty() ? texts.diagnosticsNotSet() : host);
+        lines << texts.table<SettingsTexts>().diagnosticsAdminDeviceIp() + (host.isEmpty() ? texts.table<SettingsTexts>().diagnosticsNotSet() : host);
     }
     const std::optional<RuntimeDeviceInfo>& info = facts.device;
     const QString addresses = info ? info->ipAddresses.join(QStringLiteral(", ")) : QString();
-    lines << texts.diagnosticsIpAddress() + (addresses.isEmpty() ? unavailable : addresses);
-    lines << texts.diagnosticsPlatform() + (info ? orUnavailable(info->platform, texts) : unavailable);
-    lines << texts.diagnosticsOsVersion() + (info ? orUnavailable(info->osVersion, texts) : unavailable);
-    lines << texts.diagnosticsHardwareId() + (info ? orUnavailable(info->hardwareId, texts) : unavailable);
-    lines << texts.diagnosticsPorts(settings.tvDisplayPort, settings.syncPort);
+    lines << texts.table<SettingsTexts>().diagnosticsIpAddress() + (addresses.isEmpty() ? unavailable : addresses);
+    lines << texts.table<SettingsTexts>().diagnosticsPlatform() + (info ? orUnavailable(info->platform, texts) : unavailable);
+    lines << texts.table<SettingsTexts>().diagnosticsOsVersion() + (info ? orUnavailable(info->osVersion, texts) : unavailable);
+    lines << texts.table<SettingsTexts>().diagnosticsHardwareId() + (info ? orUnavailable(info->hardwareId, texts) : unavailable);
+    lines << texts.table<SettingsTexts>().diagnosticsPorts(settings.tvDisplayPort, settings.syncPort);
     return lines;
 }
 
@@ -75,7 +76,7 @@ DiagnosticsView DiagnosticsView::from(const AppStore& store, const AppLocalizati
 {
     DiagnosticsView view;
     if (!facts) {
-        view.lines = {splitDiagnosticsLine(texts.diagnosticsLoading())};
+        view.lines = {splitDiagnosticsLine(texts.table<SettingsTexts>().diagnosticsLoading())};
         return view;
     }
     const QStringList lines = reportLines(store, texts, *facts);

@@ -7,6 +7,7 @@
 #include <QVBoxLayout>
 #include <qcoro/qcorofuture.h>
 
+#include "l10n/settings_texts.h"
 #include "screens/shell/app_scope.h"
 #include "state/app_store.h"
 #include "theme/theme_host.h"
@@ -41,7 +42,7 @@ DeviceDiagnostics::DeviceDiagnostics(const ViewContext& context, DiagnosticsSour
     m_lines->setSpacing(0);
     column->addLayout(m_lines);
     column->addSpacing(8);
-    m_copy = new AppButton(l10n().copyForSupport(), AppButton::Kind::outlined);
+    m_copy = new AppButton(l10n().table<SettingsTexts>().copyForSupport(), AppButton::Kind::outlined);
     m_copy->setObjectName(QStringLiteral("copyForSupportButton"));
     m_copy->setLeadingIcon(MaterialIcon::contentCopy);
     m_copy->setEnabled(false);
@@ -132,7 +133,7 @@ void DeviceDiagnostics::copyReport()
     // The clipboard holds the report before the notice says so.
     QGuiApplication::clipboard()->setText(m_view.report);
     if (NoticeHost* notices = context().notices)
-        notices->showNotice(l10n().copiedForSupport());
+        notices->showNotice(l10n().table<SettingsTexts>().copiedForSupport());
 }
 
 } // namespace velmora

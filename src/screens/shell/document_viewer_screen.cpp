@@ -10,6 +10,7 @@
 #include <QVBoxLayout>
 
 #include "data/files/file_export_target_io.h"
+#include "l10n/about_texts.h"
 #include "widgets/app_buttons.h"
 #include "widgets/app_scaffold.h"
 #include "widgets/busy_spinner.h"
@@ -65,7 +66,7 @@ DocumentPdfScreen::DocumentPdfScreen(const ViewContext& context, QString title, 
     loadingLayout->addWidget(new BusySpinner, 0, Qt::AlignCenter);
     m_stack->addWidget(loading);
 
-    auto* unavailable = new EmptyState(texts.documentUnavailable());
+    auto* unavailable = new EmptyState(texts.table<AboutTexts>().documentUnavailable());
     unavailable->setObjectName(QStringLiteral("documentUnavailable"));
     m_stack->addWidget(unavailable);
 
@@ -77,14 +78,14 @@ DocumentPdfScreen::DocumentPdfScreen(const ViewContext& context, QString title, 
     bar->setSpacing(12);
     bar->addStretch(1);
     if (m_actions.print) {
-        m_print = new AppButton(texts.documentPrint(), AppButton::Kind::outlined);
+        m_print = new AppButton(texts.table<AboutTexts>().documentPrint(), AppButton::Kind::outlined);
         m_print->setObjectName(QStringLiteral("documentPrint"));
         m_print->setLeadingIcon(MaterialIcon::print);
         connect(m_print, &QPushButton::clicked, this, &DocumentPdfScreen::print);
         bar->addWidget(m_print);
     }
     if (m_actions.save) {
-        m_save = new AppButton(texts.documentSave(), AppButton::Kind::outlined);
+        m_save = new AppButton(texts.table<AboutTexts>().documentSave(), AppButton::Kind::outlined);
         m_save->setObjectName(QStringLiteral("documentSave"));
         m_save->setLeadingIcon(MaterialIcon::save);
         connect(m_save, &QPushButton::clicked, this, &DocumentPdfScreen::save);
@@ -170,14 +171,14 @@ void DocumentPdfScreen::print()
 
 void DocumentPdfScreen::save()
 {
-    run(QStringLiteral("save"), saveCopy(), Failure::everyBehind(l10n().documentSaveFailed(QString())));
+    run(QStringLiteral("save"), saveCopy(), Failure::everyBehind(l10n().table<AboutTexts>().documentSaveFailed(QString())));
 }
 
 QCoro::Task<> DocumentPdfScreen::saveCopy()
 {
     const QString path = co_await guard(m_actions.save(m_bytes, safeFileName(m_title)));
     if (context().notices)
-        context().notices->showNotice(l10n().documentSaved(path));
+        context().notices->showNotice(l10n().table<AboutTexts>().documentSaved(path));
 }
 
 } // namespace velmora

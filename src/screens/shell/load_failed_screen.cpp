@@ -4,6 +4,7 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
+#include "l10n/shell_texts.h"
 #include "l10n/startup_texts.h"
 #include "screens/shell/app_routes.h"
 #include "widgets/app_background.h"
@@ -41,7 +42,7 @@ LoadFailedScreen::LoadFailedScreen(const ViewContext& context, std::function<QSt
         if (retry)
             retry();
     }, Qt::QueuedConnection);
-    auto* recovery = new AppButton(texts.openDataAndRecovery(), AppButton::Kind::filled);
+    auto* recovery = new AppButton(texts.table<ShellTexts>().openDataAndRecovery(), AppButton::Kind::filled);
     recovery->setObjectName(QStringLiteral("openDataRecoveryButton"));
     connect(recovery, &QPushButton::clicked, this, [this] {
         if (Navigator* navigator = this->context().navigator)
@@ -56,16 +57,16 @@ LoadFailedScreen::LoadFailedScreen(const ViewContext& context, std::function<QSt
     actions->addStretch(1);
     column->addLayout(actions);
 
-    auto* card = new SectionCard(texts.loadFailedTitle(), content, texts.loadFailedExplanation());
+    auto* card = new SectionCard(texts.table<ShellTexts>().loadFailedTitle(), content, texts.table<ShellTexts>().loadFailedExplanation());
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(new AppEmptyScaffold(new PageBody({card})));
+    layout->addWidget(new AppEmptyScaffold(texts, new PageBody({card})));
     refresh();
 }
 
 void LoadFailedScreen::refresh()
 {
-    m_error->setText(l10n().loadFailedError(m_errorText ? m_errorText() : QString()));
+    m_error->setText(l10n().table<ShellTexts>().loadFailedError(m_errorText ? m_errorText() : QString()));
     const bool canRetry = m_canRetry && m_canRetry();
     m_keyringNote->setVisible(canRetry);
     m_retry->setVisible(canRetry);

@@ -6,6 +6,8 @@
 #include <QPainter>
 #include <QVBoxLayout>
 
+#include "l10n/app_localizations.h"
+#include "l10n/common_texts.h"
 #include "widgets/app_background.h"
 
 namespace velmora {
@@ -73,16 +75,16 @@ void SplashBody::paintEvent(QPaintEvent*)
     painter.drawImage(target, m_header, source);
 }
 
-LoadingView::LoadingView(QImage header, const QString& name, QWidget* parent)
+LoadingView::LoadingView(QImage header, const AppLocalizations& texts, QWidget* parent)
     : QWidget(parent)
-    , m_body(new SplashBody(std::move(header), name, this))
+    , m_body(new SplashBody(std::move(header), texts.table<CommonTexts>().appTitle(), this))
 {
     setObjectName(QStringLiteral("loadingView"));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     // The bare page frame: the gradient body above the maker strip.
-    layout->addWidget(new AppEmptyScaffold(m_body), 1);
+    layout->addWidget(new AppEmptyScaffold(texts, m_body), 1);
 }
 
 } // namespace velmora

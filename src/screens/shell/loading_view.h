@@ -8,6 +8,8 @@
 
 namespace velmora {
 
+class AppLocalizations;
+
 inline constexpr double kSplashImageAspect = 2.332928311057108; // 1920 by 823
 
 // The drawn size of the header image on a page of the given size: always the
@@ -35,7 +37,7 @@ class LoadingView : public QWidget {
     Q_OBJECT
 public:
     // `name` is what screen readers call the splash: the application's title.
-    LoadingView(QImage header, const QString& name, QWidget* parent);
+    LoadingView(QImage header, const AppLocalizations& texts, QWidget* parent);
     SplashBody* body() const { return m_body; }
 
 private:

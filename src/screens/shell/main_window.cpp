@@ -2,6 +2,7 @@
 
 #include <QIcon>
 
+#include "l10n/common_texts.h"
 #include "widgets/view_context.h"
 
 namespace velmora {
@@ -12,7 +13,7 @@ std::unique_ptr<QMainWindow> createMainWindow(VelmoraAppOptions options)
     window->setObjectName(QStringLiteral("mainWindow"));
     window->setWindowIcon(QIcon(QStringLiteral(":/velmora/velmora.png")));
     auto* app = new VelmoraApp(std::move(options));
-    window->setWindowTitle(app->context().l10n().appTitle());
+    window->setWindowTitle(app->context().l10n().table<CommonTexts>().appTitle());
     // Qt's logical pixels are 96-DPI units; high-DPI scaling is Qt's job.
     window->setGeometry(kMainWindowX, kMainWindowY, kMainWindowWidth, kMainWindowHeight);
     window->setCentralWidget(app);

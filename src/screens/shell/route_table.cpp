@@ -1,5 +1,6 @@
 #include "screens/shell/route_table.h"
 
+#include "l10n/shell_texts.h"
 #include "screens/admin/club_screen.h"
 #include "screens/admin/dashboard_screen.h"
 #include "screens/admin/league_detail_screen.h"
@@ -79,7 +80,7 @@ HomePage homePageFor(const AccessState& access)
 
 namespace {
 
-using Text = QString (AppLocalizations::*)() const;
+using Text = QString (*)(const AppLocalizations&);
 
 // A page that takes no arguments.
 template<typename Make>
@@ -116,7 +117,6 @@ RouteEntry pushedRoute(const TypedRoute<Arguments>& route, Make make)
 
 QList<RouteEntry> buildTable()
 {
-    using L = AppLocalizations;
     const auto admin = RouteGuard::adminOnly;
     const auto device = RouteGuard::deviceOnly;
     QList<RouteEntry> table;
@@ -124,38 +124,38 @@ QList<RouteEntry> buildTable()
                        routeScreen([](const ViewContext& context) { return new WelcomeScreen(context); })};
     welcome.hiddenWhileLoadFailed = true;
     table << welcome;
-    table << guarded(AppRoutes::setup, admin, &L::setupTitle, &L::setupLockedMessage,
+    table << guarded(AppRoutes::setup, admin, &textOf<&ShellTexts::setupTitle>, &textOf<&ShellTexts::setupLockedMessage>,
                      routeScreen([](const ViewContext& context) { return new SetupScreen(context); }));
-    table << guarded(AppRoutes::club, admin, &L::bowlingClubTitle, &L::clubLockedMessage,
+    table << guarded(AppRoutes::club, admin, &textOf<&ShellTexts::bowlingClubTitle>, &textOf<&ShellTexts::clubLockedMessage>,
                      routeScreen([](const ViewContext& context) { return new ClubScreen(context); }));
-    table << guarded(AppRoutes::leagues, admin, &L::leaguesTitle, &L::leaguesLockedMessage,
+    table << guarded(AppRoutes::leagues, admin, &textOf<&ShellTexts::leaguesTitle>, &textOf<&ShellTexts::leaguesLockedMessage>,
                      routeScreen([](const ViewContext& context) { return new LeaguesScreen(context); }));
-    table << guarded(AppRoutes::teams, admin, &L::teamsTitle, &L::teamsLockedMessage,
+    table << guarded(AppRoutes::teams, admin, &textOf<&ShellTexts::teamsTitle>, &textOf<&ShellTexts::teamsLockedMessage>,
                      routeScreen([](const ViewContext& context) { return new TeamsScreen(context); }));
-    table << guarded(AppRoutes::players, admin, &L::bowlersTitle, &L::bowlersLockedMessage,
+    table << guarded(AppRoutes::players, admin, &textOf<&ShellTexts::bowlersTitle>, &textOf<&ShellTexts::bowlersLockedMessage>,
                      routeScreen([](const ViewContext& context) { return new PlayersScreen(context); }));
-    table << guarded(AppRoutes::devices, admin, &L::deviceSetupTitle, &L::devicesLockedMessage,
+    table << guarded(AppRoutes::devices, admin, &textOf<&ShellTexts::deviceSetupTitle>, &textOf<&ShellTexts::devicesLockedMessage>,
                      routeScreen([](const ViewContext& context) { return new DeviceMonitorScreen(context); }));
-    table << guarded(AppRoutes::deviceSettings, device, &L::deviceSettingsTitle, &L::deviceSettingsLockedMessage,
+    table << guarded(AppRoutes::deviceSettings, device, &textOf<&ShellTexts::deviceSettingsTitle>, &textOf<&ShellTexts::deviceSettingsLockedMessage>,
                      routeScreen([](const ViewContext& context) { return new DeviceInformationScreen(context); }));
     // The branding screen edits the current club (its id is read when built).
-    table << guarded(AppRoutes::branding, admin, &L::clubBrandingTitle, &L::brandingLockedMessage,
+    table << guarded(AppRoutes::branding, admin, &textOf<&ShellTexts::clubBrandingTitle>, &textOf<&ShellTexts::brandingLockedMessage>,
                      routeScreen([](const ViewContext& context) {
                          return new AdminBrandingScreen(context, AppScope::read(context).club().id);
                      }));
-    table << guarded(AppRoutes::applicationSettings, admin, &L::settingsTitle, &L::settingsLockedMessage,
+    table << guarded(AppRoutes::applicationSettings, admin, &textOf<&ShellTexts::settingsTitle>, &textOf<&ShellTexts::settingsLockedMessage>,
                      routeScreen([](const ViewContext& context) { return new ApplicationSettingsScreen(context); }));
-    table << guarded(AppRoutes::tvDisplays, admin, &L::tvDisplaysTitle, &L::tvDisplaysLockedMessage,
+    table << guarded(AppRoutes::tvDisplays, admin, &textOf<&ShellTexts::tvDisplaysTitle>, &textOf<&ShellTexts::tvDisplaysLockedMessage>,
                      routeScreen([](const ViewContext& context) { return new TvDisplaysScreen(context); }));
-    table << guarded(AppRoutes::tvAds, admin, &L::advertisementsTitle, &L::tvAdsLockedMessage,
+    table << guarded(AppRoutes::tvAds, admin, &textOf<&ShellTexts::advertisementsTitle>, &textOf<&ShellTexts::tvAdsLockedMessage>,
                      routeScreen([](const ViewContext& context) { return new TvAdsScreen(context); }));
-    table << guarded(AppRoutes::presentation, admin, &L::presentationModeTitle, &L::presentationLockedMessage,
+    table << guarded(AppRoutes::presentation, admin, &textOf<&ShellTexts::presentationModeTitle>, &textOf<&ShellTexts::presentationLockedMessage>,
                      routeScreen([](const ViewContext& context) { return new PresentationSettingsScreen(context); }));
-    table << guarded(AppRoutes::advanced, admin, &L::advancedTitle, &L::advancedLockedMessage,
+    table << guarded(AppRoutes::advanced, admin, &textOf<&ShellTexts::advancedTitle>, &textOf<&ShellTexts::advancedLockedMessage>,
                      routeScreen([](const ViewContext& context) { return new AdvancedSettingsScreen(context); }));
-    table << guarded(AppRoutes::dataRecovery, device, &L::dataAndRecoveryTitle, &L::dataRecoveryLockedMessage,
+    table << guarded(AppRoutes::dataRecovery, device, &textOf<&ShellTexts::dataAndRecoveryTitle>, &textOf<&ShellTexts::dataRecoveryLockedMessage>,
                      routeScreen([](const ViewContext& context) { return new DataRecoveryScreen(context); }));
-    table << guarded(AppRoutes::quickStart, admin, &L::startLeagueNightTitle, &L::quickStartLockedMessage,
+    table << guarded(AppRoutes::quickStart, admin, &textOf<&ShellTexts::startLeagueNightTitle>, &textOf<&ShellTexts::quickStartLockedMessage>,
                      routeScreen([](const ViewContext& context) { return new QuickStartScreen(context); }));
     // Opened bare from the section navigation, or with a scorer tablet's
     // request from its home page.
@@ -166,11 +166,11 @@ QList<RouteEntry> buildTable()
     newMatch.arguments = QMetaType::fromType<NewMatchRequest>();
     newMatch.argumentsOptional = true;
     table << newMatch;
-    table << guarded(AppRoutes::history, admin, &L::historyTitle, &L::historyLockedMessage,
+    table << guarded(AppRoutes::history, admin, &textOf<&ShellTexts::historyTitle>, &textOf<&ShellTexts::historyLockedMessage>,
                      routeScreen([](const ViewContext& context) { return new HistoryScreen(context); }));
-    table << guarded(AppRoutes::rules, device, &L::rulesAndGuideTitle, &L::rulesLockedMessage,
+    table << guarded(AppRoutes::rules, device, &textOf<&ShellTexts::rulesAndGuideTitle>, &textOf<&ShellTexts::rulesLockedMessage>,
                      routeScreen([](const ViewContext& context) { return new RulesScreen(context); }));
-    table << guarded(AppRoutes::about, device, &L::aboutTitle, &L::aboutLockedMessage,
+    table << guarded(AppRoutes::about, device, &textOf<&ShellTexts::aboutTitle>, &textOf<&ShellTexts::aboutLockedMessage>,
                      routeScreen([](const ViewContext& context) { return new AboutScreen(context); }));
 
     // The scorer tablet's device page, opened once the admin PIN was given.

@@ -49,8 +49,8 @@ using ScreenBuilder = std::function<QWidget*(const ViewContext&, const QVariant&
 struct RouteEntry {
     QString name;
     RouteGuard guard = RouteGuard::none;
-    QString (AppLocalizations::*lockedTitle)() const = nullptr;
-    QString (AppLocalizations::*lockedMessage)() const = nullptr;
+    QString (*lockedTitle)(const AppLocalizations&) = nullptr;
+    QString (*lockedMessage)(const AppLocalizations&) = nullptr;
     ScreenBuilder build;
     // The welcome pages would offer a fresh start over saved data that
     // could not be loaded: the load error page shows instead.

@@ -6,6 +6,8 @@
 #include <QPainter>
 #include <QVBoxLayout>
 
+#include "l10n/about_texts.h"
+#include "l10n/shell_texts.h"
 #include "theme/theme_host.h"
 #include "widgets/app_scaffold.h"
 #include "widgets/common_views.h"
@@ -187,7 +189,7 @@ RulesScreen::RulesScreen(const ViewContext& context, QWidget* parent) : ScreenBa
 {
     setObjectName(QStringLiteral("rulesScreen"));
     auto* body = new PageBody;
-    for (const GuideCardText& text : l10n().rulesGuide()) {
+    for (const GuideCardText& text : l10n().table<AboutTexts>().rulesGuide()) {
         auto* card = new SectionCard(text.title, cardContent(text), text.subtitle);
         m_cards << card;
         body->addChild(card);
@@ -195,7 +197,7 @@ RulesScreen::RulesScreen(const ViewContext& context, QWidget* parent) : ScreenBa
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(new AppScaffold({.context = context,
-                                       .title = l10n().rulesAndGuideTitle(),
+                                       .title = l10n().table<ShellTexts>().rulesAndGuideTitle(),
                                        .section = AppSection::rules,
                                        .body = body,
                                        .showNavigation = true}));

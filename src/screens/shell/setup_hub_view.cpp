@@ -1,6 +1,8 @@
 #include "screens/shell/setup_hub_view.h"
 
 #include "l10n/app_localizations.h"
+#include "l10n/club_texts.h"
+#include "l10n/shell_texts.h"
 #include "screens/shell/app_routes.h"
 
 namespace velmora {
@@ -8,22 +10,22 @@ namespace velmora {
 SetupHubView SetupHubView::from(const AppLocalizations& texts)
 {
     SetupHubView view;
-    view.title = texts.clubHubTitle();
+    view.title = texts.table<ClubTexts>().clubHubTitle();
     view.groups = {
-        {texts.clubOperations(),
-         texts.clubOperationsSubtitle(),
+        {texts.table<ClubTexts>().clubOperations(),
+         texts.table<ClubTexts>().clubOperationsSubtitle(),
          {
-             {texts.bowlingClubTitle(), texts.bowlingClubTileSubtitle(), MaterialIcon::house, AppRoutes::club},
-             {texts.leaguesTitle(), texts.leaguesTileSubtitle(), MaterialIcon::emojiEvents, AppRoutes::leagues},
-             {texts.teamsTitle(), texts.teamsTileSubtitle(), MaterialIcon::group, AppRoutes::teams},
-             {texts.bowlersTitle(), texts.bowlersTileSubtitle(), MaterialIcon::person, AppRoutes::players},
+             {texts.table<ShellTexts>().bowlingClubTitle(), texts.table<ClubTexts>().bowlingClubTileSubtitle(), MaterialIcon::house, AppRoutes::club},
+             {texts.table<ShellTexts>().leaguesTitle(), texts.table<ClubTexts>().leaguesTileSubtitle(), MaterialIcon::emojiEvents, AppRoutes::leagues},
+             {texts.table<ShellTexts>().teamsTitle(), texts.table<ClubTexts>().teamsTileSubtitle(), MaterialIcon::group, AppRoutes::teams},
+             {texts.table<ShellTexts>().bowlersTitle(), texts.table<ClubTexts>().bowlersTileSubtitle(), MaterialIcon::person, AppRoutes::players},
          }},
-        {texts.leagueOperations(),
-         texts.leagueOperationsSubtitle(),
+        {texts.table<ClubTexts>().leagueOperations(),
+         texts.table<ClubTexts>().leagueOperationsSubtitle(),
          {
-             {texts.startLeagueNightTitle(), texts.startLeagueNightTileSubtitle(), MaterialIcon::signpost,
+             {texts.table<ShellTexts>().startLeagueNightTitle(), texts.table<ClubTexts>().startLeagueNightTileSubtitle(), MaterialIcon::signpost,
               AppRoutes::quickStart},
-             {texts.deviceSetupTitle(), texts.deviceSetupTileSubtitle(), MaterialIcon::devices, AppRoutes::devices},
+             {texts.table<ShellTexts>().deviceSetupTitle(), texts.table<ClubTexts>().deviceSetupTileSubtitle(), MaterialIcon::devices, AppRoutes::devices},
          }},
     };
     return view;

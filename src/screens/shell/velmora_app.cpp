@@ -7,6 +7,8 @@
 #include "data/platform/app_environment.h"
 #include "data/security/record_key_store.h"
 #include "data/security/secure_storage.h"
+#include "l10n/common_texts.h"
+#include "l10n/shell_texts.h"
 #include "screens/shell/admin_access_sheet.h"
 #include "screens/shell/app_routes.h"
 #include "screens/shell/client_connection_listener.h"
@@ -128,7 +130,7 @@ VelmoraApp::VelmoraApp(VelmoraAppOptions options, QWidget* parent)
         [this](const QString& name, const QVariant& arguments) { return buildRoute(name, arguments); });
     navigator->pushNamed(QStringLiteral("/"));
 
-    m_splash = new LoadingView(m_splashHeader, m_context.l10n().appTitle(), this);
+    m_splash = new LoadingView(m_splashHeader, m_context.l10n(), this);
     m_splash->setGeometry(rect());
     m_splash->stackUnder(m_context.notices);
     m_splash->show();
@@ -158,7 +160,7 @@ void VelmoraApp::attachStore()
         connect(saves, &SaveWatch::failureChanged, this, [this, saves, shown] {
             NoticeHost* notices = m_context.notices;
             if (const std::optional<QString>& failure = saves->failure()) {
-                *shown = m_context.l10n().savingFailed(*failure);
+                *shown = m_context.l10n().table<ShellTexts>().savingFailed(*failure);
                 notices->showNotice(*shown);
                 return;
             }
@@ -298,7 +300,7 @@ QWidget* VelmoraApp::buildRoute(const QString& routeName, const QVariant& argume
         state.canManageThisDevice = m_store->canManageThisDevice();
         return state;
     };
-    const auto loading = [this](const ViewContext&) -> QWidget* { return new LoadingView(m_splashHeader, m_context.l10n().appTitle(), nullptr); };
+    const auto loading = [this](const ViewContext&) -> QWidget* { return new LoadingView(m_splashHeader, m_context.l10n(), nullptr); };
     const auto loadFailed = [this](const ViewContext& context) -> QWidget* {
         return new LoadFailedScreen(context, [this] { return loadFailureText(); }, [this] { return keyringFailed(); },
                                     [this] { retryStart(); });
@@ -331,8 +333,8 @@ QWidget* VelmoraApp::buildRoute(const QString& routeName, const QVariant& argume
             case RoutePageKind::locked:
                 return {kLocked, [route](const ViewContext& context) {
                             const AppLocalizations& texts = context.l10n();
-                            return buildAdminLockedScreen(context, (texts.*route->lockedTitle)(),
-                                                          (texts.*route->lockedMessage)());
+                            return buildAdminLockedScreen(context, (route->lockedTitle)(texts),
+                                                          (route->lockedMessage)(texts));
                         }};
             case RoutePageKind::screen: return {kScreen, build};
             }

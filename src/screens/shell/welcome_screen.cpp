@@ -9,6 +9,8 @@
 #include <QVBoxLayout>
 
 #include "data/platform/app_package_info.h"
+#include "l10n/common_texts.h"
+#include "l10n/welcome_texts.h"
 #include "models/errors.h"
 #include "screens/shell/app_routes.h"
 #include "screens/shell/app_scope.h"
@@ -191,17 +193,17 @@ WelcomeScreen::WelcomeScreen(const ViewContext& context, QWidget* parent)
     header->setSpacing(16);
     auto* titles = new QVBoxLayout;
     titles->setSpacing(4);
-    QLabel* heading = text(texts.welcomeHeading(), 30, 900, kInk);
+    QLabel* heading = text(texts.table<WelcomeTexts>().welcomeHeading(), 30, 900, kInk);
     heading->setObjectName(QStringLiteral("welcomeHeading"));
     titles->addWidget(heading);
-    titles->addWidget(text(texts.welcomeTagline(), 15, 400, kBody));
+    titles->addWidget(text(texts.table<WelcomeTexts>().welcomeTagline(), 15, 400, kBody));
     header->addLayout(titles, 1);
-    auto* skip = flatButton(texts.skipIntro(), MaterialIcon::arrowForward, AppButton::Kind::text);
+    auto* skip = flatButton(texts.table<WelcomeTexts>().skipIntro(), MaterialIcon::arrowForward, AppButton::Kind::text);
     skip->setObjectName(QStringLiteral("skipIntroButton"));
     m_skip = skip;
     header->addWidget(skip, 0, Qt::AlignTop);
 
-    m_unreadable = new ErrorNotice(texts.unreadableDataNotice(), MaterialIcon::lockReset);
+    m_unreadable = new ErrorNotice(texts.table<WelcomeTexts>().unreadableDataNotice(), MaterialIcon::lockReset);
     m_unreadable->setObjectName(QStringLiteral("unreadableDataNotice"));
     m_unreadable->hide();
 
@@ -211,17 +213,17 @@ WelcomeScreen::WelcomeScreen(const ViewContext& context, QWidget* parent)
     RoundedPanel* introCard = welcomeScreenCard(24);
     auto* introCardLayout = static_cast<QVBoxLayout*>(introCard->layout());
     introCardLayout->setSpacing(12);
-    introCardLayout->addWidget(text(texts.welcomeIntroHeading(), 24, 800, kInk));
-    introCardLayout->addWidget(text(texts.welcomeIntroBody(), 15, 400, kBody));
+    introCardLayout->addWidget(text(texts.table<WelcomeTexts>().welcomeIntroHeading(), 24, 800, kInk));
+    introCardLayout->addWidget(text(texts.table<WelcomeTexts>().welcomeIntroBody(), 15, 400, kBody));
     auto* pills = new QWidget;
     auto* pillFlow = new FlowLayout(pills, 10, 10);
-    pillFlow->addWidget(featurePill(MaterialIcon::business, texts.featureSingleClub()));
-    pillFlow->addWidget(featurePill(MaterialIcon::group, texts.featureLeagueRoster()));
-    pillFlow->addWidget(featurePill(MaterialIcon::scoreboard, texts.featureLiveScorekeeper()));
-    pillFlow->addWidget(featurePill(MaterialIcon::print, texts.featurePrintReady()));
+    pillFlow->addWidget(featurePill(MaterialIcon::business, texts.table<WelcomeTexts>().featureSingleClub()));
+    pillFlow->addWidget(featurePill(MaterialIcon::group, texts.table<WelcomeTexts>().featureLeagueRoster()));
+    pillFlow->addWidget(featurePill(MaterialIcon::scoreboard, texts.table<WelcomeTexts>().featureLiveScorekeeper()));
+    pillFlow->addWidget(featurePill(MaterialIcon::print, texts.table<WelcomeTexts>().featurePrintReady()));
     introCardLayout->addWidget(pills);
     introCardLayout->addStretch(1);
-    m_identity = new AppIdentityPanel(std::nullopt, nullptr);
+    m_identity = new AppIdentityPanel(context.l10n(), std::nullopt, nullptr);
     parts.introRow = new ResponsiveRow({introCard, m_identity}, {6, 4}, std::nullopt, 16);
     introLayout->addWidget(parts.introRow);
     introLayout->addStretch(1);
@@ -229,30 +231,30 @@ WelcomeScreen::WelcomeScreen(const ViewContext& context, QWidget* parent)
     // Page 1: the two roles.
     QVBoxLayout* workflowLayout = nullptr;
     QWidget* workflow = pageColumn(workflowLayout);
-    workflowLayout->addWidget(text(texts.welcomeWorkflowHeading(), 24, 800, kInk));
-    workflowLayout->addWidget(text(texts.welcomeWorkflowLine(), 15, 400, kBody));
+    workflowLayout->addWidget(text(texts.table<WelcomeTexts>().welcomeWorkflowHeading(), 24, 800, kInk));
+    workflowLayout->addWidget(text(texts.table<WelcomeTexts>().welcomeWorkflowLine(), 15, 400, kBody));
     workflowLayout->addWidget(new ResponsiveRow(
-        {modeCard(MaterialIcon::adminPanelSettings, texts.adminDeviceMode(),
-                  {texts.adminDeviceModeLine1(), texts.adminDeviceModeLine2(), texts.adminDeviceModeLine3()}),
-         modeCard(MaterialIcon::touchApp, texts.scorerTabletMode(),
-                  {texts.scorerTabletModeLine1(), texts.scorerTabletModeLine2(), texts.scorerTabletModeLine3()})},
+        {modeCard(MaterialIcon::adminPanelSettings, texts.table<WelcomeTexts>().adminDeviceMode(),
+                  {texts.table<WelcomeTexts>().adminDeviceModeLine1(), texts.table<WelcomeTexts>().adminDeviceModeLine2(), texts.table<WelcomeTexts>().adminDeviceModeLine3()}),
+         modeCard(MaterialIcon::touchApp, texts.table<WelcomeTexts>().scorerTabletMode(),
+                  {texts.table<WelcomeTexts>().scorerTabletModeLine1(), texts.table<WelcomeTexts>().scorerTabletModeLine2(), texts.table<WelcomeTexts>().scorerTabletModeLine3()})},
         {1, 1}, kModeCardsSideBySide, 14));
-    workflowLayout->addWidget(callout(MaterialIcon::cast, texts.frontDeskTitle(), texts.frontDeskBody()));
+    workflowLayout->addWidget(callout(MaterialIcon::cast, texts.table<WelcomeTexts>().frontDeskTitle(), texts.table<WelcomeTexts>().frontDeskBody()));
     workflowLayout->addStretch(1);
 
     // Page 2: the start.
     QVBoxLayout* startLayout = nullptr;
     QWidget* start = pageColumn(startLayout);
-    startLayout->addWidget(text(texts.welcomeStartHeading(), 24, 800, kInk));
-    startLayout->addWidget(text(texts.welcomeStartLine(), 15, 400, kBody));
+    startLayout->addWidget(text(texts.table<WelcomeTexts>().welcomeStartHeading(), 24, 800, kInk));
+    startLayout->addWidget(text(texts.table<WelcomeTexts>().welcomeStartLine(), 15, 400, kBody));
     startLayout->addWidget(new ResponsiveRow(
-        {stepCard(QStringLiteral("1"), texts.stepConfigureClub(), texts.stepConfigureClubBody(), MaterialIcon::house),
-         stepCard(QStringLiteral("2"), texts.stepBuildLeague(), texts.stepBuildLeagueBody(), MaterialIcon::eventNote),
-         stepCard(QStringLiteral("3"), texts.stepRunMatchNight(), texts.stepRunMatchNightBody(), MaterialIcon::sports)},
+        {stepCard(QStringLiteral("1"), texts.table<WelcomeTexts>().stepConfigureClub(), texts.table<WelcomeTexts>().stepConfigureClubBody(), MaterialIcon::house),
+         stepCard(QStringLiteral("2"), texts.table<WelcomeTexts>().stepBuildLeague(), texts.table<WelcomeTexts>().stepBuildLeagueBody(), MaterialIcon::eventNote),
+         stepCard(QStringLiteral("3"), texts.table<WelcomeTexts>().stepRunMatchNight(), texts.table<WelcomeTexts>().stepRunMatchNightBody(), MaterialIcon::sports)},
         {1, 1, 1}, kStepCardsSideBySide, 14));
-    startLayout->addWidget(callout(MaterialIcon::devices, texts.addingScorerTabletTitle(), texts.addingScorerTabletBody()));
-    parts.recommended = callout(MaterialIcon::settingsSuggest, texts.recommendedNextStepTitle(), texts.recommendedNextStepBody());
-    parts.lockedForScoring = callout(MaterialIcon::lockPerson, texts.lockedForScoringTitle(), texts.lockedForScoringBody());
+    startLayout->addWidget(callout(MaterialIcon::devices, texts.table<WelcomeTexts>().addingScorerTabletTitle(), texts.table<WelcomeTexts>().addingScorerTabletBody()));
+    parts.recommended = callout(MaterialIcon::settingsSuggest, texts.table<WelcomeTexts>().recommendedNextStepTitle(), texts.table<WelcomeTexts>().recommendedNextStepBody());
+    parts.lockedForScoring = callout(MaterialIcon::lockPerson, texts.table<WelcomeTexts>().lockedForScoringTitle(), texts.table<WelcomeTexts>().lockedForScoringBody());
     startLayout->addWidget(parts.recommended);
     startLayout->addWidget(parts.lockedForScoring);
     startLayout->addStretch(1);
@@ -283,15 +285,15 @@ WelcomeScreen::WelcomeScreen(const ViewContext& context, QWidget* parent)
         b->setObjectName(QString::fromLatin1(name));
         return b;
     };
-    auto* next0 = button(AppButton::Kind::filled, texts.next(), MaterialIcon::arrowForward, "nextButton");
-    auto* back1 = button(AppButton::Kind::outlined, texts.back(), MaterialIcon::arrowBack, "backButton");
-    auto* next1 = button(AppButton::Kind::filled, texts.next(), MaterialIcon::arrowForward, "nextButton");
-    auto* back2 = button(AppButton::Kind::outlined, texts.back(), MaterialIcon::arrowBack, "backButton");
-    auto* restore = flatButton(texts.restoreBackup(), MaterialIcon::restore, AppButton::Kind::text);
+    auto* next0 = button(AppButton::Kind::filled, texts.table<WelcomeTexts>().next(), MaterialIcon::arrowForward, "nextButton");
+    auto* back1 = button(AppButton::Kind::outlined, texts.table<CommonTexts>().back(), MaterialIcon::arrowBack, "backButton");
+    auto* next1 = button(AppButton::Kind::filled, texts.table<WelcomeTexts>().next(), MaterialIcon::arrowForward, "nextButton");
+    auto* back2 = button(AppButton::Kind::outlined, texts.table<CommonTexts>().back(), MaterialIcon::arrowBack, "backButton");
+    auto* restore = flatButton(texts.table<WelcomeTexts>().restoreBackup(), MaterialIcon::restore, AppButton::Kind::text);
     restore->setObjectName(QStringLiteral("restoreBackupButton"));
-    auto* addDevice = flatButton(texts.addThisDevice(), MaterialIcon::qrCodeScanner, AppButton::Kind::tonal);
+    auto* addDevice = flatButton(texts.table<WelcomeTexts>().addThisDevice(), MaterialIcon::qrCodeScanner, AppButton::Kind::tonal);
     addDevice->setObjectName(QStringLiteral("addThisDeviceButton"));
-    auto* create = button(AppButton::Kind::filled, texts.createAClub(), MaterialIcon::addBusiness, "createClubButton");
+    auto* create = button(AppButton::Kind::filled, texts.table<WelcomeTexts>().createAClub(), MaterialIcon::addBusiness, "createClubButton");
     parts.introButtons = {next0};
     parts.workflowButtons = {back1, next1};
     parts.startButtons = {back2, restore, addDevice, create};
@@ -309,12 +311,12 @@ WelcomeScreen::WelcomeScreen(const ViewContext& context, QWidget* parent)
     connect(back2, &QAbstractButton::clicked, this, &WelcomeScreen::previousPage);
     connect(restore, &QAbstractButton::clicked, this, [this] {
         run(QStringLiteral("restoreBackup"), restoreBackup(),
-            Failure::everyBehind(l10n().couldNotRestoreBackup(QString())));
+            Failure::everyBehind(l10n().table<WelcomeTexts>().couldNotRestoreBackup(QString())));
     });
     // Format and state errors show unchanged; any other failure is named
     // for the user too.
     connect(addDevice, &QAbstractButton::clicked, this, [this] {
-        Failure failure = Failure::notice(l10n().couldNotAddThisDevice(QString()));
+        Failure failure = Failure::notice(l10n().table<WelcomeTexts>().couldNotAddThisDevice(QString()));
         failure.formatErrorsUnchanged = true;
         run(QStringLiteral("scanProvisioningQr"), scanProvisioningQr(), failure);
     });
@@ -342,7 +344,7 @@ WelcomeScreen::WelcomeScreen(const ViewContext& context, QWidget* parent)
     auto* tracker = new DeviceActivityTracker(DeviceActivity::welcome, std::nullopt, scroll, activityReporter(context));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(new AppEmptyScaffold(tracker));
+    layout->addWidget(new AppEmptyScaffold(context.l10n(), tracker));
 
     // The version line once the package information is known; none when it
     // cannot be read.
@@ -464,7 +466,7 @@ QCoro::Task<> WelcomeScreen::scanProvisioningQr()
     const ClubDevice device = co_await store->importProvisioningPackage(scanned->package, scanned->host);
     const QString clubName = store ? store->club().name.trimmed() : QString();
     if (notices)
-        notices->showNotice(texts.deviceJoinedClub(device.name, clubName.isEmpty() ? texts.theClub() : clubName));
+        notices->showNotice(texts.table<WelcomeTexts>().deviceJoinedClub(device.name, clubName.isEmpty() ? texts.table<WelcomeTexts>().theClub() : clubName));
     if (navigator)
         navigator->replaceAllNamed(AppRoutes::home);
 }
@@ -481,7 +483,7 @@ QCoro::Task<> WelcomeScreen::restoreBackup()
     if (!fileName)
         co_return;
     if (notices)
-        notices->showNotice(texts.backupRestoredFrom(*fileName));
+        notices->showNotice(texts.table<WelcomeTexts>().backupRestoredFrom(*fileName));
     if (navigator)
         navigator->replaceAllNamed(AppRoutes::home);
 }

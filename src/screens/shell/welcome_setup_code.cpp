@@ -10,6 +10,7 @@
 
 #include "data/servers/provisioning_client.h"
 #include "data/platform/build_settings.h"
+#include "l10n/device_texts.h"
 #include "screens/shell/app_routes.h"
 #include "theme/theme_host.h"
 #include "widgets/app_buttons.h"
@@ -52,15 +53,15 @@ namespace {
 QString setupCodeFailureText(const AppLocalizations& texts, ProvisioningFetchFailure failure)
 {
     switch (failure) {
-    case ProvisioningFetchFailure::alreadyUsed: return texts.setupCodeAlreadyUsed();
-    case ProvisioningFetchFailure::tooManyTries: return texts.setupCodeTooManyTries();
-    case ProvisioningFetchFailure::noMatch: return texts.setupCodeNoMatch();
-    case ProvisioningFetchFailure::timedOut: return texts.setupCodeTimedOut();
-    case ProvisioningFetchFailure::connectionFailed: return texts.setupCodeConnectionFailed();
-    case ProvisioningFetchFailure::unreachable: return texts.setupCodeUnreachable();
-    case ProvisioningFetchFailure::tooLarge: return texts.setupCodeAnswerTooLarge();
+    case ProvisioningFetchFailure::alreadyUsed: return texts.table<DeviceTexts>().setupCodeAlreadyUsed();
+    case ProvisioningFetchFailure::tooManyTries: return texts.table<DeviceTexts>().setupCodeTooManyTries();
+    case ProvisioningFetchFailure::noMatch: return texts.table<DeviceTexts>().setupCodeNoMatch();
+    case ProvisioningFetchFailure::timedOut: return texts.table<DeviceTexts>().setupCodeTimedOut();
+    case ProvisioningFetchFailure::connectionFailed: return texts.table<DeviceTexts>().setupCodeConnectionFailed();
+    case ProvisioningFetchFailure::unreachable: return texts.table<DeviceTexts>().setupCodeUnreachable();
+    case ProvisioningFetchFailure::tooLarge: return texts.table<DeviceTexts>().setupCodeAnswerTooLarge();
     }
-    return texts.setupCodeConnectionFailed();
+    return texts.table<DeviceTexts>().setupCodeConnectionFailed();
 }
 
 } // namespace
@@ -69,10 +70,10 @@ PairingCodeScreen::PairingCodeScreen(const ViewContext& context, QWidget* parent
     : ScreenBase(context, parent)
     , m_address(new QLineEdit)
     , m_code(new QLineEdit)
-    , m_addressError(new QLabel(context.l10n().adminDeviceIpInvalid()))
-    , m_codeError(new QLabel(context.l10n().joinCodeInvalid()))
+    , m_addressError(new QLabel(context.l10n().table<DeviceTexts>().adminDeviceIpInvalid()))
+    , m_codeError(new QLabel(context.l10n().table<DeviceTexts>().joinCodeInvalid()))
     , m_error(new QLabel)
-    , m_connect(new AppButton(context.l10n().connect(), AppButton::Kind::filled))
+    , m_connect(new AppButton(context.l10n().table<DeviceTexts>().connect(), AppButton::Kind::filled))
 {
     setObjectName(QStringLiteral("pairingCodeScreen"));
     const AppLocalizations& texts = l10n();
@@ -81,17 +82,17 @@ PairingCodeScreen::PairingCodeScreen(const ViewContext& context, QWidget* parent
     auto* column = new QVBoxLayout(form);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(6);
-    auto* intro = new QLabel(texts.setupCodeInstructions());
+    auto* intro = new QLabel(texts.table<DeviceTexts>().setupCodeInstructions());
     intro->setWordWrap(true);
-    auto* addressLabel = new QLabel(texts.adminDeviceIpAddress());
-    auto* codeLabel = new QLabel(texts.joinCode());
+    auto* addressLabel = new QLabel(texts.table<DeviceTexts>().adminDeviceIpAddress());
+    auto* codeLabel = new QLabel(texts.table<DeviceTexts>().joinCode());
     m_address->setObjectName(QStringLiteral("adminAddressField"));
-    m_address->setPlaceholderText(texts.adminDeviceIpHint());
-    m_address->setAccessibleName(texts.adminDeviceIpAddress());
+    m_address->setPlaceholderText(texts.table<DeviceTexts>().adminDeviceIpHint());
+    m_address->setAccessibleName(texts.table<DeviceTexts>().adminDeviceIpAddress());
     m_address->setInputMethodHints(Qt::ImhPreferNumbers | Qt::ImhNoPredictiveText);
     m_code->setObjectName(QStringLiteral("joinCodeField"));
-    m_code->setPlaceholderText(texts.joinCodeHint());
-    m_code->setAccessibleName(texts.joinCode());
+    m_code->setPlaceholderText(texts.table<DeviceTexts>().joinCodeHint());
+    m_code->setAccessibleName(texts.table<DeviceTexts>().joinCode());
     m_code->setInputMethodHints(Qt::ImhDigitsOnly);
     m_code->setMaxLength(7);
     m_code->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9 ]*")), m_code));
@@ -127,7 +128,7 @@ PairingCodeScreen::PairingCodeScreen(const ViewContext& context, QWidget* parent
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(new AppScaffold({.context = context,
-                                       .title = texts.enterSetupCodeTitle(),
+                                       .title = texts.table<DeviceTexts>().enterSetupCodeTitle(),
                                        .section = AppSection::home,
                                        .body = new PageBody({centred})}));
 

@@ -6,6 +6,8 @@
 #include <QStackedLayout>
 #include <QVBoxLayout>
 
+#include "l10n/about_texts.h"
+#include "l10n/common_texts.h"
 #include "models/errors.h"
 #include "models/record_support.h"
 #include "widgets/info_page_bar.h"
@@ -76,7 +78,7 @@ WhatsNewScreen::WhatsNewScreen(const ViewContext& context, AssetBundle bundle, Q
     auto* page = new QVBoxLayout(this);
     page->setContentsMargins(0, 0, 0, 0);
     page->setSpacing(0);
-    page->addWidget(new InfoPageBar(texts.aboutWhatsNew(), texts.back()));
+    page->addWidget(new InfoPageBar(texts.table<AboutTexts>().aboutWhatsNew(), texts.table<CommonTexts>().back()));
 
     auto* body = new QWidget;
     m_stack = new QStackedLayout(body);
@@ -87,7 +89,7 @@ WhatsNewScreen::WhatsNewScreen(const ViewContext& context, AssetBundle bundle, Q
     loadingLayout->addWidget(new BusySpinner, 0, Qt::AlignCenter);
     m_stack->addWidget(loading);
 
-    auto* none = new QLabel(texts.whatsNewNoReleaseNotes());
+    auto* none = new QLabel(texts.table<AboutTexts>().whatsNewNoReleaseNotes());
     none->setObjectName(QStringLiteral("whatsNewEmpty"));
     none->setAlignment(Qt::AlignCenter);
     m_stack->addWidget(none);
@@ -134,7 +136,7 @@ void WhatsNewScreen::showReleases(const QList<WhatsNewRelease>& releases)
     const AppTheme& t = appTheme();
     const AppLocalizations& texts = l10n();
     for (const WhatsNewRelease& release : releases) {
-        auto* title = new QLabel(texts.whatsNewSubtitle(release.version));
+        auto* title = new QLabel(texts.table<CommonTexts>().whatsNewSubtitle(release.version));
         title->setObjectName(QStringLiteral("whatsNewVersion"));
         title->setTextFormat(Qt::PlainText);
         applyTextStyle(title, t.text.titleMedium.withWeight(700));

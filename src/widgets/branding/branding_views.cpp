@@ -7,6 +7,7 @@
 #include <QPainterPath>
 #include <QVBoxLayout>
 
+#include "l10n/branding_texts.h"
 #include "theme/theme_host.h"
 #include "widgets/app_buttons.h"
 #include "widgets/busy_spinner.h"
@@ -21,8 +22,6 @@ namespace {
 constexpr quint32 kPreviewGrey = 0xFFEEEEEE;
 constexpr quint32 kHairline = 0xFFE0E0E0;
 constexpr int kSectionPreviewHeight = 160;
-
-const AppLocalizations& brandingViewsTexts() { return AppL10n::l10n(); }
 
 QFont styledFont(qreal pixelSize, int weight, qreal letterSpacing = 0)
 {
@@ -110,12 +109,13 @@ private:
 
 // ---- BrandingImageSection ---------------------------------------------------
 
-BrandingImageSection::BrandingImageSection(Options options, QWidget* parent)
+BrandingImageSection::BrandingImageSection(const BrandingTexts& texts, Options options, QWidget* parent)
     : QWidget(parent)
+    , m_texts(texts)
     , m_options(std::move(options))
     , m_preview(new SectionPreviewBox)
     , m_upload(new AppButton(QString(), AppButton::Kind::filled))
-    , m_remove(new AppButton(brandingViewsTexts().brandingRemove(), AppButton::Kind::outlined))
+    , m_remove(new AppButton(texts.brandingRemove(), AppButton::Kind::outlined))
 {
     setObjectName(QStringLiteral("brandingImageSection"));
     m_preview->setObjectName(QStringLiteral("brandingSectionPreview"));
@@ -191,8 +191,8 @@ void BrandingImageSection::rebuildPreview()
     const QColor muted = QColor(0x61, 0x61, 0x61);
     if (hasImage()) {
         m_image = new BrandingImage(*m_options.imageUrl, BrandingFit::contain, std::nullopt, kSectionPreviewHeight - 2,
-                                    [muted] {
-                                        QLabel* failed = styledLabel(brandingViewsTexts().brandingCouldNotLoadImage(), 14, 400,
+                                    [muted, couldNotLoad = m_texts.brandingCouldNotLoadImage()] {
+                                        QLabel* failed = styledLabel(couldNotLoad, 14, 400,
                                                                      muted, "brandingImageError");
                                         failed->setAlignment(Qt::AlignCenter);
                                         return failed;
@@ -200,7 +200,7 @@ void BrandingImageSection::rebuildPreview()
         m_image->setCornerRadius(11);
         m_previewLayout->addWidget(m_image);
     } else {
-        m_placeholder = styledLabel(brandingViewsTexts().brandingNoImageSelected(), 14, 400, muted, "brandingNoImage");
+        m_placeholder = styledLabel(m_texts.brandingNoImageSelected(), 14, 400, muted, "brandingNoImage");
         m_placeholder->setAlignment(Qt::AlignCenter);
         m_previewLayout->addWidget(m_placeholder);
     }
@@ -209,7 +209,7 @@ void BrandingImageSection::rebuildPreview()
 void BrandingImageSection::updateButtons()
 {
     if (m_options.uploading) {
-        m_upload->setText(brandingViewsTexts().brandingUploading());
+        m_upload->setText(m_texts.brandingUploading());
         // A blank glyph keeps the icon's room; the spinner turns there.
         m_upload->setLeadingIcon(MaterialIcon(u' '));
         m_upload->setEnabled(false);
@@ -301,13 +301,13 @@ private:
 
 } // namespace
 
-BrandingPreviewCard::BrandingPreviewCard(Options options, QWidget* parent)
+BrandingPreviewCard::BrandingPreviewCard(const BrandingTexts& texts, Options options, QWidget* parent)
     : QWidget(parent), m_options(std::move(options))
 {
     setObjectName(QStringLiteral("brandingPreviewCard"));
     const AppPaletteOption& palette = m_options.palette;
     const TvDisplayThemeOption& theme = m_options.tvTheme;
-    const AppLocalizations& t = brandingViewsTexts();
+    const BrandingTexts& t = texts;
 
     // One loader for both previews; it shows nothing itself.
     if (const std::optional<BrandingImageSource> source = brandingImageProvider(m_options.backgroundPngUrl)) {
@@ -405,8 +405,9 @@ QImage BrandingPreviewCard::backgroundImage() const { return m_background ? m_ba
 
 // ---- Selectors -------------------------------------------------------------------
 
-BrandingChoiceCard::BrandingChoiceCard(QString id, QString name, int width, QWidget* parent)
-    : QAbstractButton(parent), m_id(std::move(id)), m_name(std::move(name))
+BrandingChoiceCard::BrandingChoiceCard(const BrandingTexts& texts, QString id, QString name, int width,
+                                       QWidget* parent)
+    : QAbstractButton(parent), m_texts(texts), m_id(std::move(id)), m_name(std::move(name))
 {
     setCheckable(true);
     setFixedWidth(width);
@@ -423,8 +424,8 @@ constexpr int kDot = 18;
 
 class PaletteCard : public BrandingChoiceCard {
 public:
-    explicit PaletteCard(const AppPaletteOption& palette)
-        : BrandingChoiceCard(palette.id, palette.name, kPaletteCardWidth), m_palette(palette)
+    PaletteCard(const BrandingTexts& texts, const AppPaletteOption& palette)
+        : BrandingChoiceCard(texts, palette.id, palette.name, kPaletteCardWidth), m_palette(palette)
     {
         setObjectName(QStringLiteral("paletteCard"));
     }
@@ -456,7 +457,7 @@ protected:
             p.setPen(ink);
             p.setFont(styledFont(14, 600));
             p.drawText(QRectF(12, 42 + kDot + 10, width() - 24, 20), Qt::AlignLeft | Qt::AlignVCenter,
-                       brandingViewsTexts().brandingSelected());
+                       m_texts.brandingSelected());
         }
     }
 
@@ -466,8 +467,8 @@ private:
 
 class TvThemeCard : public BrandingChoiceCard {
 public:
-    explicit TvThemeCard(const TvDisplayThemeOption& theme)
-        : BrandingChoiceCard(theme.id, theme.name, kTvCardWidth), m_theme(theme)
+    TvThemeCard(const BrandingTexts& texts, const TvDisplayThemeOption& theme)
+        : BrandingChoiceCard(texts, theme.id, theme.name, kTvCardWidth), m_theme(theme)
     {
         setObjectName(QStringLiteral("tvThemeCard"));
     }
@@ -496,16 +497,16 @@ protected:
         qreal y = screen.top() + 12;
         p.setPen(argbColor(m_theme.title));
         p.setFont(styledFont(16, 700));
-        p.drawText(QRectF(left, y, inner, 20), Qt::AlignLeft | Qt::AlignVCenter, brandingViewsTexts().brandingClubTv());
+        p.drawText(QRectF(left, y, inner, 20), Qt::AlignLeft | Qt::AlignVCenter, m_texts.brandingClubTv());
         y += 20 + 44;
         paintRoundedBox(p, QRectF(left, y, inner, 12), 6, argbColor(m_theme.panel), line, 1);
         y += 12 + 8;
         p.setPen(argbColor(m_theme.text));
         p.setFont(styledFont(14, 600));
-        p.drawText(QRectF(left, y, inner, 18), Qt::AlignLeft | Qt::AlignVCenter, brandingViewsTexts().brandingTonightsEvent());
+        p.drawText(QRectF(left, y, inner, 18), Qt::AlignLeft | Qt::AlignVCenter, m_texts.brandingTonightsEvent());
         y += 18 + 4;
         const QFont chipFont = styledFont(12, 700);
-        const QString doors = brandingViewsTexts().brandingDoorsOpen();
+        const QString doors = m_texts.brandingDoorsOpen();
         const qreal chipWidth = QFontMetricsF(chipFont).horizontalAdvance(doors) + 16;
         const QRectF chip(left, y, chipWidth, 16 + 10);
         paintRoundedBox(p, chip, 8, argbColor(m_theme.accent), line, 1);
@@ -517,7 +518,7 @@ protected:
             p.setPen(ink);
             p.setFont(styledFont(14, 600));
             p.drawText(QRectF(12, screen.bottom() + 8, width() - 24, 20), Qt::AlignLeft | Qt::AlignVCenter,
-                       brandingViewsTexts().brandingSelected());
+                       m_texts.brandingSelected());
         }
     }
 
@@ -526,13 +527,13 @@ private:
 };
 
 template <typename Card, typename Option>
-QList<BrandingChoiceCard*> fillSelector(QWidget* host, const QList<Option>& options, const QString& selectedId,
+QList<BrandingChoiceCard*> fillSelector(QWidget* host, const BrandingTexts& texts, const QList<Option>& options, const QString& selectedId,
                                         std::function<void(const QString&)> onSelected)
 {
     auto* flow = new FlowLayout(host, 12, 12);
     QList<BrandingChoiceCard*> cards;
     for (const Option& option : options) {
-        auto* card = new Card(option);
+        auto* card = new Card(texts, option);
         card->setSelected(option.id == selectedId);
         card->setFixedHeight(card->sizeHint().height());
         QObject::connect(card, &QAbstractButton::clicked, host, [onSelected, id = option.id] {
@@ -556,22 +557,22 @@ void selectCards(const QList<BrandingChoiceCard*>& cards, const QString& id)
 
 } // namespace
 
-PaletteSelector::PaletteSelector(const QList<AppPaletteOption>& palettes, const QString& selectedId,
+PaletteSelector::PaletteSelector(const BrandingTexts& texts, const QList<AppPaletteOption>& palettes, const QString& selectedId,
                                  std::function<void(const QString&)> onSelected, QWidget* parent)
     : QWidget(parent)
 {
     setObjectName(QStringLiteral("paletteSelector"));
-    m_cards = fillSelector<PaletteCard>(this, palettes, selectedId, std::move(onSelected));
+    m_cards = fillSelector<PaletteCard>(this, texts, palettes, selectedId, std::move(onSelected));
 }
 
 void PaletteSelector::setSelectedId(const QString& id) { selectCards(m_cards, id); }
 
-TvThemeSelector::TvThemeSelector(const QList<TvDisplayThemeOption>& themes, const QString& selectedId,
+TvThemeSelector::TvThemeSelector(const BrandingTexts& texts, const QList<TvDisplayThemeOption>& themes, const QString& selectedId,
                                  std::function<void(const QString&)> onSelected, QWidget* parent)
     : QWidget(parent)
 {
     setObjectName(QStringLiteral("tvThemeSelector"));
-    m_cards = fillSelector<TvThemeCard>(this, themes, selectedId, std::move(onSelected));
+    m_cards = fillSelector<TvThemeCard>(this, texts, themes, selectedId, std::move(onSelected));
 }
 
 void TvThemeSelector::setSelectedId(const QString& id) { selectCards(m_cards, id); }

@@ -16,6 +16,7 @@ class QVBoxLayout;
 namespace velmora {
 
 class AppButton;
+class BrandingTexts;
 class BusySpinner;
 
 class BrandingImageSection : public QWidget {
@@ -28,7 +29,7 @@ public:
         std::function<void()> onUpload;
         std::function<void()> onRemove;
     };
-    explicit BrandingImageSection(Options options, QWidget* parent = nullptr);
+    BrandingImageSection(const BrandingTexts& texts, Options options, QWidget* parent = nullptr);
 
     void setImageUrl(const std::optional<QString>& imageUrl);
     void setUploading(bool uploading);
@@ -48,6 +49,7 @@ private:
     void updateButtons();
     void placeSpinner();
 
+    const BrandingTexts& m_texts;
     Options m_options;
     QWidget* m_preview;
     QVBoxLayout* m_previewLayout;
@@ -87,7 +89,7 @@ public:
         AppPaletteOption palette;
         TvDisplayThemeOption tvTheme;
     };
-    explicit BrandingPreviewCard(Options options, QWidget* parent = nullptr);
+    BrandingPreviewCard(const BrandingTexts& texts, Options options, QWidget* parent = nullptr);
 
     // The background image as the previews draw it (null while loading or
     // when there is none).
@@ -108,7 +110,7 @@ private:
 class BrandingChoiceCard : public QAbstractButton {
     Q_OBJECT
 public:
-    BrandingChoiceCard(QString id, QString name, int width, QWidget* parent = nullptr);
+    BrandingChoiceCard(const BrandingTexts& texts, QString id, QString name, int width, QWidget* parent = nullptr);
     const QString& id() const { return m_id; }
     bool isSelected() const { return isChecked(); }
     void setSelected(bool selected) { setChecked(selected); }
@@ -117,6 +119,7 @@ protected:
     // Tapping never toggles: the selector decides what is selected.
     void nextCheckState() override {}
 
+    const BrandingTexts& m_texts;
     QString m_id;
     QString m_name;
 };
@@ -124,7 +127,7 @@ protected:
 class PaletteSelector : public QWidget {
     Q_OBJECT
 public:
-    PaletteSelector(const QList<AppPaletteOption>& palettes, const QString& selectedId,
+    PaletteSelector(const BrandingTexts& texts, const QList<AppPaletteOption>& palettes, const QString& selectedId,
                     std::function<void(const QString&)> onSelected, QWidget* parent = nullptr);
     void setSelectedId(const QString& id);
     QList<BrandingChoiceCard*> cards() const { return m_cards; }
@@ -136,7 +139,7 @@ private:
 class TvThemeSelector : public QWidget {
     Q_OBJECT
 public:
-    TvThemeSelector(const QList<TvDisplayThemeOption>& themes, const QString& selectedId,
+    TvThemeSelector(const BrandingTexts& texts, const QList<TvDisplayThemeOption>& themes, const QString& selectedId,
                     std::function<void(const QString&)> onSelected, QWidget* parent = nullptr);
     void setSelectedId(const QString& id);
     QList<BrandingChoiceCard*> cards() const { return m_cards; }

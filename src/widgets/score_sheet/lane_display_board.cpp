@@ -13,6 +13,8 @@
 #include <cmath>
 
 #include "l10n/app_localizations.h"
+#include "l10n/common_texts.h"
+#include "l10n/score_sheet_texts.h"
 #include "theme/theme_host.h"
 #include "theme/theme_painting.h"
 #include "widgets/asset_bundle.h"
@@ -155,7 +157,8 @@ private:
 
 // ---- LaneDisplayBoard -----------------------------------------------------------
 
-LaneDisplayBoard::LaneDisplayBoard(const LaneDisplayBoardInputs& inputs, QWidget* parent) : QWidget(parent)
+LaneDisplayBoard::LaneDisplayBoard(const AppLocalizations& texts, const LaneDisplayBoardInputs& inputs, QWidget* parent)
+    : QWidget(parent), m_texts(texts)
 {
     setObjectName(QStringLiteral("laneDisplayBoard"));
     m_stack = new QStackedLayout(this);
@@ -194,30 +197,19 @@ LaneDisplayBoard::LaneDisplayBoard(const LaneDisplayBoardInputs& inputs, QWidget
     m_sheetHost->setAutoFillBackground(false);
     m_scroll->setWidget(m_sheetHost);
     m_sheetHost->setAutoFillBackground(false);
-    m_grid = new ScoreSheetGrid(ScoreSheetGrid::Sizing::fixed, m_sheetHost);
+    m_grid = new ScoreSheetGrid(texts, ScoreSheetGrid::Sizing::fixed, m_sheetHost);
 
     // Placed by hand: the card is as tall as its content unless its owner
     // gives it less, and then the sheet is cut at the card's bottom.
     m_band->setParent(card);
     m_scroll->setParent(card);
 
-    m_final = new LaneDisplayFinalBoard;
+    m_final = new LaneDisplayFinalBoard(texts);
     m_stack->addWidget(m_card);
     m_stack->addWidget(m_final);
     m_inputs = inputs;
     apply();
 }
-
-void LaneDisplayBoard::setTexts(const AppLocalizations* texts)
-{
-    m_texts = texts;
-    m_grid->setTexts(texts);
-    m_final->setTexts(texts);
-    m_waitingKey.reset();
-    apply();
-}
-
-const AppLocalizations& LaneDisplayBoard::texts() const { return AppL10n::l10n(m_texts); }
 
 void LaneDisplayBoard::setInputs(const LaneDisplayBoardInputs& inputs)
 {
@@ -247,8 +239,8 @@ ScoreGridModel LaneDisplayBoard::gridModel(const LaneDisplayTeamState& team, con
     ScoreGridModel grid;
     grid.teamId = team.teamId;
     grid.metrics = metrics;
-    grid.headers = ScoreGridModel::headerRow(texts.scoreSheetBowlerHeader(), texts.scoreSheetFrameScoreHeader(),
-                                             texts.scoreSheetTotalScoreHeader(), 1, true);
+    grid.headers = ScoreGridModel::headerRow(texts.table<ScoreSheetTexts>().scoreSheetBowlerHeader(), texts.table<ScoreSheetTexts>().scoreSheetFrameScoreHeader(),
+                                             texts.table<ScoreSheetTexts>().scoreSheetTotalScoreHeader(), 1, true);
     grid.rows.reserve(team.rows.size());
     for (const LaneDisplayRowState& r : team.rows) {
         ScoreGridRow row;
@@ -286,7 +278,7 @@ void LaneDisplayBoard::apply()
     }
     static_cast<LaneCard*>(m_card)->tv = tv;
     const AppLocalizations& t = texts();
-    static_cast<ElidingLabel*>(m_laneLabel)->setFullText(t.laneLabel(m_inputs.laneNumber));
+    static_cast<ElidingLabel*>(m_laneLabel)->setFullText(t.table<ScoreSheetTexts>().laneLabel(m_inputs.laneNumber));
     static_cast<ElidingLabel*>(m_teamLabel)->setFullText(m_inputs.team ? m_inputs.team->teamName : QString());
     m_teamLabel->setVisible(m_inputs.team.has_value());
     QStringList meta;
@@ -295,7 +287,7 @@ void LaneDisplayBoard::apply()
             meta << part;
     static_cast<ElidingLabel*>(m_metaLabel)->setFullText(meta.join(QStringLiteral(" | ")));
     m_metaLabel->setVisible(!meta.isEmpty());
-    m_gameLabel->setText(t.gameOfLabel(m_inputs.gameNumber, m_inputs.totalGames));
+    m_gameLabel->setText(t.table<ScoreSheetTexts>().gameOfLabel(m_inputs.gameNumber, m_inputs.totalGames));
     m_gameLabel->setVisible(m_inputs.team.has_value());
     // Restyling a label re-polishes it: only when the size class changes.
     if (m_styledTv != tv) {
@@ -352,14 +344,14 @@ void LaneDisplayBoard::rebuildWaiting(qreal sheetWidth)
         image = logo;
     } else {
         m_waitingImage = WaitingImage::productLogo;
-        image = new ProductLogoView(tv ? 150 : 84, t.appTitle());
+        image = new ProductLogoView(tv ? 150 : 84, t.table<CommonTexts>().appTitle());
     }
     column->addWidget(image, 0, Qt::AlignHCenter);
-    auto* lane = new QLabel(t.laneLabel(m_inputs.laneNumber));
+    auto* lane = new QLabel(t.table<ScoreSheetTexts>().laneLabel(m_inputs.laneNumber));
     lane->setObjectName(QStringLiteral("waitingLane"));
     styleLabel(lane, tv ? 56 : 30, 900, scoresheet::ink());
     column->addWidget(lane, 0, Qt::AlignHCenter);
-    auto* waiting = new QLabel(t.waitingForLiveScoring());
+    auto* waiting = new QLabel(t.table<ScoreSheetTexts>().waitingForLiveScoring());
     waiting->setObjectName(QStringLiteral("waitingForLiveScoring"));
     styleLabel(waiting, tv ? 22 : 14, 600, withOpacity(scoresheet::ink(), 0.7));
     column->addWidget(waiting, 0, Qt::AlignHCenter);
@@ -528,7 +520,8 @@ void drawDot(QPainter* p, const QPointF& centre, qreal diameter, LaneDisplayFina
 
 } // namespace
 
-LaneDisplayFinalBoard::LaneDisplayFinalBoard(QWidget* parent) : QWidget(parent)
+LaneDisplayFinalBoard::LaneDisplayFinalBoard(const AppLocalizations& texts, QWidget* parent)
+    : QWidget(parent), m_texts(texts)
 {
     setObjectName(QStringLiteral("laneDisplayFinalBoard"));
     QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
@@ -621,7 +614,7 @@ void LaneDisplayFinalBoard::paintEvent(QPaintEvent*)
 qreal LaneDisplayFinalBoard::paintContent(QPainter* p, qreal width, QRectF* bandBox) const
 {
     const FinalSizes z = finalSizes(m_tv);
-    const AppLocalizations& t = AppL10n::l10n(m_texts);
+    const AppLocalizations& t = m_texts;
     const QColor ink = scoresheet::ink();
     const qreal inset = z.inset;
     const qreal inner = std::max<qreal>(0, width - 2 * inset);
@@ -636,7 +629,7 @@ qreal LaneDisplayFinalBoard::paintContent(QPainter* p, qreal width, QRectF* band
     AppTextStyle spaced = finalStyle;
     spaced.letterSpacing = m_tv ? 4 : 3;
     const QFontMetricsF finalMetrics(spaced.font());
-    const QSizeF pill(finalMetrics.horizontalAdvance(t.finalResultBadge()) + (m_tv ? 32 : 22), z.finalText * 2.1);
+    const QSizeF pill(finalMetrics.horizontalAdvance(t.table<ScoreSheetTexts>().finalResultBadge()) + (m_tv ? 32 : 22), z.finalText * 2.1);
     const AppTextStyle detailStyle = sized(z.detail, 600, withOpacity(ink, 0.78));
     QStringList detailParts;
     for (const QString& part : {m_league, m_result.dateLabel.trimmed(), m_result.lanesLabel.trimmed()})
@@ -656,7 +649,7 @@ qreal LaneDisplayFinalBoard::paintContent(QPainter* p, qreal width, QRectF* band
         p->setPen(Qt::NoPen);
         p->setBrush(withOpacity(ink, 0.96));
         p->drawRoundedRect(pillBox, pill.height() / 2, pill.height() / 2);
-        drawText(p, pillBox, t.finalResultBadge(), spaced, Qt::AlignCenter);
+        drawText(p, pillBox, t.table<ScoreSheetTexts>().finalResultBadge(), spaced, Qt::AlignCenter);
         p->save();
         p->setClipRect(QRectF(detailLeft, y, detailWidth, headLine));
         drawText(p, QRectF(detailLeft, y + (headLine - detailHeight) / 2, detailWidth, detailHeight), detail,
@@ -685,7 +678,7 @@ qreal LaneDisplayFinalBoard::paintContent(QPainter* p, qreal width, QRectF* band
     };
     block(inset, m_result.team1Name, m_result.team1Total, true);
     if (p)
-        drawText(p, QRectF(inset + third, y, third, blockHeight), t.versusLabel(), sized(z.versus, 900, withOpacity(ink, 0.6)),
+        drawText(p, QRectF(inset + third, y, third, blockHeight), t.table<ScoreSheetTexts>().versusLabel(), sized(z.versus, 900, withOpacity(ink, 0.6)),
                  Qt::AlignCenter);
     block(inset + 2 * third, m_result.team2Name, m_result.team2Total, false);
     y += blockHeight + bandPad;
@@ -698,7 +691,7 @@ qreal LaneDisplayFinalBoard::paintContent(QPainter* p, qreal width, QRectF* band
     for (const LaneDisplayFinalGame& game : m_result.games) {
         y += m_tv ? 18 : 10;
         if (p)
-            drawText(p, QRectF(inset, y, inner, z.gameTitle * 1.4), t.finalGameTitle(game.gameNumber),
+            drawText(p, QRectF(inset, y, inner, z.gameTitle * 1.4), t.table<ScoreSheetTexts>().finalGameTitle(game.gameNumber),
                      sized(z.gameTitle, 900, ink), Qt::AlignLeft | Qt::AlignVCenter);
         y += z.gameTitle * 1.4 + 6;
         auto columnBox = [&](int column, qreal top) {
@@ -722,7 +715,7 @@ qreal LaneDisplayFinalBoard::paintContent(QPainter* p, qreal width, QRectF* band
         cell(0, y, QString(), 900, headFill);
         for (int c = 1; c <= n; ++c)
             cell(c, y, QString::number(c), 900, headFill);
-        cell(n + 1, y, t.finalTotalsHeader(), 900, headFill);
+        cell(n + 1, y, t.table<ScoreSheetTexts>().finalTotalsHeader(), 900, headFill);
         y += z.rowHeight;
         for (bool team1 : {true, false}) {
             const GameResult outcome = resultFor(game, team1);

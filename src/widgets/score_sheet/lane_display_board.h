@@ -41,11 +41,11 @@ public:
     enum class Shown { waiting, live, finalResult };
     enum class WaitingImage { none, banner, clubIcon, productLogo };
 
-    explicit LaneDisplayBoard(const LaneDisplayBoardInputs& inputs = {}, QWidget* parent = nullptr);
+    explicit LaneDisplayBoard(const AppLocalizations& texts, const LaneDisplayBoardInputs& inputs = {},
+                              QWidget* parent = nullptr);
     void setInputs(const LaneDisplayBoardInputs& inputs);
     const LaneDisplayBoardInputs& inputs() const { return m_inputs; }
     // The catalogue of the board's texts (the built-in one when none).
-    void setTexts(const AppLocalizations* texts);
 
     // The sheet's lengths for the width inside the card's inset: TV size
     // grows with the width from 1140 up to 1.35 times; compact never scales.
@@ -83,10 +83,10 @@ private:
     int layoutBand();
     bool eventFilter(QObject* watched, QEvent* event) override;
     void rebuildWaiting(qreal sheetWidth);
-    const AppLocalizations& texts() const;
+    const AppLocalizations& texts() const { return m_texts; }
 
     LaneDisplayBoardInputs m_inputs;
-    const AppLocalizations* m_texts = nullptr;
+    const AppLocalizations& m_texts;
     QStackedLayout* m_stack;
     QWidget* m_card;
     QWidget* m_band;
@@ -116,9 +116,8 @@ class LaneDisplayFinalBoard : public QWidget {
 public:
     enum class GameResult { win, loss, tie };
 
-    LaneDisplayFinalBoard(QWidget* parent = nullptr);
+    explicit LaneDisplayFinalBoard(const AppLocalizations& texts, QWidget* parent = nullptr);
     void setResult(const LaneDisplayFinalResult& result, const QString& leagueName, bool tvSize);
-    void setTexts(const AppLocalizations* texts) { m_texts = texts; update(); }
     // Bounded: laid out at the full width and shrunk (never grown) to the
     // height it is given, anchored top centre. Otherwise its natural size.
     void setBounded(bool bounded);
@@ -147,7 +146,7 @@ private:
     QString m_league;
     bool m_tv = false;
     bool m_bounded = false;
-    const AppLocalizations* m_texts = nullptr;
+    const AppLocalizations& m_texts;
 };
 
 } // namespace velmora

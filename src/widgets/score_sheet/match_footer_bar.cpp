@@ -3,6 +3,8 @@
 #include <QPainter>
 
 #include "l10n/app_localizations.h"
+#include "l10n/score_entry_texts.h"
+#include "l10n/score_sheet_texts.h"
 #include "theme/theme_host.h"
 #include "widgets/flow_layout.h"
 #include "widgets/score_sheet/score_sheet_cells.h"
@@ -35,9 +37,9 @@ void MatchFooterBar::apply(const MatchFooterView& view)
 
     using A = MatchFooterAction;
     if (view.showReorder)
-        button(m_texts.reorder(), A::reorder, QStringLiteral("reorder"), MaterialIcon::reorder, AppButton::Kind::tonal);
+        button(m_texts.table<ScoreEntryTexts>().reorder(), A::reorder, QStringLiteral("reorder"), MaterialIcon::reorder, AppButton::Kind::tonal);
     for (int g = 0; g < view.gameCount; ++g) {
-        auto* chip = new AppChip(m_texts.gameNumberLabel(g + 1));
+        auto* chip = new AppChip(m_texts.table<ScoreSheetTexts>().gameNumberLabel(g + 1));
         chip->setObjectName(QStringLiteral("gameChip-") + QString::number(g));
         chip->setChecked(g == view.selectedGame);
         connect(chip, &QAbstractButton::clicked, this, [this, g, chip] {
@@ -48,17 +50,17 @@ void MatchFooterBar::apply(const MatchFooterView& view)
         add(chip);
     }
     if (view.showAddGame)
-        button(m_texts.addGame(), A::addGame, QStringLiteral("addGame"), MaterialIcon::add, AppButton::Kind::tonal);
+        button(m_texts.table<ScoreEntryTexts>().addGame(), A::addGame, QStringLiteral("addGame"), MaterialIcon::add, AppButton::Kind::tonal);
     if (view.showReleaseClaim)
-        button(m_texts.releaseClaim(), A::releaseClaim, QStringLiteral("releaseClaim"), MaterialIcon::linkOff,
+        button(m_texts.table<ScoreEntryTexts>().releaseClaim(), A::releaseClaim, QStringLiteral("releaseClaim"), MaterialIcon::linkOff,
                AppButton::Kind::outlined);
     if (view.showTakeOver)
-        button(m_texts.takeOverMatch(), A::takeOver, QStringLiteral("takeOverMatch"), MaterialIcon::swapHoriz,
+        button(m_texts.table<ScoreEntryTexts>().takeOverMatch(), A::takeOver, QStringLiteral("takeOverMatch"), MaterialIcon::swapHoriz,
                AppButton::Kind::outlined);
-    AppButton* finalize = button(view.finalized ? m_texts.matchFinalized() : m_texts.finalizeMatch(), A::finalize,
+    AppButton* finalize = button(view.finalized ? m_texts.table<ScoreEntryTexts>().matchFinalized() : m_texts.table<ScoreEntryTexts>().finalizeMatch(), A::finalize,
                                  QStringLiteral("finalizeMatch"), MaterialIcon::check, AppButton::Kind::filled);
     finalize->setEnabled(view.finalizeEnabled);
-    button(m_texts.exitScoring(), A::exit, QStringLiteral("exitScoring"), MaterialIcon::arrowBack,
+    button(m_texts.table<ScoreEntryTexts>().exitScoring(), A::exit, QStringLiteral("exitScoring"), MaterialIcon::arrowBack,
            AppButton::Kind::outlined);
 }
 

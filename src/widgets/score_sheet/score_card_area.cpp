@@ -6,8 +6,9 @@
 
 namespace velmora {
 
-ScoreCardArea::ScoreCardArea(qreal sideBySideWidth, QWidget* parent)
+ScoreCardArea::ScoreCardArea(const AppLocalizations& texts, qreal sideBySideWidth, QWidget* parent)
     : QWidget(parent)
+    , m_texts(texts)
     , m_sideBySideWidth(sideBySideWidth)
 {
     setObjectName(QStringLiteral("scoreCard"));
@@ -21,7 +22,7 @@ void ScoreCardArea::setBoards(const QList<ScoreCardBoard>& boards, const std::fu
     while (m_boards.size() > boards.size())
         delete m_boards.takeLast();
     while (m_boards.size() < boards.size()) {
-        auto* board = new TeamScoreBoard;
+        auto* board = new TeamScoreBoard(m_texts);
         wire(board);
         m_layout->addWidget(board, 1, Qt::AlignTop);
         m_boards.append(board);

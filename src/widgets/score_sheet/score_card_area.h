@@ -13,6 +13,8 @@ class QBoxLayout;
 
 namespace velmora {
 
+class AppLocalizations;
+
 struct ScoreCardBoard {
     QString teamId;
     TeamScoreBoardModel board;
@@ -21,7 +23,7 @@ struct ScoreCardBoard {
 class ScoreCardArea : public QWidget {
 public:
     // Two boards stand side by side from `sideBySideWidth`.
-    explicit ScoreCardArea(qreal sideBySideWidth, QWidget* parent = nullptr);
+    ScoreCardArea(const AppLocalizations& texts, qreal sideBySideWidth, QWidget* parent = nullptr);
 
     // Keeps the board widgets (and so their grids) across changes; a new
     // board is handed to `wire` once. Each board carries its team id in
@@ -38,6 +40,7 @@ private:
     int widthWithoutScrollBar() const;
     void arrange();
 
+    const AppLocalizations& m_texts;
     qreal m_sideBySideWidth;
     QBoxLayout* m_layout;
     QList<TeamScoreBoard*> m_boards;

@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "l10n/app_localizations.h"
+#include "l10n/score_sheet_texts.h"
 #include "theme/theme_host.h"
 #include "utils/scoring_utils.h"
 
@@ -95,18 +96,18 @@ AppTextStyle scaleFont(const AppTextStyle& style, qreal factor)
 QString describeAttemptForScreenReader(const std::optional<BowlerAttempt>& attempt, const AppLocalizations& texts)
 {
     if (!attempt || isEmptyAttempt(*attempt))
-        return texts.a11yNotBowledYet();
+        return texts.table<ScoreSheetTexts>().a11yNotBowledYet();
     if (attempt->ball1Result.trimmed().toUpper() == QLatin1String("ABS"))
-        return texts.a11yAbsentPoints(attempt->totalScored);
+        return texts.table<ScoreSheetTexts>().a11yAbsentPoints(attempt->totalScored);
     auto word = [&texts](const QString& mark) {
         if (mark.trimmed().isEmpty())
-            return texts.a11yNotBowled();
+            return texts.table<ScoreSheetTexts>().a11yNotBowled();
         const std::optional<ScoreOutcome> outcome = outcomeForMark(mark);
         if (!outcome)
             return mark;
-        return outcome->type == ScoreOutcomeType::miss ? texts.a11yMiss() : outcome->label;
+        return outcome->type == ScoreOutcomeType::miss ? texts.table<ScoreSheetTexts>().a11yMiss() : outcome->label;
     };
-    return texts.a11yBalls(word(attempt->ball1Result), word(attempt->ball2Result), attempt->totalScored);
+    return texts.table<ScoreSheetTexts>().a11yBalls(word(attempt->ball1Result), word(attempt->ball2Result), attempt->totalScored);
 }
 
 // ---- Marks ------------------------------------------------------------------
@@ -300,11 +301,11 @@ void ScoreSheetNameCell::paint(QPainter& p, const QRectF& box) const
 
 QString ScoreSheetNameCell::accessibleLabel(const AppLocalizations& texts) const
 {
-    QStringList parts{texts.a11yBowlerRow(name)};
+    QStringList parts{texts.table<ScoreSheetTexts>().a11yBowlerRow(name)};
     if (isAbsent && absenteeScore)
-        parts << texts.a11yAbsentScores(*absenteeScore);
+        parts << texts.table<ScoreSheetTexts>().a11yAbsentScores(*absenteeScore);
     if (ringerCount > 0)
-        parts << texts.a11yRingers(ringerCount);
+        parts << texts.table<ScoreSheetTexts>().a11yRingers(ringerCount);
     return parts.join(QStringLiteral(", "));
 }
 
@@ -368,7 +369,7 @@ QString ScoreSheetAttemptCell::accessibleLabel(const AppLocalizations& texts) co
 {
     const QString description = describeAttemptForScreenReader(attempt, texts);
     if (bowlerName && frameNumber)
-        return texts.a11yScoreCell(*bowlerName, *frameNumber, description);
+        return texts.table<ScoreSheetTexts>().a11yScoreCell(*bowlerName, *frameNumber, description);
     return description;
 }
 

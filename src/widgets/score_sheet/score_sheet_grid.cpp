@@ -200,7 +200,8 @@ QList<ScoreSheetHeaderCell> ScoreGridModel::headerRow(const QString& bowler, con
     return heads;
 }
 
-ScoreSheetGrid::ScoreSheetGrid(Sizing sizing, QWidget* parent) : QWidget(parent), m_sizing(sizing)
+ScoreSheetGrid::ScoreSheetGrid(const AppLocalizations& texts, Sizing sizing, QWidget* parent)
+    : QWidget(parent), m_sizing(sizing), m_texts(texts)
 {
     static const bool factoryInstalled = (QAccessible::installFactory(gridAccessibleFactory), true);
     Q_UNUSED(factoryInstalled);
@@ -334,7 +335,7 @@ QString ScoreSheetGrid::cellKey(const Cell& cell) const
 
 QString ScoreSheetGrid::cellLabel(const Cell& cell) const
 {
-    const AppLocalizations& texts = AppL10n::l10n(m_texts);
+    const AppLocalizations& texts = m_texts;
     if (cell.row < 0)
         return cell.column < m_model.headers.size()
                    ? QString(m_model.headers[cell.column].label).replace(QLatin1Char('\n'), QLatin1Char(' '))

@@ -72,14 +72,13 @@ public:
         bool operator==(const Cell&) const = default;
     };
 
-    explicit ScoreSheetGrid(Sizing sizing, QWidget* parent = nullptr);
+    ScoreSheetGrid(const AppLocalizations& texts, Sizing sizing, QWidget* parent = nullptr);
 
     // Repaints only when the model differs; the selection and everything
     // else the owner keeps stay with the owner.
     void setModel(const ScoreGridModel& model);
     const ScoreGridModel& model() const { return m_model; }
     // The catalogue of the screen-reader labels (the built-in one when none).
-    void setTexts(const AppLocalizations* texts) { m_texts = texts; }
 
     // The grid's key: "scorecard-grid-" and the team id.
     QString key() const;
@@ -123,7 +122,7 @@ private:
 
     Sizing m_sizing;
     ScoreGridModel m_model;
-    const AppLocalizations* m_texts = nullptr;
+    const AppLocalizations& m_texts;
     std::optional<Cell> m_pressed;
 };
 

@@ -40,7 +40,7 @@ protected:
 
 } // namespace
 
-TeamScoreBoard::TeamScoreBoard(QWidget* parent) : QWidget(parent)
+TeamScoreBoard::TeamScoreBoard(const AppLocalizations& texts, QWidget* parent) : QWidget(parent)
 {
     m_band = new BoardBand;
     m_band->setObjectName(QStringLiteral("teamBoardBand"));
@@ -74,7 +74,7 @@ TeamScoreBoard::TeamScoreBoard(QWidget* parent) : QWidget(parent)
     m_bandLayout->addWidget(titles, 1);
     m_bandLayout->addWidget(right, 0, Qt::AlignRight | Qt::AlignVCenter);
 
-    m_grid = new ScoreSheetGrid(ScoreSheetGrid::Sizing::scaleDownToWidth);
+    m_grid = new ScoreSheetGrid(texts, ScoreSheetGrid::Sizing::scaleDownToWidth);
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);

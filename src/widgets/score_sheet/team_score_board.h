@@ -30,7 +30,7 @@ public:
     // The titles and the right-hand group share one row from this width.
     static constexpr int kOneRowBandWidth = 640;
 
-    explicit TeamScoreBoard(QWidget* parent = nullptr);
+    explicit TeamScoreBoard(const AppLocalizations& texts, QWidget* parent = nullptr);
     void setModel(const TeamScoreBoardModel& model);
     const TeamScoreBoardModel& model() const { return m_model; }
 

@@ -17,7 +17,7 @@
 namespace velmora::testing {
 namespace {
 
-const AppLocalizationsEn kBowlerImportTexts;
+const AppLocalizations kBowlerImportTexts;
 const BowlerTexts& kBowlerImportBowlerTexts = kBowlerImportTexts.table<BowlerTexts>();
 const QString kMissing = QStringLiteral(
     ": Missing first or last name. Supported columns are First Name, Last Name, Nickname, Phone, Email, Sex, "

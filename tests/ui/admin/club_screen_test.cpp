@@ -6,6 +6,7 @@
 #include <QSpinBox>
 
 #include "l10n/app_localizations.h"
+#include "l10n/club_texts.h"
 #include "screens/admin/club_screen.h"
 #include "screens/admin/club_view.h"
 #include "state/app_store.h"
@@ -23,7 +24,7 @@
 namespace velmora::testing {
 namespace {
 
-const AppLocalizationsEn kClubScreenTexts;
+const AppLocalizations kClubScreenTexts;
 
 AppSnapshot emptyClub()
 {
@@ -65,7 +66,7 @@ TEST(ClubFormRules, LaneCountsAndRequiredFields)
     ClubForm form = ClubForm::fromClub(BowlingClub::empty());
     form.name = QStringLiteral("   ");
     const ClubFormErrors first = validateClubForm(form, true, QStringLiteral(" "), QString(), kClubScreenTexts);
-    EXPECT_EQ(first.name, kClubScreenTexts.clubNameRequired());
+    EXPECT_EQ(first.name, kClubScreenTexts.table<ClubTexts>().clubNameRequired());
     EXPECT_EQ(first.pin, QStringLiteral("Admin PIN is required."));
     EXPECT_EQ(first.pinConfirmation, QStringLiteral("Please confirm the admin PIN."));
     EXPECT_EQ(validateClubForm(form, true, QStringLiteral("1234"), QStringLiteral("1243"), kClubScreenTexts).pinConfirmation,
@@ -136,7 +137,7 @@ TEST(ClubScreen, FirstRunFromAnEmptyStore)
     screen->scaffold()->appBar()->backButton()->click();
     AdminRoot::settle();
     EXPECT_EQ(root.navigator()->depth(), depth);
-    EXPECT_TRUE(root.notices->contains(kClubScreenTexts.completeClubSetupFirst()));
+    EXPECT_TRUE(root.notices->contains(kClubScreenTexts.table<ClubTexts>().completeClubSetupFirst()));
 
     // Nothing saves while a field is wrong.
     typeInto(screen->nameField()->lineEdit(), QStringLiteral("riverside lanes"));
@@ -149,7 +150,7 @@ TEST(ClubScreen, FirstRunFromAnEmptyStore)
     for (const QString& lanes : {QStringLiteral("1"), QStringLiteral("25"), QString(), QStringLiteral("x")}) {
         typeInto(screen->laneCountField()->lineEdit(), lanes);
         clickOn(screen->saveButton());
-        EXPECT_EQ(screen->laneCountField()->error(), kClubScreenTexts.laneCountOutOfRange()) << lanes.toStdString();
+        EXPECT_EQ(screen->laneCountField()->error(), kClubScreenTexts.table<ClubTexts>().laneCountOutOfRange()) << lanes.toStdString();
     }
     EXPECT_EQ(screen->pinConfirmationField()->error(), QStringLiteral("PINs must match."));
     shoot(root, QStringLiteral("club_first_run_errors.png"));
@@ -165,7 +166,7 @@ TEST(ClubScreen, FirstRunFromAnEmptyStore)
     ASSERT_EVENTUALLY(root.topContent() &&
                       root.topContent()->findChild<QWidget*>(QStringLiteral("dashboardScreen")));
     EXPECT_EQ(root.navigator()->depth(), 1);
-    EXPECT_FALSE(root.notices->contains(kClubScreenTexts.bowlingClubSaved()));
+    EXPECT_FALSE(root.notices->contains(kClubScreenTexts.table<ClubTexts>().bowlingClubSaved()));
 }
 
 TEST(ClubScreen, LaterEditsAndThePin)
@@ -193,7 +194,7 @@ TEST(ClubScreen, LaterEditsAndThePin)
         c.edit(screen);
         clickOn(screen->saveButton());
         if (!c.asksPin) {
-            ASSERT_EVENTUALLY(root.notices->contains(kClubScreenTexts.bowlingClubSaved()));
+            ASSERT_EVENTUALLY(root.notices->contains(kClubScreenTexts.table<ClubTexts>().bowlingClubSaved()));
             EXPECT_NE(root.store().club(), before);
             EXPECT_FALSE(root.dialog());
             continue;
@@ -202,7 +203,7 @@ TEST(ClubScreen, LaterEditsAndThePin)
         auto* pin = static_cast<PinDialog*>(root.dialog());
         typeInto(pin->pinField(), QStringLiteral("2468"));
         QTest::keyClick(pin->pinField(), Qt::Key_Return);
-        ASSERT_EVENTUALLY(root.notices->contains(kClubScreenTexts.bowlingClubSaved()));
+        ASSERT_EVENTUALLY(root.notices->contains(kClubScreenTexts.table<ClubTexts>().bowlingClubSaved()));
         EXPECT_FALSE(root.dialog());
     }
 }
@@ -234,7 +235,7 @@ TEST(ClubScreen, ModeChangeCancelledKeepsTheFormAndAsksBeforeLeaving)
     ASSERT_EVENTUALLY(!root.dialog());
     EXPECT_EQ(root.store().club().laneAssignmentMode, LaneAssignmentMode::lanePair);
     EXPECT_EQ(screen->modeControl()->selected(), 0);
-    EXPECT_FALSE(root.notices->contains(kClubScreenTexts.bowlingClubSaved()));
+    EXPECT_FALSE(root.notices->contains(kClubScreenTexts.table<ClubTexts>().bowlingClubSaved()));
 
     screen->scaffold()->appBar()->backButton()->click();
     ASSERT_EVENTUALLY(root.dialog());

@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QProgressBar>
 
+#include "l10n/app_localizations.h"
 #include "screens/admin/dashboard_screen.h"
 #include "screens/scoring/game_scoring_screen.h"
 #include "widgets/app_buttons.h"

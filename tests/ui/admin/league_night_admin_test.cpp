@@ -6,6 +6,7 @@
 #include <QComboBox>
 
 #include "l10n/app_localizations.h"
+#include "l10n/club_texts.h"
 #include "l10n/league_texts.h"
 #include "screens/admin/club_screen.h"
 #include "screens/admin/league_detail_screen.h"
@@ -21,7 +22,7 @@ namespace velmora::testing {
 namespace {
 
 const LeagueTexts kNightAdminLeagueTexts;
-const AppLocalizationsEn kNightAdminTexts;
+const AppLocalizations kNightAdminTexts;
 
 LabelValueRow* nightSummaryRow(const QList<LabelValueRow*>& rows, const QString& label)
 {
@@ -211,7 +212,7 @@ TEST(LeagueNightAdmin, AFailedClubSaveShowsTheStoresMessageAndKeepsTheEdits)
     // With the fault gone the same edits save.
     repository->clubSaveError.reset();
     clickOn(screen->saveButton());
-    ASSERT_EVENTUALLY(root.notices->contains(kNightAdminTexts.bowlingClubSaved()));
+    ASSERT_EVENTUALLY(root.notices->contains(kNightAdminTexts.table<ClubTexts>().bowlingClubSaved()));
     EXPECT_EQ(root.app->store().club().name, QStringLiteral("Riverside Lanes & Bar"));
     EXPECT_EQ(repository->stored->club.name, QStringLiteral("Riverside Lanes & Bar"));
 }

@@ -27,7 +27,7 @@
 namespace velmora::testing {
 namespace {
 
-const AppLocalizationsEn kPlayerDetailTexts;
+const AppLocalizations kPlayerDetailTexts;
 const QString kLeagueB = QStringLiteral("league-b");
 
 // Two leagues of two seasons: league-1 "Tuesday Night" (2026) and

@@ -8,6 +8,7 @@
 
 #include "l10n/app_localizations.h"
 #include "l10n/bowler_texts.h"
+#include "l10n/club_texts.h"
 #include "screens/admin/admin_forms.h"
 #include "screens/admin/player_detail_screen.h"
 #include "screens/admin/players_screen.h"
@@ -27,13 +28,13 @@
 namespace velmora::testing {
 namespace {
 
-const AppLocalizationsEn kTexts;
+const AppLocalizations kTexts;
 const BowlerTexts& kBowlerTexts = kTexts.table<BowlerTexts>();
 
 PlayersView viewOf(MatchStore& store, const QString& search, bool inactive = false,
                    std::optional<QString> filter = std::nullopt)
 {
-    return PlayersView::build(*store, search, inactive, filter, kTexts.allLeagues(), kBowlerTexts);
+    return PlayersView::build(*store, search, inactive, filter, kTexts.table<ClubTexts>().allLeagues(), kBowlerTexts);
 }
 
 QStringList idsOf(const QList<PlayersView::Row>& rows)

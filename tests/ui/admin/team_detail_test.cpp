@@ -6,6 +6,7 @@
 #include <QMenu>
 
 #include "l10n/app_localizations.h"
+#include "l10n/club_texts.h"
 #include "screens/admin/admin_forms.h"
 #include "screens/admin/player_detail_screen.h"
 #include "screens/admin/team_detail_screen.h"
@@ -25,7 +26,7 @@
 namespace velmora::testing {
 namespace {
 
-const AppLocalizationsEn kTeamDetailTexts;
+const AppLocalizations kTeamDetailTexts;
 
 // team-1 "Pin Pals" and team-2 "Alley Cats" of league-1, seven bowlers each.
 AppSnapshot teamClub(DeviceMode mode = DeviceMode::admin)
@@ -53,7 +54,7 @@ TEST(TeamDetailView, SummaryRosterAndChoices)
     EXPECT_EQ(view.captainChoices.first(), (std::pair{QStringLiteral("No captain assigned"), QString()}));
     EXPECT_EQ(view.captainChoices.size(), 8);
     EXPECT_EQ(view.rosterSize, QStringLiteral("7"));
-    EXPECT_EQ(view.hint, kTeamDetailTexts.rosterAddHint());
+    EXPECT_EQ(view.hint, kTeamDetailTexts.table<ClubTexts>().rosterAddHint());
     EXPECT_EQ(view.roster.first().subtitle, QStringLiteral("P0101  -  (555) 000-1111  -  Active"));
     EXPECT_EQ(view.roster.at(1).subtitle, QStringLiteral("P0102  -  No phone  -  Active"));
     // Team 2's bowlers can join, with their rosters named.
@@ -124,7 +125,7 @@ TEST(TeamDetailScreen, UnlockedPageWithMenuAndRows)
     // Existing Bowler moves a bowler of team 2 here.
     screen->addMenu()->actions().at(1)->trigger();
     ASSERT_EVENTUALLY(root.dialog());
-    EXPECT_TRUE(showsText(root.dialog(), kTeamDetailTexts.moveRosterHint()));
+    EXPECT_TRUE(showsText(root.dialog(), kTeamDetailTexts.table<ClubTexts>().moveRosterHint()));
     shoot(root, QStringLiteral("team_add_existing.png"));
     clickOn(findIn<QAbstractButton>(root.dialog(), QStringLiteral("confirmButton")));
     ASSERT_EVENTUALLY(root.store().activeMembershipForPlayerOnTeam(bowlerId(2, 1), kTeam1).has_value());
@@ -170,7 +171,7 @@ TEST(TeamDetailScreen, RemovingTheCaptainClearsIt)
     // Only the captain's dialog carries the captain sentence.
     clickOn(screen->removeButton(bowlerId(1, 2)));
     ASSERT_EVENTUALLY(root.dialog());
-    EXPECT_FALSE(showsText(root.dialog(), kTeamDetailTexts.removeCaptainNote()));
+    EXPECT_FALSE(showsText(root.dialog(), kTeamDetailTexts.table<ClubTexts>().removeCaptainNote()));
     clickOn(findIn<QAbstractButton>(root.dialog(), QStringLiteral("cancelButton")));
     ASSERT_EVENTUALLY(!root.dialog());
     EXPECT_EQ(screen->view().roster.size(), 7);
@@ -178,7 +179,7 @@ TEST(TeamDetailScreen, RemovingTheCaptainClearsIt)
     clickOn(screen->removeButton(bowlerId(1, 1)));
     ASSERT_EVENTUALLY(root.dialog());
     EXPECT_TRUE(showsText(root.dialog(), QStringLiteral("Remove First11 Last11 from Pin Pals?")));
-    EXPECT_TRUE(showsText(root.dialog(), kTeamDetailTexts.removeCaptainNote()));
+    EXPECT_TRUE(showsText(root.dialog(), kTeamDetailTexts.table<ClubTexts>().removeCaptainNote()));
     shoot(root, QStringLiteral("team_remove_captain.png"));
     clickOn(findIn<QAbstractButton>(root.dialog(), QStringLiteral("confirmButton")));
     ASSERT_EVENTUALLY(root.notices->contains(QStringLiteral("First11 Last11 removed from Pin Pals.")));

@@ -5,6 +5,7 @@
 #include <QComboBox>
 
 #include "l10n/app_localizations.h"
+#include "l10n/club_texts.h"
 #include "l10n/team_texts.h"
 #include "screens/admin/admin_forms.h"
 #include "screens/admin/team_detail_screen.h"
@@ -25,12 +26,12 @@
 namespace velmora::testing {
 namespace {
 
-const AppLocalizationsEn kTeamsTexts;
+const AppLocalizations kTeamsTexts;
 const TeamTexts& kTeamTexts = kTeamsTexts.table<TeamTexts>();
 
 TeamsView teamsViewOf(MatchStore& store, std::optional<QString> filter)
 {
-    return TeamsView::build(*store, filter, kTeamsTexts.allLeagues(), kTeamTexts);
+    return TeamsView::build(*store, filter, kTeamsTexts.table<ClubTexts>().allLeagues(), kTeamTexts);
 }
 
 AppSnapshot withLiveMatch(AppSnapshot s)

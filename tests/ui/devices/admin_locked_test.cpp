@@ -7,6 +7,7 @@
 #include <QFileInfo>
 #include <QLabel>
 
+#include "l10n/app_localizations.h"
 #include "screens/devices/admin_elsewhere_screen.h"
 #include "screens/shell/admin_locked_screen.h"
 #include "screens/shell/route_table.h"
@@ -47,8 +48,8 @@ TEST(AdminLockedPages, EveryGuardedRouteOnALockedTabletShowsItsTitleAndMessage)
         ASSERT_TRUE(root.app->navigator()->replaceAllNamed(AppRoutes::home));
         ASSERT_TRUE(root.app->navigator()->pushNamed(route.name));
         ASSERT_EVENTUALLY(lockedPage(root));
-        EXPECT_EQ(lockedPage(root)->title, (texts.*route.lockedTitle)());
-        EXPECT_EQ(shownMessage(lockedPage(root)), (texts.*route.lockedMessage)());
+        EXPECT_EQ(lockedPage(root)->title, (route.lockedTitle)(texts));
+        EXPECT_EQ(shownMessage(lockedPage(root)), (route.lockedMessage)(texts));
         if (route.name == AppRoutes::history)
             shootDevices(root, "locked_history.png");
         if (route.name == AppRoutes::deviceSettings)

@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QLineEdit>
 
+#include "l10n/app_localizations.h"
 #include "screens/devices/device_access_dialog.h"
 #include "screens/devices/device_form_parts.h"
 #include "screens/devices/device_information_screen.h"

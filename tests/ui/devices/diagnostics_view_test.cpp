@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "l10n/app_localizations.h"
 #include "ui/eventually.h"
 
 #include <QApplication>

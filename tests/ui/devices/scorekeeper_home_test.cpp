@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QPointer>
 
+#include "l10n/app_localizations.h"
 #include "screens/devices/scorekeeper_device_screen.h"
 #include "screens/devices/scorekeeper_home_screen.h"
 #include "screens/scoring/new_match_screen.h"

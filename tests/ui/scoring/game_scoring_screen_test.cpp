@@ -7,6 +7,7 @@
 #include <QSignalSpy>
 
 #include "l10n/app_localizations.h"
+#include "l10n/score_sheet_texts.h"
 #include "widgets/app_buttons.h"
 #include "widgets/common_views.h"
 #include "widgets/host_link_indicator.h"
@@ -148,7 +149,7 @@ TEST(ScoreSheetView, ReadOnlyWhenAnotherTabletOwnsTheMatch)
     const ScoreSheetView view = ScoreSheetView::from(*store, m.id, {}, gameScoringScreenTexts());
     EXPECT_TRUE(view.readOnly);
     EXPECT_TRUE(view.locked);
-    EXPECT_EQ(view.readOnlyNotice, gameScoringScreenTexts().readOnlyScoringNotice());
+    EXPECT_EQ(view.readOnlyNotice, gameScoringScreenTexts().table<ScoreSheetTexts>().readOnlyScoringNotice());
     EXPECT_EQ(view.subtitle, QStringLiteral("Lanes 1-2 \u2022 device-other"));
     EXPECT_FALSE(view.activityDetail.has_value());
     // Footer: "Finalize Match", disabled; nothing that edits the match.

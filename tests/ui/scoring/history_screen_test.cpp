@@ -8,6 +8,7 @@
 
 #include "data/demo/demo_data.h"
 #include "data/files/file_export_target_io.h"
+#include "l10n/app_localizations.h"
 #include "l10n/history_texts.h"
 #include "screens/scoring/history_match_detail_screen.h"
 #include "screens/scoring/history_screen.h"
@@ -132,7 +133,7 @@ TEST(HistoryView, CardWidthsAndShownEntries)
 
 TEST(HistoryLeaderboard, ToggleOnlyAboveThreeEntries)
 {
-    LeaderboardCard card(QStringLiteral("Pinfall"));
+    LeaderboardCard card(texts(), QStringLiteral("Pinfall"));
     card.resize(400, 400);
     card.show();
     card.setEntries({});
@@ -164,7 +165,7 @@ TEST(HistoryLeaderboard, CardsWrapByWidth)
 {
     LeadersWrap wrap;
     for (const QString& title : {QStringLiteral("Pinfall"), QStringLiteral("Ringers"), QStringLiteral("Splits")}) {
-        auto* card = new LeaderboardCard(title);
+        auto* card = new LeaderboardCard(texts(), title);
         card->setEntries(entries(3));
         wrap.addCard(card);
     }

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "l10n/app_localizations.h"
+#include "l10n/match_setup_texts.h"
 #include "screens/scoring/lineup_rules.h"
 
 #include "ui/eventually.h"
@@ -67,7 +68,7 @@ TEST(LineupRules, RosterFillAndWarningsFollowTheRosterSize)
         std::optional<QString> warning;
         QString hint;
     };
-    const QString rosterHint = AppL10n::l10n().lineupRosterHint();
+    const QString rosterHint = AppL10n::l10n().table<MatchSetupTexts>().lineupRosterHint();
     const QList<Case> cases{
         {8, {"b1", "b2", "b3", "b4", "b5", "b6"}, std::nullopt, rosterHint},
         {4, {"b1", "b2", "b3", "b4", "open", "open"},

@@ -4,6 +4,7 @@
 #include <QCoreApplication>
 
 #include "data/platform/app_environment.h"
+#include "l10n/app_localizations.h"
 #include "screens/scoring/game_scoring_screen.h"
 #include "state/app_store.h"
 #include "state/match_store_fixture.h"
@@ -29,7 +30,7 @@ struct ScoreSheetStore {
         QCoreApplication::processEvents();
         drainStore(*store);
     }
-    ViewContext context() const { return ViewContext{store.get()}; }
+    ViewContext context() const { return ViewContext{.store = store.get(), .texts = &AppL10n::l10n()}; }
     AppStore& operator*() { return *store; }
     AppStore* operator->() { return store.get(); }
 };

@@ -2,6 +2,7 @@
 
 #include <QLineEdit>
 
+#include "l10n/app_localizations.h"
 #include "models/record_support.h"
 #include "screens/shell/app_routes.h"
 #include "screens/settings/advanced_settings_screen.h"

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "l10n/app_localizations.h"
+#include "l10n/common_texts.h"
 #include "ui/eventually.h"
 
 #include <QLabel>
@@ -191,7 +193,7 @@ TEST(AboutPage, ViewShowsTheClubAndTheVersionOnceKnown)
     EXPECT_EQ(known.club, unknown.club);
     EXPECT_EQ(known.version, QStringLiteral("1.4.2"));
     EXPECT_EQ(known.versionLabel, QStringLiteral("Version 1.4.2  |  Build 37"));
-    EXPECT_EQ(known.whatsNewSubtitle, texts.whatsNewSubtitle(QStringLiteral("1.4.2")));
+    EXPECT_EQ(known.whatsNewSubtitle, texts.table<CommonTexts>().whatsNewSubtitle(QStringLiteral("1.4.2")));
     drainStore(*store);
 }
 

@@ -1,9 +1,13 @@
 #include <gtest/gtest.h>
 
 #include "l10n/app_localizations.h"
+#include "l10n/common_texts.h"
+#include "l10n/score_sheet_texts.h"
+#include "l10n/shell_texts.h"
 #include "screens/shell/app_routes.h"
 #include "screens/shell/route_navigation.h"
 #include "screens/shell/route_table.h"
+#include "widgets/view_context.h"
 
 using namespace velmora;
 
@@ -138,7 +142,7 @@ TEST(RouteTable, GuardsAndLockedTextsOfEveryRoute)
         {"/about/document", RouteGuard::none, "", ""},
         {"/about/legal-notices", RouteGuard::none, "", ""},
     };
-    const AppLocalizationsEn texts;
+    const AppLocalizations texts;
     ASSERT_EQ(routeTable().size(), qsizetype(rows.size()));
     for (qsizetype i = 0; i < routeTable().size(); ++i) {
         const RouteEntry& route = routeTable()[i];
@@ -153,8 +157,8 @@ TEST(RouteTable, GuardsAndLockedTextsOfEveryRoute)
         }
         ASSERT_NE(route.lockedTitle, nullptr);
         ASSERT_NE(route.lockedMessage, nullptr);
-        EXPECT_EQ((texts.*route.lockedTitle)(), QString::fromUtf8(row.title));
-        EXPECT_EQ((texts.*route.lockedMessage)(), QString::fromUtf8(row.message));
+        EXPECT_EQ((route.lockedTitle)(texts), QString::fromUtf8(row.title));
+        EXPECT_EQ((route.lockedMessage)(texts), QString::fromUtf8(row.message));
     }
     EXPECT_EQ(findRoute(QStringLiteral("/")), nullptr);
     EXPECT_EQ(findRoute(QStringLiteral("/display/lane_1")), nullptr);
@@ -240,19 +244,19 @@ TEST(RouteTable, HomeDecision)
 
 TEST(AppLocalizations, PluralsParametersAndLocales)
 {
-    const AppLocalizationsEn en;
-    EXPECT_EQ(en.a11yRingers(1), QStringLiteral("1 ringer"));
-    EXPECT_EQ(en.a11yRingers(2), QStringLiteral("2 ringers"));
-    EXPECT_EQ(en.a11yRingers(0), QStringLiteral("0 ringers"));
-    EXPECT_EQ(en.a11yRingers(1000), QStringLiteral("1000 ringers"));
-    EXPECT_EQ(en.a11yAbsentScores(150), QStringLiteral("absent, scores 150"));
-    EXPECT_EQ(en.a11yBowlerRow(QStringLiteral("Ann Lee")), QStringLiteral("Ann Lee, bowler row"));
-    EXPECT_EQ(en.a11yScoreCell(QStringLiteral("Ann"), 3, QStringLiteral("ABS")), QStringLiteral("Ann, frame 3: ABS"));
-    EXPECT_EQ(en.a11yBalls(QStringLiteral("ringer"), QStringLiteral("5"), 14),
+    const AppLocalizations en;
+    EXPECT_EQ(en.table<ScoreSheetTexts>().a11yRingers(1), QStringLiteral("1 ringer"));
+    EXPECT_EQ(en.table<ScoreSheetTexts>().a11yRingers(2), QStringLiteral("2 ringers"));
+    EXPECT_EQ(en.table<ScoreSheetTexts>().a11yRingers(0), QStringLiteral("0 ringers"));
+    EXPECT_EQ(en.table<ScoreSheetTexts>().a11yRingers(1000), QStringLiteral("1000 ringers"));
+    EXPECT_EQ(en.table<ScoreSheetTexts>().a11yAbsentScores(150), QStringLiteral("absent, scores 150"));
+    EXPECT_EQ(en.table<ScoreSheetTexts>().a11yBowlerRow(QStringLiteral("Ann Lee")), QStringLiteral("Ann Lee, bowler row"));
+    EXPECT_EQ(en.table<ScoreSheetTexts>().a11yScoreCell(QStringLiteral("Ann"), 3, QStringLiteral("ABS")), QStringLiteral("Ann, frame 3: ABS"));
+    EXPECT_EQ(en.table<ScoreSheetTexts>().a11yBalls(QStringLiteral("ringer"), QStringLiteral("5"), 14),
               QStringLiteral("ball 1 ringer, ball 2 5, 14 points"));
-    EXPECT_EQ(en.a11yAbsentPoints(7), QStringLiteral("absent, 7 points"));
-    EXPECT_EQ(en.whatsNewSubtitle(QStringLiteral("1.2.0")), QStringLiteral("Version 1.2.0"));
-    EXPECT_EQ(en.deviceConnected(QStringLiteral("Lane 3 Tablet")), QStringLiteral("Lane 3 Tablet connected."));
+    EXPECT_EQ(en.table<ScoreSheetTexts>().a11yAbsentPoints(7), QStringLiteral("absent, 7 points"));
+    EXPECT_EQ(en.table<CommonTexts>().whatsNewSubtitle(QStringLiteral("1.2.0")), QStringLiteral("Version 1.2.0"));
+    EXPECT_EQ(en.table<ShellTexts>().deviceConnected(QStringLiteral("Lane 3 Tablet")), QStringLiteral("Lane 3 Tablet connected."));
 
     EXPECT_TRUE(AppLocalizationsDelegate::isSupported(QLocale(QLocale::English, QLocale::UnitedKingdom)));
     EXPECT_FALSE(AppLocalizationsDelegate::isSupported(QLocale(QLocale::German)));
@@ -262,6 +266,23 @@ TEST(AppLocalizations, PluralsParametersAndLocales)
     // Without a registered catalogue the built-in one answers, always the same.
     const AppLocalizations& fallback = AppL10n::l10n();
     EXPECT_EQ(&fallback, &AppL10n::l10n(nullptr));
-    EXPECT_EQ(fallback.aboutTitle(), QStringLiteral("About"));
+    EXPECT_EQ(fallback.table<ShellTexts>().aboutTitle(), QStringLiteral("About"));
     EXPECT_EQ(&AppL10n::l10n(&en), &en);
+}
+
+// Each catalogue keeps its own tables: asked twice it gives the same one,
+// another catalogue gives its own, and a view context without a catalogue
+// refuses rather than guessing one.
+TEST(AppLocalizations, TablesBelongToTheCatalogueAsked)
+{
+    const AppLocalizations first;
+    const auto second = AppLocalizationsDelegate::load(QLocale(QLocale::English));
+    const ShellTexts& shell = first.table<ShellTexts>();
+    EXPECT_EQ(&first.table<ShellTexts>(), &shell);
+    EXPECT_NE(static_cast<const void*>(&first.table<CommonTexts>()), static_cast<const void*>(&shell));
+    EXPECT_NE(&second->table<ShellTexts>(), &shell);
+    EXPECT_EQ(second->table<ShellTexts>().aboutTitle(), shell.aboutTitle());
+
+    EXPECT_EQ(&ViewContext{.texts = second.get()}.l10n(), second.get());
+    EXPECT_THROW(ViewContext{}.l10n(), std::logic_error);
 }

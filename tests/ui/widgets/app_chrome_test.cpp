@@ -6,6 +6,7 @@
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
+#include "l10n/app_localizations.h"
 #include "models/date_time.h"
 #include "theme/theme_host.h"
 #include "widgets/app_background.h"
@@ -57,9 +58,9 @@ TEST(LiveClock, APageShownAgainShowsTheTimeAtOnce)
     // at 9:08 and shown again at 9:10, before any tick.
     ClockOverride left(DateTime::local(2026, 12, 13, 21, 8));
     QStackedWidget pages;
-    auto* first = new AppAppBar(QStringLiteral("History"));
+    auto* first = new AppAppBar(AppL10n::l10n(), QStringLiteral("History"));
     pages.addWidget(first);
-    pages.addWidget(new AppAppBar(QStringLiteral("Match")));
+    pages.addWidget(new AppAppBar(AppL10n::l10n(), QStringLiteral("Match")));
     pages.resize(800, 120);
     pages.show();
     ASSERT_NE(first->visibleClock(), nullptr);
@@ -74,7 +75,7 @@ TEST(AppAppBar, HeightLockupAndClockFollowTheClubNameAndWidth)
 {
     ThemeHost::instance().usePalette(QStringLiteral("blue_gold"));
     for (const std::optional<QString>& blank : {std::optional<QString>(), std::optional<QString>(QStringLiteral("   "))}) {
-        AppAppBar bar(QStringLiteral("History"), blank);
+        AppAppBar bar(AppL10n::l10n(), QStringLiteral("History"), blank);
         bar.resize(500, bar.sizeHint().height());
         bar.show();
         EXPECT_EQ(bar.height(), 56);
@@ -85,7 +86,7 @@ TEST(AppAppBar, HeightLockupAndClockFollowTheClubNameAndWidth)
         EXPECT_FALSE(bar.lockup()->isVisible());
     }
 
-    AppAppBar branded(QStringLiteral("History"), QStringLiteral("  Riverside Lanes "));
+    AppAppBar branded(AppL10n::l10n(), QStringLiteral("History"), QStringLiteral("  Riverside Lanes "));
     branded.resize(500, 98);
     branded.show();
     EXPECT_EQ(branded.height(), 98);
@@ -111,7 +112,7 @@ TEST(AppAppBar, HeightLockupAndClockFollowTheClubNameAndWidth)
 TEST(AppAppBar, PaletteChangeRestylesOpenBars)
 {
     ThemeHost::instance().usePalette(QStringLiteral("blue_gold"));
-    AppAppBar bar(QStringLiteral("Setup"));
+    AppAppBar bar(AppL10n::l10n(), QStringLiteral("Setup"));
     bar.resize(400, 56);
     auto barColour = [&] { return bar.grab().toImage().pixelColor(2, 2); };
     auto expected = [](const char* id) {
@@ -219,7 +220,7 @@ TEST(CommonViews, SurfaceMarginsCentringAndPageBodyGaps)
 TEST(CommonViews, IdentityPanelVersionLineAndYear)
 {
     ClockOverride year(DateTime::local(2026, 6, 1));
-    AppIdentityPanel panel(QStringLiteral("   "));
+    AppIdentityPanel panel(AppL10n::l10n(), QStringLiteral("   "));
     panel.show();
     EXPECT_FALSE(panel.versionText()->isVisible());
     EXPECT_TRUE(panel.noticeText()->text().contains(QStringLiteral("2026")));
@@ -244,7 +245,7 @@ TEST(CommonViews, SummaryCardElidesLongTexts)
 TEST(AppEmptyScaffold, ShowsTheFooterUnderTheChild)
 {
     auto* child = new QWidget;
-    AppEmptyScaffold page(child);
+    AppEmptyScaffold page(AppL10n::l10n(), child);
     page.resize(600, 400);
     page.show();
     QApplication::processEvents();

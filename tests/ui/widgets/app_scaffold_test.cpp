@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QTest>
 
+#include "l10n/app_localizations.h"
 #include "widgets/app_bar.h"
 #include "widgets/app_buttons.h"
 #include "widgets/app_scaffold.h"
@@ -42,7 +43,7 @@ AppSection sectionOfRoute(const QString& route)
 Navigator::RouteFactory scaffoldPages(SectionShell* shell)
 {
     return [shell](const QString& route) -> QWidget* {
-        auto* page = new AppScaffold({.context = ViewContext{.shell = shell}, .title = route,
+        auto* page = new AppScaffold({.context = ViewContext{.texts = &AppL10n::l10n(), .shell = shell}, .title = route,
                                       .section = sectionOfRoute(route), .body = new QWidget, .showNavigation = true});
         page->setObjectName(route);
         return page;
@@ -106,7 +107,7 @@ TEST(AppScaffold, SectionTapLeavesOnePageAndTheCurrentSectionDoesNothing)
 TEST(AppScaffold, ScorerTabletsShowPadlockAndNoNavigation)
 {
     SectionShell shell;
-    AppScaffold page({.context = ViewContext{.shell = &shell}, .title = QStringLiteral("Home"), .section = AppSection::home,
+    AppScaffold page({.context = ViewContext{.texts = &AppL10n::l10n(), .shell = &shell}, .title = QStringLiteral("Home"), .section = AppSection::home,
                       .body = new QWidget, .showNavigation = true});
     page.resize(900, 600);
     page.show();
@@ -125,6 +126,6 @@ TEST(AppScaffold, ScorerTabletsShowPadlockAndNoNavigation)
     EXPECT_FALSE(page.navigationBar()->isVisible());
     EXPECT_EQ(page.adminAccessButton()->toolTip(), QStringLiteral("Lock tablet settings"));
 
-    AppScaffold newMatch({.title = QStringLiteral("New Match"), .section = AppSection::newMatch, .showNavigation = true});
+    AppScaffold newMatch({.context = ViewContext{.texts = &AppL10n::l10n()}, .title = QStringLiteral("New Match"), .section = AppSection::newMatch, .showNavigation = true});
     EXPECT_EQ(newMatch.navigationBar(), nullptr);
 }

@@ -4,6 +4,7 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include "l10n/app_localizations.h"
 #include "widgets/host_link_indicator.h"
 
 using namespace velmora;
@@ -43,13 +44,13 @@ TEST(HostLinkStatus, TruthTable)
 
 TEST(HostLinkIndicator, TakesNoSpaceWithoutATransportAndSpinsWhileConnecting)
 {
-    HostLinkIndicator none([] { return std::optional<HostLinkState>(); });
+    HostLinkIndicator none(AppL10n::l10n(), [] { return std::optional<HostLinkState>(); });
     none.show();
     EXPECT_EQ(none.size(), QSize(0, 0));
     EXPECT_FALSE(none.status().has_value());
 
     std::optional<HostLinkState> link = HostLinkState{.linked = false};
-    HostLinkIndicator indicator([&] { return link; });
+    HostLinkIndicator indicator(AppL10n::l10n(), [&] { return link; });
     indicator.setAddressLookup([]() -> QCoro::Task<QStringList> { co_return QStringList{QStringLiteral("192.168.1.20")}; });
     indicator.show();
     EXPECT_EQ(indicator.size(), QSize(44, 28));
@@ -67,7 +68,7 @@ TEST(HostLinkIndicator, TakesNoSpaceWithoutATransportAndSpinsWhileConnecting)
 TEST(HostLinkIndicator, NetworkCheckNeedsAnIpv4AddressAndTreatsFailureAsNetwork)
 {
     const std::optional<HostLinkState> link = HostLinkState{.linked = true, .lastHeard = now()};
-    HostLinkIndicator indicator([&] { return link; });
+    HostLinkIndicator indicator(AppL10n::l10n(), [&] { return link; });
 
     indicator.setAddressLookup([]() -> QCoro::Task<QStringList> { co_return QStringList{QStringLiteral("fe80::1")}; });
     indicator.checkNetwork();

@@ -10,6 +10,8 @@
 #include <QTemporaryDir>
 #include <QTimer>
 
+#include "l10n/app_localizations.h"
+#include "l10n/common_texts.h"
 #include "utils/export_utils.h"
 #include "utils/scoring_utils.h"
 #include "widgets/file_dialogs.h"
@@ -73,18 +75,18 @@ TEST(PdfPrintService, PrintsEveryPageOntoThePrinter)
     QPrinter printer(QPrinter::HighResolution);
     printer.setOutputFormat(QPrinter::PdfFormat);
     printer.setOutputFileName(dir.filePath("printed.pdf"));
-    QtPdfPrintService::printDocument(pdf, printer);
+    QtPdfPrintService::printDocument(pdf, printer, AppL10n::l10n().table<CommonTexts>());
 
     QPdfDocument printed;
     ASSERT_EQ(printed.load(dir.filePath("printed.pdf")), QPdfDocument::Error::None);
     EXPECT_EQ(printed.pageCount(), 2);
 
-    EXPECT_THROW(QtPdfPrintService::printDocument("not a pdf", printer), PrintPlatformError);
+    EXPECT_THROW(QtPdfPrintService::printDocument("not a pdf", printer, AppL10n::l10n().table<CommonTexts>()), PrintPlatformError);
 }
 
 TEST(PdfPrintService, DialogClosedWithoutPrintingCompletes)
 {
-    QtPdfPrintService service;
+    QtPdfPrintService service(std::make_shared<AppLocalizations>());
     whenShown<QPrintDialog>("printDialog", [](QPrintDialog* d) { d->reject(); });
     EXPECT_NO_THROW(runTask(service.printPdf(renderScorecardPdf("L", twoGameMatch(), {}, "A", "B"), "card.pdf")));
 }
@@ -98,7 +100,7 @@ TEST(FileDialogs, PicksOneFileWithItsBytes)
     f.write("{\"club\":{}}");
     f.close();
 
-    QtFilePicker picker;
+    QtFilePicker picker(std::make_shared<AppLocalizations>());
     whenShown<QFileDialog>("filePickerDialog", [path](QFileDialog* d) {
         EXPECT_EQ(d->fileMode(), QFileDialog::ExistingFile);
         EXPECT_TRUE(d->nameFilters().join(' ').contains("*.json"));

@@ -15,6 +15,7 @@
 #include <thread>
 
 #include "data/files/exports.h"
+#include "l10n/app_localizations.h"
 #include "screens/settings/branding_utils.h"
 #include "widgets/file_dialogs.h"
 #include "task_test_support.h"
@@ -70,7 +71,7 @@ TEST(PickedFileSize, FilesPastTheirLimitAreRefusedUnread)
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     ExportTargets targets;
-    targets.filePicker = std::make_shared<QtFilePicker>();
+    targets.filePicker = std::make_shared<QtFilePicker>(std::make_shared<AppLocalizations>());
 
     // Several gigabytes chosen as a backup: refused by its size alone.
     const QString backup = dir.filePath(QStringLiteral("club_backup.json"));
@@ -149,7 +150,7 @@ TEST(PickedFileSize, AFileIsReadOnAWorkerWhileTheWindowRuns)
     });
 
     ExportTargets targets;
-    targets.filePicker = std::make_shared<QtFilePicker>();
+    targets.filePicker = std::make_shared<QtFilePicker>(std::make_shared<AppLocalizations>());
     pickInDialogOnceShown(path);
     const std::optional<PickedBackupFile> picked = runTask(pickBackupFile(targets));
     watchdog.join();

@@ -6,6 +6,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 
+#include "l10n/app_localizations.h"
 #include "utils/scoring_utils.h"
 #include "widgets/branding/branding_image.h"
 #include "widgets/score_sheet/lane_display_board.h"
@@ -89,7 +90,7 @@ LaneDisplayBoardInputs inputs(bool tv)
 
 std::unique_ptr<LaneDisplayBoard> shownBoard(const LaneDisplayBoardInputs& in, int width)
 {
-    auto board = std::make_unique<LaneDisplayBoard>(in);
+    auto board = std::make_unique<LaneDisplayBoard>(AppL10n::l10n(), in);
     board->resize(width, board->sizeHint().height());
     board->show();
     QCoreApplication::processEvents();
@@ -151,7 +152,7 @@ TEST(LaneDisplayBoard, StageClipsRowsBeyondSix)
     auto six = shownBoard(live, 1440);
     EXPECT_LE(six->sizeHint().height(), 810);
     live.team = team(8);
-    LaneDisplayBoard eight(live);
+    LaneDisplayBoard eight(AppL10n::l10n(), live);
     eight.resize(1440, 810);
     eight.show();
     QCoreApplication::processEvents();
@@ -250,7 +251,7 @@ TEST(LaneDisplayBoard, FinalResultBoard)
     }
 
     // Bounded: shrunk to the height given, never grown.
-    LaneDisplayFinalBoard bounded;
+    LaneDisplayFinalBoard bounded(AppL10n::l10n());
     bounded.setResult(result, QStringLiteral("Tuesday Night"), true);
     bounded.setBounded(true);
     bounded.resize(1404, 400);
