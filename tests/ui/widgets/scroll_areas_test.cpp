@@ -17,6 +17,7 @@ QWidget* scrollAreasBlock(int width, int height, QVBoxLayout** layout = nullptr)
     auto* block = new QWidget;
     auto* column = new QVBoxLayout(block);
     column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
     auto* spacer = new QWidget;
     spacer->setFixedSize(width, height);
     column->addWidget(spacer);
