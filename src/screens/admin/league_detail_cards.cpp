@@ -13,9 +13,7 @@
 
 namespace velmora {
 
-namespace {
-
-QLabel* leagueCardText(const QString& text, const QString& name = {})
+QLabel* leagueCardText(const QString& text, const QString& name)
 {
     auto* label = new QLabel(text);
     label->setTextFormat(Qt::PlainText);
@@ -24,8 +22,6 @@ QLabel* leagueCardText(const QString& text, const QString& name = {})
         label->setObjectName(name);
     return label;
 }
-
-} // namespace
 
 QWidget* buildLeagueLeaderCard(const LeagueDetailView::LeaderCard& card, const LeagueTexts& texts)
 {

@@ -45,16 +45,6 @@ constexpr int kLeaderGap = 14;
 constexpr int kChipGap = 10;
 constexpr int kDeleteDialogWidth = 420;
 
-QLabel* plainText(const QString& text, const QString& name = {})
-{
-    auto* label = new QLabel(text);
-    label->setTextFormat(Qt::PlainText);
-    label->setWordWrap(true);
-    if (!name.isEmpty())
-        label->setObjectName(name);
-    return label;
-}
-
 // Takes every widget out of `layout` and frees it once control returns to
 // the event loop (a chip may be the sender of the signal being handled).
 void clearLater(QList<QWidget*>& widgets)
@@ -269,7 +259,7 @@ void LeagueDetailScreen::fillStandings()
     const QStringList headers{texts.teamColumn(), texts.winsColumn(), texts.tiesColumn(), texts.lossesColumn(),
                               texts.pinsColumn()};
     for (int c = 0; c < headers.size(); ++c) {
-        auto* header = plainText(headers[c]);
+        auto* header = leagueCardText(headers[c]);
         header->setWordWrap(false);
         applyTextStyle(header, t.text.labelLarge.withColor(t.role(&MaterialScheme::onSurfaceVariant)));
         table->addWidget(header, 0, c, c == 0 ? Qt::AlignLeft : Qt::AlignRight);
@@ -283,7 +273,7 @@ void LeagueDetailScreen::fillStandings()
         table->addWidget(team, r, 0, Qt::AlignLeft);
         int c = 1;
         for (const QString& value : {standing.wins, standing.ties, standing.losses, standing.pins}) {
-            auto* cell = plainText(value);
+            auto* cell = leagueCardText(value);
             cell->setWordWrap(false);
             applyTextStyle(cell, t.text.bodyMedium);
             table->addWidget(cell, r, c++, Qt::AlignRight | Qt::AlignVCenter);
@@ -450,10 +440,10 @@ QCoro::Task<> LeagueDetailScreen::deleteTask(League league, QString name, int te
                                   .cancelLabel = l10n.table<CommonTexts>().cancel()},
                                  kDeleteDialogWidth);
     dialog->setObjectName(QStringLiteral("deleteLeagueDialog"));
-    auto* heading = plainText(texts.deleteHeading(name), QStringLiteral("deleteHeading"));
+    auto* heading = leagueCardText(texts.deleteHeading(name), QStringLiteral("deleteHeading"));
     heading->setFixedWidth(kDeleteDialogWidth);
     applyTextStyle(heading, appTheme().text.titleSmall.withWeight(700));
-    auto* explanation = plainText(texts.deleteExplanation(teams, matches), QStringLiteral("deleteExplanation"));
+    auto* explanation = leagueCardText(texts.deleteExplanation(teams, matches), QStringLiteral("deleteExplanation"));
     explanation->setFixedWidth(kDeleteDialogWidth);
     applyTextStyle(explanation, appTheme().text.bodyMedium);
     dialog->body()->insertWidget(0, heading);
