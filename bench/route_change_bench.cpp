@@ -13,8 +13,10 @@
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QMainWindow>
 #include <QMouseEvent>
+#include <QThread>
 
 #include "../tests/data/storage_club_fixture.h"
 #include "bench_support.h"
@@ -111,8 +113,14 @@ void RouteChange(benchmark::State& state)
             window.reset();
             window = std::make_unique<Window>(club);
             bench::EventWatch watch;
-            for (int i = 0; i < 6000 && !window->ready(); ++i)
+            // Loading the club runs on a worker: wait by the clock, not by
+            // rounds of the event loop, which pass at once while it works.
+            QElapsedTimer waited;
+            waited.start();
+            while (!window->ready() && waited.elapsed() < 120'000) {
                 QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+                QThread::msleep(1);
+            }
             if (!window->ready()) {
                 const QWidget* page = window->app->navigator()->currentPage();
                 state.SkipWithError(qPrintable(QStringLiteral("the window did not show the home page: %1 %2 %3")
