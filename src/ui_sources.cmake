@@ -80,6 +80,8 @@ set(VELMORA_UI_SOURCES
   screens/admin/teams_view.h
   screens/devices/admin_elsewhere_screen.cpp
   screens/devices/admin_elsewhere_screen.h
+  screens/devices/admin_elsewhere_view.cpp
+  screens/devices/admin_elsewhere_view.h
   screens/devices/device_access_dialog.cpp
   screens/devices/device_access_dialog.h
   screens/devices/device_form_parts.cpp
@@ -164,6 +166,8 @@ set(VELMORA_UI_SOURCES
   screens/settings/data_recovery_view.h
   screens/settings/presentation_settings_screen.cpp
   screens/settings/presentation_settings_screen.h
+  screens/settings/presentation_settings_view.cpp
+  screens/settings/presentation_settings_view.h
   screens/settings/settings_apply.cpp
   screens/settings/settings_changes.h
   screens/settings/tv_ads_screen.cpp

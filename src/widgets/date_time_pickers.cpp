@@ -1,6 +1,8 @@
 #include "widgets/date_time_pickers.h"
 
+#include <QAbstractItemView>
 #include <QCalendarWidget>
+#include <QFocusEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QSpinBox>
@@ -43,6 +45,62 @@ protected:
     QString textFromValue(int value) const override { return QStringLiteral("%1").arg(value, 2, 10, QLatin1Char('0')); }
 };
 
+// The calendar's month table turns the month on the wheel. The dialog
+// focuses the table when it opens, so focus alone does not say the user
+// chose it: the wheel is the table's only once the user clicked, typed or
+// tabbed into it, and goes back to the dialog or page when focus leaves.
+// Its viewport takes the wheel first; an ignored wheel passes on to the
+// table and then to the scrolling parents.
+class CalendarWheelGate : public QObject {
+public:
+    explicit CalendarWheelGate(QAbstractItemView* table) : QObject(table), m_table(table)
+    {
+        table->installEventFilter(this);
+        table->viewport()->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        switch (event->type()) {
+        case QEvent::FocusIn: {
+            const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+            m_chosen = reason == Qt::MouseFocusReason || reason == Qt::TabFocusReason
+                       || reason == Qt::BacktabFocusReason || reason == Qt::ShortcutFocusReason;
+            break;
+        }
+        case QEvent::FocusOut:
+            m_chosen = false;
+            break;
+        case QEvent::MouseButtonPress:
+        case QEvent::KeyPress:
+            m_chosen = true;
+            break;
+        case QEvent::Wheel:
+            if (m_chosen && m_table->hasFocus())
+                break;
+            event->ignore();
+            return true;
+        default:
+            break;
+        }
+        return false;
+    }
+
+private:
+    QAbstractItemView* m_table;
+    bool m_chosen = false;
+};
+
+void takeCalendarWheelOnlyWhenChosen(QCalendarWidget* calendar)
+{
+    if (auto* table = calendar->findChild<QAbstractItemView*>())
+        new CalendarWheelGate(table);
+    // The year field, shown while the year is edited, as any spin box.
+    for (QSpinBox* field : calendar->findChildren<QSpinBox*>())
+        takeWheelOnlyWhenFocused(field);
+}
+
 } // namespace
 
 DatePickerPanel::DatePickerPanel(DatePickerOptions options, QWidget* parent)
@@ -57,6 +115,7 @@ DatePickerPanel::DatePickerPanel(DatePickerOptions options, QWidget* parent)
     m_calendar->setHorizontalHeaderFormat(QCalendarWidget::ShortDayNames);
     m_calendar->setFirstDayOfWeek(Qt::Monday);
     m_calendar->setDateRange(m_options.first, m_options.last);
+    takeCalendarWheelOnlyWhenChosen(m_calendar);
     body()->addWidget(m_calendar);
     addAnswer(m_options.cancelLabel, QVariant(), AppButton::Kind::text, QStringLiteral("cancelButton"));
     m_confirm = new AppButton(m_options.confirmLabel, AppButton::Kind::filled);

@@ -4,6 +4,7 @@
 // the three shows; switching keeps each built (the content's scroll
 // position and focus survive a reload).
 #include <QWidget>
+#include <functional>
 
 class QStackedLayout;
 
@@ -29,6 +30,11 @@ public:
     // Content when `hasContent`, otherwise the empty state.
     void showLoaded(bool hasContent) { hasContent ? showContent() : showEmpty(); }
 
+    // Makes the empty state a page of its own, as a detail page whose
+    // record is gone shows it: the message alone, centred, handed to
+    // `frame`, which gives back the page around it (its app bar above).
+    void frameEmptyAsPage(const std::function<QWidget*(QWidget* message)>& frame);
+
     State state() const { return m_state; }
     QWidget* content() const { return m_content; }
     EmptyState* emptyState() const { return m_empty; }
@@ -41,6 +47,7 @@ private:
     QWidget* m_loading;
     BusySpinner* m_spinner;
     EmptyState* m_empty;
+    QWidget* m_emptyPage;
     QWidget* m_content;
     State m_state = State::loading;
 };

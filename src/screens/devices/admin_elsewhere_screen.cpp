@@ -16,7 +16,7 @@
 
 namespace velmora {
 
-AdminElsewhereScreen::AdminElsewhereScreen(const ViewContext& context, QWidget* parent) : ScreenBase(context, parent)
+AdminElsewhereScreen::AdminElsewhereScreen(const ViewContext& context, QWidget* parent) : ViewScreen(context, parent)
 {
     setObjectName(QStringLiteral("adminElsewhereScreen"));
     const AppLocalizations& texts = l10n();
@@ -25,14 +25,15 @@ AdminElsewhereScreen::AdminElsewhereScreen(const ViewContext& context, QWidget* 
     auto* column = new QVBoxLayout(content);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(16);
-    auto* steps = new QLabel(texts.table<DeviceTexts>().adminElsewhereSteps());
-    steps->setObjectName(QStringLiteral("adminElsewhereSteps"));
-    steps->setTextFormat(Qt::PlainText);
-    steps->setWordWrap(true);
-    m_export = new AppButton(texts.table<DeviceTexts>().exportBackupAction(), AppButton::Kind::filled);
+    m_steps = new QLabel;
+    m_steps->setObjectName(QStringLiteral("adminElsewhereSteps"));
+    m_steps->setTextFormat(Qt::PlainText);
+    m_steps->setWordWrap(true);
+    const AdminElsewhereView view = AdminElsewhereView::build(texts);
+    m_export = new AppButton(view.exportLabel, AppButton::Kind::filled);
     m_export->setObjectName(QStringLiteral("exportBackupButton"));
     m_export->setLeadingIcon(MaterialIcon::backup);
-    m_setUp = new AppButton(texts.table<DeviceTexts>().setUpAsScorerTablet(), AppButton::Kind::outlined);
+    m_setUp = new AppButton(view.setUpLabel, AppButton::Kind::outlined);
     m_setUp->setObjectName(QStringLiteral("setUpAsScorerTabletButton"));
     m_setUp->setLeadingIcon(MaterialIcon::qrCodeScanner);
     auto* buttons = new QHBoxLayout;
@@ -40,7 +41,7 @@ AdminElsewhereScreen::AdminElsewhereScreen(const ViewContext& context, QWidget* 
     buttons->addWidget(m_export);
     buttons->addWidget(m_setUp);
     buttons->addStretch(1);
-    column->addWidget(steps);
+    column->addWidget(m_steps);
     column->addLayout(buttons);
 
     auto* card = new SectionCard(texts.table<DeviceTexts>().adminElsewhereCardTitle(), content, texts.table<DeviceTexts>().adminElsewhereCardSubtitle());
@@ -55,10 +56,17 @@ AdminElsewhereScreen::AdminElsewhereScreen(const ViewContext& context, QWidget* 
 
     connect(m_export, &QAbstractButton::clicked, this,
             [this] { run(QStringLiteral("exportBackup"), exportBackup(), Failure::logOnly()); });
-    connect(m_setUp, &QAbstractButton::clicked, this, [this] {
-        if (Navigator* navigator = this->context().navigator)
-            navigator->pushNamed(AppRoutes::welcome);
-    });
+    connect(m_setUp, &QAbstractButton::clicked, this, [this] { navigate(AppRoutes::welcome); });
+    refresh();
+}
+
+AdminElsewhereView AdminElsewhereScreen::build() { return AdminElsewhereView::build(l10n()); }
+
+void AdminElsewhereScreen::apply(const AdminElsewhereView*, const AdminElsewhereView& view)
+{
+    m_steps->setText(view.steps);
+    m_export->setText(view.exportLabel);
+    m_setUp->setText(view.setUpLabel);
 }
 
 QCoro::Task<> AdminElsewhereScreen::exportBackup()
@@ -67,12 +75,10 @@ QCoro::Task<> AdminElsewhereScreen::exportBackup()
     const AppLocalizations& texts = l10n();
     QCoro::Task<Attempt<QString>> exporting = attempt(store->exportBackup(QStringLiteral("move_admin")));
     const Attempt<QString> saved = co_await guard(std::move(exporting));
-    if (!context().notices)
-        co_return;
     if (saved.value)
-        context().notices->showNotice(texts.table<DeviceTexts>().backupSavedAt(*saved.value));
+        notify(texts.table<DeviceTexts>().backupSavedAt(*saved.value));
     else
-        context().notices->showNotice(texts.table<DeviceTexts>().couldNotExportBackup(failureText(saved.error)));
+        notify(texts.table<DeviceTexts>().couldNotExportBackup(failureText(saved.error)));
 }
 
 } // namespace velmora

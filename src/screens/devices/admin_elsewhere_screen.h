@@ -4,13 +4,16 @@
 // tablet. This system runs on Windows, where the page is never shown.
 #include <qcoro/qcorotask.h>
 
-#include "screens/shell/screen_base.h"
+#include "screens/devices/admin_elsewhere_view.h"
+#include "screens/shell/view_screen.h"
+
+class QLabel;
 
 namespace velmora {
 
 class AppButton;
 
-class AdminElsewhereScreen : public ScreenBase {
+class AdminElsewhereScreen : public ViewScreen<AdminElsewhereView> {
     Q_OBJECT
 public:
     explicit AdminElsewhereScreen(const ViewContext& context, QWidget* parent = nullptr);
@@ -23,8 +26,11 @@ public:
     AppButton* setUpButton() const { return m_setUp; }
 
 private:
+    AdminElsewhereView build() override;
+    void apply(const AdminElsewhereView* old, const AdminElsewhereView& view) override;
     QCoro::Task<> exportBackup();
 
+    QLabel* m_steps;
     AppButton* m_export;
     AppButton* m_setUp;
 };

@@ -287,7 +287,7 @@ bool LeadersWrap::event(QEvent* event)
 
 // ---- HistoryScreen ----------------------------------------------------------------
 
-HistoryScreen::HistoryScreen(const ViewContext& context, QWidget* parent) : ScreenBase(context, parent)
+HistoryScreen::HistoryScreen(const ViewContext& context, QWidget* parent) : ViewScreen(context, parent)
 {
     setObjectName(QStringLiteral("historyScreen"));
     const HistoryTexts& texts = historyTexts(l10n());
@@ -350,50 +350,49 @@ HistoryScreen::HistoryScreen(const ViewContext& context, QWidget* parent) : Scre
     refresh();
 }
 
-// A chip only filters the rows of the last refresh: the store has not
-// changed since, or it would have refreshed the page.
 void HistoryScreen::selectFilter(HistoryFilter filter)
 {
-    const bool changed = filter != m_filter;
     m_filter = filter;
-    showFilteredRows(changed);
+    // A tap on the chosen chip unchecks it: checked again even when the
+    // list stays.
+    showChips();
+    refresh();
 }
 
-void HistoryScreen::refresh()
+void HistoryScreen::showChips()
 {
-    HistoryView all = HistoryView::from(AppScope::read(context()), HistoryFilter::all, historyTexts(l10n()));
-    m_allMatches = std::move(all.matches);
-    // The list's values, made once here: a chip only picks among them.
-    m_allRows.clear();
-    m_allRows.reserve(m_allMatches.size());
-    for (const HistoryMatchRow& row : std::as_const(m_allMatches))
-        m_allRows.append({row.matchId, QVariant::fromValue(row)});
-    m_view = std::move(all);
-    const QList<LeaderboardCard*>& cards = m_leaders->cards();
-    cards[0]->setEntries(m_view.pinfall);
-    cards[1]->setEntries(m_view.ringers);
-    cards[2]->setEntries(m_view.splits);
-    showFilteredRows(false);
-}
-
-void HistoryScreen::showFilteredRows(bool newFilter)
-{
-    m_view.filter = m_filter;
-    m_view.matches.clear();
-    for (const HistoryMatchRow& row : std::as_const(m_allMatches))
-        if (HistoryView::passes(m_filter, row))
-            m_view.matches.append(row);
     for (int i = 0; i < m_chips.size(); ++i)
         m_chips[i]->setChecked(i == int(m_filter));
+}
+
+HistoryView HistoryScreen::build()
+{
+    // Every match is read and the filter picks among them: the rows made
+    // for one filter stay made for the others.
+    HistoryView view = HistoryView::from(AppScope::read(context()), HistoryFilter::all, historyTexts(l10n()));
+    view.filter = m_filter;
+    view.matches.removeIf([filter = m_filter](const HistoryMatchRow& row) { return !HistoryView::passes(filter, row); });
+    return view;
+}
+
+void HistoryScreen::apply(const HistoryView* old, const HistoryView& view)
+{
+    const QList<LeaderboardCard*>& cards = m_leaders->cards();
+    if (!old || old->pinfall != view.pinfall)
+        cards[0]->setEntries(view.pinfall);
+    if (!old || old->ringers != view.ringers)
+        cards[1]->setEntries(view.ringers);
+    if (!old || old->splits != view.splits)
+        cards[2]->setEntries(view.splits);
+    showChips();
 
     QList<KeyedListModel::Row> rows;
-    rows.reserve(m_view.matches.size());
-    for (qsizetype i = 0; i < m_allMatches.size(); ++i)
-        if (HistoryView::passes(m_filter, m_allMatches.at(i)))
-            rows.append(m_allRows.at(i));
+    rows.reserve(view.matches.size());
+    for (const HistoryMatchRow& row : view.matches)
+        rows.append({row.matchId, QVariant::fromValue(row)});
     // Another filter is another list: one reset instead of a removal or an
     // insertion per run of rows.
-    if (newFilter)
+    if (old && old->filter != view.filter)
         m_list->keyedModel()->resetRows(rows);
     else
         m_list->keyedModel()->setRows(rows);
@@ -446,7 +445,7 @@ bool HistoryScreen::eventFilter(QObject* watched, QEvent* event)
                 return true;
         }
     }
-    return ScreenBase::eventFilter(watched, event);
+    return ViewScreen::eventFilter(watched, event);
 }
 
 QCoro::Task<> HistoryScreen::printMatch(QString matchId)
@@ -454,8 +453,8 @@ QCoro::Task<> HistoryScreen::printMatch(QString matchId)
     AppStore& store = AppScope::read(context());
     QCoro::Task<QString> printing = store.printMatchPdf(matchId);
     const QString message = co_await guard(std::move(printing));
-    if (isVisible() && context().notices)
-        context().notices->showNotice(message);
+    if (isVisible())
+        notify(message);
 }
 
 QCoro::Task<> HistoryScreen::confirmDelete(QString matchId)

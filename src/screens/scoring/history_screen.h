@@ -5,7 +5,7 @@
 #include <QRect>
 
 #include "screens/scoring/history_view.h"
-#include "screens/shell/screen_base.h"
+#include "screens/shell/view_screen.h"
 #include "widgets/keyed_list_model.h"
 
 class QAbstractButton;
@@ -27,12 +27,11 @@ struct HistoryRowGeometry {
     static HistoryRowGeometry of(const QRect& row);
 };
 
-class HistoryScreen : public ScreenBase {
+class HistoryScreen : public ViewScreen<HistoryView> {
     Q_OBJECT
 public:
     explicit HistoryScreen(const ViewContext& context, QWidget* parent = nullptr);
 
-    const HistoryView& view() const { return m_view; }
     HistoryFilter filter() const { return m_filter; }
     void selectFilter(HistoryFilter filter);
 
@@ -47,20 +46,17 @@ public:
     QRect actionRect(const QString& matchId, RowAction action) const;
 
 protected:
-    void refresh() override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    HistoryView build() override;
+    void apply(const HistoryView* old, const HistoryView& view) override;
+    void showChips();
     QCoro::Task<> printMatch(QString matchId);
     QCoro::Task<> confirmDelete(QString matchId);
     void openMatch(const QString& matchId);
 
     HistoryFilter m_filter = HistoryFilter::all;
-    void showFilteredRows(bool newFilter);
-
-    HistoryView m_view;
-    QList<HistoryMatchRow> m_allMatches; // every row of the last refresh
-    QList<KeyedListModel::Row> m_allRows; // the same, as the list's rows
     LeadersWrap* m_leaders = nullptr;
     QList<AppChip*> m_chips;
     PaintedListView* m_list = nullptr;

@@ -22,14 +22,15 @@ ClubBrandingSettings AdminBrandingView::working(const ClubBrandingSettings& page
 }
 
 AdminBrandingScreen::AdminBrandingScreen(const ViewContext& context, QString clubId, QWidget* parent)
-    : ScreenBase(context, parent)
+    : ViewScreen(context, parent)
     , m_clubId(std::move(clubId))
     , m_utils(AppScope::read(context).exportTargets().filePicker)
+    , m_choices(AppScope::read(context).branding())
 {
     setObjectName(QStringLiteral("adminBrandingScreen"));
     const BrandingTexts& t = texts();
 
-    m_palettes = new PaletteSelector(t, appPaletteOptions(), m_view.branding.appPaletteId, [this](const QString& id) {
+    m_palettes = new PaletteSelector(t, appPaletteOptions(), m_choices.appPaletteId, [this](const QString& id) {
         run(QStringLiteral("choosePalette"), choosePalette(id), Failure::logOnly());
     });
     auto* previewHolder = new QWidget;
@@ -83,26 +84,25 @@ AdminBrandingScreen::AdminBrandingScreen(const ViewContext& context, QString clu
 
 const BrandingTexts& AdminBrandingScreen::texts() const { return l10n().table<BrandingTexts>(); }
 
-void AdminBrandingScreen::refresh()
+AdminBrandingView AdminBrandingScreen::build()
 {
-    const ClubBrandingSettings& stored = AppScope::read(context()).branding();
-    // The store's branding once; later only the TV theme, chosen elsewhere.
-    m_view.branding = m_taken ? AdminBrandingView::working(m_view.branding, stored) : stored;
-    m_taken = true;
-    render();
+    // The page's choices with the store's TV theme, which is chosen elsewhere.
+    return {.branding = AdminBrandingView::working(m_choices, AppScope::read(context()).branding()),
+            .logoBusy = m_logoBusy,
+            .backgroundBusy = m_backgroundBusy};
 }
 
-void AdminBrandingScreen::render()
+void AdminBrandingScreen::apply(const AdminBrandingView* old, const AdminBrandingView& view)
 {
-    const ClubBrandingSettings& b = m_view.branding;
+    const ClubBrandingSettings& b = view.branding;
     m_palettes->setSelectedId(getPaletteById(b.appPaletteId).id);
     m_logo->setImageUrl(b.clubIconUrl);
-    m_logo->setUploading(m_view.logoBusy);
+    m_logo->setUploading(view.logoBusy);
     m_background->setImageUrl(b.backgroundPngUrl);
-    m_background->setUploading(m_view.backgroundBusy);
+    m_background->setUploading(view.backgroundBusy);
     // The preview card is drawn from its options: a new one for new images,
     // palette or theme.
-    if (m_preview && m_previewShows == b)
+    if (m_preview && old && old->branding == b)
         return;
     if (m_preview)
         m_preview->deleteLater();
@@ -112,13 +112,12 @@ void AdminBrandingScreen::render()
                                          .tvTheme = getTvThemeById(b.tvDisplayThemeId)});
     m_preview->setObjectName(QStringLiteral("brandingPreviewCard"));
     m_previewBox->addWidget(m_preview);
-    m_previewShows = b;
 }
 
 QCoro::Task<bool> AdminBrandingScreen::saveBranding(ClubBrandingSettings branding)
 {
-    m_view.branding = branding;
-    render();
+    m_choices = branding;
+    refresh();
     const Outcome saved =
         co_await guard(outcomeOf(AppScope::read(context()).saveClubBrandingSettings(std::move(branding))));
     if (saved.error) {
@@ -140,11 +139,11 @@ QCoro::Task<> AdminBrandingScreen::choosePalette(QString paletteId)
 QCoro::Task<> AdminBrandingScreen::uploadImage(BrandingImageKind kind)
 {
     const bool logo = kind == BrandingImageKind::clubIcon;
-    (logo ? m_view.logoBusy : m_view.backgroundBusy) = true;
-    render();
+    (logo ? m_logoBusy : m_backgroundBusy) = true;
+    refresh();
     const Outcome done = co_await guard(outcomeOf(uploadSteps(kind)));
-    (logo ? m_view.logoBusy : m_view.backgroundBusy) = false;
-    render();
+    (logo ? m_logoBusy : m_backgroundBusy) = false;
+    refresh();
     // The runner names the failure behind the upload's prefix.
     if (done.error)
         std::rethrow_exception(done.error);

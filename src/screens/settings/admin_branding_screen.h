@@ -5,7 +5,7 @@
 
 #include "models/branding_models.h"
 #include "screens/settings/branding_utils.h"
-#include "screens/shell/screen_base.h"
+#include "screens/shell/view_screen.h"
 
 class QVBoxLayout;
 
@@ -28,24 +28,21 @@ struct AdminBrandingView {
     static ClubBrandingSettings working(const ClubBrandingSettings& page, const ClubBrandingSettings& stored);
 };
 
-class AdminBrandingScreen : public ScreenBase {
+class AdminBrandingScreen : public ViewScreen<AdminBrandingView> {
     Q_OBJECT
 public:
     AdminBrandingScreen(const ViewContext& context, QString clubId, QWidget* parent = nullptr);
 
     const ClubBrandingSettings& workingBranding() const { return m_view.branding; }
-    const AdminBrandingView& view() const { return m_view; }
     PaletteSelector* paletteSelector() const { return m_palettes; }
     BrandingPreviewCard* previewCard() const { return m_preview; }
     BrandingImageSection* logoSection() const { return m_logo; }
     BrandingImageSection* backgroundSection() const { return m_background; }
 
-protected:
-    void refresh() override;
-
 private:
+    AdminBrandingView build() override;
+    void apply(const AdminBrandingView* old, const AdminBrandingView& view) override;
     const BrandingTexts& texts() const;
-    void render();
     QCoro::Task<bool> saveBranding(ClubBrandingSettings branding);
     QCoro::Task<> choosePalette(QString paletteId);
     QCoro::Task<> uploadImage(BrandingImageKind kind);
@@ -54,12 +51,14 @@ private:
 
     QString m_clubId;
     BrandingUtils m_utils;
-    AdminBrandingView m_view;
-    bool m_taken = false;
+    // The page's own choices, taken from the store when it opens; uploads
+    // under way.
+    ClubBrandingSettings m_choices;
+    bool m_logoBusy = false;
+    bool m_backgroundBusy = false;
     PaletteSelector* m_palettes;
     QVBoxLayout* m_previewBox;
     BrandingPreviewCard* m_preview = nullptr;
-    ClubBrandingSettings m_previewShows;
     BrandingImageSection* m_logo;
     BrandingImageSection* m_background;
 };

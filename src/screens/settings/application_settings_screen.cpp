@@ -182,30 +182,27 @@ SettingsHubView SettingsHubView::build(const AppStore& store, const AppLocalizat
 }
 
 ApplicationSettingsScreen::ApplicationSettingsScreen(const ViewContext& context, QWidget* parent)
-    : ScreenBase(context, parent)
+    : ViewScreen(context, parent)
 {
     setObjectName(QStringLiteral("applicationSettingsScreen"));
     const AppLocalizations& texts = l10n();
-    m_view = SettingsHubView::build(AppScope::of(this), texts, std::nullopt);
+    (void)AppScope::of(this);
     m_palette = new PaletteValue;
-    m_palette->show(m_view.palettePrimary, m_view.paletteSecondary, m_view.paletteName);
 
+    // The rows' values come with the first refresh below.
     auto row = [this](SettingsHubRow key, MaterialIcon icon, const QString& title, const QString& subtitle,
                       std::optional<QString> value, const QString& route, QWidget* trailing = nullptr) {
-        QPointer<ApplicationSettingsScreen> self = this;
+        // The row is the screen's child: its tap never outlives the screen.
         auto* settingsRow = new SettingsRow({.icon = icon,
                                              .title = title,
                                              .subtitle = subtitle,
                                              .value = std::move(value),
                                              .trailing = trailing,
-                                             .onTap = [self, route] {
-                                                 if (!self)
-                                                     return;
+                                             .onTap = [this, route] {
                                                  if (route.isEmpty())
-                                                     self->run(QStringLiteral("editPin"), self->editPin(),
-                                                               Failure::logOnly());
+                                                     run(QStringLiteral("editPin"), editPin(), Failure::logOnly());
                                                  else
-                                                     self->openRoute(route);
+                                                     navigate(route);
                                              }});
         settingsRow->setObjectName(QStringLiteral("settingsRow") + route);
         m_entries.append({key, settingsRow, route});
@@ -215,17 +212,17 @@ ApplicationSettingsScreen::ApplicationSettingsScreen(const ViewContext& context,
     auto* thisDevice = new SettingsGroup(
         texts.table<SettingsTexts>().settingsGroupThisDevice(),
         {row(SettingsHubRow::device, MaterialIcon::computer, texts.table<SettingsTexts>().settingsDeviceRow(),
-             texts.table<SettingsTexts>().settingsDeviceRowSubtitle(), m_view.deviceRole, AppRoutes::deviceSettings),
-         row(SettingsHubRow::adminPin, MaterialIcon::lock, texts.table<ShellTexts>().adminPinLabel(), m_view.pinSubtitle, m_view.pinValue,
+             texts.table<SettingsTexts>().settingsDeviceRowSubtitle(), QString(), AppRoutes::deviceSettings),
+         row(SettingsHubRow::adminPin, MaterialIcon::lock, texts.table<ShellTexts>().adminPinLabel(), QString(), QString(),
              QString())});
     auto* lookAndTv = new SettingsGroup(
         texts.table<SettingsTexts>().settingsGroupLookAndTv(),
         {row(SettingsHubRow::branding, MaterialIcon::palette, texts.table<ShellTexts>().clubBrandingTitle(),
              texts.table<SettingsTexts>().settingsBrandingSubtitle(), std::nullopt, AppRoutes::branding, m_palette),
          row(SettingsHubRow::tvDisplays, MaterialIcon::tv, texts.table<ShellTexts>().tvDisplaysTitle(),
-             texts.table<SettingsTexts>().settingsTvDisplaysSubtitle(), m_view.tvDisplaysValue, AppRoutes::tvDisplays),
+             texts.table<SettingsTexts>().settingsTvDisplaysSubtitle(), QString(), AppRoutes::tvDisplays),
          row(SettingsHubRow::presentation, MaterialIcon::slideshow, texts.table<ShellTexts>().presentationModeTitle(),
-             texts.table<SettingsTexts>().settingsPresentationSubtitle(), m_view.presentationValue, AppRoutes::presentation)});
+             texts.table<SettingsTexts>().settingsPresentationSubtitle(), QString(), AppRoutes::presentation)});
     auto* data = new SettingsGroup(texts.table<SettingsTexts>().settingsGroupData(),
                                    {row(SettingsHubRow::dataRecovery, MaterialIcon::backup, texts.table<ShellTexts>().dataAndRecoveryTitle(),
                                         texts.table<SettingsTexts>().settingsDataRecoverySubtitle(), std::nullopt, AppRoutes::dataRecovery)});
@@ -240,7 +237,7 @@ ApplicationSettingsScreen::ApplicationSettingsScreen(const ViewContext& context,
     m_advanced = new AppButton(texts.table<SettingsTexts>().settingsAdvancedLink(), AppButton::Kind::text);
     m_advanced->setObjectName(QStringLiteral("advancedSettingsButton"));
     m_advanced->setLeadingIcon(MaterialIcon::tune);
-    connect(m_advanced, &QAbstractButton::clicked, this, [this] { openRoute(AppRoutes::advanced); });
+    connect(m_advanced, &QAbstractButton::clicked, this, [this] { navigate(AppRoutes::advanced); });
     auto* advancedRow = new QWidget;
     auto* advancedLayout = new QHBoxLayout(advancedRow);
     advancedLayout->setContentsMargins(0, 0, 0, 0);
@@ -266,6 +263,7 @@ ApplicationSettingsScreen::ApplicationSettingsScreen(const ViewContext& context,
         }
     });
     watcher->setFuture(info);
+    refresh();
 }
 
 SettingsRow* ApplicationSettingsScreen::row(SettingsHubRow key) const
@@ -276,13 +274,13 @@ SettingsRow* ApplicationSettingsScreen::row(SettingsHubRow key) const
     return nullptr;
 }
 
-void ApplicationSettingsScreen::refresh()
+SettingsHubView ApplicationSettingsScreen::build()
 {
-    const AppLocalizations& texts = l10n();
-    const SettingsHubView view = SettingsHubView::build(AppScope::read(context()), texts, m_package);
-    if (view == m_view)
-        return;
-    m_view = view;
+    return SettingsHubView::build(AppScope::read(context()), l10n(), m_package);
+}
+
+void ApplicationSettingsScreen::apply(const SettingsHubView*, const SettingsHubView& view)
+{
     row(SettingsHubRow::device)->setValue(view.deviceRole);
     SettingsRow* pin = row(SettingsHubRow::adminPin);
     pin->setSubtitle(view.pinSubtitle);
@@ -293,15 +291,8 @@ void ApplicationSettingsScreen::refresh()
     row(SettingsHubRow::about)->setValue(view.aboutValue.value_or(QString()));
 }
 
-void ApplicationSettingsScreen::openRoute(const QString& route)
-{
-    if (Navigator* navigator = context().navigator)
-        navigator->pushNamed(route);
-}
-
 QCoro::Task<> ApplicationSettingsScreen::editPin()
 {
-    QPointer<ApplicationSettingsScreen> self = this;
     const ViewContext context = this->context();
     QPointer<ModalOverlay> overlay = context.overlay;
     if (!overlay)
@@ -309,8 +300,8 @@ QCoro::Task<> ApplicationSettingsScreen::editPin()
     const QString current = AppScope::read(context).settings().adminPin;
     auto* dialog = new SecurityDialog(context.l10n(), current);
     QCoro::Task<QVariant> showing = overlay->show(dialog, ModalKind::dialog);
-    const QVariant answer = co_await std::move(showing);
-    if (!self || answer.typeId() != QMetaType::QString)
+    const QVariant answer = co_await guard(std::move(showing));
+    if (answer.typeId() != QMetaType::QString)
         co_return;
     const QString pin = answer.toString();
     SettingsTransform change = [pin](ApplicationSettings settings) {

@@ -7,7 +7,7 @@
 #include "data/platform/app_package_info.h"
 #include <qcoro/qcorotask.h>
 
-#include "screens/shell/screen_base.h"
+#include "screens/shell/view_screen.h"
 
 namespace velmora {
 
@@ -37,7 +37,7 @@ struct SettingsHubView {
 // The hub's rows, in the order shown.
 enum class SettingsHubRow { device, adminPin, branding, tvDisplays, presentation, dataRecovery, rules, about };
 
-class ApplicationSettingsScreen : public ScreenBase {
+class ApplicationSettingsScreen : public ViewScreen<SettingsHubView> {
     Q_OBJECT
 public:
     explicit ApplicationSettingsScreen(const ViewContext& context, QWidget* parent = nullptr);
@@ -52,20 +52,16 @@ public:
     const QList<Entry>& entries() const { return m_entries; }
     SettingsRow* row(SettingsHubRow key) const;
     AppButton* advancedButton() const { return m_advanced; }
-    const SettingsHubView& view() const { return m_view; }
-
-protected:
-    void refresh() override;
 
 private:
+    SettingsHubView build() override;
+    void apply(const SettingsHubView* old, const SettingsHubView& view) override;
     QCoro::Task<> editPin();
-    void openRoute(const QString& route);
 
     QList<Entry> m_entries;
     AppButton* m_advanced = nullptr;
     class PaletteValue* m_palette = nullptr;
     std::optional<AppPackageInfo> m_package;
-    SettingsHubView m_view;
 };
 
 } // namespace velmora

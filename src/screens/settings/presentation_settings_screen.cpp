@@ -98,13 +98,16 @@ void ScoreSheetPreview::paintEvent(QPaintEvent*)
 }
 
 PresentationSettingsScreen::PresentationSettingsScreen(const ViewContext& context, QWidget* parent)
-    : ScreenBase(context, parent)
+    : ViewScreen(context, parent)
 {
     setObjectName(QStringLiteral("presentationSettingsScreen"));
     const AppLocalizations& texts = l10n();
     const ApplicationSettings& settings = AppScope::of(this).settings();
     auto saving = [this](std::function<void(ApplicationSettings&, bool)> change) {
-        return settingSwitch(this, std::move(change));
+        return [this, save = settingSwitch(this, std::move(change))](bool value) {
+            applyWholeNext();
+            save(value);
+        };
     };
     m_ask = new SettingsSwitchRow(texts.table<SettingsTexts>().presentationAskOnIpad(), texts.table<SettingsTexts>().presentationAskOnIpadSubtitle(),
                                   settings.promptForPresentationModeOnIos,
@@ -127,6 +130,7 @@ PresentationSettingsScreen::PresentationSettingsScreen(const ViewContext& contex
     m_size->setObjectName(QStringLiteral("scoreTextSize"));
     connect(m_size, &SegmentedControl::selectedChanged, this, [this](int index) {
         const double scale = scoreTextSizes()[std::clamp(index, 0, int(scoreTextSizes().size()) - 1)].scale;
+        applyWholeNext();
         saveSettingFor(this, [scale](ApplicationSettings& s) { s.scoreSheetFontScale = scale; });
     });
     m_preview = new ScoreSheetPreview(settings.scoreSheetFontScale, texts.table<SettingsTexts>().scoreSheetPreviewBowler());
@@ -146,18 +150,21 @@ PresentationSettingsScreen::PresentationSettingsScreen(const ViewContext& contex
          .body = new PageBody({new SettingsGroup(texts.table<SettingsTexts>().presentationSingleLaneGroup(), {m_ask, m_alwaysStart, m_tvOutput}),
                                new SectionCard(texts.table<SettingsTexts>().scoreTextSizeTitle(), sizeColumn, texts.table<SettingsTexts>().scoreTextSizeSubtitle())}),
          .showNavigation = true}));
+    refresh();
 }
 
-void PresentationSettingsScreen::refresh()
+PresentationSettingsView PresentationSettingsScreen::build()
 {
-    // Set from the store every time, so a control whose save failed shows
-    // the stored value again.
-    const ApplicationSettings& settings = AppScope::read(context()).settings();
-    m_ask->setValue(settings.promptForPresentationModeOnIos);
-    m_alwaysStart->setValue(settings.defaultPresentationModeEnabled);
-    m_tvOutput->setValue(settings.presentationTvOutputAssistEnabled);
-    m_size->setSelected(scoreTextSizeIndexFor(settings.scoreSheetFontScale));
-    m_preview->setScale(settings.scoreSheetFontScale);
+    return PresentationSettingsView::build(AppScope::read(context()));
+}
+
+void PresentationSettingsScreen::apply(const PresentationSettingsView*, const PresentationSettingsView& view)
+{
+    m_ask->setValue(view.askOnIpad);
+    m_alwaysStart->setValue(view.alwaysStart);
+    m_tvOutput->setValue(view.tvOutputHelp);
+    m_size->setSelected(scoreTextSizeIndexFor(view.textScale));
+    m_preview->setScale(view.textScale);
 }
 
 } // namespace velmora

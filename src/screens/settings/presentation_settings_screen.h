@@ -6,7 +6,8 @@
 
 #include <qcoro/qcorotask.h>
 
-#include "screens/shell/screen_base.h"
+#include "screens/settings/presentation_settings_view.h"
+#include "screens/shell/view_screen.h"
 
 namespace velmora {
 
@@ -34,7 +35,7 @@ private:
     QString m_bowler;
 };
 
-class PresentationSettingsScreen : public ScreenBase {
+class PresentationSettingsScreen : public ViewScreen<PresentationSettingsView> {
     Q_OBJECT
 public:
     explicit PresentationSettingsScreen(const ViewContext& context, QWidget* parent = nullptr);
@@ -45,10 +46,9 @@ public:
     SegmentedControl* textSize() const { return m_size; }
     ScoreSheetPreview* preview() const { return m_preview; }
 
-protected:
-    void refresh() override;
-
 private:
+    PresentationSettingsView build() override;
+    void apply(const PresentationSettingsView* old, const PresentationSettingsView& view) override;
 
     SettingsSwitchRow* m_ask;
     SettingsSwitchRow* m_alwaysStart;

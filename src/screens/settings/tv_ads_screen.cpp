@@ -46,12 +46,13 @@ const QStringList& adExtensions()
 } // namespace
 
 TvAdsScreen::TvAdsScreen(const ViewContext& context, QWidget* parent)
-    : ScreenBase(context, parent), m_library(std::make_shared<TvAdLibrary>())
+    : ViewScreen(context, parent), m_library(std::make_shared<TvAdLibrary>())
 {
     setObjectName(QStringLiteral("tvAdsScreen"));
     const TvAdsTexts& t = texts();
     auto flag = [this](bool TvAdSettings::*field) {
         return [this, field](bool value) {
+            applyWholeNext();
             saveChange([field, value](TvAdSettings s) {
                 s.*field = value;
                 return s;
@@ -114,6 +115,7 @@ TvAdsScreen::TvAdsScreen(const ViewContext& context, QWidget* parent)
     m_secondsRow->setObjectName(QStringLiteral("secondsPerAdRow"));
     connect(m_seconds, &QComboBox::activated, this, [this](int index) {
         const int seconds = m_seconds->itemData(index).toInt();
+        applyWholeNext();
         saveChange([seconds](TvAdSettings s) {
             s.defaultSeconds = seconds;
             return s;
@@ -175,29 +177,25 @@ AdCard* TvAdsScreen::card(const QString& fileName) const
     return m_cards->rowAs<AdCard>(QStringLiteral("ad-") + fileName);
 }
 
-void TvAdsScreen::refresh()
-{
-    // The first show and every change of the stored folder rescan.
-    const QString folder = AppScope::read(context()).tvAdSettings().folderPath.value_or(QString());
-    if (!m_askedFolder || *m_askedFolder != folder) {
-        m_askedFolder = folder;
-        QMetaObject::invokeMethod(this, &TvAdsScreen::reload, Qt::QueuedConnection);
-    }
-    render();
-}
-
-void TvAdsScreen::render()
+TvAdsView TvAdsScreen::build()
 {
     AppStore& store = AppScope::read(context());
-    const TvAdsTexts& t = texts();
-    m_view = TvAdsView::build({.settings = store.tvAdSettings(),
-                               .scan = m_scan,
-                               .loading = m_loading,
-                               .serverAvailable = store.isTvDisplayServerAvailable(),
-                               .serverMessage = store.tvDisplayAvailabilityMessage(),
-                               .now = store.now()},
-                              t);
-    const TvAdsView& v = m_view;
+    return TvAdsView::build({.settings = store.tvAdSettings(),
+                             .scan = m_scan,
+                             .loading = m_loading,
+                             .serverAvailable = store.isTvDisplayServerAvailable(),
+                             .serverMessage = store.tvDisplayAvailabilityMessage(),
+                             .now = store.now()},
+                            texts());
+}
+
+void TvAdsScreen::apply(const TvAdsView*, const TvAdsView& v)
+{
+    // The first show and every change of the stored folder rescan.
+    if (!m_askedFolder || *m_askedFolder != v.storedFolder) {
+        m_askedFolder = v.storedFolder;
+        QMetaObject::invokeMethod(this, &TvAdsScreen::reload, Qt::QueuedConnection);
+    }
     m_adsRow->setValue(v.enabled);
     m_adsRow->setSubtitle(v.enabledSubtitle);
     m_folder->setText(v.folderText);
@@ -222,6 +220,7 @@ void TvAdsScreen::render()
         [this](const AdCardView& card) -> QWidget* {
             const QString fileName = card.file.fileName;
             return new AdCard(context(), card, m_library, [this, fileName](TvAdItem::Changes changes) {
+                applyWholeNext();
                 saveChange([fileName, changes](TvAdSettings s) {
                     return s.withItem(fileName, s.itemFor(fileName).copyWith(changes));
                 });
@@ -238,7 +237,7 @@ void TvAdsScreen::render()
 void TvAdsScreen::reload()
 {
     m_loading = true;
-    m_refresh->setEnabled(false);
+    refresh();
     run(QStringLiteral("reload"), rescan(++m_generation), Failure::logOnly());
 }
 
@@ -252,7 +251,7 @@ QCoro::Task<> TvAdsScreen::rescan(int generation)
         co_return;
     m_scan = std::move(scan);
     m_loading = false;
-    render();
+    refresh();
 }
 
 void TvAdsScreen::saveChange(std::function<TvAdSettings(TvAdSettings)> change)
@@ -260,11 +259,13 @@ void TvAdsScreen::saveChange(std::function<TvAdSettings(TvAdSettings)> change)
     run(QStringLiteral("save"), saveSettings(std::move(change)), Failure::notice(texts().couldNotSaveSetting()));
 }
 
-// A failed save still refreshes, so the controls show the stored settings.
+// A failed save still shows the store's settings whole, so the controls
+// show the stored settings.
 QCoro::Task<> TvAdsScreen::saveSettings(std::function<TvAdSettings(TvAdSettings)> change)
 {
     AppStore& store = AppScope::read(context());
     const Outcome saved = co_await guard(outcomeOf(store.saveTvAdSettings(change(store.tvAdSettings()))));
+    applyWholeNext();
     scheduleRefresh();
     if (saved.error)
         std::rethrow_exception(saved.error);
@@ -291,6 +292,7 @@ QCoro::Task<> TvAdsScreen::browse()
     TvAdSettings next = store.tvAdSettings();
     next.folderPath = folder;
     const Outcome saved = co_await guard(outcomeOf(store.saveTvAdSettings(std::move(next))));
+    applyWholeNext();
     scheduleRefresh();
     if (saved.error)
         std::rethrow_exception(saved.error);
@@ -320,13 +322,13 @@ QCoro::Task<> TvAdsScreen::addImages()
             logFailure(QStringLiteral("TvAdsScreen.addImages"), added.error);
             const std::optional<QString> notice =
                 failureNotice(added.error, Failure::notice(texts().couldNotAddImages()));
-            if (notice && context().notices)
-                context().notices->showNotice(*notice);
+            if (notice)
+                notify(*notice);
         }
     }
     // Last, so that it is the notice left showing.
-    if (!tooLarge.isEmpty() && context().notices)
-        context().notices->showNotice(texts().couldNotAddImages() + tooLarge.join(QStringLiteral(", ")) +
+    if (!tooLarge.isEmpty())
+        notify(texts().couldNotAddImages() + tooLarge.join(QStringLiteral(", ")) +
                                       QStringLiteral(" \u2014 ") + texts().tooLarge());
     reload();
 }
@@ -347,8 +349,8 @@ void TvAdsScreen::preview()
     const QUrl url(*address);
     const std::function<bool(const QUrl&)>& opener = store.addressOpener();
     const bool opened = opener ? opener(url) : QDesktopServices::openUrl(url);
-    if (!opened && context().notices)
-        context().notices->showNotice(texts().openInBrowser(*address));
+    if (!opened)
+        notify(texts().openInBrowser(*address));
 }
 
 } // namespace velmora

@@ -9,7 +9,7 @@
 #include <qcoro/qcorotask.h>
 
 #include "screens/settings/tv_ads_view.h"
-#include "screens/shell/screen_base.h"
+#include "screens/shell/view_screen.h"
 
 class QComboBox;
 class QLabel;
@@ -26,13 +26,12 @@ class SettingsRow;
 class SettingsSwitchRow;
 class TvAdsTexts;
 
-class TvAdsScreen : public ScreenBase {
+class TvAdsScreen : public ViewScreen<TvAdsView> {
     Q_OBJECT
 public:
     explicit TvAdsScreen(const ViewContext& context, QWidget* parent = nullptr);
     ~TvAdsScreen() override;
 
-    const TvAdsView& view() const { return m_view; }
     const std::optional<TvAdFolderScan>& scan() const { return m_scan; }
     bool isLoading() const { return m_loading; }
     // Ad cards by file name; null when none shows.
@@ -56,12 +55,10 @@ public:
     LoadStateStack* adsBody() const { return m_adsBody; }
     SettingsNotice* serverNotice() const { return m_serverNotice; }
 
-protected:
-    void refresh() override;
-
 private:
+    TvAdsView build() override;
+    void apply(const TvAdsView* old, const TvAdsView& view) override;
     const TvAdsTexts& texts() const;
-    void render();
     void reload();
     void saveChange(std::function<TvAdSettings(TvAdSettings)> change);
     QCoro::Task<> rescan(int generation);
@@ -77,7 +74,6 @@ private:
     bool m_loading = true;
     std::optional<QString> m_askedFolder; // none until the first scan is asked for
     int m_generation = 0;
-    TvAdsView m_view;
 
     SettingsSwitchRow* m_adsRow;
     QLabel* m_folder;

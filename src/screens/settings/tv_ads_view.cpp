@@ -70,6 +70,7 @@ TvAdsView TvAdsView::build(const Inputs& in, const TvAdsTexts& texts)
     view.enabledSubtitle = s.enabled ? texts.playingNow(playing) : texts.adsOff();
     view.folderText = in.scan ? in.scan->folder : texts.folderPending();
     view.folderError = in.scan ? in.scan->error : std::nullopt;
+    view.storedFolder = s.folderPath.value_or(QString());
     view.customFolder = s.hasCustomFolder();
     view.canOpenFolder = in.scan.has_value();
     view.refreshEnabled = !in.loading;

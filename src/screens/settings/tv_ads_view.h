@@ -45,6 +45,9 @@ struct TvAdsView {
 
     bool enabled = false;
     QString enabledSubtitle;
+    // The stored folder setting (empty for the default folder): a change
+    // rescans.
+    QString storedFolder;
     QString folderText;
     std::optional<QString> folderError;
     bool customFolder = false;

@@ -47,7 +47,7 @@ QList<int> TvDisplaysScreen::holdMinuteChoices()
     return minutes;
 }
 
-TvDisplaysScreen::TvDisplaysScreen(const ViewContext& context, QWidget* parent) : ScreenBase(context, parent)
+TvDisplaysScreen::TvDisplaysScreen(const ViewContext& context, QWidget* parent) : ViewScreen(context, parent)
 {
     setObjectName(QStringLiteral("tvDisplaysScreen"));
     const AppLocalizations& texts = l10n();
@@ -58,7 +58,10 @@ TvDisplaysScreen::TvDisplaysScreen(const ViewContext& context, QWidget* parent) 
     });
 
     auto setting = [this](std::function<void(ApplicationSettings&, bool)> change) {
-        return settingSwitch(this, std::move(change));
+        return [this, save = settingSwitch(this, std::move(change))](bool value) {
+            applyWholeNext();
+            save(value);
+        };
     };
     m_waiting = new SettingsSwitchRow(texts.table<SettingsTexts>().showWaitingScreen(), texts.table<SettingsTexts>().showWaitingScreenSubtitle(), view.showWaitingScreen,
                                       setting([](ApplicationSettings& s, bool v) { s.showIdleLaneDisplayStates = v; }));
@@ -87,6 +90,7 @@ TvDisplaysScreen::TvDisplaysScreen(const ViewContext& context, QWidget* parent) 
     m_holdRow->setObjectName(QStringLiteral("showFinalResultForRow"));
     connect(m_hold, &QComboBox::activated, this, [this](int index) {
         const int minutes = m_hold->itemData(index).toInt();
+        applyWholeNext();
         saveSettingFor(this, [minutes](ApplicationSettings& s) { s.finalResultHoldMinutes = minutes; });
     });
 
@@ -125,11 +129,12 @@ TvDisplaysScreen::TvDisplaysScreen(const ViewContext& context, QWidget* parent) 
     refresh();
 }
 
-void TvDisplaysScreen::refresh()
+TvDisplaysView TvDisplaysScreen::build() { return TvDisplaysView::build(AppScope::read(context())); }
+
+void TvDisplaysScreen::apply(const TvDisplaysView*, const TvDisplaysView& view)
 {
-    // Every control is set from the store each time, so one whose save
-    // failed shows the stored value again.
-    const TvDisplaysView view = TvDisplaysView::build(AppScope::read(context()));
+    // Every control is set whole: after a user's change (applyWholeNext)
+    // one whose save failed shows the stored value again.
     const AppLocalizations& texts = l10n();
     m_themes->setSelectedId(view.themeId);
     m_waiting->setValue(view.showWaitingScreen);
@@ -144,14 +149,15 @@ void TvDisplaysScreen::refresh()
     m_manageAds->setValue(texts.table<SettingsTexts>().adSecondsEach(view.adSeconds));
 }
 
-// A failed save still refreshes, so the controls show the stored value;
-// the runner then names the failure.
+// A failed save still shows the store's value whole, so the controls show
+// the stored value; the runner then names the failure.
 QCoro::Task<> TvDisplaysScreen::saveTheme(QString themeId)
 {
     AppStore& store = AppScope::read(context());
     ClubBrandingSettings branding = store.branding();
     branding.tvDisplayThemeId = themeId;
     const Outcome saved = co_await guard(outcomeOf(store.saveClubBrandingSettings(std::move(branding))));
+    applyWholeNext();
     scheduleRefresh();
     if (saved.error)
         std::rethrow_exception(saved.error);
@@ -163,6 +169,7 @@ QCoro::Task<> TvDisplaysScreen::saveAdsEnabled(bool enabled)
     TvAdSettings ads = store.tvAdSettings();
     ads.enabled = enabled;
     const Outcome saved = co_await guard(outcomeOf(store.saveTvAdSettings(std::move(ads))));
+    applyWholeNext();
     scheduleRefresh();
     if (saved.error)
         std::rethrow_exception(saved.error);

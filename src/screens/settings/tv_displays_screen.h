@@ -6,7 +6,7 @@
 
 #include <qcoro/qcorotask.h>
 
-#include "screens/shell/screen_base.h"
+#include "screens/shell/view_screen.h"
 
 class QComboBox;
 class QLabel;
@@ -33,7 +33,7 @@ struct TvDisplaysView {
     static TvDisplaysView build(const AppStore& store);
 };
 
-class TvDisplaysScreen : public ScreenBase {
+class TvDisplaysScreen : public ViewScreen<TvDisplaysView> {
     Q_OBJECT
 public:
     explicit TvDisplaysScreen(const ViewContext& context, QWidget* parent = nullptr);
@@ -51,10 +51,9 @@ public:
     SettingsRow* manageAdsRow() const { return m_manageAds; }
     QLabel* footer() const { return m_footer; }
 
-protected:
-    void refresh() override;
-
 private:
+    TvDisplaysView build() override;
+    void apply(const TvDisplaysView* old, const TvDisplaysView& view) override;
     QCoro::Task<> saveTheme(QString themeId);
     QCoro::Task<> saveAdsEnabled(bool enabled);
 

@@ -3,6 +3,7 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
+#include "widgets/app_scaffold.h"
 #include "widgets/common_views.h"
 #include "widgets/load_state_stack.h"
 
@@ -18,6 +19,11 @@ void PagedScreen::holdPage(const QString& notFound, const QString& labelName)
     m_states = new LoadStateStack(m_holder, notFound);
     if (!labelName.isEmpty())
         m_states->emptyState()->messageLabel()->setObjectName(labelName);
+    // Without its record the page still has its app bar, so the user can go
+    // back from it.
+    m_states->frameEmptyAsPage([this](QWidget* message) {
+        return new AppScaffold({.context = context(), .body = message, .showNavigation = false});
+    });
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_states);

@@ -104,6 +104,15 @@ protected:
         refresh();
     }
 
+    // The user changed a control the value sets: the next refresh applies
+    // the store's value whole even when it equals the one shown, so a
+    // control whose save failed shows the stored value again.
+    void applyWholeNext()
+    {
+        m_shown = false;
+        m_filled = false;
+    }
+
     // The value shown; the screen reads it and never sets it.
     View m_view{};
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QLabel>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -29,6 +30,17 @@ void scoreThreeGames(AppStore& store, const QString& id)
         recordTurn(store, id, kTeam2, row, 0, QStringLiteral("Miss"), QStringLiteral("Miss"));
     }
     recordTurn(store, id, kTeam2, 0, 0, QStringLiteral("12"), QStringLiteral("Miss"), 2);
+}
+
+QRect summaryInWindow(const QWidget* widget) { return QRect(widget->mapTo(widget->window(), QPoint(0, 0)), widget->size()); }
+
+// The nearest scroll area around `widget` whose viewport holds it.
+QAbstractScrollArea* summaryScrollerAround(const QWidget* widget)
+{
+    for (QWidget* w = widget->parentWidget(); w; w = w->parentWidget())
+        if (auto* area = qobject_cast<QAbstractScrollArea*>(w); area && area->viewport()->isAncestorOf(widget))
+            return area;
+    return nullptr;
 }
 
 class MatchSummaryFailingPrinter final : public PdfPrintService {
@@ -113,6 +125,22 @@ TEST(HistoryMatchDetailScreen, SheetScrollsAndTablesOpenTheirGame)
     QCoro::waitFor(root.store().deleteMatch(id));
     ASSERT_EVENTUALLY(summary->findChild<QLabel*>(QStringLiteral("matchNotFound"))
                       && summary->findChild<QLabel*>(QStringLiteral("matchNotFound"))->isVisible());
+    // The message sits in the middle of the page, under an app bar whose
+    // back arrow leaves it.
+    auto* message = summary->findChild<QLabel*>(QStringLiteral("matchNotFound"));
+    const QPoint middle = message->mapTo(summary, message->rect().center());
+    EXPECT_NEAR(middle.x(), summary->width() / 2, 24);
+    EXPECT_GT(middle.y(), summary->height() / 4);
+    EXPECT_LT(middle.y(), summary->height() * 3 / 4);
+    QAbstractButton* back = nullptr;
+    for (auto* button : summary->findChildren<QAbstractButton*>(QStringLiteral("appBarBack")))
+        if (button->isVisible())
+            back = button;
+    ASSERT_TRUE(back) << "no way back from the page";
+    shootWindow(root, QStringLiteral("match_not_found.png"));
+    const qsizetype pages = root.navigator()->pages().size();
+    QTest::mouseClick(back, Qt::LeftButton);
+    ASSERT_EVENTUALLY(root.navigator()->pages().size() == pages - 1);
 }
 
 TEST(HistoryMatchDetailScreen, PrintShowsTheStoresMessage)
@@ -144,6 +172,13 @@ TEST(HistoryMatchDetailScreen, UnknownMatch)
     auto* label = summary->findChild<QLabel*>(QStringLiteral("matchNotFound"));
     ASSERT_TRUE(label && label->isVisible());
     EXPECT_EQ(label->text(), QStringLiteral("Match not found."));
+    for (const QSize size : {QSize(1280, 720), QSize(1024, 600)}) {
+        root.window->resize(size);
+        runPending();
+        const QPoint middle = label->mapTo(summary, label->rect().center());
+        EXPECT_NEAR(middle.x(), summary->width() / 2, 24);
+        shootWindow(root, QStringLiteral("match_not_found_%1x%2.png").arg(size.width()).arg(size.height()));
+    }
 }
 
 TEST(HistoryMatchDetailScreen, GoldenRecap)
@@ -156,3 +191,63 @@ TEST(HistoryMatchDetailScreen, GoldenRecap)
     const QSize size(MatchSummaryView::kSheetWidth, sheet.sizeHint().height());
     EXPECT_TRUE(golden::widgetMatchesGolden(&sheet, size, QStringLiteral("match_summary"), {.tolerance = 24, .budget = 400}));
 }
+
+// At the window sizes the club uses, the recap sheet keeps its natural size
+// and every part of it is in view or scrolls into view: down the page, and
+// sideways in its strip when the window is narrower than the sheet.
+class MatchSummarySizes : public ::testing::TestWithParam<QSize> {};
+
+TEST_P(MatchSummarySizes, TheWholeRecapIsInViewOrScrollsIntoView)
+{
+    const QSize size = GetParam();
+    const QString tag = QStringLiteral("%1x%2").arg(size.width()).arg(size.height());
+    const QString id = QStringLiteral("m3");
+    ScoringRoot root(clubWith(matchClubSnapshot(), {liveMatch(id, 3)}));
+    ASSERT_TRUE(root.started);
+    root.window->resize(size);
+    scoreThreeGames(root.store(), id);
+    auto* summary = root.show(new HistoryMatchDetailScreen(root.app->context(), id));
+    MatchRecapSheet* sheet = summary->recapSheet();
+    QScrollArea* strip = summary->recapScroll();
+    ASSERT_TRUE(sheet && strip);
+    ASSERT_EQ(summary->gameTables().size(), 3);
+    // The strip is as high as the sheet (and its sideways bar when it shows).
+    ASSERT_EVENTUALLY(strip->viewport()->height() >= sheet->sizeHint().height());
+    runPending();
+    shootWindow(root, QStringLiteral("match_summary_%1.png").arg(tag));
+    EXPECT_EQ(sheet->width(), MatchSummaryView::kSheetWidth);
+    EXPECT_GE(sheet->height(), sheet->sizeHint().height()) << "the sheet is squeezed";
+    EXPECT_GE(strip->viewport()->width() + strip->horizontalScrollBar()->maximum(), sheet->width())
+        << "part of the sheet cannot be scrolled to";
+
+    QAbstractScrollArea* page = summaryScrollerAround(strip);
+    ASSERT_TRUE(page) << "the page does not scroll";
+    auto* pageArea = qobject_cast<QScrollArea*>(page);
+    ASSERT_TRUE(pageArea);
+    EXPECT_TRUE(root.window->rect().contains(summaryInWindow(page->viewport()))) << "the page leaves the window";
+    QList<QWidget*> parts{sheet->findChild<QWidget*>(QStringLiteral("recapHeaderRow"))};
+    for (GameRecapTable* table : summary->gameTables())
+        parts << table;
+    for (QWidget* part : parts) {
+        ASSERT_TRUE(part);
+        pageArea->ensureWidgetVisible(part, 0, 0);
+        runPending();
+        const QRect seen = summaryInWindow(part);
+        const QRect pageView = summaryInWindow(page->viewport());
+        const QRect stripView = summaryInWindow(strip->viewport());
+        EXPECT_TRUE(seen.top() >= pageView.top() && seen.bottom() <= pageView.bottom())
+            << tag.toStdString() << ": " << part->objectName().toStdString() << " at " << seen.y() << "+"
+            << seen.height() << " does not scroll into the page " << pageView.y() << "+" << pageView.height();
+        EXPECT_TRUE(seen.top() >= stripView.top() && seen.bottom() <= stripView.bottom())
+            << tag.toStdString() << ": " << part->objectName().toStdString() << " is cut by its strip";
+    }
+    pageArea->verticalScrollBar()->setValue(pageArea->verticalScrollBar()->maximum());
+    runPending();
+    shootWindow(root, QStringLiteral("match_summary_%1_end.png").arg(tag));
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, MatchSummarySizes,
+                         ::testing::Values(QSize(1400, 1000), QSize(1280, 720), QSize(1024, 600), QSize(700, 900)),
+                         [](const ::testing::TestParamInfo<QSize>& info) {
+                             return QStringLiteral("%1_%2").arg(info.param.width()).arg(info.param.height()).toStdString();
+                         });

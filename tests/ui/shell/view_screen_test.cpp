@@ -3,7 +3,9 @@
 #include <QLabel>
 #include <optional>
 
+#include "l10n/app_localizations.h"
 #include "screens/shell/view_screen.h"
+#include "widgets/app_bar.h"
 #include "widgets/common_views.h"
 #include "widgets/load_state_stack.h"
 
@@ -26,7 +28,7 @@ struct ProbeRecord {
 template<typename View>
 class ViewScreenProbe : public ViewScreen<View> {
 public:
-    explicit ViewScreenProbe(const QString& notFound = {}) : ViewScreen<View>(ViewContext{})
+    explicit ViewScreenProbe(const QString& notFound = {}) : ViewScreen<View>(ViewContext{.texts = &AppL10n::l10n()})
     {
         if (!notFound.isEmpty())
             this->holdPage(notFound, QStringLiteral("probeNotFound"));
@@ -96,6 +98,14 @@ TEST(ViewScreen, ARecordThatIsGoneShowsNotFoundAndComesBackWhole)
     ASSERT_NE(message, nullptr);
     EXPECT_TRUE(message->isVisible());
     EXPECT_EQ(message->text(), QStringLiteral("Team not found."));
+    // A page of its own: the message in the middle, the app bar above it.
+    const QPoint middle = message->mapTo(&screen, message->rect().center());
+    EXPECT_NEAR(middle.x(), 200, 12);
+    EXPECT_GT(middle.y(), 100);
+    auto* bar = screen.findChild<AppAppBar*>();
+    ASSERT_NE(bar, nullptr);
+    EXPECT_TRUE(bar->isVisible());
+    EXPECT_LT(bar->mapTo(&screen, QPoint(0, bar->height())).y(), message->mapTo(&screen, QPoint()).y());
 
     screen.offer({true, QStringLiteral("Pin Pals")});
     screen.offer({true, QStringLiteral("Strikers")});

@@ -4,11 +4,18 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QPushButton>
 #include <QScrollBar>
 #include <QSpinBox>
 #include <QTest>
 #include <QWheelEvent>
 #include <QtTest/qtestspontaneevent.h>
+
+#include "ui/eventually.h"
+#include "ui/widgets/widget_test_support.h"
+
+#include <QAbstractItemView>
+#include <QCalendarWidget>
 
 #include "widgets/date_time_pickers.h"
 #include "widgets/dialogs.h"
@@ -16,6 +23,7 @@
 #include "widgets/form_field.h"
 
 using namespace velmora;
+using namespace velmora::testing;
 
 namespace {
 
@@ -94,4 +102,51 @@ TEST(WheelGuard, TimePickerFieldsTakeTheWheelOnlyWhenFocused)
     picker.hourField()->setFocus();
     wheelDownOver(picker.hourField());
     EXPECT_EQ(picker.hourField()->value(), 18);
+}
+
+TEST(WheelGuard, TheCalendarTurnsItsMonthOnlyOnceTheUserWorksInIt)
+{
+    // A window too low for the picker: its dialog scrolls.
+    OverlayWindow window({900, 420});
+    auto answer = std::make_shared<Answer<std::optional<QDate>>>();
+    auto running = collect(pickDate(window.overlay, {.first = QDate(2027, 1, 1),
+                                                     .last = QDate(2027, 12, 31),
+                                                     .initial = QDate(2027, 3, 16),
+                                                     .title = QStringLiteral("League night"),
+                                                     .confirmLabel = QStringLiteral("OK"),
+                                                     .cancelLabel = QStringLiteral("Cancel")}),
+                           answer);
+    auto* panel = qobject_cast<DatePickerPanel*>(window.content());
+    ASSERT_TRUE(panel);
+    QApplication::setActiveWindow(&window.window);
+    QCalendarWidget* calendar = panel->calendar();
+    auto* table = calendar->findChild<QAbstractItemView*>();
+    ASSERT_TRUE(table);
+    QScrollBar* bar = panel->bodyArea()->verticalScrollBar();
+    ASSERT_EVENTUALLY(bar->maximum() > 0);
+
+    // Opened, the dialog hands the calendar its focus; the wheel still
+    // scrolls the dialog and the month stays.
+    for (QWidget* over : {table->viewport(), static_cast<QWidget*>(table)}) {
+        wheelDownOver(over);
+        EXPECT_EQ(calendar->monthShown(), 3) << "the month turned under the wheel";
+    }
+    EXPECT_GT(bar->value(), 0) << "the dialog did not scroll";
+
+    // A day clicked: the wheel turns the calendar's month, not the dialog.
+    panel->bodyArea()->ensureWidgetVisible(calendar);
+    const QRect day = table->visualRect(table->model()->index(3, 3));
+    QTest::mouseClick(table->viewport(), Qt::LeftButton, Qt::NoModifier, day.center());
+    ASSERT_TRUE(table->hasFocus());
+    const int scrolled = bar->value();
+    wheelDownOver(table->viewport());
+    EXPECT_EQ(calendar->monthShown(), 4);
+    EXPECT_EQ(bar->value(), scrolled);
+
+    // Focus elsewhere gives the wheel back to the dialog.
+    panel->confirmButton()->setFocus(Qt::TabFocusReason);
+    wheelDownOver(table->viewport());
+    EXPECT_EQ(calendar->monthShown(), 4);
+    QTest::mouseClick(window.find<QPushButton>("cancelButton"), Qt::LeftButton);
+    ASSERT_EVENTUALLY(answer->done);
 }
