@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QLabel>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTemporaryDir>
+#include <QWheelEvent>
+#include <QtTest/qtestspontaneevent.h>
 
 #include "data/files/file_export_target_io.h"
 #include "l10n/app_localizations.h"
@@ -225,6 +228,17 @@ TEST_P(MatchSummarySizes, TheWholeRecapIsInViewOrScrollsIntoView)
     auto* pageArea = qobject_cast<QScrollArea*>(page);
     ASSERT_TRUE(pageArea);
     EXPECT_TRUE(root.window->rect().contains(summaryInWindow(page->viewport()))) << "the page leaves the window";
+    // The wheel over the sheet scrolls the page: most of the page is sheet.
+    if (pageArea->verticalScrollBar()->maximum() > 0) {
+        QWidget* over = summary->gameTables().first();
+        const QPointF at = QRectF(over->rect()).center();
+        QWheelEvent wheel(at, over->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
+                          Qt::NoScrollPhase, false);
+        QSpontaneKeyEvent::setSpontaneous(&wheel);
+        qApp->notify(over, &wheel);
+        EXPECT_GT(pageArea->verticalScrollBar()->value(), 0) << tag.toStdString() << ": the wheel over the sheet is lost";
+        pageArea->verticalScrollBar()->setValue(0);
+    }
     QList<QWidget*> parts{sheet->findChild<QWidget*>(QStringLiteral("recapHeaderRow"))};
     for (GameRecapTable* table : summary->gameTables())
         parts << table;
