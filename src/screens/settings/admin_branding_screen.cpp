@@ -1,6 +1,5 @@
 #include "screens/settings/admin_branding_screen.h"
 
-#include <QPointer>
 #include <QVBoxLayout>
 
 #include "l10n/branding_texts.h"

@@ -2,7 +2,6 @@
 
 #include <QComboBox>
 #include <QLabel>
-#include <QPointer>
 #include <QVBoxLayout>
 
 #include "l10n/branding_texts.h"
