@@ -25,9 +25,9 @@ AppPersistenceServices createPersistenceServices(const AppEnvironment& environme
     const DatabaseLockWarning lockWarning{environment.databaseLockWarningDelay, environment.printConsole};
     auto database =
         environment.testRun
-            ? std::make_shared<LocalDatabase>(true, lockWarning)
+            ? std::make_shared<LocalDatabase>(true, lockWarning, environment.clock)
             : std::make_shared<LocalDatabase>(QString(), std::make_shared<SecureRecordKeyStore>(environment.secureStorage),
-                                              lockWarning);
+                                              lockWarning, environment.clock);
     FirebaseRuntime& runtime = environment.cloudRuntime ? *environment.cloudRuntime : FirebaseRuntime::instance();
     LanTransportConfig lanConfig = LanTransportConfig::fromBuild(environment.build);
     lanConfig.clock = environment.clock;

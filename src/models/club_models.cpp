@@ -153,7 +153,7 @@ Json ClubDevice::toJson() const
     return out;
 }
 
-ClubDevice ClubDevice::fromJson(const Json& json)
+ClubDevice ClubDevice::fromJson(const Json& json, const WallClock& clock)
 {
     const Json& obj = requireObject(json, "ClubDevice");
     ClubDevice d;
@@ -163,7 +163,7 @@ ClubDevice ClubDevice::fromJson(const Json& json)
     d.assignedLanePairs = readIntList(field(obj, "assignedLanePairs"), {1}, "assignedLanePairs");
     d.assignedLanes = readIntList(field(obj, "assignedLanes"), {1, 2}, "assignedLanes");
     const Json& registered = field(obj, "registeredAt");
-    d.registeredAt = registered.is_null() ? encodeDate(now()) : jsonValueText(registered);
+    d.registeredAt = registered.is_null() ? encodeDate(clock.now()) : jsonValueText(registered);
     d.lastSeenAt = readOptionalText(field(obj, "lastSeenAt"));
     d.lastActivityAt = readOptionalText(field(obj, "lastActivityAt"));
     d.activity = readEnum(field(obj, "activity"), DeviceActivity::provisioning);

@@ -8,6 +8,7 @@
 #include <tsl/ordered_map.h>
 
 #include "models/enums.h"
+#include "models/date_time.h"
 #include "models/json.h"
 
 namespace velmora {
@@ -105,7 +106,7 @@ struct ClubDevice {
     bool operator==(const ClubDevice&) const = default;
     Json toJson() const;
     // A missing "registeredAt" takes the time of reading.
-    static ClubDevice fromJson(const Json& json);
+    static ClubDevice fromJson(const Json& json, const WallClock& clock = {});
 };
 
 } // namespace velmora

@@ -185,7 +185,7 @@ Json LaneDisplayState::toJson() const
     return j;
 }
 
-LaneDisplayState LaneDisplayState::fromJson(const Json& json)
+LaneDisplayState LaneDisplayState::fromJson(const Json& json, const WallClock& clock)
 {
     requireObject(json, "LaneDisplayState");
     LaneDisplayState s;
@@ -198,7 +198,7 @@ LaneDisplayState LaneDisplayState::fromJson(const Json& json)
     s.clubName = readText(field(json, "clubName"));
     s.leagueName = readText(field(json, "leagueName"));
     const Json& updated = field(json, "updatedAt");
-    s.updatedAt = updated.is_null() ? encodeDate(now()) : jsonValueText(updated);
+    s.updatedAt = updated.is_null() ? encodeDate(clock.now()) : jsonValueText(updated);
     s.ownerDeviceId = readOptionalText(field(json, "ownerDeviceId"));
     s.ownerDeviceName = readOptionalText(field(json, "ownerDeviceName"));
     s.sessionHostDeviceId = readOptionalText(field(json, "sessionHostDeviceId"));

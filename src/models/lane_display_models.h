@@ -8,6 +8,7 @@
 #include <optional>
 
 #include "models/enums.h"
+#include "models/date_time.h"
 #include "models/json.h"
 #include "models/match_models.h"
 
@@ -97,7 +98,7 @@ struct LaneDisplayState {
     bool operator==(const LaneDisplayState&) const = default;
     Json toJson() const;
     // A missing updatedAt reads as the current local time.
-    static LaneDisplayState fromJson(const Json& json);
+    static LaneDisplayState fromJson(const Json& json, const WallClock& clock = {});
 };
 
 } // namespace velmora

@@ -44,11 +44,11 @@ LaneAssignment LaneAssignment::fromJson(const Json& json)
 
 // --- League ------------------------------------------------------------------
 
-League League::empty(const QString& clubId)
+League League::empty(const QString& clubId, const DateTime& startDay)
 {
     League league;
     league.clubId = clubId;
-    league.startDate = dateOnly(now());
+    league.startDate = dateOnly(startDay);
     return league;
 }
 
@@ -92,7 +92,7 @@ Json League::toJson() const
     return out;
 }
 
-League League::fromJson(const Json& json)
+League League::fromJson(const Json& json, const WallClock& clock)
 {
     const Json& obj = requireObject(json, "League");
     League l;
@@ -123,7 +123,7 @@ League League::fromJson(const Json& json)
     l.startTime = readText(field(obj, "startTime"), QStringLiteral("19:00"));
     l.bowlingFrequency = readEnum(field(obj, "bowlingFrequency"), BowlingFrequency::weekly);
     const Json& start = field(obj, "startDate");
-    l.startDate = start.is_null() ? dateOnly(now()) : jsonValueText(start);
+    l.startDate = start.is_null() ? dateOnly(clock.now()) : jsonValueText(start);
     l.skipDates = readStringList(field(obj, "skipDates"));
 
     const Json& weekly = field(obj, "weeklyLaneAssignments");
@@ -168,7 +168,7 @@ Json Team::toJson() const
     return out;
 }
 
-Team Team::fromJson(const Json& json)
+Team Team::fromJson(const Json& json, const WallClock& clock)
 {
     const Json& obj = requireObject(json, "Team");
     Team t;
@@ -179,7 +179,7 @@ Team Team::fromJson(const Json& json)
     t.playerIds = readStringList(field(obj, "playerIds"));
     t.captainId = readOptionalText(field(obj, "captainId"));
     const Json& created = field(obj, "createdAt");
-    t.createdAt = created.is_null() ? encodeDate(now()) : jsonValueText(created);
+    t.createdAt = created.is_null() ? encodeDate(clock.now()) : jsonValueText(created);
     return t;
 }
 
@@ -212,7 +212,7 @@ Json Player::toJson() const
     return out;
 }
 
-Player Player::fromJson(const Json& json)
+Player Player::fromJson(const Json& json, const WallClock& clock)
 {
     const Json& obj = requireObject(json, "Player");
     Player p;
@@ -226,7 +226,7 @@ Player Player::fromJson(const Json& json)
     p.teamId = readOptionalText(field(obj, "teamId"));
     p.isActive = readBool(field(obj, "isActive"), true);
     const Json& created = field(obj, "createdAt");
-    p.createdAt = created.is_null() ? encodeDate(now()) : jsonValueText(created);
+    p.createdAt = created.is_null() ? encodeDate(clock.now()) : jsonValueText(created);
     const Json& sexValue = field(obj, "sex").is_null() ? field(obj, "gender") : field(obj, "sex");
     const QString sexText = asciiLower(trimText(jsonValueText(sexValue)));
     if (sexText == QLatin1String("male"))
@@ -252,7 +252,7 @@ Json TeamMembership::toJson() const
     return out;
 }
 
-TeamMembership TeamMembership::fromJson(const Json& json)
+TeamMembership TeamMembership::fromJson(const Json& json, const WallClock& clock)
 {
     const Json& obj = requireObject(json, "TeamMembership");
     TeamMembership m;
@@ -262,7 +262,7 @@ TeamMembership TeamMembership::fromJson(const Json& json)
     m.leagueId = readText(field(obj, "leagueId"));
     m.isActive = readBool(field(obj, "isActive"), true);
     const Json& created = field(obj, "createdAt");
-    m.createdAt = created.is_null() ? encodeDate(now()) : jsonValueText(created);
+    m.createdAt = created.is_null() ? encodeDate(clock.now()) : jsonValueText(created);
     m.endedAt = readOptionalText(field(obj, "endedAt"));
     return m;
 }
@@ -289,7 +289,7 @@ Json LeagueMatchup::toJson() const
     return out;
 }
 
-LeagueMatchup LeagueMatchup::fromJson(const Json& json)
+LeagueMatchup LeagueMatchup::fromJson(const Json& json, const WallClock& clock)
 {
     const Json& obj = requireObject(json, "LeagueMatchup");
     LeagueMatchup m;
@@ -297,7 +297,7 @@ LeagueMatchup LeagueMatchup::fromJson(const Json& json)
     m.leagueId = readText(field(obj, "leagueId"));
     m.weekNumber = readInt(field(obj, "weekNumber"), 1);
     const Json& date = field(obj, "date");
-    m.date = date.is_null() ? encodeDate(now()) : jsonValueText(date);
+    m.date = date.is_null() ? encodeDate(clock.now()) : jsonValueText(date);
     m.lanePair = readInt(field(obj, "lanePair"), 1);
     m.team1Id = readOptionalText(field(obj, "team1Id"));
     m.team2Id = readOptionalText(field(obj, "team2Id"));

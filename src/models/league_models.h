@@ -8,6 +8,7 @@
 #include <tsl/ordered_map.h>
 
 #include "models/enums.h"
+#include "models/date_time.h"
 #include "models/json.h"
 
 namespace velmora {
@@ -56,8 +57,8 @@ struct League {
     int teamNumberSequence = 1;
     std::optional<QString> copiedFromLeagueId;
 
-    // A new league of the club, starting today.
-    static League empty(const QString& clubId);
+    // A new league of the club, starting on the day of startDay.
+    static League empty(const QString& clubId, const DateTime& startDay);
 
     // The score of the order-th absent slot of a lineup (1-based).
     int absenteeScoreForOrder(int order) const;
@@ -65,7 +66,7 @@ struct League {
     bool operator==(const League&) const = default;
     Json toJson() const;
     // Malformed "absenteeScores" or "weeklyLaneAssignments" fail with JsonTypeError.
-    static League fromJson(const Json& json);
+    static League fromJson(const Json& json, const WallClock& clock = {});
 };
 
 struct Team {
@@ -82,7 +83,7 @@ struct Team {
 
     bool operator==(const Team&) const = default;
     Json toJson() const;
-    static Team fromJson(const Json& json);
+    static Team fromJson(const Json& json, const WallClock& clock = {});
 };
 
 // A bowler of the club.
@@ -106,7 +107,7 @@ struct Player {
 
     bool operator==(const Player&) const = default;
     Json toJson() const;
-    static Player fromJson(const Json& json);
+    static Player fromJson(const Json& json, const WallClock& clock = {});
 };
 
 // A bowler's place on a team in a league.
@@ -121,7 +122,7 @@ struct TeamMembership {
 
     bool operator==(const TeamMembership&) const = default;
     Json toJson() const;
-    static TeamMembership fromJson(const Json& json);
+    static TeamMembership fromJson(const Json& json, const WallClock& clock = {});
 };
 
 // The scheduled pairing of two teams on one league night, following the
@@ -144,7 +145,7 @@ struct LeagueMatchup {
 
     bool operator==(const LeagueMatchup&) const = default;
     Json toJson() const;
-    static LeagueMatchup fromJson(const Json& json);
+    static LeagueMatchup fromJson(const Json& json, const WallClock& clock = {});
 };
 
 } // namespace velmora

@@ -424,7 +424,7 @@ std::string LeagueMatch::toJsonText() const
     return text;
 }
 
-LeagueMatch LeagueMatch::fromJson(const Json& json)
+LeagueMatch LeagueMatch::fromJson(const Json& json, const WallClock& clock)
 {
     requireObject(json, "match");
     LeagueMatch m;
@@ -432,7 +432,7 @@ LeagueMatch LeagueMatch::fromJson(const Json& json)
     m.matchupId = readOptionalText(field(json, "matchupId"));
     m.leagueId = readOptionalText(field(json, "leagueId"));
     const Json& date = field(json, "date");
-    m.date = date.is_null() ? encodeDate(now()) : jsonValueText(date);
+    m.date = date.is_null() ? encodeDate(clock.now()) : jsonValueText(date);
     m.team1Id = readText(field(json, "team1Id"));
     m.team2Id = readText(field(json, "team2Id"));
     m.team1LineupIds = readStringList(field(json, "team1LineupIds"));

@@ -9,6 +9,7 @@
 #include <tsl/ordered_map.h>
 
 #include "models/enums.h"
+#include "models/date_time.h"
 #include "models/json.h"
 #include "models/json_writer.h"
 
@@ -180,7 +181,7 @@ struct LeagueMatch {
     Json toJson() const;
     void writeJson(JsonTextWriter& out) const;
     std::string toJsonText() const;
-    static LeagueMatch fromJson(const Json& json);
+    static LeagueMatch fromJson(const Json& json, const WallClock& clock = {});
 
     // Team 1's slots for team 1's id, team 2's for any other id. Without
     // stored slots, present slots are built from the lineup ids.

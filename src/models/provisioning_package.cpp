@@ -40,7 +40,7 @@ DeviceProvisioningPackage DeviceProvisioningPackage::decode(const QString& text)
     return fromJson(json);
 }
 
-DeviceProvisioningPackage DeviceProvisioningPackage::fromJson(const Json& json)
+DeviceProvisioningPackage DeviceProvisioningPackage::fromJson(const Json& json, const WallClock& clock)
 {
     if (jsonValueText(field(json, "type")) != QLatin1String(packageType))
         throw FormatException(QStringLiteral("That text is not a Velmora device provisioning package."));
@@ -56,7 +56,7 @@ DeviceProvisioningPackage DeviceProvisioningPackage::fromJson(const Json& json)
         package.provisioningSecret.reset();
     package.formatVersion = readInt(field(json, "formatVersion"), 2);
     const Json& generatedAt = field(json, "generatedAt");
-    package.generatedAt = generatedAt.is_null() ? encodeDate(now()) : jsonValueText(generatedAt);
+    package.generatedAt = generatedAt.is_null() ? encodeDate(clock.now()) : jsonValueText(generatedAt);
     package.clubId = readText(field(json, "clubId"));
     package.clubName = readText(field(json, "clubName"));
     const Json& targetDeviceId = field(json, "targetDeviceId");

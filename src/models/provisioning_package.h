@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "models/club_models.h"
+#include "models/date_time.h"
 #include "models/json.h"
 
 namespace velmora {
@@ -33,7 +34,7 @@ struct DeviceProvisioningPackage {
     // FormatException with a message for the user on every refusal;
     // JsonTypeError for a nested record of the wrong kind.
     static DeviceProvisioningPackage decode(const QString& text);
-    static DeviceProvisioningPackage fromJson(const Json& json);
+    static DeviceProvisioningPackage fromJson(const Json& json, const WallClock& clock = {});
 };
 
 } // namespace velmora

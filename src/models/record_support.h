@@ -112,8 +112,8 @@ const Json& requireObject(const Json& value, std::string_view what = {});
 const Json& nestedObject(const Json& object, std::string_view key);
 // A list of records: missing or null is empty; a non-array, or an element
 // that is not an object, fails the read.
-template <typename T>
-QList<T> readRecordList(const Json& object, std::string_view key)
+template <typename T, typename... ReadArgs>
+QList<T> readRecordList(const Json& object, std::string_view key, const ReadArgs&... readArgs)
 {
     const Json& value = field(object, key);
     QList<T> out;
@@ -126,7 +126,7 @@ QList<T> readRecordList(const Json& object, std::string_view key)
         if (!element.is_object())
             throw JsonTypeError(
                 QStringLiteral("'%1' must hold objects").arg(QLatin1String(key.data(), qsizetype(key.size()))));
-        out.append(T::fromJson(element));
+        out.append(T::fromJson(element, readArgs...));
     }
     return out;
 }

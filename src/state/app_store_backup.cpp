@@ -18,7 +18,7 @@ namespace {
 constexpr int kNewestReadableSchema = AppSnapshot::currentSchemaVersion;
 
 // The checks of a backup text, in order; the snapshot it holds.
-AppSnapshot readBackupText(const QString& text)
+AppSnapshot readBackupText(const QString& text, const WallClock& clock)
 {
     // A format error for malformed text, and for nesting too deep to copy.
     const Json json = parseJsonText(text);
@@ -31,7 +31,7 @@ AppSnapshot readBackupText(const QString& text)
     if (schema != json.end() && readInt64(*schema) > kNewestReadableSchema)
         throw FormatException(QStringLiteral("This backup was made by a newer version of Velmora. Update the app on "
                                              "this device, then restore again."));
-    return AppSnapshot::fromJson(json);
+    return AppSnapshot::fromJson(json, clock);
 }
 
 } // namespace
@@ -54,7 +54,7 @@ QCoro::Task<std::optional<QString>> AppStore::restoreBackup()
 
 QCoro::Task<> AppStore::restoreBackupJson(QString text)
 {
-    AppSnapshot restored = readBackupText(text);
+    AppSnapshot restored = readBackupText(text, clock());
     co_await exportBackup(QStringLiteral("pre_restore"));
     co_await d->installReplacement(std::move(restored), true, QStringLiteral("restoreBackupJson"));
 }

@@ -39,7 +39,7 @@ QCoro::Task<QString> AppStore::buildProvisioningPackage(QString deviceId)
 QCoro::Task<ClubDevice> AppStore::importProvisioningPackage(QString packageText, std::optional<QString> hostAddress)
 {
     const DeviceProvisioningPackage package = DeviceProvisioningPackage::decode(packageText);
-    const AppSnapshot packaged = AppSnapshot::fromJson(package.snapshot);
+    const AppSnapshot packaged = AppSnapshot::fromJson(package.snapshot, clock());
     const auto listed = packaged.devices.find(package.targetDeviceId);
     const ClubDevice target = provisioning::normalizedProvisionedDevice(
         packaged.club, listed != packaged.devices.end() ? listed->second : package.targetDevice);
@@ -116,7 +116,7 @@ void AppStorePrivate::keepOwnMatchCopies(const QList<SyncMutation>& changes)
         if (!change.entityId || !change.payload.is_object() || !change.payload.contains("match") ||
             !change.payload.at("match").is_object())
             continue;
-        LeagueMatch copy = LeagueMatch::fromJson(change.payload.at("match"));
+        LeagueMatch copy = LeagueMatch::fromJson(change.payload.at("match"), m_options.clock);
         if (copy.id != *change.entityId)
             continue;
         if (!newest.contains(copy.id))

@@ -66,7 +66,7 @@ QCoro::Task<> AppStorePrivate::applyRemoteSetup(Json setup)
     const Json& snapshotJson = field(setup, "snapshot");
     if (!snapshotJson.is_object())
         co_return;
-    const AppSnapshot incoming = AppSnapshot::fromJson(snapshotJson);
+    const AppSnapshot incoming = AppSnapshot::fromJson(snapshotJson, m_options.clock);
     // A setup of another club is never taken in.
     if (trimText(incoming.club.id) != trimText(m_club.id))
         co_return;

@@ -34,11 +34,11 @@ QString formatLiveClock(const QDateTime& time)
 
 // ---- LiveClockHeader ------------------------------------------------------------
 
-LiveClockHeader::LiveClockHeader(bool compact, QWidget* parent)
-    : QWidget(parent), m_compact(compact), m_timer(new QTimer(this))
+LiveClockHeader::LiveClockHeader(bool compact, WallClock clock, QWidget* parent)
+    : QWidget(parent), m_compact(compact), m_source(std::move(clock)), m_timer(new QTimer(this))
 {
     setObjectName(compact ? QStringLiteral("liveClockCompact") : QStringLiteral("liveClock"));
-    m_text = formatLiveClock(now().toQDateTime());
+    m_text = formatLiveClock(m_source.now().toQDateTime());
     m_timer->setInterval(30 * 1000);
     connect(m_timer, &QTimer::timeout, this, [this] {
         if (isVisible())
@@ -49,7 +49,7 @@ LiveClockHeader::LiveClockHeader(bool compact, QWidget* parent)
 
 void LiveClockHeader::tick()
 {
-    const QString text = formatLiveClock(now().toQDateTime());
+    const QString text = formatLiveClock(m_source.now().toQDateTime());
     if (text == m_text)
         return;
     m_text = text;
@@ -162,7 +162,7 @@ void ClubTitleLockup::paintEvent(QPaintEvent*)
 // ---- AppAppBar --------------------------------------------------------------------
 
 AppAppBar::AppAppBar(const AppLocalizations& texts, const QString& title, const std::optional<QString>& clubName,
-                     const QList<QWidget*>& actions, QWidget* parent)
+                     const QList<QWidget*>& actions, WallClock clock, QWidget* parent)
     : QWidget(parent), m_title(title)
 {
     setObjectName(QStringLiteral("appAppBar"));
@@ -186,7 +186,7 @@ AppAppBar::AppAppBar(const AppLocalizations& texts, const QString& title, const 
     m_plainTitleText = new ElidingLabel(title);
     m_plainTitleText->setObjectName(QStringLiteral("appBarTitle"));
     m_plainTitleText->setAlignment(Qt::AlignCenter);
-    m_clock = new LiveClockHeader(false);
+    m_clock = new LiveClockHeader(false, clock);
     column->addStretch(1);
     column->addWidget(m_plainTitleText);
     column->addWidget(m_clock);
@@ -196,7 +196,7 @@ AppAppBar::AppAppBar(const AppLocalizations& texts, const QString& title, const 
     m_subheaderTitle = new ElidingLabel(title, this);
     m_subheaderTitle->setObjectName(QStringLiteral("appBarSubheaderTitle"));
     m_subheaderTitle->setAlignment(Qt::AlignCenter);
-    m_compactClock = new LiveClockHeader(true, this);
+    m_compactClock = new LiveClockHeader(true, clock, this);
 
     followTheme(this, [this] {
         const AppTheme& t = appTheme();

@@ -4,6 +4,8 @@
 #include <QWidget>
 #include <optional>
 
+#include "models/date_time.h"
+
 class QTimer;
 
 namespace velmora {
@@ -17,11 +19,12 @@ class ElidingLabel;
 // the weekday's comma, a 12-hour clock.
 QString formatLiveClock(const QDateTime& time);
 
-// The date and time line, refreshed every 30 seconds while shown.
+// The date and time line of the clock it is given, refreshed every 30
+// seconds while shown.
 class LiveClockHeader : public QWidget {
     Q_OBJECT
 public:
-    explicit LiveClockHeader(bool compact, QWidget* parent = nullptr);
+    explicit LiveClockHeader(bool compact, WallClock clock = {}, QWidget* parent = nullptr);
     bool isCompact() const { return m_compact; }
     QString text() const { return m_text; }
     // Reads the clock again (the timer does this every 30 s).
@@ -36,6 +39,7 @@ protected:
 private:
     QFont clockFont() const;
     bool m_compact;
+    WallClock m_source;
     QString m_text;
     QTimer* m_timer;
 };
@@ -65,9 +69,10 @@ public:
     static constexpr int kToolbarHeight = 56;
     static constexpr int kSubheaderHeight = 42;
 
+    // The clocks show the time of `clock` (the store's, when there is one).
     AppAppBar(const AppLocalizations& texts, const QString& title,
               const std::optional<QString>& clubName = std::nullopt, const QList<QWidget*>& actions = {},
-              QWidget* parent = nullptr);
+              WallClock clock = {}, QWidget* parent = nullptr);
 
     void setTitle(const QString& title);
     void setClubName(const std::optional<QString>& clubName);

@@ -127,7 +127,7 @@ AppScaffold::AppScaffold(Options options, QWidget* parent)
         if (store) {
             m_hostLink = new HostLinkIndicator(texts, [store = QPointer<AppStore>(store)] {
                 return store ? store->hostLink() : std::nullopt;
-            });
+            }, store->clock());
             m_hostLink->hide();
             actions.append(m_hostLink);
         }
@@ -140,7 +140,7 @@ AppScaffold::AppScaffold(Options options, QWidget* parent)
                 context().shell->openAdminAccess(context());
         });
         actions.append(m_adminAccess);
-        m_appBar = new AppAppBar(texts, m_options.title, std::nullopt, actions);
+        m_appBar = new AppAppBar(texts, m_options.title, std::nullopt, actions, store ? store->clock() : m_options.clock);
         connect(m_appBar, &AppAppBar::backRequested, this, [this] {
             if (Navigator* navigator = Navigator::of(this))
                 navigator->pop();

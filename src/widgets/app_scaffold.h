@@ -7,6 +7,7 @@
 #include <QWidget>
 #include <optional>
 
+#include "models/date_time.h"
 #include "widgets/app_section.h"
 #include "widgets/store_view.h"
 
@@ -62,6 +63,8 @@ public:
         QList<QWidget*> actions;
         bool showNavigation = false;
         bool showAppBar = true;
+        // Without a store: the clock the app bar shows.
+        WallClock clock;
     };
 
     explicit AppScaffold(Options options, QWidget* parent = nullptr);

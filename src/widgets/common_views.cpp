@@ -478,8 +478,8 @@ private:
 } // namespace
 
 AppIdentityPanel::AppIdentityPanel(const AppLocalizations& texts, const std::optional<QString>& versionLabel,
-                                   QWidget* updateAction, QWidget* parent)
-    : QWidget(parent), m_texts(texts), m_version(new QLabel), m_notice(new QLabel)
+                                   QWidget* updateAction, WallClock clock, QWidget* parent)
+    : QWidget(parent), m_texts(texts), m_clock(std::move(clock)), m_version(new QLabel), m_notice(new QLabel)
 {
     setObjectName(QStringLiteral("appIdentityPanel"));
     auto* column = new QVBoxLayout(this);
@@ -529,7 +529,7 @@ QString AppIdentityPanel::noticeFor(int year) const
     return m_texts.table<ShellTexts>().makerNotice(year);
 }
 
-void AppIdentityPanel::refreshNotice() { m_notice->setText(noticeFor(now().year())); }
+void AppIdentityPanel::refreshNotice() { m_notice->setText(noticeFor(m_clock.now().year())); }
 
 void AppIdentityPanel::showEvent(QShowEvent* event)
 {

@@ -8,6 +8,7 @@
 #include <functional>
 #include <optional>
 
+#include "models/date_time.h"
 #include "theme/theme_painting.h"
 
 class QVBoxLayout;
@@ -168,8 +169,9 @@ private:
 class AppIdentityPanel : public QWidget {
     Q_OBJECT
 public:
+    // The notice's year is the clock's (the store's, when there is one).
     explicit AppIdentityPanel(const AppLocalizations& texts, const std::optional<QString>& versionLabel = std::nullopt,
-                              QWidget* updateAction = nullptr, QWidget* parent = nullptr);
+                              QWidget* updateAction = nullptr, WallClock clock = {}, QWidget* parent = nullptr);
     // Shown only when not blank.
     void setVersionLabel(const std::optional<QString>& versionLabel);
     QLabel* versionText() const { return m_version; }
@@ -185,6 +187,7 @@ protected:
 
 private:
     const AppLocalizations& m_texts;
+    WallClock m_clock;
     QLabel* m_version;
     QWidget* m_versionGap;
     QLabel* m_notice;

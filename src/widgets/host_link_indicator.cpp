@@ -71,8 +71,8 @@ QString hostLinkStatusText(const ShellTexts& texts, HostLinkStatus status)
 
 // ---- HostLinkIndicator ------------------------------------------------------------
 
-HostLinkIndicator::HostLinkIndicator(const AppLocalizations& texts, LinkSource source, QWidget* parent)
-    : QWidget(parent), m_texts(texts.table<ShellTexts>()), m_source(std::move(source)), m_lookup([] { return loadLocalIpAddresses(); }),
+HostLinkIndicator::HostLinkIndicator(const AppLocalizations& texts, LinkSource source, WallClock clock, QWidget* parent)
+    : QWidget(parent), m_texts(texts.table<ShellTexts>()), m_source(std::move(source)), m_clock(std::move(clock)), m_lookup([] { return loadLocalIpAddresses(); }),
       m_networkTimer(new QTimer(this))
 {
     setObjectName(QStringLiteral("hostLinkIndicator"));
@@ -135,7 +135,7 @@ void HostLinkIndicator::rebuild()
         return;
     }
     const HostLinkStatus status = resolveHostLinkStatus(
-        link->linked, link->linked ? std::nullopt : link->unlinkedSince, m_hasNetwork, link->lastHeard, now());
+        link->linked, link->linked ? std::nullopt : link->unlinkedSince, m_hasNetwork, link->lastHeard, m_clock.now());
     m_status = status;
     setFixedSize(sizeHint());
     setToolTip(hostLinkStatusText(m_texts, status));

@@ -40,7 +40,8 @@ public:
     using LinkSource = std::function<std::optional<HostLinkState>()>;
     using AddressLookup = std::function<QCoro::Task<QStringList>()>;
 
-    HostLinkIndicator(const AppLocalizations& texts, LinkSource source, QWidget* parent = nullptr);
+    // Link ages are measured on `clock` (the store's).
+    HostLinkIndicator(const AppLocalizations& texts, LinkSource source, WallClock clock = {}, QWidget* parent = nullptr);
     ~HostLinkIndicator() override;
 
     void setAddressLookup(AddressLookup lookup) { m_lookup = std::move(lookup); }
@@ -67,6 +68,7 @@ private:
 
     const ShellTexts& m_texts;
     LinkSource m_source;
+    WallClock m_clock;
     AddressLookup m_lookup;
     std::optional<HostLinkStatus> m_status;
     bool m_hasNetwork = true;

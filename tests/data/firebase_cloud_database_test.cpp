@@ -101,8 +101,8 @@ TEST(InMemoryCloudDatabase, ChildStreamsSeeExistingChildrenThenChanges)
 
 TEST(InMemoryCloudDatabase, DisconnectRunsRegisteredActionsWithServerTime)
 {
-    setClock([] { return DateTime::fromMillisecondsSinceEpoch(1700000000123); });
-    auto service = std::make_shared<InMemoryCloudService>();
+    qint64 ms = 1700000000123;
+    auto service = std::make_shared<InMemoryCloudService>(WallClock([&ms] { return DateTime::fromMillisecondsSinceEpoch(ms); }));
     InMemoryCloudDatabase tablet(service, false);
     InMemoryCloudDatabase observer(service);
 
@@ -123,28 +123,25 @@ TEST(InMemoryCloudDatabase, DisconnectRunsRegisteredActionsWithServerTime)
     run(device.child(QStringLiteral("lastChanged")).set(serverTimestamp()));
     EXPECT_EQ(service->valueAt(QStringLiteral("presence/d1/lastChanged")), Json(1700000000123));
 
-    setClock([] { return DateTime::fromMillisecondsSinceEpoch(1700000009000); });
+    ms = 1700000009000;
     tablet.setConnected(false);
     drainEvents();
     EXPECT_EQ(service->valueAt(QStringLiteral("presence/d1")), (Json{{"lastChanged", 1700000009000}}));
     EXPECT_EQ(connected.summary(), (QStringList{"value connected false", "value connected true",
                                                 "value connected false"}));
     EXPECT_TRUE(presence.events.empty()); // the device node itself stays
-    setClock({});
 }
 
 TEST(InMemoryCloudDatabase, PushIdsAreTimeOrderedAndUnique)
 {
-    InMemoryCloudDatabase db;
     qint64 ms = 1700000000000;
-    setClock([&ms] { return DateTime::fromMillisecondsSinceEpoch(ms); });
+    InMemoryCloudDatabase db(std::make_shared<InMemoryCloudService>(WallClock([&ms] { return DateTime::fromMillisecondsSinceEpoch(ms); })));
     QStringList ids;
     for (int i = 0; i < 200; ++i) {
         if (i % 50 == 0)
             ++ms;
         ids.append(db.generatePushId());
     }
-    setClock({});
     QStringList sorted = ids;
     std::sort(sorted.begin(), sorted.end());
     EXPECT_EQ(sorted, ids);

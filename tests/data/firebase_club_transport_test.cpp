@@ -111,8 +111,8 @@ TEST(FirebaseClubTransport, CloudSwitchOffDoesNothingAtAll)
 
 TEST(FirebaseClubTransport, ConnectionArmsPresenceThatTheCloudDropsOnDisconnect)
 {
-    setClock([] { return DateTime::fromMillisecondsSinceEpoch(1700000000000); });
-    auto service = std::make_shared<InMemoryCloudService>();
+    qint64 ms = 1700000000000;
+    auto service = std::make_shared<InMemoryCloudService>(WallClock([&ms] { return DateTime::fromMillisecondsSinceEpoch(ms); }));
     Device d1(service, QStringLiteral("d1"), false);
     Device d2(service, QStringLiteral("d2"));
     d2.start();
@@ -161,7 +161,6 @@ TEST(FirebaseClubTransport, ConnectionArmsPresenceThatTheCloudDropsOnDisconnect)
     drainEvents();
     EXPECT_EQ(d1.log.presence.value("d5", true), false);
     EXPECT_TRUE(d1.log.calls.isEmpty());
-    setClock({});
 }
 
 TEST(FirebaseClubTransport, PublishesEventsAndTheRecordsTheyCarry)
@@ -276,8 +275,8 @@ TEST(FirebaseClubTransport, RepublishesOnlyWhatThisDeviceOwns)
 
 TEST(FirebaseClubTransport, ClubChangeMovesListenersAndPresence)
 {
-    setClock([] { return DateTime::fromMillisecondsSinceEpoch(1700000000000); });
-    auto service = std::make_shared<InMemoryCloudService>();
+    qint64 ms = 1700000000000;
+    auto service = std::make_shared<InMemoryCloudService>(WallClock([&ms] { return DateTime::fromMillisecondsSinceEpoch(ms); }));
     Device d1(service, QStringLiteral("d1"));
     d1.start();
     EXPECT_EQ(d1.log.take(), (QStringList{"connection:true", "reconnect"}));
@@ -286,7 +285,7 @@ TEST(FirebaseClubTransport, ClubChangeMovesListenersAndPresence)
         EXPECT_TRUE(listener.contains("clubs/club-1/")) << listener.toStdString();
 
     // Noticed at the next operation; presence is released under the old club.
-    setClock([] { return DateTime::fromMillisecondsSinceEpoch(1700000005000); });
+    ms = 1700000005000;
     d1.log.clubIdValue = QStringLiteral("club-2");
     run(d1.transport.publishDevice(device("d1")));
     EXPECT_EQ(service->valueAt("clubs/club-1/presence/d1"), (Json{{"lastChanged", 1700000005000}}));
@@ -315,7 +314,6 @@ TEST(FirebaseClubTransport, ClubChangeMovesListenersAndPresence)
     EXPECT_EQ(d1.client->pendingDisconnectActions(), 0);
     EXPECT_FALSE(d1.transport.isConnected());
     EXPECT_TRUE(service->listenerDescriptions().isEmpty());
-    setClock({});
 }
 
 TEST(FirebaseClubTransport, PresenceFailuresAreIgnored)

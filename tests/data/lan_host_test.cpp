@@ -29,7 +29,6 @@ struct HostFixture : ::testing::Test {
 
     void SetUp() override
     {
-        setClock([this] { return frozen; });
         store.state.devices["tab-A"] = tabletDevice("tab-A", {1});
         store.state.devices["tab-B"] = tabletDevice("tab-B", {2});
         store.state.matches["m-B"] = pairMatch("m-B", 2, QStringLiteral("tab-B"));
@@ -41,10 +40,10 @@ struct HostFixture : ::testing::Test {
     {
         run(host->close());
         spin(20);
-        setClock({});
     }
     void startHost(LanTransportConfig config)
     {
+        config.clock = WallClock([this] { return frozen; });
         host = std::make_unique<LanClubTransport>(config);
         ASSERT_EQ(run(host->initialize(store)), std::nullopt);
     }
@@ -53,7 +52,7 @@ struct HostFixture : ::testing::Test {
     std::unique_ptr<RawTablet> linkedTablet(const QString& id = QStringLiteral("tab-A"))
     {
         auto tablet = std::make_unique<RawTablet>(net.syncPort);
-        EXPECT_TRUE(tablet->handshake(id, store.pairedSecrets.value(id)));
+        EXPECT_TRUE(tablet->handshake(id, store.pairedSecrets.value(id), nowSeconds()));
         EXPECT_TRUE(tablet->nextOfType("snapshot").has_value());
         return tablet;
     }

@@ -87,8 +87,6 @@ struct LanTestNetwork {
     }
 };
 
-inline qint64 utcNowSeconds() { return now().microsecondsSinceEpoch() / 1000000; }
-
 // A tablet driven by hand: writes exactly the lines a test gives it.
 class RawTablet {
 public:
@@ -162,11 +160,12 @@ public:
         return std::nullopt;
     }
 
-    // Sends a valid hello and installs the link keys from the hello_ack.
-    bool handshake(const QString& deviceId, const QString& secret)
+    // Sends a valid hello stamped `ts` and installs the link keys from the
+    // hello_ack.
+    bool handshake(const QString& deviceId, const QString& secret, qint64 ts)
     {
         const QString nonce = randomToken();
-        sendPlain(hello(deviceId, secret, utcNowSeconds(), nonce));
+        sendPlain(hello(deviceId, secret, ts, nonce));
         const auto ack = nextEnvelope();
         if (!ack || envelopeText(*ack, "type") != QLatin1String("hello_ack"))
             return false;

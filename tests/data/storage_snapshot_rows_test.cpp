@@ -24,7 +24,12 @@ using Rows = std::vector<std::vector<std::string>>;
 class StorageSnapshotRows : public ::testing::Test {
 protected:
     QString path() const { return dir.filePath("velmora.db"); }
-    std::unique_ptr<LocalDatabase> makeDb() { return std::make_unique<LocalDatabase>(path(), keys); }
+    // Rows set aside are stamped with the database's clock.
+    std::unique_ptr<LocalDatabase> makeDb()
+    {
+        return std::make_unique<LocalDatabase>(path(), keys, DatabaseLockWarning{},
+                                               WallClock([] { return DateTime::utc(2026, 3, 5, 19, 4, 9, 120); }));
+    }
     Rows entityRows()
     {
         RawDb raw(path());
@@ -301,7 +306,8 @@ TEST_F(StorageSnapshotRows, LostOrBrokenKeySetsEverythingAside)
             EXPECT_EQ(raw.scalar("SELECT COUNT(*) FROM app_entity"), "0");
             EXPECT_EQ(raw.scalar("SELECT COUNT(*) FROM paired_devices"), "0");
             EXPECT_EQ(raw.scalar("SELECT COUNT(*) FROM app_entity_unreadable"), std::to_string(stored));
-            EXPECT_EQ(raw.scalar("SELECT COUNT(*) FROM app_entity_unreadable WHERE set_aside_at LIKE '%Z'"),
+            EXPECT_EQ(raw.scalar("SELECT COUNT(*) FROM app_entity_unreadable WHERE set_aside_at = "
+                                 "'2026-03-05T19:04:09.120Z'"),
                       std::to_string(stored));
         }
         // The next save writes every row anew under the new key.

@@ -79,10 +79,9 @@ TEST(ClubModels, DeviceAccessReading)
 
 TEST(ClubModels, DeviceReading)
 {
-    setClock([] { return DateTime::local(2026, 3, 5, 19, 4, 9, 120); });
     const ClubDevice fresh = ClubDevice::fromJson({{"activity", "dancing"}, {"selectedRowIndex", -1},
-                                                   {"lastSeenAt", "  "}, {"assignedLanePairs", {3, "2", 0, 3}}});
-    setClock({});
+                                                   {"lastSeenAt", "  "}, {"assignedLanePairs", {3, "2", 0, 3}}},
+                                                  WallClock([] { return DateTime::local(2026, 3, 5, 19, 4, 9, 120); }));
     EXPECT_EQ(fresh.registeredAt, QStringLiteral("2026-03-05T19:04:09.120"));
     EXPECT_EQ(fresh.activity, DeviceActivity::provisioning);
     EXPECT_EQ(fresh.mode, DeviceMode::scorekeeper);

@@ -7,11 +7,6 @@ using namespace velmora;
 
 namespace {
 
-struct FixedClock {
-    explicit FixedClock(DateTime t) { setClock([t] { return t; }); }
-    ~FixedClock() { setClock({}); }
-};
-
 LaneDisplayState liveState()
 {
     BowlerAttempt ringer;
@@ -54,8 +49,8 @@ LaneDisplayState liveState()
 
 TEST(LaneDisplayState, EmptyObjectReadsIdleDefaults)
 {
-    const FixedClock clock(DateTime::local(2026, 5, 1, 20, 15, 30, 250));
-    const LaneDisplayState s = LaneDisplayState::fromJson(Json::object());
+    const WallClock clock([] { return DateTime::local(2026, 5, 1, 20, 15, 30, 250); });
+    const LaneDisplayState s = LaneDisplayState::fromJson(Json::object(), clock);
     EXPECT_EQ(s.laneNumber, 1);
     EXPECT_EQ(s.lanePair, 1);
     EXPECT_EQ(s.currentGameNumber, 1);

@@ -6,26 +6,23 @@
 using namespace velmora;
 
 namespace {
-struct LeagueNightClock {
-    LeagueNightClock() { setClock([] { return DateTime::local(2026, 3, 5, 19, 4, 9, 120); }); }
-    ~LeagueNightClock() { setClock({}); }
-};
+DateTime leagueNight() { return DateTime::local(2026, 3, 5, 19, 4, 9, 120); }
 } // namespace
 
 TEST(LeagueModels, EmptyObjectsGiveDefaults)
 {
-    LeagueNightClock clock;
-    const League league = League::fromJson(Json::object());
-    EXPECT_EQ(league, League::empty("club-1"));
+    const WallClock clock([] { return leagueNight(); });
+    const League league = League::fromJson(Json::object(), clock);
+    EXPECT_EQ(league, League::empty("club-1", leagueNight()));
     EXPECT_EQ(league.startDate, QStringLiteral("2026-03-05T00:00:00.000"));
     EXPECT_EQ(league.absenteeScores, QList<int>{0});
     EXPECT_TRUE(league.isActive);
 
-    const Team team = Team::fromJson(Json::object());
+    const Team team = Team::fromJson(Json::object(), clock);
     EXPECT_EQ(team.teamNumber, 1);
     EXPECT_EQ(team.createdAt, QStringLiteral("2026-03-05T19:04:09.120"));
 
-    const Player player = Player::fromJson(Json::object());
+    const Player player = Player::fromJson(Json::object(), clock);
     EXPECT_TRUE(player.isActive);
     EXPECT_EQ(player.signupDate, player.createdAt);
     EXPECT_EQ(player.sex, std::nullopt);
@@ -34,7 +31,7 @@ TEST(LeagueModels, EmptyObjectsGiveDefaults)
 
     EXPECT_TRUE(TeamMembership::fromJson(Json::object()).isActive);
 
-    const LeagueMatchup matchup = LeagueMatchup::fromJson(Json::object());
+    const LeagueMatchup matchup = LeagueMatchup::fromJson(Json::object(), clock);
     EXPECT_EQ(matchup.weekNumber, 1);
     EXPECT_EQ(matchup.lanePair, 1);
     EXPECT_EQ(matchup.weekType, MatchupWeekType::regular);
@@ -134,7 +131,7 @@ TEST(LeagueModels, BowlerNamesAndLegacyKeys)
 
 TEST(LeagueModels, RoundTrips)
 {
-    League l = League::empty("club-9");
+    League l = League::empty("club-9", DateTime::local(2024, 3, 4));
     l.id = "L1";
     l.name = "Tuesday Mixed";
     l.teamIds = {"T1", "T2"};

@@ -49,9 +49,7 @@ void expectRoundTrip(const T& record)
 TEST(MatchRecords, EmptyObjectReadsDefaults)
 {
     const DateTime fixed = DateTime::local(2026, 3, 5, 19, 4, 9, 120);
-    setClock([fixed] { return fixed; });
-    const LeagueMatch m = LeagueMatch::fromJson(Json::object());
-    setClock({});
+    const LeagueMatch m = LeagueMatch::fromJson(Json::object(), WallClock([fixed] { return fixed; }));
 
     EXPECT_EQ(m.date, QStringLiteral("2026-03-05T19:04:09.120"));
     LeagueMatch expected;

@@ -41,7 +41,7 @@ AppSnapshot fullSnapshot()
     s.club.name = "Pinewood Lanes";
     s.club.hoursOfOperation["Friday"] = DailyHours{"18:00", "23:00"};
 
-    League league = League::empty("club-1");
+    League league = League::empty("club-1", DateTime::local(2026, 1, 9));
     league.id = "L2";
     league.name = "Friday Nine-Pin";
     league.startDate = "2026-01-09T00:00:00.000";

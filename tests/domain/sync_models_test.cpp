@@ -7,18 +7,18 @@
 using namespace velmora;
 
 namespace {
-struct SyncStampClock {
-    SyncStampClock() { setClock([] { return DateTime::local(2026, 3, 5, 19, 4, 9, 120, 5); }); }
-    ~SyncStampClock() { setClock({}); }
-};
+WallClock syncStampClock()
+{
+    return WallClock([] { return DateTime::local(2026, 3, 5, 19, 4, 9, 120, 5); });
+}
 constexpr const char* kStamp = "2026-03-05T19:04:09.120005";
 } // namespace
 
 TEST(SyncModels, PendingCopiesThePayload)
 {
-    SyncStampClock clock;
     Json payload = {{"match", {{"id", "m-1"}}}, {"gameIndex", 0}};
-    const SyncMutation m = SyncMutation::pending("sync-1", "match", "create", QStringLiteral("m-1"), payload);
+    const SyncMutation m =
+        SyncMutation::pending("sync-1", "match", "create", QStringLiteral("m-1"), payload, syncStampClock());
     payload["match"]["id"] = "changed";
     EXPECT_EQ(m.payload["match"]["id"], "m-1");
     EXPECT_EQ(m.createdAt, kStamp);
@@ -39,8 +39,7 @@ TEST(SyncModels, PendingCopiesThePayload)
 
 TEST(SyncModels, ReadingDefaultsAndFallbacks)
 {
-    SyncStampClock clock;
-    const SyncMutation empty = SyncMutation::fromJson(Json::object());
+    const SyncMutation empty = SyncMutation::fromJson(Json::object(), syncStampClock());
     EXPECT_EQ(empty.id, QString());
     EXPECT_EQ(empty.entityId, std::nullopt);
     EXPECT_EQ(empty.payload, Json::object());

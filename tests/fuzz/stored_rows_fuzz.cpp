@@ -13,13 +13,9 @@ using namespace velmora;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    // Records read leniently take "now" for a missing date: one fixed time
-    // lets the two readers be compared.
-    static const bool clockFixed = [] {
-        setClock([] { return DateTime::local(2026, 3, 5, 19, 4, 9, 120); });
-        return true;
-    }();
-    (void)clockFixed;
+    // Records read leniently take the clock's time for a missing date: one
+    // fixed time lets the two readers be compared.
+    static const WallClock clock([] { return DateTime::local(2026, 3, 5, 19, 4, 9, 120); });
     const QByteArray key(32, '\x33');
     const RecordCipher cipher(key);
     SnapshotRows rows;
@@ -42,13 +38,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     std::optional<AppSnapshot> whole;
     fuzz::refusalsAllowed([&] {
-        const AppSnapshot snapshot = decodeSnapshotRows(rows);
+        const AppSnapshot snapshot = decodeSnapshotRows(rows, clock);
         const SnapshotRows again = encodeSnapshotRows(snapshot);
-        fuzz::require(decodeSnapshotRows(again) == snapshot, "rows round trip");
+        fuzz::require(decodeSnapshotRows(again, clock) == snapshot, "rows round trip");
         whole = snapshot;
     });
     fuzz::refusalsAllowed([&] {
-        const DecodedSnapshotRows decoded = openAndDecodeRows(stored, key);
+        const DecodedSnapshotRows decoded = openAndDecodeRows(stored, key, RowReading::records, clock);
         fuzz::require(decoded.failed.empty(), "every sealed row opens");
         if (whole && decoded.snapshot)
             fuzz::require(*decoded.snapshot == *whole, "row by row reads as the whole snapshot");

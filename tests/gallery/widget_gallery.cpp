@@ -39,6 +39,12 @@ using namespace velmora;
 
 namespace {
 
+// Every picture shows the same time.
+WallClock galleryClock()
+{
+    return WallClock([] { return DateTime::local(2026, 12, 13, 16, 38); });
+}
+
 QWidget* row(const QList<QWidget*>& widgets)
 {
     auto* w = new QWidget;
@@ -53,7 +59,7 @@ QWidget* row(const QList<QWidget*>& widgets)
 
 QWidget* linkIndicator(HostLinkState state, bool network)
 {
-    auto* indicator = new HostLinkIndicator(AppL10n::l10n(), [state] { return std::optional<HostLinkState>(state); });
+    auto* indicator = new HostLinkIndicator(AppL10n::l10n(), [state] { return std::optional<HostLinkState>(state); }, galleryClock());
     indicator->setAddressLookup([network]() -> QCoro::Task<QStringList> {
         co_return network ? QStringList{QStringLiteral("192.168.1.30")} : QStringList{};
     });
@@ -66,7 +72,7 @@ QWidget* commonViewsPage()
     auto* column = new QVBoxLayout(page);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
-    column->addWidget(new AppAppBar(AppL10n::l10n(), QStringLiteral("Common views")));
+    column->addWidget(new AppAppBar(AppL10n::l10n(), QStringLiteral("Common views"), std::nullopt, {}, galleryClock()));
 
     auto* details = new QWidget;
     auto* detailColumn = new QVBoxLayout(details);
@@ -90,7 +96,7 @@ QWidget* commonViewsPage()
     auto* on = new AppSwitch;
     on->setChecked(true);
     auto* iconButton = new AppIconButton(MaterialIcon::adminPanelSettings, QStringLiteral("Tablet settings (admin PIN)"));
-    const DateTime t = now();
+    const DateTime t = galleryClock().now();
     auto* controls = new QWidget;
     auto* controlColumn = new QVBoxLayout(controls);
     controlColumn->setContentsMargins(0, 0, 0, 0);
@@ -127,7 +133,8 @@ QWidget* commonViewsPage()
                        new AppButton(QStringLiteral("New Match"), AppButton::Kind::filled)),
         new SettingTile(QStringLiteral("Device Settings"), MaterialIcon::settings, QStringLiteral("Lanes, ports and PIN"), {}),
         new SettingTile(QStringLiteral("History"), MaterialIcon::history, std::nullopt, {}),
-        new AppIdentityPanel(AppL10n::l10n(), QStringLiteral("Version 1.0.0+1"), new AppButton(QStringLiteral("Check for updates"), AppButton::Kind::outlined)),
+        new AppIdentityPanel(AppL10n::l10n(), QStringLiteral("Version 1.0.0+1"), new AppButton(QStringLiteral("Check for updates"), AppButton::Kind::outlined),
+                             galleryClock()),
     });
     column->addWidget(body, 1);
     column->addWidget(new AppPoweredByFooter(AppL10n::l10n()));
@@ -143,9 +150,9 @@ AppScaffold* scaffoldPage(bool tablet, bool unlocked)
     });
     QList<QWidget*> actions;
     if (tablet)
-        actions << linkIndicator({.linked = true, .lastHeard = now()}, true);
+        actions << linkIndicator({.linked = true, .lastHeard = galleryClock().now()}, true);
     auto* page = new AppScaffold({.context = ViewContext{.texts = &AppL10n::l10n()}, .title = QStringLiteral("History"), .section = AppSection::history, .body = body,
-                                  .actions = actions, .showNavigation = true});
+                                  .actions = actions, .showNavigation = true, .clock = galleryClock()});
     page->applyFacts({.clubName = QStringLiteral("Riverside Lanes"), .scorerTablet = tablet, .kioskUnlocked = unlocked});
     return page;
 }
@@ -155,7 +162,7 @@ QWidget* sharedControlsPage()
     auto* page = new AppBackground;
     auto* column = new QVBoxLayout(page);
     column->setContentsMargins(0, 0, 0, 0);
-    column->addWidget(new AppAppBar(AppL10n::l10n(), QStringLiteral("Shared controls")));
+    column->addWidget(new AppAppBar(AppL10n::l10n(), QStringLiteral("Shared controls"), std::nullopt, {}, galleryClock()));
 
     auto* segments = new SegmentedControl({QStringLiteral("Standings"), QStringLiteral("Leaders"), QStringLiteral("Schedule")}, 1);
     auto* order = new ReorderableList;
@@ -231,7 +238,6 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     const QString out = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("gallery");
     QDir().mkpath(out);
-    setClock([] { return DateTime::local(2026, 12, 13, 16, 38); });
 
     for (const char* paletteId : {"blue_gold", "classic"}) {
         const QString palette = QString::fromLatin1(paletteId);
@@ -241,13 +247,15 @@ int main(int argc, char** argv)
         auto* barColumn = new QVBoxLayout(bars);
         barColumn->setSpacing(8);
         barColumn->addWidget(new AppAppBar(AppL10n::l10n(), QStringLiteral("History"), QStringLiteral("Riverside Lanes"),
-                                           {new AppIconButton(MaterialIcon::lockOpen, QStringLiteral("Lock tablet settings"))}));
-        auto* back = new AppAppBar(AppL10n::l10n(), QStringLiteral("Match Summary"));
+                                           {new AppIconButton(MaterialIcon::lockOpen, QStringLiteral("Lock tablet settings"))},
+                                           galleryClock()));
+        auto* back = new AppAppBar(AppL10n::l10n(), QStringLiteral("Match Summary"), std::nullopt, {}, galleryClock());
         back->setCanGoBack(true);
         barColumn->addWidget(back);
-        barColumn->addWidget(new AppAppBar(AppL10n::l10n(), QStringLiteral("Setup"), QStringLiteral("The Grand Riverside Bowling and Social Club of Upper Lakeview")));
+        barColumn->addWidget(new AppAppBar(AppL10n::l10n(), QStringLiteral("Setup"), QStringLiteral("The Grand Riverside Bowling and Social Club of Upper Lakeview"), {},
+                                           galleryClock()));
         save(bars, QSize(1000, 360), out + QStringLiteral("/app_bars_%1.png").arg(palette));
-        save(new AppAppBar(AppL10n::l10n(), QStringLiteral("History"), QStringLiteral("Riverside Lanes")), QSize(480, 98),
+        save(new AppAppBar(AppL10n::l10n(), QStringLiteral("History"), QStringLiteral("Riverside Lanes"), {}, galleryClock()), QSize(480, 98),
              out + QStringLiteral("/app_bar_narrow_%1.png").arg(palette));
         save(scaffoldPage(false, false), QSize(1280, 720), out + QStringLiteral("/scaffold_admin_%1.png").arg(palette));
         save(scaffoldPage(true, true), QSize(1280, 720), out + QStringLiteral("/scaffold_tablet_%1.png").arg(palette));

@@ -23,9 +23,11 @@ struct FileStore {
 
     explicit FileStore(const QString& path, const std::optional<AppSnapshot>& snapshot = std::nullopt,
                        const QByteArray& key = QByteArray(32, '\x05'),
-                       std::shared_ptr<ClubTransport> transport = std::make_shared<NoopClubTransport>())
+                       std::shared_ptr<ClubTransport> transport = std::make_shared<NoopClubTransport>(),
+                       WallClock clock = {})
     {
-        database = std::make_shared<LocalDatabase>(path, std::make_shared<InMemoryRecordKeyStore>(key));
+        database = std::make_shared<LocalDatabase>(path, std::make_shared<InMemoryRecordKeyStore>(key), DatabaseLockWarning{},
+                                                   clock);
         if (snapshot)
             runTask(database->saveSnapshot(*snapshot));
         AppPersistenceServices services{
@@ -35,8 +37,14 @@ struct FileStore {
             std::make_shared<InMemoryProvisioningSecretStore>()};
         AppStoreOptions options;
         options.testRun = true;
+        options.clock = std::move(clock);
         store = std::make_unique<AppStore>(std::move(services), options);
         runTask(store->initialize());
+    }
+    // On the given clock, with the default key and no transport.
+    FileStore(const QString& path, const std::optional<AppSnapshot>& snapshot, WallClock clock)
+        : FileStore(path, snapshot, QByteArray(32, '\x05'), std::make_shared<NoopClubTransport>(), std::move(clock))
+    {
     }
     ~FileStore()
     {

@@ -11,7 +11,6 @@
 
 using namespace velmora;
 using namespace velmora::lane_display;
-using velmora::testing::FixedClock;
 
 namespace {
 
@@ -161,7 +160,6 @@ const TeamGameScore& laneDisplayRulesScoreOf(const LeagueMatch& m, int team) { r
 
 TEST(LaneDisplayRules, GoldenStatesOfAClubNight)
 {
-    FixedClock clock(kNight);
     Fixture f;
     const QList<LaneDisplayState> states = activeLaneDisplayStates(f.club.context(), f.live, f.held);
     Json all = Json::array();
@@ -183,7 +181,6 @@ TEST(LaneDisplayRules, GoldenStatesOfAClubNight)
 
 TEST(LaneDisplayRules, WhichStateTakesALane)
 {
-    FixedClock clock(kNight);
     Fixture f;
     const QList<LaneDisplayState> states = activeLaneDisplayStates(f.club.context(), f.live, f.held);
     QList<int> lanes;
@@ -218,7 +215,6 @@ TEST(LaneDisplayRules, WhichStateTakesALane)
 
 TEST(LaneDisplayRules, BoardsOfShortAndLongLineups)
 {
-    FixedClock clock(kNight);
     Fixture f;
     const DisplayContext ctx = f.club.context();
     // Four bowlers: six rows; rows 4 and 5 carry frames 5 and 6.
@@ -248,7 +244,6 @@ TEST(LaneDisplayRules, BoardsOfShortAndLongLineups)
 
 TEST(LaneDisplayRules, TheSelectedRowFollowsTheScoringDevices)
 {
-    FixedClock clock(kNight);
     Fixture f;
     LeagueMatch six = f.live[0];
     const QString t2 = QStringLiteral("t2");
@@ -311,7 +306,6 @@ TEST(LaneDisplayRules, BowlerNames)
 
 TEST(LaneDisplayRules, AFinishedButNotFinalisedMatchShowsItsLastGame)
 {
-    FixedClock clock(kNight);
     Fixture f;
     LeagueMatch m = f.live[1];
     for (MatchGame& g : m.gameSets)

@@ -39,7 +39,7 @@ QStringList laneStateCacheIdsOf(const QList<LeagueMatch>& matches)
 // Every match looked at, nothing kept.
 QList<LaneDisplayState> fullRebuild(const AppStore& store)
 {
-    const DateTime time = now();
+    const DateTime time = store.now();
     QList<LeagueMatch> live;
     for (const auto& [id, match] : store.matchRecords())
         if (match.status != MatchStatus::completed)
@@ -110,8 +110,8 @@ AppSnapshot clubOf(const ClubShape& shape)
 
 TEST_P(LaneStateCacheTest, KeptStatesEqualAFullRebuildAfterEveryChange)
 {
-    FixedClock clock(DateTime::local(2026, 3, 3, 21, 0));
-    MatchStore store(clubOf(GetParam()));
+    TestClock clock(DateTime::local(2026, 3, 3, 21, 0));
+    MatchStore store(clubOf(GetParam()), clock);
     ClubTransportBinding& binding = *store.fakes.transport->binding;
     std::mt19937 random(20260303);
     const auto pick = [&](int n) { return int(random() % unsigned(n)); };
@@ -166,7 +166,7 @@ TEST_P(LaneStateCacheTest, KeptStatesEqualAFullRebuildAfterEveryChange)
                  return;
              LeagueMatch m = store.match(id);
              m.status = MatchStatus::completed;
-             m.completedAt = encodeDate(now().addSeconds(-60 * pick(30)));
+             m.completedAt = encodeDate(clock.now().addSeconds(-60 * pick(30)));
              runTask(binding.applyMatchUpsert(m));
          }},
         {"remote remove", [&] { runTask(binding.applyMatchRemove(anyMatchId())); }},
@@ -185,14 +185,14 @@ TEST_P(LaneStateCacheTest, KeptStatesEqualAFullRebuildAfterEveryChange)
              d.activeMatchId = anyMatchId();
              d.selectedTeamId = pick(2) ? kTeam1 : kTeam2;
              d.selectedRowIndex = pick(7);
-             d.lastActivityAt = encodeDate(now().addSeconds(pick(100)));
+             d.lastActivityAt = encodeDate(clock.now().addSeconds(pick(100)));
              d.name = QStringLiteral("Tablet %1").arg(pick(9));
              runTask(binding.applyDeviceUpsert(d));
          }},
         {"tablet leaves", [&] { runTask(binding.applyDeviceRemove(kDevices[pick(3)])); }},
         {"session host",
          [&] {
-             runTask(binding.applySession(ClubSession{kDevices[pick(3)], encodeDate(now()), encodeDate(now())}));
+             runTask(binding.applySession(ClubSession{kDevices[pick(3)], encodeDate(clock.now()), encodeDate(clock.now())}));
          }},
         {"team renamed",
          [&] {
@@ -252,8 +252,8 @@ TEST_P(LaneStateCacheTest, KeptStatesEqualAFullRebuildAfterEveryChange)
         ASSERT_TRUE(kept == rebuilt) << "after step " << i << ": " << step.name;
         // The held results the timer and the dashboard ask for come from the
         // same kept index.
-        ASSERT_EQ(laneStateCacheIdsOf(AppStoreTestAccess::matchesWithFinalResultOnTvs(*store, now())),
-                  laneStateCacheIdsOf(heldInFull(*store, now())))
+        ASSERT_EQ(laneStateCacheIdsOf(AppStoreTestAccess::matchesWithFinalResultOnTvs(*store, clock.now())),
+                  laneStateCacheIdsOf(heldInFull(*store, clock.now())))
             << "after step " << i << ": " << step.name;
     }
 }

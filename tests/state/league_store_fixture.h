@@ -70,6 +70,7 @@ protected:
         snapshot.deviceAccess.deviceId = QStringLiteral("device-admin");
         snapshot.deviceAccess.mode = DeviceMode::admin;
         fakes.repository->stored = snapshot;
+        fakes.clock = clock;
         store = fakes.makeStore();
         runTask(store->initialize());
         fakes.repository->saves.clear();
@@ -85,7 +86,7 @@ protected:
     int commits() const { return int(fakes.repository->saves.size()); }
     const SyncMutation& lastChange() const { return fakes.transport->publishedMutations.last(); }
 
-    FixedClock clock{DateTime::local(2025, 1, 6, 18, 0)};
+    TestClock clock{DateTime::local(2025, 1, 6, 18, 0)};
     AppSnapshot snapshot = AppSnapshot::empty();
     StoreFakes fakes;
     std::unique_ptr<AppStore> store;

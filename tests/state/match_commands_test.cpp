@@ -53,8 +53,7 @@ const TeamGameScore& matchCommandsScoreOf(const LeagueMatch& m, int game, const 
 
 TEST(MatchCommands, ThreeGamesOfSixBowlersScoredToTheEnd)
 {
-    FixedClock clock(kMatchCommandsLeagueNight);
-    MatchStore store(matchClubSnapshot());
+    MatchStore store(matchClubSnapshot(), TestClock(kMatchCommandsLeagueNight));
     const QString id = store.start(liveMatch(QStringLiteral("match-1"), 3));
 
     // Team 1's bowler b bowls turn (b + f + g) mod 4 in frame f of game g;
@@ -209,7 +208,8 @@ TEST(MatchCommands, OwnershipOfPairScorecardsUnderASessionHost)
     single.scorecardModeAtStart = ScorecardMode::single;
     snapshot.matches.insert({single.id, single});
 
-    MatchStore tablet(snapshot);
+    TestClock clock(kMatchCommandsLeagueNight);
+    MatchStore tablet(snapshot, clock);
     const BowlerAttempt ball = firstBall(bowlerId(1, 1), "9");
     runTask(tablet->recordAttempt(ball, 0, 0, 0, owned.id, kTeam1));
     EXPECT_EQ(tablet.match(owned.id), owned) << "another device's pair scorecard";
@@ -227,10 +227,10 @@ TEST(MatchCommands, OwnershipOfPairScorecardsUnderASessionHost)
     EXPECT_EQ(tablet.match(unowned.id), unowned) << "nothing to fill: no claim either";
 
     // The first device that writes an unowned one claims it with that write.
-    FixedClock clock(kMatchCommandsLeagueNight.addMinutes(5));
+    clock.set(kMatchCommandsLeagueNight.addMinutes(5));
     runTask(tablet->recordAttempt(ball, 0, 0, 0, unowned.id, kTeam1));
     EXPECT_EQ(tablet.match(unowned.id).ownerDeviceId, QStringLiteral("device-b"));
-    EXPECT_EQ(tablet.match(unowned.id).ownerClaimedAt, encodeDate(now()));
+    EXPECT_EQ(tablet.match(unowned.id).ownerClaimedAt, encodeDate(clock.now()));
     ASSERT_EQ(tablet.fakes.transport->publishedMutations.size(), 2);
     EXPECT_EQ(tablet.fakes.transport->publishedMutations[1].action, QStringLiteral("record-attempt"))
         << "the claim travels with the command's own record";
@@ -238,7 +238,7 @@ TEST(MatchCommands, OwnershipOfPairScorecardsUnderASessionHost)
 
     // The session host may write it and takes it over by doing so.
     snapshot.deviceAccess.deviceId = QStringLiteral("device-host");
-    MatchStore host(snapshot);
+    MatchStore host(snapshot, clock);
     runTask(host->recordAttempt(ball, 0, 0, 0, owned.id, kTeam1));
     EXPECT_EQ(host.match(owned.id).ownerDeviceId, QStringLiteral("device-host"));
     EXPECT_EQ(matchCommandsScoreOf(host.match(owned.id), 0, kTeam1).frames[0].attempts[0], ball);
@@ -246,7 +246,7 @@ TEST(MatchCommands, OwnershipOfPairScorecardsUnderASessionHost)
     // Without a session host nobody is locked out.
     snapshot.deviceAccess.deviceId = QStringLiteral("device-b");
     snapshot.session.hostDeviceId = QStringLiteral("  ");
-    MatchStore unlocked(snapshot);
+    MatchStore unlocked(snapshot, clock);
     runTask(unlocked->recordAttempt(ball, 0, 0, 0, owned.id, kTeam1));
     EXPECT_EQ(unlocked.match(owned.id).ownerDeviceId, QStringLiteral("device-a"));
     EXPECT_EQ(matchCommandsScoreOf(unlocked.match(owned.id), 0, kTeam1).frames[0].attempts[0], ball);

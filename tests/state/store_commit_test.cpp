@@ -31,12 +31,14 @@ protected:
         snapshot.club.name = QStringLiteral("Lakeside Lanes");
         snapshot.deviceAccess.deviceId = QStringLiteral("device-1-1");
         fakes.repository->stored = snapshot;
+        fakes.clock = clock;
         store = fakes.makeStore();
         runTask(store->initialize());
         fakes.repository->saves.clear();
         fakes.transport->publishedDevices.clear();
     }
 
+    TestClock clock{DateTime::local(2026, 3, 5, 18, 0)};
     StoreFakes fakes;
     std::unique_ptr<AppStore> store;
 };
@@ -192,8 +194,8 @@ TEST_F(StoreCommit, AfterAFailedSaveTheNextSaveIsWhole)
 
 TEST_F(StoreCommit, IdsInOneMicrosecondDifferAndTheCounterSurvivesARestart)
 {
-    FixedClock clock(DateTime::local(2026, 3, 5, 19, 0, 0, 0, 1));
-    const qint64 us = now().microsecondsSinceEpoch();
+    clock.set(DateTime::local(2026, 3, 5, 19, 0, 0, 0, 1));
+    const qint64 us = clock.now().microsecondsSinceEpoch();
     const qint64 counter = store->nextGeneratedId();
     const QString a = AppStoreTestAccess::createId(*store, QStringLiteral("match"));
     const QString b = AppStoreTestAccess::createId(*store, QStringLiteral("match"));
@@ -202,6 +204,7 @@ TEST_F(StoreCommit, IdsInOneMicrosecondDifferAndTheCounterSurvivesARestart)
     runTask(AppStoreTestAccess::commit(*store));
 
     StoreFakes again;
+    again.clock = clock;
     again.repository->stored = fakes.repository->stored;
     auto restarted = again.makeStore();
     runTask(restarted->initialize());

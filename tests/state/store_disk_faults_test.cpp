@@ -25,7 +25,7 @@
 using namespace velmora;
 using velmora::testing::FailingVfs;
 using velmora::testing::FakeClubTransport;
-using velmora::testing::FixedClock;
+using velmora::testing::TestClock;
 using velmora::testing::RawDb;
 using velmora::testing::runTask;
 
@@ -35,7 +35,7 @@ const QByteArray kDiskKey(32, '\x09');
 
 // The clock of the sweep: every case starts at the same moment, and each
 // command a second later (change records of one moment would share an id).
-FixedClock* sweepClock = nullptr;
+TestClock* sweepClock = nullptr;
 void tick()
 {
     if (sweepClock)
@@ -59,7 +59,9 @@ struct DiskStore {
 
     DiskStore(const QString& path, const QString& exportFolder)
     {
-        database = std::make_shared<LocalDatabase>(path, std::make_shared<InMemoryRecordKeyStore>(kDiskKey));
+        const WallClock clock = sweepClock ? WallClock(*sweepClock) : WallClock();
+        database = std::make_shared<LocalDatabase>(path, std::make_shared<InMemoryRecordKeyStore>(kDiskKey),
+                                                   DatabaseLockWarning{}, clock);
         transport->publishMutationError = QStringLiteral("no link");
         AppPersistenceServices services{
             std::make_shared<SqliteAppRepository>(database, std::make_shared<InMemoryLegacyPreferences>()),
@@ -68,6 +70,7 @@ struct DiskStore {
         AppStoreOptions options;
         options.testRun = true;
         options.exports.documentsFolder = exportFolder;
+        options.clock = clock;
         store = createWatchedStore(std::move(services), std::move(options));
         SaveWatch* watch = SaveWatch::of(*store);
         QObject::connect(watch, &SaveWatch::failureChanged, [this, watch] {
@@ -299,7 +302,7 @@ protected:
         return met;
     }
 
-    FixedClock clock{DateTime::local(2026, 3, 3, 19, 30)};
+    TestClock clock{DateTime::local(2026, 3, 3, 19, 30)};
     FailingVfs vfs;
     QTemporaryDir root{sweepFolderTemplate()};
 };

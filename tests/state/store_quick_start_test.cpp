@@ -91,9 +91,9 @@ TEST(StoreQuickStart, StartsTheNightsStartableAssignments)
 {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("velmora.db"));
-    FixedClock clock(kNightStart.addSeconds(-61 * 60));
+    TestClock clock(kNightStart.addSeconds(-61 * 60));
     {
-        FileStore store(path, leagueNight());
+        FileStore store(path, leagueNight(), clock);
         const League league = store->leagueById(kLeagueId).value();
 
         EXPECT_FALSE(store->isQuickStartAvailable(league)) << "61 minutes before the start";
@@ -101,13 +101,13 @@ TEST(StoreQuickStart, StartsTheNightsStartableAssignments)
         EXPECT_TRUE(store->isQuickStartAvailable(league));
 
         QList<int> startable;
-        for (const LaneAssignment& a : store->startableAssignmentsForDate(league, now()))
+        for (const LaneAssignment& a : store->startableAssignmentsForDate(league, clock.now()))
             startable.append(a.lanePair);
         EXPECT_EQ(startable, (QList<int>{1, 2, 5})) << "pair 2 is judged before pair 1 is started";
-        EXPECT_EQ(store->accessibleAssignmentsForDate(league, now()).size(), 6);
+        EXPECT_EQ(store->accessibleAssignmentsForDate(league, clock.now()).size(), 6);
 
         QSignalSpy changed(store.store.get(), &AppStore::changed);
-        EXPECT_EQ(runTask(store->quickStartLeagueMatches(league, now())), 2);
+        EXPECT_EQ(runTask(store->quickStartLeagueMatches(league, clock.now())), 2);
         EXPECT_GE(changed.count(), 3) << "a commit per match and the closing notice";
 
         // Pair 1: the first six of team-1's seven bowlers by name.
@@ -129,7 +129,7 @@ TEST(StoreQuickStart, StartsTheNightsStartableAssignments)
 
         // Nothing left to start: still a notice, and the offer closes.
         changed.clear();
-        EXPECT_EQ(runTask(store->quickStartLeagueMatches(league, now())), 0);
+        EXPECT_EQ(runTask(store->quickStartLeagueMatches(league, clock.now())), 0);
         EXPECT_EQ(changed.count(), 1);
         EXPECT_FALSE(store->isQuickStartAvailable(league));
         EXPECT_EQ(store->lanePairsInActiveMatches(), (QSet<int>{1, 4, 5}));
@@ -142,9 +142,9 @@ TEST(StoreQuickStart, StartsTheNightsStartableAssignments)
 
 TEST(StoreQuickStart, OfferAndDefaultDate)
 {
-    MatchStore store(leagueNight());
+    TestClock clock(kNightStart.addSeconds(4 * 3600 - 1));
+    MatchStore store(leagueNight(), clock);
     League league = store->leagueById(kLeagueId).value();
-    FixedClock clock(kNightStart.addSeconds(4 * 3600 - 1));
     EXPECT_TRUE(store->isQuickStartAvailable(league));
     EXPECT_EQ(store->recommendedQuickStartDateForLeague(league), DateTime::local(2026, 3, 3));
     clock.advanceSeconds(1);

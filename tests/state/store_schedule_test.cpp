@@ -127,13 +127,13 @@ TEST_F(StoreSchedule, LoadingGivesEveryLeagueMatchItsMatchup)
 
 TEST(StoreScheduleRealStorage, ASeasonWithItsRostersSurvivesARestart)
 {
-    FixedClock clock(DateTime::local(2025, 1, 6, 18, 0));
+    TestClock clock(DateTime::local(2025, 1, 6, 18, 0));
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("velmora.db"));
     QString leagueId;
     QString bowlerId;
     {
-        FileStore store(path);
+        FileStore store(path, std::nullopt, clock);
         League league = leagueRecord(QString(), QStringLiteral("Monday"));
         league.maxTeams = 4;
         EXPECT_EQ(runTask(store->saveLeague(league, true)), 4);
@@ -147,7 +147,7 @@ TEST(StoreScheduleRealStorage, ASeasonWithItsRostersSurvivesARestart)
         bowlerId = store->players().first().id;
         runTask(store->toggleHoliday(leagueId, night(2)));
     }
-    FileStore store(path);
+    FileStore store(path, std::nullopt, clock);
     ASSERT_FALSE(store->isLoadFailed());
     const League league = *store->leagueById(leagueId);
     EXPECT_EQ(league.teamIds.size(), 4);

@@ -57,6 +57,7 @@ protected:
         for (const LeagueMatch& m : matches)
             snapshot.matches.insert({m.id, m});
         fakes.repository->stored = snapshot;
+        fakes.clock = clock;
         store = fakes.makeStore();
         runTask(store->initialize());
         fakes.repository->saves.clear();
@@ -64,7 +65,7 @@ protected:
         fakes.transport->publishedMutations.clear();
     }
 
-    FixedClock clock{kStart};
+    TestClock clock{kStart};
     QList<ClubDevice> extraDevices;
     QList<LeagueMatch> matches;
     StoreFakes fakes;

@@ -26,8 +26,9 @@ AppSnapshot namedClubSnapshot(DeviceMode mode)
 
 TEST(StoreStartup, FirstStartWithNothingStored)
 {
-    FixedClock clock(DateTime::local(2026, 3, 5, 19, 0));
+    TestClock clock(DateTime::local(2026, 3, 5, 19, 0));
     StoreFakes fakes;
+    fakes.clock = clock;
     auto store = fakes.makeStore();
     QSignalSpy changed(store.get(), &AppStore::changed);
     ASSERT_FALSE(store->isInitialized());
@@ -40,7 +41,7 @@ TEST(StoreStartup, FirstStartWithNothingStored)
     EXPECT_TRUE(store->startupFailures().isEmpty());
     EXPECT_EQ(store->club().id, QStringLiteral("club-1"));
     EXPECT_FALSE(store->hasConfiguredClub());
-    const QString expectedId = QStringLiteral("device-%1-1").arg(now().microsecondsSinceEpoch());
+    const QString expectedId = QStringLiteral("device-%1-1").arg(clock.now().microsecondsSinceEpoch());
     EXPECT_EQ(store->deviceAccess().deviceId, expectedId);
     EXPECT_EQ(store->nextGeneratedId(), 2);
     EXPECT_EQ(store->currentActivity(), DeviceActivity::welcome);

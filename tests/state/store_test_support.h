@@ -52,8 +52,9 @@ private:
     std::shared_ptr<DateTime> m_time;
 };
 
-// Holds the process clock at a given time while it lives, for the readers
-// no clock is handed to.
+// Holds the process clock at a given time while it lives: for the window
+// fixtures whose roots build their store on the default clock. Store tests
+// hand a TestClock to the store instead.
 class FixedClock {
 public:
     explicit FixedClock(DateTime time) : m_time(std::make_shared<DateTime>(time))

@@ -146,9 +146,9 @@ QStringList InMemoryCloudService::listenerDescriptions() const
     return out;
 }
 
-qint64 InMemoryCloudService::serverTime()
+qint64 InMemoryCloudService::serverTime() const
 {
-    return now().millisecondsSinceEpoch();
+    return m_clock.now().millisecondsSinceEpoch();
 }
 
 void InMemoryCloudService::deliver(const std::shared_ptr<Listener>& listener, CloudEvent event)
@@ -299,7 +299,7 @@ QStringList InMemoryCloudDatabase::checkedWritePath(const QString& path) const
 Json InMemoryCloudDatabase::resolved(Json value) const
 {
     if (isServerTimestamp(value))
-        return Json(InMemoryCloudService::serverTime());
+        return Json(m_service->serverTime());
     if (value.is_object() || value.is_array()) {
         for (auto& element : value)
             element = resolved(std::move(element));
@@ -324,7 +324,7 @@ QCoro::Task<> InMemoryCloudDatabase::remove(QString path)
 QString InMemoryCloudDatabase::generatePushId()
 {
     ++m_operations;
-    const qint64 time = InMemoryCloudService::serverTime();
+    const qint64 time = m_service->serverTime();
     if (time == m_lastPushTime) {
         // Same millisecond: count the random part up so keys stay ordered.
         for (int i = 11; i >= 0; --i) {

@@ -10,12 +10,13 @@
 #include <vector>
 
 #include "data/firebase/cloud_database.h"
+#include "models/date_time.h"
 
 namespace velmora {
 
 class InMemoryCloudService {
 public:
-    InMemoryCloudService() = default;
+    explicit InMemoryCloudService(WallClock clock = {}) : m_clock(std::move(clock)) {}
     InMemoryCloudService(const InMemoryCloudService&) = delete;
     InMemoryCloudService& operator=(const InMemoryCloudService&) = delete;
 
@@ -23,8 +24,8 @@ public:
     Json valueAt(const QString& path) const;
     // Paths of the active listeners, as "value:", "childAdded:", ... + path.
     QStringList listenerDescriptions() const;
-    // The service's clock, in milliseconds (velmora::now()).
-    static qint64 serverTime();
+    // The service's clock, in milliseconds.
+    qint64 serverTime() const;
 
     struct Listener {
         QStringList segments;
@@ -45,6 +46,7 @@ public:
 private:
     Json m_root = Json::object();
     std::vector<std::shared_ptr<Listener>> m_listeners;
+    WallClock m_clock;
 };
 
 class InMemoryCloudDatabase : public QObject, public CloudDatabase {

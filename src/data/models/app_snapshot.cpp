@@ -16,10 +16,10 @@ Json mapJson(const RecordMap<T>& map)
 
 // An element with an id already read replaces that record in its place.
 template <typename T>
-RecordMap<T> readMap(const Json& object, std::string_view key)
+RecordMap<T> readMap(const Json& object, std::string_view key, const WallClock& clock)
 {
     RecordMap<T> map;
-    for (T& record : readRecordList<T>(object, key)) {
+    for (T& record : readRecordList<T>(object, key, clock)) {
         QString id = record.id;
         map.insert_or_assign(std::move(id), std::move(record));
     }
@@ -60,17 +60,17 @@ Json AppSnapshot::toJson() const
     return out;
 }
 
-AppSnapshot AppSnapshot::fromJson(const Json& json)
+AppSnapshot AppSnapshot::fromJson(const Json& json, const WallClock& clock)
 {
     const Json& obj = requireObject(json, "AppSnapshot");
     AppSnapshot s;
-    s.leagues = readMap<League>(obj, "leagues");
-    s.teams = readMap<Team>(obj, "teams");
-    s.players = readMap<Player>(obj, "players");
-    s.memberships = readMap<TeamMembership>(obj, "memberships");
-    s.matches = readMap<LeagueMatch>(obj, "matches");
-    s.matchups = readMap<LeagueMatchup>(obj, "matchups");
-    s.devices = readMap<ClubDevice>(obj, "devices");
+    s.leagues = readMap<League>(obj, "leagues", clock);
+    s.teams = readMap<Team>(obj, "teams", clock);
+    s.players = readMap<Player>(obj, "players", clock);
+    s.memberships = readMap<TeamMembership>(obj, "memberships", clock);
+    s.matches = readMap<LeagueMatch>(obj, "matches", clock);
+    s.matchups = readMap<LeagueMatchup>(obj, "matchups", clock);
+    s.devices = readMap<ClubDevice>(obj, "devices", clock);
     s.deviceAccess = DeviceAccessConfig::fromJson(nestedObject(obj, "deviceAccess"));
     s.club = BowlingClub::fromJson(nestedObject(obj, "club"));
     s.schemaVersion = readInt(field(obj, "schemaVersion"), currentSchemaVersion);

@@ -46,8 +46,9 @@ struct AppSnapshot {
     // Collections are written as arrays of records in map order.
     Json toJson() const;
     // A value of the wrong kind where an object or a list must be, here or
-    // in any nested record, fails the whole read with JsonTypeError.
-    static AppSnapshot fromJson(const Json& json);
+    // in any nested record, fails the whole read with JsonTypeError. A record
+    // missing a date takes the clock's time.
+    static AppSnapshot fromJson(const Json& json, const WallClock& clock = {});
 };
 
 } // namespace velmora

@@ -197,18 +197,20 @@ QString LocalDatabase::resolveDatabasePath()
     return QDir::toNativeSeparators(folder) + QDir::separator() + QStringLiteral("velmora.db");
 }
 
-LocalDatabase::LocalDatabase(bool testRun, DatabaseLockWarning lockWarning)
+LocalDatabase::LocalDatabase(bool testRun, DatabaseLockWarning lockWarning, WallClock clock)
     : LocalDatabase(testRun ? QStringLiteral(":memory:") : QString(),
                     testRun ? std::shared_ptr<RecordKeyStore>(std::make_shared<InMemoryRecordKeyStore>())
                             : std::shared_ptr<RecordKeyStore>(std::make_shared<SecureRecordKeyStore>()),
-                    std::move(lockWarning))
+                    std::move(lockWarning), std::move(clock))
 {
 }
 
-LocalDatabase::LocalDatabase(QString path, std::shared_ptr<RecordKeyStore> keyStore, DatabaseLockWarning lockWarning)
+LocalDatabase::LocalDatabase(QString path, std::shared_ptr<RecordKeyStore> keyStore, DatabaseLockWarning lockWarning,
+                             WallClock clock)
     : m_path(std::move(path)),
       m_recordKeyStore(std::move(keyStore)),
-      m_lockWarning(std::make_shared<const DatabaseLockWarning>(std::move(lockWarning)))
+      m_lockWarning(std::make_shared<const DatabaseLockWarning>(std::move(lockWarning))),
+      m_clock(std::move(clock))
 {
 }
 
@@ -531,8 +533,8 @@ QCoro::Task<> LocalDatabase::keepSyncChanges(QList<SyncMutation> records)
 
 QCoro::Task<> LocalDatabase::setSyncChangeAttempts(QString id, qint64 attempts)
 {
-    return withDatabase<void>(QStringLiteral("setSyncChangeAttempts"), [id, attempts](Handle handle) -> QCoro::Task<> {
-        const QString stamp = encodeDate(now());
+    return withDatabase<void>(QStringLiteral("setSyncChangeAttempts"), [clock = m_clock, id, attempts](Handle handle) -> QCoro::Task<> {
+        const QString stamp = encodeDate(clock.now());
         auto write = [handle, id, attempts, stamp]() {
             handle->run("UPDATE sync_queue SET attempt_count = ?, updated_at = ? WHERE id = ?",
                         {SqlValue(attempts), sqlText(stamp), sqlText(id)});

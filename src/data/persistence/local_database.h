@@ -46,10 +46,12 @@ public:
 
     // "velmora.db" in the application-support folder with the record key in
     // secure storage, or (a test run) ":memory:" with the key in memory.
-    // Opens nothing.
-    explicit LocalDatabase(bool testRun, DatabaseLockWarning lockWarning = {});
+    // Opens nothing. The clock stamps rows set aside and outbox attempts, and
+    // gives records read without a date their time.
+    explicit LocalDatabase(bool testRun, DatabaseLockWarning lockWarning = {}, WallClock clock = {});
     // An explicit file (or ":memory:") and key store.
-    LocalDatabase(QString path, std::shared_ptr<RecordKeyStore> keyStore, DatabaseLockWarning lockWarning = {});
+    LocalDatabase(QString path, std::shared_ptr<RecordKeyStore> keyStore, DatabaseLockWarning lockWarning = {},
+                  WallClock clock = {});
     ~LocalDatabase();
     LocalDatabase(const LocalDatabase&) = delete;
     LocalDatabase& operator=(const LocalDatabase&) = delete;
@@ -139,6 +141,7 @@ private:
     std::shared_ptr<RecordKeyStore> m_recordKeyStore;
     // Shared with the open connection's busy handler, which may outlive us.
     std::shared_ptr<const DatabaseLockWarning> m_lockWarning;
+    WallClock m_clock;
     std::optional<QByteArray> m_recordKey;
     bool m_lastLoadSetAsideUnreadable = false;
     int m_snapshotWriteCount = 0;

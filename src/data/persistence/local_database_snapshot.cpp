@@ -159,12 +159,12 @@ struct DecodedLegacy {
     SnapshotRows rows;
 };
 
-DecodedLegacy decodeLegacy(const QByteArray& text)
+DecodedLegacy decodeLegacy(const QByteArray& text, const WallClock& clock)
 {
     const Json json = parseJsonText(text);
     if (!json.is_object())
         throw JsonTypeError(QStringLiteral("the saved club state must be a JSON object"));
-    AppSnapshot snapshot = AppSnapshot::fromJson(json);
+    AppSnapshot snapshot = AppSnapshot::fromJson(json, clock);
     SnapshotRows rows = encodeSnapshotRows(snapshot);
     return DecodedLegacy{std::move(snapshot), std::move(rows)};
 }
@@ -204,7 +204,7 @@ QCoro::Task<std::shared_ptr<DecodedSnapshotRows>> LocalDatabase::readAndDecodeRo
                                                                                    RowReading reading)
 {
     // Rows are decoded on the workers while the database thread reads on.
-    auto readAndDecode = [handle, key, reading]() {
+    auto readAndDecode = [handle, key, reading, clock = m_clock]() {
         SqliteStatement statement(handle->handle(), "SELECT kind, id, payload FROM app_entity ORDER BY seq ASC");
         auto next = [&statement](QString& kind, QString& id, QByteArray& value) {
             if (!statement.step())
@@ -214,7 +214,7 @@ QCoro::Task<std::shared_ptr<DecodedSnapshotRows>> LocalDatabase::readAndDecodeRo
             value = statement.textBytes(2);
             return true;
         };
-        return std::make_shared<DecodedSnapshotRows>(decodeRowsAsRead(next, key, reading));
+        return std::make_shared<DecodedSnapshotRows>(decodeRowsAsRead(next, key, reading, clock));
     };
     co_return co_await onDatabaseThread(std::move(readAndDecode));
 }
@@ -431,7 +431,7 @@ QCoro::Task<std::optional<AppSnapshot>> LocalDatabase::loadSnapshotWith(Handle h
             // The key is still stored: only the rows that fail are moved aside,
             // so everything readable stays and the key that may open the
             // others is kept.
-            const QString setAsideAt = encodeDate(now().toUtc());
+            const QString setAsideAt = encodeDate(m_clock.now().toUtc());
             const std::vector<StoredRowRef> failed = opened.failed;
             auto moveAside = [handle, failed, setAsideAt]() {
                 SqliteTransaction transaction(*handle);
@@ -480,7 +480,7 @@ QCoro::Task<std::optional<AppSnapshot>> LocalDatabase::loadSnapshotWith(Handle h
         co_return std::nullopt;
     }
     auto text = std::make_shared<const QByteArray>(std::move(*legacy));
-    auto decode = [text]() { return std::make_shared<DecodedLegacy>(decodeLegacy(*text)); };
+    auto decode = [text, clock = m_clock]() { return std::make_shared<DecodedLegacy>(decodeLegacy(*text, clock)); };
     const std::shared_ptr<DecodedLegacy> decodedPtr = co_await runInBackground(std::move(decode));
     DecodedLegacy& decoded = *decodedPtr;
     auto rows = std::make_shared<SnapshotRows>(std::move(decoded.rows));
@@ -503,7 +503,7 @@ QCoro::Task<> LocalDatabase::rewriteAllRows(Handle handle, RowsPtr rows, bool dr
 
 QCoro::Task<> LocalDatabase::setAsideUnreadableRows(Handle handle)
 {
-    const QString setAsideAt = encodeDate(now().toUtc());
+    const QString setAsideAt = encodeDate(m_clock.now().toUtc());
     auto moveAside = [handle, setAsideAt]() {
         SqliteTransaction transaction(*handle);
         handle->exec("CREATE TABLE IF NOT EXISTS app_entity_unreadable (kind TEXT NOT NULL, id TEXT NOT NULL, "

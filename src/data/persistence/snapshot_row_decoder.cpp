@@ -46,30 +46,30 @@ int kindIndexOf(const QString& kind, const QString& id)
 }
 
 template <typename Record>
-void buildEntity(RowJob& job, const Json& json)
+void buildEntity(RowJob& job, const Json& json, const WallClock& clock)
 {
     if (!json.is_object())
         throw JsonTypeError(QStringLiteral("'%1' must hold objects").arg(job.kind));
-    job.record.emplace<Record>(Record::fromJson(json));
+    job.record.emplace<Record>(Record::fromJson(json, clock));
 }
 
-void buildRecord(RowJob& job, Json& json)
+void buildRecord(RowJob& job, Json& json, const WallClock& clock)
 {
     switch (job.kindIndex) {
-    case 0: buildEntity<ClubDevice>(job, json); break;
-    case 1: buildEntity<League>(job, json); break;
-    case 2: buildEntity<Team>(job, json); break;
-    case 3: buildEntity<Player>(job, json); break;
-    case 4: buildEntity<TeamMembership>(job, json); break;
-    case 5: buildEntity<LeagueMatchup>(job, json); break;
-    case 6: buildEntity<LeagueMatch>(job, json); break;
+    case 0: buildEntity<ClubDevice>(job, json, clock); break;
+    case 1: buildEntity<League>(job, json, clock); break;
+    case 2: buildEntity<Team>(job, json, clock); break;
+    case 3: buildEntity<Player>(job, json, clock); break;
+    case 4: buildEntity<TeamMembership>(job, json, clock); break;
+    case 5: buildEntity<LeagueMatchup>(job, json, clock); break;
+    case 6: buildEntity<LeagueMatch>(job, json, clock); break;
     case rootIndex: {
         if (!json.is_object())
             throw JsonTypeError(QStringLiteral("the snapshot's root row must be a JSON object"));
         // The entity lists come from their own rows, whatever the root says.
         for (const QString& kind : snapshotEntityKinds())
             json.erase(kind.toStdString());
-        job.record.emplace<AppSnapshot>(AppSnapshot::fromJson(json));
+        job.record.emplace<AppSnapshot>(AppSnapshot::fromJson(json, clock));
         break;
     }
     default: break;
@@ -86,7 +86,7 @@ Json parseRowText(const QByteArray& text, bool* invalidUtf8)
     return parseJsonText(text);
 }
 
-void decodeRow(RowJob& job, const RecordCipher& cipher)
+void decodeRow(RowJob& job, const RecordCipher& cipher, const WallClock& clock)
 {
     try {
         job.unsealed = !RecordCipher::isEncrypted(job.stored);
@@ -134,7 +134,7 @@ void decodeRow(RowJob& job, const RecordCipher& cipher)
             }
             throw;
         }
-        buildRecord(job, json);
+        buildRecord(job, json, clock);
     } catch (...) {
         job.error = std::current_exception();
     }
@@ -219,16 +219,18 @@ DecodedSnapshotRows assemble(std::vector<RowJob>& jobs, RowReading reading)
 
 } // namespace
 
-DecodedSnapshotRows openAndDecodeRows(const SnapshotRows& stored, const QByteArray& key, RowReading reading)
+DecodedSnapshotRows openAndDecodeRows(const SnapshotRows& stored, const QByteArray& key, RowReading reading,
+                                      const WallClock& clock)
 {
     const RecordCipher cipher(key);
     std::vector<RowJob> jobs = makeJobs(stored, reading);
     for (RowJob& job : jobs)
-        decodeRow(job, cipher);
+        decodeRow(job, cipher, clock);
     return assemble(jobs, reading);
 }
 
-DecodedSnapshotRows decodeRowsAsRead(const StoredRowSource& next, const QByteArray& key, RowReading reading)
+DecodedSnapshotRows decodeRowsAsRead(const StoredRowSource& next, const QByteArray& key, RowReading reading,
+                                     const WallClock& clock)
 {
     // Rows go to the workers in batches of about this many stored bytes, and
     // reading waits while this many batches are still being decoded.
@@ -243,7 +245,7 @@ DecodedSnapshotRows decodeRowsAsRead(const StoredRowSource& next, const QByteArr
             pending.front().waitForFinished();
             pending.pop_front();
         }
-        auto decodeOne = [cipher](RowJob& job) { decodeRow(job, *cipher); };
+        auto decodeOne = [cipher, clock](RowJob& job) { decodeRow(job, *cipher, clock); };
         pending.push_back(QtConcurrent::map(QThreadPool::globalInstance(), batch, std::move(decodeOne)));
     };
 
@@ -264,7 +266,7 @@ DecodedSnapshotRows decodeRowsAsRead(const StoredRowSource& next, const QByteArr
     }
     // A small club, or the tail of a large one, is decoded right here.
     for (RowJob& last : *batch)
-        decodeRow(last, *cipher);
+        decodeRow(last, *cipher, clock);
     for (QFuture<void>& future : pending)
         future.waitForFinished();
     batches.push_back(std::move(batch));

@@ -39,11 +39,12 @@ enum class RowReading {
 };
 
 // Opens every stored row with the key and builds the snapshot from the rows
-// that open, as decodeSnapshotRows does. Rows that do not open are listed,
+// that open, as decodeSnapshotRows does (a record missing a date takes the
+// clock's time). Rows that do not open are listed,
 // not fatal; a row that opens but does not read (bad JSON, a value of the
 // wrong kind) fails the whole call with that error.
 DecodedSnapshotRows openAndDecodeRows(const SnapshotRows& stored, const QByteArray& key,
-                                      RowReading reading = RowReading::records);
+                                      RowReading reading = RowReading::records, const WallClock& clock = {});
 // The next stored row (kind, row id, stored value), or false at the end.
 using StoredRowSource = std::function<bool(QString& kind, QString& id, QByteArray& value)>;
 // Pulls the rows from `next` on the calling thread while the worker threads
@@ -51,6 +52,6 @@ using StoredRowSource = std::function<bool(QString& kind, QString& id, QByteArra
 // opened, so a large club never holds all its sealed text at once. Blocks the
 // calling thread until the last row is decoded; answers as openAndDecodeRows.
 DecodedSnapshotRows decodeRowsAsRead(const StoredRowSource& next, const QByteArray& key,
-                                     RowReading reading = RowReading::records);
+                                     RowReading reading = RowReading::records, const WallClock& clock = {});
 
 } // namespace velmora

@@ -10,7 +10,10 @@ namespace velmora {
 
 SnapshotRows encodeSnapshotRows(const AppSnapshot& snapshot) { return encodeSnapshotJsonRows(snapshot.toJson()); }
 
-AppSnapshot decodeSnapshotRows(const SnapshotRows& rows) { return AppSnapshot::fromJson(decodeSnapshotRowsToJson(rows)); }
+AppSnapshot decodeSnapshotRows(const SnapshotRows& rows, const WallClock& clock)
+{
+    return AppSnapshot::fromJson(decodeSnapshotRowsToJson(rows), clock);
+}
 
 namespace {
 

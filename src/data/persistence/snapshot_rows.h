@@ -11,6 +11,7 @@
 #include <mutex>
 #include <tsl/ordered_map.h>
 
+#include "models/date_time.h"
 #include "models/json.h"
 
 namespace velmora {
@@ -84,7 +85,7 @@ SnapshotRows encodeSnapshotJsonRows(Json snapshotJson);
 Json decodeSnapshotRowsToJson(const SnapshotRows& rows);
 
 SnapshotRows encodeSnapshotRows(const AppSnapshot& snapshot);
-AppSnapshot decodeSnapshotRows(const SnapshotRows& rows);
+AppSnapshot decodeSnapshotRows(const SnapshotRows& rows, const WallClock& clock = {});
 // Rows that are new or whose text differs from the previous rows.
 SnapshotRows changedSnapshotRows(const SnapshotRows& rows, const SnapshotRows& previous);
 // Number of rows over all kinds.

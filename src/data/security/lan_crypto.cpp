@@ -264,9 +264,9 @@ QString computeHostAckMac(const QString& chosenEnc, const QString& clientNonce, 
     return base64UrlEncode(lanHmac(pairingSecret, message));
 }
 
-qint64 helloTimestampNow()
+qint64 helloTimestampNow(const WallClock& clock)
 {
-    const qint64 us = now().microsecondsSinceEpoch();
+    const qint64 us = clock.now().microsecondsSinceEpoch();
     return us >= 0 ? us / 1000000 : -((-us + 999999) / 1000000);
 }
 

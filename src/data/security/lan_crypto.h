@@ -10,6 +10,8 @@
 #include <stdexcept>
 #include <vector>
 
+#include "models/date_time.h"
+
 namespace velmora {
 
 class AesGcm;
@@ -101,7 +103,7 @@ QString computeHostAckMac(const QString& chosenEnc, const QString& clientNonce, 
                           const QString& pairingSecret);
 
 // The hello's timestamp: whole seconds since the epoch, rounded down.
-qint64 helloTimestampNow();
+qint64 helloTimestampNow(const WallClock& clock);
 
 // base64url of `length` bytes from the system's secure random source.
 QString randomToken(int length = 16);

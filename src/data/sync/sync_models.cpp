@@ -5,9 +5,9 @@
 namespace velmora {
 
 SyncMutation SyncMutation::pending(const QString& id, const QString& scope, const QString& action,
-                                   const std::optional<QString>& entityId, Json payload)
+                                   const std::optional<QString>& entityId, Json payload, const WallClock& clock)
 {
-    return pending(id, scope, action, entityId, std::move(payload), now());
+    return pending(id, scope, action, entityId, std::move(payload), clock.now());
 }
 
 SyncMutation SyncMutation::pending(const QString& id, const QString& scope, const QString& action,
@@ -44,7 +44,7 @@ Json SyncMutation::toJson() const
     return out;
 }
 
-SyncMutation SyncMutation::fromJson(const Json& json)
+SyncMutation SyncMutation::fromJson(const Json& json, const WallClock& clock)
 {
     const Json& obj = requireObject(json, "SyncMutation");
     SyncMutation m;
@@ -55,14 +55,14 @@ SyncMutation SyncMutation::fromJson(const Json& json)
     const Json& payload = field(obj, "payload");
     m.payload = payload.is_null() ? Json::object() : deepCloneMap(requireObject(payload, "payload"));
     const Json& created = field(obj, "createdAt");
-    m.createdAt = created.is_null() ? encodeDate(now()) : jsonValueText(created);
+    m.createdAt = created.is_null() ? encodeDate(clock.now()) : jsonValueText(created);
     const Json& updated = field(obj, "updatedAt");
     if (!updated.is_null())
         m.updatedAt = jsonValueText(updated);
     else if (!created.is_null())
         m.updatedAt = jsonValueText(created);
     else
-        m.updatedAt = encodeDate(now());
+        m.updatedAt = encodeDate(clock.now());
     m.attemptCount = readInt64(field(obj, "attemptCount"), 0);
     m.status = readEnum(field(obj, "status"), SyncMutationStatus::pending);
     return m;

@@ -22,10 +22,10 @@ struct SyncMutation {
     SyncMutationStatus status = SyncMutationStatus::pending;
 
     // A new change: the payload taken (null gives an empty object), both
-    // times `at` (one reading of the process clock when not given), no
-    // attempts, pending.
+    // times `at` (one reading of the clock when not given), no attempts,
+    // pending.
     static SyncMutation pending(const QString& id, const QString& scope, const QString& action,
-                                const std::optional<QString>& entityId, Json payload);
+                                const std::optional<QString>& entityId, Json payload, const WallClock& clock = {});
     static SyncMutation pending(const QString& id, const QString& scope, const QString& action,
                                 const std::optional<QString>& entityId, Json payload, const DateTime& at);
 
@@ -33,7 +33,7 @@ struct SyncMutation {
     // The payload is written as a fresh copy.
     Json toJson() const;
     // A "payload" that is present but not an object fails with JsonTypeError.
-    static SyncMutation fromJson(const Json& json);
+    static SyncMutation fromJson(const Json& json, const WallClock& clock = {});
 };
 
 } // namespace velmora

@@ -233,7 +233,7 @@ QCoro::Task<Json> LanClient::buildHello()
     ClubTransportBinding* binding = m_transport.m_binding;
     const QString clubId = binding->clubId();
     const QString deviceId = binding->deviceId();
-    const qint64 ts = helloTimestampNow();
+    const qint64 ts = helloTimestampNow(m_transport.m_config.clock);
     const QString nonce = randomToken(16);
     const std::optional<QString> secret = co_await binding->currentProvisioningSecret();
     const QString enc = QString::fromLatin1(lanEncryptionAesGcm);

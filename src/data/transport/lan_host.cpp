@@ -597,7 +597,7 @@ QCoro::Task<std::optional<QString>> LanHost::validateHelloAuth(Json hello, QStri
         co_return std::nullopt;
     }
     const qint64 timestamp = readInt64(field(hello, "ts"), 0);
-    const qint64 nowSeconds = helloTimestampNow();
+    const qint64 nowSeconds = helloTimestampNow(m_transport.m_config.clock);
     if (const std::optional<quint64> skew = helloTimestampSkewBeyond(timestamp, nowSeconds, helloSkewSeconds)) {
         lanLog(QStringLiteral("Rejected hello from deviceId=") + lanQuoted(deviceId) + dash + QStringLiteral("timestamp skew ")
                + QString::number(*skew) + QStringLiteral("s exceeds ")

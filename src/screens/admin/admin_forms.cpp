@@ -175,7 +175,8 @@ BowlerFormPanel::BowlerFormPanel(ModalOverlay* overlay, const AppLocalizations& 
         if (note)
             applyTextStyle(note, t.text.bodySmall);
     });
-    setSignupDate(options.signupDate.isValid() ? options.signupDate : now().date());
+    m_today = options.today;
+    setSignupDate(options.signupDate.isValid() ? options.signupDate : m_today);
 
     addAnswer(texts.table<CommonTexts>().cancel(), QVariant(), AppButton::Kind::text, QStringLiteral("cancelButton"));
     auto* save = new AppButton(texts.table<SettingsTexts>().save(), AppButton::Kind::filled);
@@ -189,7 +190,7 @@ BowlerFormPanel::BowlerFormPanel(ModalOverlay* overlay, const AppLocalizations& 
         QPointer<BowlerFormPanel> self = this;
         const AppLocalizations& l10n = m_l10n;
         DatePickerOptions picker{.first = QDate(2000, 1, 1),
-                                 .last = now().date(),
+                                 .last = m_today,
                                  .initial = m_signupDate,
                                  .title = l10n.table<ClubTexts>().pickDate(),
                                  .confirmLabel = l10n.table<CommonTexts>().ok(),

@@ -40,6 +40,7 @@ struct BowlerFormOptions {
     QString firstName, lastName, nickname, phone, email;
     std::optional<PlayerSex> sex;
     QDate signupDate; // today when not valid
+    QDate today;      // the store's day: the latest date the picker offers
     bool showRosterNote = false;
     // The line of the signup date; "Signup Date: <date>" when not given.
     std::function<QString(const QString&)> dateLine;
@@ -89,6 +90,7 @@ private:
     QLabel* m_signupText;
     AppButton* m_pickDate;
     QDate m_signupDate;
+    QDate m_today;
     std::function<QString(const QString&)> m_dateLine;
     DropdownField* m_startingTeam = nullptr;
 };

@@ -156,7 +156,7 @@ std::optional<LeagueEditorResult> LeagueEditorState::result(const QString& clubI
     const bool copied = isNew() && creationMode == LeagueCreationMode::copyExisting;
     if (copied && !sourceLeagueId)
         return std::nullopt;
-    const League base = edited ? *edited : League::empty(clubId);
+    const League base = edited ? *edited : League::empty(clubId, DateTime::localFrom(startDate));
     QList<int> scores;
     if (absenteeMode == AbsenteeScoreMode::staticScore) {
         scores << wholeNumber(staticAbsentee).value_or(0);

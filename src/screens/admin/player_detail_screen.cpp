@@ -363,6 +363,7 @@ QCoro::Task<> PlayerDetailScreen::editTask()
                               .email = player->email,
                               .sex = player->sex,
                               .signupDate = signup ? signup->date() : QDate(),
+                              .today = AppScope::read(context()).now().date(),
                               .showRosterNote = true};
     std::optional<AppStore::PlayerFields> fields = co_await guard(askBowlerDraft(context().overlay, this->l10n(), std::move(options)));
     if (!fields)

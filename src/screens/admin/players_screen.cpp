@@ -366,6 +366,7 @@ QCoro::Task<> PlayersScreen::playerEditorTask()
     const AppLocalizations& l10n = this->l10n();
     const BowlerTexts& texts = l10n.table<BowlerTexts>();
     BowlerFormOptions options{.title = l10n.table<ClubTexts>().newBowlerTitle(), .width = kEditorWidth};
+    options.today = AppScope::read(context()).now().date();
     options.dateLine = [&texts](const QString& day) { return texts.enrollDateLine(day); };
     options.startingTeamLabel = texts.startingTeam();
     options.noTeamLabel = texts.freeAgentEntry();

@@ -288,6 +288,7 @@ void TeamDetailScreen::showAdminOverrideSheet()
 QCoro::Task<> TeamDetailScreen::createPlayerTask(bool adminOverride)
 {
     BowlerFormOptions options{.title = l10n().table<ClubTexts>().newBowlerTitle(), .width = 420};
+    options.today = AppScope::read(context()).now().date();
     std::optional<AppStore::PlayerFields> fields = co_await guard(askBowlerDraft(context().overlay, this->l10n(), std::move(options)));
     if (!fields)
         co_return;

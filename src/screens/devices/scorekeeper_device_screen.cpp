@@ -175,7 +175,8 @@ ScorekeeperDeviceScreen::ScorekeeperDeviceScreen(const ViewContext& context, Dia
     auto* loading = new QLabel(texts.table<SettingsTexts>().diagnosticsLoading());
     loading->setObjectName(QStringLiteral("networkLoading"));
     m_networkRows->addWidget(loading);
-    m_identity = new AppIdentityPanel(this->l10n());
+    m_identity = new AppIdentityPanel(this->l10n(), std::nullopt, nullptr,
+                                      context.store ? context.store->clock() : WallClock());
     auto* app = new SectionCard(texts.table<TabletTexts>().appCardTitle(), m_identity);
     app->setObjectName(QStringLiteral("appCard"));
 

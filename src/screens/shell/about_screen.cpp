@@ -398,7 +398,7 @@ AboutScreen::AboutScreen(const ViewContext& context, AboutServices services, QWi
 
     m_club = new ClubIdentitySection(texts);
     m_update = new WindowsUpdateAction(context, m_services);
-    m_identity = new AppIdentityPanel(this->l10n(), std::nullopt, m_update);
+    m_identity = new AppIdentityPanel(this->l10n(), std::nullopt, m_update, context.store ? context.store->clock() : WallClock());
     auto* legal = new AppButton(texts.table<AboutTexts>().aboutLegalNotices(), AppButton::Kind::text);
     legal->setLeadingIcon(glyph(kInfoIcon));
     legal->setObjectName(QStringLiteral("aboutLegalNotices"));

@@ -223,7 +223,7 @@ WelcomeScreen::WelcomeScreen(const ViewContext& context, QWidget* parent)
     pillFlow->addWidget(featurePill(MaterialIcon::print, texts.table<WelcomeTexts>().featurePrintReady()));
     introCardLayout->addWidget(pills);
     introCardLayout->addStretch(1);
-    m_identity = new AppIdentityPanel(context.l10n(), std::nullopt, nullptr);
+    m_identity = new AppIdentityPanel(context.l10n(), std::nullopt, nullptr, context.store ? context.store->clock() : WallClock());
     parts.introRow = new ResponsiveRow({introCard, m_identity}, {6, 4}, std::nullopt, 16);
     introLayout->addWidget(parts.introRow);
     introLayout->addStretch(1);

@@ -35,7 +35,6 @@ struct AdminRoot : RootFixture {
     }
     ~AdminRoot()
     {
-        setClock({});
         drainStore(app->store());
     }
 

@@ -43,10 +43,10 @@ BowlingClub clubOpenOn(const QList<int>& days)
     return club;
 }
 
-struct ClockAt {
-    explicit ClockAt(DateTime time) { setClock([time] { return time; }); }
-    ~ClockAt() { setClock({}); }
-};
+WallClock todayClock()
+{
+    return WallClock([] { return kToday; });
+}
 
 TEST(LeaguesView, RowsSwitchAndEmptyTexts)
 {
@@ -115,7 +115,6 @@ TEST(LeagueEditorState, OpenDaysLimitTheDayAndTheStartDate)
 
 TEST(LeagueEditorState, NumbersFallBackAndScoresFillSixFields)
 {
-    const ClockAt clock(kToday);
     BowlingClub club = clubOpenOn({});
     LeagueEditorState fresh = LeagueEditorState::open(club, std::nullopt, QDate(2026, 3, 11));
     fresh.name = QStringLiteral(" Monday Mixed ");
@@ -158,8 +157,7 @@ LeagueEditorDialog* leaguesOpenEditor(AdminRoot& root, LeaguesScreen* screen, co
 
 TEST(LeaguesScreen, NewLeaguesWithAndWithoutPlaceholderTeams)
 {
-    const ClockAt clock(kToday);
-    AdminRoot root(leagueClub());
+    AdminRoot root(leagueClub(), {1280, 900}, todayClock());
     auto* screen = root.open<LeaguesScreen>(QStringLiteral("/leagues"));
     ASSERT_TRUE(screen);
     EXPECT_FALSE(screen->inactiveSwitch()->isEnabled());
@@ -240,13 +238,12 @@ TEST(LeaguesScreen, NewLeaguesWithAndWithoutPlaceholderTeams)
 
 TEST(LeaguesScreen, CopiedSeasonTakesTheSourceAndItsTeams)
 {
-    const ClockAt clock(kToday);
     AppSnapshot s = leagueClub();
     League& source = s.leagues.at(kLeagueId);
     source.currentWeek = 9;
     source.gamesPerNight = 2;
     source.startTime = QStringLiteral("18:30");
-    AdminRoot root(s);
+    AdminRoot root(s, {1280, 900}, todayClock());
     auto* screen = root.open<LeaguesScreen>(QStringLiteral("/leagues"));
     ASSERT_TRUE(screen);
     LeagueEditorDialog* dialog = leaguesOpenEditor(root, screen);
@@ -294,10 +291,9 @@ TEST(LeaguesScreen, CopiedSeasonTakesTheSourceAndItsTeams)
 
 TEST(LeaguesScreen, EditorFollowsTheClubsOpenDaysAndHours)
 {
-    const ClockAt clock(kToday);
     AppSnapshot s = leagueClub();
     s.club.hoursOfOperation = clubOpenOn({2, 5}).hoursOfOperation;
-    AdminRoot root(s);
+    AdminRoot root(s, {1280, 900}, todayClock());
     auto* screen = root.open<LeaguesScreen>(QStringLiteral("/leagues"));
     ASSERT_TRUE(screen);
     LeagueEditorDialog* dialog = leaguesOpenEditor(root, screen);

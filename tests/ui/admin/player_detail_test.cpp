@@ -209,10 +209,9 @@ TEST(PlayerDetailScreen, MembershipGridFollowsRosterChangesInPlace)
 
 TEST(PlayerDetailScreen, NonIsoSignupDateShowsAsStoredAndEditsFromToday)
 {
-    setClock([] { return DateTime::local(2026, 12, 15, 14, 0); });
     AppSnapshot s = bowlerClub();
     s.players.at(bowlerId(1, 3)).signupDate = QStringLiteral("03/15/2019");
-    AdminRoot root(s);
+    AdminRoot root(s, {1280, 900}, WallClock([] { return DateTime::local(2026, 12, 15, 14, 0); }));
     auto* screen = root.show(new PlayerDetailScreen(root.context(), bowlerId(1, 3)));
     ASSERT_FALSE(screen->showsNotFound());
     EXPECT_EQ(screen->detailRows().at(7)->valueText()->text(), QStringLiteral("03/15/2019"));

@@ -290,8 +290,7 @@ BowlerFormPanel* openEditor(AdminRoot& root, PlayersScreen* screen)
 
 TEST(PlayersScreen, NewBowlerWithNamesOnlyIsAnActiveFreeAgentOfToday)
 {
-    setClock([] { return DateTime::local(2026, 12, 15, 14, 0); });
-    AdminRoot root(bowlersClub());
+    AdminRoot root(bowlersClub(), {1280, 900}, WallClock([] { return DateTime::local(2026, 12, 15, 14, 0); }));
     auto* screen = root.open<PlayersScreen>(QStringLiteral("/players"));
     ASSERT_TRUE(screen);
     BowlerFormPanel* form = openEditor(root, screen);

@@ -17,9 +17,12 @@ using namespace velmora;
 
 namespace {
 
-struct ClockOverride {
-    explicit ClockOverride(DateTime at) { setClock([at] { return at; }); }
-    ~ClockOverride() { setClock({}); }
+// A clock the test sets by hand.
+struct SetClock {
+    explicit SetClock(DateTime at) : time(std::make_shared<DateTime>(at)) {}
+    WallClock clock() const { return WallClock([time = time] { return *time; }); }
+    void set(DateTime at) { *time = at; }
+    std::shared_ptr<DateTime> time;
 };
 
 } // namespace
@@ -44,10 +47,10 @@ TEST(LiveClock, FormatsWeekdayDateAndTwelveHourTime)
 
 TEST(LiveClock, TickReadsTheReplaceableClock)
 {
-    ClockOverride first(DateTime::local(2026, 12, 13, 16, 38));
-    LiveClockHeader clock(false);
+    SetClock time(DateTime::local(2026, 12, 13, 16, 38));
+    LiveClockHeader clock(false, time.clock());
     EXPECT_EQ(clock.text(), QStringLiteral("Sunday,  December 13, 2026 | 4:38 PM"));
-    setClock([] { return DateTime::local(2026, 12, 13, 16, 39); });
+    time.set(DateTime::local(2026, 12, 13, 16, 39));
     clock.tick();
     EXPECT_EQ(clock.text(), QStringLiteral("Sunday,  December 13, 2026 | 4:39 PM"));
 }
@@ -56,9 +59,9 @@ TEST(LiveClock, APageShownAgainShowsTheTimeAtOnce)
 {
     // Two pages in a stack, as the navigator keeps them: the first is left
     // at 9:08 and shown again at 9:10, before any tick.
-    ClockOverride left(DateTime::local(2026, 12, 13, 21, 8));
+    SetClock time(DateTime::local(2026, 12, 13, 21, 8));
     QStackedWidget pages;
-    auto* first = new AppAppBar(AppL10n::l10n(), QStringLiteral("History"));
+    auto* first = new AppAppBar(AppL10n::l10n(), QStringLiteral("History"), std::nullopt, {}, time.clock());
     pages.addWidget(first);
     pages.addWidget(new AppAppBar(AppL10n::l10n(), QStringLiteral("Match")));
     pages.resize(800, 120);
@@ -66,7 +69,7 @@ TEST(LiveClock, APageShownAgainShowsTheTimeAtOnce)
     ASSERT_NE(first->visibleClock(), nullptr);
     EXPECT_TRUE(first->visibleClock()->text().endsWith(QStringLiteral("9:08 PM")));
     pages.setCurrentIndex(1);
-    setClock([] { return DateTime::local(2026, 12, 13, 21, 10); });
+    time.set(DateTime::local(2026, 12, 13, 21, 10));
     pages.setCurrentIndex(0);
     EXPECT_TRUE(first->visibleClock()->text().endsWith(QStringLiteral("9:10 PM"))) << first->visibleClock()->text().toStdString();
 }
@@ -219,14 +222,14 @@ TEST(CommonViews, SurfaceMarginsCentringAndPageBodyGaps)
 
 TEST(CommonViews, IdentityPanelVersionLineAndYear)
 {
-    ClockOverride year(DateTime::local(2026, 6, 1));
-    AppIdentityPanel panel(AppL10n::l10n(), QStringLiteral("   "));
+    SetClock time(DateTime::local(2026, 6, 1));
+    AppIdentityPanel panel(AppL10n::l10n(), QStringLiteral("   "), nullptr, time.clock());
     panel.show();
     EXPECT_FALSE(panel.versionText()->isVisible());
     EXPECT_TRUE(panel.noticeText()->text().contains(QStringLiteral("2026")));
     panel.setVersionLabel(QStringLiteral("Version 1.0.0+1"));
     EXPECT_TRUE(panel.versionText()->isVisible());
-    setClock([] { return DateTime::local(2027, 1, 1); });
+    time.set(DateTime::local(2027, 1, 1));
     panel.refreshNotice();
     EXPECT_TRUE(panel.noticeText()->text().contains(QStringLiteral("2027")));
 }
