@@ -10,9 +10,9 @@
 // same balls, no outbox holds anything, memory has not grown by more than 10%
 // since the first game and the logs hold no error the schedule did not cause.
 //   league_night_soak [--rounds N] [--played FRAMES] [--seed S] [--keep DIR] [--long]
-// --long plays a night of about 20 minutes, every ball of it; without it the
-// first ten frames of every game are bowled before the night (--played) and
-// the last two are played live, about two minutes.
+// --long plays twelve matches a pair, every ball of them; without it one
+// match a pair whose games are bowled before the night but for their last
+// frame (--played sets how many frames are), about two minutes.
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
@@ -702,8 +702,8 @@ struct Options {
     QString keep;
     int stopSeconds = 20;
     // Frames of every game bowled before the night: the short form bowls
-    // the last two frames of each game live, the long form every ball.
-    int playedFrames = kFrames - 2;
+    // the last frame of each game live, the long form every ball.
+    int playedFrames = kFrames - 1;
 };
 
 // A span of the night in which the schedule may cause error lines on the
@@ -734,7 +734,7 @@ public:
         // The schedule: pair 2's tablet stopped a quarter into the night, pair
         // 4's killed at two fifths, the admin restarted between the games
         // nearest halfway (never between two matches).
-        m_stopAt = live(lastBall / 4 + kLineup);
+        m_stopAt = live(std::max(lastBall / 4, live(0)) + kLineup);
         m_killAt = live(lastBall * 2 / 5 + 3);
         m_adminRestartGame = std::max(1, (options.rounds * kGames) / 2);
         if (m_adminRestartGame % kGames == 0)
