@@ -162,19 +162,20 @@ public:
 
     // Sends a valid hello stamped `ts` and installs the link keys from the
     // hello_ack.
-    bool handshake(const QString& deviceId, const QString& secret, qint64 ts)
+    bool handshake(const QString& deviceId, const QString& secret, qint64 ts,
+                   const QString& clubId = QStringLiteral("club-1"))
     {
         const QString nonce = randomToken();
-        sendPlain(hello(deviceId, secret, ts, nonce));
+        sendPlain(hello(deviceId, secret, ts, nonce, QStringLiteral("aesgcm1"), clubId));
         const auto ack = nextEnvelope();
         if (!ack || envelopeText(*ack, "type") != QLatin1String("hello_ack"))
             return false;
         const QString hostNonce = envelopeText(*ack, "nonce");
-        const QString expected = computeHostAckMac(QStringLiteral("aesgcm1"), nonce, QStringLiteral("club-1"), deviceId,
-                                                   hostNonce, QStringLiteral("aesgcm1"), secret);
+        const QString expected =
+            computeHostAckMac(QStringLiteral("aesgcm1"), nonce, clubId, deviceId, hostNonce, QStringLiteral("aesgcm1"), secret);
         if (envelopeText(*ack, "mac") != expected)
             return false;
-        const auto keys = LanSessionKeys::derive(nonce, QStringLiteral("club-1"), deviceId, hostNonce, secret);
+        const auto keys = LanSessionKeys::derive(nonce, clubId, deviceId, hostNonce, secret);
         sendCipher = std::make_unique<LanLineCipher>(keys.clientToHost);
         receiveCipher = std::make_unique<LanLineCipher>(keys.hostToClient);
         return true;

@@ -9,8 +9,10 @@
 // every device and on the TV equals the scores the domain rules give for the
 // same balls, no outbox holds anything, memory has not grown by more than 10%
 // since the first game and the logs hold no error the schedule did not cause.
-//   league_night_soak [--rounds N] [--seed S] [--keep DIR] [--long]
-// --long plays a night of about 20 minutes; without it, about two.
+//   league_night_soak [--rounds N] [--played FRAMES] [--seed S] [--keep DIR] [--long]
+// --long plays twelve matches a pair, every ball of them; without it one
+// match a pair whose games are bowled before the night but for their last
+// frame (--played sets how many frames are), about two minutes.
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
@@ -100,7 +102,8 @@ QString pairingSecret(const QString& folder, int pair)
     return QString::fromUtf8(file.readAll()).split(QLatin1Char('\n')).value(pair - 1);
 }
 
-QCoro::Task<NightDevice> startNightDevice(int device, live_road::Ports ports, QString folder, int rounds)
+QCoro::Task<NightDevice> startNightDevice(int device, live_road::Ports ports, QString folder, int rounds,
+                                         unsigned seed, int playedFrames)
 {
     const bool admin = device == 0;
     const QString path = QDir(folder).filePath(deviceName(device) + QStringLiteral(".db"));
@@ -122,7 +125,8 @@ QCoro::Task<NightDevice> startNightDevice(int device, live_road::Ports ports, QS
         co_await secrets->write(kClubId, tabletId(device), pairingSecret(folder, device));
     }
     if (fresh)
-        co_await repository->saveSnapshot(nightClub(device, rounds, ports.sync, ports.tv));
+        co_await repository->saveSnapshot(
+            nightClub(device, rounds, ports.sync, ports.tv, nightBalls(seed, rounds), playedFrames));
 
     AppPersistenceServices services{repository, d.outbox, std::make_shared<NoopDisplayPublisher>(), d.transport,
                                     paired, secrets};
@@ -217,10 +221,10 @@ QCoro::Task<> roleCommand(std::shared_ptr<NightDevice> device, QStringList w)
 }
 
 // Arguments after --role: admin|tablet, device number, folder, sync,
-// discovery and TV port, rounds.
+// discovery and TV port, rounds, seed, frames bowled before the night.
 int roleMain(QCoreApplication& app, const QStringList& args)
 {
-    if (args.size() != 9)
+    if (args.size() != 11)
         return 2;
     velmora::AppEnvironment environment;
     environment.build = velmora::testing::buildSettingsOfThisBuild();
@@ -229,17 +233,19 @@ int roleMain(QCoreApplication& app, const QStringList& args)
     const QString folder = args[4];
     const live_road::Ports ports{args[5].toInt(), args[6].toInt(), args[7].toInt()};
     const int rounds = args[8].toInt();
+    const unsigned seed = args[9].toUInt();
+    const int playedFrames = args[10].toInt();
     auto target = std::make_shared<NightDevice>();
-    [](std::shared_ptr<NightDevice> target, int device, live_road::Ports ports, QString folder,
-       int rounds) -> QCoro::Task<> {
+    [](std::shared_ptr<NightDevice> target, int device, live_road::Ports ports, QString folder, int rounds,
+       unsigned seed, int playedFrames) -> QCoro::Task<> {
         try {
-            NightDevice started = co_await startNightDevice(device, ports, folder, rounds);
+            NightDevice started = co_await startNightDevice(device, ports, folder, rounds, seed, playedFrames);
             *target = std::move(started);
             answer(QStringLiteral("started"));
         } catch (const std::exception& e) {
             answer(QStringLiteral("fail 0 ") + QString::fromUtf8(e.what()));
         }
-    }(target, device, ports, folder, rounds);
+    }(target, device, ports, folder, rounds, seed, playedFrames);
 
     QByteArray pending;
     QSocketNotifier input(STDIN_FILENO, QSocketNotifier::Read);
@@ -695,6 +701,9 @@ struct Options {
     unsigned seed = 20260303;
     QString keep;
     int stopSeconds = 20;
+    // Frames of every game bowled before the night: the short form bowls
+    // the last frame of each game live, the long form every ball.
+    int playedFrames = kFrames - 1;
 };
 
 // A span of the night in which the schedule may cause error lines on the
@@ -725,8 +734,8 @@ public:
         // The schedule: pair 2's tablet stopped a quarter into the night, pair
         // 4's killed at two fifths, the admin restarted between the games
         // nearest halfway (never between two matches).
-        m_stopAt = lastBall / 4 + kLineup;
-        m_killAt = lastBall * 2 / 5 + 3;
+        m_stopAt = live(std::max(lastBall / 4, live(0)) + kLineup);
+        m_killAt = live(lastBall * 2 / 5 + 3);
         m_adminRestartGame = std::max(1, (options.rounds * kGames) / 2);
         if (m_adminRestartGame % kGames == 0)
             ++m_adminRestartGame;
@@ -736,6 +745,7 @@ public:
     int run();
 
 private:
+    int live(int index) const { return nextLive(index, m_options.playedFrames); }
     struct Lane {
         int number = 0; // 1..12
         int pair = 0;
@@ -828,7 +838,8 @@ std::unique_ptr<Child> Night::makeChild(int device)
     auto child = std::make_unique<Child>(
         device,
         QStringList{QStringLiteral("--role"), role, QString::number(device), m_folder, QString::number(m_ports.sync),
-                    QString::number(m_ports.discovery), QString::number(m_ports.tv), QString::number(m_options.rounds)},
+                    QString::number(m_ports.discovery), QString::number(m_ports.tv), QString::number(m_options.rounds),
+                    QString::number(m_options.seed), QString::number(m_options.playedFrames)},
         QDir(m_folder).filePath(deviceName(device) + QStringLiteral(".log")));
     return child;
 }
@@ -961,7 +972,7 @@ void Night::advance(Lane& lane, qint64 startNs)
     const int ball = lane.inFlight;
     if (lane.sampled && startNs > 0)
         m_ballStarted[{lane.number, ball}] = startNs;
-    lane.next = ball + 1;
+    lane.next = live(ball + 1);
     lane.inFlight = -1;
     ++m_ballsDone;
     m_lastProgressNs = nowNs();
@@ -969,12 +980,12 @@ void Night::advance(Lane& lane, qint64 startNs)
     lane.dueNs = std::max(lane.sentNs + delay, nowNs());
     if (lane.pair == 2 && lane.team == 1 && lane.next == m_stopAt && !m_stopDone)
         stopTablet();
-    if (lane.next % kBallsPerGame == 0) {
-        const int game = lane.next / kBallsPerGame - 1;
+    if ((ball + 1) % kBallsPerGame == 0) {
+        const int game = ball / kBallsPerGame;
         if (++m_lanesDoneWithGame[size_t(game)] == kLanes)
             gameCompleted(game);
     }
-    if (lane.next % kBallsPerMatch == 0) {
+    if ((ball + 1) % kBallsPerMatch == 0) {
         const Lane& other = m_lanes[size_t(lane.team == 1 ? lane.number : lane.number - 2)];
         if (other.next == lane.next && other.inFlight < 0)
             matchFinished(lane.pair);
@@ -1363,6 +1374,7 @@ int Night::run()
         lane.pair = (l + 1) / 2;
         lane.team = (l - 1) % 2 + 1;
         lane.pace.seed(m_options.seed + unsigned(l) * 31u);
+        lane.next = live(0);
         m_lanes.push_back(std::move(lane));
     }
     m_pairs.resize(kPairs + 1);
@@ -1370,8 +1382,10 @@ int Night::run()
     for (int d = 0; d <= kPairs; ++d)
         m_children.push_back(makeChild(d));
 
-    std::printf("soak: a league night of %d lanes, %d tablets, %d matches of %d games per pair, seed %u, in %s\n",
-                kLanes, kPairs, m_options.rounds, kGames, m_options.seed, qPrintable(m_folder));
+    std::printf("soak: a league night of %d lanes, %d tablets, %d matches of %d games per pair, frames %d to %d of "
+                "each game live, seed %u, in %s\n",
+                kLanes, kPairs, m_options.rounds, kGames, m_options.playedFrames + 1, kFrames, m_options.seed,
+                qPrintable(m_folder));
     std::fflush(stdout);
     // Starting under a loaded machine and sanitizers takes a while.
     constexpr int startMs = 300000;
@@ -1499,11 +1513,13 @@ int Night::run()
     QProcess uptime;
     uptime.start(QStringLiteral("uptime"));
     uptime.waitForFinished(5000);
-    const int balls = kLanes * m_options.rounds * kBallsPerMatch;
+    const int balls = kLanes * m_options.rounds * kGames * (kFrames - m_options.playedFrames) * kLineup * 2;
 
     std::printf("\nsoak: ---- the league night ----\n");
-    std::printf("soak: %d lanes, %d matches of %d games on each of %d pairs, seed %u; play %.0f s\n", kLanes,
-                m_options.rounds, kGames, kPairs, m_options.seed, playSeconds);
+    std::printf("soak: %d lanes, %d matches of %d games on each of %d pairs (frames %d to %d live), seed %u; play "
+                "%.0f s\n",
+                kLanes, m_options.rounds, kGames, kPairs, m_options.playedFrames + 1, kFrames, m_options.seed,
+                playSeconds);
     std::printf("soak: balls: %d entered on the tablets (%.0f a second), %d entered again after the kill\n", balls,
                 double(balls) / playSeconds, m_resent);
     std::printf("soak: relays: every ball reached the admin and the 5 other tablets: %d ball relays checked\n",
@@ -1543,6 +1559,7 @@ int main(int argc, char** argv)
     if (args.value(1) == QLatin1String("--role"))
         return roleMain(app, args);
     Options options;
+    std::optional<int> played;
     for (int i = 1; i < args.size(); ++i) {
         if (args[i] == QLatin1String("--rounds"))
             options.rounds = std::max(1, args.value(++i).toInt());
@@ -1550,13 +1567,18 @@ int main(int argc, char** argv)
             options.seed = args.value(++i).toUInt();
         else if (args[i] == QLatin1String("--keep"))
             options.keep = args.value(++i);
-        else if (args[i] == QLatin1String("--long"))
+        else if (args[i] == QLatin1String("--played"))
+            played = std::clamp(args.value(++i).toInt(), 0, kFrames - 1);
+        else if (args[i] == QLatin1String("--long")) {
             options.rounds = 12;
-        else {
-            std::fprintf(stderr, "usage: league_night_soak [--rounds N] [--seed S] [--keep DIR] [--long]\n");
+            options.playedFrames = 0;
+        } else {
+            std::fprintf(stderr, "usage: league_night_soak [--rounds N] [--played FRAMES] [--seed S] [--keep DIR] [--long]\n");
             return 2;
         }
     }
+    if (played)
+        options.playedFrames = *played;
     std::signal(SIGPIPE, SIG_IGN);
     QTemporaryDir temporary;
     QString folder = temporary.path();

@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QFile>
 #include <QStringList>
+#include <limits>
 #include <random>
 #include <vector>
 
@@ -68,79 +69,6 @@ inline LeagueMatch plannedMatch(int round, int pair)
     for (int g = 0; g < kGames; ++g)
         match.gameSets.append(MatchGame::initial(g, match.team1Id, match.team2Id));
     return match;
-}
-
-// The club as every device holds it before the night: `device` 0 is the
-// admin, 1 to 6 the tablet of that lane pair.
-inline AppSnapshot nightClub(int device, int rounds, int syncPort, int tvPort)
-{
-    AppSnapshot s = AppSnapshot::empty();
-    s.hasCompletedWelcome = true;
-    s.club.id = kClubId;
-    s.club.name = QStringLiteral("Lakeside Lanes");
-    s.club.numberOfLanes = kLanes;
-    s.club.laneAssignmentMode = LaneAssignmentMode::lanePair;
-    s.applicationSettings.syncPort = syncPort;
-    s.applicationSettings.tvDisplayPort = tvPort;
-    const bool admin = device == 0;
-    s.deviceAccess.deviceId = admin ? kAdminId : tabletId(device);
-    s.deviceAccess.mode = admin ? DeviceMode::admin : DeviceMode::scorekeeper;
-    s.deviceAccess.assignedLanePairs.clear();
-    s.deviceAccess.assignedLanes.clear();
-    for (int p = 1; p <= kPairs; ++p)
-        if (admin || p == device) {
-            s.deviceAccess.assignedLanePairs.append(p);
-            s.deviceAccess.assignedLanes << 2 * p - 1 << 2 * p;
-        }
-    s.deviceAccess.scorekeeperName = admin ? QStringLiteral("Front desk") : QStringLiteral("Pair %1").arg(device);
-    if (!admin) {
-        s.deviceAccess.lanHostAddress = QStringLiteral("127.0.0.1");
-        s.deviceAccess.hostProofSeen = true;
-    }
-    for (int d = 0; d <= kPairs; ++d) {
-        ClubDevice c;
-        c.id = d == 0 ? kAdminId : tabletId(d);
-        c.name = d == 0 ? QStringLiteral("Front desk") : QStringLiteral("Pair %1").arg(d);
-        c.mode = d == 0 ? DeviceMode::admin : DeviceMode::scorekeeper;
-        c.assignedLanePairs = d == 0 ? QList<int>{} : QList<int>{d};
-        c.assignedLanes = d == 0 ? QList<int>{} : QList<int>{2 * d - 1, 2 * d};
-        c.registeredAt = QStringLiteral("2026-03-01T12:00:00.000");
-        s.devices.insert({c.id, c});
-    }
-
-    League league;
-    league.id = kLeagueId;
-    league.name = QStringLiteral("Tuesday Night");
-    league.clubId = kClubId;
-    league.startDate = QStringLiteral("2026-03-03T00:00:00.000");
-    for (int p = 1; p <= kPairs; ++p)
-        for (int t = 1; t <= 2; ++t) {
-            Team team;
-            team.id = teamId(p, t);
-            team.name = t == 1 ? QStringLiteral("Pair %1 Pins").arg(p) : QStringLiteral("Pair %1 Cats").arg(p);
-            team.leagueId = league.id;
-            team.teamNumber = 2 * (p - 1) + t;
-            team.createdAt = QStringLiteral("2026-03-01T12:00:00.000");
-            for (int n = 0; n < kLineup; ++n) {
-                Player player;
-                player.id = bowlerId(p, t, n);
-                player.firstName = QStringLiteral("Bowler%1%2%3").arg(p).arg(t).arg(n + 1);
-                player.lastName = QStringLiteral("Night");
-                player.createdAt = team.createdAt;
-                player.signupDate = team.createdAt;
-                team.playerIds.append(player.id);
-                s.players.insert({player.id, player});
-            }
-            league.teamIds.append(team.id);
-            s.teams.insert({team.id, team});
-        }
-    s.leagues.insert({league.id, league});
-    for (int r = 0; r < rounds; ++r)
-        for (int p = 1; p <= kPairs; ++p) {
-            LeagueMatch match = plannedMatch(r, p);
-            s.matches.insert({match.id, match});
-        }
-    return s;
 }
 
 // Where ball `index` of a lane falls: its round, game, frame, lineup row and
@@ -212,6 +140,112 @@ inline LeagueMatch oracleMatch(const NightBalls& night, int round, int pair)
     }
     match.status = MatchStatus::completed;
     return match;
+}
+
+
+// The balls of a lane that are bowled live: the frames before `playedFrames`
+// of every game were bowled before the night (the short form's way to keep
+// every game, match and fault of the night with fewer balls).
+inline bool isLive(int index, int playedFrames) { return placeOf(index).frame >= playedFrames; }
+inline int nextLive(int index, int playedFrames)
+{
+    while (index < std::numeric_limits<int>::max() && !isLive(index, playedFrames))
+        ++index;
+    return index;
+}
+
+// The match as the devices hold it before the night: its first
+// `playedFrames` frames of every game as the rules score them.
+inline LeagueMatch playedMatch(const NightBalls& night, int round, int pair, int playedFrames)
+{
+    LeagueMatch match = plannedMatch(round, pair);
+    if (playedFrames <= 0)
+        return match;
+    const LeagueMatch done = oracleMatch(night, round, pair);
+    match.status = MatchStatus::inProgress;
+    for (int g = 0; g < kGames; ++g)
+        for (int t = 0; t < 2; ++t) {
+            QList<ScoreFrame>& frames = match.gameSets[g].teamScores[t].frames;
+            for (int f = 0; f < playedFrames && f < kFrames; ++f)
+                frames[f] = done.gameSets[g].teamScores[t].frames[f];
+            frames = recalculateFrames(frames, kLineup);
+        }
+    return match;
+}
+
+// The club as every device holds it before the night: `device` 0 is the
+// admin, 1 to 6 the tablet of that lane pair; the first `playedFrames` frames
+// of every game are bowled already.
+inline AppSnapshot nightClub(int device, int rounds, int syncPort, int tvPort, const NightBalls& balls,
+                             int playedFrames)
+{
+    AppSnapshot s = AppSnapshot::empty();
+    s.hasCompletedWelcome = true;
+    s.club.id = kClubId;
+    s.club.name = QStringLiteral("Lakeside Lanes");
+    s.club.numberOfLanes = kLanes;
+    s.club.laneAssignmentMode = LaneAssignmentMode::lanePair;
+    s.applicationSettings.syncPort = syncPort;
+    s.applicationSettings.tvDisplayPort = tvPort;
+    const bool admin = device == 0;
+    s.deviceAccess.deviceId = admin ? kAdminId : tabletId(device);
+    s.deviceAccess.mode = admin ? DeviceMode::admin : DeviceMode::scorekeeper;
+    s.deviceAccess.assignedLanePairs.clear();
+    s.deviceAccess.assignedLanes.clear();
+    for (int p = 1; p <= kPairs; ++p)
+        if (admin || p == device) {
+            s.deviceAccess.assignedLanePairs.append(p);
+            s.deviceAccess.assignedLanes << 2 * p - 1 << 2 * p;
+        }
+    s.deviceAccess.scorekeeperName = admin ? QStringLiteral("Front desk") : QStringLiteral("Pair %1").arg(device);
+    if (!admin) {
+        s.deviceAccess.lanHostAddress = QStringLiteral("127.0.0.1");
+        s.deviceAccess.hostProofSeen = true;
+    }
+    for (int d = 0; d <= kPairs; ++d) {
+        ClubDevice c;
+        c.id = d == 0 ? kAdminId : tabletId(d);
+        c.name = d == 0 ? QStringLiteral("Front desk") : QStringLiteral("Pair %1").arg(d);
+        c.mode = d == 0 ? DeviceMode::admin : DeviceMode::scorekeeper;
+        c.assignedLanePairs = d == 0 ? QList<int>{} : QList<int>{d};
+        c.assignedLanes = d == 0 ? QList<int>{} : QList<int>{2 * d - 1, 2 * d};
+        c.registeredAt = QStringLiteral("2026-03-01T12:00:00.000");
+        s.devices.insert({c.id, c});
+    }
+
+    League league;
+    league.id = kLeagueId;
+    league.name = QStringLiteral("Tuesday Night");
+    league.clubId = kClubId;
+    league.startDate = QStringLiteral("2026-03-03T00:00:00.000");
+    for (int p = 1; p <= kPairs; ++p)
+        for (int t = 1; t <= 2; ++t) {
+            Team team;
+            team.id = teamId(p, t);
+            team.name = t == 1 ? QStringLiteral("Pair %1 Pins").arg(p) : QStringLiteral("Pair %1 Cats").arg(p);
+            team.leagueId = league.id;
+            team.teamNumber = 2 * (p - 1) + t;
+            team.createdAt = QStringLiteral("2026-03-01T12:00:00.000");
+            for (int n = 0; n < kLineup; ++n) {
+                Player player;
+                player.id = bowlerId(p, t, n);
+                player.firstName = QStringLiteral("Bowler%1%2%3").arg(p).arg(t).arg(n + 1);
+                player.lastName = QStringLiteral("Night");
+                player.createdAt = team.createdAt;
+                player.signupDate = team.createdAt;
+                team.playerIds.append(player.id);
+                s.players.insert({player.id, player});
+            }
+            league.teamIds.append(team.id);
+            s.teams.insert({team.id, team});
+        }
+    s.leagues.insert({league.id, league});
+    for (int r = 0; r < rounds; ++r)
+        for (int p = 1; p <= kPairs; ++p) {
+            LeagueMatch match = playedMatch(balls, r, p, playedFrames);
+            s.matches.insert({match.id, match});
+        }
+    return s;
 }
 
 } // namespace velmora::night

@@ -550,6 +550,19 @@ QCoro::Task<> LanHost::handleHello(Json hello, QString key)
     Tablet* t = tablet(key);
     if (!t || !t->link->isOpen())
         co_return;
+    // A tablet holds one link at a time: an earlier link of the same device
+    // is one it gave up (killed, or its handshake timed out on a busy host)
+    // and the host has not seen close yet. Kept, every relay would go down it
+    // too, and a tablet retrying its handshake would multiply the host's work.
+    QStringList earlier;
+    for (const auto& other : m_tablets)
+        if (other.get() != t && other->authenticated && other->deviceId == deviceId)
+            earlier.append(other->link->key());
+    for (const QString& old : earlier) {
+        lanLog(QStringLiteral("Closing the earlier link ") + old + QStringLiteral(" of deviceId=") + lanQuoted(deviceId)
+               + dash + QStringLiteral("it linked again"));
+        remove(old);
+    }
     t->authenticated = true;
     t->deviceId = deviceId;
     t->authSequence = ++m_authCounter;
