@@ -52,22 +52,4 @@ private:
     std::shared_ptr<DateTime> m_time;
 };
 
-// Holds the process clock at a given time while it lives: for the window
-// fixtures whose roots build their store on the default clock. Store tests
-// hand a TestClock to the store instead.
-class FixedClock {
-public:
-    explicit FixedClock(DateTime time) : m_time(std::make_shared<DateTime>(time))
-    {
-        auto shared = m_time;
-        setClock([shared]() { return *shared; });
-    }
-    ~FixedClock() { setClock({}); }
-    void set(DateTime time) { *m_time = time; }
-    void advanceSeconds(qint64 s) { *m_time = m_time->addSeconds(s); }
-
-private:
-    std::shared_ptr<DateTime> m_time;
-};
-
 } // namespace velmora::testing

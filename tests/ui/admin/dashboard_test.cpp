@@ -60,10 +60,10 @@ QStringList stepLabels(const DashboardView& view)
 
 TEST(Dashboard, AFreshClubHasOneStepDoneAndThePinStepNext)
 {
-    FixedClock clock(kEvening);
+    TestClock clock(kEvening);
     ClubBuilder fresh;
     fresh.snapshot.deviceAccess.adminScoresMatches = false;
-    MatchRoot root(fresh.snapshot);
+    MatchRoot root(fresh.snapshot, clock);
     ASSERT_TRUE(root.started);
     DashboardScreen* page = dashboard(root);
     ASSERT_TRUE(page);
@@ -96,8 +96,8 @@ TEST(Dashboard, TwoColumnsFrom900WhileAStepIsOpen)
     EXPECT_TRUE(DashboardView::twoColumns(900, false));
     EXPECT_FALSE(DashboardView::twoColumns(1400, true));
 
-    FixedClock clock(kEvening);
-    MatchRoot root(leagueNight().snapshot);
+    TestClock clock(kEvening);
+    MatchRoot root(leagueNight().snapshot, clock);
     DashboardScreen* page = dashboard(root);
     ASSERT_TRUE(page);
     QWidget* area = page->findChild<QWidget*>(QStringLiteral("dashboardCards"));
@@ -116,8 +116,8 @@ TEST(Dashboard, TwoColumnsFrom900WhileAStepIsOpen)
 
 TEST(Dashboard, TheQuickStartWindowOfA1900League)
 {
-    FixedClock clock(kEvening);
-    MatchRoot root(leagueNight().snapshot);
+    TestClock clock(kEvening);
+    MatchRoot root(leagueNight().snapshot, clock);
     struct Case {
         DateTime now;
         QString label;
@@ -142,15 +142,15 @@ TEST(Dashboard, TheQuickStartWindowOfA1900League)
     // Without a start time the league can start all day; the next day is no league night.
     install(root.store(), leagueNight(QString()).snapshot);
     clock.set(DateTime::local(2026, 3, 5, 9, 0));
-    EXPECT_TRUE(buildDashboardView(root.store(), now(), AppL10n::l10n()).tonight[0].startEnabled);
+    EXPECT_TRUE(buildDashboardView(root.store(), clock.now(), AppL10n::l10n()).tonight[0].startEnabled);
     clock.set(DateTime::local(2026, 3, 6, 19, 0));
-    EXPECT_TRUE(buildDashboardView(root.store(), now(), AppL10n::l10n()).tonight.isEmpty());
+    EXPECT_TRUE(buildDashboardView(root.store(), clock.now(), AppL10n::l10n()).tonight.isEmpty());
 }
 
 TEST(Dashboard, StartingTonightsMatchesAsksThenStartsThem)
 {
-    FixedClock clock(kEvening);
-    MatchRoot root(leagueNight().snapshot);
+    TestClock clock(kEvening);
+    MatchRoot root(leagueNight().snapshot, clock);
     DashboardScreen* page = dashboard(root);
     ASSERT_TRUE(page);
     AppButton* start = page->findChild<AppButton*>(QStringLiteral("quickStartButton"));
@@ -182,8 +182,9 @@ TEST(Dashboard, StartingTonightsMatchesAsksThenStartsThem)
 
 TEST(Dashboard, AFailingQuickStartIsShownAndFreesTheButton)
 {
-    FixedClock clock(kEvening);
+    TestClock clock(kEvening);
     StoreFakes fakes;
+    fakes.clock = clock;
     MatchRoot root(leagueNight().snapshot, {1280, 900}, [&fakes] { return fakes.makeStore(); });
     DashboardScreen* page = dashboard(root);
     ASSERT_TRUE(page);
@@ -198,13 +199,13 @@ TEST(Dashboard, AFailingQuickStartIsShownAndFreesTheButton)
 
 TEST(Dashboard, FinalResultsOnTheTvsAndClosingThem)
 {
-    FixedClock clock(kEvening);
+    TestClock clock(kEvening);
     ClubBuilder club = leagueNight();
     const DateTime finished = kEvening.addSeconds(-3660); // completed a minute ago
     LeagueMatch& first = club.match(QStringLiteral("done-1"), QStringLiteral("thu"), 3, finished, QStringLiteral("a"),
                                     QStringLiteral("b"), MatchStatus::completed);
     Q_UNUSED(first);
-    MatchRoot root(club.snapshot);
+    MatchRoot root(club.snapshot, clock);
     DashboardScreen* page = dashboard(root);
     ASSERT_TRUE(page);
     ASSERT_EQ(page->view().finalResults.size(), 1);

@@ -63,8 +63,8 @@ QLabel* dialogMessage(const MatchRoot& root) { return root.window->findChild<QLa
 
 TEST(QuickStart, LeagueCardsCountScheduledReadyAndStarted)
 {
-    FixedClock clock(kQuickStartToday);
-    MatchRoot root(twoLeagues().snapshot);
+    TestClock clock(kQuickStartToday);
+    MatchRoot root(twoLeagues().snapshot, clock);
     ASSERT_TRUE(root.started);
     QuickStartScreen* page = openPage(root);
     ASSERT_TRUE(page);
@@ -99,8 +99,8 @@ TEST(QuickStart, LeagueCardsCountScheduledReadyAndStarted)
 TEST(QuickStart, StartingOneLeagueMovesItsMatchupsToAlreadyStarted)
 {
     // On a league day the card opens on today.
-    FixedClock clock(DateTime::local(2026, 3, 5, 18, 0));
-    MatchRoot root(twoLeagues().snapshot);
+    TestClock clock(DateTime::local(2026, 3, 5, 18, 0));
+    MatchRoot root(twoLeagues().snapshot, clock);
     QuickStartScreen* page = openPage(root);
     ASSERT_TRUE(page);
     QuickStartLeagueCard* thursday = page->cardFor(QStringLiteral("thu"));
@@ -123,8 +123,8 @@ TEST(QuickStart, StartingOneLeagueMovesItsMatchupsToAlreadyStarted)
 
 TEST(QuickStart, StartAllAsksForEveryReadyLeague)
 {
-    FixedClock clock(kQuickStartToday);
-    MatchRoot root(twoLeagues().snapshot);
+    TestClock clock(kQuickStartToday);
+    MatchRoot root(twoLeagues().snapshot, clock);
     QuickStartScreen* page = openPage(root);
     ASSERT_TRUE(page);
     click(page->startAllButton());
@@ -144,8 +144,9 @@ TEST(QuickStart, StartAllAsksForEveryReadyLeague)
 
 TEST(QuickStart, AFailingStartClearsBusy)
 {
-    FixedClock clock(kQuickStartToday);
+    TestClock clock(kQuickStartToday);
     StoreFakes fakes;
+    fakes.clock = clock;
     MatchRoot root(twoLeagues().snapshot, {1280, 900}, [&fakes] { return fakes.makeStore(); });
     QuickStartScreen* page = openPage(root);
     ASSERT_TRUE(page);
@@ -162,10 +163,10 @@ TEST(QuickStart, AFailingStartClearsBusy)
 
 TEST(QuickStart, WithoutActiveLeaguesNothingCanStart)
 {
-    FixedClock clock(kQuickStartToday);
+    TestClock clock(kQuickStartToday);
     ClubBuilder club;
     club.league(QStringLiteral("old"), QStringLiteral("Old League"), DateTime::local(2026, 1, 8)).isActive = false;
-    MatchRoot root(club.snapshot);
+    MatchRoot root(club.snapshot, clock);
     QuickStartScreen* page = openPage(root);
     ASSERT_TRUE(page);
     EXPECT_TRUE(page->view().cards.isEmpty());

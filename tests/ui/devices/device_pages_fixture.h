@@ -59,11 +59,13 @@ struct RecordingOpener {
 };
 
 // A store in test mode that opens addresses through the recording opener.
-inline std::unique_ptr<AppStore> pagesStore(const RecordingOpener& opener, const QString& documents)
+inline std::unique_ptr<AppStore> pagesStore(const RecordingOpener& opener, const QString& documents,
+                                            WallClock clock = {})
 {
     StoreFakes fakes;
     AppStoreOptions options;
     options.testRun = true;
+    options.clock = std::move(clock);
     options.openAddress = opener.function();
     options.exports.documentsFolder = documents;
     return std::make_unique<AppStore>(fakes.services(), options);
@@ -75,9 +77,9 @@ struct DocumentsFolder {
 };
 
 struct DevicePagesRoot : DocumentsFolder, DeviceRoot {
-    explicit DevicePagesRoot(AppSnapshot club, RecordingOpener opener = {})
+    explicit DevicePagesRoot(AppSnapshot club, RecordingOpener opener = {}, WallClock clock = {})
         : DocumentsFolder()
-        , DeviceRoot([opener, folder = documents.path()] { return pagesStore(opener, folder); })
+        , DeviceRoot([opener, folder = documents.path(), clock] { return pagesStore(opener, folder, clock); })
         , opener(opener)
     {
         install(store(), std::move(club));

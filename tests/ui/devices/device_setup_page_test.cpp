@@ -96,8 +96,8 @@ void addLiveMatch(AppSnapshot& club, const QString& id, int pair, std::optional<
 
 TEST(DeviceSetupPage, RegistersEditsHostsAndRemovesDevices)
 {
-    FixedClock clock(kDeviceSetupPageNow);
-    DevicePagesRoot root(deviceClub());
+    TestClock clock(kDeviceSetupPageNow);
+    DevicePagesRoot root(deviceClub(), {}, clock);
     ASSERT_TRUE(root.started);
     DeviceMonitorScreen* page = root.open<DeviceMonitorScreen>(AppRoutes::devices);
     ASSERT_TRUE(page);
@@ -217,8 +217,8 @@ TEST(DeviceSetupPage, RegistersEditsHostsAndRemovesDevices)
 
 TEST(DeviceSetupPage, RefreshRunsOnceAtATimeAndStampsTheTag)
 {
-    FixedClock clock(kDeviceSetupPageNow);
-    DevicePagesRoot root(deviceClub());
+    TestClock clock(kDeviceSetupPageNow);
+    DevicePagesRoot root(deviceClub(), {}, clock);
     ASSERT_TRUE(root.started);
     DeviceMonitorScreen* page = root.open<DeviceMonitorScreen>(AppRoutes::devices);
     ASSERT_TRUE(page);
@@ -246,14 +246,14 @@ TEST(DeviceSetupPage, RefreshRunsOnceAtATimeAndStampsTheTag)
 
 TEST(DeviceSetupPage, PreviewShowsTheDevicesLaneAndItsTvAddress)
 {
-    FixedClock clock(kDeviceSetupPageNow);
+    TestClock clock(kDeviceSetupPageNow);
     RecordingOpener opener;
     AppSnapshot club = deviceClub();
     const ClubDevice tablet = tabletRecord(QStringLiteral("tablet-2"), QStringLiteral("Lanes 3-4"), 2);
     club.devices.insert({tablet.id, tablet});
     addLiveMatch(club, QStringLiteral("m-pair-1"), 1, std::nullopt);
     addLiveMatch(club, QStringLiteral("m-pair-2"), 2, tablet.id);
-    DevicePagesRoot root(club, opener);
+    DevicePagesRoot root(club, opener, clock);
     ASSERT_TRUE(root.started);
 
     // The test store's TV server names 127.0.0.1; the address is never opened.

@@ -83,7 +83,7 @@ QStringList labels(const QList<DeviceRowView>& rows)
 
 TEST(ScorekeeperDevice, RowsAppearAsTheStoreLearnsThem)
 {
-    FixedClock clock(DateTime::local(2026, 3, 5, 19, 40));
+    TestClock clock(DateTime::local(2026, 3, 5, 19, 40));
     StoreFakes fakes;
     auto transport = std::make_shared<AddressedTransport>();
     DevicePageRoot root([&] {
@@ -91,6 +91,7 @@ TEST(ScorekeeperDevice, RowsAppearAsTheStoreLearnsThem)
         services.clubTransport = transport;
         AppStoreOptions options;
         options.testRun = true;
+        options.clock = clock;
         return std::make_unique<AppStore>(services, options);
     });
     ASSERT_TRUE(root.started);

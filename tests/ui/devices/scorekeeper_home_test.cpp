@@ -142,7 +142,7 @@ QStringList titlesOf(const QList<AssignmentView>& items)
 
 TEST(ScorekeeperHome, LaneCardsFollowTheClubsAssignmentMode)
 {
-    FixedClock clock(kNow);
+    TestClock clock(kNow);
     struct Case {
         LaneAssignmentMode mode;
         QList<int> pairs;
@@ -155,7 +155,7 @@ TEST(ScorekeeperHome, LaneCardsFollowTheClubsAssignmentMode)
          QStringLiteral("This device is limited to lineups and scoring for its assigned lane pair.")},
         {LaneAssignmentMode::singleLane, {3}, {5}, {QStringLiteral("Lane 5"), QStringLiteral("Lanes 5-6")},
          QStringLiteral("This device is limited to matches on its assigned lanes.")}};
-    TabletRoot tablet(scorekeeperHomeTabletClub(LaneAssignmentMode::lanePair, {1}, {1, 2}));
+    TabletRoot tablet(scorekeeperHomeTabletClub(LaneAssignmentMode::lanePair, {1}, {1, 2}), clock);
     ASSERT_TRUE(tablet.started);
     for (const Case& c : cases) {
         install(tablet.store(), scorekeeperHomeTabletClub(c.mode, c.pairs, c.lanes));
@@ -172,8 +172,8 @@ TEST(ScorekeeperHome, LaneCardsFollowTheClubsAssignmentMode)
 
 TEST(ScorekeeperHome, TodaysBoardCountsOnlyTodaysMatchOfTheSameTeamOrder)
 {
-    FixedClock clock(kNow);
-    TabletRoot tablet(leagueNight());
+    TestClock clock(kNow);
+    TabletRoot tablet(leagueNight(), clock);
     ASSERT_TRUE(tablet.started);
     const ScorekeeperHomeView view = buildScorekeeperHomeView(tablet.store(), AppL10n::l10n(), kNow);
 
@@ -200,10 +200,10 @@ TEST(ScorekeeperHome, TodaysBoardCountsOnlyTodaysMatchOfTheSameTeamOrder)
 
 TEST(ScorekeeperHome, ThePageOpensScoringLineupsAndTheDevicePage)
 {
-    FixedClock clock(kNow);
+    TestClock clock(kNow);
     AppSnapshot club = leagueNight();
     club.matches.erase(QStringLiteral("m-reversed"));
-    TabletRoot tablet(club);
+    TabletRoot tablet(club, clock);
     ASSERT_TRUE(tablet.started);
     ASSERT_EVENTUALLY(tablet.home());
     ScorekeeperHomeScreen* home = tablet.home();
@@ -247,7 +247,7 @@ TEST(ScorekeeperHome, ThePageOpensScoringLineupsAndTheDevicePage)
 
 TEST(ScorekeeperHome, TheBoardOffersOnlyWhatTheStoreWouldStart)
 {
-    FixedClock clock(kNow);
+    TestClock clock(kNow);
     // Tonight's early pairing on pair 2 (Pin Pals vs Alley Cats) with one
     // match of its league on the pair, or none.
     struct Case {
@@ -265,7 +265,7 @@ TEST(ScorekeeperHome, TheBoardOffersOnlyWhatTheStoreWouldStart)
         {"live", MatchStatus::inProgress, false, 0, QStringLiteral("m-early")},
         {"played yesterday", MatchStatus::completed, false, 1, QStringLiteral("lineup")},
     };
-    TabletRoot tablet(scorekeeperHomeTabletClub(LaneAssignmentMode::lanePair, {2}, {3, 4}));
+    TabletRoot tablet(scorekeeperHomeTabletClub(LaneAssignmentMode::lanePair, {2}, {3, 4}), clock);
     ASSERT_TRUE(tablet.started);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

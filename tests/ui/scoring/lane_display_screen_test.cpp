@@ -258,13 +258,13 @@ TEST(LaneDisplayScreen, ARecordedBallChangesTheBoardOnTheNextRefresh)
 
 TEST(GoldenLaneDisplay, StageWaitingLiveAndFinal)
 {
-    FixedClock clock(DateTime::local(2026, 3, 3, 20, 5));
+    TestClock clock(DateTime::local(2026, 3, 3, 20, 5));
     LeagueMatch finished = liveMatch(QStringLiteral("m2"), 1, presentSlots(1), presentSlots(2), 3);
     finished.status = MatchStatus::completed;
     finished.completedAt = QStringLiteral("2026-03-03T20:00:00.000");
     AppSnapshot snapshot = clubWithLaneThree(true);
     snapshot.matches.insert({finished.id, finished});
-    ScoreSheetStore store(snapshot);
+    ScoreSheetStore store(snapshot, clock);
     recordBall(*store, QStringLiteral("m1"), kTeam1, 0, 0, QStringLiteral("9"));
     recordBall(*store, QStringLiteral("m1"), kTeam1, 1, 0, QStringLiteral("12"));
 

@@ -66,9 +66,9 @@ QString roadShot(const QString& name)
 
 TEST(LeagueNightRoad, StartScoreShowOnTheTvAndFinalise)
 {
-    FixedClock clock(kRoadEvening);
+    TestClock clock(kRoadEvening);
     const ClubBuilder club = roadClub();
-    MatchRoot root(club.snapshot, {1400, 1000});
+    MatchRoot root(club.snapshot, clock, {1400, 1000});
     ASSERT_TRUE(root.started);
 
     // The dashboard starts tonight's match after its question.
@@ -236,8 +236,9 @@ QString roadLastSent(const StoreFakes& fakes)
 // again by A, the sheet locks again and offers the take-over anew.
 TEST(LeagueNightRoad, TakeOverUnlocksAndAnotherClaimLocksTheSheet)
 {
-    FixedClock clock(DateTime::local(2026, 3, 3, 19, 30));
+    TestClock clock(DateTime::local(2026, 3, 3, 19, 30));
     StoreFakes fakes;
+    fakes.clock = clock;
     AppSnapshot snapshot = withDevices(matchClubSnapshot(LaneAssignmentMode::lanePair, DeviceMode::scorekeeper,
                                                          kRoadTabletB, {1}, {1, 2}),
                                        {kRoadTabletA, kRoadTabletB, kRoadHost});

@@ -168,6 +168,11 @@ struct MatchRoot : RootFixture {
         install(app->store(), club);
         notices = std::make_unique<NoticeLog>(app->notices());
     }
+    // A store on `clock`.
+    MatchRoot(const AppSnapshot& club, WallClock clock, QSize size = {1280, 900})
+        : MatchRoot(club, size, storeOnClock(std::move(clock)))
+    {
+    }
     ~MatchRoot() { drainStore(app->store()); }
     AppStore& store() const { return app->store(); }
     Navigator* navigator() const { return app->navigator(); }

@@ -58,8 +58,8 @@ NewMatchScreen* openPage(MatchRoot& root, NewMatchRequest arguments = {})
 
 TEST(NewMatch, OpensOnTheFirstLeagueAndTonightsPairingThenStartsScoringInPlace)
 {
-    FixedClock clock(kNow);
-    MatchRoot root(leagueClub().snapshot);
+    TestClock clock(kNow);
+    MatchRoot root(leagueClub().snapshot, clock);
     ASSERT_TRUE(root.started);
     NewMatchScreen* page = openPage(root);
     ASSERT_TRUE(page);
@@ -103,13 +103,13 @@ TEST(NewMatch, OpensOnTheFirstLeagueAndTonightsPairingThenStartsScoringInPlace)
 
 TEST(NewMatch, WithoutLeaguesEveryTeamIsOfferedAndTheSameTeamTwiceCannotStart)
 {
-    FixedClock clock(kNow);
+    TestClock clock(kNow);
     ClubBuilder club;
     club.team(QStringLiteral("gone"), QStringLiteral("x"), QStringLiteral("Xylophones"));
     club.team(QStringLiteral("gone"), QStringLiteral("y"), QStringLiteral("Yodelers"));
     club.roster(QStringLiteral("x"), QStringLiteral("X"), 6);
     club.roster(QStringLiteral("y"), QStringLiteral("Y"), 6);
-    MatchRoot root(club.snapshot);
+    MatchRoot root(club.snapshot, clock);
     NewMatchScreen* page = openPage(root);
     ASSERT_TRUE(page);
     EXPECT_EQ(page->setup().matchType(), MatchType::league);
@@ -142,9 +142,9 @@ TEST(NewMatch, ThePickerOpensOnTheNearestOpenDay)
 
     // Blank hours: a notice and no picker.
     const DateTime tuesday = DateTime::local(2026, 3, 3, 18, 0);
-    FixedClock clock(tuesday);
+    TestClock clock(tuesday);
     {
-        MatchRoot root(ClubBuilder().snapshot);
+        MatchRoot root(ClubBuilder().snapshot, clock);
         NewMatchScreen* page = openPage(root);
         ASSERT_TRUE(page);
         click(page->pickDateButton());
@@ -155,7 +155,7 @@ TEST(NewMatch, ThePickerOpensOnTheNearestOpenDay)
     // Open Mondays and Wednesdays, opened on a Tuesday: the Wednesday.
     ClubBuilder club;
     club.openOn({1, 3});
-    MatchRoot root(club.snapshot);
+    MatchRoot root(club.snapshot, clock);
     NewMatchScreen* page = openPage(root);
     ASSERT_TRUE(page);
     click(page->pickDateButton());
@@ -170,13 +170,13 @@ TEST(NewMatch, ThePickerOpensOnTheNearestOpenDay)
 
 TEST(NewMatch, LaneChoicesLeaveOutBusyPairs)
 {
-    FixedClock clock(kNow);
+    TestClock clock(kNow);
     ClubBuilder club = leagueClub();
     club.team(QStringLiteral("thu"), QStringLiteral("e"), QStringLiteral("Team E"));
     club.team(QStringLiteral("thu"), QStringLiteral("f"), QStringLiteral("Team F"));
     club.match(QStringLiteral("live"), QStringLiteral("thu"), 1, kNow, QStringLiteral("e"), QStringLiteral("f"));
     {
-        MatchRoot root(club.snapshot);
+        MatchRoot root(club.snapshot, clock);
         // Pair 1 is busy: the first free pair is taken, with its odd lane.
         NewMatchScreen* page = openPage(root, {QStringLiteral("thu"), kNow, 1, std::nullopt});
         ASSERT_TRUE(page);
@@ -190,7 +190,7 @@ TEST(NewMatch, LaneChoicesLeaveOutBusyPairs)
 
     // One pair in the club, and it is busy: nothing to choose, the pair stays.
     club.snapshot.club.numberOfLanes = 2;
-    MatchRoot root(club.snapshot);
+    MatchRoot root(club.snapshot, clock);
     NewMatchScreen* page = openPage(root);
     ASSERT_TRUE(page);
     EXPECT_TRUE(page->lanesField()->items().isEmpty());
@@ -200,13 +200,13 @@ TEST(NewMatch, LaneChoicesLeaveOutBusyPairs)
 
 TEST(NewMatch, AScorerTabletWithOnePairCannotChangeIt)
 {
-    FixedClock clock(kNow);
+    TestClock clock(kNow);
     ClubBuilder club = leagueClub();
     club.snapshot.deviceAccess.mode = DeviceMode::scorekeeper;
     club.snapshot.deviceAccess.assignedLanePairs = {2};
     club.snapshot.deviceAccess.assignedLanes = {3, 4};
     {
-        MatchRoot root(club.snapshot);
+        MatchRoot root(club.snapshot, clock);
         NewMatchScreen* page = openPage(root, {QStringLiteral("thu"), kNow, 2, QList<int>{2}});
         ASSERT_TRUE(page);
         EXPECT_EQ(page->lanesField()->itemLabels(), QStringList{QStringLiteral("3-4")});
@@ -217,7 +217,7 @@ TEST(NewMatch, AScorerTabletWithOnePairCannotChangeIt)
     }
 
     // A pair the tablet may not score is refused by the store: the notice, the choices stay.
-    MatchRoot other(club.snapshot);
+    MatchRoot other(club.snapshot, clock);
     NewMatchScreen* refused = openPage(other, {QStringLiteral("thu"), kNow, 1, QList<int>{1}});
     ASSERT_TRUE(refused);
     EXPECT_EQ(refused->setup().firstTeamId(), QStringLiteral("a"));
@@ -231,7 +231,7 @@ TEST(NewMatch, AScorerTabletWithOnePairCannotChangeIt)
     // so instead of blaming the lanes.
     club.match(QStringLiteral("m-played"), QStringLiteral("thu"), 2, kNow.addSeconds(-7200), QStringLiteral("c"),
                QStringLiteral("d"), MatchStatus::completed);
-    MatchRoot played(club.snapshot);
+    MatchRoot played(club.snapshot, clock);
     NewMatchScreen* again = openPage(played, {QStringLiteral("thu"), kNow, 2, QList<int>{2}});
     ASSERT_TRUE(again);
     click(again->startButton());
@@ -241,11 +241,11 @@ TEST(NewMatch, AScorerTabletWithOnePairCannotChangeIt)
 
 TEST(NewMatch, AnAdminThatDoesNotScoreSendsTheMatchToTheLaneAndCloses)
 {
-    FixedClock clock(kNow);
+    TestClock clock(kNow);
     ClubBuilder club = leagueClub();
     club.snapshot.deviceAccess.adminScoresMatches = false;
     club.scorerTablet(QStringLiteral("tablet-1"));
-    MatchRoot root(club.snapshot);
+    MatchRoot root(club.snapshot, clock);
     NewMatchScreen* page = openPage(root);
     ASSERT_TRUE(page);
     EXPECT_EQ(page->startButton()->text(), QStringLiteral("Start Match"));
@@ -258,11 +258,11 @@ TEST(NewMatch, AnAdminThatDoesNotScoreSendsTheMatchToTheLaneAndCloses)
 
 TEST(NewMatch, ADoublePressCreatesOneMatch)
 {
-    FixedClock clock(kNow);
+    TestClock clock(kNow);
     ClubBuilder club = leagueClub();
     club.snapshot.deviceAccess.adminScoresMatches = false;
     club.scorerTablet(QStringLiteral("tablet-1"));
-    MatchRoot root(club.snapshot);
+    MatchRoot root(club.snapshot, clock);
     NewMatchScreen* page = openPage(root);
     ASSERT_TRUE(page);
     // An open match: the store itself would take a second one.
@@ -284,14 +284,14 @@ TEST(NewMatch, ADoublePressCreatesOneMatch)
 
 TEST(NewMatch, LineupEditsAndTheClubSubsSwitch)
 {
-    FixedClock clock(kNow);
+    TestClock clock(kNow);
     ClubBuilder club = leagueClub();
     club.player(QStringLiteral("sub"), QStringLiteral("Sally"), QStringLiteral("Spare"));
     club.snapshot.leagues.at(QStringLiteral("thu")).absenteeScores = {140};
     // Team B is two bowlers short.
     club.snapshot.memberships.erase(QStringLiteral("membership-b-p5-b"));
     club.snapshot.memberships.erase(QStringLiteral("membership-b-p6-b"));
-    MatchRoot root(club.snapshot);
+    MatchRoot root(club.snapshot, clock);
     NewMatchScreen* page = openPage(root);
     ASSERT_TRUE(page);
     LineupEditorWidget* second = page->editor(1);
@@ -323,11 +323,11 @@ TEST(NewMatch, LineupEditsAndTheClubSubsSwitch)
 // the rows, and the short-roster warning asks only for what is still open.
 TEST(NewMatch, AbsentTogglesLeaveTheRowsInPlace)
 {
-    FixedClock clock(kNow);
+    TestClock clock(kNow);
     ClubBuilder club = leagueClub();
     club.snapshot.memberships.erase(QStringLiteral("membership-b-p5-b"));
     club.snapshot.memberships.erase(QStringLiteral("membership-b-p6-b"));
-    MatchRoot root(club.snapshot, QSize(1280, 2400));
+    MatchRoot root(club.snapshot, clock, QSize(1280, 2400));
     NewMatchScreen* page = openPage(root);
     ASSERT_TRUE(page);
     LineupEditorWidget* editor = page->editor(1);
@@ -384,13 +384,13 @@ TEST(NewMatch, AbsentTogglesLeaveTheRowsInPlace)
 
 TEST(NewMatch, SingleLaneLayoutShowsOneTeamAndReadiesTheOther)
 {
-    FixedClock clock(kNow);
+    TestClock clock(kNow);
     ClubBuilder club = leagueClub();
     club.snapshot.club.laneAssignmentMode = LaneAssignmentMode::singleLane;
     // Team B (the even lane's team) has three bowlers.
     for (int i = 4; i <= 6; ++i)
         club.snapshot.memberships.erase(QStringLiteral("membership-b-p%1-b").arg(i));
-    MatchRoot root(club.snapshot);
+    MatchRoot root(club.snapshot, clock);
     NewMatchScreen* page = openPage(root);
     ASSERT_TRUE(page);
     EXPECT_EQ(page->lanesField()->itemLabels().mid(0, 3), (QStringList{"1", "2", "3"}));

@@ -18,9 +18,10 @@
 namespace velmora::testing {
 
 struct ScoreSheetStore {
-    std::unique_ptr<AppStore> store = std::make_unique<AppStore>(AppEnvironment::fromProcess());
+    std::unique_ptr<AppStore> store;
 
-    explicit ScoreSheetStore(const AppSnapshot& snapshot)
+    explicit ScoreSheetStore(const AppSnapshot& snapshot, WallClock clock = {})
+        : store(storeOnClock(std::move(clock))())
     {
         QCoro::waitFor(store->initialize());
         install(*store, snapshot);
