@@ -2,6 +2,7 @@
 #include "state/app_store_private.h"
 
 #include <QDebug>
+#include <QPointer>
 #include <QScopeGuard>
 
 #include "data/async/start_detached.h"
@@ -195,16 +196,22 @@ QCoro::Task<> AppStorePrivate::commit(std::optional<SyncMutation> mutation)
 {
     requireWritable();
     notifyListeners();
+    const QPointer<AppStore> alive(q);
     // A failed save fails the command; nothing of it is published then.
     // The record is kept with the save: a crash before it reaches the peers
     // still sends it after the restart.
     if (mutation) {
-        if (co_await saveSnapshotKeeping(mutation))
+        const bool kept = co_await saveSnapshotKeeping(mutation);
+        if (!alive)
+            co_return;
+        if (kept)
             if (const auto outbox = std::dynamic_pointer_cast<ChangeOutbox>(m_syncService))
                 outbox->noteKept(mutation->id);
     } else {
         co_await saveSnapshot();
     }
+    if (!alive)
+        co_return;
 
     const auto own = m_devices.find(m_deviceAccess.deviceId);
     if (own != m_devices.end()) {
@@ -212,6 +219,8 @@ QCoro::Task<> AppStorePrivate::commit(std::optional<SyncMutation> mutation)
             return transport->publishDevice(device);
         };
         co_await runBestEffort(QStringLiteral("_commit publishDevice"), std::move(publishDevice));
+        if (!alive)
+            co_return;
     }
     if (mutation) {
         m_unsentMutations.append(std::move(*mutation));
@@ -227,6 +236,8 @@ QCoro::Task<> AppStorePrivate::commit(std::optional<SyncMutation> mutation)
     }
     if (!m_unsentMutations.isEmpty())
         co_await publishPendingMutations(QStringLiteral("_commit publishMutation"));
+    if (!alive)
+        co_return;
     std::function<QCoro::Task<>()> publishLanes = [this]() { return publishLaneDisplayStates(); };
     co_await runBestEffort(QStringLiteral("_commit publishLaneDisplayStates"), std::move(publishLanes));
 }
@@ -237,8 +248,14 @@ QCoro::Task<> AppStorePrivate::publishPendingMutations(QString label)
     // it runs is sent by the running loop.
     if (m_publishingMutations)
         co_return;
+    // A store closed while a send or an outbox write is under way (a role
+    // switch, a test's next store) is gone when they come back.
+    const QPointer<AppStore> alive(q);
     m_publishingMutations = true;
-    const auto done = qScopeGuard([this] { m_publishingMutations = false; });
+    const auto done = qScopeGuard([this, alive] {
+        if (alive)
+            m_publishingMutations = false;
+    });
     // Without an outbox that keeps records (tests' fakes) they wait in memory.
     const std::shared_ptr<ChangeOutbox> outbox = std::dynamic_pointer_cast<ChangeOutbox>(m_syncService);
     // Outbox writes are best effort: the record stays queued in memory.
@@ -260,6 +277,8 @@ QCoro::Task<> AppStorePrivate::publishPendingMutations(QString label)
         } catch (...) {
             error = currentErrorText();
         }
+        if (!alive)
+            co_return;
         if (m_unsentMutations.isEmpty() || m_unsentMutations.first().id != nextId)
             continue; // the queue was emptied meanwhile (a new state)
         if (!error || m_unsentMutations.first().attemptCount + 1 >= kMaxMutationTries) {
@@ -274,6 +293,8 @@ QCoro::Task<> AppStorePrivate::publishPendingMutations(QString label)
             if (outbox && outbox->holds(nextId)) {
                 QCoro::Task<> forgetIt = outbox->forget(nextId);
                 outboxFailure = co_await outboxWrite(std::move(forgetIt));
+                if (!alive)
+                    co_return;
                 if (outboxFailure)
                     logFailure(outboxLabel, *outboxFailure, QStringLiteral("AppStore.") + label);
             }
@@ -287,6 +308,8 @@ QCoro::Task<> AppStorePrivate::publishPendingMutations(QString label)
         if (outbox->holds(nextId)) {
             QCoro::Task<> noteTry = outbox->noteFailedTry(nextId, tries);
             outboxFailure = co_await outboxWrite(std::move(noteTry));
+            if (!alive)
+                co_return;
             if (outboxFailure)
                 logFailure(outboxLabel, *outboxFailure, QStringLiteral("AppStore.") + label);
         }
@@ -313,6 +336,9 @@ QCoro::Task<bool> AppStorePrivate::saveSnapshotKeeping(std::optional<SyncMutatio
         if (!outbox || !database || outbox->keepingDatabase() != database)
             record.reset();
     }
+    const QPointer<AppStore> alive(q);
+    // Kept across the waits: the store may be closed before they end.
+    const std::shared_ptr<AppRepository> repository = m_appRepository;
     try {
         if (m_savedState && !m_installingSnapshot) {
             // Also an empty change set: the save completes once every earlier
@@ -325,7 +351,7 @@ QCoro::Task<bool> AppStorePrivate::saveSnapshotKeeping(std::optional<SyncMutatio
             AppSnapshot snapshot = buildSnapshot();
             m_savedState = SavedState::of(snapshot);
             SavedState::forgetWrites(*this);
-            co_await m_appRepository->saveSnapshot(std::move(snapshot));
+            co_await repository->saveSnapshot(std::move(snapshot));
             // A whole save keeps the record in a write of its own; the state
             // is saved by now, so a failure there only leaves the record to
             // the outbox's usual road.
@@ -334,7 +360,7 @@ QCoro::Task<bool> AppStorePrivate::saveSnapshotKeeping(std::optional<SyncMutatio
                 keep.keepInOutbox(*record);
                 std::optional<QString> failure;
                 try {
-                    co_await m_appRepository->saveChanges(std::move(keep));
+                    co_await repository->saveChanges(std::move(keep));
                 } catch (...) {
                     failure = currentErrorText();
                 }
@@ -346,7 +372,8 @@ QCoro::Task<bool> AppStorePrivate::saveSnapshotKeeping(std::optional<SyncMutatio
         }
     } catch (...) {
         // What the repository holds is unknown now: the next save is whole.
-        m_savedState.reset();
+        if (alive)
+            m_savedState.reset();
         throw;
     }
     co_return record.has_value();

@@ -53,6 +53,33 @@ TEST(StoreRealStorage, AStoreGoneWhileAnActivityReportSavesIsNotTouchedAgain)
     runTask(std::move(report));
 }
 
+// A command's save, send and outbox writes come back after their store was
+// closed (a role switch, a window closed mid-ball): none may touch it.
+TEST(StoreRealStorage, AStoreGoneWhileACommandSavesAndSendsIsNotTouchedAgain)
+{
+    for (const bool sendFails : {false, true}) {
+        SCOPED_TRACE(sendFails ? "the send fails" : "the send goes");
+        QTemporaryDir dir;
+        auto transport = std::make_shared<FakeClubTransport>();
+        if (sendFails)
+            transport->publishMutationError = QStringLiteral("link down");
+        FileStore file(dir.filePath(QStringLiteral("velmora.db")), std::nullopt, QByteArray(32, '\x05'), transport);
+        Json payload = Json::object();
+        payload["note"] = "a ball";
+        QCoro::Task<> command = AppStoreTestAccess::commit(
+            *file.store, SyncMutation::pending(QStringLiteral("change-1"), QStringLiteral("club"),
+                                               QStringLiteral("upsert"), QStringLiteral("club-1"), payload));
+        file.store->dispose();
+        file.store.reset();
+        // It may end in an error (the database closes under it); it may not
+        // reach the store.
+        try {
+            runTask(std::move(command));
+        } catch (const std::exception&) {
+        }
+    }
+}
+
 TEST(StoreRealStorage, ChangesSavedOneByOneSurviveARestart)
 {
     QTemporaryDir dir;
