@@ -214,11 +214,15 @@ void LaneDisplayScreen::refresh()
         m_remoteMessage->setText(l10n().table<LaneDisplayTexts>().remoteNotConfiguredMessage(m_view.laneNumber));
         m_contentStack->setCurrentWidget(m_remote);
     }
-    place();
+    // A ball changes the board only: placing the stage again would redraw
+    // all of it.
+    if (m_placedSize != size())
+        place();
 }
 
 void LaneDisplayScreen::place()
 {
+    m_placedSize = size();
     m_stage = LaneDisplayStage::fit(size());
     m_backdrop->setGeometry(rect());
     m_invalid->setGeometry(rect());

@@ -58,6 +58,7 @@ private:
     QLabel* m_remoteMessage;
     AppButton* m_exit;
     QLabel* m_invalid;
+    QSize m_placedSize;
 };
 
 } // namespace velmora
