@@ -103,9 +103,9 @@ PresentationSettingsScreen::PresentationSettingsScreen(const ViewContext& contex
     const AppLocalizations& texts = l10n();
     const ApplicationSettings& settings = AppScope::of(this).settings();
     auto saving = [this](std::function<void(ApplicationSettings&, bool)> change) {
-        return [this, save = settingSwitch(this, std::move(change))](bool value) {
+        return [this, toggled = settingSwitch(this, std::move(change))](bool value) {
             applyWholeNext();
-            save(value);
+            toggled(value);
         };
     };
     m_ask = new SettingsSwitchRow(texts.table<SettingsTexts>().presentationAskOnIpad(), texts.table<SettingsTexts>().presentationAskOnIpadSubtitle(),

@@ -57,9 +57,9 @@ TvDisplaysScreen::TvDisplaysScreen(const ViewContext& context, QWidget* parent) 
     });
 
     auto setting = [this](std::function<void(ApplicationSettings&, bool)> change) {
-        return [this, save = settingSwitch(this, std::move(change))](bool value) {
+        return [this, toggled = settingSwitch(this, std::move(change))](bool value) {
             applyWholeNext();
-            save(value);
+            toggled(value);
         };
     };
     m_waiting = new SettingsSwitchRow(texts.table<SettingsTexts>().showWaitingScreen(), texts.table<SettingsTexts>().showWaitingScreenSubtitle(), view.showWaitingScreen,
