@@ -1241,7 +1241,9 @@ bool Night::finalCheck()
                     left.append(QStringLiteral("%1 holds %2 unsent and %3 kept changes")
                                     .arg(deviceName(d), a.value(1), a.value(2)));
             });
-        if (!spinUntil([&] { return answered == kPairs + 1; }, 60000)) {
+        // A saturated admin answers late, not never: the same bound as the
+        // matches' below.
+        if (!spinUntil([&] { return answered == kPairs + 1; }, 120000)) {
             for (auto& child : m_children)
                 child->forgetAnswers();
             fail(QStringLiteral("a device did not tell its outbox"));
