@@ -9,6 +9,9 @@
 #include "data/async/background.h"
 
 #ifdef Q_OS_UNIX
+#include <cerrno>
+#include <cstdio>
+#include <fcntl.h>
 #include <unistd.h>
 #endif
 
@@ -66,6 +69,47 @@ QString writeTemporary(const QString& folder, const QString& fileName, const QBy
     throw FileSystemError(QStringLiteral("No free temporary name for '%1'").arg(fileName));
 }
 
+enum class Moved { done, taken, failed };
+
+// Moves `from` to `to` only if nothing is there: one step, so two exports of
+// the same second never meet at one name. (QFile::rename checks first and
+// renames after, and falls back to copying over the target.)
+Moved moveToFreeName(const QString& from, const QString& to, QString& error)
+{
+#ifdef Q_OS_UNIX
+    const QByteArray source = QFile::encodeName(from);
+    const QByteArray target = QFile::encodeName(to);
+#if defined(Q_OS_LINUX) && defined(RENAME_NOREPLACE)
+    if (::renameat2(AT_FDCWD, source.constData(), AT_FDCWD, target.constData(), RENAME_NOREPLACE) == 0)
+        return Moved::done;
+    if (errno == EEXIST)
+        return Moved::taken;
+    // EINVAL: a file system without the flag; a hard link is as safe.
+    if (errno != EINVAL && errno != ENOSYS) {
+        error = qt_error_string(errno);
+        return Moved::failed;
+    }
+#endif
+    if (::link(source.constData(), target.constData()) == 0) {
+        ::unlink(source.constData());
+        return Moved::done;
+    }
+    if (errno == EEXIST)
+        return Moved::taken;
+    error = qt_error_string(errno);
+    return Moved::failed;
+#else
+    // Elsewhere the platform's rename refuses an existing target.
+    QFile file(from);
+    if (file.rename(to))
+        return Moved::done;
+    if (QFileInfo::exists(to))
+        return Moved::taken;
+    error = file.errorString();
+    return Moved::failed;
+#endif
+}
+
 // Gives the written file the first free name, so an export never replaces
 // another, even when two run at the same moment: the rename never replaces
 // an existing file.
@@ -80,11 +124,11 @@ QString writeNewFile(const QString& folder, const QString& fileName, const QByte
         const QString path = QDir(folder).filePath(numberedName(fileName, n));
         if (QFileInfo::exists(path))
             continue;
-        QFile file(temporary);
-        if (!file.rename(path)) {
-            if (QFileInfo::exists(path))
-                continue;
-            const QString error = file.errorString();
+        QString error;
+        const Moved moved = moveToFreeName(temporary, path, error);
+        if (moved == Moved::taken)
+            continue;
+        if (moved == Moved::failed) {
             QFile::remove(temporary);
             throw FileSystemError(
                 QStringLiteral("Cannot write file, path = '%1' (%2)").arg(QDir::toNativeSeparators(path), error));
