@@ -7,8 +7,10 @@
 // 1.5 s, and on a schedule stops one tablet for 20 s, kills another and starts
 // it again, and restarts the admin between games. At the end every match on
 // every device and on the TV equals the scores the domain rules give for the
-// same balls, no outbox holds anything, memory has not grown by more than 10%
-// since the first game and the logs hold no error the schedule did not cause.
+// same balls, no outbox holds anything and the logs hold no error the
+// schedule did not cause. Each device's heap after the night is shown beside
+// its heap after the first game and the same club's in a process started
+// afresh after the night.
 //   league_night_soak [--rounds N] [--played FRAMES] [--seed S] [--keep DIR] [--long]
 // --long plays twelve matches a pair, every ball of them; without it one
 // match a pair whose games are bowled before the night but for their last
@@ -778,6 +780,7 @@ private:
         qint64 heap = 0; // kB in use
     };
     void sampleMemory(std::map<int, Memory>& into, bool onlyMissing);
+    std::map<int, Memory> freshMemory();
     void matchFinished(int pair);
     void finalize(int pair);
     void gameCompleted(int globalGame);
@@ -1098,6 +1101,58 @@ void Night::sampleMemory(std::map<int, Memory>& into, bool onlyMissing)
         into[d].rss = rssKb(child.pid());
         child.ask(QStringLiteral("memory"), {}, [&into, d](const QStringList& a) { into[d].heap = a.value(1).toLongLong(); });
     }
+}
+
+// Every device started again over the club it holds after the night and
+// linked: its heap is what the same data costs without the night behind it.
+std::map<int, Night::Memory> Night::freshMemory()
+{
+    std::map<int, Memory> fresh;
+    m_windows.push_back({QStringLiteral("fresh"), -1, nowNs()});
+    for (auto& child : m_children) {
+        child->onStarted = nullptr;
+        child->onFinished = nullptr;
+        child->start();
+        if (child->device() == 0 && !spinUntil([&] { return child->started(); }, 60000))
+            break;
+    }
+    bool linked = spinUntil([&] {
+        for (auto& child : m_children)
+            if (!child->started())
+                return false;
+        return true;
+    }, 60000);
+    for (int p = 1; p <= kPairs && linked; ++p) {
+        linked = spinUntil([&] {
+            // Kept by the answer: an answer later than the wait may still come.
+            auto yes = std::make_shared<std::optional<bool>>();
+            tablet(p).ask(QStringLiteral("linked"), {},
+                          [yes](const QStringList& a) { *yes = a.value(1) == QLatin1String("yes"); });
+            if (spinUntil([&] { return yes->has_value(); }, 10000) && **yes)
+                return true;
+            spinUntil([] { return false; }, 200);
+            return false;
+        }, 60000);
+    }
+    // The first sync after the link settles.
+    spinUntil([] { return false; }, 5000);
+    if (linked) {
+        sampleMemory(fresh, false);
+        spinUntil([&] {
+            for (const auto& [d, m] : fresh)
+                if (m.heap == 0)
+                    return false;
+            return fresh.size() == size_t(kPairs + 1);
+        }, 30000);
+    } else {
+        fail(QStringLiteral("the devices did not start and link again after the night"));
+    }
+    for (auto& child : m_children)
+        child->close();
+    for (auto& child : m_children)
+        if (child->process() && !child->process()->waitForFinished(60000))
+            child->kill();
+    return fresh;
 }
 
 void Night::gameCompleted(int game)
@@ -1470,6 +1525,7 @@ int Night::run()
         }
     m_probe.reset();
     m_checkers.clear();
+    const std::map<int, Memory> fresh = good ? freshMemory() : std::map<int, Memory>{};
 
     // ---- Figures ----
     std::vector<double> toTv;
@@ -1501,16 +1557,23 @@ int Night::run()
         const Memory base = m_baseMemory.count(d) ? m_baseMemory[d] : Memory{};
         const Memory end = m_endMemory.count(d) ? m_endMemory[d] : Memory{};
         const auto growth = [](qint64 from, qint64 to) { return from > 0 ? 100.0 * double(to - from) / double(from) : 0.0; };
-        memory.append(QStringLiteral("%1 heap %2->%3 MB (%4%), RSS %5->%6 MB (%7%)")
+        const Memory again = fresh.count(d) ? fresh.at(d) : Memory{};
+        memory.append(QStringLiteral("%1 heap %2->%3 MB (%4%), RSS %5->%6 MB (%7%); started again: heap %8 MB, "
+                                     "the night's %9% more")
                           .arg(deviceName(d))
                           .arg(double(base.heap) / 1024, 0, 'f', 1)
                           .arg(double(end.heap) / 1024, 0, 'f', 1)
                           .arg(growth(base.heap, end.heap), 0, 'f', 1)
                           .arg(double(base.rss) / 1024, 0, 'f', 0)
                           .arg(double(end.rss) / 1024, 0, 'f', 0)
-                          .arg(growth(base.rss, end.rss), 0, 'f', 1));
-        // A figure, not a check: the club's data grows all night (every
-        // match fills up), so the heap grows with it.
+                          .arg(growth(base.rss, end.rss), 0, 'f', 1)
+                          .arg(double(again.heap) / 1024, 0, 'f', 1)
+                          .arg(growth(again.heap, end.heap), 0, 'f', 1));
+        // Figures, not checks. The heap grows all night as every match fills
+        // up; the same club started afresh shows what the night left beyond
+        // its data, but a fresh process has not yet built the buffers and
+        // caches a night keeps for reuse (a few MB), and the sanitizer's
+        // allocator counts its own keeping in.
     }
     QProcess uptime;
     uptime.start(QStringLiteral("uptime"));

@@ -10,8 +10,12 @@ namespace velmora {
 namespace {
 
 // Texts above this are parsed with buffers of their own, so a thread does
-// not keep a large club's worth of parser memory after one big text.
-constexpr std::size_t keptBufferLimit = std::size_t(4) << 20;
+// not keep a large club's worth of parser memory after one big text. The
+// parser keeps about 14 bytes a byte of the largest text it has read (tape,
+// strings, structural indexes): one full snapshot line once left a tablet
+// holding 20-40 MB for the rest of the night. Match lines and rows are far
+// below this.
+constexpr std::size_t keptBufferLimit = std::size_t(256) << 10;
 
 bool convert(simdjson::dom::element element, Json& out)
 {
