@@ -114,6 +114,8 @@ set(VELMORA_UI_SOURCES
   screens/scoring/game_scoring_presentation.cpp
   screens/scoring/game_scoring_screen.cpp
   screens/scoring/game_scoring_screen.h
+  screens/scoring/game_scoring_view.cpp
+  screens/scoring/game_scoring_view.h
   screens/scoring/history_match_detail_screen.cpp
   screens/scoring/history_match_detail_screen.h
   screens/scoring/history_screen.cpp
