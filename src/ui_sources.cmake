@@ -231,6 +231,8 @@ set(VELMORA_UI_SOURCES
   screens/shell/welcome_screen.h
   screens/shell/welcome_setup_code.cpp
   screens/shell/welcome_setup_code.h
+  screens/shell/welcome_view.cpp
+  screens/shell/welcome_view.h
   screens/shell/whats_new_screen.cpp
   screens/shell/whats_new_screen.h
   screens/shell/window_showing.cpp
