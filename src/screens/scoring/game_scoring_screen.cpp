@@ -241,6 +241,7 @@ QCoro::Task<> GameScoringScreen::openLineupReorderSheet()
     QPointer<ModalOverlay> overlay = context().overlay;
     if (!match || !overlay)
         co_return;
+    // The sheet lives in the window's overlay and may outlast this screen.
     QPointer<GameScoringScreen> self = this;
     auto* sheet = new LineupReorderSheet(store, *match, m_view.reorderTeamIds, l10n(),
                                          [self](const QString& teamId, const QList<MatchLineupSlot>& lineup) {
