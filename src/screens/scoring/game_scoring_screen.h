@@ -9,9 +9,9 @@
 #include <memory>
 #include <optional>
 
+#include "screens/scoring/game_scoring_view.h"
 #include "screens/scoring/presentation_mode.h"
 #include "screens/scoring/score_entry.h"
-#include "screens/scoring/game_scoring_view.h"
 #include "screens/shell/view_screen.h"
 
 class QAbstractButton;
