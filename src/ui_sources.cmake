@@ -114,6 +114,8 @@ set(VELMORA_UI_SOURCES
   screens/scoring/game_scoring_presentation.cpp
   screens/scoring/game_scoring_screen.cpp
   screens/scoring/game_scoring_screen.h
+  screens/scoring/game_scoring_view.cpp
+  screens/scoring/game_scoring_view.h
   screens/scoring/history_match_detail_screen.cpp
   screens/scoring/history_match_detail_screen.h
   screens/scoring/history_screen.cpp
@@ -229,6 +231,8 @@ set(VELMORA_UI_SOURCES
   screens/shell/welcome_screen.h
   screens/shell/welcome_setup_code.cpp
   screens/shell/welcome_setup_code.h
+  screens/shell/welcome_view.cpp
+  screens/shell/welcome_view.h
   screens/shell/whats_new_screen.cpp
   screens/shell/whats_new_screen.h
   screens/shell/window_showing.cpp

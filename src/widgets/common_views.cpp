@@ -562,55 +562,18 @@ AppButton* makeOutcomeChip(const QString& label, std::function<void()> onPressed
 
 SettingTile::SettingTile(const QString& title, MaterialIcon icon, const std::optional<QString>& subtitle,
                          std::function<void()> onTap, QWidget* parent)
-    : QAbstractButton(parent), m_title(new QLabel(title)), m_subtitle(new QLabel(subtitle.value_or(QString())))
+    : ListRow(Kind::setting, parent)
 {
-    setObjectName(QStringLiteral("settingTile"));
-    setText(title);
-    setCursor(Qt::PointingHandCursor);
-    setAttribute(Qt::WA_Hover);
     auto* tile = new SettingIconTile(icon, QSize(40, 40), 15, {}, 22, {});
     tile->fillFn = [] { return withOpacity(appTheme().role(&MaterialScheme::primaryContainer), 0.45); };
     tile->iconColorFn = [] { return appTheme().primary; };
-    auto* chevron = new MaterialIconView(MaterialIcon::chevronRight, 24, muted());
-    auto* row = new QHBoxLayout(this);
-    row->setContentsMargins(8, 8, 8, 8);
-    row->setSpacing(0);
-    row->addWidget(tile);
-    row->addSpacing(10);
-    auto* column = new QVBoxLayout;
-    column->setSpacing(2);
-    column->addWidget(m_title);
-    column->addWidget(m_subtitle);
-    m_subtitle->setVisible(subtitle.has_value());
-    m_title->setWordWrap(true);
-    m_subtitle->setWordWrap(true);
-    row->addLayout(column, 1);
-    row->addWidget(chevron);
-    for (QWidget* w : {static_cast<QWidget*>(tile), static_cast<QWidget*>(chevron), static_cast<QWidget*>(m_title),
-                       static_cast<QWidget*>(m_subtitle)})
-        w->setAttribute(Qt::WA_TransparentForMouseEvents);
+    setLeading(tile);
+    setTexts(title, subtitle.value_or(QString()));
+    setSubtitleShown(subtitle.has_value());
     connect(this, &QAbstractButton::clicked, this, [onTap = std::move(onTap)] {
         if (onTap)
             onTap();
     });
-    followTheme(this, [this, chevron] {
-        const AppTheme& t = appTheme();
-        applyTextStyle(m_title, t.text.titleMedium.withWeight(600).withColor(t.role(&MaterialScheme::onSurface)));
-        applyTextStyle(m_subtitle, t.text.bodySmall.withColor(t.role(&MaterialScheme::outline)));
-        chevron->setColor(muted());
-        update();
-    });
-}
-
-QSize SettingTile::sizeHint() const { return layout()->sizeHint(); }
-
-void SettingTile::paintEvent(QPaintEvent*)
-{
-    if (!isDown() && !underMouse())
-        return;
-    QPainter p(this);
-    const QColor ink = withOpacity(appTheme().role(&MaterialScheme::onSurface), isDown() ? 0.10 : 0.04);
-    paintRoundedBox(p, rect(), 15, ink, Qt::transparent, 0);
 }
 
 // ---- Server icons ------------------------------------------------------------------

@@ -10,6 +10,7 @@
 
 #include "models/date_time.h"
 #include "theme/theme_painting.h"
+#include "widgets/list_row.h"
 
 class QVBoxLayout;
 class QScrollArea;
@@ -197,20 +198,12 @@ private:
 class AppButton;
 AppButton* makeOutcomeChip(const QString& label, std::function<void()> onPressed, QWidget* parent = nullptr);
 
-// A tappable settings row.
-class SettingTile : public QAbstractButton {
+// A tappable settings row: its icon, title and subtitle.
+class SettingTile : public ListRow {
     Q_OBJECT
 public:
     SettingTile(const QString& title, MaterialIcon icon, const std::optional<QString>& subtitle,
                 std::function<void()> onTap, QWidget* parent = nullptr);
-    QSize sizeHint() const override;
-
-protected:
-    void paintEvent(QPaintEvent* event) override;
-
-private:
-    QLabel* m_title;
-    QLabel* m_subtitle;
 };
 
 // The link indicator's two server icons.

@@ -22,13 +22,18 @@ inline constexpr int kEventuallyMs = 30000;
         ASSERT_EQ(actual, expected) << "still different after " << kEventuallyMs << " ms";                            \
     } while (false)
 
-// Before a check that something did not happen: runs the work the step
-// before left queued (posted events, deferred deletes, due timers and the
-// tasks they resume), a few rounds deep, so a stray effect shows without
-// guessing at a time to wait.
+// Runs the work the step before left queued (posted events, deferred
+// deletes, due timers and the tasks they resume), twenty rounds deep: before
+// a check that something did not happen, so a stray effect shows without
+// guessing at a time to wait, and before a check of nested layouts (a
+// dialog's content, its scroll area, the dialog, the layer around it), each
+// settling a round after the one inside it. A fixed number of rounds settles
+// them however loaded the machine is, where a wait of some milliseconds may
+// end halfway.
 inline void runPending()
 {
-    for (int round = 0; round < 8; ++round) {
+    for (int round = 0; round < 20; ++round) {
+        QCoreApplication::sendPostedEvents();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QCoreApplication::processEvents(QEventLoop::AllEvents);
     }

@@ -20,6 +20,7 @@
 #include "widgets/flow_layout.h"
 #include "widgets/host_link_indicator.h"
 #include "widgets/layout_helpers.h"
+#include "widgets/list_row.h"
 #include "widgets/navigator.h"
 #include "widgets/theme_follow.h"
 
@@ -32,28 +33,10 @@ constexpr int kSummaryCardWidth = 280;
 // One line of a list: title over subtitle, with its button at the right.
 QWidget* actionRow(const QString& objectName, const QString& title, const QString& subtitle, QWidget* button)
 {
-    auto* row = new QWidget;
+    auto* row = new ListRow(ListRow::Kind::action);
     row->setObjectName(objectName);
-    auto* layout = new QHBoxLayout(row);
-    layout->setContentsMargins(0, 6, 0, 6);
-    layout->setSpacing(12);
-    auto* texts = new QVBoxLayout;
-    texts->setSpacing(2);
-    auto* titleText = new QLabel(title);
-    titleText->setObjectName(QStringLiteral("rowTitle"));
-    titleText->setWordWrap(true);
-    auto* subtitleText = new QLabel(subtitle);
-    subtitleText->setObjectName(QStringLiteral("rowSubtitle"));
-    subtitleText->setWordWrap(true);
-    texts->addWidget(titleText);
-    texts->addWidget(subtitleText);
-    layout->addLayout(texts, 1);
-    layout->addWidget(button, 0, Qt::AlignVCenter);
-    followTheme(row, [titleText, subtitleText] {
-        const AppTheme& t = appTheme();
-        applyTextStyle(titleText, t.text.titleMedium.withWeight(700));
-        applyTextStyle(subtitleText, t.text.bodyMedium.withColor(t.role(&MaterialScheme::onSurfaceVariant)));
-    });
+    row->setTexts(title, subtitle);
+    row->addTrailing(button);
     return row;
 }
 

@@ -101,6 +101,7 @@ QCoro::Task<> GameScoringScreen::openScorePad(ResolvedScoreEntryTarget target, i
     QPointer<ModalOverlay> overlay = context().overlay;
     if (!overlay)
         co_return;
+    // The pad lives in the window's overlay and may outlast this sheet.
     QPointer<GameScoringScreen> self = this;
     // The actions reach the pad once it exists.
     auto pad = std::make_shared<QPointer<ScorePad>>();

@@ -37,16 +37,16 @@ QLabel* GameScoringScreen::presentationSpaceNote() const { return m_header ? m_h
 void GameScoringScreen::resizeEvent(QResizeEvent* event)
 {
     ScreenBase::resizeEvent(event);
-    if (m_layouts && m_presentation.roomChanged(presentationLayoutAvailable()))
+    if (m_sheet && m_presentation.roomChanged(presentationLayoutAvailable()))
         updatePresentation();
 }
 
 void GameScoringScreen::showEvent(QShowEvent* event)
 {
     ScreenBase::showEvent(event);
-    // The first decisions wait for the window's real size.
-    if (m_layouts && !m_presentation.defaultsApplied())
-        updatePresentation();
+    // The first decisions wait for the window's real size; a question that
+    // found the sheet off screen is asked now.
+    updatePresentation();
 }
 
 PresentationMode::Sight GameScoringScreen::presentationSight() const
@@ -56,34 +56,25 @@ PresentationMode::Sight GameScoringScreen::presentationSight() const
 
 void GameScoringScreen::updatePresentation()
 {
-    if (m_view.page != ScoreSheetView::Page::sheet || !m_layouts)
+    if (m_view.page != ScoreSheetView::Page::sheet || !m_sheet)
         return;
-    const AppStore& store = AppScope::read(context());
-    const ApplicationSettings& settings = store.settings();
     const PresentationMode::Sight sight = presentationSight();
-    // The lane's TV page, while the assist is on and a lane team is chosen.
-    std::optional<QString> tvAddress;
-    if (settings.presentationTvOutputAssistEnabled && m_view.singleLaneMode && !m_view.selectedDisplayTeamId.isEmpty()
-        && !m_view.boards.isEmpty())
-        tvAddress = store.tvDisplayUrlForLane(QStringLiteral("lane_") + QString::number(m_view.boards.first().lane));
-    const bool presents = m_presentation.update(sight, settings, std::move(tvAddress));
+    const SheetPresentationView& shown = m_view.presentation;
+    const bool presents = m_presentation.update(sight, AppScope::read(context()).settings(), shown.tvAddress);
     m_header->applyPresentation(sight.capable, m_presentation.state().presentationMode, sight.available);
 
-    const std::optional<LeagueMatch> match = store.matchById(m_matchId);
-    if (presents && match && !m_view.boards.isEmpty()) {
+    if (presents && !m_view.boards.isEmpty()) {
         const TeamBoardView& board = m_view.boards.first();
-        const PresentationTexts& texts = l10n().table<PresentationTexts>();
         PresentationHeaderView header;
-        header.title = texts.laneAndTeam(board.lane, store.matchTeamName(*match, board.teamId));
-        header.subtitle = texts.clubAndLeague(store.club().name, store.matchLeagueName(*match));
+        header.title = shown.title;
+        header.subtitle = shown.subtitle;
         header.readOnly = m_view.readOnly;
         header.gameCount = m_view.footer.gameCount;
         header.selectedGame = m_view.gameIndex;
         header.endFrameEnabled = !m_view.locked;
-        header.showTv = settings.presentationTvOutputAssistEnabled;
+        header.showTv = shown.tvAssist;
         header.presentationMode = m_presentation.state().presentationMode;
-        m_presentationLayout->apply(header, board.board.grid, int(board.board.grid.rows.size()),
-                                    settings.scoreSheetFontScale);
+        m_presentationLayout->apply(header, board.board.grid, int(board.board.grid.rows.size()), shown.fontScale);
         m_layouts->setCurrentWidget(m_presentationLayout);
     } else {
         m_layouts->setCurrentWidget(m_normalLayout);

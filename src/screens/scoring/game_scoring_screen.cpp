@@ -3,7 +3,6 @@
 #include <QBoxLayout>
 #include <QLabel>
 #include <QPointer>
-#include <QStackedLayout>
 #include <QStackedWidget>
 #include <QTimer>
 #include <utility>
@@ -20,11 +19,11 @@
 #include "screens/shell/route_navigation.h"
 #include "state/app_store.h"
 #include "theme/theme_host.h"
-#include "widgets/app_background.h"
 #include "widgets/app_scaffold.h"
 #include "widgets/common_views.h"
 #include "widgets/dialogs.h"
 #include "widgets/host_link_indicator.h"
+#include "widgets/load_state_stack.h"
 #include "widgets/modal_overlay.h"
 #include "widgets/navigator.h"
 #include "widgets/score_sheet/match_footer_bar.h"
@@ -34,63 +33,45 @@
 namespace velmora {
 
 GameScoringScreen::GameScoringScreen(const ViewContext& context, QString matchId, int initialGameIndex, QWidget* parent)
-    : ScreenBase(context, parent)
+    : ViewScreen(context, parent)
     , m_matchId(std::move(matchId))
 {
     setObjectName(QStringLiteral("gameScoringScreen"));
     m_state.selectedGameIndex = initialGameIndex;
-    m_pages = new QStackedLayout(this);
-    m_pages->setContentsMargins(0, 0, 0, 0);
+    holdPage(l10n().table<ScoreSheetTexts>().matchNotFound(), QStringLiteral("matchNotFound"));
     AppScope::of(this);
     refresh();
 }
 
-QWidget* GameScoringScreen::notFoundPage()
-{
-    if (!m_notFound) {
-        auto* label = new QLabel(l10n().table<ScoreSheetTexts>().matchNotFound());
-        label->setObjectName(QStringLiteral("matchNotFound"));
-        label->setAlignment(Qt::AlignCenter);
-        applyTextStyle(label, appTheme().text.bodyLarge);
-        m_notFound = new AppEmptyScaffold(this->l10n(), label);
-        m_pages->addWidget(m_notFound);
-    }
-    return m_notFound;
-}
-
 QWidget* GameScoringScreen::restrictedPage()
 {
-    if (!m_restricted) {
-        const AppLocalizations& texts = l10n();
-        auto* message = new QLabel(texts.table<ScoreSheetTexts>().laneAccessRestrictedMessage());
-        message->setObjectName(QStringLiteral("laneAccessRestrictedMessage"));
-        message->setWordWrap(true);
-        applyTextStyle(message, appTheme().text.bodyMedium);
-        auto* card = new SectionCard(texts.table<ScoreSheetTexts>().laneAccessRestrictedTitle(), message, texts.table<ScoreSheetTexts>().laneAccessRestrictedSubtitle());
-        card->setObjectName(QStringLiteral("laneAccessRestricted"));
-        m_restricted = new AppScaffold({.context = context(),
-                                        .title = texts.table<ScoreSheetTexts>().liveScoringTitle(),
-                                        .section = AppSection::home,
-                                        .body = new PageBody({card}),
-                                        .showNavigation = false,
-                                        .showAppBar = true});
-        m_pages->addWidget(m_restricted);
-    }
+    if (m_restricted)
+        return m_restricted;
+    const AppLocalizations& texts = l10n();
+    auto* message = new QLabel(texts.table<ScoreSheetTexts>().laneAccessRestrictedMessage());
+    message->setObjectName(QStringLiteral("laneAccessRestrictedMessage"));
+    message->setWordWrap(true);
+    applyTextStyle(message, appTheme().text.bodyMedium);
+    auto* card = new SectionCard(texts.table<ScoreSheetTexts>().laneAccessRestrictedTitle(), message,
+                                 texts.table<ScoreSheetTexts>().laneAccessRestrictedSubtitle());
+    card->setObjectName(QStringLiteral("laneAccessRestricted"));
+    m_restricted = new AppScaffold({.context = context(),
+                                    .title = texts.table<ScoreSheetTexts>().liveScoringTitle(),
+                                    .section = AppSection::home,
+                                    .body = new PageBody({card}),
+                                    .showNavigation = false,
+                                    .showAppBar = true});
+    m_pages->addWidget(m_restricted);
     return m_restricted;
 }
 
 void GameScoringScreen::buildSheetPage()
 {
-    QPointer<GameScoringScreen> self = this;
+    // The header, footer and layout are this screen's children: their
+    // actions never outlive it.
     ScoreSheetHeaderBar::Actions headerActions;
-    headerActions.selectTeam = [self](const QString& teamId) {
-        if (self)
-            self->selectDisplayTeam(teamId);
-    };
-    headerActions.togglePresentation = [self](bool on) {
-        if (self)
-            self->togglePresentationMode(on);
-    };
+    headerActions.selectTeam = [this](const QString& teamId) { selectDisplayTeam(teamId); };
+    headerActions.togglePresentation = [this](bool on) { togglePresentationMode(on); };
     m_header = new ScoreSheetHeaderBar(l10n().table<PresentationTexts>(), std::move(headerActions));
     m_card = new ScoreCardArea(this->l10n(), ScoreSheetView::kSideBySideWidth);
     auto* column = new QWidget;
@@ -102,14 +83,8 @@ void GameScoringScreen::buildSheetPage()
     layout->addWidget(m_card);
     layout->addSpacing(12);
     MatchFooterBar::Actions footerActions;
-    footerActions.act = [self](MatchFooterAction action) {
-        if (self)
-            self->footerAction(action);
-    };
-    footerActions.selectGame = [self](int game) {
-        if (self)
-            self->selectGame(game);
-    };
+    footerActions.act = [this](MatchFooterAction action) { footerAction(action); };
+    footerActions.selectGame = [this](int game) { selectGame(game); };
     m_footer = new MatchFooterBar(l10n(), std::move(footerActions));
     layout->addWidget(m_footer);
     layout->addStretch(1);
@@ -120,37 +95,21 @@ void GameScoringScreen::buildSheetPage()
                                             .opacity = 0.93});
     m_normalLayout = surface;
     PresentationLayout::Actions actions;
-    actions.selectGame = [self](int game) {
-        if (self)
-            self->selectGame(game);
+    actions.selectGame = [this](int game) { selectGame(game); };
+    actions.endFrame = [this] {
+        if (!m_view.locked && !m_view.selectedDisplayTeamId.isEmpty())
+            run(QStringLiteral("endFrame"), handleEndFrame(m_view.selectedDisplayTeamId), Failure::logOnly());
     };
-    actions.endFrame = [self] {
-        if (self && !self->m_view.locked && !self->m_view.selectedDisplayTeamId.isEmpty())
-            self->run(QStringLiteral("endFrame"), self->handleEndFrame(self->m_view.selectedDisplayTeamId),
-                      Failure::logOnly());
-    };
-    actions.showTv = [self] {
-        if (self)
-            self->showPresentationOutputOptions();
-    };
-    actions.exit = [self] {
-        if (self)
-            self->exitScoringScreen();
-    };
-    actions.toggle = [self](bool on) {
-        if (self)
-            self->togglePresentationMode(on);
-    };
+    actions.showTv = [this] { showPresentationOutputOptions(); };
+    actions.exit = [this] { exitScoringScreen(); };
+    actions.toggle = [this](bool on) { togglePresentationMode(on); };
     m_presentationLayout = new PresentationLayout(l10n(), std::move(actions));
     ScoreSheetGrid* presentationGrid = m_presentationLayout->grid();
-    connect(presentationGrid, &ScoreSheetGrid::attemptTapped, this, [self, presentationGrid](int row, int frame) {
-        if (self)
-            self->selectScoreTarget(presentationGrid->model().teamId, row, frame);
+    connect(presentationGrid, &ScoreSheetGrid::attemptTapped, this, [this, presentationGrid](int row, int frame) {
+        selectScoreTarget(presentationGrid->model().teamId, row, frame);
     });
-    connect(presentationGrid, &ScoreSheetGrid::nameTapped, this, [self, presentationGrid](int row) {
-        if (self)
-            self->selectBowlerRow(presentationGrid->model().teamId, row);
-    });
+    connect(presentationGrid, &ScoreSheetGrid::nameTapped, this,
+            [this, presentationGrid](int row) { selectBowlerRow(presentationGrid->model().teamId, row); });
     m_layouts = new QStackedWidget;
     m_layouts->addWidget(surface);
     m_layouts->addWidget(m_presentationLayout);
@@ -165,18 +124,29 @@ void GameScoringScreen::buildSheetPage()
     m_pages->addWidget(m_sheet);
 }
 
-void GameScoringScreen::refresh()
+GameScoringView GameScoringScreen::build()
 {
-    const AppStore& store = AppScope::read(context());
-    m_view = ScoreSheetView::from(store, m_matchId, m_state, l10n());
-    switch (m_view.page) {
-    case ScoreSheetView::Page::notFound: m_pages->setCurrentWidget(notFoundPage()); return;
-    case ScoreSheetView::Page::restricted: m_pages->setCurrentWidget(restrictedPage()); return;
-    case ScoreSheetView::Page::sheet: break;
+    GameScoringView next = GameScoringView::build(AppScope::read(context()), m_matchId, m_state, l10n());
+    // The choices follow what the sheet can show: the game clamped to the
+    // match's games, the team to the visible ones.
+    if (next.page == ScoreSheetView::Page::sheet) {
+        m_state.selectedGameIndex = next.gameIndex;
+        if (!next.selectedDisplayTeamId.isEmpty())
+            m_state.selectedDisplayTeamId = next.selectedDisplayTeamId;
     }
-    m_state.selectedGameIndex = m_view.gameIndex;
-    if (!m_view.selectedDisplayTeamId.isEmpty())
-        m_state.selectedDisplayTeamId = m_view.selectedDisplayTeamId;
+    return next;
+}
+
+void GameScoringScreen::apply(const GameScoringView*, const GameScoringView& view)
+{
+    if (!hasPage()) {
+        m_pages = new QStackedWidget;
+        setPage(m_pages);
+    }
+    if (view.page == ScoreSheetView::Page::restricted) {
+        m_pages->setCurrentWidget(restrictedPage());
+        return;
+    }
     if (!m_sheet)
         buildSheetPage();
     applySheet();
@@ -184,13 +154,13 @@ void GameScoringScreen::refresh()
     updatePresentation();
 
     if (!m_openedCompleted)
-        m_openedCompleted = m_view.completed;
-    const bool handOver = m_view.completed && !*m_openedCompleted && !m_recapOpened && !m_recapScheduled;
+        m_openedCompleted = view.completed;
+    const bool handOver = view.completed && !*m_openedCompleted && !m_recapOpened && !m_recapScheduled;
     if (handOver)
         m_recapScheduled = true;
-    if (m_view.wantsAutoAbsent)
+    if (view.wantsAutoAbsent)
         m_autoAbsentDue = true;
-    if (handOver || m_view.wantsAutoAbsent)
+    if (handOver || view.wantsAutoAbsent)
         scheduleAfterFrame();
 }
 
@@ -200,20 +170,16 @@ void GameScoringScreen::applySheet()
     QList<ScoreCardBoard> boards;
     for (const TeamBoardView& board : std::as_const(m_view.boards))
         boards.append({board.teamId, board.board});
-    QPointer<GameScoringScreen> self = this;
-    m_card->setBoards(boards, [self](TeamScoreBoard* board) {
-        QObject::connect(board->grid(), &ScoreSheetGrid::attemptTapped, self, [self, board](int row, int frame) {
-            if (self)
-                self->selectScoreTarget(board->property("teamId").toString(), row, frame);
+    m_card->setBoards(boards, [this](TeamScoreBoard* board) {
+        connect(board->grid(), &ScoreSheetGrid::attemptTapped, this, [this, board](int row, int frame) {
+            selectScoreTarget(board->property("teamId").toString(), row, frame);
         });
-        QObject::connect(board->grid(), &ScoreSheetGrid::nameTapped, self, [self, board](int row) {
-            if (self)
-                self->selectBowlerRow(board->property("teamId").toString(), row);
-        });
-        QObject::connect(board, &TeamScoreBoard::endFrameRequested, self, [self, board] {
-            if (self && !self->m_view.locked)
-                self->run(QStringLiteral("endFrame"), self->handleEndFrame(board->property("teamId").toString()),
-                          Failure::logOnly());
+        connect(board->grid(), &ScoreSheetGrid::nameTapped, this,
+                [this, board](int row) { selectBowlerRow(board->property("teamId").toString(), row); });
+        connect(board, &TeamScoreBoard::endFrameRequested, this, [this, board] {
+            if (!m_view.locked)
+                run(QStringLiteral("endFrame"), handleEndFrame(board->property("teamId").toString()),
+                    Failure::logOnly());
         });
     });
     m_footer->apply(m_view.footer);
@@ -275,6 +241,7 @@ QCoro::Task<> GameScoringScreen::openLineupReorderSheet()
     QPointer<ModalOverlay> overlay = context().overlay;
     if (!match || !overlay)
         co_return;
+    // The sheet lives in the window's overlay and may outlast this screen.
     QPointer<GameScoringScreen> self = this;
     auto* sheet = new LineupReorderSheet(store, *match, m_view.reorderTeamIds, l10n(),
                                          [self](const QString& teamId, const QList<MatchLineupSlot>& lineup) {
@@ -359,7 +326,12 @@ void GameScoringScreen::selectDisplayTeam(const QString& teamId)
     refresh();
 }
 
-QWidget* GameScoringScreen::currentPage() const { return m_pages->currentWidget(); }
+QWidget* GameScoringScreen::currentPage() const
+{
+    if (showsNotFound())
+        return pageStates();
+    return m_pages ? m_pages->currentWidget() : nullptr;
+}
 
 QList<TeamScoreBoard*> GameScoringScreen::boards() const { return m_card ? m_card->boards() : QList<TeamScoreBoard*>{}; }
 

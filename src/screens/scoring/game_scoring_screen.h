@@ -1,22 +1,21 @@
 #pragma once
 // The live score sheet of one match: one game at a time as one or two team
 // boards, each a grid of bowler rows and frame columns. It builds its
-// widgets once; every store change builds a new ScoreSheetView and updates
-// the texts and grids in place, so the selected cell survives changes that
-// come from this device or from others.
+// widgets once; a store change that changes its GameScoringView updates the
+// texts and grids in place, so the selected cell survives changes that come
+// from this device or from others.
 #include <QPointer>
 #include <functional>
 #include <memory>
 #include <optional>
 
+#include "screens/scoring/game_scoring_view.h"
 #include "screens/scoring/presentation_mode.h"
 #include "screens/scoring/score_entry.h"
-#include "screens/scoring/score_sheet_view.h"
-#include "screens/shell/screen_base.h"
+#include "screens/shell/view_screen.h"
 
 class QAbstractButton;
 class QLabel;
-class QStackedLayout;
 class QStackedWidget;
 
 namespace velmora {
@@ -31,14 +30,13 @@ class ScorePad;
 class PresentationLayout;
 enum class MatchFooterAction;
 
-class GameScoringScreen : public ScreenBase {
+class GameScoringScreen : public ViewScreen<GameScoringView> {
     Q_OBJECT
 public:
     GameScoringScreen(const ViewContext& context, QString matchId, int initialGameIndex, QWidget* parent = nullptr);
     ~GameScoringScreen() override;
 
     const QString& matchId() const { return m_matchId; }
-    const ScoreSheetView& view() const { return m_view; }
     int selectedGameIndex() const { return m_state.selectedGameIndex; }
     const std::optional<ScoreEntryTarget>& selectedTarget() const { return m_state.selectedTarget; }
     std::optional<bool> openedCompleted() const { return m_openedCompleted; }
@@ -90,13 +88,13 @@ signals:
     void summaryRequested(const QString& matchId);
 
 protected:
-    void refresh() override;
     void resizeEvent(QResizeEvent* event) override;
     void showEvent(QShowEvent* event) override;
 
 private:
+    GameScoringView build() override;
+    void apply(const GameScoringView* old, const GameScoringView& view) override;
     void buildSheetPage();
-    QWidget* notFoundPage();
     QWidget* restrictedPage();
     void applySheet();
     // What waits for the frame to be done runs in one step after it.
@@ -128,7 +126,6 @@ private:
 
     QString m_matchId;
     ScoreSheetState m_state;
-    ScoreSheetView m_view;
     std::optional<bool> m_openedCompleted;
     bool m_recapOpened = false;
     bool m_recapScheduled = false;
@@ -136,8 +133,8 @@ private:
     bool m_afterFrameScheduled = false;
     std::function<void(const QString&)> m_summaryHandler;
 
-    QStackedLayout* m_pages = nullptr;
-    QWidget* m_notFound = nullptr;
+    // The restricted page or the sheet, each built when first shown.
+    QStackedWidget* m_pages = nullptr;
     QWidget* m_restricted = nullptr;
     QWidget* m_sheet = nullptr;
     DeviceActivityTracker* m_tracker = nullptr;

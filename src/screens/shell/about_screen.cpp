@@ -349,7 +349,7 @@ QWidget* createLegalNoticesPage(const AppLocalizations& texts, const QString& ve
 // ---- AboutScreen ---------------------------------------------------------------------
 
 AboutScreen::AboutScreen(const ViewContext& context, AboutServices services, QWidget* parent)
-    : ScreenBase(context, parent), m_services(std::move(services))
+    : ViewScreen(context, parent), m_services(std::move(services))
 {
     setObjectName(QStringLiteral("aboutScreen"));
     const AppLocalizations& texts = l10n();
@@ -360,14 +360,10 @@ AboutScreen::AboutScreen(const ViewContext& context, AboutServices services, QWi
     auto* list = new QVBoxLayout(entries);
     list->setContentsMargins(0, 0, 0, 0);
     list->setSpacing(0);
-    auto* whatsNewHost = new QWidget;
-    auto* whatsNewLayout = new QVBoxLayout(whatsNewHost);
-    whatsNewLayout->setContentsMargins(0, 0, 0, 0);
     const auto pushWhatsNew = [this] { pushRoute(this->context(), AppRoutes::whatsNew, {m_services.assets}); };
     m_whatsNew = new SettingTile(texts.table<AboutTexts>().aboutWhatsNew(), glyph(kNewReleasesIcon), std::nullopt, pushWhatsNew);
     m_whatsNew->setObjectName(QStringLiteral("aboutWhatsNew"));
-    whatsNewLayout->addWidget(m_whatsNew);
-    list->addWidget(whatsNewHost);
+    list->addWidget(m_whatsNew);
     const auto pushDocument = [this](QString title, QString asset) {
         return [this, title, asset] {
             pushRoute(this->context(), AppRoutes::document, {title, asset, m_services.assets});
@@ -429,23 +425,19 @@ QCoro::Task<> AboutScreen::loadPackageInfo()
     refresh();
 }
 
-void AboutScreen::refresh()
+AboutView AboutScreen::build() { return AboutView::from(AppScope::read(context()), l10n(), m_package); }
+
+void AboutScreen::apply(const AboutView* old, const AboutView& view)
 {
-    const AboutView view = AboutView::from(AppScope::read(context()), l10n(), m_package);
     m_club->show(view.club);
-    if (view.whatsNewSubtitle != m_view.whatsNewSubtitle) {
-        QWidget* host = m_whatsNew->parentWidget();
-        auto* tile = new SettingTile(l10n().table<AboutTexts>().aboutWhatsNew(), glyph(kNewReleasesIcon), view.whatsNewSubtitle, [this] {
-            pushRoute(context(), AppRoutes::whatsNew, {m_services.assets});
-        });
-        tile->setObjectName(QStringLiteral("aboutWhatsNew"));
-        host->layout()->replaceWidget(m_whatsNew, tile);
-        delete m_whatsNew;
-        m_whatsNew = tile;
+    const std::optional<QString> shownSubtitle = old ? old->whatsNewSubtitle : std::nullopt;
+    if (view.whatsNewSubtitle != shownSubtitle) {
+        m_whatsNew->setTexts(l10n().table<AboutTexts>().aboutWhatsNew(), view.whatsNewSubtitle.value_or(QString()));
+        m_whatsNew->setSubtitleShown(view.whatsNewSubtitle.has_value());
     }
-    if (view.versionLabel && view.versionLabel != m_view.versionLabel)
+    const std::optional<QString> shownVersion = old ? old->versionLabel : std::nullopt;
+    if (view.versionLabel && view.versionLabel != shownVersion)
         m_identity->setVersionLabel(*view.versionLabel);
-    m_view = view;
 }
 
 void AboutScreen::openLink(const QUrl& url)

@@ -11,7 +11,7 @@
 #include "data/platform/update_check.h"
 #include "models/club_models.h"
 #include "screens/shell/about_view.h"
-#include "screens/shell/screen_base.h"
+#include "screens/shell/view_screen.h"
 #include "widgets/asset_bundle.h"
 
 class QLabel;
@@ -89,7 +89,7 @@ private:
     QWidget* m_hours;
 };
 
-class AboutScreen : public ScreenBase {
+class AboutScreen : public ViewScreen<AboutView> {
     Q_OBJECT
 public:
     explicit AboutScreen(const ViewContext& context, AboutServices services = AboutServices::platform(),
@@ -100,18 +100,15 @@ public:
     AppIdentityPanel* identityPanel() const { return m_identity; }
     WindowsUpdateAction* updateAction() const { return m_update; }
     std::optional<QString> packageVersion() const { return m_view.version; }
-    const AboutView& view() const { return m_view; }
-
-protected:
-    void refresh() override;
 
 private:
+    AboutView build() override;
+    void apply(const AboutView* old, const AboutView& view) override;
     void openLink(const QUrl& url);
     QCoro::Task<> loadPackageInfo();
 
     AboutServices m_services;
     std::optional<AppPackageInfo> m_package;
-    AboutView m_view;
     SettingTile* m_whatsNew = nullptr;
     ClubIdentitySection* m_club = nullptr;
     AppIdentityPanel* m_identity = nullptr;

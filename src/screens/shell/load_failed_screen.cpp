@@ -16,7 +16,7 @@ namespace velmora {
 
 LoadFailedScreen::LoadFailedScreen(const ViewContext& context, std::function<QString()> errorText,
                                    std::function<bool()> canRetry, std::function<void()> retry)
-    : ScreenBase(context)
+    : ViewScreen(context)
     , m_errorText(std::move(errorText))
     , m_canRetry(std::move(canRetry))
 {
@@ -64,12 +64,17 @@ LoadFailedScreen::LoadFailedScreen(const ViewContext& context, std::function<QSt
     refresh();
 }
 
-void LoadFailedScreen::refresh()
+LoadFailedView LoadFailedScreen::build()
 {
-    m_error->setText(l10n().table<ShellTexts>().loadFailedError(m_errorText ? m_errorText() : QString()));
-    const bool canRetry = m_canRetry && m_canRetry();
-    m_keyringNote->setVisible(canRetry);
-    m_retry->setVisible(canRetry);
+    return {.error = l10n().table<ShellTexts>().loadFailedError(m_errorText ? m_errorText() : QString()),
+            .canRetry = m_canRetry && m_canRetry()};
+}
+
+void LoadFailedScreen::apply(const LoadFailedView*, const LoadFailedView& view)
+{
+    m_error->setText(view.error);
+    m_keyringNote->setVisible(view.canRetry);
+    m_retry->setVisible(view.canRetry);
 }
 
 } // namespace velmora

@@ -3,14 +3,21 @@
 // be loaded: the error, the assurance that nothing was overwritten, and the
 // ways out (restore a backup or reset, both in Data & Recovery). When the
 // keyring kept the record key back, it also offers to start again.
-#include "screens/shell/screen_base.h"
+#include "screens/shell/view_screen.h"
 
 class QLabel;
 class QPushButton;
 
 namespace velmora {
 
-class LoadFailedScreen : public ScreenBase {
+// The error line and whether starting again is offered.
+struct LoadFailedView {
+    QString error;
+    bool canRetry = false;
+    bool operator==(const LoadFailedView&) const = default;
+};
+
+class LoadFailedScreen : public ViewScreen<LoadFailedView> {
     Q_OBJECT
 public:
     // `errorText` and `canRetry` are read again on every refresh; `retry`
@@ -18,10 +25,10 @@ public:
     LoadFailedScreen(const ViewContext& context, std::function<QString()> errorText,
                      std::function<bool()> canRetry = {}, std::function<void()> retry = {});
 
-protected:
-    void refresh() override;
-
 private:
+    LoadFailedView build() override;
+    void apply(const LoadFailedView* old, const LoadFailedView& view) override;
+
     std::function<QString()> m_errorText;
     std::function<bool()> m_canRetry;
     QLabel* m_error;

@@ -1,18 +1,13 @@
 #include "screens/shell/setup_hub_screen.h"
 
-#include <QPainter>
-#include <QPointer>
 #include <QVBoxLayout>
 
-#include "screens/shell/setup_hub_view.h"
 #include "screens/shell/app_scope.h"
-#include "theme/theme_host.h"
+#include "screens/shell/setup_hub_view.h"
 #include "widgets/app_scaffold.h"
 #include "widgets/common_views.h"
 #include "widgets/divider.h"
 #include "widgets/host_link_indicator.h"
-#include "widgets/navigator.h"
-#include "widgets/theme_follow.h"
 
 namespace velmora {
 
@@ -30,11 +25,9 @@ SetupScreen::SetupScreen(const ViewContext& context, QWidget* parent) : ScreenBa
             if (i > 0)
                 layout->addWidget(new Divider);
             const QString route = entries[i].route;
-            QPointer<SetupScreen> self = this;
-            auto* tile = new SettingTile(entries[i].title, entries[i].icon, entries[i].subtitle, [self, route] {
-                if (Navigator* navigator = self ? self->context().navigator : nullptr)
-                    navigator->pushNamed(route);
-            });
+            // The tile is this screen's child: its tap never outlives it.
+            auto* tile = new SettingTile(entries[i].title, entries[i].icon, entries[i].subtitle,
+                                         [this, route] { navigate(route); });
             tile->setObjectName(QStringLiteral("setupTile") + route);
             layout->addWidget(tile);
             m_entries.append({tile, route});

@@ -182,7 +182,7 @@ struct WelcomeScreen::Parts {
 };
 
 WelcomeScreen::WelcomeScreen(const ViewContext& context, QWidget* parent)
-    : ScreenBase(context, parent), m_parts(std::make_unique<Parts>())
+    : ViewScreen(context, parent), m_parts(std::make_unique<Parts>())
 {
     setObjectName(QStringLiteral("welcomeScreen"));
     const AppLocalizations& texts = l10n();
@@ -363,18 +363,13 @@ WelcomeScreen::WelcomeScreen(const ViewContext& context, QWidget* parent)
 
 WelcomeScreen::~WelcomeScreen() = default;
 
-void WelcomeScreen::refresh()
-{
-    const AppStore& store = AppScope::read(context());
-    m_unreadable->setVisible(store.savedDataSetAside());
-    updateStartPage();
-}
+WelcomeView WelcomeScreen::build() { return WelcomeView::from(AppScope::read(context())); }
 
-void WelcomeScreen::updateStartPage()
+void WelcomeScreen::apply(const WelcomeView*, const WelcomeView& view)
 {
-    const bool scorerTablet = AppScope::read(context()).deviceAccess().mode == DeviceMode::scorekeeper;
-    m_parts->recommended->setVisible(!scorerTablet);
-    m_parts->lockedForScoring->setVisible(scorerTablet);
+    m_unreadable->setVisible(view.dataSetAside);
+    m_parts->recommended->setVisible(!view.scorerTablet);
+    m_parts->lockedForScoring->setVisible(view.scorerTablet);
 }
 
 void WelcomeScreen::updateWidth()

@@ -7,7 +7,8 @@
 #include <optional>
 #include <qcoro/qcorotask.h>
 
-#include "screens/shell/screen_base.h"
+#include "screens/shell/view_screen.h"
+#include "screens/shell/welcome_view.h"
 #include "widgets/swipe_pager.h"
 
 class QAbstractButton;
@@ -18,7 +19,7 @@ namespace velmora {
 class AppIdentityPanel;
 class PairingCodeScreen;
 
-class WelcomeScreen : public ScreenBase {
+class WelcomeScreen : public ViewScreen<WelcomeView> {
     Q_OBJECT
 public:
     explicit WelcomeScreen(const ViewContext& context, QWidget* parent = nullptr);
@@ -44,17 +45,15 @@ public:
     void previousPage();
     void jumpToLastPage();
 
-protected:
-    void refresh() override;
-
 private:
+    WelcomeView build() override;
+    void apply(const WelcomeView* old, const WelcomeView& view) override;
     void openClubSetup();
     QCoro::Task<> scanProvisioningQr();
     QCoro::Task<> restoreBackup();
     void setCurrentPage(int index);
     void updateFooter();
     void updateWidth();
-    void updateStartPage();
 
     struct Parts;
     std::unique_ptr<Parts> m_parts;

@@ -330,6 +330,27 @@ TEST(PresentationMode, FontScaleGrowsThePresentationGridOnly)
     EXPECT_DOUBLE_EQ(sheet->view().boards.first().board.grid.rows[0].attempts[0].textScale, 1.0);
 }
 
+// The sheet skips a store change that leaves what it shows alone; the
+// presentation settings are part of what it shows.
+TEST(PresentationMode, SettingsChangedWhileTheSheetIsOpenReachIt)
+{
+    PresentationRoot root(quietSettings(true, false), laneThreeMatch(), QSize(1280, 720));
+    ASSERT_TRUE(root.started);
+    GameScoringScreen* sheet = root.open(QStringLiteral("m-single"));
+    ASSERT_TRUE(sheet->showsPresentation());
+    EXPECT_FALSE(sheet->presentationLayout()->tvButton()->isVisible());
+
+    ApplicationSettings settings = root.store().settings();
+    settings.scoreSheetFontScale = 1.5;
+    settings.presentationTvOutputAssistEnabled = true;
+    QCoro::waitFor(root.store().saveApplicationSettings(settings));
+    const ScoreGridModel& big = sheet->presentationLayout()->grid()->model();
+    ASSERT_EVENTUALLY(big.rows[0].attempts[0].textScale == big.metrics.rowHeight / 72 * 1.5);
+    EXPECT_TRUE(sheet->presentationLayout()->tvButton()->isVisible());
+    ASSERT_EVENTUALLY(!root.display->isEmpty());
+    EXPECT_EQ(*root.display, QStringList{"show http://127.0.0.1:9090/tv/lane_3"});
+}
+
 TEST(PresentationMode, TwelveBowlersScrollInsideTheBoardArea)
 {
     PresentationRoot root(quietSettings(true, false), laneThreeMatch(12), QSize(1000, 650));

@@ -75,18 +75,6 @@ QList<QWidget*> controlsOf(QWidget* dialog)
     return controls;
 }
 
-// Layout passes run as posted events, one round after another (the
-// content, its scroll area, the dialog, the layer around it). A fixed
-// number of rounds settles them however loaded the machine is, where a
-// wait of some milliseconds may end halfway.
-void settleLayouts()
-{
-    for (int round = 0; round < 20; ++round) {
-        QCoreApplication::sendPostedEvents();
-        QCoreApplication::processEvents();
-    }
-}
-
 // No two buttons the user sees overlap, as things are scrolled now.
 void expectNoOverlap(QWidget* dialog, const QString& where)
 {
@@ -229,12 +217,12 @@ TEST_P(WindowSizes, PadOnTheLastBallAndTheAdminDialogsFit)
     auto* players = qobject_cast<PlayersScreen*>(root.topContent());
     players->addButton()->click();
     ASSERT_EVENTUALLY(root.top<BowlerFormPanel>());
-    settleLayouts();
+    runPending();
     shoot(root, QStringLiteral("new_bowler_%1.png").arg(tag));
     expectAllReachable(root.topDialog(), QStringLiteral("New Bowler at ") + tag);
     // A "Required" line under both names grows the form; it still fits.
     root.top<BowlerFormPanel>()->validatedDraft();
-    settleLayouts();
+    runPending();
     expectAllReachable(root.topDialog(), QStringLiteral("New Bowler with errors at ") + tag);
     root.overlay()->dismissTop();
     ASSERT_EVENTUALLY(!root.topDialog());
@@ -246,7 +234,7 @@ TEST_P(WindowSizes, PadOnTheLastBallAndTheAdminDialogsFit)
     for (int n = 1; n <= 14; ++n)
         lines << QStringLiteral("First%1,Last%1").arg(n);
     root.top<BowlerImportPanel>()->pasteField()->setPlainText(lines.join(QLatin1Char('\n')));
-    settleLayouts();
+    runPending();
     shoot(root, QStringLiteral("import_bowlers_%1.png").arg(tag));
     expectAllReachable(root.topDialog(), QStringLiteral("Import Bowlers at ") + tag);
     root.overlay()->dismissTop();
@@ -258,7 +246,7 @@ TEST_P(WindowSizes, PadOnTheLastBallAndTheAdminDialogsFit)
                       root.topContent()->isVisible());
     qobject_cast<LeaguesScreen*>(root.topContent())->addButton()->click();
     ASSERT_EVENTUALLY(root.top<LeagueEditorDialog>());
-    settleLayouts();
+    runPending();
     shoot(root, QStringLiteral("new_league_%1.png").arg(tag));
     auto* league = root.top<LeagueEditorDialog>();
     expectAllReachable(league, QStringLiteral("New League at ") + tag);
