@@ -217,23 +217,57 @@ void ScoreSheetGrid::setModel(const ScoreGridModel& model)
         return;
     const bool resized = model.metrics != m_model.metrics || model.rows.size() != m_model.rows.size();
     const bool renamed = model.teamId != m_model.teamId;
-    // A ball changes a row or two: repaint only those on a big grid.
-    QRectF changed;
+    // A ball changes a few cells of a row or two: repaint only those, each
+    // row's changed cells as one band (drawn scaled on the lane display,
+    // every repainted pixel counts).
+    QList<QRect> changed;
     if (!resized && model.headers == m_model.headers) {
         const qreal f = scaleFactor();
         const ScoreGridMetrics& m = model.metrics;
-        for (int r = 0; r < model.rows.size(); ++r)
-            if (model.rows[r] != m_model.rows[r])
-                changed |= QRectF(0, (m.headerHeight + r * m.rowHeight) * f, m.totalWidth() * f, m.rowHeight * f);
+        for (int r = 0; r < model.rows.size(); ++r) {
+            const ScoreGridRow& now = model.rows[r];
+            const ScoreGridRow& was = m_model.rows[r];
+            if (now == was)
+                continue;
+            int first = kColumns, last = -1;
+            for (int column = 0; column < kColumns; ++column) {
+                bool same = true;
+                if (column == 0) {
+                    same = now.name == was.name;
+                } else if (column == 4) {
+                    same = now.frameScore == was.frameScore;
+                } else if (column == 8) {
+                    same = now.total == was.total;
+                } else {
+                    const int frame = column <= 3 ? column - 1 : column - 2;
+                    same = now.attempts.value(frame) == was.attempts.value(frame);
+                }
+                if (!same) {
+                    first = std::min(first, column);
+                    last = column;
+                }
+            }
+            if (last < 0) // a difference in no column (more attempts than frames): the whole row
+                first = 0, last = kColumns - 1;
+            const qreal left = columnLeft(m, first);
+            const qreal right = columnLeft(m, last) + columnWidth(m, last);
+            const QRectF band((left)*f, (m.headerHeight + r * m.rowHeight) * f, (right - left) * f, m.rowHeight * f);
+            changed << band.toAlignedRect().adjusted(-1, -1, 1, 1);
+        }
     } else {
-        changed = rect();
+        changed << rect();
     }
     m_model = model;
     if (renamed)
         setObjectName(key());
     if (resized)
         applySize();
-    update(resized ? rect() : changed.toAlignedRect().adjusted(-1, -1, 1, 1));
+    if (resized) {
+        update();
+        return;
+    }
+    for (const QRect& band : std::as_const(changed))
+        update(band);
 }
 
 QString ScoreSheetGrid::key() const { return QStringLiteral("scorecard-grid-") + m_model.teamId; }
@@ -382,23 +416,35 @@ void ScoreSheetGrid::activate(const Cell& cell)
 
 void ScoreSheetGrid::paintModel(QPainter& p, const ScoreGridModel& model) { paintRows(p, model, {}); }
 
-void ScoreSheetGrid::paintRows(QPainter& p, const ScoreGridModel& model, const QRectF& exposed)
+void ScoreSheetGrid::paintRows(QPainter& p, const ScoreGridModel& model, const QList<QRectF>& exposed)
 {
     const ScoreGridMetrics& m = model.metrics;
-    auto shown = [&](qreal top, qreal height) {
-        return exposed.isNull() || (top < exposed.bottom() && top + height > exposed.top());
+    // A cell is painted when it meets one of the exposed rectangles: a ball
+    // repaints a few cells of a row or two.
+    auto shown = [&](const QRectF& cell) {
+        if (exposed.isEmpty())
+            return true;
+        for (const QRectF& r : exposed)
+            if (cell.left() < r.right() && cell.right() > r.left() && cell.top() < r.bottom() && cell.bottom() > r.top())
+                return true;
+        return false;
     };
-    if (shown(0, m.headerHeight))
-        for (int column = 0; column < kColumns && column < model.headers.size(); ++column)
-            model.headers[column].paint(p, QRectF(columnLeft(m, column), 0, columnWidth(m, column), m.headerHeight));
+    for (int column = 0; column < kColumns && column < model.headers.size(); ++column) {
+        const QRectF head(columnLeft(m, column), 0, columnWidth(m, column), m.headerHeight);
+        if (shown(head))
+            model.headers[column].paint(p, head);
+    }
     for (int r = 0; r < model.rows.size(); ++r) {
         const ScoreGridRow& row = model.rows[r];
         const qreal top = m.headerHeight + r * m.rowHeight;
-        if (!shown(top, m.rowHeight))
+        if (!shown(QRectF(0, top, m.totalWidth(), m.rowHeight)))
             continue;
         auto box = [&](int column) { return QRectF(columnLeft(m, column), top, columnWidth(m, column), m.rowHeight); };
-        row.name.paint(p, box(0));
+        if (shown(box(0)))
+            row.name.paint(p, box(0));
         for (int column = 1; column < kColumns; ++column) {
+            if (!shown(box(column)))
+                continue;
             if (column == 4) {
                 row.frameScore.paint(p, box(column));
             } else if (column == 8) {
@@ -426,10 +472,14 @@ void ScoreSheetGrid::paintEvent(QPaintEvent* event)
     QPainter p(this);
     const qreal f = scaleFactor();
     p.scale(f, f);
-    // Rows outside the exposed band are skipped, with a pixel of slack for
-    // the lines a row draws on its edges.
-    const QRectF exposed = QRectF(event->rect()).adjusted(-1, -1, 1, 1);
-    paintRows(p, m_model, QRectF(exposed.topLeft() / f, exposed.bottomRight() / f));
+    // Cells outside the exposed region are skipped, with a pixel of slack
+    // for the lines a cell draws on its edges.
+    QList<QRectF> exposed;
+    for (const QRect& r : event->region()) {
+        const QRectF slack = QRectF(r).adjusted(-1, -1, 1, 1);
+        exposed << QRectF(slack.topLeft() / f, slack.bottomRight() / f);
+    }
+    paintRows(p, m_model, exposed);
 }
 
 void ScoreSheetGrid::mousePressEvent(QMouseEvent* event)
