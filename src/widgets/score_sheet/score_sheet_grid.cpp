@@ -217,10 +217,11 @@ void ScoreSheetGrid::setModel(const ScoreGridModel& model)
         return;
     const bool resized = model.metrics != m_model.metrics || model.rows.size() != m_model.rows.size();
     const bool renamed = model.teamId != m_model.teamId;
-    // A ball changes a few cells of a row or two: repaint only those, each
-    // row's changed cells as one band (drawn scaled on the lane display,
-    // every repainted pixel counts).
-    QList<QRect> changed;
+    // A ball changes a few cells of a row or two: repaint only those (drawn
+    // scaled on the lane display, every repainted pixel counts), as one
+    // rectangle: a repaint clipped to several costs every widget under the
+    // grid more than the cells in between.
+    QRect changed;
     if (!resized && model.headers == m_model.headers) {
         const qreal f = scaleFactor();
         const ScoreGridMetrics& m = model.metrics;
@@ -247,27 +248,24 @@ void ScoreSheetGrid::setModel(const ScoreGridModel& model)
                     last = column;
                 }
             }
-            if (last < 0) // a difference in no column (more attempts than frames): the whole row
-                first = 0, last = kColumns - 1;
+            if (last < 0) { // a difference in no column (more attempts than frames): the whole row
+                first = 0;
+                last = kColumns - 1;
+            }
             const qreal left = columnLeft(m, first);
             const qreal right = columnLeft(m, last) + columnWidth(m, last);
-            const QRectF band((left)*f, (m.headerHeight + r * m.rowHeight) * f, (right - left) * f, m.rowHeight * f);
-            changed << band.toAlignedRect().adjusted(-1, -1, 1, 1);
+            const QRectF band(left * f, (m.headerHeight + r * m.rowHeight) * f, (right - left) * f, m.rowHeight * f);
+            changed |= band.toAlignedRect().adjusted(-1, -1, 1, 1);
         }
     } else {
-        changed << rect();
+        changed = rect();
     }
     m_model = model;
     if (renamed)
         setObjectName(key());
     if (resized)
         applySize();
-    if (resized) {
-        update();
-        return;
-    }
-    for (const QRect& band : std::as_const(changed))
-        update(band);
+    update(resized ? rect() : changed);
 }
 
 QString ScoreSheetGrid::key() const { return QStringLiteral("scorecard-grid-") + m_model.teamId; }
