@@ -6,6 +6,8 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPointer>
+#include <QSemaphore>
+#include <QThreadPool>
 #include <cmath>
 
 #include "l10n/app_localizations.h"
@@ -477,7 +479,50 @@ void ScoreSheetGrid::paintEvent(QPaintEvent* event)
         const QRectF slack = QRectF(r).adjusted(-1, -1, 1, 1);
         exposed << QRectF(slack.topLeft() / f, slack.bottomRight() / f);
     }
-    paintRows(p, m_model, exposed);
+    // Qt's raster engine hands a fill of more than about 96 spans (device
+    // lines, three per line when antialiased) to its global thread pool and
+    // waits for it, unless it paints on a thread of that pool. Drawn
+    // scaled up (the lane display), every cell's translucent fill, border
+    // and diagonal would wait so, a dozen times per cell: the cells are
+    // painted on one thread of the pool into a layer instead, and the
+    // layer is laid on in device pixels.
+    const QTransform toDevice = p.deviceTransform();
+    const qreal deviceRow = m_model.metrics.rowHeight * std::abs(toDevice.m22());
+    const bool antialiased = p.testRenderHint(QPainter::Antialiasing);
+    if (toDevice.type() > QTransform::TxScale || deviceRow * (antialiased ? 3 : 1) < 96 || devicePixelRatioF() != 1) {
+        paintRows(p, m_model, exposed);
+        return;
+    }
+    QRect reach;
+    for (const QRect& r : event->region())
+        reach |= toDevice.mapRect(QRectF(r).adjusted(-1, -1, 1, 1)).toAlignedRect();
+    if (reach.isEmpty())
+        return;
+    QImage layer(reach.size(), QImage::Format_ARGB32_Premultiplied);
+    // Texts given in points come out as they would on the widget.
+    layer.setDotsPerMeterX(qRound(logicalDpiX() / 0.0254));
+    layer.setDotsPerMeterY(qRound(logicalDpiY() / 0.0254));
+    layer.fill(Qt::transparent);
+    const QPainter::RenderHints hints = p.renderHints();
+    const QTransform toLayer = toDevice * QTransform::fromTranslate(-reach.x(), -reach.y());
+    QSemaphore painted;
+    auto paintLayer = [&] {
+        QPainter lp(&layer);
+        lp.setRenderHints(hints);
+        lp.setTransform(toLayer);
+        paintRows(lp, m_model, exposed);
+        lp.end();
+        painted.release();
+    };
+    // Run here when the pool has no thread free at once.
+    if (QThreadPool::globalInstance()->tryStart(paintLayer))
+        painted.acquire();
+    else
+        paintLayer();
+    // Device coordinates: the painter's own redirection (the view's scale
+    // and offset) undone.
+    p.setWorldTransform(toDevice.inverted() * p.worldTransform());
+    p.drawImage(reach.topLeft(), layer);
 }
 
 void ScoreSheetGrid::mousePressEvent(QMouseEvent* event)
