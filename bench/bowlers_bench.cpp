@@ -22,6 +22,7 @@
 
 #include "../tests/data/storage_club_fixture.h"
 #include "bench_support.h"
+#include "data/async/background.h"
 #include "l10n/club_texts.h"
 #include "screen_timing.h"
 #include "data/persistence/local_database.h"
@@ -48,10 +49,11 @@ struct Club {
         run(store->initialize());
         run(AppStoreTestAccess::installSnapshot(*store, makeClub(0, 300), false));
         // The installed club is saved (sealed, written) in the background,
-        // partly on the pool Qt paints large images with: measure once the
+        // on the program's own pool and the database thread: measure once the
         // saving is done.
         for (int i = 0; i < 10; ++i) {
             QThreadPool::globalInstance()->waitForDone();
+            backgroundThreadPool()->waitForDone();
             databaseThreadPool()->waitForDone();
             QCoreApplication::processEvents();
         }

@@ -18,6 +18,7 @@
 #include <QThreadPool>
 
 #include "bench_support.h"
+#include "data/async/background.h"
 #include "l10n/app_localizations.h"
 #include "screen_timing.h"
 #include "data/persistence/local_database.h"
@@ -56,10 +57,11 @@ struct History {
         }
         run(AppStoreTestAccess::installSnapshot(*store, club, false));
         // The installed club is saved (sealed, written) in the background,
-        // partly on the pool Qt paints large images with: measure once the
+        // on the program's own pool and the database thread: measure once the
         // saving is done.
         for (int i = 0; i < 10; ++i) {
             QThreadPool::globalInstance()->waitForDone();
+            backgroundThreadPool()->waitForDone();
             databaseThreadPool()->waitForDone();
             QCoreApplication::processEvents();
         }

@@ -12,8 +12,9 @@
 // backing store (wall time and main-thread CPU, p50/p95 in the counters; the
 // whole command with its durable write in command_*, and the stage's own
 // share, from the store's changed() on, in stage_*). The picture taken then must
-// differ from the one before the ball and equal one taken after a full
-// settle: a stale frame fails the benchmark.
+// differ from the one before the ball and equal the whole window painted
+// afresh after a full settle: a stale frame or a partial repaint that does
+// not join the rest fails the benchmark.
 // Run a Release build by hand; the goals are p95 < 8 ms for one row and
 // < 16 ms for any ball.
 #include <benchmark/benchmark.h>
@@ -199,6 +200,9 @@ void timeBalls(benchmark::State& state, Stage& stage, const std::function<QCoro:
 
         const QImage timed = stage.shown();
         Stage::fullSettle();
+        // Painted afresh: a ball repaints a few cells, and those must join
+        // the rest of the picture as a whole repaint would draw it.
+        stage.screen->repaint();
         const QImage settled = stage.shown();
         if (timed == before) {
             state.SkipWithError("the timed picture is the one before the ball: the ball was never shown");

@@ -26,6 +26,7 @@
 #include <vector>
 
 #include "bench_support.h"
+#include "data/async/background.h"
 #include "data/persistence/local_database.h"
 
 namespace velmora::bench {
@@ -109,6 +110,7 @@ inline void settleAll(EventWatch& watch)
     for (int round = 0; round < 3; ++round) {
         runUntilIdle(watch);
         QThreadPool::globalInstance()->waitForDone();
+        backgroundThreadPool()->waitForDone();
         databaseThreadPool()->waitForDone();
     }
     runUntilIdle(watch);

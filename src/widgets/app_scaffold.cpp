@@ -147,7 +147,11 @@ AppScaffold::AppScaffold(Options options, QWidget* parent)
         });
         column->addWidget(m_appBar);
     }
-    auto* page = new AppBackground;
+    // The page goes in first and the body into it: a body moved twice
+    // (into the page, then the page into the scaffold) has every styled
+    // widget in it polished again each time.
+    auto* page = new AppBackground(this);
+    column->addWidget(page, 1);
     auto* pageColumn = new QVBoxLayout(page);
     pageColumn->setContentsMargins(0, 0, 0, 0);
     pageColumn->setSpacing(0);
@@ -156,7 +160,6 @@ AppScaffold::AppScaffold(Options options, QWidget* parent)
     else
         pageColumn->addStretch(1);
     pageColumn->addWidget(new AppPoweredByFooter(texts));
-    column->addWidget(page, 1);
     if (const std::optional<int> index = navigationIndexFor(m_options.section)) {
         QStringList labels;
         for (const Destination& destination : kDestinations)

@@ -70,11 +70,17 @@ struct YieldToEventLoop {
 };
 inline YieldToEventLoop yieldToEventLoop() { return {}; }
 
-// A short-lived background worker from the shared pool.
+// The pool of the program's own background work. Qt's global pool is left
+// to Qt: the raster engine splits large fills and image scaling across it
+// and waits for them on the window's thread, so a paint must not queue
+// behind a snapshot being sealed or a file being written.
+QThreadPool* backgroundThreadPool();
+
+// A short-lived background worker from the program's pool.
 template <typename F>
 auto runInBackground(F fn)
 {
-    return runInPool(QThreadPool::globalInstance(), std::move(fn));
+    return runInPool(backgroundThreadPool(), std::move(fn));
 }
 
 // Grants turns one at a time in the order they were asked for. Used from the

@@ -7,6 +7,7 @@
 #include <string>
 #include <variant>
 
+#include "data/async/background.h"
 #include "data/persistence/fast_json.h"
 #include "data/security/record_cipher.h"
 #include "models/errors.h"
@@ -235,7 +236,7 @@ DecodedSnapshotRows decodeRowsAsRead(const StoredRowSource& next, const QByteArr
     // Rows go to the workers in batches of about this many stored bytes, and
     // reading waits while this many batches are still being decoded.
     constexpr qsizetype batchBytes = 1 << 20;
-    const int maxPending = 2 * std::max(1, QThreadPool::globalInstance()->maxThreadCount());
+    const int maxPending = 2 * std::max(1, backgroundThreadPool()->maxThreadCount());
 
     const auto cipher = std::make_shared<const RecordCipher>(key);
     std::vector<std::unique_ptr<std::vector<RowJob>>> batches;
@@ -246,7 +247,7 @@ DecodedSnapshotRows decodeRowsAsRead(const StoredRowSource& next, const QByteArr
             pending.pop_front();
         }
         auto decodeOne = [cipher, clock](RowJob& job) { decodeRow(job, *cipher, clock); };
-        pending.push_back(QtConcurrent::map(QThreadPool::globalInstance(), batch, std::move(decodeOne)));
+        pending.push_back(QtConcurrent::map(backgroundThreadPool(), batch, std::move(decodeOne)));
     };
 
     auto batch = std::make_unique<std::vector<RowJob>>();

@@ -1,6 +1,7 @@
 #include "screens/admin/player_detail_screen.h"
 
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QVBoxLayout>
@@ -35,6 +36,8 @@ constexpr int kSideBySideWidth = 900;
 constexpr int kGap = 18;
 constexpr int kStatTileWidth = 180;
 constexpr int kPlayerDetailScreenEditorWidth = 460;
+// Deeper than the page's nested layouts.
+constexpr int kLayoutPasses = 12;
 
 QLabel* playerDetailScreenPlainText(const QString& text, const char* name = "")
 {
@@ -295,8 +298,18 @@ void PlayerDetailScreen::apply(const PlayerDetailView* old, const PlayerDetailVi
         m_statValues[i]->setText(m_view.stats[i].value);
     }
 
-    if (!first && old->history == m_view.history)
-        return;
+    if (first || old->history != m_view.history)
+        fillHistory();
+    // A changed text asks its layout for room, and that layout its parent's
+    // on the next pass of the event loop, one level per pass, with the page
+    // repainted between them: lay the whole page out now, once.
+    if (!first)
+        for (int pass = 0; pass < kLayoutPasses; ++pass)
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+}
+
+void PlayerDetailScreen::fillHistory()
+{
     m_history->setRows(
         m_view.history, [](const PlayerDetailView::MatchRow& row) { return row.matchId; },
         [this](const PlayerDetailView::MatchRow& row) -> QWidget* {

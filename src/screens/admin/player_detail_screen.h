@@ -54,6 +54,7 @@ private:
     QWidget* buildPage();
     void fillMemberships();
     void fillStandings();
+    void fillHistory();
     QCoro::Task<> editTask();
 
     QString m_playerId;

@@ -51,11 +51,27 @@ public:
     QWidget* band = nullptr;
 
 protected:
-    void paintEvent(QPaintEvent*) override
+    void paintEvent(QPaintEvent* event) override
     {
         QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
         const qreal radius = LaneDisplayBoard::cornerRadius(tv);
+        // A ball repaints a few cells well inside the card, where the card
+        // is one flat colour over its own shadow: fill just that. Drawn
+        // scaled on the lane display, the shadow and the rounded box would
+        // be rasterised over the whole area for nothing.
+        const QRect exposed = event->rect().adjusted(-1, -1, 1, 1);
+        const int inner = int(std::ceil(radius)) + 2;
+        const QRect wide = rect().adjusted(2, inner, -2, -inner);
+        const QRect tall = rect().adjusted(inner, 2, -inner, -2);
+        const bool underBand = band && exposed.top() <= band->geometry().bottom() + 1;
+        if (!underBand && (wide.contains(exposed) || tall.contains(exposed))) {
+            // Whole pixels of one opaque colour: a plain fill, not a
+            // rasterised antialiased shape.
+            p.setRenderHint(QPainter::Antialiasing, false);
+            p.fillRect(exposed, kLaneDisplayBoardCardFill);
+            return;
+        }
+        p.setRenderHint(QPainter::Antialiasing);
         const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
         paintShadow(p, box, radius, AppShadow{QColor(0, 0, 0, 28), QPointF(0, 6), 18, -4});
         p.setPen(QPen(kLaneDisplayBoardCardBorder, 1));

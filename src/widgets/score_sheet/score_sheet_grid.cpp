@@ -6,6 +6,8 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPointer>
+#include <QSemaphore>
+#include <QThreadPool>
 #include <cmath>
 
 #include "l10n/app_localizations.h"
@@ -217,14 +219,46 @@ void ScoreSheetGrid::setModel(const ScoreGridModel& model)
         return;
     const bool resized = model.metrics != m_model.metrics || model.rows.size() != m_model.rows.size();
     const bool renamed = model.teamId != m_model.teamId;
-    // A ball changes a row or two: repaint only those on a big grid.
-    QRectF changed;
+    // A ball changes a few cells of a row or two: repaint only those (drawn
+    // scaled on the lane display, every repainted pixel counts), as one
+    // rectangle: a repaint clipped to several costs every widget under the
+    // grid more than the cells in between.
+    QRect changed;
     if (!resized && model.headers == m_model.headers) {
         const qreal f = scaleFactor();
         const ScoreGridMetrics& m = model.metrics;
-        for (int r = 0; r < model.rows.size(); ++r)
-            if (model.rows[r] != m_model.rows[r])
-                changed |= QRectF(0, (m.headerHeight + r * m.rowHeight) * f, m.totalWidth() * f, m.rowHeight * f);
+        for (int r = 0; r < model.rows.size(); ++r) {
+            const ScoreGridRow& now = model.rows[r];
+            const ScoreGridRow& was = m_model.rows[r];
+            if (now == was)
+                continue;
+            int first = kColumns, last = -1;
+            for (int column = 0; column < kColumns; ++column) {
+                bool same = true;
+                if (column == 0) {
+                    same = now.name == was.name;
+                } else if (column == 4) {
+                    same = now.frameScore == was.frameScore;
+                } else if (column == 8) {
+                    same = now.total == was.total;
+                } else {
+                    const int frame = column <= 3 ? column - 1 : column - 2;
+                    same = now.attempts.value(frame) == was.attempts.value(frame);
+                }
+                if (!same) {
+                    first = std::min(first, column);
+                    last = column;
+                }
+            }
+            if (last < 0) { // a difference in no column (more attempts than frames): the whole row
+                first = 0;
+                last = kColumns - 1;
+            }
+            const qreal left = columnLeft(m, first);
+            const qreal right = columnLeft(m, last) + columnWidth(m, last);
+            const QRectF band(left * f, (m.headerHeight + r * m.rowHeight) * f, (right - left) * f, m.rowHeight * f);
+            changed |= band.toAlignedRect().adjusted(-1, -1, 1, 1);
+        }
     } else {
         changed = rect();
     }
@@ -233,7 +267,7 @@ void ScoreSheetGrid::setModel(const ScoreGridModel& model)
         setObjectName(key());
     if (resized)
         applySize();
-    update(resized ? rect() : changed.toAlignedRect().adjusted(-1, -1, 1, 1));
+    update(resized ? rect() : changed);
 }
 
 QString ScoreSheetGrid::key() const { return QStringLiteral("scorecard-grid-") + m_model.teamId; }
@@ -382,23 +416,35 @@ void ScoreSheetGrid::activate(const Cell& cell)
 
 void ScoreSheetGrid::paintModel(QPainter& p, const ScoreGridModel& model) { paintRows(p, model, {}); }
 
-void ScoreSheetGrid::paintRows(QPainter& p, const ScoreGridModel& model, const QRectF& exposed)
+void ScoreSheetGrid::paintRows(QPainter& p, const ScoreGridModel& model, const QList<QRectF>& exposed)
 {
     const ScoreGridMetrics& m = model.metrics;
-    auto shown = [&](qreal top, qreal height) {
-        return exposed.isNull() || (top < exposed.bottom() && top + height > exposed.top());
+    // A cell is painted when it meets one of the exposed rectangles: a ball
+    // repaints a few cells of a row or two.
+    auto shown = [&](const QRectF& cell) {
+        if (exposed.isEmpty())
+            return true;
+        for (const QRectF& r : exposed)
+            if (cell.left() < r.right() && cell.right() > r.left() && cell.top() < r.bottom() && cell.bottom() > r.top())
+                return true;
+        return false;
     };
-    if (shown(0, m.headerHeight))
-        for (int column = 0; column < kColumns && column < model.headers.size(); ++column)
-            model.headers[column].paint(p, QRectF(columnLeft(m, column), 0, columnWidth(m, column), m.headerHeight));
+    for (int column = 0; column < kColumns && column < model.headers.size(); ++column) {
+        const QRectF head(columnLeft(m, column), 0, columnWidth(m, column), m.headerHeight);
+        if (shown(head))
+            model.headers[column].paint(p, head);
+    }
     for (int r = 0; r < model.rows.size(); ++r) {
         const ScoreGridRow& row = model.rows[r];
         const qreal top = m.headerHeight + r * m.rowHeight;
-        if (!shown(top, m.rowHeight))
+        if (!shown(QRectF(0, top, m.totalWidth(), m.rowHeight)))
             continue;
         auto box = [&](int column) { return QRectF(columnLeft(m, column), top, columnWidth(m, column), m.rowHeight); };
-        row.name.paint(p, box(0));
+        if (shown(box(0)))
+            row.name.paint(p, box(0));
         for (int column = 1; column < kColumns; ++column) {
+            if (!shown(box(column)))
+                continue;
             if (column == 4) {
                 row.frameScore.paint(p, box(column));
             } else if (column == 8) {
@@ -426,10 +472,57 @@ void ScoreSheetGrid::paintEvent(QPaintEvent* event)
     QPainter p(this);
     const qreal f = scaleFactor();
     p.scale(f, f);
-    // Rows outside the exposed band are skipped, with a pixel of slack for
-    // the lines a row draws on its edges.
-    const QRectF exposed = QRectF(event->rect()).adjusted(-1, -1, 1, 1);
-    paintRows(p, m_model, QRectF(exposed.topLeft() / f, exposed.bottomRight() / f));
+    // Cells outside the exposed region are skipped, with a pixel of slack
+    // for the lines a cell draws on its edges.
+    QList<QRectF> exposed;
+    for (const QRect& r : event->region()) {
+        const QRectF slack = QRectF(r).adjusted(-1, -1, 1, 1);
+        exposed << QRectF(slack.topLeft() / f, slack.bottomRight() / f);
+    }
+    // Qt's raster engine hands a fill of more than about 96 spans (device
+    // lines, three per line when antialiased) to its global thread pool and
+    // waits for it, unless it paints on a thread of that pool. Drawn
+    // scaled up (the lane display), every cell's translucent fill, border
+    // and diagonal would wait so, a dozen times per cell: the cells are
+    // painted on one thread of the pool into a layer instead, and the
+    // layer is laid on in device pixels.
+    const QTransform toDevice = p.deviceTransform();
+    const qreal deviceRow = m_model.metrics.rowHeight * std::abs(toDevice.m22());
+    const bool antialiased = p.testRenderHint(QPainter::Antialiasing);
+    if (toDevice.type() > QTransform::TxScale || deviceRow * (antialiased ? 3 : 1) < 96 || devicePixelRatioF() != 1) {
+        paintRows(p, m_model, exposed);
+        return;
+    }
+    QRect reach;
+    for (const QRect& r : event->region())
+        reach |= toDevice.mapRect(QRectF(r).adjusted(-1, -1, 1, 1)).toAlignedRect();
+    if (reach.isEmpty())
+        return;
+    QImage layer(reach.size(), QImage::Format_ARGB32_Premultiplied);
+    // Texts given in points come out as they would on the widget.
+    layer.setDotsPerMeterX(qRound(logicalDpiX() / 0.0254));
+    layer.setDotsPerMeterY(qRound(logicalDpiY() / 0.0254));
+    layer.fill(Qt::transparent);
+    const QPainter::RenderHints hints = p.renderHints();
+    const QTransform toLayer = toDevice * QTransform::fromTranslate(-reach.x(), -reach.y());
+    QSemaphore painted;
+    auto paintLayer = [&] {
+        QPainter lp(&layer);
+        lp.setRenderHints(hints);
+        lp.setTransform(toLayer);
+        paintRows(lp, m_model, exposed);
+        lp.end();
+        painted.release();
+    };
+    // Run here when the pool has no thread free at once.
+    if (QThreadPool::globalInstance()->tryStart(paintLayer))
+        painted.acquire();
+    else
+        paintLayer();
+    // Device coordinates: the painter's own redirection (the view's scale
+    // and offset) undone.
+    p.setWorldTransform(toDevice.inverted() * p.worldTransform());
+    p.drawImage(reach.topLeft(), layer);
 }
 
 void ScoreSheetGrid::mousePressEvent(QMouseEvent* event)

@@ -115,9 +115,9 @@ protected:
 
 private:
     void applySize();
-    // Paints the head row and the rows crossing the exposed band (all when
-    // null), in grid coordinates.
-    static void paintRows(QPainter& painter, const ScoreGridModel& model, const QRectF& exposed);
+    // Paints the cells meeting the exposed rectangles (all when none), in
+    // grid coordinates.
+    static void paintRows(QPainter& painter, const ScoreGridModel& model, const QList<QRectF>& exposed);
     QRectF modelRect(const Cell& cell) const; // grid coordinates, unscaled
 
     Sizing m_sizing;

@@ -1,0 +1,13 @@
+#include "data/async/background.h"
+
+namespace velmora {
+
+// Destroyed at exit like Qt's own pool, waiting for the work still queued.
+Q_GLOBAL_STATIC(QThreadPool, theBackgroundPool)
+
+QThreadPool* backgroundThreadPool()
+{
+    return theBackgroundPool();
+}
+
+} // namespace velmora
