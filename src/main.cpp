@@ -121,7 +121,7 @@ int runApplication(const QStringList& arguments)
                               QObject::connect(instance.get(), &SingleInstance::raiseRequested, window.get(),
                                                [&window] { bringToFront(*window); });
                       },
-                      environment.build.crashReportDsn, environment.crashClient),
+                      environment.build.crashReportDsn, environment.build.appVersion, environment.crashClient),
                   QStringLiteral("CrashReporting.runAppWithReporting"));
 #ifdef VELMORA_TEST_DRIVER
     TestDriver::startIfAsked(&application);

@@ -29,7 +29,7 @@ QString DeviceProvisioningPackage::encode() const
     return jsonQString(toJson());
 }
 
-DeviceProvisioningPackage DeviceProvisioningPackage::decode(const QString& text)
+DeviceProvisioningPackage DeviceProvisioningPackage::decode(const QString& text, const WallClock& clock)
 {
     const QString trimmed = trimText(text);
     if (trimmed.isEmpty())
@@ -37,7 +37,7 @@ DeviceProvisioningPackage DeviceProvisioningPackage::decode(const QString& text)
     const Json json = parseJsonText(trimmed);
     if (!json.is_object())
         throw FormatException(QStringLiteral("The provisioning package must be a JSON object."));
-    return fromJson(json);
+    return fromJson(json, clock);
 }
 
 DeviceProvisioningPackage DeviceProvisioningPackage::fromJson(const Json& json, const WallClock& clock)
@@ -45,7 +45,7 @@ DeviceProvisioningPackage DeviceProvisioningPackage::fromJson(const Json& json, 
     if (jsonValueText(field(json, "type")) != QLatin1String(packageType))
         throw FormatException(QStringLiteral("That text is not a Velmora device provisioning package."));
     DeviceProvisioningPackage package;
-    package.targetDevice = ClubDevice::fromJson(nestedObject(json, "targetDevice"));
+    package.targetDevice = ClubDevice::fromJson(nestedObject(json, "targetDevice"), clock);
     package.snapshot = nestedObject(json, "snapshot");
     if (trimText(package.targetDevice.id).isEmpty())
         throw FormatException(QStringLiteral("The provisioning package is missing a target device."));

@@ -33,7 +33,7 @@ struct DeviceProvisioningPackage {
     QString encode() const;
     // FormatException with a message for the user on every refusal;
     // JsonTypeError for a nested record of the wrong kind.
-    static DeviceProvisioningPackage decode(const QString& text);
+    static DeviceProvisioningPackage decode(const QString& text, const WallClock& clock = {});
     static DeviceProvisioningPackage fromJson(const Json& json, const WallClock& clock = {});
 };
 

@@ -13,6 +13,7 @@ AppStoreOptions AppStoreOptions::from(const AppEnvironment& environment)
     options.exports = environment.exports;
     options.openAddress = environment.openAddress;
     options.clock = environment.clock;
+    options.build = environment.build;
     return options;
 }
 
@@ -25,6 +26,7 @@ void ObservableText::setValue(const std::optional<QString>& value)
 }
 
 const WallClock& AppStore::clock() const { return d->m_options.clock; }
+const BuildSettings& AppStore::build() const { return d->m_options.build; }
 const BowlingClub& AppStore::club() const { return d->m_club; }
 const ApplicationSettings& AppStore::settings() const { return d->m_settings; }
 const ClubBrandingSettings& AppStore::branding() const { return d->m_branding; }

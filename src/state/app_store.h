@@ -32,6 +32,7 @@
 #include "data/app_persistence_services.h"
 #include "data/display/tv_ad_library.h"
 #include "data/files/file_export_target_io.h"
+#include "data/platform/build_settings.h"
 #include "data/models/app_snapshot.h"
 #include "data/servers/tv_display_server.h"
 #include "data/sync/sync_change_kinds.h"
@@ -81,8 +82,11 @@ struct AppStoreOptions {
     // What the store reads the time from; the default follows the process
     // clock.
     WallClock clock = {};
+    // What the program was built with: its version and update feed.
+    BuildSettings build = {};
 
-    // The environment's test-run flag, export targets and clock.
+    // The environment's test-run flag, export targets, clock and build
+    // settings.
     static AppStoreOptions from(const AppEnvironment& environment);
 };
 
@@ -129,6 +133,8 @@ public:
     // The store's clock, which views read the time from as well.
     const WallClock& clock() const;
     DateTime now() const { return clock().now(); }
+    // The build settings the store was given, for the views as well.
+    const BuildSettings& build() const;
 
     // ---- Start-up, disposal and load state ------------ app_store_startup.cpp
     QCoro::Task<> initialize();

@@ -38,7 +38,7 @@ QCoro::Task<QString> AppStore::buildProvisioningPackage(QString deviceId)
 
 QCoro::Task<ClubDevice> AppStore::importProvisioningPackage(QString packageText, std::optional<QString> hostAddress)
 {
-    const DeviceProvisioningPackage package = DeviceProvisioningPackage::decode(packageText);
+    const DeviceProvisioningPackage package = DeviceProvisioningPackage::decode(packageText, clock());
     const AppSnapshot packaged = AppSnapshot::fromJson(package.snapshot, clock());
     const auto listed = packaged.devices.find(package.targetDeviceId);
     const ClubDevice target = provisioning::normalizedProvisionedDevice(

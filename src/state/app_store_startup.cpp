@@ -30,10 +30,10 @@ const QString& loadFailedMessage()
 
 // The version label ("1.2.3+45"), or none when the package information is
 // not there within the wait or fails.
-QCoro::Task<std::optional<QString>> readVersionLabel()
+QCoro::Task<std::optional<QString>> readVersionLabel(BuildSettings build)
 {
     try {
-        QFuture<AppPackageInfo> future = AppPackageInfo::current();
+        QFuture<AppPackageInfo> future = AppPackageInfo::of(build);
         if (!future.isFinished()) {
             QFutureWatcher<AppPackageInfo> watcher;
             watcher.setFuture(future);
@@ -87,7 +87,7 @@ QCoro::Task<> AppStore::initialize()
     // Every step below is caught: start-up always ends initialised, so the
     // splash never waits for ever; what failed stays queryable.
     if (!d->m_options.testRun)
-        d->m_appVersionLabel = co_await readVersionLabel();
+        d->m_appVersionLabel = co_await readVersionLabel(d->m_options.build);
 
     AppSnapshot loaded = AppSnapshot::empty();
     bool loadOk = false;

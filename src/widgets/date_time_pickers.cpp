@@ -176,7 +176,7 @@ TimePickerPanel::TimePickerPanel(TimePickerOptions options, QWidget* parent)
     : DialogPanel(options.title, options.width, parent), m_hour(new TwoDigitSpinBox), m_minute(new TwoDigitSpinBox)
 {
     setObjectName(QStringLiteral("timePicker"));
-    const QTime initial = options.initial.isValid() ? options.initial : now().time();
+    const QTime initial = options.initial.isValid() ? options.initial : options.clock.now().time();
     const int step = std::clamp(options.minuteStep, 1, 30);
     m_hour->setObjectName(QStringLiteral("hourField"));
     m_hour->setRange(0, 23);

@@ -6,6 +6,7 @@
 #include <functional>
 #include <optional>
 
+#include "models/date_time.h"
 #include "widgets/dialogs.h"
 
 class QCalendarWidget;
@@ -50,6 +51,7 @@ QCoro::Task<std::optional<QDate>> pickDate(ModalOverlay* overlay, DatePickerOpti
 
 struct TimePickerOptions {
     QTime initial;       // the clock's time of day when not valid
+    WallClock clock;     // read only when `initial` is not valid
     int minuteStep = 1;  // the minutes field steps by this much
     QString title;
     QString confirmLabel;

@@ -83,7 +83,7 @@ TEST_F(CrashReportingTest, UsableAddresses)
 TEST_F(CrashReportingTest, WithoutAddressRunsDirectlyAndReportsNothing)
 {
     int runs = 0;
-    auto task = CrashReporting::runAppWithReporting([&] { ++runs; }, QString(), recording());
+    auto task = CrashReporting::runAppWithReporting([&] { ++runs; }, QString(), QStringLiteral("1.19.0"), recording());
     EXPECT_EQ(runs, 1); // at once, no client
     CrashReporting::recordError(QStringLiteral("boom"), QString(), QStringLiteral("AppStore.initialize"));
     CrashReporting::recordError(StateError("x"), QStringLiteral("AppStore.save"));
@@ -100,7 +100,7 @@ TEST_F(CrashReportingTest, ReportsAfterStartCarryTheirLabel)
     auto driver = [&]() -> QCoro::Task<> {
         co_await CrashReporting::runAppWithReporting([&] { ++runs; },
                                                      QStringLiteral(" https://key@reports.example.com/42 "),
-                                                     recording());
+                                                     QStringLiteral("2.3.1"), recording());
         done = true;
         loop.quit();
     };
@@ -113,6 +113,7 @@ TEST_F(CrashReportingTest, ReportsAfterStartCarryTheirLabel)
     ASSERT_TRUE(CrashReporting::isEnabled());
     ASSERT_EQ(starts.size(), 1);
     EXPECT_EQ(starts[0].dsn, QStringLiteral("https://key@reports.example.com/42"));
+    EXPECT_EQ(starts[0].release, QStringLiteral("2.3.1"));
     EXPECT_EQ(starts[0].environment, QStringLiteral("production"));
     EXPECT_EQ(starts[0].tracesSampleRate, 0.0);
 

@@ -5,6 +5,7 @@
 #include "data/persistence/sqlite_connection.h"
 #include "data/repositories/app_repository.h"
 #include "data/repositories/outbox_sync_service.h"
+#include "models/record_support.h"
 #include "storage_club_fixture.h"
 #include "storage_test_support.h"
 
@@ -98,6 +99,22 @@ TEST_F(StorageRepository, LoadFallsBackOnTheLegacyPreferenceOnceThenOnEmpty)
     EXPECT_FALSE(preferences->entries().contains("velmora.app_state"));
     EXPECT_EQ(storedSnapshot(), std::optional<AppSnapshot>(legacy));
     EXPECT_EQ(runTask(repository->loadSnapshot()), legacy);
+}
+
+TEST_F(StorageRepository, LegacyRecordsWithoutADateTakeTheDatabasesClock)
+{
+    const DateTime fixed = DateTime::local(2024, 3, 1, 10, 30);
+    runTask(repository->close());
+    database = std::make_shared<LocalDatabase>(path(), keys, DatabaseLockWarning{}, WallClock([fixed] { return fixed; }));
+    repository = std::make_unique<SqliteAppRepository>(database, preferences);
+
+    Json legacy = version(9).toJson();
+    ASSERT_FALSE(legacy["teams"].empty());
+    legacy["teams"][0].erase("createdAt");
+    const QString teamId = QString::fromStdString(legacy["teams"][0]["id"].get<std::string>());
+    preferences->entries().insert("velmora.app_state", QString::fromStdString(legacy.dump()));
+    const AppSnapshot loaded = runTask(repository->loadSnapshot());
+    EXPECT_EQ(loaded.teams.at(teamId).createdAt, encodeDate(fixed));
 }
 
 TEST_F(StorageRepository, BrokenLegacyPreferenceFailsTheLoadAndStays)

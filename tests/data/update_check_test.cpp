@@ -257,6 +257,29 @@ TEST_F(UpdateCheck, OpenDownloadPageOnlyOpensHttps)
     EXPECT_EQ(failureOf("https://u.example/e"), QStringLiteral("Bad state: Could not open https://u.example/e."));
 }
 
+TEST_F(UpdateCheck, TheBuildsFeedAndVersionAreTheOnesHandedIn)
+{
+    BuildSettings build;
+    build.updateFeedUrl = QStringLiteral(" ") + server.url();
+    build.appVersion = QStringLiteral("2.1.0");
+    build.appBuildNumber = QStringLiteral("56");
+    EXPECT_TRUE(AppUpdateService::isConfigured(build));
+    server.answer(200, R"({"windows":{"latestVersion":"2.1.0","latestBuildNumber":57,
+        "installerUrl":"https://updates.example.com/velmora-2.1.0.exe"}})");
+    EXPECT_EQ(run(AppUpdateService::checkForWindowsUpdate(AppUpdateCheckOptions::fromBuild(build))).status,
+              AppUpdateCheckStatus::updateAvailable);
+    build.appBuildNumber = QStringLiteral("57");
+    server.answer(200, R"({"windows":{"latestVersion":"2.1.0","latestBuildNumber":57,
+        "installerUrl":"https://updates.example.com/velmora-2.1.0.exe"}})");
+    EXPECT_EQ(run(AppUpdateService::checkForWindowsUpdate(AppUpdateCheckOptions::fromBuild(build))).status,
+              AppUpdateCheckStatus::upToDate);
+
+    build.updateFeedUrl = QStringLiteral("  ");
+    EXPECT_FALSE(AppUpdateService::isConfigured(build));
+    EXPECT_EQ(run(AppUpdateService::checkForWindowsUpdate(AppUpdateCheckOptions::fromBuild(build))).status,
+              AppUpdateCheckStatus::notConfigured);
+}
+
 TEST(AppPackageInfoTest, VersionTexts)
 {
     EXPECT_EQ(AppPackageInfo::fromVersionText("1.0.0"), (AppPackageInfo{"1.0.0", "0"}));
@@ -265,6 +288,11 @@ TEST(AppPackageInfoTest, VersionTexts)
     const AppPackageInfo current = run([]() -> QCoro::Task<AppPackageInfo> { co_return co_await AppPackageInfo::current(); }());
     EXPECT_FALSE(current.version.isEmpty());
     EXPECT_FALSE(current.buildNumber.isEmpty());
+    BuildSettings build;
+    build.appVersion = QStringLiteral("1.19.0");
+    build.appBuildNumber = QStringLiteral("110");
+    EXPECT_EQ(AppPackageInfo::of(build).result(), (AppPackageInfo{"1.19.0", "110"}));
+    EXPECT_EQ(AppPackageInfo::of(BuildSettings{}).result(), (AppPackageInfo{"0.0.0", "0"}));
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 
 #include "models/errors.h"
 #include "models/provisioning_package.h"
+#include "models/record_support.h"
 
 using namespace velmora;
 
@@ -123,11 +124,15 @@ TEST(DeviceProvisioningPackage, RefusesWithTheUsersMessages)
 
 TEST(DeviceProvisioningPackage, FillsMissingFieldsLeniently)
 {
-    DeviceProvisioningPackage p = DeviceProvisioningPackage::fromJson(minimal());
+    // Undated parts take the reader's clock, the nested device's too.
+    const DateTime fixed = DateTime::local(2026, 2, 3, 18, 45);
+    DeviceProvisioningPackage p =
+        DeviceProvisioningPackage::decode(jsonQString(minimal()), WallClock([fixed] { return fixed; }));
     EXPECT_EQ(p.formatVersion, 2);
     EXPECT_EQ(p.targetDeviceId, QStringLiteral("d1"));
     EXPECT_EQ(p.clubId, QString());
-    EXPECT_FALSE(p.generatedAt.isEmpty());
+    EXPECT_EQ(p.generatedAt, encodeDate(fixed));
+    EXPECT_EQ(p.targetDevice.registeredAt, encodeDate(fixed));
     EXPECT_EQ(p.deviceAccess, DeviceAccessConfig::fromJson(Json::object()));
     EXPECT_EQ(p.provisioningSecret, std::nullopt);
 

@@ -110,6 +110,7 @@ QCoro::Task<> start(std::shared_ptr<Admin> admin, Ports ports, QString folder, Q
                                     paired,
                                     std::make_shared<InMemoryProvisioningSecretStore>()};
     AppStoreOptions options;
+    options.build = testing::buildSettingsOfThisBuild();
     options.tvServerOptions.bindAddress = QHostAddress(QHostAddress::LocalHost);
     options.tvServerOptions.localAddresses = []() -> QCoro::Task<QStringList> {
         co_return QStringList{QStringLiteral("192.168.77.10")};

@@ -134,6 +134,7 @@ QCoro::Task<NightDevice> startNightDevice(int device, live_road::Ports ports, QS
                                     paired, secrets};
     AppStoreOptions options;
     options.testRun = !admin;
+    options.build = testing::buildSettingsOfThisBuild();
     options.tvServerOptions.bindAddress = QHostAddress(QHostAddress::LocalHost);
     options.tvServerOptions.localAddresses = []() -> QCoro::Task<QStringList> {
         co_return QStringList{QStringLiteral("192.168.77.10")};

@@ -56,6 +56,8 @@ public:
     LocalDatabase(const LocalDatabase&) = delete;
     LocalDatabase& operator=(const LocalDatabase&) = delete;
 
+    const WallClock& clock() const { return m_clock; }
+
     // The open handle; opens the database when needed. A failed open is
     // forgotten, so the next call tries again.
     QCoro::Task<Handle> open();

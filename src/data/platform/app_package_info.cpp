@@ -36,11 +36,12 @@ AppPackageInfo AppPackageInfo::fromVersionText(const QString& text)
     return AppPackageInfo{version, build};
 }
 
-QFuture<AppPackageInfo> AppPackageInfo::current()
+QFuture<AppPackageInfo> AppPackageInfo::of(const BuildSettings& build)
 {
     // The information is compiled in, so the future is ready at once.
-    const BuildSettings& settings = buildSettings();
-    return QtFuture::makeReadyFuture(fromVersionText(settings.appVersion + QLatin1Char('+') + settings.appBuildNumber));
+    return QtFuture::makeReadyFuture(fromVersionText(build.appVersion + QLatin1Char('+') + build.appBuildNumber));
 }
+
+QFuture<AppPackageInfo> AppPackageInfo::current() { return of(buildSettings()); }
 
 } // namespace velmora

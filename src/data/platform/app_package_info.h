@@ -6,14 +6,18 @@
 
 namespace velmora {
 
+struct BuildSettings;
+
 struct AppPackageInfo {
     QString version;     // dotted numbers, e.g. "1.0.0"
     QString buildNumber; // e.g. "1"; "0" when the build carries none
 
     bool operator==(const AppPackageInfo&) const = default;
 
-    // The one shared package information, started on first use and then kept.
-    // A future, so any number of callers may await it.
+    // The package information of these build settings. A future, so any
+    // number of callers may await it.
+    static QFuture<AppPackageInfo> of(const BuildSettings& build);
+    // That of the build settings the composition root made the process's.
     static QFuture<AppPackageInfo> current();
 
     // "1.2.3+45": the version, "+" and the build number.

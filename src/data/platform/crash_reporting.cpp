@@ -12,7 +12,6 @@
 #include "models/errors.h"
 #include "models/json.h"
 #include "models/record_support.h"
-#include "data/platform/build_settings.h"
 
 namespace velmora {
 
@@ -47,11 +46,11 @@ public:
         const QString eventId = QUuid::createUuid().toString(QUuid::Id128);
         const QByteArray body =
             CrashReporting::buildEnvelope(m_options, eventId, QDateTime::currentMSecsSinceEpoch(),
-                                          buildSettings().appVersion, error, stackTrace, where);
+                                          m_options.release, error, stackTrace, where);
         QNetworkRequest request{QUrl(m_endpoint)};
         request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArray("application/x-sentry-envelope"));
         request.setRawHeader("X-Sentry-Auth",
-                             QByteArray("Sentry sentry_version=7, sentry_client=velmora/") + buildSettings().appVersion.toUtf8() +
+                             QByteArray("Sentry sentry_version=7, sentry_client=velmora/") + m_options.release.toUtf8() +
                                  ", sentry_key=" + m_publicKey.toUtf8());
         request.setTransferTimeout(30000);
         QNetworkReply* reply = m_manager->post(request, body);
@@ -126,7 +125,7 @@ QByteArray CrashReporting::buildEnvelope(const CrashReportOptions& options, cons
     return QByteArray::fromStdString(header.dump() + "\n" + itemHeader.dump() + "\n" + payload + "\n");
 }
 
-QCoro::Task<> CrashReporting::runAppWithReporting(std::function<void()> runApp, QString dsn,
+QCoro::Task<> CrashReporting::runAppWithReporting(std::function<void()> runApp, QString dsn, QString release,
                                                   CrashClientFactory makeClient)
 {
     if (!isUsableDsn(dsn)) {
@@ -139,6 +138,7 @@ QCoro::Task<> CrashReporting::runAppWithReporting(std::function<void()> runApp, 
     activeClient() = std::move(client);
     CrashReportOptions options;
     options.dsn = trimText(dsn);
+    options.release = std::move(release);
     QCoro::Task<> starting = started->start(options);
     // The application runs while the client starts; its reports count from
     // the moment the client is up.

@@ -13,6 +13,7 @@ namespace velmora {
 
 struct CrashReportOptions {
     QString dsn;
+    QString release; // the program's version the reports name
     QString environment = QStringLiteral("production");
     double tracesSampleRate = 0.0; // no performance traces
 };
@@ -40,7 +41,8 @@ public:
     // `runApp` builds the root view and runs it as the application's root.
     // With a usable address it runs once the client is starting, and reports
     // are taken once the client has started; otherwise it runs at once.
-    static QCoro::Task<> runAppWithReporting(std::function<void()> runApp, QString dsn,
+    // `release` is the program's version, as the reports name it.
+    static QCoro::Task<> runAppWithReporting(std::function<void()> runApp, QString dsn, QString release,
                                              CrashClientFactory makeClient = {});
 
     // Does nothing until the client has started.

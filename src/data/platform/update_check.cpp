@@ -13,7 +13,6 @@
 #include "models/errors.h"
 #include "models/json.h"
 #include "models/record_support.h"
-#include "data/platform/build_settings.h"
 
 namespace velmora {
 
@@ -126,17 +125,15 @@ QString HostedAppUpdate::versionLabel() const
     return QStringLiteral("Version ") + version + QStringLiteral(" | Build ") + buildNumber;
 }
 
-AppUpdateCheckOptions AppUpdateCheckOptions::fromBuild()
+AppUpdateCheckOptions AppUpdateCheckOptions::fromBuild(const BuildSettings& build)
 {
-    return AppUpdateCheckOptions{buildSettings().updateFeedUrl};
+    AppUpdateCheckOptions options;
+    options.feedUrl = build.updateFeedUrl;
+    options.packageInfo = [build] { return AppPackageInfo::of(build); };
+    return options;
 }
 
-bool AppUpdateService::isConfigured() { return !trimText(AppUpdateCheckOptions::fromBuild().feedUrl).isEmpty(); }
-
-QCoro::Task<AppUpdateCheckResult> AppUpdateService::checkForWindowsUpdate()
-{
-    co_return co_await checkForWindowsUpdate(AppUpdateCheckOptions::fromBuild());
-}
+bool AppUpdateService::isConfigured(const BuildSettings& build) { return !trimText(build.updateFeedUrl).isEmpty(); }
 
 QCoro::Task<AppUpdateCheckResult> AppUpdateService::checkForWindowsUpdate(AppUpdateCheckOptions options)
 {

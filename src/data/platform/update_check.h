@@ -11,6 +11,7 @@
 #include <qcoro/qcorotask.h>
 
 #include "data/platform/app_package_info.h"
+#include "data/platform/build_settings.h"
 
 namespace velmora {
 
@@ -46,8 +47,9 @@ struct AppUpdateCheckOptions {
     std::chrono::milliseconds timeout{15000};
     std::function<QFuture<AppPackageInfo>()> packageInfo{};
 
-    // The build's feed address and the standard time limit.
-    static AppUpdateCheckOptions fromBuild();
+    // The build's feed address and package information, and the standard
+    // time limit.
+    static AppUpdateCheckOptions fromBuild(const BuildSettings& build);
 };
 
 class AppUpdateService {
@@ -55,11 +57,10 @@ public:
     AppUpdateService() = delete;
 
     // True when the build's feed address is not blank.
-    static bool isConfigured();
+    static bool isConfigured(const BuildSettings& build);
 
     // Never fails on account of the network or the feed: those give the
     // error status. Fails only when the package information cannot be read.
-    static QCoro::Task<AppUpdateCheckResult> checkForWindowsUpdate();
     static QCoro::Task<AppUpdateCheckResult> checkForWindowsUpdate(AppUpdateCheckOptions options);
 
     // Opens the https download address with `open` (none: the platform's URL

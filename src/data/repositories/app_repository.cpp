@@ -98,7 +98,9 @@ QCoro::Task<AppSnapshot> SqliteAppRepository::loadSnapshot()
     const Json json = parseJsonText(*legacy);
     if (!json.is_object())
         throw JsonTypeError(QStringLiteral("the saved club state must be a JSON object"));
-    AppSnapshot snapshot = AppSnapshot::fromJson(json);
+    // The legacy state reads its undated records with the database's clock,
+    // as the database's own rows are.
+    AppSnapshot snapshot = AppSnapshot::fromJson(json, m_database->clock());
     co_await m_database->saveSnapshot(snapshot);
     // Removed only once the database holds it.
     m_preferences->remove(key);

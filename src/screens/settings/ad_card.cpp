@@ -13,7 +13,9 @@
 #include <QtConcurrent/QtConcurrentRun>
 
 #include "l10n/tv_ads_texts.h"
+#include "screens/shell/app_scope.h"
 #include "screens/shell/command_runner.h"
+#include "state/app_store.h"
 #include "theme/theme_host.h"
 #include "theme/theme_painting.h"
 #include "widgets/app_buttons.h"
@@ -325,7 +327,7 @@ QCoro::Task<> AdCard::thumbnail(QString id)
 QCoro::Task<> AdCard::pickDate(bool start)
 {
     const std::optional<QString>& stored = start ? m_view.item.startDate : m_view.item.endDate;
-    const QDate today = now().date();
+    const QDate today = AppScope::read(m_context).now().date();
     QDate initial = stored ? QDate::fromString(*stored, QStringLiteral("yyyy-MM-dd")) : today;
     if (!initial.isValid())
         initial = today;

@@ -77,10 +77,12 @@ void deleteLayoutItems(QLayout* layout)
 
 // ---- Services ----------------------------------------------------------------
 
-AboutServices AboutServices::platform()
+AboutServices AboutServices::platform(const BuildSettings& build)
 {
     AboutServices services;
-    services.checkForUpdate = [] { return AppUpdateService::checkForWindowsUpdate(); };
+    services.checkForUpdate = [options = AppUpdateCheckOptions::fromBuild(build)] {
+        return AppUpdateService::checkForWindowsUpdate(options);
+    };
     services.openDownloadPage = [](HostedAppUpdate update) { return AppUpdateService::openDownloadPage(std::move(update)); };
     services.openLink = [](const QUrl& url) { return QDesktopServices::openUrl(url); };
     return services;
@@ -347,6 +349,11 @@ QWidget* createLegalNoticesPage(const AppLocalizations& texts, const QString& ve
 }
 
 // ---- AboutScreen ---------------------------------------------------------------------
+
+AboutScreen::AboutScreen(const ViewContext& context, QWidget* parent)
+    : AboutScreen(context, AboutServices::platform(AppScope::read(context).build()), parent)
+{
+}
 
 AboutScreen::AboutScreen(const ViewContext& context, AboutServices services, QWidget* parent)
     : ViewScreen(context, parent), m_services(std::move(services))

@@ -34,7 +34,7 @@ struct AboutServices {
 
     // The build's update feed, the system's browser and mail program, and
     // the program's assets.
-    static AboutServices platform();
+    static AboutServices platform(const BuildSettings& build);
 };
 
 // Checks the hosted update feed and opens the download page.
@@ -92,8 +92,9 @@ private:
 class AboutScreen : public ViewScreen<AboutView> {
     Q_OBJECT
 public:
-    explicit AboutScreen(const ViewContext& context, AboutServices services = AboutServices::platform(),
-                         QWidget* parent = nullptr);
+    // With the platform's services for the store's build.
+    explicit AboutScreen(const ViewContext& context, QWidget* parent = nullptr);
+    AboutScreen(const ViewContext& context, AboutServices services, QWidget* parent = nullptr);
 
     SettingTile* whatsNewTile() const { return m_whatsNew; }
     ClubIdentitySection* clubSection() const { return m_club; }

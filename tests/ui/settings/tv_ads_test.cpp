@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QBuffer>
+#include <QCalendarWidget>
 #include <QComboBox>
 #include <QFile>
 #include <QImage>
@@ -16,7 +17,9 @@
 #include "screens/shell/app_routes.h"
 #include "widgets/app_buttons.h"
 #include "widgets/common_views.h"
+#include "widgets/date_time_pickers.h"
 #include "widgets/load_state_stack.h"
+#include "widgets/modal_overlay.h"
 #include "widgets/settings_rows.h"
 
 #include "ui/notice_log.h"
@@ -91,12 +94,13 @@ struct AdFolder {
 };
 
 struct AdsRoot : AdFolder, SettingsRoot {
-    explicit AdsRoot(std::function<void(AppSnapshot&)> shape = {})
+    explicit AdsRoot(std::function<void(AppSnapshot&)> shape = {}, WallClock clock = {})
         : AdFolder()
-        , SettingsRoot([folder = folder, picker = picker] {
+        , SettingsRoot([folder = folder, picker = picker, clock] {
             StoreFakes fakes;
             AppStoreOptions options;
             options.testRun = true;
+            options.clock = clock;
             options.tvAdDefaultFolder = folder;
             options.exports.filePicker = picker;
             return std::make_unique<AppStore>(fakes.services(), options);
@@ -310,6 +314,25 @@ TEST(TvAdsScreen, SecondsOfTheSettingsAndOfAnItem)
     QTest::mouseClick(card->clearStartButton(), Qt::LeftButton);
     ASSERT_EVENTUALLY(!store.tvAdSettings().items.contains("a.png"));
     ASSERT_EVENTUALLY_EQ(card->statusChip()->text(), QStringLiteral("Playing"));
+}
+
+TEST(TvAdsScreen, DatePickersOpenOnTheStoresDay)
+{
+    AdsRoot root({}, WallClock([] { return DateTime::local(2031, 5, 6, 20, 15); }));
+    write(QDir(root.folder).filePath("a.png"), pngBytes(QColor(0x6A1B9A), "D"));
+    ASSERT_TRUE(root.started);
+    TvAdsScreen* page = root.page();
+    ASSERT_TRUE(page);
+    AdCard* card = page->card("a.png");
+    ASSERT_TRUE(card);
+    QTest::mouseClick(card->startsButton(), Qt::LeftButton);
+    ASSERT_EVENTUALLY(qobject_cast<DatePickerPanel*>(root.app->overlay()->topContent()));
+    auto* picker = qobject_cast<DatePickerPanel*>(root.app->overlay()->topContent());
+    EXPECT_EQ(picker->calendar()->selectedDate(), QDate(2031, 5, 6));
+    EXPECT_EQ(picker->calendar()->minimumDate(), QDate(2030, 1, 1));
+    EXPECT_EQ(picker->calendar()->maximumDate(), QDate(2036, 1, 1));
+    root.app->overlay()->dismissTop();
+    ASSERT_EVENTUALLY(!root.app->overlay()->topContent());
 }
 
 TEST(TvAdsScreen, AddingImagesNamesThemAndRescans)

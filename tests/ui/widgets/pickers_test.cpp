@@ -110,8 +110,13 @@ TEST(TimePicker, StepsTheMinutesAndGivesTheTimeOrNone)
     ASSERT_EVENTUALLY(answer->done);
     EXPECT_EQ(answer->value, QTime(8, 0));
 
+    // Without a time it starts at the given clock's, down to the step.
     auto dismissed = std::make_shared<Answer<std::optional<QTime>>>();
-    auto again = collect(pickTime(window.overlay, {.initial = QTime(9, 0)}), dismissed);
+    const WallClock clock([] { return DateTime::local(2026, 3, 4, 21, 52); });
+    auto again = collect(pickTime(window.overlay, {.clock = clock, .minuteStep = 5}), dismissed);
+    auto* fromClock = qobject_cast<TimePickerPanel*>(window.content());
+    ASSERT_TRUE(fromClock);
+    EXPECT_EQ(fromClock->time(), QTime(21, 50));
     window.overlay->dismissTop();
     ASSERT_EVENTUALLY(dismissed->done);
     EXPECT_EQ(dismissed->value, std::nullopt);
