@@ -3,8 +3,9 @@
 set(VELMORA_DATA_SOURCES
   data/app_persistence_services.cpp
   data/app_persistence_services.h
-  data/async/background.cpp
   data/async/background.h
+  data/async/background_pool.cpp
+  data/async/background_pool.h
   data/async/signal_wait.h
   data/async/start_detached.cpp
   data/async/start_detached.h

@@ -16,6 +16,8 @@
 #include <optional>
 #include <type_traits>
 
+#include "data/async/background_pool.h"
+
 namespace velmora {
 
 namespace detail {
@@ -69,12 +71,6 @@ struct YieldToEventLoop {
     void await_resume() const noexcept {}
 };
 inline YieldToEventLoop yieldToEventLoop() { return {}; }
-
-// The pool of the program's own background work. Qt's global pool is left
-// to Qt: the raster engine splits large fills and image scaling across it
-// and waits for them on the window's thread, so a paint must not queue
-// behind a snapshot being sealed or a file being written.
-QThreadPool* backgroundThreadPool();
 
 // A short-lived background worker from the program's pool.
 template <typename F>

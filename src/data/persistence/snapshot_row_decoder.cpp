@@ -7,7 +7,7 @@
 #include <string>
 #include <variant>
 
-#include "data/async/background.h"
+#include "data/async/background_pool.h"
 #include "data/persistence/fast_json.h"
 #include "data/security/record_cipher.h"
 #include "models/errors.h"

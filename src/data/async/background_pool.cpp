@@ -1,4 +1,6 @@
-#include "data/async/background.h"
+#include "data/async/background_pool.h"
+
+#include <QThreadPool>
 
 namespace velmora {
 
