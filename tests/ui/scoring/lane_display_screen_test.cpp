@@ -13,6 +13,7 @@
 #include "widgets/score_sheet/lane_display_board.h"
 #include "widgets/score_sheet/score_sheet_grid.h"
 
+#include "ui/eventually.h"
 #include "ui/golden.h"
 #include "ui/scoring/scoring_root.h"
 
@@ -306,4 +307,35 @@ TEST(GoldenLaneDisplay, LiveStageOnFirstShow)
     image.save(laneDisplayScreenShotPath(QStringLiteral("lane_display_live_first_show.png")));
     EXPECT_TRUE(golden::matchesGolden(image, QStringLiteral("lane_display_live_first_show"),
                                       {.tolerance = 24, .budget = 4000}));
+}
+
+// A ball repaints only the cells it changed, drawn scaled through a layer:
+// what the window then shows is what a whole repaint draws, and the ball
+// is in it.
+TEST(LaneDisplayStage, ABallsRepaintJoinsTheRestOfThePicture)
+{
+    ScoreSheetStore store(clubWithLaneThree(true));
+    recordBall(*store, QStringLiteral("m1"), kTeam1, 0, 0, QStringLiteral("R9"));
+    LaneDisplayScreen screen(store.context(), QStringLiteral("lane_3"), std::nullopt);
+    screen.resize(1920, 1080);
+    screen.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&screen));
+    runPending();
+    auto shown = [&] {
+        return screen.screen()->grabWindow(screen.winId()).toImage().convertToFormat(QImage::Format_RGB32);
+    };
+    const QImage before = shown();
+    for (const auto& [row, mark] : {std::pair{1, QStringLiteral("12")}, std::pair{2, QStringLiteral("7")}}) {
+        SCOPED_TRACE(row);
+        const QImage previous = shown();
+        recordBall(*store, QStringLiteral("m1"), kTeam1, row, 0, mark);
+        ASSERT_EVENTUALLY(shown() != previous);
+        runPending();
+        const QImage partial = shown();
+        screen.repaint();
+        const golden::Comparison whole = golden::compare(partial, shown(), 0);
+        ASSERT_TRUE(whole.sameSize);
+        EXPECT_EQ(whole.differing, 0) << "largest difference " << whole.largestDelta;
+    }
+    EXPECT_GT(golden::compare(shown(), before, 24).differing, 0);
 }
