@@ -348,3 +348,13 @@ TEST(ProvisioningServer, StopsOnRequestAndAtExpiry)
     EXPECT_EQ(openProvisioningPackage(payload["k"].get<QString>(), QString::fromLatin1(reply.body)), kPackage);
     EXPECT_FALSE(claimedAndStopped.isRunning());
 }
+
+TEST(ProvisioningServerOptionsTest, TheBuildsPortOrAnyFreeOne)
+{
+    BuildSettings build;
+    build.provisioningPort = 42833;
+    const ProvisioningServerOptions standard = ProvisioningServerOptions::forBuild(build);
+    EXPECT_EQ(standard.port, 42833);
+    EXPECT_EQ(standard.limits.maxConnectionsPerAddress, 4);
+    EXPECT_EQ(ProvisioningServerOptions().port, 0);
+}

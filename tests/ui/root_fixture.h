@@ -16,6 +16,8 @@
 #include "widgets/navigator.h"
 #include "widgets/pending_result.h"
 
+#include "test_build_settings.h"
+
 namespace velmora::testing {
 
 // Stands for the one-second timer; the test decides when the second is over.
@@ -55,12 +57,21 @@ private:
     std::shared_ptr<QStringList> m_log;
 };
 
+// This process's environment with this build's settings, as the composition
+// root hands them down.
+inline AppEnvironment testEnvironment()
+{
+    AppEnvironment environment = AppEnvironment::fromProcess();
+    environment.build = buildSettingsOfThisBuild();
+    return environment;
+}
+
 // A test-run store, as the composition root builds it, that reads the time
 // from `clock`.
 inline std::function<std::unique_ptr<AppStore>()> storeOnClock(WallClock clock)
 {
     return [clock] {
-        AppEnvironment environment = AppEnvironment::fromProcess();
+        AppEnvironment environment = testEnvironment();
         environment.clock = clock;
         return std::make_unique<AppStore>(environment);
     };
@@ -75,7 +86,7 @@ struct RootFixture {
         VelmoraAppOptions options;
         options.testRun = testRun;
         options.createStore = createStore ? std::move(createStore)
-                                          : [] { return std::make_unique<AppStore>(AppEnvironment::fromProcess()); };
+                                          : [] { return std::make_unique<AppStore>(testEnvironment()); };
         const PendingResult<bool> gate = m_gate;
         options.startStore = [gate](AppStore& store) -> QCoro::Task<> {
             co_await gate;

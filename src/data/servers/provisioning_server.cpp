@@ -130,7 +130,12 @@ QCoro::Task<> answerClaim(HttpResponder responder, ClaimRoute route, QString pac
 
 } // namespace
 
-ProvisioningServerOptions::ProvisioningServerOptions() : port(quint16(buildSettings().provisioningPort)) {}
+ProvisioningServerOptions ProvisioningServerOptions::forBuild(const BuildSettings& build)
+{
+    ProvisioningServerOptions options;
+    options.port = quint16(build.provisioningPort);
+    return options;
+}
 
 ProvisioningServer::ProvisioningServer(QString packageText, std::optional<QString> adminDeviceId,
                                        ProvisioningServerOptions options, QObject* parent)

@@ -18,6 +18,7 @@
 
 #include <qcoro/qcorotask.h>
 
+#include "data/platform/build_settings.h"
 #include "data/platform/network_info.h"
 #include "data/servers/http_listener.h"
 
@@ -48,7 +49,7 @@ private:
 
 struct ProvisioningServerOptions {
     QHostAddress bindAddress = serverListenAddress();
-    quint16 port;
+    quint16 port = 0; // 0: any free port
     std::chrono::milliseconds lifetime = std::chrono::seconds(300);
     // This device's addresses; loadLocalIpAddresses when empty.
     std::function<QCoro::Task<QStringList>()> loadAddresses;
@@ -61,7 +62,8 @@ struct ProvisioningServerOptions {
                          .idleTimeout = std::chrono::seconds(10), .maxConnections = 128,
                          .maxConnectionsPerAddress = 4, .onlyGetAndHead = false};
 
-    ProvisioningServerOptions();
+    // The standard options on the build's provisioning port.
+    static ProvisioningServerOptions forBuild(const BuildSettings& build);
 };
 
 class ProvisioningServer : public QObject {

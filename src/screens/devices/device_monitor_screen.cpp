@@ -92,6 +92,11 @@ static_assert(actionsInOrder() && std::size(kActions) == int(DeviceMonitorAction
 
 } // namespace
 
+DeviceMonitorScreen::DeviceMonitorScreen(const ViewContext& context, QWidget* parent)
+    : DeviceMonitorScreen(context, ProvisioningServerOptions::forBuild(AppScope::read(context).build()), parent)
+{
+}
+
 DeviceMonitorScreen::DeviceMonitorScreen(const ViewContext& context, ProvisioningServerOptions provisioning,
                                          QWidget* parent)
     : ViewScreen(context, parent)

@@ -38,9 +38,10 @@ public:
     static constexpr std::chrono::milliseconds kRefreshPause{150};
     static constexpr std::chrono::seconds kRefreshInterval{30};
 
-    // `provisioning` picks where the setup code's server listens.
-    explicit DeviceMonitorScreen(const ViewContext& context, ProvisioningServerOptions provisioning = {},
-                                 QWidget* parent = nullptr);
+    // The setup code's server listens on the store's build's provisioning
+    // port, or where `provisioning` says.
+    explicit DeviceMonitorScreen(const ViewContext& context, QWidget* parent = nullptr);
+    DeviceMonitorScreen(const ViewContext& context, ProvisioningServerOptions provisioning, QWidget* parent = nullptr);
 
     bool isRefreshing() const { return m_refreshing; }
     const std::optional<DateTime>& lastRefreshedAt() const { return m_lastRefreshedAt; }

@@ -33,7 +33,7 @@ class ProvisioningQrDialog : public DialogPanel {
 public:
     // Starts the server at once; `serverOptions` picks where it listens.
     ProvisioningQrDialog(const ViewContext& context, ProvisioningDialogInputs inputs,
-                         ProvisioningServerOptions serverOptions = {}, QWidget* parent = nullptr);
+                         ProvisioningServerOptions serverOptions, QWidget* parent = nullptr);
     // Stops the server; one still starting stops as soon as its start ends.
     ~ProvisioningQrDialog() override;
 
@@ -84,7 +84,7 @@ private:
 // name and an unknown device are notices; nothing opens then. Other
 // failures of the packing propagate.
 QCoro::Task<> showProvisioningPackage(ViewContext context, QPointer<QWidget> screen, ClubDevice device,
-                                      ProvisioningServerOptions serverOptions = {});
+                                      ProvisioningServerOptions serverOptions);
 
 // The QR code of `text` (level L, smallest version) as black modules on
 // white: `size` pixels square, `quietZone` of them white on each side.

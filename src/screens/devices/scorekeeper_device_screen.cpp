@@ -244,7 +244,7 @@ QCoro::Task<> ScorekeeperDeviceScreen::loadNetwork()
 
 QCoro::Task<> ScorekeeperDeviceScreen::loadVersion()
 {
-    QFuture<AppPackageInfo> package = m_sources.packageInfo ? m_sources.packageInfo() : AppPackageInfo::current();
+    QFuture<AppPackageInfo> package = m_sources.packageInfo ? m_sources.packageInfo() : AppPackageInfo::of(AppScope::read(context()).build());
     const std::optional<AppPackageInfo> info =
         co_await guard(valueOrNone(QStringLiteral("ScorekeeperDeviceScreen.packageInfo"), std::move(package)));
     if (info)

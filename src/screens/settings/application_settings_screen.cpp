@@ -252,7 +252,7 @@ ApplicationSettingsScreen::ApplicationSettingsScreen(const ViewContext& context,
                                        .body = new PageBody({thisDevice, lookAndTv, data, help, advancedRow}),
                                        .showNavigation = true}));
 
-    QFuture<AppPackageInfo> info = AppPackageInfo::current();
+    QFuture<AppPackageInfo> info = AppPackageInfo::of(AppScope::read(context).build());
     auto* watcher = new QFutureWatcher<AppPackageInfo>(this);
     connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher, info] {
         watcher->deleteLater();

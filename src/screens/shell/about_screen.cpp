@@ -428,7 +428,7 @@ AboutScreen::AboutScreen(const ViewContext& context, AboutServices services, QWi
 
 QCoro::Task<> AboutScreen::loadPackageInfo()
 {
-    m_package = co_await guard(valueOrNone(QStringLiteral("AboutScreen.packageInfo"), AppPackageInfo::current()));
+    m_package = co_await guard(valueOrNone(QStringLiteral("AboutScreen.packageInfo"), AppPackageInfo::of(AppScope::read(context()).build())));
     refresh();
 }
 

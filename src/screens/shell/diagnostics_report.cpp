@@ -52,10 +52,10 @@ QStringList reportLines(const AppStore& store, const AppLocalizations& texts, co
 
 } // namespace
 
-QCoro::Task<DiagnosticsFacts> loadDiagnosticsFacts(DiagnosticsSources sources)
+QCoro::Task<DiagnosticsFacts> loadDiagnosticsFacts(DiagnosticsSources sources, BuildSettings build)
 {
     DiagnosticsFacts facts;
-    QFuture<AppPackageInfo> package = sources.packageInfo ? sources.packageInfo() : AppPackageInfo::current();
+    QFuture<AppPackageInfo> package = sources.packageInfo ? sources.packageInfo() : AppPackageInfo::of(build);
     facts.package = co_await valueOrNone(QStringLiteral("DeviceDiagnostics.packageInfo"), std::move(package));
     QCoro::Task<RuntimeDeviceInfo> device = sources.deviceInfo ? sources.deviceInfo()
                                                                : loadRuntimeDeviceInfo(std::make_shared<DeviceFacts>());

@@ -9,6 +9,7 @@
 #include <qcoro/qcorotask.h>
 
 #include "data/platform/app_package_info.h"
+#include "data/platform/build_settings.h"
 #include "data/platform/device_info.h"
 
 namespace velmora {
@@ -16,7 +17,8 @@ namespace velmora {
 class AppLocalizations;
 class AppStore;
 
-// Where the report reads the build and the computer; none: the platform's.
+// Where the report reads the build and the computer; none: the store's
+// build settings and the platform's computer.
 struct DiagnosticsSources {
     std::function<QFuture<AppPackageInfo>()> packageInfo;
     std::function<QCoro::Task<RuntimeDeviceInfo>()> deviceInfo;
@@ -29,7 +31,7 @@ struct DiagnosticsFacts {
 };
 
 // Reads both facts; never fails (a failure is logged and reads as none).
-QCoro::Task<DiagnosticsFacts> loadDiagnosticsFacts(DiagnosticsSources sources);
+QCoro::Task<DiagnosticsFacts> loadDiagnosticsFacts(DiagnosticsSources sources, BuildSettings build);
 
 // One line of the report split at its first ":" into label and trimmed value.
 struct DiagnosticsLine {

@@ -27,7 +27,7 @@ constexpr int kLabelColumnWidth = 150;
 QCoro::Task<QString> DeviceDiagnostics::buildReport(const AppStore& store, const AppLocalizations& texts,
                                                     DiagnosticsSources sources)
 {
-    const DiagnosticsFacts facts = co_await loadDiagnosticsFacts(std::move(sources));
+    const DiagnosticsFacts facts = co_await loadDiagnosticsFacts(std::move(sources), store.build());
     co_return DiagnosticsView::from(store, texts, facts).report;
 }
 
@@ -65,7 +65,7 @@ DeviceDiagnostics::DeviceDiagnostics(const ViewContext& context, DiagnosticsSour
 
 QCoro::Task<> DeviceDiagnostics::loadFacts(DiagnosticsSources sources)
 {
-    m_facts = co_await guard(loadDiagnosticsFacts(std::move(sources)));
+    m_facts = co_await guard(loadDiagnosticsFacts(std::move(sources), AppScope::read(context()).build()));
     refresh();
 }
 

@@ -354,7 +354,7 @@ WelcomeScreen::WelcomeScreen(const ViewContext& context, QWidget* parent)
         if (const std::optional<AppPackageInfo> info = resultOrNone(QStringLiteral("WelcomeScreen.packageInfo"), future))
             m_identity->setVersionLabel(AppPackageInfo::versionLabel(*info));
     });
-    parts.packageWatcher->setFuture(AppPackageInfo::current());
+    parts.packageWatcher->setFuture(AppPackageInfo::of(AppScope::read(context).build()));
 
     setCurrentPage(0);
     AppScope::of(this);

@@ -9,9 +9,10 @@
 #include <QVBoxLayout>
 
 #include "data/servers/provisioning_client.h"
-#include "data/platform/build_settings.h"
 #include "l10n/device_texts.h"
 #include "screens/shell/app_routes.h"
+#include "screens/shell/app_scope.h"
+#include "state/app_store.h"
 #include "theme/theme_host.h"
 #include "widgets/app_buttons.h"
 #include "widgets/app_scaffold.h"
@@ -26,8 +27,6 @@ namespace {
 constexpr int kFormWidth = 440;
 
 } // namespace
-
-quint16 defaultProvisioningPort() { return quint16(buildSettings().provisioningPort); }
 
 bool isValidAdminAddress(const QString& text)
 {
@@ -68,6 +67,7 @@ QString setupCodeFailureText(const AppLocalizations& texts, ProvisioningFetchFai
 
 PairingCodeScreen::PairingCodeScreen(const ViewContext& context, QWidget* parent)
     : ScreenBase(context, parent)
+    , m_port(quint16(AppScope::read(context).build().provisioningPort))
     , m_address(new QLineEdit)
     , m_code(new QLineEdit)
     , m_addressError(new QLabel(context.l10n().table<DeviceTexts>().adminDeviceIpInvalid()))

@@ -20,9 +20,6 @@ struct ProvisioningScanResult {
     QString host;    // the admin device's address as typed, trimmed
 };
 
-// The admin device's provisioning server.
-quint16 defaultProvisioningPort();
-
 // The address field's rule: a numeric IPv4 or IPv6 address, no host names.
 bool isValidAdminAddress(const QString& text);
 // The code's digits, or none unless there are exactly six.
@@ -54,7 +51,7 @@ private:
     QCoro::Task<> fetchPackage();
     void setConnecting(bool connecting);
 
-    quint16 m_port = defaultProvisioningPort();
+    quint16 m_port; // the build's provisioning port
     QLineEdit* m_address;
     QLineEdit* m_code;
     QLabel* m_addressError;

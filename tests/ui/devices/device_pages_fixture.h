@@ -65,6 +65,7 @@ inline std::unique_ptr<AppStore> pagesStore(const RecordingOpener& opener, const
     StoreFakes fakes;
     AppStoreOptions options;
     options.testRun = true;
+    options.build = buildSettingsOfThisBuild();
     options.clock = std::move(clock);
     options.openAddress = opener.function();
     options.exports.documentsFolder = documents;

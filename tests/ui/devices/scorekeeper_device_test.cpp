@@ -91,6 +91,7 @@ TEST(ScorekeeperDevice, RowsAppearAsTheStoreLearnsThem)
         services.clubTransport = transport;
         AppStoreOptions options;
         options.testRun = true;
+        options.build = buildSettingsOfThisBuild();
         options.clock = clock;
         return std::make_unique<AppStore>(services, options);
     });
@@ -160,6 +161,7 @@ TEST(ScorekeeperDevice, SyncNowRunsOnceAndShowsTheStoresAnswer)
         services.clubTransport = std::make_shared<LanClubTransport>(config);
         AppStoreOptions options;
         options.testRun = true;
+        options.build = buildSettingsOfThisBuild();
         options.syncNowTimings = {std::chrono::milliseconds(50), std::chrono::milliseconds(1500), std::chrono::seconds(1)};
         return std::make_unique<AppStore>(services, options);
     });

@@ -80,7 +80,12 @@ private:
 };
 
 struct AboutRoot : RootFixture {
-    AboutRoot() : RootFixture(true)
+    explicit AboutRoot(BuildSettings build = buildSettingsOfThisBuild())
+        : RootFixture(true, [build] {
+            AppEnvironment environment = testEnvironment();
+            environment.build = build;
+            return std::make_unique<AppStore>(environment);
+        })
     {
         release();
         started = waitStarted();
@@ -203,6 +208,19 @@ TEST(PackageInfo, ShortFormAndLabel)
     EXPECT_EQ(AppPackageInfo::versionLabel({"1.2.3", "45"}), QStringLiteral("Version 1.2.3  |  Build 45"));
     EXPECT_EQ(AppPackageInfo::format({"1.2.3", ""}), QStringLiteral("1.2.3+"));
     EXPECT_EQ(AppPackageInfo::versionLabel({"1.2.3", ""}), QStringLiteral("Version 1.2.3  |  Build "));
+}
+
+TEST(AboutPage, ShowsTheVersionOfTheStoresBuild)
+{
+    BuildSettings build = buildSettingsOfThisBuild();
+    build.appVersion = QStringLiteral("3.0.1");
+    build.appBuildNumber = QStringLiteral("9");
+    AboutRoot root(build);
+    ASSERT_TRUE(root.started);
+    LocalFeed feed;
+    AboutScreen* about = root.open(feed);
+    ASSERT_EVENTUALLY(about->packageVersion().has_value());
+    EXPECT_EQ(about->identityPanel()->versionText()->text(), QStringLiteral("Version 3.0.1  |  Build 9"));
 }
 
 TEST(AboutPage, ShowsTheClubTheVersionAndTheDocuments)

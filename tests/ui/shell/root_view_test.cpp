@@ -400,6 +400,7 @@ TEST(RootView, FailingSavesAreToldOncePerSpellAndTheNextGoodSaveTakesTheNoticeAw
     RootFixture root(true, [&fakes] {
         AppStoreOptions options;
         options.testRun = true;
+        options.build = velmora::testing::buildSettingsOfThisBuild();
         return createWatchedStore(fakes.services(), options);
     });
     root.release();
@@ -427,7 +428,7 @@ TEST(RootView, FailingSavesAreToldOncePerSpellAndTheNextGoodSaveTakesTheNoticeAw
 
 TEST(RootView, StoreThatCannotStartShowsTheErrorPage)
 {
-    VelmoraAppOptions options = VelmoraAppOptions::from(AppEnvironment::fromProcess());
+    VelmoraAppOptions options = VelmoraAppOptions::from(velmora::testing::testEnvironment());
     ASSERT_TRUE(options.testRun);
     options.startStore = [](AppStore&) -> QCoro::Task<> {
         throw std::runtime_error("the database could not be opened");
@@ -494,6 +495,7 @@ TEST(RootView, KeyringThatKeepsTheKeyBackIsTriedAgainWithoutARestart)
         database = std::make_shared<LocalDatabase>(path, std::make_shared<SecureRecordKeyStore>(keyring));
         AppStoreOptions options;
         options.testRun = true;
+        options.build = velmora::testing::buildSettingsOfThisBuild();
         return createWatchedStore(buildPersistenceServices(database, true, LanTransportConfig{}, runtime, keyring),
                                   options);
     };

@@ -250,7 +250,7 @@ TEST(WelcomeScreen, RestoreBackupCancelledThenRestored)
 {
     QTemporaryDir documents;
     auto picker = std::make_shared<ScriptedPicker>();
-    AppEnvironment environment = AppEnvironment::fromProcess();
+    AppEnvironment environment = testEnvironment();
     environment.testRun = true;
     environment.exports = ExportTargets{documents.path(), picker, nullptr};
     WelcomeRoot root([environment] { return std::make_unique<AppStore>(environment); });
