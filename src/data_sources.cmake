@@ -50,7 +50,6 @@ set(VELMORA_DATA_SOURCES
   data/platform/app_environment.h
   data/platform/app_package_info.cpp
   data/platform/app_package_info.h
-  data/platform/build_settings.cpp
   data/platform/build_settings.h
   data/platform/crash_reporting.cpp
   data/platform/crash_reporting.h

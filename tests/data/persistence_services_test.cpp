@@ -11,6 +11,7 @@
 #include "data/display/firebase_display_publisher.h"
 #include "data/firebase/firebase_runtime.h"
 #include "data/models/app_snapshot.h"
+#include "test_build_settings.h"
 #include "data/persistence/local_database.h"
 #include "data/platform/app_environment.h"
 #include "data/repositories/app_repository.h"
@@ -36,7 +37,7 @@ bool is(const std::shared_ptr<S>& service)
 
 LanTransportConfig lanSetting(bool enabled)
 {
-    LanTransportConfig config = LanTransportConfig::fromBuild(buildSettings());
+    LanTransportConfig config = LanTransportConfig::fromBuild(velmora::testing::buildSettingsOfThisBuild());
     config.enabled = enabled;
     return config;
 }
@@ -109,10 +110,10 @@ TEST(PersistenceServices, LanSettingBuildsStorageServicesOverOneDatabase)
     run(services.appRepository->close());
 
     // This build's own transport setting.
-    if (LanTransportConfig::fromBuild(buildSettings()).enabled) {
+    if (LanTransportConfig::fromBuild(velmora::testing::buildSettingsOfThisBuild()).enabled) {
         AppPersistenceServices built = buildPersistenceServices(
             std::make_shared<LocalDatabase>(folder.filePath("other.db"), std::make_shared<InMemoryRecordKeyStore>()),
-            false, LanTransportConfig::fromBuild(buildSettings()), runtime);
+            false, LanTransportConfig::fromBuild(velmora::testing::buildSettingsOfThisBuild()), runtime);
         EXPECT_TRUE(is<LanClubTransport>(built.clubTransport));
         EXPECT_TRUE(is<NoopDisplayPublisher>(built.displayPublisher));
     }

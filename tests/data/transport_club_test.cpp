@@ -6,13 +6,14 @@
 #include "data/lan_test_peers.h"
 #include "data/transport/lan_permissions.h"
 #include "models/errors.h"
+#include "test_build_settings.h"
 
 using namespace velmora;
 using namespace velmora::lantest;
 
 TEST(LanTransportConfig, ReadsBuildSettingsWithTheirFallbacks)
 {
-    const auto defaults = LanTransportConfig::fromBuild(buildSettings());
+    const auto defaults = LanTransportConfig::fromBuild(velmora::testing::buildSettingsOfThisBuild());
     EXPECT_TRUE(defaults.enabled);
     EXPECT_EQ(defaults.role, std::nullopt);
     EXPECT_EQ(defaults.discoveryPort, 42831);

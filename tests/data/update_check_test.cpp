@@ -193,7 +193,8 @@ TEST_F(UpdateCheck, HttpAndNetworkFailures)
     const quint16 closedPort = probe.serverPort();
     probe.close();
     const AppUpdateCheckResult refused = run(AppUpdateService::checkForWindowsUpdate(
-        AppUpdateCheckOptions{QStringLiteral("http://127.0.0.1:%1/feed.json").arg(closedPort)}));
+        AppUpdateCheckOptions{QStringLiteral("http://127.0.0.1:%1/feed.json").arg(closedPort), std::chrono::seconds(10),
+                              packageInfo}));
     EXPECT_EQ(refused.status, AppUpdateCheckStatus::error);
     EXPECT_GT(refused.message.size(), kUnable.size());
 }
@@ -211,7 +212,8 @@ TEST_F(UpdateCheck, CharsetOfTheContentType)
 
 TEST_F(UpdateCheck, NotConfiguredMakesNoRequest)
 {
-    const AppUpdateCheckResult r = run(AppUpdateService::checkForWindowsUpdate(AppUpdateCheckOptions{QStringLiteral("  ")}));
+    const AppUpdateCheckResult r = run(AppUpdateService::checkForWindowsUpdate(
+        AppUpdateCheckOptions{QStringLiteral("  "), std::chrono::seconds(10), packageInfo}));
     EXPECT_EQ(r.status, AppUpdateCheckStatus::notConfigured);
     EXPECT_EQ(r.message, QStringLiteral("No Windows update feed is configured yet. Add VELMORA_WINDOWS_UPDATE_FEED_URL "
                                         "when building the app."));
@@ -223,6 +225,8 @@ TEST_F(UpdateCheck, PackageInfoFailureReachesTheCaller)
     packageInfo = [] {
         return QtFuture::makeExceptionalFuture<AppPackageInfo>(std::make_exception_ptr(StateError("no package")));
     };
+    EXPECT_THROW(check(), StateError);
+    packageInfo = nullptr;
     EXPECT_THROW(check(), StateError);
     EXPECT_EQ(server.requests(), 0);
 }
@@ -285,9 +289,6 @@ TEST(AppPackageInfoTest, VersionTexts)
     EXPECT_EQ(AppPackageInfo::fromVersionText("1.0.0"), (AppPackageInfo{"1.0.0", "0"}));
     EXPECT_EQ(AppPackageInfo::fromVersionText("1.2.3+45"), (AppPackageInfo{"1.2.3", "45"}));
     EXPECT_EQ(AppPackageInfo::fromVersionText("1.2.3.45"), (AppPackageInfo{"1.2.3", "45"}));
-    const AppPackageInfo current = run([]() -> QCoro::Task<AppPackageInfo> { co_return co_await AppPackageInfo::current(); }());
-    EXPECT_FALSE(current.version.isEmpty());
-    EXPECT_FALSE(current.buildNumber.isEmpty());
     BuildSettings build;
     build.appVersion = QStringLiteral("1.19.0");
     build.appBuildNumber = QStringLiteral("110");

@@ -21,7 +21,6 @@ void AppEnvironment::apply() const
     else
         setClock([source = clock] { return source.now(); });
     setDefaultAdminPin(build.defaultAdminPin);
-    setBuildSettings(build);
     setLoopbackOnly(loopbackOnly);
 }
 

@@ -51,7 +51,7 @@ struct AppEnvironment {
 
     // Makes the process-wide parts this environment's, for the readers it
     // is not handed to: the process clock behind now(), the default admin
-    // PIN of new settings and the build settings.
+    // PIN of new settings and the loopback mode.
     void apply() const;
 };
 

@@ -42,6 +42,4 @@ QFuture<AppPackageInfo> AppPackageInfo::of(const BuildSettings& build)
     return QtFuture::makeReadyFuture(fromVersionText(build.appVersion + QLatin1Char('+') + build.appBuildNumber));
 }
 
-QFuture<AppPackageInfo> AppPackageInfo::current() { return of(buildSettings()); }
-
 } // namespace velmora

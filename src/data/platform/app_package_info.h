@@ -17,8 +17,6 @@ struct AppPackageInfo {
     // The package information of these build settings. A future, so any
     // number of callers may await it.
     static QFuture<AppPackageInfo> of(const BuildSettings& build);
-    // That of the build settings the composition root made the process's.
-    static QFuture<AppPackageInfo> current();
 
     // "1.2.3+45": the version, "+" and the build number.
     static QString format(const AppPackageInfo& info);

@@ -1,8 +1,7 @@
 #pragma once
 // The settings this program was built with (CMake cache variables). The
 // composition root reads them from the generated build header, the one file
-// that includes it, and hands them down in AppEnvironment; what has no
-// caller to be handed to reads the copy that AppEnvironment::apply() made.
+// that includes it, and hands them down in AppEnvironment.
 #include <QString>
 
 namespace velmora {
@@ -23,10 +22,5 @@ struct BuildSettings {
     QString appVersion;     // "1.19.0"
     QString appBuildNumber; // "110"
 };
-
-// The settings the last AppEnvironment::apply() made the process's; the
-// default values before.
-const BuildSettings& buildSettings();
-void setBuildSettings(BuildSettings settings);
 
 } // namespace velmora

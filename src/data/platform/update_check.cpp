@@ -138,8 +138,9 @@ bool AppUpdateService::isConfigured(const BuildSettings& build) { return !trimTe
 QCoro::Task<AppUpdateCheckResult> AppUpdateService::checkForWindowsUpdate(AppUpdateCheckOptions options)
 {
     // Read before the guarded part: its failure is the caller's.
-    const QFuture<AppPackageInfo> package =
-        options.packageInfo ? options.packageInfo() : AppPackageInfo::current();
+    if (!options.packageInfo)
+        throw StateError(QStringLiteral("The running build's package information is not known."));
+    const QFuture<AppPackageInfo> package = options.packageInfo();
     const AppPackageInfo running = co_await package;
     const QString feedUrl = trimText(options.feedUrl);
     if (feedUrl.isEmpty())

@@ -41,7 +41,7 @@ struct AppUpdateCheckResult {
 using AddressOpener = std::function<bool(const QUrl&)>;
 
 // Where the feed lives, how long a check may wait for it, and where the
-// running build's package information comes from (none: AppPackageInfo::current).
+// running build's package information comes from (none: it cannot be read).
 struct AppUpdateCheckOptions {
     QString feedUrl;
     std::chrono::milliseconds timeout{15000};

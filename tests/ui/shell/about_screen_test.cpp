@@ -106,7 +106,10 @@ struct AboutRoot : RootFixture {
         AboutServices services;
         const QString url = feed.url();
         services.checkForUpdate = [url] {
-            return AppUpdateService::checkForWindowsUpdate(AppUpdateCheckOptions{url, std::chrono::seconds(10)});
+            AppUpdateCheckOptions options = AppUpdateCheckOptions::fromBuild(buildSettingsOfThisBuild());
+            options.feedUrl = url;
+            options.timeout = std::chrono::seconds(10);
+            return AppUpdateService::checkForWindowsUpdate(options);
         };
         services.openDownloadPage = [this](HostedAppUpdate update) -> QCoro::Task<> {
             opened << update.downloadUrl;
