@@ -118,6 +118,11 @@ public:
         return it == state.devices.end() ? std::nullopt : std::optional<ClubDevice>(it->second);
     }
     LaneAssignmentMode laneAssignmentMode() const override { return state.club.laneAssignmentMode; }
+    std::optional<QString> sessionHostId() const override
+    {
+        const QString id = state.session.hostDeviceId.value_or(QString()).trimmed();
+        return id.isEmpty() ? std::nullopt : std::optional<QString>(id);
+    }
 };
 
 template <typename Predicate>

@@ -47,6 +47,10 @@ public:
     {
         return QStringLiteral("Read-only on this device because another tablet currently owns live scoring for this match.");
     }
+    QString scoredElsewhereNotice(const QString& deviceName) const
+    {
+        return QStringLiteral("This match is being scored on ") + deviceName + QLatin1Char('.');
+    }
     QString endFrame() const { return QStringLiteral("End Frame"); }
     QString activeFrame(int frameNumber) const { return QStringLiteral("Active Frame ") + QString::number(frameNumber); }
     QString laneLabel(int lane) const { return QStringLiteral("Lane ") + QString::number(lane); }

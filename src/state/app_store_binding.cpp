@@ -10,9 +10,11 @@
 #include <qcoro/qcorotimer.h>
 
 #include "data/repositories/app_repository.h"
+#include "data/sync/match_write_access.h"
 #include "data/sync/sync_change_kinds.h"
 #include "data/transport/lan_club_transport.h"
 #include "models/record_support.h"
+#include "state/lane_labels.h"
 #include "state/schedule_rules.h"
 #include "state/store_errors.h"
 #include "state/store_transport_binding.h"
@@ -197,6 +199,22 @@ void AppStorePrivate::applyRemotePresence(QString deviceId, bool online)
 // ---- Remote applies ------------------------------------------------------------------
 
 
+bool AppStorePrivate::adoptOwnAssignment(const ClubDevice& own)
+{
+    if (m_deviceAccess.mode != DeviceMode::scorekeeper)
+        return false;
+    const lanes::AccessLaneScope scope = lanes::normalizeAccessLaneScope(m_club, own.assignedLanePairs, own.assignedLanes);
+    const QString name = trimText(own.name);
+    const bool sameName = name.isEmpty() || name == m_deviceAccess.scorekeeperName;
+    if (sameName && scope.lanePairs == m_deviceAccess.assignedLanePairs && scope.lanes == m_deviceAccess.assignedLanes)
+        return false;
+    if (!sameName)
+        m_deviceAccess.scorekeeperName = name;
+    m_deviceAccess.assignedLanePairs = scope.lanePairs;
+    m_deviceAccess.assignedLanes = scope.lanes;
+    return true;
+}
+
 bool AppStorePrivate::sameDevicePersistentState(const ClubDevice& a, const ClubDevice& b)
 {
     return a.id == b.id && a.name == b.name && a.mode == b.mode && a.assignedLanePairs == b.assignedLanePairs &&
@@ -214,7 +232,14 @@ QCoro::Task<> AppStorePrivate::applyRemoteMatchUpsert(LeagueMatch match)
     // Both copies of one kind merge part by part; a pair scorecard's parts
     // are stamped like a single-lane one's, and a copy without stamps (an
     // older peer's) still replaces the local one whole.
-    const bool merging = hasLocal && local->second.scorecardModeAtStart == match.scorecardModeAtStart;
+    // A copy this device may not write (a pair scorecard another device owns
+    // under a session host) is taken whole: parts of this device's that the
+    // host refused must not stay on its sheet as if they were sent.
+    const bool ownParts =
+        match_writes::ownershipWrite(match, normalizedSessionHostDeviceId(), m_deviceAccess.deviceId) !=
+        match_writes::OwnershipWrite::refused;
+    const bool merging =
+        ownParts && hasLocal && local->second.scorecardModeAtStart == match.scorecardModeAtStart;
     // This device's newer parts go back to the sender; the record is built
     // from the local copy before the merged one replaces it.
     if (merging && hasNewerOwnParts(m_deviceAccess.deviceId, match, local->second))
@@ -270,7 +295,11 @@ QCoro::Task<> AppStorePrivate::applyRemoteDeviceUpsert(ClubDevice device)
     const bool known = it != m_devices.end();
     if (known && device.id == m_deviceAccess.deviceId)
         keepOwnReport(device, it->second);
-    if (known && it->second == device)
+    // The admin's copy of a tablet's name and lanes is the tablet's to follow:
+    // left in the old access, the tablet's next report of itself would bring
+    // the old lanes back.
+    const bool adopted = device.id == m_deviceAccess.deviceId && adoptOwnAssignment(device);
+    if (known && it->second == device && !adopted)
         co_return;
     const bool persistent = !known || !sameDevicePersistentState(it->second, device);
     m_devices.insert_or_assign(device.id, device);
@@ -419,6 +448,11 @@ std::optional<ClubDevice> StoreTransportBinding::deviceById(const QString& devic
 LaneAssignmentMode StoreTransportBinding::laneAssignmentMode() const
 {
     return m_store ? m_store->d->m_club.laneAssignmentMode : LaneAssignmentMode::lanePair;
+}
+
+std::optional<QString> StoreTransportBinding::sessionHostId() const
+{
+    return m_store ? m_store->d->normalizedSessionHostDeviceId() : std::nullopt;
 }
 
 void StoreTransportBinding::beginRemoteBatch()

@@ -86,6 +86,9 @@ struct AppStorePrivate {
     QCoro::Task<> applyRemoteMutation(SyncMutation mutation);
     QCoro::Task<> applyRemoteSession(ClubSession session);
     QCoro::Task<> applyRemoteDeviceUpsert(ClubDevice device);
+    // Takes the name and lanes of this tablet's own record, as the admin
+    // holds it, into this device's access; whether anything changed.
+    bool adoptOwnAssignment(const ClubDevice& own);
     QCoro::Task<> applyRemoteDeviceRemove(QString deviceId);
     QCoro::Task<> applyRemoteMatchUpsert(LeagueMatch match);
     QCoro::Task<> applyRemoteMatchRemove(QString matchId);

@@ -5,15 +5,7 @@
 
 namespace velmora::match_ownership {
 
-std::optional<QString> ownerOf(const LeagueMatch& match)
-{
-    if (!match.ownerDeviceId)
-        return std::nullopt;
-    const QString owner = trimText(*match.ownerDeviceId);
-    if (owner.isEmpty())
-        return std::nullopt;
-    return owner;
-}
+std::optional<QString> ownerOf(const LeagueMatch& match) { return match_writes::ownerOf(match); }
 
 bool canEdit(const LeagueMatch& match, const Viewer& viewer)
 {
@@ -43,12 +35,7 @@ bool canRelease(const LeagueMatch& match, const Viewer& viewer)
 
 bool canDelete(const LeagueMatch& match, const Viewer& viewer)
 {
-    if (!viewer.canAccessLanePair)
-        return false;
-    if (!viewer.sessionHostId)
-        return true;
-    const std::optional<QString> owner = ownerOf(match);
-    return !owner || *owner == viewer.deviceId || viewer.isSessionHost();
+    return viewer.canAccessLanePair && match_writes::ownershipAllowsDelete(match, viewer.sessionHostId, viewer.deviceId);
 }
 
 Claim claimFor(const LeagueMatch& match, const Viewer& viewer)

@@ -62,15 +62,15 @@ MatchWriteAccess matchWriteAccess(const LeagueMatch& match, bool canAccessLanePa
 {
     if (match.status == MatchStatus::completed || !canAccessLanePair)
         return MatchWriteAccess::refused;
-    if (!sessionHostId || match.scorecardModeAtStart == ScorecardMode::single)
+    switch (ownershipWrite(match, sessionHostId, deviceId)) {
+    case OwnershipWrite::write:
         return MatchWriteAccess::write;
-    const QString owner = match.ownerDeviceId ? trimText(*match.ownerDeviceId) : QString();
-    if (owner == deviceId)
-        return MatchWriteAccess::write;
-    if (owner.isEmpty())
+    case OwnershipWrite::claim:
         return MatchWriteAccess::claim;
-    const bool isSessionHost = !trimText(deviceId).isEmpty() && deviceId == *sessionHostId;
-    return isSessionHost ? MatchWriteAccess::claim : MatchWriteAccess::refused;
+    case OwnershipWrite::refused:
+        break;
+    }
+    return MatchWriteAccess::refused;
 }
 
 LeagueMatch claimedBy(const LeagueMatch& match, const QString& deviceId, const QString& claimedAt)

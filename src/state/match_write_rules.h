@@ -2,11 +2,13 @@
 // Who may write a match, and which of its parts. A scorer tablet of a
 // single-lane club writes only the lineups and game scores of teams on its
 // own lanes; a pair scorecard under a session host is written by its owner
-// or the session host. Pure.
+// or the session host (the ownership rule the LAN host applies as well,
+// data/sync/match_write_access.h). Pure.
 #include <QList>
 #include <QString>
 #include <optional>
 
+#include "data/sync/match_write_access.h"
 #include "models/club_models.h"
 #include "models/match_models.h"
 

@@ -45,6 +45,7 @@ public:
     QSet<QString> matchesWithUnsentChanges() const override;
     std::optional<ClubDevice> deviceById(const QString& deviceId) const override;
     LaneAssignmentMode laneAssignmentMode() const override;
+    std::optional<QString> sessionHostId() const override;
 
 private:
     QPointer<AppStore> m_store;

@@ -240,6 +240,8 @@ TEST_F(HostFixture, RefusesConnectionsWhileNoClubIsConfigured)
 
 TEST_F(HostFixture, RefusesWritesATabletMayNotMakeAndKeepsTheLink)
 {
+    // Owners bind while the club has a session host.
+    store.state.session.hostDeviceId = QStringLiteral("admin-1");
     auto tablet = linkedTablet();
     const std::string before = stateText();
     auto mutation = [](const QString& scope, const QString& action, const QString& entity, Json payload) {
@@ -306,15 +308,22 @@ TEST_F(HostFixture, RelaysOnlyAcceptedChangesToOtherTablets)
     foreign["match"] = pairMatch("m-x", 2, QStringLiteral("tab-A")).toJson();
     a->sendSealed(foreign);
     Json own = typedEnvelope("device");
-    ClubDevice renamed = tabletDevice("tab-A", {1});
-    renamed.name = QStringLiteral("Front desk");
-    own["device"] = renamed.toJson();
+    ClubDevice report = tabletDevice("tab-A", {2});
+    report.name = QStringLiteral("Front desk");
+    report.activity = DeviceActivity::scoring;
+    own["device"] = report.toJson();
     a->sendSealed(own);
     // B sees the accepted device record and nothing of the refused match.
     const auto relayed = b->nextEnvelope();
     ASSERT_TRUE(relayed.has_value());
     EXPECT_EQ(envelopeText(*relayed, "type"), "device");
-    EXPECT_EQ(store.state.devices.at("tab-A").name, QStringLiteral("Front desk"));
+    // A report brings what the tablet does; its name and lanes stay the
+    // admin's, on the host and in the relay.
+    const ClubDevice& taken = store.state.devices.at("tab-A");
+    EXPECT_EQ(taken.activity, DeviceActivity::scoring);
+    EXPECT_EQ(taken.name, QStringLiteral("tab-A"));
+    EXPECT_EQ(taken.assignedLanePairs, QList<int>{1});
+    EXPECT_EQ(ClubDevice::fromJson((*relayed)["device"]), taken);
     EXPECT_FALSE(store.state.matches.contains("m-x"));
 }
 

@@ -216,6 +216,12 @@ public:
         note("laneAssignmentMode");
         return state.club.laneAssignmentMode;
     }
+    std::optional<QString> sessionHostId() const override
+    {
+        note("sessionHostId");
+        const QString id = state.session.hostDeviceId.value_or(QString()).trimmed();
+        return id.isEmpty() ? std::nullopt : std::optional<QString>(id);
+    }
 
 private:
     void note(const char* member) const { used.append(QString::fromLatin1(member)); }

@@ -270,6 +270,7 @@ TEST(LanPermissions, PairScorecardsFollowTheOwnerAndPairLanes)
 {
     RecordingClubBinding host("admin-1", DeviceMode::admin);
     AppSnapshot& state = host.state;
+    state.session.hostDeviceId = QStringLiteral("admin-1");
     state.devices["tab-A"] = tabletDevice("tab-A", {1});
     state.matches["owned"] = pairMatch("owned", 1, QStringLiteral("tab-B"));
     state.matches["mine"] = pairMatch("mine", 1, QStringLiteral("tab-A"));
@@ -289,10 +290,49 @@ TEST(LanPermissions, PairScorecardsFollowTheOwnerAndPairLanes)
     };
     for (const Case& c : cases)
         EXPECT_EQ(lanClientMatchWriteDenial(c.match, "tab-A", host), c.denial) << c.match.id.toStdString();
+    // Only a scorer tablet or the session host takes a match over.
+    ClubDevice otherAdmin = tabletDevice("admin-2", {1});
+    otherAdmin.mode = DeviceMode::admin;
+    state.devices["admin-2"] = otherAdmin;
+    EXPECT_EQ(lanClientMatchWriteDenial(pairMatch("owned", 1, QStringLiteral("admin-2")), "admin-2", host), owned);
     EXPECT_EQ(lanClientMatchDeleteDenial("owned", "tab-A", host), owned);
     EXPECT_EQ(lanClientMatchDeleteDenial("mine", "tab-A", host), std::nullopt);
     EXPECT_EQ(lanClientMatchDeleteDenial("unknown", "tab-A", host), std::nullopt);
     state.matches["far"] = pairMatch("far", 3, std::nullopt);
     EXPECT_EQ(lanClientMatchDeleteDenial("far", "tab-A", host),
               QStringLiteral("match far is on a lane this tablet is not assigned to"));
+
+    // Without a session host owners do not bind, as in the tablet's own store:
+    // a match the admin started (and so owns) is scored by its pair's tablet.
+    state.session.hostDeviceId.reset();
+    EXPECT_EQ(lanClientMatchWriteDenial(pairMatch("owned", 1, QStringLiteral("tab-B")), "tab-A", host), std::nullopt);
+    EXPECT_EQ(lanClientMatchDeleteDenial("owned", "tab-A", host), std::nullopt);
+    // A copy still never names a third device as a new owner.
+    EXPECT_EQ(lanClientMatchWriteDenial(pairMatch("new", 1, QStringLiteral("tab-B")), "tab-A", host),
+              QStringLiteral("match new is owned by another device"));
+    EXPECT_EQ(lanClientMatchWriteDenial(pairMatch("far", 3, QStringLiteral("tab-A")), "tab-A", host),
+              QStringLiteral("match far is on a lane this tablet is not assigned to"));
+}
+
+TEST(LanPermissions, ATabletsReportKeepsTheAdminsNameAndLanes)
+{
+    ClubDevice held = tabletDevice("tab-A", {2});
+    held.name = QStringLiteral("Lane Tablet 1");
+    held.notes = QStringLiteral("by the bar");
+    ClubDevice reported = tabletDevice("tab-A", {1});
+    reported.name = QStringLiteral("Old name");
+    reported.lastSeenAt = QStringLiteral("2026-03-03T19:05:00.000");
+    reported.activity = DeviceActivity::scoring;
+    reported.activeMatchId = QStringLiteral("m1");
+
+    const ClubDevice taken = lanTabletReport(reported, held);
+    EXPECT_EQ(taken.name, held.name);
+    EXPECT_EQ(taken.assignedLanePairs, held.assignedLanePairs);
+    EXPECT_EQ(taken.assignedLanes, held.assignedLanes);
+    EXPECT_EQ(taken.notes, held.notes);
+    EXPECT_EQ(taken.lastSeenAt, reported.lastSeenAt);
+    EXPECT_EQ(taken.activity, DeviceActivity::scoring);
+    EXPECT_EQ(taken.activeMatchId, reported.activeMatchId);
+    // A device the host does not hold yet is taken as reported.
+    EXPECT_EQ(lanTabletReport(reported, std::nullopt), reported);
 }

@@ -66,6 +66,7 @@ public:
     std::optional<LeagueMatch> matchById(const QString&) const override { return std::nullopt; }
     std::optional<ClubDevice> deviceById(const QString&) const override { return std::nullopt; }
     LaneAssignmentMode laneAssignmentMode() const override { return LaneAssignmentMode::lanePair; }
+    std::optional<QString> sessionHostId() const override { return std::nullopt; }
 };
 
 QCoro::Task<> publishOwnMatch(LanClubTransport* transport, QString deviceId)

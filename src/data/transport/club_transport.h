@@ -56,10 +56,12 @@ public:
 
     // Narrow reads for the host's checks of what a tablet sends, so that a
     // check does not copy the whole club: the stored match or device with
-    // that id, and the club's lane assignment mode.
+    // that id, the club's lane assignment mode, and the session host's id
+    // (trimmed, none when blank).
     virtual std::optional<LeagueMatch> matchById(const QString& matchId) const = 0;
     virtual std::optional<ClubDevice> deviceById(const QString& deviceId) const = 0;
     virtual LaneAssignmentMode laneAssignmentMode() const = 0;
+    virtual std::optional<QString> sessionHostId() const = 0;
     // Matches with a change of this device that has not gone out yet (also
     // one kept in the outbox across a restart): a peer has not agreed on them.
     virtual QSet<QString> matchesWithUnsentChanges() const { return {}; }

@@ -76,7 +76,7 @@ struct LanHost::Pending : SocketWatch::Client {
     void broken() override { host->dropPending(descriptor); }
 };
 
-LanHost::LanHost(LanClubTransport& transport) : QObject(&transport), m_transport(transport) {}
+LanHost::LanHost(LanClubTransport& transport) : QObject(&transport), m_transport(transport) { m_refusalClock.start(); }
 
 LanHost::~LanHost()
 {
@@ -441,9 +441,45 @@ bool LanHost::admits(const QString& key, const QString& type, const Json& envelo
     if (const auto reason = lanClientMessageDenial(type, envelope, deviceId, *m_transport.m_binding, carriedMatch)) {
         lanLog(QStringLiteral("Ignored ") + lanQuoted(type) + QStringLiteral(" from deviceId=") + lanQuoted(deviceId)
                + dash + *reason);
+        answerRefusedMatchWrite(*t, type, envelope);
         return false;
     }
     return true;
+}
+
+void LanHost::answerRefusedMatchWrite(Tablet& t, const QString& type, const Json& envelope)
+{
+    QString matchId;
+    if (type == QLatin1String("match")) {
+        if (const Json* match = envelopeObject(envelope, "match"))
+            matchId = trimText(envelopeText(*match, "id"));
+    } else if (type == QLatin1String("match_remove")) {
+        matchId = trimText(envelopeText(envelope, "matchId"));
+    } else if (type == QLatin1String("mutation")) {
+        const Json* mutation = envelopeObject(envelope, "mutation");
+        if (mutation && envelopeText(*mutation, "scope") == QLatin1String("match"))
+            matchId = trimText(envelopeText(*mutation, "entityId"));
+    }
+    if (matchId.isEmpty() || !m_transport.m_binding)
+        return;
+    const std::optional<LeagueMatch> held = m_transport.m_binding->matchById(matchId);
+    if (!held)
+        return;
+    // A change and its derived line are refused together: one answer a second
+    // per tablet and match is enough.
+    const qint64 at = m_refusalClock.elapsed();
+    const QString answerKey = t.deviceId + QLatin1Char('|') + matchId;
+    const auto last = m_refusalAnswers.constFind(answerKey);
+    if (last != m_refusalAnswers.constEnd() && at - last.value() < 1000)
+        return;
+    if (m_refusalAnswers.size() > 256)
+        m_refusalAnswers.clear();
+    m_refusalAnswers.insert(answerKey, at);
+    try {
+        t.link->send(QByteArray::fromStdString(envelopeWith("match", "match", held->toJson()).dump()));
+    } catch (const std::exception& e) {
+        lanLog(QStringLiteral("Failed to send \"match\" envelope to ") + t.link->key(), errorText(e));
+    }
 }
 
 QCoro::Task<> LanHost::handleLine(QString key, QByteArray line)
@@ -491,7 +527,12 @@ QCoro::Task<> LanHost::dispatch(QString type, Json envelope, QString key, QByteA
             co_await sendFullSync(t->link);
     } else if (type == QLatin1String("device")) {
         if (const Json* device = envelopeObject(envelope, "device")) {
-            co_await binding->applyDeviceUpsert(ClubDevice::fromJson(*device));
+            const ClubDevice reported = ClubDevice::fromJson(*device);
+            const ClubDevice taken = lanTabletReport(reported, binding->deviceById(reported.id));
+            // Relayed as taken; the received text only when nothing was kept back.
+            if (!(taken == reported))
+                text = QByteArray::fromStdString(envelopeWith("device", "device", taken.toJson()).dump());
+            co_await binding->applyDeviceUpsert(taken);
             if (self)
                 broadcastText(type, text, key);
         }
@@ -736,7 +777,7 @@ QCoro::Task<> LanHost::applyClientRepublish(LanSnapshotReader snapshot, QString 
                 continue;
             const ClubDevice device = ClubDevice::fromJson(element);
             if (device.id == deviceId)
-                co_await binding.applyDeviceUpsert(device);
+                co_await binding.applyDeviceUpsert(lanTabletReport(device, binding.deviceById(device.id)));
         }
         const qsizetype matchCount = snapshot.listSize("matches");
         for (qsizetype i = 0; i < matchCount; ++i) {

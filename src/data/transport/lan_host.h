@@ -2,6 +2,7 @@
 // The admin device's side of the club network: the listener and adverts, the
 // tablets' hellos and their proof, what each tablet may send, relays to the
 // other tablets, full syncs and pings.
+#include <QElapsedTimer>
 #include <QHash>
 #include <QObject>
 #include <QPointer>
@@ -88,6 +89,9 @@ private:
     // tablet that may send this type (else it is dropped or the line ignored).
     bool admits(const QString& key, const QString& type, const Json& envelope,
                 std::optional<LeagueMatch>* carriedMatch = nullptr);
+    // Sends a tablet whose match write or deletion was refused the host's copy
+    // of that match, so its sheet shows what the club holds.
+    void answerRefusedMatchWrite(Tablet& tablet, const QString& type, const Json& envelope);
     QCoro::Task<> handleRepublish(LanSnapshotReader snapshot, QString key);
     QCoro::Task<> applyClientRepublish(LanSnapshotReader snapshot, QString deviceId);
     QCoro::Task<> sendFullSync(QPointer<LanLink> link);
@@ -109,6 +113,8 @@ private:
     std::vector<std::unique_ptr<Tablet>> m_tablets; // in accept order
     qint64 m_authCounter = 0;
     QHash<QString, qint64> m_seenHelloNonces; // device id + "|" + nonce -> UTC seconds
+    QElapsedTimer m_refusalClock;
+    QHash<QString, qint64> m_refusalAnswers;  // device id + "|" + match id -> monotonic ms of the last answer
 };
 
 } // namespace velmora

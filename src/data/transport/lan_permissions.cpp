@@ -4,6 +4,7 @@
 #include "data/transport/club_transport.h"
 #include "data/transport/lan_framing.h"
 #include "models/record_support.h"
+#include "data/sync/match_write_access.h"
 #include "utils/match_merge.h"
 
 namespace velmora {
@@ -14,8 +15,6 @@ const QString ownDeviceOnly = QStringLiteral("a tablet may only update its own d
 const QString carryOwnDevice = QStringLiteral("a device change must carry the sender's own device record");
 const QString carryNamedMatch = QStringLiteral("a match change must carry the match it names");
 const QString adminRemovesDevices = QStringLiteral("only the admin device removes devices");
-
-QString trimmedOwner(const std::optional<QString>& owner) { return owner ? trimText(*owner) : QString(); }
 
 QList<int> pairLanes(int lanePair) { return {2 * lanePair - 1, 2 * lanePair}; }
 
@@ -143,14 +142,27 @@ QList<int> lanAccessibleLanes(const ClubTransportBinding& host, const QString& d
     return lanes;
 }
 
+ClubDevice lanTabletReport(ClubDevice reported, const std::optional<ClubDevice>& held)
+{
+    if (!held)
+        return reported;
+    reported.name = held->name;
+    reported.mode = held->mode;
+    reported.assignedLanePairs = held->assignedLanePairs;
+    reported.assignedLanes = held->assignedLanes;
+    reported.notes = held->notes;
+    reported.registeredAt = held->registeredAt;
+    return reported;
+}
+
 std::optional<QString> lanClientMatchDeleteDenial(const QString& matchId, const QString& deviceId,
                                                   const ClubTransportBinding& host)
 {
     const std::optional<LeagueMatch> match = host.matchById(matchId);
     if (!match)
         return std::nullopt;
-    const QString owner = trimmedOwner(match->ownerDeviceId);
-    if (!owner.isEmpty() && owner != deviceId)
+    // The tablet's own store asks the same before it deletes.
+    if (!match_writes::ownershipAllowsDelete(*match, host.sessionHostId(), deviceId))
         return QStringLiteral("match ") + matchId + QStringLiteral(" is owned by another device");
     if (!anyAccessible(pairLanes(match->lanePair), lanAccessibleLanes(host, deviceId)))
         return QStringLiteral("match ") + matchId + QStringLiteral(" is on a lane this tablet is not assigned to");
@@ -164,16 +176,12 @@ std::optional<QString> lanClientMatchWriteDenial(const LeagueMatch& match, const
     const LeagueMatch* stored = storedCopy ? &*storedCopy : nullptr;
     const bool arrivingSingle = match.scorecardModeAtStart == ScorecardMode::single;
     const bool storedSingle = stored && stored->scorecardModeAtStart == ScorecardMode::single;
-    const QString ownedByOther = QStringLiteral("match ") + match.id + QStringLiteral(" is owned by another device");
-    // A pair scorecard on either side is replaced whole, so its owner decides.
-    if (!arrivingSingle || (stored && !storedSingle)) {
-        const QString owner = trimmedOwner(match.ownerDeviceId);
-        if (!owner.isEmpty() && owner != deviceId)
-            return ownedByOther;
-        const QString storedOwner = stored ? trimmedOwner(stored->ownerDeviceId) : QString();
-        if (owner.isEmpty() && !storedOwner.isEmpty() && storedOwner != deviceId)
-            return ownedByOther;
-    }
+    // The rule the tablet's own store applies before it writes, so that no
+    // write is taken on one side and refused on the other.
+    const std::optional<ClubDevice> sender = host.deviceById(deviceId);
+    const DeviceMode senderMode = sender ? sender->mode : DeviceMode::scorekeeper;
+    if (!match_writes::peerMayWrite(stored, match, host.sessionHostId(), deviceId, senderMode))
+        return QStringLiteral("match ") + match.id + QStringLiteral(" is owned by another device");
     const QList<int> accessible = lanAccessibleLanes(host, deviceId);
     const QString offLane =
         QStringLiteral("match ") + match.id + QStringLiteral(" is on a lane this tablet is not assigned to");

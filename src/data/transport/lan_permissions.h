@@ -6,6 +6,7 @@
 #include <QString>
 #include <optional>
 
+#include "models/club_models.h"
 #include "models/json.h"
 #include "models/match_models.h"
 
@@ -26,7 +27,8 @@ std::optional<QString> lanClientMatchDeleteDenial(const QString& matchId, const 
                                                   const ClubTransportBinding& host);
 
 // A tablet writes a match only on a lane it is assigned to; a pair scorecard
-// only while no other device owns it; a single-lane scorecard only in the
+// under a session host only while no other device owns it (or to take it
+// over, as its own store allows); a single-lane scorecard only in the
 // parts that lie on its lanes. Every write is judged against the host's
 // stored copy: which lane a team bowls on is read from it, and a part on
 // another lane must arrive as the host holds it, stamp and all, or older
@@ -37,5 +39,12 @@ std::optional<QString> lanClientMatchWriteDenial(const LeagueMatch& match, const
 // The lanes the device may score: its assigned lanes in a single-lane club,
 // both lanes of each assigned pair otherwise.
 QList<int> lanAccessibleLanes(const ClubTransportBinding& host, const QString& deviceId);
+
+// A tablet's report of its own record, as the host takes it: what the tablet
+// does (seen, activity, selection, version) comes from the report; its name,
+// role, lanes and notes are the admin's and stay as the host holds them, so
+// a report sent before the tablet heard of the admin's change cannot undo it.
+// A tablet changes those only through its access change record.
+ClubDevice lanTabletReport(ClubDevice reported, const std::optional<ClubDevice>& held);
 
 } // namespace velmora

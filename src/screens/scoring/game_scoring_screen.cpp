@@ -137,8 +137,12 @@ GameScoringView GameScoringScreen::build()
     return next;
 }
 
-void GameScoringScreen::apply(const GameScoringView*, const GameScoringView& view)
+void GameScoringScreen::apply(const GameScoringView* old, const GameScoringView& view)
 {
+    // A sheet that could score and no longer can (another device took the
+    // match, or the club refused this device's write) says why, once.
+    if (old && old->page == ScoreSheetView::Page::sheet && !old->readOnly && view.readOnly && view.scoringDeviceName)
+        notify(l10n().table<ScoreSheetTexts>().scoredElsewhereNotice(*view.scoringDeviceName));
     if (!hasPage()) {
         m_pages = new QStackedWidget;
         setPage(m_pages);

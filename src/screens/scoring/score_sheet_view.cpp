@@ -187,8 +187,11 @@ ScoreSheetView ScoreSheetView::from(const AppStore& store, const QString& matchI
         if (!owner.isEmpty())
             view.subtitle += QStringLiteral(" \u2022 ") + owner;
     }
-    if (view.readOnly)
+    if (view.readOnly) {
         view.readOnlyNotice = texts.table<ScoreSheetTexts>().readOnlyScoringNotice();
+        if (const std::optional<ClubDevice> owner = store.matchOwnerDevice(match))
+            view.scoringDeviceName = owner->name;
+    }
     if (view.singleLaneMode && view.visibleTeamIds.size() >= 2) {
         for (const QString& teamId : std::as_const(view.visibleTeamIds))
             view.chips.append(LaneChipView{teamId,

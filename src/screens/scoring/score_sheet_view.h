@@ -66,6 +66,8 @@ struct ScoreSheetView {
     QString title;
     QString subtitle;
     std::optional<QString> readOnlyNotice;
+    // Read-only: the device that scores the match, when it is known.
+    std::optional<QString> scoringDeviceName;
     QList<LaneChipView> chips;
     // Single-lane mode: the selected team's board; else the first and the
     // last ordered team's.

@@ -296,6 +296,9 @@ TEST(LeagueNightRoad, TakeOverUnlocksAndAnotherClaimLocksTheSheet)
     QCoro::waitFor(fakes.transport->binding->applyMatchUpsert(claimedByA));
     ASSERT_EVENTUALLY(sheet->view().locked);
     EXPECT_EQ(root.match(owned.id).ownerDeviceId, kRoadTabletA);
+    // The sheet says once who scores it now.
+    const QString ownerName = root.store().deviceRecords().at(kRoadTabletA).name;
+    ASSERT_EVENTUALLY(root.noticed(QStringLiteral("This match is being scored on ") + ownerName + QLatin1Char('.')));
     ASSERT_EVENTUALLY(roadFooter(sheet).contains(QStringLiteral("takeOverMatch")));
     EXPECT_FALSE(sheet->findChild<QAbstractButton*>(QStringLiteral("endFrameButton"))->isEnabled());
     pressCell(gridOf(sheet, kTeam1), cellKey(kTeam1, 1, 0));

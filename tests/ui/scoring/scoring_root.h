@@ -60,6 +60,7 @@ struct ScoringRoot : RootFixture {
     QWidget* topDialog() const { return overlay()->topContent(); }
 
     LeagueMatch match(const QString& id) const { return *store().matchById(id); }
+    bool noticed(const QString& text) const { return notices->contains(text); }
 
     bool started = false;
     std::unique_ptr<NoticeLog> notices;

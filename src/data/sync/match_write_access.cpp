@@ -1,0 +1,62 @@
+#include "data/sync/match_write_access.h"
+
+#include "models/record_support.h"
+
+namespace velmora::match_writes {
+
+std::optional<QString> ownerOf(const LeagueMatch& match)
+{
+    if (!match.ownerDeviceId)
+        return std::nullopt;
+    const QString owner = trimText(*match.ownerDeviceId);
+    if (owner.isEmpty())
+        return std::nullopt;
+    return owner;
+}
+
+OwnershipWrite ownershipWrite(const LeagueMatch& match, const std::optional<QString>& sessionHostId,
+                              const QString& deviceId)
+{
+    if (!sessionHostId || match.scorecardModeAtStart == ScorecardMode::single)
+        return OwnershipWrite::write;
+    const std::optional<QString> owner = ownerOf(match);
+    if (owner && *owner == deviceId)
+        return OwnershipWrite::write;
+    if (!owner)
+        return OwnershipWrite::claim;
+    const bool isSessionHost = !trimText(deviceId).isEmpty() && deviceId == *sessionHostId;
+    return isSessionHost ? OwnershipWrite::claim : OwnershipWrite::refused;
+}
+
+bool ownershipAllowsDelete(const LeagueMatch& match, const std::optional<QString>& sessionHostId,
+                           const QString& deviceId)
+{
+    if (!sessionHostId)
+        return true;
+    const std::optional<QString> owner = ownerOf(match);
+    return !owner || *owner == deviceId || (!trimText(deviceId).isEmpty() && deviceId == *sessionHostId);
+}
+
+bool peerMayWrite(const LeagueMatch* held, const LeagueMatch& arriving, const std::optional<QString>& sessionHostId,
+                  const QString& senderId, DeviceMode senderMode)
+{
+    // Single-lane scorecards are never owner-locked; a copy that turns one
+    // into a pair scorecard is judged as a pair scorecard.
+    const LeagueMatch& basis = held ? *held : arriving;
+    if (basis.scorecardModeAtStart == ScorecardMode::single && arriving.scorecardModeAtStart == ScorecardMode::single)
+        return true;
+    const std::optional<QString> named = ownerOf(arriving);
+    if (named && *named != senderId && (!held || ownerOf(*held) != named))
+        return false;
+    if (!sessionHostId)
+        return true;
+    LeagueMatch asPair = basis;
+    asPair.scorecardModeAtStart = ScorecardMode::pair;
+    if (ownershipWrite(asPair, sessionHostId, senderId) != OwnershipWrite::refused)
+        return true;
+    // Taking a match over from its owner names the sender as the new owner.
+    const bool mayTakeOver = senderMode == DeviceMode::scorekeeper || senderId == *sessionHostId;
+    return mayTakeOver && named == senderId;
+}
+
+} // namespace velmora::match_writes

@@ -1,0 +1,36 @@
+#pragma once
+// The one rule of who may write or delete a match by its owner, read by a
+// device's own store before it writes and by the admin's LAN host before it
+// takes a tablet's write. Ownership binds only while the club has a session
+// host: then a pair scorecard is written by its owner (or the session host),
+// and any match is deleted only by its owner or the session host. Pure.
+#include <QString>
+#include <optional>
+
+#include "models/enums.h"
+#include "models/match_models.h"
+
+namespace velmora::match_writes {
+
+// The owner's id trimmed, none when blank.
+std::optional<QString> ownerOf(const LeagueMatch& match);
+
+// How ownership lets `deviceId` write the match as it stands: freely, by
+// claiming it first (it has no owner, or the writer is the session host), or
+// not at all. `sessionHostId` is trimmed, none when blank.
+enum class OwnershipWrite { write, claim, refused };
+OwnershipWrite ownershipWrite(const LeagueMatch& match, const std::optional<QString>& sessionHostId,
+                              const QString& deviceId);
+
+// Whether ownership lets `deviceId` delete the match.
+bool ownershipAllowsDelete(const LeagueMatch& match, const std::optional<QString>& sessionHostId,
+                           const QString& deviceId);
+
+// Whether a peer's copy `arriving` of a match held as `held` (none when new)
+// is the sender's to write: what the sender's own store allows, a take-over
+// by a scorer tablet or the session host included. A pair scorecard's copy
+// names as owner the sender, none, or the owner held.
+bool peerMayWrite(const LeagueMatch* held, const LeagueMatch& arriving, const std::optional<QString>& sessionHostId,
+                  const QString& senderId, DeviceMode senderMode);
+
+} // namespace velmora::match_writes

@@ -1,0 +1,309 @@
+// The league night as a club runs it, with real parts: the admin device
+// quick-starts tonight's matches (and so owns them), two scorer tablets paired
+// with it over 127.0.0.1 score their own lane pairs, and every ball reaches
+// the admin's store, its TV pages and the other tablet. Then the admin moves
+// a tablet to another lane pair, and a write the admin refuses is taken back
+// on the tablet.
+#include <gtest/gtest.h>
+
+#include <QTemporaryDir>
+
+#include "data/lan_logger.h"
+#include "data/lan_test_support.h"
+#include "data/storage_test_support.h"
+#include "programs/live_road_setup.h"
+#include "utils/scoring_utils.h"
+
+using namespace velmora;
+using namespace velmora::live_road;
+using velmora::testing::runTask;
+using namespace velmora::lantest;
+
+namespace {
+
+const QString kNight = QStringLiteral("2026-03-03T00:00:00.000"); // a Tuesday
+const DateTime kNightStart = DateTime::local(2026, 3, 3, 19, 0);
+const QString kLeague = QStringLiteral("league-1");
+const QString kTablet1 = QStringLiteral("device-tablet-1");
+const QString kTablet2 = QStringLiteral("device-tablet-2");
+
+QString teamOf(int n) { return QStringLiteral("team-%1").arg(n); }
+
+// Four teams of six; tonight team 1 plays team 2 on pair 1 and team 3 plays
+// team 4 on pair 2. No match exists before the admin starts the night.
+AppSnapshot nightSnapshot(const QString& deviceId, const Ports& ports)
+{
+    const bool admin = deviceId == kAdminId;
+    AppSnapshot s = clubSnapshot(admin, ports);
+    s.matches.clear();
+    s.devices.clear();
+    League& league = s.leagues[kLeague];
+    league.startTime = QStringLiteral("19:00");
+    for (int t = 3; t <= 4; ++t) {
+        Team team;
+        team.id = teamOf(t);
+        team.name = QStringLiteral("Team %1").arg(t);
+        team.leagueId = kLeague;
+        team.teamNumber = t;
+        team.createdAt = QStringLiteral("2026-03-01T12:00:00.000");
+        for (int n = 1; n <= kLineupSize; ++n) {
+            Player p;
+            p.id = bowlerId(t, n);
+            p.firstName = QStringLiteral("Bowler%1%2").arg(t).arg(n);
+            p.lastName = QStringLiteral("Team%1").arg(t);
+            p.createdAt = team.createdAt;
+            p.signupDate = team.createdAt;
+            team.playerIds.append(p.id);
+            s.players.insert({p.id, p});
+        }
+        s.teams.insert({team.id, team});
+        league.teamIds.append(team.id);
+    }
+    league.weeklyLaneAssignments[kNight] = {LaneAssignment{kNight, 1, teamOf(1), teamOf(2), true},
+                                            LaneAssignment{kNight, 2, teamOf(3), teamOf(4), true}};
+    const QList<std::pair<QString, int>> devices{{kAdminId, 0}, {kTablet1, 1}, {kTablet2, 2}};
+    for (const auto& [id, pair] : devices) {
+        ClubDevice d;
+        d.id = id;
+        d.name = pair == 0 ? QStringLiteral("Front desk") : QStringLiteral("Lane Tablet %1").arg(pair);
+        d.mode = pair == 0 ? DeviceMode::admin : DeviceMode::scorekeeper;
+        d.assignedLanePairs = pair == 0 ? QList<int>{} : QList<int>{pair};
+        d.assignedLanes = pair == 0 ? QList<int>{} : QList<int>{2 * pair - 1, 2 * pair};
+        d.registeredAt = QStringLiteral("2026-03-01T12:00:00.000");
+        s.devices.insert({id, d});
+        if (id == deviceId) {
+            s.deviceAccess.deviceId = id;
+            s.deviceAccess.scorekeeperName = d.name;
+            s.deviceAccess.assignedLanePairs = admin ? QList<int>{1} : d.assignedLanePairs;
+            s.deviceAccess.assignedLanes = admin ? QList<int>{1, 2} : d.assignedLanes;
+        }
+    }
+    return s;
+}
+
+// A device of the night over its own SQLite file and the real LAN transport;
+// the admin also serves the TV pages.
+QCoro::Task<Device> startNightDevice(QString deviceId, Ports ports, QString folder, QHash<QString, QString> secrets)
+{
+    const bool admin = deviceId == kAdminId;
+    Device device;
+    device.database = std::make_shared<LocalDatabase>(QDir(folder).filePath(deviceId + QStringLiteral(".db")),
+                                                      std::make_shared<InMemoryRecordKeyStore>());
+    device.transport = std::make_shared<LanClubTransport>(transportConfig(admin, ports));
+    auto repository =
+        std::make_shared<SqliteAppRepository>(device.database, std::make_shared<InMemoryLegacyPreferences>());
+    auto paired = std::make_shared<InMemoryPairedDeviceRepository>();
+    auto provisioning = std::make_shared<InMemoryProvisioningSecretStore>();
+    for (auto it = secrets.cbegin(); it != secrets.cend(); ++it) {
+        if (admin) {
+            PairedDeviceRecord record{it.key(), kClubId, it.value(), QStringLiteral("2026-03-01T12:00:00")};
+            co_await paired->upsert(std::move(record));
+        } else if (it.key() == deviceId) {
+            co_await provisioning->write(kClubId, deviceId, it.value());
+        }
+    }
+    co_await repository->saveSnapshot(nightSnapshot(deviceId, ports));
+    AppPersistenceServices services{repository, std::make_shared<LocalOutboxSyncService>(device.database),
+                                    std::make_shared<NoopDisplayPublisher>(), device.transport, paired,
+                                    provisioning};
+    AppStoreOptions options;
+    options.testRun = !admin;
+    options.tvServerOptions.bindAddress = QHostAddress(QHostAddress::LocalHost);
+    options.tvServerOptions.localAddresses = []() -> QCoro::Task<QStringList> {
+        co_return QStringList{QStringLiteral("192.168.77.10")};
+    };
+    options.tvAdDefaultFolder = QDir(folder).filePath(QStringLiteral("tv-ads"));
+    device.store = std::make_unique<AppStore>(std::move(services), std::move(options));
+    co_await device.store->initialize();
+    co_return device;
+}
+
+std::optional<LeagueMatch> matchOnPair(const AppStore& store, int pair)
+{
+    for (const auto& [id, match] : store.matchRecords())
+        if (match.lanePair == pair && match.status == MatchStatus::inProgress)
+            return match;
+    return std::nullopt;
+}
+
+// "<ball1>|<ball2>" of every row of frame 0 of game 0 for a team of a match.
+QStringList frameMarks(const AppStore& store, const QString& matchId, const QString& teamId)
+{
+    QStringList marks;
+    const auto found = store.matchRecords().find(matchId);
+    if (found == store.matchRecords().end())
+        return marks;
+    for (const TeamGameScore& score : found->second.gameSets[0].teamScores)
+        if (score.teamId == teamId)
+            for (const BowlerAttempt& a : score.frames[0].attempts)
+                marks.append(a.ball1Result + QLatin1Char('|') + a.ball2Result);
+    return marks;
+}
+
+struct Night {
+    QTemporaryDir folder;
+    Ports ports{freeTcpPort(), freeUdpPort(), freeTcpPort()};
+    QHash<QString, QString> secrets{{kTablet1, DevicePairing::newSecret()}, {kTablet2, DevicePairing::newSecret()}};
+    Device admin;
+    Device tablet1;
+    Device tablet2;
+
+    void start()
+    {
+        ASSERT_TRUE(folder.isValid());
+        admin = runTask(startNightDevice(kAdminId, ports, folder.path(), secrets));
+        ASSERT_TRUE(admin.transport->isHost());
+        tablet1 = runTask(startNightDevice(kTablet1, ports, folder.path(), secrets));
+        tablet2 = runTask(startNightDevice(kTablet2, ports, folder.path(), secrets));
+        ASSERT_TRUE(waitUntil([&] { return admin.transport->authenticatedDeviceIds().size() == 2; }, 20000));
+        spin(300); // the first snapshots and their saves
+    }
+    // The admin starts tonight's matches; both tablets hold them afterwards.
+    void startTonight()
+    {
+        const std::optional<League> league = admin.store->leagueById(kLeague);
+        ASSERT_TRUE(league);
+        ASSERT_EQ(runTask(admin.store->quickStartLeagueMatches(*league, kNightStart)), 2);
+        for (AppStore* store : {tablet1.store.get(), tablet2.store.get()})
+            ASSERT_TRUE(waitUntil([&] { return matchOnPair(*store, 1) && matchOnPair(*store, 2); }, 10000));
+    }
+    void stop()
+    {
+        for (Device* d : {&tablet1, &tablet2, &admin})
+            if (d->store)
+                d->store->dispose();
+        spin(500); // the transports' close and the last remote saves end first
+    }
+};
+
+} // namespace
+
+TEST(LeagueNightLan, TheAdminStartsTheNightAndEachTabletScoresItsOwnPair)
+{
+    LanLogCapture log;
+    Night night;
+    night.start();
+    night.startTonight();
+    // The quick start claims the night's matches for the admin.
+    const LeagueMatch pair1 = *matchOnPair(*night.admin.store, 1);
+    const LeagueMatch pair2 = *matchOnPair(*night.admin.store, 2);
+    EXPECT_EQ(pair1.ownerDeviceId, kAdminId);
+    // Without a session host the tablets score them as they stand.
+    EXPECT_TRUE(night.tablet1.store->canEditMatch(pair1.id));
+    EXPECT_TRUE(night.tablet2.store->canEditMatch(pair2.id));
+    EXPECT_FALSE(night.tablet1.store->canEditMatch(pair2.id));
+
+    // Each tablet bowls a whole first frame on both lanes of its pair.
+    const QStringList first{"3", "5", "7", "8", "2", "4"};
+    struct Lane {
+        Device* tablet;
+        QString matchId;
+        QString teamId;
+        int team; // bowls on the lane of its number
+    };
+    const QList<Lane> lanes{{&night.tablet1, pair1.id, teamOf(1), 1},
+                            {&night.tablet1, pair1.id, teamOf(2), 2},
+                            {&night.tablet2, pair2.id, teamOf(3), 3},
+                            {&night.tablet2, pair2.id, teamOf(4), 4}};
+    const ScoreOutcome one = *outcomeForMark(QStringLiteral("1"));
+    for (int row = 0; row < kLineupSize; ++row)
+        for (const Lane& lane : lanes) {
+            const QString bowler = bowlerId(lane.team, row + 1);
+            runTask(lane.tablet->store->recordAttempt(buildFirstBallAttempt(bowler, *outcomeForMark(first[row])), 0, 0,
+                                                      row, lane.matchId, lane.teamId));
+            runTask(lane.tablet->store->recordAttempt(buildSecondBallAttempt(bowler, one), 0, 0, row, lane.matchId,
+                                                      lane.teamId));
+        }
+    // What the tablet holds is what every device and the TV must show.
+    for (const Lane& lane : lanes) {
+        const QStringList want = frameMarks(*lane.tablet->store, lane.matchId, lane.teamId);
+        ASSERT_EQ(want.size(), kLineupSize);
+        EXPECT_EQ(want.first(), QStringLiteral("3|1"));
+        for (const Device* device : {&night.admin, &night.tablet1, &night.tablet2}) {
+            const bool same =
+                waitUntil([&] { return frameMarks(*device->store, lane.matchId, lane.teamId) == want; }, 10000);
+            EXPECT_TRUE(same) << lane.teamId.toStdString() << " on " << device->store->deviceAccess().deviceId.toStdString()
+                              << ": " << frameMarks(*device->store, lane.matchId, lane.teamId).join(',').toStdString();
+        }
+        const int tvLaneNumber = lane.team;
+        for (int row = 0; row < kLineupSize; ++row)
+            EXPECT_TRUE(waitUntil([&] { return tvTurn(night.ports.tv, 0, row, tvLaneNumber) == want[row]; }, 10000))
+                << "TV lane " << tvLaneNumber << " row " << row << ": "
+                << tvTurn(night.ports.tv, 0, row, tvLaneNumber).toStdString();
+    }
+    EXPECT_FALSE(log.contains(QStringLiteral("Ignored"))) << log.lines().join('\n').toStdString();
+    night.stop();
+}
+
+TEST(LeagueNightLan, ATabletMovedToAnotherPairStaysMoved)
+{
+    Night night;
+    night.start();
+    // Both tablets report themselves, as their pages and heartbeats do.
+    runTask(night.tablet2.store->noteCurrentDeviceActivity(DeviceActivity::scorekeeperHome, std::nullopt));
+
+    ClubDevice moved = night.admin.store->deviceRecords().at(kTablet2);
+    moved.assignedLanePairs = {3};
+    moved.assignedLanes = {5, 6};
+    runTask(night.admin.store->updateManagedDevice(moved));
+
+    // The tablet follows the admin's change: its own access, so its pages and
+    // its reports of itself, now name pair 3.
+    ASSERT_TRUE(waitUntil([&] { return night.tablet2.store->deviceAccess().assignedLanePairs == QList<int>{3}; }, 10000));
+    EXPECT_EQ(night.tablet2.store->deviceAccess().assignedLanes, (QList<int>{5, 6}));
+    EXPECT_TRUE(night.tablet2.store->canAccessLanePair(3));
+    EXPECT_FALSE(night.tablet2.store->canAccessLanePair(2));
+
+    // Reports the tablet sends after, and a stale one that names the old
+    // pair, leave the admin's change as it is.
+    for (DeviceActivity activity : {DeviceActivity::scoring, DeviceActivity::scorekeeperHome}) {
+        runTask(night.tablet2.store->noteCurrentDeviceActivity(activity, std::nullopt));
+        spin(200);
+    }
+    ClubDevice stale = night.tablet2.store->deviceRecords().at(kTablet2);
+    stale.assignedLanePairs = {2};
+    stale.assignedLanes = {3, 4};
+    stale.lastSeenAt = encodeDate(night.tablet2.store->now());
+    runTask(night.tablet2.transport->publishDevice(stale));
+    spin(500);
+    for (const Device* device : {&night.admin, &night.tablet1, &night.tablet2})
+        EXPECT_EQ(device->store->deviceRecords().at(kTablet2).assignedLanePairs, QList<int>{3})
+            << device->store->deviceAccess().deviceId.toStdString();
+    EXPECT_EQ(night.tablet2.store->deviceAccess().assignedLanePairs, QList<int>{3});
+    night.stop();
+}
+
+TEST(LeagueNightLan, AWriteTheAdminRefusesIsTakenBackOnTheTablet)
+{
+    LanLogCapture log;
+    Night night;
+    night.start();
+    night.startTonight();
+    const QString matchId = matchOnPair(*night.admin.store, 1)->id;
+
+    // The admin becomes the session host: its matches are its own to score,
+    // and the tablet, which has not heard of that yet, enters a ball.
+    runTask(night.admin.store->setSessionHost(kAdminId));
+    const BowlerAttempt ball = buildFirstBallAttempt(bowlerId(1, 1), *outcomeForMark(QStringLiteral("7")));
+    runTask(night.tablet1.store->recordAttempt(ball, 0, 0, 0, matchId, teamOf(1)));
+
+    // The admin refuses it and sends its copy back: the tablet shows the
+    // club's match again, read-only, with the take-over offered.
+    ASSERT_TRUE(waitUntil([&] { return log.contains(QStringLiteral("is owned by another device")); }, 10000))
+        << log.lines().join('\n').toStdString();
+    const QStringList held = frameMarks(*night.admin.store, matchId, teamOf(1));
+    EXPECT_FALSE(held.value(0).startsWith(QLatin1Char('7')));
+    EXPECT_TRUE(waitUntil([&] { return frameMarks(*night.tablet1.store, matchId, teamOf(1)) == held; }, 10000))
+        << frameMarks(*night.tablet1.store, matchId, teamOf(1)).join(',').toStdString();
+    EXPECT_FALSE(night.tablet1.store->canEditMatch(matchId));
+    EXPECT_TRUE(night.tablet1.store->canTakeOverMatch(matchId));
+
+    // Taking it over makes the tablet's balls the club's again.
+    runTask(night.tablet1.store->claimMatchOwnership(matchId));
+    ASSERT_TRUE(night.tablet1.store->canEditMatch(matchId));
+    runTask(night.tablet1.store->recordAttempt(ball, 0, 0, 0, matchId, teamOf(1)));
+    EXPECT_TRUE(waitUntil([&] { return frameMarks(*night.admin.store, matchId, teamOf(1)).value(0) == "7|"; }, 10000))
+        << frameMarks(*night.admin.store, matchId, teamOf(1)).join(',').toStdString();
+    EXPECT_EQ(night.admin.store->matchRecords().at(matchId).ownerDeviceId, kTablet1);
+    night.stop();
+}
