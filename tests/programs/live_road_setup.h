@@ -5,6 +5,7 @@
 // the real LAN transport and (the admin) the real TV display server.
 #include <QDir>
 #include <QEventLoop>
+#include <QHash>
 #include <QHostAddress>
 #include <QTcpSocket>
 #include <QTimer>
@@ -143,27 +144,34 @@ struct Device {
     std::unique_ptr<AppStore> store;
 };
 
-inline QCoro::Task<Device> startDevice(bool admin, Ports ports, QString folder, QString secret)
+// A device that starts from `club` over its own SQLite file `fileName` in
+// `folder`: the admin knows every tablet's pairing secret in `secrets`, a
+// tablet (its id is the club's device id) its own.
+inline QCoro::Task<Device> startClubDevice(AppSnapshot club, Ports ports, QString folder, QString fileName,
+                                           QHash<QString, QString> secrets)
 {
+    const bool admin = club.deviceAccess.mode == DeviceMode::admin;
+    const QString deviceId = club.deviceAccess.deviceId;
     Device device;
-    device.database = std::make_shared<LocalDatabase>(QDir(folder).filePath(admin ? "admin.db" : "tablet.db"),
+    device.database = std::make_shared<LocalDatabase>(QDir(folder).filePath(fileName),
                                                       std::make_shared<InMemoryRecordKeyStore>());
     device.transport = std::make_shared<LanClubTransport>(transportConfig(admin, ports));
     auto repository =
         std::make_shared<SqliteAppRepository>(device.database, std::make_shared<InMemoryLegacyPreferences>());
     auto paired = std::make_shared<InMemoryPairedDeviceRepository>();
-    auto secrets = std::make_shared<InMemoryProvisioningSecretStore>();
-    if (admin) {
-        PairedDeviceRecord record{kTabletId, kClubId, secret, QStringLiteral("2026-03-01T12:00:00")};
-        co_await paired->upsert(std::move(record));
-    } else {
-        co_await secrets->write(kClubId, kTabletId, secret);
+    auto provisioning = std::make_shared<InMemoryProvisioningSecretStore>();
+    for (auto it = secrets.cbegin(); it != secrets.cend(); ++it) {
+        if (admin) {
+            PairedDeviceRecord record{it.key(), club.club.id, it.value(), QStringLiteral("2026-03-01T12:00:00")};
+            co_await paired->upsert(std::move(record));
+        } else if (it.key() == deviceId) {
+            co_await provisioning->write(club.club.id, deviceId, it.value());
+        }
     }
-    AppSnapshot club = clubSnapshot(admin, ports);
     co_await repository->saveSnapshot(std::move(club));
 
     AppPersistenceServices services{repository, std::make_shared<LocalOutboxSyncService>(device.database),
-                                    std::make_shared<NoopDisplayPublisher>(), device.transport, paired, secrets};
+                                    std::make_shared<NoopDisplayPublisher>(), device.transport, paired, provisioning};
     AppStoreOptions options;
     // The admin serves TV pages on 127.0.0.1; the address it would show in
     // TV URLs is never contacted.
@@ -176,6 +184,12 @@ inline QCoro::Task<Device> startDevice(bool admin, Ports ports, QString folder, 
     device.store = std::make_unique<AppStore>(std::move(services), std::move(options));
     co_await device.store->initialize();
     co_return device;
+}
+
+inline QCoro::Task<Device> startDevice(bool admin, Ports ports, QString folder, QString secret)
+{
+    return startClubDevice(clubSnapshot(admin, ports), ports, std::move(folder),
+                           admin ? QStringLiteral("admin.db") : QStringLiteral("tablet.db"), {{kTabletId, secret}});
 }
 
 // The body of a plain HTTP GET on 127.0.0.1, run on the event loop; "" when

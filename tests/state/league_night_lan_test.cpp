@@ -85,37 +85,8 @@ AppSnapshot nightSnapshot(const QString& deviceId, const Ports& ports)
 // the admin also serves the TV pages.
 QCoro::Task<Device> startNightDevice(QString deviceId, Ports ports, QString folder, QHash<QString, QString> secrets)
 {
-    const bool admin = deviceId == kAdminId;
-    Device device;
-    device.database = std::make_shared<LocalDatabase>(QDir(folder).filePath(deviceId + QStringLiteral(".db")),
-                                                      std::make_shared<InMemoryRecordKeyStore>());
-    device.transport = std::make_shared<LanClubTransport>(transportConfig(admin, ports));
-    auto repository =
-        std::make_shared<SqliteAppRepository>(device.database, std::make_shared<InMemoryLegacyPreferences>());
-    auto paired = std::make_shared<InMemoryPairedDeviceRepository>();
-    auto provisioning = std::make_shared<InMemoryProvisioningSecretStore>();
-    for (auto it = secrets.cbegin(); it != secrets.cend(); ++it) {
-        if (admin) {
-            PairedDeviceRecord record{it.key(), kClubId, it.value(), QStringLiteral("2026-03-01T12:00:00")};
-            co_await paired->upsert(std::move(record));
-        } else if (it.key() == deviceId) {
-            co_await provisioning->write(kClubId, deviceId, it.value());
-        }
-    }
-    co_await repository->saveSnapshot(nightSnapshot(deviceId, ports));
-    AppPersistenceServices services{repository, std::make_shared<LocalOutboxSyncService>(device.database),
-                                    std::make_shared<NoopDisplayPublisher>(), device.transport, paired,
-                                    provisioning};
-    AppStoreOptions options;
-    options.testRun = !admin;
-    options.tvServerOptions.bindAddress = QHostAddress(QHostAddress::LocalHost);
-    options.tvServerOptions.localAddresses = []() -> QCoro::Task<QStringList> {
-        co_return QStringList{QStringLiteral("192.168.77.10")};
-    };
-    options.tvAdDefaultFolder = QDir(folder).filePath(QStringLiteral("tv-ads"));
-    device.store = std::make_unique<AppStore>(std::move(services), std::move(options));
-    co_await device.store->initialize();
-    co_return device;
+    return startClubDevice(nightSnapshot(deviceId, ports), ports, std::move(folder), deviceId + QStringLiteral(".db"),
+                           std::move(secrets));
 }
 
 std::optional<LeagueMatch> matchOnPair(const AppStore& store, int pair)
