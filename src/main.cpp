@@ -102,6 +102,9 @@ int runApplication(const QStringList& arguments)
     };
     RegisterNativePlugins(appServices(), plugins);
     takePlatformServices(appServices(), environment);
+#ifdef VELMORA_TEST_DRIVER
+    TestDriver::setClockIfAsked(environment);
+#endif
     environment.exports.filePicker = std::make_shared<QtFilePicker>(texts);
     environment.apply();
 

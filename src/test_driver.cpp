@@ -5,6 +5,7 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QComboBox>
+#include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
 #include <QJsonArray>
@@ -28,6 +29,9 @@
 #ifndef Q_OS_WIN
 #include <unistd.h>
 #endif
+
+#include "data/platform/app_environment.h"
+#include "models/date_time.h"
 
 namespace velmora {
 
@@ -521,6 +525,23 @@ bool isPrivateFolder(const QString& folder)
 }
 
 } // namespace
+
+void TestDriver::setClockIfAsked(AppEnvironment& environment)
+{
+    const QByteArray text = qgetenv("VELMORA_TEST_DRIVER_CLOCK_SHIFT");
+    if (text.isEmpty())
+        return;
+    bool ok = false;
+    const qint64 seconds = text.toLongLong(&ok);
+    if (!ok) {
+        qWarning("VELMORA_TEST_DRIVER_CLOCK_SHIFT is not a number of seconds: %s", text.constData());
+        return;
+    }
+    // Read from the system itself: the process clock becomes this one.
+    environment.clock = WallClock([seconds] {
+        return DateTime::fromMicrosecondsSinceEpoch((QDateTime::currentMSecsSinceEpoch() + seconds * 1000) * 1000, false);
+    });
+}
 
 TestDriver* TestDriver::startIfAsked(QObject* parent)
 {

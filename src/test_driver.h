@@ -18,11 +18,18 @@ class QLocalServer;
 
 namespace velmora {
 
+struct AppEnvironment;
+
 class TestDriver : public QObject {
 public:
     // Starts the driver when VELMORA_TEST_DRIVER names a socket in a folder
     // only this user may enter; none otherwise.
     static TestDriver* startIfAsked(QObject* parent);
+    // With VELMORA_TEST_DRIVER_CLOCK_SHIFT (whole seconds) the program's
+    // clock runs that far ahead of the system's (behind when negative), so a
+    // road test can play a league night at any hour; two programs given the
+    // same shift agree on the time.
+    static void setClockIfAsked(AppEnvironment& environment);
 
     explicit TestDriver(QLocalServer* server, QObject* parent);
 

@@ -1,10 +1,13 @@
 'use strict';
-// The main road end to end: an admin device and a scorer tablet as two real
-// `velmora` programs on 127.0.0.1 (each with its own home folder and private
-// keyring), driven through their pages by the test driver, and the admin's
-// TV page in headless Chromium. The tablet is paired with a setup code, a
-// ball is recorded by clicking the tablet's score sheet, and the ball is
-// waited for on the admin's live sheet and on the TV page.
+// The main road end to end, as a club runs its league night: an admin device
+// and a scorer tablet as two real `velmora` programs on 127.0.0.1 (each with
+// its own home folder and private keyring), driven through their pages by the
+// test driver, and the admin's TV page in headless Chromium. The tablet is
+// paired with a setup code, the admin starts tonight's league matches from
+// its dashboard (and so owns them), a ball is recorded by clicking the
+// tablet's score sheet, and the ball is waited for on the admin's live sheet
+// and on the TV page. The admin's clock is set to a night of the demo
+// league, so the road runs at any hour.
 //
 // node main_road_test.js --velmora PATH --keyring PATH --screenshots DIR [--chromium PATH]
 
@@ -25,6 +28,9 @@ const CHROMIUM_FLAGS = ['--no-sandbox', '--disable-gpu', '--disable-background-n
   '--disable-component-update', '--no-first-run'];
 
 const PIN = '2468';
+// Both programs' clocks read week 4 of the demo league (Wednesdays at
+// 19:00), a few minutes after its start, whatever the hour of the run.
+const CLOCK_SHIFT = String(Math.round((new Date('2026-04-22T19:05:00').getTime() - Date.now()) / 1000));
 const BALL_TIMEOUT = 10000;
 const PAIRING_TIMEOUT = 30000;
 const RINGER_GREEN = '#4CAF50';
@@ -76,8 +82,9 @@ async function main() {
   fs.mkdirSync(screenshots, { recursive: true });
   const velmora = option('velmora');
   const keyring = option('keyring');
-  const admin = new VelmoraProcess({ velmora, keyring, name: 'admin' });
-  const tablet = new VelmoraProcess({ velmora, keyring, name: 'tablet' });
+  const clock = { VELMORA_TEST_DRIVER_CLOCK_SHIFT: CLOCK_SHIFT };
+  const admin = new VelmoraProcess({ velmora, keyring, name: 'admin', extraEnv: clock });
+  const tablet = new VelmoraProcess({ velmora, keyring, name: 'tablet', extraEnv: clock });
   programs.push(admin, tablet);
   let browser;
   const timings = [];
@@ -106,6 +113,8 @@ async function main() {
     await step('admin starts', async () => {
       await admin.connect();
       await admin.wait('welcomeScreen', '', 60000);
+      // The splash lies over the first page until the store has started.
+      await admin.waitGone('splashBody', 60000);
       await shot(admin, 'welcome');
     });
 
@@ -141,6 +150,27 @@ async function main() {
       await admin.wait('noticeHost', 'demo', 15000).catch(() => {});
       await shot(admin, 'demo-data-loaded');
       await admin.click('appBarBack');
+      await admin.wait('applicationSettingsScreen');
+    });
+
+    // The demo club scores one lane per tablet; this club scores lane pairs,
+    // one scorecard for both lanes, which the admin's start makes its own.
+    await step('admin switches the club to lane pairs', async () => {
+      await goTo(admin, 'club');
+      await admin.wait('setupScreen');
+      await admin.click('setupTile/club');
+      await admin.wait('clubScreen>laneModeControl');
+      await admin.click('laneModeControl>segment1');
+      await admin.click('saveClubButton');
+      await admin.wait('clubPinDialog>adminPinField');
+      await admin.type('clubPinDialog>adminPinField', PIN);
+      await admin.click('clubPinDialog>unlockButton');
+      await admin.waitGone('clubPinDialog');
+      await admin.wait('noticeHost', 'saved', 15000);
+      await shot(admin, 'club-lane-pairs');
+      await admin.click('clubScreen>appBarBack');
+      await admin.wait('setupScreen');
+      await goTo(admin, 'settings');
       await admin.wait('applicationSettingsScreen');
     });
 
@@ -185,6 +215,7 @@ async function main() {
     await step('tablet joins with the setup code', async () => {
       await tablet.connect();
       await tablet.wait('welcomeScreen', '', 60000);
+      await tablet.waitGone('splashBody', 60000);
       await tablet.click('skipIntroButton');
       await tablet.click('addThisDeviceButton');
       await tablet.wait('pairingCodeScreen>adminAddressField');
@@ -201,41 +232,19 @@ async function main() {
       await admin.waitGone('provisioningQrDialog');
     });
 
-    await step('admin starts a match on the tablet lane pair', async () => {
+    await step("admin starts tonight's matches from the dashboard", async () => {
       await goTo(admin, 'home');
-      await admin.wait('dashboardScreen>newMatchButton');
-      await admin.click('dashboardScreen>newMatchButton');
-      await admin.wait('newMatchScreen>lanesField');
-      // A league match on a single-lane club (the demo club) takes its other
-      // lane's team from the schedule, which has nothing for today; an
-      // open match is set up by lane pair with a team on each lane.
-      const types = await admin.text('newMatchScreen>matchTypeField');
-      const open = types.items.find((item) => item !== 'League Match');
-      assert.ok(open, 'a match type besides League Match: ' + types.items.join(' | '));
-      await admin.select('newMatchScreen>matchTypeField', open);
-      await admin.select('newMatchScreen>lanesField', '1-2');
-      // A team for each lane where none is scheduled.
-      for (const lane of [1, 2]) {
-        const selector = `newMatchScreen>team-selector-Lane ${lane} Team-*`;
-        if (!(await admin.find(selector)).found) continue;
-        const team = await admin.text(selector);
-        if (team.name.endsWith('-none')) await admin.select(selector, team.items[lane - 1]);
-      }
-      // Each open lineup slot takes the first bowler it offers; a pick
-      // rebuilds the slots, so the next open one is looked up again.
-      for (let picks = 0; picks < 24; picks++) {
-        const open = await admin.find('newMatchScreen>lineup-*-open');
-        if (!open.found) break;
-        const slot = await admin.text('newMatchScreen>' + open.name);
-        assert.ok(slot.items.length > 1, 'a bowler to pick for ' + open.name);
-        await admin.select('newMatchScreen>' + open.name, slot.items[1]);
-      }
-      await shot(admin, 'new-match');
-      await admin.waitEnabled('newMatchScreen>startMatchButton');
-      await admin.click('newMatchScreen>startMatchButton');
-      const notice = await admin.wait('noticeHost', 'Score it on that lane\'s scorer tablet.');
-      assert.match(notice.text, /Match started on (Lanes )?1-2\. Score it on that lane's scorer tablet\./);
-      await shot(admin, 'match-started');
+      await admin.wait('dashboardScreen>quickStartButton', "Start Tonight's Matches");
+      await admin.waitEnabled('dashboardScreen>quickStartButton');
+      await shot(admin, 'tonight');
+      await admin.click('dashboardScreen>quickStartButton');
+      await admin.wait('confirmDialog', 'Lanes 1-2');
+      await shot(admin, 'start-tonight');
+      await admin.click('confirmDialog>text:Start');
+      const notice = await admin.wait('noticeHost', 'started for', 15000);
+      assert.match(notice.text, /2 matches started for /);
+      await admin.wait('liveNowCard>dashboardMatch-*', '', 15000);
+      await shot(admin, 'matches-started');
     });
 
     // The device page previews a lane, and names its TV address, once a
@@ -266,9 +275,9 @@ async function main() {
       }
     };
 
-    await step('admin opens the live match from Live Now', async () => {
+    await step('admin opens the live match of lanes 1-2 from Live Now', async () => {
       await admin.wait('liveNowCard>dashboardMatch-*');
-      await admin.click('liveNowCard>dashboardMatch-*');
+      await admin.click('liveNowCard>text:Lanes 1-2');
       await admin.wait('gameScoringScreen');
       await declineMirroring(admin);
       await shot(admin, 'live-sheet');
@@ -344,6 +353,11 @@ async function main() {
       await shot(admin, 'sheet-both-balls');
       await shot(tablet, 'sheet-both-balls');
       await pageShot(page, 'both-balls');
+    });
+
+    await step('the admin took every change the tablet sent', async () => {
+      const ignored = admin.log.split('\n').filter((line) => line.includes('Ignored "'));
+      assert.deepEqual(ignored, [], 'the admin refused what the tablet sent');
     });
 
     await finish();

@@ -22,6 +22,8 @@ async function main() {
   try {
     await app.connect();
     await app.wait('welcomeScreen', '', 60000);
+    // The splash lies over the first page until the store has started.
+    await app.waitGone('splashBody', 60000);
     await app.grab(path.join(screenshots, '01-welcome.png'));
     const texts = await app.texts();
     assert.ok(texts.length > 0, 'the welcome page shows texts');
