@@ -96,7 +96,8 @@ ScorekeeperHomeScreen::ScorekeeperHomeScreen(const ViewContext& context, QWidget
     m_startMatch->setObjectName(QStringLiteral("startMatchButton"));
     m_startMatchNote = new QLabel;
     m_startMatchNote->setObjectName(QStringLiteral("startMatchNote"));
-    m_startMatchNote->setWordWrap(true);
+    // One line: the box sits at the left at its own width, which a wrapping
+    // label would make narrow.
     m_startMatchNote->hide();
     auto* startBox = new QWidget;
     auto* startColumn = new QVBoxLayout(startBox);

@@ -2,7 +2,9 @@
 // board, read from a tablet store under a fixed clock.
 #include <gtest/gtest.h>
 
+#include <QAbstractScrollArea>
 #include <QLabel>
+#include <QScrollBar>
 #include <QPointer>
 
 #include "l10n/app_localizations.h"
@@ -128,6 +130,13 @@ struct TabletRoot : DeviceRoot {
     ScorekeeperHomeScreen* home() const { return qobject_cast<ScorekeeperHomeScreen*>(topContent()); }
 };
 
+// The page scrolled to its end, where today's board is.
+void scrollToBoard(QWidget* home)
+{
+    for (auto* area : home->findChildren<QAbstractScrollArea*>())
+        area->verticalScrollBar()->setValue(area->verticalScrollBar()->maximum());
+}
+
 QStringList titlesOf(const QList<AssignmentView>& items)
 {
     QStringList out;
@@ -214,6 +223,8 @@ TEST(ScorekeeperHome, ThePageOpensScoringLineupsAndTheDevicePage)
     for (const QSize size : {QSize(1280, 720), QSize(1024, 600)}) {
         tablet.window->resize(size);
         shoot(tablet, QStringLiteral("tablet_home_%1x%2.png").arg(size.width()).arg(size.height()).toLatin1().constData());
+        scrollToBoard(home);
+        shoot(tablet, QStringLiteral("tablet_home_board_%1x%2.png").arg(size.width()).arg(size.height()).toLatin1().constData());
     }
     tablet.window->resize(1280, 800);
 
@@ -273,6 +284,8 @@ TEST(ScorekeeperHome, ThePageOpensScoringLineupsAndTheDevicePage)
               QStringLiteral("No lanes are free: a match is in progress on every lane this device can use."));
     for (const QSize size : {QSize(1280, 720), QSize(1024, 600)}) {
         tablet.window->resize(size);
+        QTest::qWait(20);
+        scrollToBoard(tablet.home());
         shoot(tablet,
               QStringLiteral("tablet_home_busy_%1x%2.png").arg(size.width()).arg(size.height()).toLatin1().constData());
     }

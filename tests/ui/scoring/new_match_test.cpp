@@ -512,3 +512,36 @@ TEST(NewMatch, ATabletWhosePairIsBusyCannotStartThere)
         shoot(root, QStringLiteral("new_match_busy_pair_%1x%2.png").arg(size.width()).arg(size.height()).toLatin1().constData());
     }
 }
+
+TEST(NewMatch, SwitchingAbsentOffBringsTheBowlerBackOrAsksForOne)
+{
+    TestClock clock(kNow);
+    MatchRoot root(leagueClub().snapshot, clock, QSize(1024, 600));
+    NewMatchScreen* page = openPage(root);
+    ASSERT_TRUE(page);
+    LineupEditorWidget* editor = page->editor(0);
+    ASSERT_EQ(editor->slotField(2)->value(), QStringLiteral("a-p3"));
+
+    click(editor->absentSwitch(2));
+    EXPECT_EQ(page->editor(0)->slotField(2)->objectName(), QStringLiteral("lineup-a-slot-2-absent"));
+    click(editor->absentSwitch(2));
+    EXPECT_EQ(page->editor(0)->slotField(2)->value(), QStringLiteral("a-p3"));
+    EXPECT_TRUE(page->startButton()->isEnabled());
+
+    // Taken by another slot meanwhile: the slot stays empty and says what it needs.
+    click(editor->absentSwitch(2));
+    ASSERT_TRUE(editor->slotField(5)->choose(QStringLiteral("a-p3")));
+    click(editor->absentSwitch(2));
+    DropdownField* reopened = page->editor(0)->slotField(2);
+    EXPECT_FALSE(reopened->value().has_value());
+    EXPECT_TRUE(reopened->helperLabel()->isVisible());
+    EXPECT_EQ(reopened->helperLabel()->text(), QStringLiteral("Choose a bowler or mark this slot absent."));
+    EXPECT_FALSE(page->startButton()->isEnabled());
+    EXPECT_EQ(page->startReasonLabel()->text(),
+              QStringLiteral("Slot 3 of Team A has no bowler: choose one or mark it absent."));
+    if (auto* area = page->findChild<QAbstractScrollArea*>()) {
+        const QPoint at = reopened->mapTo(area->viewport(), QPoint(0, 0));
+        area->verticalScrollBar()->setValue(area->verticalScrollBar()->value() + at.y() - 200);
+    }
+    shoot(root, "new_match_slot_asks_1024x600.png");
+}
