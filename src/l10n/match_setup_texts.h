@@ -209,6 +209,43 @@ public:
     {
      return QString::number(count) + QStringLiteral(" match") + (count == 1 ? QString() : QStringLiteral("es")) + QStringLiteral(" started."); 
     }
+    // Why "Start Match" is disabled, one line under it.
+    QString slotNeedsBowler() const { return QStringLiteral("Choose a bowler or mark this slot absent."); }
+    QString startBlockedNoLanes() const { return QStringLiteral("This device has no lanes to start a match on."); }
+    QString startBlockedNoLaneFree() const
+    {
+        return QStringLiteral("No lanes are free: a match is in progress on every lane this device can use.");
+    }
+    QString startBlockedNoPairing() const
+    {
+        return QStringLiteral("No team is assigned to the other lane of this pair on that date.");
+    }
+    QString startBlockedChooseTeams() const { return QStringLiteral("Choose a team for each lane."); }
+    QString startBlockedSameTeam() const { return QStringLiteral("Choose two different teams."); }
+    QString startBlockedTeamPlaying(const QString& team, const QString& lanes) const
+    {
+        return team + QStringLiteral(" is already playing on ") + lanes + QStringLiteral(".");
+    }
+    QString startBlockedSlotEmpty(const QString& team, int slot) const
+    {
+        return QStringLiteral("Slot ") + QString::number(slot) + QStringLiteral(" of ") + team +
+               QStringLiteral(" has no bowler: choose one or mark it absent.");
+    }
+    // Why a league's quick start on the dashboard is not available.
+    QString quickStartOpensLater(const QString& startTime) const
+    {
+        return QStringLiteral("Quick start opens an hour before the ") + startTime + QStringLiteral(" start.");
+    }
+    QString quickStartClosed(const QString& startTime) const
+    {
+        return QStringLiteral("Quick start closed 4 hours after the ") + startTime + QStringLiteral(" start.");
+    }
+    QString quickStartNothingScheduled() const { return QStringLiteral("No matchups are scheduled tonight."); }
+    QString quickStartAllStarted() const { return QStringLiteral("All of tonight's matchups have started."); }
+    QString quickStartWaiting() const
+    {
+        return QStringLiteral("The remaining matchups are waiting for a free lane or team.");
+    }
     QString deviceInfoTitle() const { return QStringLiteral("Device Info"); }
     QString laneDisplayTitle(const QString& laneId) const { return QStringLiteral("Lane Display ") + laneId; }
 };

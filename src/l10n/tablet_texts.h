@@ -101,6 +101,9 @@ public:
      return QStringLiteral("Only lane assignments for this device are shown here."); 
     }
     QString openLineup() const { return QStringLiteral("Open Lineup"); }
+    // In place of "Open Lineup" when the pairing cannot start now.
+    QString lanesInUse() const { return QStringLiteral("Lanes In Use"); }
+    QString teamAlreadyPlaying() const { return QStringLiteral("Team Already Playing"); }
     QString deviceCardTitle() const { return QStringLiteral("Device"); }
 };
 

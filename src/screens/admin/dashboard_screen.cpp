@@ -298,7 +298,11 @@ void DashboardScreen::showTonight(const DashboardView& view)
     for (const TonightLeagueView& league : view.tonight) {
         auto* block = new QWidget;
         block->setObjectName(QStringLiteral("tonightLeague-") + league.leagueId);
-        auto* blockRow = new QHBoxLayout(block);
+        auto* blockColumn = new QVBoxLayout(block);
+        blockColumn->setContentsMargins(0, 0, 0, 0);
+        blockColumn->setSpacing(6);
+        auto* blockRow = new QHBoxLayout;
+        blockColumn->addLayout(blockRow);
         blockRow->setContentsMargins(0, 0, 0, 0);
         blockRow->setSpacing(12);
         auto* title = new QLabel(league.title);
@@ -320,12 +324,22 @@ void DashboardScreen::showTonight(const DashboardView& view)
         const QString leagueId = league.leagueId;
         connect(start, &QPushButton::clicked, this, [this, leagueId] { quickStartMatches(leagueId); });
         blockRow->addWidget(start, 0, Qt::AlignVCenter);
+        if (!league.reason.isEmpty()) {
+            auto* reason = new QLabel(league.reason);
+            reason->setObjectName(QStringLiteral("quickStartReason"));
+            reason->setWordWrap(true);
+            reason->setAlignment(Qt::AlignRight);
+            applyTextStyle(reason, t.text.bodyMedium.withColor(withOpacity(Qt::white, 0.85)));
+            blockColumn->addWidget(reason);
+        }
         m_tonightRows->addWidget(block);
     }
     auto* row = new QWidget;
     auto* rowLayout = new QHBoxLayout(row);
     rowLayout->setContentsMargins(0, 0, 0, 0);
-    rowLayout->addWidget(newMatchButton(AppButton::Kind::text));
+    // A text button in the primary colour would vanish on this card's
+    // primary fill: the tonal one keeps it readable.
+    rowLayout->addWidget(newMatchButton(AppButton::Kind::tonal));
     rowLayout->addStretch(1);
     m_tonightRows->addWidget(row);
 }

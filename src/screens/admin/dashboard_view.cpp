@@ -7,6 +7,7 @@
 #include "l10n/tablet_texts.h"
 #include "models/record_support.h"
 #include "state/app_store.h"
+#include "state/quick_start_rules.h"
 #include "utils/date_utils.h"
 #include "utils/schedule_utils.h"
 #include "utils/scoring_utils.h"
@@ -58,6 +59,33 @@ QList<League> tonightsLeagues(const AppStore& store, const DateTime& now)
     return out;
 }
 
+QString quickStartReason(const AppStore& store, const League& league, const DateTime& now,
+                         const AppLocalizations& texts)
+{
+    const MatchSetupTexts& t = texts.table<MatchSetupTexts>();
+    const std::optional<QTime> start = parseTimeString(league.startTime);
+    if (!quickstart::isWithinQuickStartWindow(start, now)) {
+        const QString shown = formatStoredTime(league.startTime);
+        return now.toLocal().time() < *start ? t.quickStartOpensLater(shown) : t.quickStartClosed(shown);
+    }
+    int scheduled = 0;
+    int started = 0;
+    for (const LaneAssignment& assignment : store.assignmentsForDate(league, now)) {
+        if (!assignment.team1Id || !assignment.team2Id)
+            continue;
+        ++scheduled;
+        if (store.leagueMatchOnNight(now, assignment.lanePair, league.id))
+            ++started;
+    }
+    if (scheduled == 0)
+        return t.quickStartNothingScheduled();
+    if (started == scheduled)
+        return t.quickStartAllStarted();
+    if (!store.startableAssignmentsForDate(league, now).isEmpty())
+        return {};
+    return t.quickStartWaiting();
+}
+
 DashboardView buildDashboardView(const AppStore& store, const DateTime& now, const AppLocalizations& texts)
 {
     DashboardView view;
@@ -67,7 +95,7 @@ DashboardView buildDashboardView(const AppStore& store, const DateTime& now, con
         view.tonight << TonightLeagueView{league.id, store.leagueDisplayName(league),
                                           texts.table<MatchSetupTexts>().leagueWeekLine(league.currentWeek, league.totalWeeks, league.startTime),
                                           available ? texts.table<MatchSetupTexts>().startTonightsMatches() : texts.table<MatchSetupTexts>().notReadyToStart(),
-                                          available};
+                                          available, available ? QString() : quickStartReason(store, league, now, texts)};
     }
     for (const LeagueMatch& match : store.displayMatches())
         if (match.status != MatchStatus::completed)

@@ -19,6 +19,8 @@ struct TonightLeagueView {
     QString weekLine; // "Week 9 of 12 · 19:00"
     QString buttonLabel;
     bool startEnabled = false;
+    // Under a disabled start: why it cannot start now.
+    QString reason;
     bool operator==(const TonightLeagueView&) const = default;
 };
 
@@ -59,6 +61,9 @@ struct DashboardView {
 QList<SetupStepView> dashboardSetupSteps(const AppStore& store, const AppLocalizations& texts);
 // The active leagues with a league night on now's calendar day, by name.
 QList<League> tonightsLeagues(const AppStore& store, const DateTime& now);
+// Why a league on its league night cannot quick start now; empty when it can.
+QString quickStartReason(const AppStore& store, const League& league, const DateTime& now,
+                         const AppLocalizations& texts);
 DashboardView buildDashboardView(const AppStore& store, const DateTime& now, const AppLocalizations& texts);
 
 } // namespace velmora

@@ -94,7 +94,22 @@ ScorekeeperHomeScreen::ScorekeeperHomeScreen(const ViewContext& context, QWidget
 
     m_startMatch = new AppButton(texts.table<CommonTexts>().startMatch(), AppButton::Kind::filled);
     m_startMatch->setObjectName(QStringLiteral("startMatchButton"));
-    m_noAssignments = new EmptyState(texts.table<CommonTexts>().noLeagueAssignmentsAreScheduledToday(), m_startMatch);
+    m_startMatchNote = new QLabel;
+    m_startMatchNote->setObjectName(QStringLiteral("startMatchNote"));
+    // One line: the box sits at the left at its own width, which a wrapping
+    // label would make narrow.
+    m_startMatchNote->hide();
+    auto* startBox = new QWidget;
+    auto* startColumn = new QVBoxLayout(startBox);
+    startColumn->setContentsMargins(0, 0, 0, 0);
+    startColumn->setSpacing(6);
+    startColumn->addWidget(m_startMatch, 0, Qt::AlignLeft);
+    startColumn->addWidget(m_startMatchNote);
+    followTheme(m_startMatchNote, [this] {
+        const AppTheme& t = appTheme();
+        applyTextStyle(m_startMatchNote, t.text.bodyMedium.withColor(t.role(&MaterialScheme::onSurfaceVariant)));
+    });
+    m_noAssignments = new EmptyState(texts.table<CommonTexts>().noLeagueAssignmentsAreScheduledToday(), startBox);
     m_noAssignments->setObjectName(QStringLiteral("noAssignments"));
     QWidget* assignmentList = columnOf({}, 0, &m_assignmentRows);
     auto* boardCard = new SectionCard(texts.table<TabletTexts>().todaysLaneBoardTitle(), columnOf({assignmentList, m_noAssignments}, 0),
@@ -171,6 +186,9 @@ void ScorekeeperHomeScreen::apply(const ScorekeeperHomeView* old, const Scorekee
                                      [this, &texts](const AssignmentView& item) { return assignmentRow(texts, item); });
         m_noAssignments->setVisible(view.assignments.isEmpty());
     }
+    m_startMatch->setEnabled(view.startMatchEnabled);
+    m_startMatchNote->setText(view.startMatchNote);
+    m_startMatchNote->setVisible(!view.startMatchNote.isEmpty());
 }
 
 QWidget* ScorekeeperHomeScreen::assignmentRow(const AppLocalizations& texts, const AssignmentView& item)

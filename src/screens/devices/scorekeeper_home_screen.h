@@ -4,6 +4,7 @@
 #include "screens/devices/scorekeeper_home_view.h"
 #include "screens/shell/view_screen.h"
 
+class QLabel;
 class QVBoxLayout;
 
 namespace velmora {
@@ -23,6 +24,7 @@ public:
     AppScaffold* scaffold() const { return m_scaffold; }
     SectionCard* lanesCard() const { return m_lanesCard; }
     AppButton* startMatchButton() const { return m_startMatch; }
+    QLabel* startMatchNote() const { return m_startMatchNote; }
     AppButton* deviceInfoButton() const { return m_deviceInfo; }
 
 private:
@@ -40,6 +42,7 @@ private:
     QList<std::pair<AssignmentView, QWidget*>> m_assignmentRowWidgets;
     EmptyState* m_noAssignments;
     AppButton* m_startMatch;
+    QLabel* m_startMatchNote;
     AppButton* m_deviceInfo;
 };
 

@@ -1,5 +1,7 @@
 #include "screens/devices/scorekeeper_home_view.h"
 
+#include <algorithm>
+
 #include "l10n/app_localizations.h"
 #include "l10n/match_setup_texts.h"
 #include "l10n/tablet_texts.h"
@@ -64,6 +66,10 @@ ScorekeeperHomeView buildScorekeeperHomeView(const AppStore& store, const AppLoc
             texts.table<TabletTexts>().matchPlaceLine(store.matchLeagueName(match), formatLanePair(match.lanePair), shownDateTime(match.date))};
     }
 
+    // A pairing whose lanes or teams are taken by a live match cannot start
+    // here: it shows why instead of a lineup the match setup could not start.
+    const QSet<int> busyPairs = store.lanePairsInActiveMatches();
+    const QSet<QString> busyTeams = store.teamsInActiveMatches();
     for (const League& league : store.leagues()) {
         if (!league.isActive)
             continue;
@@ -81,11 +87,23 @@ ScorekeeperHomeView buildScorekeeperHomeView(const AppStore& store, const AppLoc
                          store.leagueMatchOnNight(now, assignment.lanePair, league.id))
                 item.playedNote = played->status == MatchStatus::completed ? texts.table<MatchSetupTexts>().completedTitle()
                                                                            : texts.table<MatchSetupTexts>().alreadyStartedLabel();
+            else if (busyPairs.contains(assignment.lanePair))
+                item.playedNote = texts.table<TabletTexts>().lanesInUse();
+            else if (busyTeams.contains(*assignment.team1Id) || busyTeams.contains(*assignment.team2Id))
+                item.playedNote = texts.table<TabletTexts>().teamAlreadyPlaying();
             item.lineup = NewMatchRequest{league.id, std::nullopt, assignment.lanePair, QList<int>{assignment.lanePair}};
             view.assignments << item;
         }
     }
     view.startMatch = NewMatchRequest{std::nullopt, std::nullopt, std::nullopt, store.accessibleLanePairs()};
+    // "Start Match" only while one of the tablet's lanes is free.
+    const bool single = store.club().laneAssignmentMode == LaneAssignmentMode::singleLane;
+    const QList<int> own = single ? store.accessibleLanes() : store.accessibleLanePairs();
+    const QSet<int> busy = single ? store.lanesInActiveMatches() : busyPairs;
+    view.startMatchEnabled = std::any_of(own.begin(), own.end(), [&](int lane) { return !busy.contains(lane); });
+    if (!view.startMatchEnabled)
+        view.startMatchNote = own.isEmpty() ? texts.table<MatchSetupTexts>().startBlockedNoLanes()
+                                            : texts.table<MatchSetupTexts>().startBlockedNoLaneFree();
     return view;
 }
 

@@ -34,8 +34,9 @@ struct AssignmentView {
     QString subtitle;
     // Continue: the match of this pairing already under way today.
     std::optional<QString> existingMatchId;
-    // Neither button: the league's match on this pair tonight is finished or
-    // plays other teams, and the store starts no second one there.
+    // Neither button, a note instead: the league's match on this pair tonight
+    // is finished or plays other teams (the store starts no second one), or
+    // the pair or a team is in a live match now.
     std::optional<QString> playedNote;
     // Open Lineup otherwise; the date is put in when the button is pressed.
     NewMatchRequest lineup;
@@ -53,6 +54,9 @@ struct ScorekeeperHomeView {
     QList<AssignmentView> assignments;
     // "Start Match" when there is no assignment today (no date either).
     NewMatchRequest startMatch;
+    // Disabled while every lane of the tablet has a live match; the note says so.
+    bool startMatchEnabled = true;
+    QString startMatchNote;
     bool operator==(const ScorekeeperHomeView&) const = default;
 };
 

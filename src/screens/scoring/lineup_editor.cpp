@@ -108,6 +108,7 @@ void LineupEditorWidget::apply(const LineupEditorView& view)
         // Every row keeps a line for the absentee score, shown or not.
         QLabel* helper = row.field->helperLabel();
         helper->setMinimumHeight(helper->fontMetrics().lineSpacing());
+        styleHelper(row, slot.needsBowler);
         row.field->setEnabled(!slot.absent);
         row.absentText->setText(view.absentLabel);
         const QSignalBlocker blocker(row.absent);
@@ -125,15 +126,25 @@ AppSwitch* LineupEditorWidget::absentSwitch(int index) const
     return index >= 0 && index < m_rows.size() ? m_rows[index].absent : nullptr;
 }
 
+void LineupEditorWidget::styleHelper(const Row& row, bool needsBowler)
+{
+    // An empty slot's line asks for a bowler in the warning's colour.
+    const AppTheme& t = appTheme();
+    const QColor colour = needsBowler ? t.role(&MaterialScheme::error) : t.role(&MaterialScheme::onSurfaceVariant);
+    applyTextStyle(row.field->helperLabel(), t.text.bodySmall.withWeight(needsBowler ? 600 : 400).withColor(colour));
+}
+
 void LineupEditorWidget::restyle()
 {
     const AppTheme& t = appTheme();
     applyTextStyle(m_title, t.text.titleMedium.withWeight(700));
     applyTextStyle(m_hint, t.text.bodyMedium.withColor(t.role(&MaterialScheme::onSurfaceVariant)));
     applyTextStyle(m_warning, t.text.bodySmall.withWeight(600).withColor(t.role(&MaterialScheme::error)));
-    for (const Row& row : std::as_const(m_rows)) {
+    for (int i = 0; i < m_rows.size(); ++i) {
+        const Row& row = m_rows[i];
         applyTextStyle(row.label, t.text.labelLarge.withWeight(700));
         applyTextStyle(row.absentText, t.text.labelSmall);
+        styleHelper(row, i < m_view.rows.size() && m_view.rows[i].needsBowler);
     }
 }
 

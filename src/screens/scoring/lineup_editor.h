@@ -39,6 +39,7 @@ private:
         QLabel* absentText = nullptr;
     };
     void restyle();
+    void styleHelper(const Row& row, bool needsBowler);
 
     LineupEditorView m_view;
     QLabel* m_title;

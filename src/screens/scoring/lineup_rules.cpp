@@ -20,6 +20,7 @@ TeamPlayerPool TeamPlayerPool::of(const AppStore& store, const std::optional<QSt
     // Excluding nobody: the exclusions of a slot are applied to this list,
     // which keeps the store's order.
     pool.available = store.availableMatchPlayersForTeam(*teamId, {});
+    pool.teamPlaying = store.teamsInActiveMatches().contains(*teamId);
     return pool;
 }
 
@@ -60,7 +61,7 @@ LineupDraft normalizedSlots(const LineupDraft& lineup, const LineupDraft& other,
     bool anyBowler = false;
     for (LineupSlotDraft& slot : drafts) {
         if (slot.absent) {
-            slot = LineupSlotDraft::absentSlot();
+            slot = LineupSlotDraft::absentSlot(slot.lastPlayerId);
             continue;
         }
         if (!slot.playerId || !available.contains(*slot.playerId) || otherIds.contains(*slot.playerId) ||
@@ -96,9 +97,10 @@ LineupDraft applyAbsenteePreviewScores(const std::optional<League>& league, cons
     for (const LineupSlotDraft& slot : lineup) {
         if (slot.absent) {
             ++order;
-            out << LineupSlotDraft{std::nullopt, true, league ? league->absenteeScoreForOrder(order) : 0};
+            out << LineupSlotDraft{std::nullopt, true, league ? league->absenteeScoreForOrder(order) : 0,
+                                   slot.lastPlayerId};
         } else {
-            out << LineupSlotDraft{slot.playerId, false, std::nullopt};
+            out << LineupSlotDraft{slot.playerId, false, std::nullopt, std::nullopt};
         }
     }
     return out;
@@ -167,20 +169,35 @@ LineupEditorView buildLineupEditorView(const TeamPlayerPool& pool, const QSet<QS
     for (const Player& player : pool.roster)
         rosterIds.insert(player.id);
     const LineupDraft preview = applyAbsenteePreviewScores(league, lineup);
-    const int rosterCount = int(pool.roster.size());
-    view.hint = rosterCount > 0 ? texts.table<MatchSetupTexts>().lineupRosterHint() : texts.table<MatchSetupTexts>().lineupNoRosterHint();
-    if (rosterCount < preview.size()) {
-        // The warning asks for what is still missing: it names the slots left
-        // open and goes once none is.
+    // Only rostered bowlers free to play count: those in a live match or in
+    // the other team's lineup cannot fill a slot here.
+    QSet<QString> eligible;
+    for (const Player& player : pool.roster)
+        if (pool.isAvailable(player.id) && !otherSelectedIds.contains(player.id))
+            eligible.insert(player.id);
+    const int eligibleCount = int(eligible.size());
+    view.hint = eligibleCount > 0 ? texts.table<MatchSetupTexts>().lineupRosterHint()
+                                  : texts.table<MatchSetupTexts>().lineupNoRosterHint();
+    if (eligibleCount < preview.size() && !pool.teamPlaying) {
+        // The warning names only the slots no free rostered bowler can take,
+        // and goes once none is left.
         const int slotCount = int(preview.size());
-        const int openSlots = int(std::count_if(preview.begin(), preview.end(), [](const LineupSlotDraft& d) { return d.isOpen(); }));
+        int openSlots = 0;
+        QSet<QString> placed;
+        for (const LineupSlotDraft& d : preview) {
+            if (d.isOpen())
+                ++openSlots;
+            else if (!d.absent && d.playerId && eligible.contains(*d.playerId))
+                placed.insert(*d.playerId);
+        }
+        const int missing = std::max(0, openSlots - (eligibleCount - int(placed.size())));
         auto warningFor = [&](int remaining) {
-            return rosterCount == 0 ? texts.table<MatchSetupTexts>().lineupNoRosterWarning()
-                                    : texts.table<MatchSetupTexts>().lineupShortRosterWarning(rosterCount, remaining);
+            return eligibleCount == 0 ? texts.table<MatchSetupTexts>().lineupNoRosterWarning()
+                                      : texts.table<MatchSetupTexts>().lineupShortRosterWarning(eligibleCount, remaining);
         };
-        view.reservedWarning = warningFor(slotCount - rosterCount);
-        if (openSlots > 0)
-            view.warning = warningFor(openSlots);
+        view.reservedWarning = warningFor(slotCount - eligibleCount);
+        if (missing > 0)
+            view.warning = warningFor(missing);
     }
 
     for (int i = 0; i < preview.size(); ++i) {
@@ -228,6 +245,10 @@ LineupEditorView buildLineupEditorView(const TeamPlayerPool& pool, const QSet<QS
         } else {
             row.fieldLabel = texts.table<MatchSetupTexts>().selectBowler();
             row.value = own;
+            if (!own) {
+                row.needsBowler = true;
+                row.helper = texts.table<MatchSetupTexts>().slotNeedsBowler();
+            }
         }
         view.rows << row;
     }
@@ -240,10 +261,19 @@ LineupDraft applyLineupEdit(const std::optional<League>& league, const LineupDra
     LineupDraft edited = applyAbsenteePreviewScores(league, lineup);
     if (index < 0 || index >= edited.size())
         return edited;
-    if (edit.kind == LineupEdit::Kind::choose)
-        edited[index] = edit.playerId ? LineupSlotDraft::bowler(*edit.playerId) : LineupSlotDraft::open();
-    else
-        edited[index] = edit.absent ? LineupSlotDraft::absentSlot() : LineupSlotDraft::open();
+    LineupSlotDraft& slot = edited[index];
+    if (edit.kind == LineupEdit::Kind::choose) {
+        slot = edit.playerId ? LineupSlotDraft::bowler(*edit.playerId) : LineupSlotDraft::open();
+    } else if (edit.absent) {
+        if (!slot.absent)
+            slot = LineupSlotDraft::absentSlot(slot.playerId);
+    } else if (slot.absent) {
+        const std::optional<QString> last = slot.lastPlayerId;
+        const bool taken = last && std::any_of(edited.begin(), edited.end(), [&](const LineupSlotDraft& d) {
+                               return !d.absent && d.playerId == last;
+                           });
+        slot = last && !taken ? LineupSlotDraft::bowler(*last) : LineupSlotDraft::open();
+    }
     return applyAbsenteePreviewScores(league, edited);
 }
 

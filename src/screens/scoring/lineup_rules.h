@@ -27,10 +27,16 @@ struct LineupSlotDraft {
     bool absent = false;
     // The previewed absentee score of an absent slot (0 when unset).
     std::optional<int> absenteeScore;
+    // An absent slot: the bowler it held before, who comes back when
+    // "Absent" is switched off again.
+    std::optional<QString> lastPlayerId;
 
     static LineupSlotDraft open() { return {}; }
-    static LineupSlotDraft bowler(const QString& id) { return {id, false, std::nullopt}; }
-    static LineupSlotDraft absentSlot() { return {std::nullopt, true, std::nullopt}; }
+    static LineupSlotDraft bowler(const QString& id) { return {id, false, std::nullopt, std::nullopt}; }
+    static LineupSlotDraft absentSlot(std::optional<QString> last = std::nullopt)
+    {
+        return {std::nullopt, true, std::nullopt, std::move(last)};
+    }
     bool isOpen() const { return !absent && !playerId; }
     bool operator==(const LineupSlotDraft&) const = default;
 };
@@ -44,6 +50,9 @@ struct TeamPlayerPool {
     QList<Player> available;
     // Finds any bowler of the club by id.
     std::function<std::optional<Player>(const QString&)> findPlayer;
+    // The team itself plays in a live match: none of its bowlers is free,
+    // and marking slots absent would not make it startable.
+    bool teamPlaying = false;
 
     static TeamPlayerPool of(const AppStore& store, const std::optional<QString>& teamId);
     bool rosterHas(const QString& playerId) const;
@@ -103,6 +112,8 @@ struct LineupRowView {
     QString fieldLabel; // "Select Bowler" or "Absent"
     std::optional<QString> helper; // "Absentee score: n" on an absent slot
     bool absent = false;
+    // An open slot: its helper line asks for a bowler.
+    bool needsBowler = false;
     bool operator==(const LineupRowView&) const = default;
 };
 
@@ -111,7 +122,9 @@ struct LineupEditorView {
     QString key; // "lineup-editor-<team>"
     QString title;
     QString hint;
-    std::optional<QString> warning; // while a short roster leaves slots open
+    // While the team's free rostered bowlers cannot fill its open slots: it
+    // names those bowlers and the slots that must be marked absent.
+    std::optional<QString> warning;
     // While the roster is short: the warning whose room the editor keeps even
     // when none shows, so the rows stay put as slots are toggled.
     QString reservedWarning;
@@ -132,7 +145,9 @@ struct LineupEdit {
     std::optional<QString> playerId;
     bool absent = false;
 };
-// The edited copy of the previewed lineup, previewed again.
+// The edited copy of the previewed lineup, previewed again. Switching
+// "Absent" off gives the slot back its last bowler unless another slot of
+// the lineup has taken him meanwhile.
 LineupDraft applyLineupEdit(const std::optional<League>& league, const LineupDraft& lineup, int index,
                             const LineupEdit& edit);
 

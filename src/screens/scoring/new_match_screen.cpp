@@ -102,7 +102,11 @@ NewMatchScreen::NewMatchScreen(const ViewContext& context, NewMatchRequest argum
     startLayout->setContentsMargins(0, 0, 0, 0);
     startLayout->addWidget(m_start);
     startLayout->addStretch(1);
-    auto* startCard = new SectionCard(texts.table<CommonTexts>().startMatch(), startRow);
+    m_startReason = new QLabel;
+    m_startReason->setObjectName(QStringLiteral("startReason"));
+    m_startReason->setWordWrap(true);
+    m_startReason->hide();
+    auto* startCard = new SectionCard(texts.table<CommonTexts>().startMatch(), columnOf({startRow, m_startReason}, 8));
     startCard->setObjectName(QStringLiteral("startMatchCard"));
 
     auto* body = new PageBody({m_setupCard, m_lineupsCard, startCard});
@@ -120,6 +124,7 @@ NewMatchScreen::NewMatchScreen(const ViewContext& context, NewMatchRequest argum
         applyTextStyle(m_dateLine, t.text.bodyLarge.withWeight(600));
         applyTextStyle(m_clubSubsText, t.text.bodyMedium.withColor(t.role(&MaterialScheme::onSurfaceVariant)));
         applyTextStyle(subsLabel, t.text.labelLarge);
+        applyTextStyle(m_startReason, t.text.bodyMedium.withColor(t.role(&MaterialScheme::onSurfaceVariant)));
     });
 
     // Each handler changes the choices, then shows the page at once.
@@ -177,6 +182,7 @@ void NewMatchScreen::apply(const NewMatchView*, const NewMatchView& view)
     m_lanes->setItems(itemsOf(view.laneChoices));
     m_lanes->setValue(view.laneValue);
     m_lanes->setEnabled(view.laneEnabled && !m_starting);
+    m_lanes->setHelper(view.laneHelper);
     for (int i = 0; i < 2; ++i) {
         const bool shown = i < view.teamSelectors.size();
         m_teams[i]->setVisible(shown);
@@ -202,6 +208,8 @@ void NewMatchScreen::apply(const NewMatchView*, const NewMatchView& view)
     }
     m_start->setText(view.startLabel);
     m_start->setEnabled(view.startEnabled && !m_starting);
+    m_startReason->setText(view.startReason);
+    m_startReason->setVisible(!view.startReason.isEmpty());
 }
 
 void NewMatchScreen::pickDate() { run(QStringLiteral("pickDate"), pickDateTask()); }

@@ -37,6 +37,7 @@ public:
     AppSwitch* clubSubsSwitch() const { return m_clubSubs; }
     LineupEditorWidget* editor(int index) const { return m_editors[index]; }
     AppButton* startButton() const { return m_start; }
+    QLabel* startReasonLabel() const { return m_startReason; }
 
     // The page's actions.
     void pickDate();
@@ -66,6 +67,7 @@ private:
     AppSwitch* m_clubSubs = nullptr;
     LineupEditorWidget* m_editors[2] = {nullptr, nullptr};
     AppButton* m_start = nullptr;
+    QLabel* m_startReason = nullptr;
 };
 
 } // namespace velmora

@@ -42,6 +42,43 @@ std::optional<QDate> nearestSelectableDate(QDate first, QDate initial, QDate las
     return std::nullopt;
 }
 
+namespace {
+
+// The lanes of the live match a team plays in, for the start's reason line.
+QString lanesOfLiveMatch(const AppStore& store, const QString& teamId)
+{
+    for (const auto& [id, match] : store.matchRecords())
+        if (match.status == MatchStatus::inProgress && (match.team1Id == teamId || match.team2Id == teamId))
+            return matchLanesLabel(match);
+    return {};
+}
+
+QString startReasonText(const AppStore& store, const MatchSetupTexts& texts, const NewMatchSetup::StartCheck& check)
+{
+    using Block = NewMatchSetup::StartBlock;
+    switch (check.block) {
+    case Block::none:
+        return {};
+    case Block::noLanes:
+        return texts.startBlockedNoLanes();
+    case Block::noLaneFree:
+        return texts.startBlockedNoLaneFree();
+    case Block::noPairing:
+        return texts.startBlockedNoPairing();
+    case Block::chooseTeams:
+        return texts.startBlockedChooseTeams();
+    case Block::sameTeam:
+        return texts.startBlockedSameTeam();
+    case Block::teamPlaying:
+        return texts.startBlockedTeamPlaying(store.teamName(check.teamId), lanesOfLiveMatch(store, check.teamId));
+    case Block::slotEmpty:
+        return texts.startBlockedSlotEmpty(store.teamName(check.teamId), check.slot);
+    }
+    return {};
+}
+
+} // namespace
+
 NewMatchSetup::NewMatchSetup(NewMatchRequest arguments, const DateTime& now)
     : m_arguments(std::move(arguments))
 {
@@ -88,7 +125,7 @@ std::optional<League> NewMatchSetup::selectedLeague(const AppStore& store) const
     return store.leagueById(m_leagueId);
 }
 
-QList<int> NewMatchSetup::pairChoices(const AppStore& store) const
+QList<int> NewMatchSetup::allowedPairs(const AppStore& store) const
 {
     QList<int> pairs;
     if (m_arguments.allowedLanePairs) {
@@ -97,6 +134,12 @@ QList<int> NewMatchSetup::pairChoices(const AppStore& store) const
     } else {
         pairs = store.accessibleLanePairs();
     }
+    return pairs;
+}
+
+QList<int> NewMatchSetup::pairChoices(const AppStore& store) const
+{
+    QList<int> pairs = allowedPairs(store);
     const QSet<int> busy = store.lanePairsInActiveMatches();
     pairs.removeIf([&](int pair) { return busy.contains(pair); });
     return pairs;
@@ -299,11 +342,41 @@ void NewMatchSetup::editLineup(const AppStore& store, Side side, int slot, const
     syncLineupState(store);
 }
 
-bool NewMatchSetup::lineupsReady(const AppStore& store) const
+NewMatchSetup::StartCheck NewMatchSetup::startCheck(const AppStore& store) const
 {
-    Q_UNUSED(store);
-    return !m_firstLineup.isEmpty() && !m_secondLineup.isEmpty() && lineupReady(m_firstLineup) &&
-           lineupReady(m_secondLineup);
+    // The lane the page would start on must be one it offers: a busy pair
+    // stays selected when no other is free, and the store would start a
+    // second match there.
+    if (singleLaneLayout(store)) {
+        const QList<int> lanes = laneChoices(store);
+        if (lanes.isEmpty() || !m_lane || !lanes.contains(*m_lane))
+            return {allowedLanesForSetup(store).isEmpty() ? StartBlock::noLanes : StartBlock::noLaneFree};
+    } else {
+        const QList<int> pairs = pairChoices(store);
+        if (!pairs.contains(m_lanePair))
+            return {allowedPairs(store).isEmpty() ? StartBlock::noLanes : StartBlock::noLaneFree};
+    }
+    if (!m_firstTeamId || !m_secondTeamId) {
+        // The hidden team of a single lane comes only from the assignment.
+        const bool hiddenMissing = singleLaneLayout(store) && (selectedLaneIsOdd() ? !m_secondTeamId : !m_firstTeamId);
+        return {hiddenMissing ? StartBlock::noPairing : StartBlock::chooseTeams};
+    }
+    if (*m_firstTeamId == *m_secondTeamId)
+        return {StartBlock::sameTeam};
+    const QSet<QString> playing = store.teamsInActiveMatches();
+    for (const QString& team : {*m_firstTeamId, *m_secondTeamId})
+        if (playing.contains(team))
+            return {StartBlock::teamPlaying, team};
+    const std::pair<const QString*, const LineupDraft*> sides[] = {{&*m_firstTeamId, &m_firstLineup},
+                                                                   {&*m_secondTeamId, &m_secondLineup}};
+    for (const auto& [team, lineup] : sides) {
+        if (lineup->isEmpty())
+            return {StartBlock::slotEmpty, *team, 1};
+        for (int i = 0; i < lineup->size(); ++i)
+            if ((*lineup)[i].isOpen())
+                return {StartBlock::slotEmpty, *team, i + 1};
+    }
+    return {};
 }
 
 NewMatchView NewMatchSetup::build(const AppStore& store, const AppLocalizations& texts)
@@ -390,14 +463,18 @@ NewMatchView NewMatchSetup::build(const AppStore& store, const AppLocalizations&
     view.showLineups = !view.editors.isEmpty();
 
     view.startLabel = store.startsScoringOnThisDevice() ? texts.table<MatchSetupTexts>().startLiveScoring() : texts.table<CommonTexts>().startMatch();
-    view.startEnabled = m_firstTeamId && m_secondTeamId && *m_firstTeamId != *m_secondTeamId && lineupsReady(store);
+    const StartCheck check = startCheck(store);
+    view.startEnabled = check.block == StartBlock::none;
+    view.startReason = startReasonText(store, texts.table<MatchSetupTexts>(), check);
+    if (check.block == StartBlock::noLanes || check.block == StartBlock::noLaneFree)
+        view.laneHelper = view.startReason;
     return view;
 }
 
 std::optional<NewMatchStart> NewMatchSetup::startRequest(const AppStore& store)
 {
     settleLaneAndPair(store);
-    if (!m_firstTeamId || !m_secondTeamId || *m_firstTeamId == *m_secondTeamId || !lineupsReady(store))
+    if (startCheck(store).block != StartBlock::none)
         return std::nullopt;
     const std::optional<League> league = selectedLeague(store);
     const auto name = [&store](const QString& id) { return store.playerName(id); };

@@ -45,6 +45,8 @@ struct NewMatchView {
     QList<DropdownChoice> laneChoices; // lanes or lane pairs
     std::optional<QString> laneValue;
     bool laneEnabled = true;
+    // Under an empty "Lanes" drop-down: why nothing is offered.
+    std::optional<QString> laneHelper;
     QList<TeamSelectorView> teamSelectors;
     bool showLineups = false;
     bool showClubSubs = true;
@@ -54,6 +56,8 @@ struct NewMatchView {
     QList<int> editorSides;
     QString startLabel;
     bool startEnabled = false;
+    // One line under a disabled start saying what holds it back.
+    QString startReason;
     bool operator==(const NewMatchView&) const = default;
 };
 
@@ -123,7 +127,17 @@ public:
     QList<int> laneChoices(const AppStore& store) const;
     QList<Team> selectableTeams(const AppStore& store) const;
 
+    // What holds the start back, the first that applies; none when it may start.
+    enum class StartBlock { none, noLanes, noLaneFree, noPairing, chooseTeams, sameTeam, teamPlaying, slotEmpty };
+    struct StartCheck {
+        StartBlock block = StartBlock::none;
+        QString teamId; // teamPlaying, slotEmpty
+        int slot = 0;   // slotEmpty, 1-based
+    };
+    StartCheck startCheck(const AppStore& store) const;
+
 private:
+    QList<int> allowedPairs(const AppStore& store) const;
     bool singleLaneClub(const AppStore& store) const;
     bool selectedLaneIsOdd() const;
     std::optional<League> selectedLeague(const AppStore& store) const;
@@ -132,7 +146,6 @@ private:
     void applyAutoAssignment(const AppStore& store);
     void syncLineupState(const AppStore& store);
     void clearTeams();
-    bool lineupsReady(const AppStore& store) const;
 
     NewMatchRequest m_arguments;
     MatchType m_matchType = MatchType::league;

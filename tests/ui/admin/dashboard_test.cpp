@@ -5,10 +5,12 @@
 
 #include <QLabel>
 #include <QProgressBar>
+#include <functional>
 
 #include "l10n/app_localizations.h"
 #include "screens/admin/dashboard_screen.h"
 #include "screens/scoring/game_scoring_screen.h"
+#include "screens/scoring/new_match_screen.h"
 #include "widgets/app_buttons.h"
 #include "widgets/common_views.h"
 #include "widgets/dialogs.h"
@@ -245,4 +247,79 @@ TEST(Dashboard, FinalResultsOnTheTvsAndClosingThem)
     click(root.window->findChild<AppButton*>(QStringLiteral("confirmButton")));
     ASSERT_EVENTUALLY(page->view().finalResults.isEmpty());
     EXPECT_FALSE(page->completedCard()->isVisible());
+}
+
+// A disabled quick start says why under it; the "New Match" button follows
+// the league blocks either way.
+TEST(Dashboard, ADisabledQuickStartSaysWhy)
+{
+    TestClock clock(kEvening);
+    struct Case {
+        const char* name;
+        DateTime now;
+        std::function<void(ClubBuilder&)> change;
+        QString reason;
+    };
+    const auto noAssignments = [](ClubBuilder& club) {
+        // Without teams the league has no round-robin pairing either.
+        League& league = club.snapshot.leagues.at(QStringLiteral("thu"));
+        league.weeklyLaneAssignments.clear();
+        for (const QString& id : league.teamIds)
+            club.snapshot.teams.erase(id);
+        league.teamIds.clear();
+    };
+    const auto bothStarted = [](ClubBuilder& club) {
+        club.match(QStringLiteral("m1"), QStringLiteral("thu"), 1, kEvening, QStringLiteral("a"), QStringLiteral("b"));
+        club.match(QStringLiteral("m2"), QStringLiteral("thu"), 2, kEvening, QStringLiteral("c"), QStringLiteral("d"),
+                   MatchStatus::completed);
+    };
+    const auto oneStartedOneWaiting = [](ClubBuilder& club) {
+        club.match(QStringLiteral("m1"), QStringLiteral("thu"), 1, kEvening, QStringLiteral("a"), QStringLiteral("b"));
+        // Team C bowls an open match on pair 5.
+        club.match(QStringLiteral("m-open"), std::nullopt, 5, kEvening, QStringLiteral("c"), QStringLiteral("a"));
+    };
+    const QList<Case> cases{
+        {"ready", kEvening, {}, QString()},
+        {"too early", DateTime::local(2026, 3, 5, 17, 58), {},
+         QStringLiteral("Quick start opens an hour before the 7:00 PM start.")},
+        {"too late", DateTime::local(2026, 3, 5, 23, 0), {},
+         QStringLiteral("Quick start closed 4 hours after the 7:00 PM start.")},
+        {"no lane assignments", kEvening, noAssignments, QStringLiteral("No matchups are scheduled tonight.")},
+        {"all started", kEvening, bothStarted, QStringLiteral("All of tonight's matchups have started.")},
+        {"the rest waits", kEvening, oneStartedOneWaiting,
+         QStringLiteral("The remaining matchups are waiting for a free lane or team.")},
+    };
+    MatchRoot root(leagueNight().snapshot, clock);
+    DashboardScreen* page = dashboard(root);
+    ASSERT_TRUE(page);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ClubBuilder club = leagueNight();
+        if (c.change)
+            c.change(club);
+        clock.set(c.now);
+        install(root.store(), club.snapshot);
+        const DashboardView view = buildDashboardView(root.store(), c.now, AppL10n::l10n());
+        ASSERT_EQ(view.tonight.size(), 1);
+        EXPECT_EQ(view.tonight[0].reason, c.reason);
+        EXPECT_EQ(view.tonight[0].startEnabled, c.reason.isEmpty());
+
+        // The page: the line under the button, and "New Match" after the block.
+        ASSERT_EVENTUALLY(page->view() == view);
+        QLabel* reason = page->findChild<QLabel*>(QStringLiteral("quickStartReason"));
+        EXPECT_EQ(reason != nullptr, !c.reason.isEmpty());
+        if (reason) {
+            EXPECT_TRUE(reason->isVisible());
+            EXPECT_EQ(reason->text(), c.reason);
+        }
+        AppButton* newMatch = page->findChild<AppButton*>(QStringLiteral("newMatchButton"));
+        ASSERT_TRUE(newMatch);
+        EXPECT_TRUE(newMatch->isVisible());
+    }
+    for (const QSize size : {QSize(1280, 720), QSize(1024, 600)}) {
+        root.window->resize(size);
+        shoot(root, QStringLiteral("dashboard_not_ready_%1x%2.png").arg(size.width()).arg(size.height()).toLatin1().constData());
+    }
+    click(page->findChild<AppButton*>(QStringLiteral("newMatchButton")));
+    ASSERT_EVENTUALLY(root.page<NewMatchScreen>());
 }

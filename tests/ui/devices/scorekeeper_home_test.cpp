@@ -2,7 +2,9 @@
 // board, read from a tablet store under a fixed clock.
 #include <gtest/gtest.h>
 
+#include <QAbstractScrollArea>
 #include <QLabel>
+#include <QScrollBar>
 #include <QPointer>
 
 #include "l10n/app_localizations.h"
@@ -128,6 +130,13 @@ struct TabletRoot : DeviceRoot {
     ScorekeeperHomeScreen* home() const { return qobject_cast<ScorekeeperHomeScreen*>(topContent()); }
 };
 
+// The page scrolled to its end, where today's board is.
+void scrollToBoard(QWidget* home)
+{
+    for (auto* area : home->findChildren<QAbstractScrollArea*>())
+        area->verticalScrollBar()->setValue(area->verticalScrollBar()->maximum());
+}
+
 QStringList titlesOf(const QList<AssignmentView>& items)
 {
     QStringList out;
@@ -214,6 +223,8 @@ TEST(ScorekeeperHome, ThePageOpensScoringLineupsAndTheDevicePage)
     for (const QSize size : {QSize(1280, 720), QSize(1024, 600)}) {
         tablet.window->resize(size);
         shoot(tablet, QStringLiteral("tablet_home_%1x%2.png").arg(size.width()).arg(size.height()).toLatin1().constData());
+        scrollToBoard(home);
+        shoot(tablet, QStringLiteral("tablet_home_board_%1x%2.png").arg(size.width()).arg(size.height()).toLatin1().constData());
     }
     tablet.window->resize(1280, 800);
 
@@ -222,10 +233,20 @@ TEST(ScorekeeperHome, ThePageOpensScoringLineupsAndTheDevicePage)
         int index;
         QString page;
     };
+    // Pair 2 holds live matches, so tonight's early pairing there cannot start.
+    EXPECT_TRUE(home->findChildren<AppButton*>(QStringLiteral("openLineupButton")).isEmpty());
     for (const Case& c : {Case{"continueButton", 0, QStringLiteral("gameScoringScreen")},
-                          Case{"openLineupButton", 0, QStringLiteral("newMatchScreen")},
-                          Case{"deviceInfoButton", 0, QStringLiteral("scorekeeperDeviceScreen")}}) {
+                          Case{"deviceInfoButton", 0, QStringLiteral("scorekeeperDeviceScreen")},
+                          Case{"openLineupButton", 0, QStringLiteral("newMatchScreen")}}) {
         SCOPED_TRACE(c.button);
+        if (c.button == std::string("openLineupButton")) {
+            // With the pair free again the pairing offers its lineup.
+            for (const QString& id : {QStringLiteral("m-yesterday"), QStringLiteral("m-owls")})
+                club.matches.erase(id);
+            install(tablet.store(), club);
+            ASSERT_EVENTUALLY(tablet.home()
+                              && !tablet.home()->findChildren<AppButton*>(QStringLiteral("openLineupButton")).isEmpty());
+        }
         const auto buttons = tablet.home()->findChildren<AppButton*>(QString::fromLatin1(c.button));
         ASSERT_GT(buttons.size(), c.index);
         click(buttons[c.index]);
@@ -241,8 +262,33 @@ TEST(ScorekeeperHome, ThePageOpensScoringLineupsAndTheDevicePage)
     ASSERT_EVENTUALLY(tablet.home() && tablet.home()->startMatchButton()->isVisibleTo(tablet.home()));
     EXPECT_TRUE(tablet.home()->findChild<QWidget*>(QStringLiteral("noLiveMatches"))->isVisibleTo(tablet.home()));
     shoot(tablet, "tablet_home_empty.png");
+    EXPECT_FALSE(tablet.home()->startMatchNote()->isVisibleTo(tablet.home()));
     click(tablet.home()->startMatchButton());
     ASSERT_EVENTUALLY(tablet.app->navigator()->depth() == 2);
+    ASSERT_TRUE(tablet.app->navigator()->pop());
+
+    // Its only pair busy: "Start Match" is not offered, and the line says why.
+    AppSnapshot busy = scorekeeperHomeTabletClub(LaneAssignmentMode::lanePair, {2}, {3, 4});
+    League open;
+    open.id = QStringLiteral("league-open");
+    open.name = QStringLiteral("Open Play");
+    addTeam(busy, open, QStringLiteral("x1"), QStringLiteral("Walk Ins"));
+    addTeam(busy, open, QStringLiteral("x2"), QStringLiteral("Drop Ins"));
+    busy.leagues.insert({open.id, open});
+    addMatch(busy, QStringLiteral("m-busy"), open.id, 2, kNow, QStringLiteral("x1"), QStringLiteral("x2"),
+             MatchStatus::inProgress);
+    install(tablet.store(), busy);
+    ASSERT_EVENTUALLY(tablet.home() && !tablet.home()->startMatchButton()->isEnabled());
+    EXPECT_TRUE(tablet.home()->startMatchNote()->isVisibleTo(tablet.home()));
+    EXPECT_EQ(tablet.home()->startMatchNote()->text(),
+              QStringLiteral("No lanes are free: a match is in progress on every lane this device can use."));
+    for (const QSize size : {QSize(1280, 720), QSize(1024, 600)}) {
+        tablet.window->resize(size);
+        QTest::qWait(20);
+        scrollToBoard(tablet.home());
+        shoot(tablet,
+              QStringLiteral("tablet_home_busy_%1x%2.png").arg(size.width()).arg(size.height()).toLatin1().constData());
+    }
 }
 
 TEST(ScorekeeperHome, TheBoardOffersOnlyWhatTheStoreWouldStart)
@@ -256,6 +302,8 @@ TEST(ScorekeeperHome, TheBoardOffersOnlyWhatTheStoreWouldStart)
         bool reversed;
         int daysAgo;
         QString shown;
+        // A live match of other teams on the pair, or of Pin Pals elsewhere.
+        std::optional<std::pair<int, QString>> elsewhere = std::nullopt;
     };
     const QList<Case> cases{
         {"none", std::nullopt, false, 0, QStringLiteral("lineup")},
@@ -264,6 +312,10 @@ TEST(ScorekeeperHome, TheBoardOffersOnlyWhatTheStoreWouldStart)
         {"live reversed", MatchStatus::inProgress, true, 0, QStringLiteral("Already Started")},
         {"live", MatchStatus::inProgress, false, 0, QStringLiteral("m-early")},
         {"played yesterday", MatchStatus::completed, false, 1, QStringLiteral("lineup")},
+        {"pair busy with another league", std::nullopt, false, 0, QStringLiteral("Lanes In Use"),
+         std::pair{2, QStringLiteral("o1")}},
+        {"a team playing elsewhere", std::nullopt, false, 0, QStringLiteral("Team Already Playing"),
+         std::pair{5, QStringLiteral("e1")}},
     };
     TabletRoot tablet(scorekeeperHomeTabletClub(LaneAssignmentMode::lanePair, {2}, {3, 4}), clock);
     ASSERT_TRUE(tablet.started);
@@ -277,6 +329,13 @@ TEST(ScorekeeperHome, TheBoardOffersOnlyWhatTheStoreWouldStart)
             addMatch(club, QStringLiteral("m-early"), QStringLiteral("league-early"), 2,
                      DateTime::local(2026, 3, 5, 18, 0).addDays(-c.daysAgo), QString::fromLatin1(c.reversed ? "e2" : "e1"),
                      QString::fromLatin1(c.reversed ? "e1" : "e2"), *c.status);
+        if (c.elsewhere) {
+            const QString first = c.elsewhere->second;
+            const QString league = first.startsWith(QLatin1Char('o')) ? QStringLiteral("league-owls") : QStringLiteral("league-early");
+            const QString second = first == QStringLiteral("o1") ? QStringLiteral("o2") : QStringLiteral("e3");
+            addMatch(club, QStringLiteral("m-elsewhere"), league, c.elsewhere->first, DateTime::local(2026, 3, 5, 19, 0),
+                     first, second, MatchStatus::inProgress);
+        }
         install(tablet.store(), club);
         const ScorekeeperHomeView view = buildScorekeeperHomeView(tablet.store(), AppL10n::l10n(), kNow);
         ASSERT_FALSE(view.assignments.isEmpty());
@@ -306,8 +365,12 @@ TEST(ScorekeeperHome, AStoreChangeBetweenPressAndReleaseKeepsTheRowAndTheClick)
         *at = at->addSeconds(1);
         return *at;
     });
+    // Pair 2 free for tonight's pairing (a planned match holds no lanes), and
+    // that match listed live.
     AppSnapshot club = leagueNight();
-    club.matches.erase(QStringLiteral("m-reversed"));
+    for (const QString& id : {QStringLiteral("m-reversed"), QStringLiteral("m-yesterday")})
+        club.matches.erase(id);
+    club.matches.at(QStringLiteral("m-owls")).status = MatchStatus::planned;
     TabletRoot tablet(club, ticking);
     ASSERT_TRUE(tablet.started);
     ASSERT_EVENTUALLY(tablet.home());

@@ -261,3 +261,78 @@ TEST(LineupRules, TheHiddenSingleLaneTeamIsReadyByItself)
     pair.secondPool = &hidden;
     EXPECT_FALSE(lineupReady(syncLineups(pair).second));
 }
+
+TEST(LineupRules, SwitchingAbsentOffBringsTheSlotsBowlerBack)
+{
+    const TeamPlayerPool players = pool(QStringLiteral("b"), 7);
+    const LineupDraft full = normalizedSlots({}, {}, kTeamId, players, std::nullopt);
+    const LineupEdit absentOn{LineupEdit::Kind::setAbsent, std::nullopt, true};
+    const LineupEdit absentOff{LineupEdit::Kind::setAbsent, std::nullopt, false};
+    const auto sync = [&](const LineupDraft& lineup) { return normalizedSlots(lineup, {}, kTeamId, players, std::nullopt); };
+
+    // On and off again, through the synchronisation the page runs after each edit.
+    const LineupDraft marked = sync(applyLineupEdit(std::nullopt, full, 2, absentOn));
+    EXPECT_EQ(shape(marked), (QStringList{"b1", "b2", "absent:0", "b4", "b5", "b6"}));
+    EXPECT_EQ(shape(sync(applyLineupEdit(std::nullopt, marked, 2, absentOff))), shape(full));
+
+    // Meanwhile chosen in another slot: the slot stays open and asks for a bowler.
+    const LineupDraft moved =
+        sync(applyLineupEdit(std::nullopt, marked, 5, {LineupEdit::Kind::choose, QStringLiteral("b3"), false}));
+    const LineupDraft reopened = sync(applyLineupEdit(std::nullopt, moved, 2, absentOff));
+    EXPECT_EQ(shape(reopened), (QStringList{"b1", "b2", "open", "b4", "b5", "b3"}));
+    const LineupEditorView editor = editorOf(players, reopened);
+    EXPECT_TRUE(editor.rows[2].needsBowler);
+    EXPECT_EQ(editor.rows[2].helper, QStringLiteral("Choose a bowler or mark this slot absent."));
+    EXPECT_FALSE(editor.rows[1].needsBowler);
+    EXPECT_FALSE(editor.rows[1].helper.has_value());
+
+    // Gone to the other team: open again, not taken from it.
+    const LineupDraft other{LineupSlotDraft::bowler(QStringLiteral("b3"))};
+    EXPECT_EQ(shape(normalizedSlots(applyLineupEdit(std::nullopt, marked, 2, absentOff), other, kTeamId, players,
+                                    std::nullopt))[2],
+              QStringLiteral("open"));
+}
+
+// The warning counts the rostered bowlers free to play and the slots none of
+// them can fill, so following it never leaves out a bowler who could play.
+TEST(LineupRules, TheShortRosterWarningCountsOnlyWhatIsReallyMissing)
+{
+    struct Case {
+        const char* name;
+        int roster;
+        QStringList busy;  // in a live match elsewhere
+        QStringList other; // in the other team's lineup
+        bool teamPlaying;
+        QList<int> absent; // slots switched to absent after the fill
+        std::optional<QString> warning;
+    };
+    const QList<Case> cases{
+        {"four of six free", 6, {"b5", "b6"}, {}, false, {},
+         QStringLiteral("This team only has 4 eligible active bowlers. Mark the remaining 2 slots absent to start.")},
+        {"one taken by the other team", 6, {}, {"b6"}, false, {},
+         QStringLiteral("This team only has 5 eligible active bowlers. Mark the remaining 1 slot absent to start.")},
+        {"a free bowler marked absent can come back", 4, {}, {}, false, {2},
+         QStringLiteral("This team only has 4 eligible active bowlers. Mark the remaining 1 slot absent to start.")},
+        {"the missing slots are absent", 4, {}, {}, false, {4, 5}, std::nullopt},
+        {"nobody free", 5, {"b1", "b2", "b3", "b4", "b5"}, {}, false, {},
+         QStringLiteral("This team has no eligible active bowlers in its roster. Mark all 6 slots absent or use club "
+                        "substitutes to start.")},
+        {"the team is playing elsewhere", 5, {"b1", "b2", "b3", "b4", "b5"}, {}, true, {}, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TeamPlayerPool players = pool(QStringLiteral("b"), c.roster);
+        players.available.removeIf([&](const Player& p) { return c.busy.contains(p.id); });
+        players.teamPlaying = c.teamPlaying;
+        LineupDraft other;
+        for (const QString& id : c.other)
+            other << LineupSlotDraft::bowler(id);
+        LineupDraft lineup = normalizedSlots({}, other, kTeamId, players, std::nullopt);
+        for (int slot : c.absent)
+            lineup = normalizedSlots(applyLineupEdit(std::nullopt, lineup, slot,
+                                                     {LineupEdit::Kind::setAbsent, std::nullopt, true}),
+                                     other, kTeamId, players, std::nullopt);
+        const LineupEditorView editor = editorOf(players, lineup, true, selectedPlayerIds(other));
+        EXPECT_EQ(editor.warning, c.warning);
+    }
+}

@@ -5,6 +5,8 @@
 #include <QCalendarWidget>
 #include <QComboBox>
 #include <QLabel>
+#include <QScrollArea>
+#include <QScrollBar>
 
 #include "screens/scoring/game_scoring_screen.h"
 #include "screens/scoring/lineup_editor.h"
@@ -421,4 +423,125 @@ TEST(NewMatch, SingleLaneLayoutShowsOneTeamAndReadiesTheOther)
     ASSERT_EVENTUALLY(root.page<GameScoringScreen>());
     ASSERT_EQ(root.store().matches().size(), 1);
     EXPECT_EQ(root.store().matches()[0].scoringLaneNumber, 1);
+}
+
+// Each thing that keeps "Start" disabled is named in one line under it.
+TEST(NewMatch, ALineUnderTheStartSaysWhatHoldsItBack)
+{
+    TestClock clock(kNow);
+    ClubBuilder club = leagueClub();
+    club.team(QStringLiteral("thu"), QStringLiteral("e"), QStringLiteral("Team E"));
+    club.team(QStringLiteral("thu"), QStringLiteral("f"), QStringLiteral("Team F"));
+    club.team(QStringLiteral("thu"), QStringLiteral("g"), QStringLiteral("Team G"));
+    club.roster(QStringLiteral("g"), QStringLiteral("BowlerG"), 4);
+    club.match(QStringLiteral("live"), QStringLiteral("thu"), 1, kNow, QStringLiteral("e"), QStringLiteral("f"));
+    MatchRoot root(club.snapshot, clock);
+    NewMatchScreen* page = openPage(root);
+    ASSERT_TRUE(page);
+    const auto expectReason = [&](const QString& reason) {
+        EXPECT_EQ(page->view().startReason, reason);
+        EXPECT_EQ(page->startReasonLabel()->text(), reason);
+        EXPECT_EQ(page->startReasonLabel()->isVisible(), !reason.isEmpty());
+        EXPECT_EQ(page->startButton()->isEnabled(), reason.isEmpty());
+    };
+    // Pair 1 is busy, so tonight's pair 2 with full lineups: nothing to say.
+    EXPECT_EQ(page->setup().lanePair(), 2);
+    expectReason(QString());
+
+    {
+        SCOPED_TRACE("the same team twice");
+        ASSERT_TRUE(page->teamField(1)->choose(QStringLiteral("c")));
+        expectReason(QStringLiteral("Choose two different teams."));
+    }
+    {
+        SCOPED_TRACE("a slot without a bowler");
+        ASSERT_TRUE(page->teamField(0)->choose(QStringLiteral("g")));
+        expectReason(QStringLiteral("Slot 5 of Team G has no bowler: choose one or mark it absent."));
+        click(page->editor(0)->absentSwitch(4));
+        expectReason(QStringLiteral("Slot 6 of Team G has no bowler: choose one or mark it absent."));
+        click(page->editor(0)->absentSwitch(5));
+        expectReason(QString());
+    }
+    {
+        SCOPED_TRACE("a team that started playing meanwhile");
+        ClubBuilder later = club;
+        later.match(QStringLiteral("later"), QStringLiteral("thu"), 5, kNow, QStringLiteral("c"), QStringLiteral("a"));
+        install(root.store(), later.snapshot);
+        ASSERT_EVENTUALLY_EQ(page->view().startReason, QStringLiteral("Team C is already playing on Lanes 9-10."));
+        expectReason(QStringLiteral("Team C is already playing on Lanes 9-10."));
+    }
+    {
+        SCOPED_TRACE("an open match before its teams are chosen");
+        ASSERT_TRUE(page->matchTypeField()->choose(QStringLiteral("open")));
+        expectReason(QStringLiteral("Choose a team for each lane."));
+    }
+}
+
+// A tablet's lineup for a matchup whose pair is busy: both lineups are full,
+// yet nothing may start there, and the page says why.
+TEST(NewMatch, ATabletWhosePairIsBusyCannotStartThere)
+{
+    TestClock clock(kNow);
+    ClubBuilder club = leagueClub();
+    club.snapshot.deviceAccess.mode = DeviceMode::scorekeeper;
+    club.snapshot.deviceAccess.assignedLanePairs = {1};
+    club.snapshot.deviceAccess.assignedLanes = {1, 2};
+    club.team(QStringLiteral("thu"), QStringLiteral("e"), QStringLiteral("Team E"));
+    club.team(QStringLiteral("thu"), QStringLiteral("f"), QStringLiteral("Team F"));
+    club.match(QStringLiteral("live"), std::nullopt, 1, kNow, QStringLiteral("e"), QStringLiteral("f"));
+    for (const QSize size : {QSize(1280, 720), QSize(1024, 600)}) {
+        MatchRoot root(club.snapshot, clock, size);
+        NewMatchScreen* page = openPage(root, {QStringLiteral("thu"), kNow, 1, QList<int>{1}});
+        ASSERT_TRUE(page);
+        EXPECT_TRUE(page->lanesField()->items().isEmpty());
+        EXPECT_TRUE(lineupReady(page->setup().firstLineup()));
+        EXPECT_TRUE(lineupReady(page->setup().secondLineup()));
+        EXPECT_FALSE(page->startButton()->isEnabled());
+        EXPECT_EQ(page->startReasonLabel()->text(),
+                  QStringLiteral("No lanes are free: a match is in progress on every lane this device can use."));
+        // Started anyway (a key press, a stale click): nothing is created.
+        page->start();
+        QTest::qWait(20);
+        EXPECT_EQ(root.store().matches().size(), 1);
+        EXPECT_EQ(page->lanesField()->helperLabel()->text(), page->startReasonLabel()->text());
+        EXPECT_TRUE(page->lanesField()->helperLabel()->isVisible());
+        shoot(root, QStringLiteral("new_match_busy_pair_top_%1x%2.png").arg(size.width()).arg(size.height()).toLatin1().constData());
+        // Scrolled down to the start, as the user reads it.
+        if (auto* area = page->findChild<QAbstractScrollArea*>())
+            area->verticalScrollBar()->setValue(area->verticalScrollBar()->maximum());
+        shoot(root, QStringLiteral("new_match_busy_pair_%1x%2.png").arg(size.width()).arg(size.height()).toLatin1().constData());
+    }
+}
+
+TEST(NewMatch, SwitchingAbsentOffBringsTheBowlerBackOrAsksForOne)
+{
+    TestClock clock(kNow);
+    MatchRoot root(leagueClub().snapshot, clock, QSize(1024, 600));
+    NewMatchScreen* page = openPage(root);
+    ASSERT_TRUE(page);
+    LineupEditorWidget* editor = page->editor(0);
+    ASSERT_EQ(editor->slotField(2)->value(), QStringLiteral("a-p3"));
+
+    click(editor->absentSwitch(2));
+    EXPECT_EQ(page->editor(0)->slotField(2)->objectName(), QStringLiteral("lineup-a-slot-2-absent"));
+    click(editor->absentSwitch(2));
+    EXPECT_EQ(page->editor(0)->slotField(2)->value(), QStringLiteral("a-p3"));
+    EXPECT_TRUE(page->startButton()->isEnabled());
+
+    // Taken by another slot meanwhile: the slot stays empty and says what it needs.
+    click(editor->absentSwitch(2));
+    ASSERT_TRUE(editor->slotField(5)->choose(QStringLiteral("a-p3")));
+    click(editor->absentSwitch(2));
+    DropdownField* reopened = page->editor(0)->slotField(2);
+    EXPECT_FALSE(reopened->value().has_value());
+    EXPECT_TRUE(reopened->helperLabel()->isVisible());
+    EXPECT_EQ(reopened->helperLabel()->text(), QStringLiteral("Choose a bowler or mark this slot absent."));
+    EXPECT_FALSE(page->startButton()->isEnabled());
+    EXPECT_EQ(page->startReasonLabel()->text(),
+              QStringLiteral("Slot 3 of Team A has no bowler: choose one or mark it absent."));
+    if (auto* area = page->findChild<QAbstractScrollArea*>()) {
+        const QPoint at = reopened->mapTo(area->viewport(), QPoint(0, 0));
+        area->verticalScrollBar()->setValue(area->verticalScrollBar()->value() + at.y() - 200);
+    }
+    shoot(root, "new_match_slot_asks_1024x600.png");
 }
