@@ -569,6 +569,9 @@ public:
     std::mutex faultLock;
     QStringList faults;
     std::vector<qint64> failedAt; // when each failed poll was sent
+    // Answers showing a match the admin had just started, before its quick
+    // start's answer told the driver its id: checked after the night.
+    std::vector<std::pair<int, Json>> later;
 
 private:
     void loop(int port, int lane, std::chrono::milliseconds offset, const Oracle& oracle)
@@ -590,7 +593,11 @@ private:
                 continue;
             }
             ++polls;
-            if (const QString fault = tvFault(*state, oracle, false); !fault.isEmpty()) {
+            if (const QString id = jsonText(*state, "matchId"); !id.isEmpty() && !oracle.find(id)) {
+                const std::lock_guard lock(faultLock);
+                if (later.size() < 1000)
+                    later.emplace_back(lane, *state);
+            } else if (const QString fault = tvFault(*state, oracle, false); !fault.isEmpty()) {
                 const std::lock_guard lock(faultLock);
                 faults.append(QStringLiteral("lane %1: ").arg(lane) + fault);
             }
@@ -1240,9 +1247,13 @@ void Night::seedPair(int pair)
 {
     Pair& state = m_pairs[size_t(pair)];
     state.phase = Pair::seeding;
+    // With nothing bowled before the night only the pair's tablet must hold
+    // the match before its first ball: the others get it as they get balls.
     for (int d = 0; d <= kPairs; ++d)
-        state.seedWaiting.insert(d);
-    for (int d = 0; d <= kPairs; ++d)
+        if (m_options.playedFrames > 0 || d == pair)
+            state.seedWaiting.insert(d);
+    const std::set<int> asked = state.seedWaiting;
+    for (const int d : asked)
         askSeed(pair, d);
 }
 
@@ -1809,6 +1820,9 @@ int Night::run()
                 if (w.device < 0 && at >= w.fromNs - 1'000'000'000 && (w.toNs == 0 || at <= w.toNs + 10'000'000'000))
                     ++pollFailuresCaused;
         tvFaults += tv->faults;
+        for (const auto& [lane, state] : tv->later)
+            if (const QString fault = tvFault(state, m_oracle, false); !fault.isEmpty())
+                tvFaults.append(QStringLiteral("lane %1: ").arg(lane) + fault);
     }
     for (const QString& f : tvFaults.mid(0, 10))
         fail(QStringLiteral("a TV showed a ball unlike the rules: ") + f);
