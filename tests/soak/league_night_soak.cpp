@@ -312,9 +312,13 @@ QCoro::Task<> roleCommand(std::shared_ptr<NightDevice> device, QStringList w)
             }
             // Taken again while a snapshot being installed set it aside.
             for (int tries = 0; device->playedFrames > 0; ++tries) {
-                const LeagueMatch& held = store.matchRecords().find(*id)->second;
-                const LeagueMatch copy = preBowled(*device, held, place->first, place->second);
-                if (held.gameSets == copy.gameSets)
+                const auto held = store.matchRecords().find(*id);
+                if (held == store.matchRecords().end()) {
+                    answer(QStringLiteral("fail %1 %2 was removed").arg(tag, w[2]));
+                    co_return;
+                }
+                const LeagueMatch copy = preBowled(*device, held->second, place->first, place->second);
+                if (held->second.gameSets == copy.gameSets)
                     break;
                 if (tries == 20) {
                     answer(QStringLiteral("fail %1 %2 did not take its frames bowled before the night").arg(tag, w[2]));
