@@ -1757,9 +1757,9 @@ int Night::run()
         return 1;
     }
     starter.stop();
-    std::printf("soak: the admin's quick start made %d matches, on every device with their frames bowled before the "
-                "night after %.1f s\n",
-                m_quickStarted, secondsSince(quickStartNs));
+    std::printf("soak: the admin's quick start made %d matches, on %s after %.1f s\n", m_quickStarted,
+                m_options.playedFrames > 0 ? "every device with their frames bowled before the night" : "their tablets",
+                secondsSince(quickStartNs));
     std::fflush(stdout);
 
     m_probe = std::make_unique<TvWatcher>(m_ports.tv);
