@@ -1,7 +1,10 @@
 // A simulated league night with real parts: the admin device and six scorer
 // tablets are processes of this program (--role admin|tablet), each a whole
 // store over its own SQLite file, linked over the real LAN transport on
-// 127.0.0.1; the admin serves the TV pages. The driver (this program without
+// 127.0.0.1; the admin serves the TV pages. Each night's matches are made by
+// the admin's quick start, as "Start Tonight's Matches" makes them (the admin
+// owns them), and reach the tablets over the LAN; a pair's next match is
+// started once its last one is finished. The driver (this program without
 // --role) enters every ball through a tablet's store command at a ball every
 // 50-200 ms per lane (seeded), lets 24 televisions poll the twelve lanes every
 // 1.5 s, and on a schedule stops one tablet for 20 s, kills another and starts
@@ -26,6 +29,7 @@
 #include <QTextStream>
 #include <QTimer>
 #include <QUdpSocket>
+#include <qcoro/qcorotimer.h>
 #include <algorithm>
 #include <arpa/inet.h>
 #include <atomic>
@@ -39,6 +43,7 @@
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <optional>
+#include <set>
 #include <string_view>
 #include <sys/socket.h>
 #include <thread>
@@ -75,11 +80,32 @@ constexpr const char* kAnswerMark = "night: ";
 // The devices
 // ============================================================================
 
+// The LAN transport, keeping the store's side of it: the frames bowled
+// before the night come in there, as a peer's copy of the match would.
+class NightTransport : public LanClubTransport {
+public:
+    using LanClubTransport::LanClubTransport;
+    QCoro::Task<> initialize(ClubTransportBinding& binding) override
+    {
+        peerSide = &binding;
+        return LanClubTransport::initialize(binding);
+    }
+    QCoro::Task<> restart(ClubTransportBinding& binding) override
+    {
+        peerSide = &binding;
+        return LanClubTransport::restart(binding);
+    }
+    ClubTransportBinding* peerSide = nullptr;
+};
+
 struct NightDevice {
     std::shared_ptr<LocalDatabase> database;
-    std::shared_ptr<LanClubTransport> transport;
+    std::shared_ptr<NightTransport> transport;
     std::shared_ptr<SqliteChangeOutbox> outbox;
     std::unique_ptr<AppStore> store;
+    NightBalls balls;
+    int playedFrames = 0;
+    std::map<QString, QString> ids; // a match's name -> the id the quick start gave it
 };
 
 QString deviceName(int device) { return device == 0 ? QStringLiteral("admin") : QStringLiteral("tablet%1").arg(device); }
@@ -112,7 +138,7 @@ QCoro::Task<NightDevice> startNightDevice(int device, live_road::Ports ports, QS
     const bool fresh = !QFile::exists(path);
     NightDevice d;
     d.database = std::make_shared<LocalDatabase>(path, std::make_shared<InMemoryRecordKeyStore>(deviceKey(folder, device)));
-    d.transport = std::make_shared<LanClubTransport>(live_road::transportConfig(admin, ports));
+    d.transport = std::make_shared<NightTransport>(live_road::transportConfig(admin, ports));
     d.outbox = std::make_shared<SqliteChangeOutbox>(d.database);
     auto repository = std::make_shared<SqliteAppRepository>(d.database, std::make_shared<InMemoryLegacyPreferences>());
     auto paired = std::make_shared<InMemoryPairedDeviceRepository>();
@@ -127,8 +153,9 @@ QCoro::Task<NightDevice> startNightDevice(int device, live_road::Ports ports, QS
         co_await secrets->write(kClubId, tabletId(device), pairingSecret(folder, device));
     }
     if (fresh)
-        co_await repository->saveSnapshot(
-            nightClub(device, rounds, ports.sync, ports.tv, nightBalls(seed, rounds), playedFrames));
+        co_await repository->saveSnapshot(nightClub(device, rounds, ports.sync, ports.tv));
+    d.balls = nightBalls(seed, rounds);
+    d.playedFrames = playedFrames;
 
     AppPersistenceServices services{repository, d.outbox, std::make_shared<NoopDisplayPublisher>(), d.transport,
                                     paired, secrets};
@@ -151,7 +178,41 @@ void answer(const QString& line)
     std::fflush(stdout);
 }
 
-// Commands, one a line, each answered with one line that starts with its tag:
+// The id the quick start gave the match of that name (match-r<round>-p<pair>),
+// looked up by its night and pair; none while this device lacks it.
+std::optional<QString> matchIdOf(NightDevice& device, const QString& name)
+{
+    const RecordMap<LeagueMatch>& matches = device.store->matchRecords();
+    if (const auto known = device.ids.find(name); known != device.ids.end() && matches.find(known->second) != matches.end())
+        return known->second;
+    const std::optional<std::pair<int, int>> place = roundAndPair(name);
+    if (!place)
+        return std::nullopt;
+    const std::optional<LeagueMatch> match = device.store->leagueMatchOnNight(nightStart(place->first), place->second, kLeagueId);
+    if (!match)
+        return std::nullopt;
+    device.ids[name] = match->id;
+    return match->id;
+}
+
+// The started match with the frames bowled before the night, as a copy
+// without part stamps: it replaces each device's copy whole.
+LeagueMatch preBowled(const NightDevice& device, LeagueMatch started, int round, int pair)
+{
+    const LeagueMatch played = playedMatch(device.balls, round, pair, device.playedFrames);
+    for (int g = 0; g < started.gameSets.size() && g < played.gameSets.size(); ++g) {
+        for (TeamGameScore& score : started.gameSets[g].teamScores)
+            for (const TeamGameScore& bowled : played.gameSets[g].teamScores)
+                if (bowled.teamId == score.teamId)
+                    score.frames = bowled.frames;
+        started.gameSets[g].isComplete = false;
+    }
+    started.syncRevisions.clear();
+    return started;
+}
+
+// Commands, one a line, each answered with one line that starts with its tag.
+// A match is named match-r<round>-p<pair>; the device finds its own id for it.
 //   ball <tag> <match> <team> <game> <frame> <row> <mark> <1|2>  -> done <tag> <startNs> <endNs>
 //   show <tag> <match> <team> <game> <frame> <row>               -> turn <tag> <ball1>|<ball2>
 //   finalize <tag> <match>                                       -> done <tag> <startNs> <endNs>
@@ -159,6 +220,11 @@ void answer(const QString& line)
 //   outbox <tag>                       -> outbox <tag> <unsent> <kept rows>
 //   match <tag> <match>                -> match <tag> <json>
 //   memory <tag>                       -> memory <tag> <heap in use, kB>
+//   quickstart <tag> <round>           -> quickstart <tag> <started> <id of pair 1> ... <id of pair 6> ("-": none)
+//   seed <tag> <match>                 -> seeded <tag> <id>
+// quickstart (the admin) starts the round's night as the dashboard's "Start
+// Tonight's Matches" does; seed waits until the device holds the match and
+// takes its frames bowled before the night as a peer's copy.
 // A command that throws answers "fail <tag> <text>". "started" once the store is up.
 QCoro::Task<> roleCommand(std::shared_ptr<NightDevice> device, QStringList w)
 {
@@ -167,27 +233,27 @@ QCoro::Task<> roleCommand(std::shared_ptr<NightDevice> device, QStringList w)
     AppStore& store = *device->store;
     try {
         if (command == QLatin1String("ball") && w.size() == 9) {
-            const QString match = w[2];
+            const std::optional<QString> match = matchIdOf(*device, w[2]);
             const int team = w[3].toInt();
-            const int pair = match.section(QLatin1Char('p'), -1).toInt();
+            const int pair = roundAndPair(w[2]).value_or(std::pair<int, int>{0, 0}).second;
             const std::optional<ScoreOutcome> outcome = outcomeForMark(w[7]);
-            if (!outcome) {
-                answer(QStringLiteral("fail %1 unknown mark").arg(tag));
+            if (!outcome || !match) {
+                answer(QStringLiteral("fail %1 %2").arg(tag, match ? QStringLiteral("unknown mark") : QStringLiteral("no match ") + w[2]));
                 co_return;
             }
             const QString bowler = bowlerId(pair, team, w[6].toInt());
             const BowlerAttempt attempt = w[8] == QLatin1String("2") ? buildSecondBallAttempt(bowler, *outcome)
                                                                      : buildFirstBallAttempt(bowler, *outcome);
             const qint64 start = nowNs();
-            co_await store.recordAttempt(attempt, w[5].toInt(), w[4].toInt(), w[6].toInt(), match, teamId(pair, team));
+            co_await store.recordAttempt(attempt, w[5].toInt(), w[4].toInt(), w[6].toInt(), *match, teamId(pair, team));
             answer(QStringLiteral("done %1 %2 %3").arg(tag).arg(start).arg(nowNs()));
         } else if (command == QLatin1String("finalize") && w.size() == 3) {
             const qint64 start = nowNs();
-            co_await store.finalizeMatch(w[2]);
+            co_await store.finalizeMatch(matchIdOf(*device, w[2]).value_or(w[2]));
             answer(QStringLiteral("done %1 %2 %3").arg(tag).arg(start).arg(nowNs()));
         } else if (command == QLatin1String("show") && w.size() == 7) {
             QString marks = QStringLiteral("|");
-            const auto found = store.matchRecords().find(w[2]);
+            const auto found = store.matchRecords().find(matchIdOf(*device, w[2]).value_or(w[2]));
             const int team = w[3].toInt(), game = w[4].toInt(), frame = w[5].toInt(), row = w[6].toInt();
             if (found != store.matchRecords().end() && game < found->second.gameSets.size()) {
                 const TeamGameScore score = found->second.gameSets[game].teamScores.value(team - 1);
@@ -211,10 +277,60 @@ QCoro::Task<> roleCommand(std::shared_ptr<NightDevice> device, QStringList w)
                                                                         : qint64(mallinfo2().uordblks);
             answer(QStringLiteral("memory %1 %2").arg(tag).arg(heap / 1024));
         } else if (command == QLatin1String("match") && w.size() == 3) {
-            const auto found = store.matchRecords().find(w[2]);
+            const auto found = store.matchRecords().find(matchIdOf(*device, w[2]).value_or(w[2]));
             answer(QStringLiteral("match %1 ").arg(tag) +
                    (found == store.matchRecords().end() ? QStringLiteral("none")
                                                         : QString::fromStdString(found->second.toJson().dump())));
+        } else if (command == QLatin1String("quickstart") && w.size() == 3) {
+            const int round = w[2].toInt();
+            const std::optional<League> league = store.leagueById(kLeagueId);
+            if (!league) {
+                answer(QStringLiteral("fail %1 no league").arg(tag));
+                co_return;
+            }
+            const int started = co_await store.quickStartLeagueMatches(*league, nightStart(round));
+            QStringList ids;
+            for (int p = 1; p <= kPairs; ++p)
+                ids.append(matchIdOf(*device, matchId(round, p)).value_or(QStringLiteral("-")));
+            answer(QStringLiteral("quickstart %1 %2 %3").arg(tag).arg(started).arg(ids.join(QLatin1Char(' '))));
+        } else if (command == QLatin1String("seed") && w.size() == 3) {
+            const std::optional<std::pair<int, int>> place = roundAndPair(w[2]);
+            if (!place) {
+                answer(QStringLiteral("fail %1 no match named %2").arg(tag, w[2]));
+                co_return;
+            }
+            // The quick start's copy comes over the LAN; a busy admin sends it late.
+            std::optional<QString> id;
+            for (int waited = 0; !(id = matchIdOf(*device, w[2])) && waited < 240; ++waited) {
+                co_await QCoro::sleepFor(std::chrono::milliseconds(500));
+                if (store.isDisposed())
+                    co_return;
+            }
+            if (!id) {
+                answer(QStringLiteral("fail %1 %2 did not come in two minutes").arg(tag, w[2]));
+                co_return;
+            }
+            // Taken again while a snapshot being installed set it aside.
+            for (int tries = 0; device->playedFrames > 0; ++tries) {
+                const auto held = store.matchRecords().find(*id);
+                if (held == store.matchRecords().end()) {
+                    answer(QStringLiteral("fail %1 %2 was removed").arg(tag, w[2]));
+                    co_return;
+                }
+                const LeagueMatch copy = preBowled(*device, held->second, place->first, place->second);
+                if (held->second.gameSets == copy.gameSets)
+                    break;
+                if (tries == 20) {
+                    answer(QStringLiteral("fail %1 %2 did not take its frames bowled before the night").arg(tag, w[2]));
+                    co_return;
+                }
+                if (tries > 0)
+                    co_await QCoro::sleepFor(std::chrono::milliseconds(500));
+                if (store.isDisposed())
+                    co_return;
+                co_await device->transport->peerSide->applyMatchUpsert(copy);
+            }
+            answer(QStringLiteral("seeded %1 %2").arg(tag, *id));
         } else {
             answer(QStringLiteral("fail %1 unknown command %2").arg(tag, command));
         }
@@ -303,15 +419,43 @@ std::optional<Json> getLane(int& fd, int port, int lane)
     return json;
 }
 
-// The oracle of every match of the night, read by every thread.
-struct Oracle {
-    std::map<QString, LeagueMatch> matches;
+// The oracle of every match of the night, read by every thread. Its matches
+// are named by round and pair; the ids the quick start gave them are learnt
+// as the matches start.
+class Oracle {
+public:
+    std::map<QString, LeagueMatch> matches; // filled before the night
 
+    // By name or by the id the devices know it by.
     const LeagueMatch* find(const QString& id) const
     {
-        const auto found = matches.find(id);
+        auto found = matches.find(id);
+        if (found == matches.end()) {
+            const std::lock_guard lock(m_mutex);
+            const auto named = m_names.find(id);
+            if (named != m_names.end())
+                found = matches.find(named->second);
+        }
         return found == matches.end() ? nullptr : &found->second;
     }
+    void learn(const QString& name, const QString& id)
+    {
+        const std::lock_guard lock(m_mutex);
+        m_names[id] = name;
+        m_ids[name] = id;
+    }
+    // The id of a named match; "" before it has started.
+    QString idOf(const QString& name) const
+    {
+        const std::lock_guard lock(m_mutex);
+        const auto found = m_ids.find(name);
+        return found == m_ids.end() ? QString() : found->second;
+    }
+
+private:
+    mutable std::mutex m_mutex;
+    std::map<QString, QString> m_names; // id -> name
+    std::map<QString, QString> m_ids;   // name -> id
 };
 
 QString jsonText(const Json& json, const char* key)
@@ -380,9 +524,9 @@ QString tvFault(const Json& lane, const Oracle& oracle, bool whole)
 }
 
 // The final-result card of a finished match against the oracle.
-QString finalCardFault(const Json& lane, const LeagueMatch& match)
+QString finalCardFault(const Json& lane, const QString& id, const LeagueMatch& match)
 {
-    if (jsonText(lane, "matchId") != match.id)
+    if (jsonText(lane, "matchId") != id)
         return QStringLiteral("the lane shows %1").arg(jsonText(lane, "matchId"));
     const Json& card = lane["finalResult"];
     if (!card.is_object())
@@ -429,6 +573,9 @@ public:
     std::mutex faultLock;
     QStringList faults;
     std::vector<qint64> failedAt; // when each failed poll was sent
+    // Answers showing a match the admin had just started, before its quick
+    // start's answer told the driver its id: checked after the night.
+    std::vector<std::pair<int, Json>> later;
 
 private:
     void loop(int port, int lane, std::chrono::milliseconds offset, const Oracle& oracle)
@@ -450,7 +597,11 @@ private:
                 continue;
             }
             ++polls;
-            if (const QString fault = tvFault(*state, oracle, false); !fault.isEmpty()) {
+            if (const QString id = jsonText(*state, "matchId"); !id.isEmpty() && !oracle.find(id)) {
+                const std::lock_guard lock(faultLock);
+                if (later.size() < 1000)
+                    later.emplace_back(lane, *state);
+            } else if (const QString fault = tvFault(*state, oracle, false); !fault.isEmpty()) {
                 const std::lock_guard lock(faultLock);
                 faults.append(QStringLiteral("lane %1: ").arg(lane) + fault);
             }
@@ -762,7 +913,11 @@ private:
     };
     struct Pair {
         int round = 0;
-        enum Phase { playing, checking, finalizing, done } phase = playing;
+        // starting: the admin's quick start has not made the round's match
+        // yet; seeding: devices still to take its frames bowled before the
+        // night (in `seedWaiting`).
+        enum Phase { starting, seeding, playing, checking, finalizing, done } phase = starting;
+        std::set<int> seedWaiting;
         bool finalizeInFlight = false;
         qint64 finishedNs = 0;
     };
@@ -782,6 +937,9 @@ private:
     };
     void sampleMemory(std::map<int, Memory>& into, bool onlyMissing);
     std::map<int, Memory> freshMemory();
+    void startWaitingPairs();
+    void seedPair(int pair);
+    void askSeed(int pair, int device);
     void matchFinished(int pair);
     void finalize(int pair);
     void gameCompleted(int globalGame);
@@ -813,6 +971,9 @@ private:
     bool m_stopped = false, m_stopDone = false, m_killed = false, m_killDone = false;
     bool m_adminRestarting = false, m_adminRestartDone = false;
     bool m_relinkPending[kPairs + 1] = {};
+    bool m_quickStartInFlight = false;
+    qint64 m_nextQuickStartNs = 0;
+    int m_quickStarted = 0; // matches the admin's quick start made
     std::vector<Window> m_windows;
     qint64 m_adminDownNs = 0, m_adminUpNs = 0;
 
@@ -886,6 +1047,7 @@ void Night::bowl(Lane& lane)
     const BallPlace p = placeOf(lane.next);
     const QString mark = m_balls.lanes[size_t(lane.number - 1)][size_t(lane.next)];
     const QString match = matchId(p.round, lane.pair);
+    const QString id = m_oracle.idOf(match);
     lane.inFlight = lane.next;
     lane.sentNs = nowNs();
     lane.sampled = false;
@@ -903,8 +1065,8 @@ void Night::bowl(Lane& lane)
         const QString team = teamId(lane.pair, lane.team);
         TvWatcher::Job job;
         job.lanes = {lanes::laneNumberForTeam(oracle, oracle.gameSets[p.game], team)};
-        job.fault = [match, team, p, shown](const Json& state, int) -> QString {
-            if (jsonText(state, "matchId") != match || jsonText(state["team"], "teamId") != team)
+        job.fault = [id, team, p, shown](const Json& state, int) -> QString {
+            if (jsonText(state, "matchId") != id || jsonText(state["team"], "teamId") != team)
                 return QStringLiteral("another match or team");
             const int game = jsonInt(state, "currentGameNumber");
             if (game > p.game + 1 || (game == p.game + 1 && live_road::turnMarks(state, p.frame, p.row) == shown))
@@ -949,6 +1111,10 @@ void Night::startChild(int device)
             m_killed = false;
             resumeAfterRestart(4);
         }
+        // Frames bowled before the night that its last life did not take.
+        for (int p = 1; p <= kPairs; ++p)
+            if (m_pairs[size_t(p)].phase == Pair::seeding && m_pairs[size_t(p)].seedWaiting.count(device))
+                askSeed(p, device);
     };
     child.onFinished = [this, device] {
         if (m_ending)
@@ -1026,6 +1192,7 @@ void Night::tick()
     bool done = true;
     for (int p = 1; p <= kPairs; ++p)
         done = done && m_pairs[size_t(p)].phase == Pair::done;
+    startWaitingPairs();
     if (done || m_stall)
         m_loop.quit();
     else if (now - m_lastProgressNs > 240'000'000'000LL) {
@@ -1034,15 +1201,99 @@ void Night::tick()
     }
 }
 
+// The admin's quick start for the earliest round a pair waits for: it starts
+// every pair of that night that is free (the others it leaves), so it is
+// asked again until each waiting pair has its match. Then every device takes
+// the match's frames bowled before the night before its first live ball.
+void Night::startWaitingPairs()
+{
+    int round = -1;
+    for (int p = 1; p <= kPairs; ++p) {
+        const Pair& state = m_pairs[size_t(p)];
+        if (state.phase != Pair::starting)
+            continue;
+        if (!m_oracle.idOf(matchId(state.round, p)).isEmpty())
+            seedPair(p);
+        else if (round < 0 || state.round < round)
+            round = state.round;
+    }
+    if (round < 0 || m_quickStartInFlight || m_adminRestarting || !admin().started() || !admin().running() ||
+        nowNs() < m_nextQuickStartNs)
+        return;
+    m_quickStartInFlight = true;
+    admin().ask(QStringLiteral("quickstart"), {QString::number(round)}, [this, round](const QStringList& answer) {
+        m_quickStartInFlight = false;
+        m_nextQuickStartNs = nowNs() + 500'000'000;
+        if (answer.value(0) != QLatin1String("quickstart")) {
+            fail(QStringLiteral("the admin's quick start of night %1 failed: %2")
+                     .arg(round + 1)
+                     .arg(answer.mid(1).join(QLatin1Char(' '))));
+            return;
+        }
+        m_quickStarted += answer.value(1).toInt();
+        for (int p = 1; p <= kPairs; ++p) {
+            const QString id = answer.value(1 + p);
+            const QString name = matchId(round, p);
+            const QString known = m_oracle.idOf(name);
+            if (id == QLatin1String("-") || id == known)
+                continue;
+            if (!known.isEmpty())
+                fail(QStringLiteral("the admin holds %1 for %2, which started as %3").arg(id, name, known));
+            else
+                m_oracle.learn(name, id);
+        }
+        m_lastProgressNs = nowNs();
+        startWaitingPairs();
+    });
+}
+
+void Night::seedPair(int pair)
+{
+    Pair& state = m_pairs[size_t(pair)];
+    state.phase = Pair::seeding;
+    // With nothing bowled before the night only the pair's tablet must hold
+    // the match before its first ball: the others get it as they get balls.
+    for (int d = 0; d <= kPairs; ++d)
+        if (m_options.playedFrames > 0 || d == pair)
+            state.seedWaiting.insert(d);
+    const std::set<int> asked = state.seedWaiting;
+    for (const int d : asked)
+        askSeed(pair, d);
+}
+
+void Night::askSeed(int pair, int device)
+{
+    Child& child = *m_children[size_t(device)];
+    if (!child.started() || !child.running() || (device == 4 && m_killed) || (device == 0 && m_adminRestarting))
+        return; // asked again once it is back
+    const int round = m_pairs[size_t(pair)].round;
+    const QString name = matchId(round, pair);
+    child.ask(QStringLiteral("seed"), {name}, [this, pair, device, round, name](const QStringList& answer) {
+        Pair& state = m_pairs[size_t(pair)];
+        if (state.phase != Pair::seeding || state.round != round || !state.seedWaiting.count(device))
+            return;
+        if (answer.value(0) != QLatin1String("seeded"))
+            fail(QStringLiteral("%1 did not take %2: %3").arg(deviceName(device), name, answer.mid(1).join(QLatin1Char(' '))));
+        else if (answer.value(1) != m_oracle.idOf(name))
+            fail(QStringLiteral("%1 holds %2 as %3, the admin as %4")
+                     .arg(deviceName(device), name, answer.value(1), m_oracle.idOf(name)));
+        state.seedWaiting.erase(device);
+        m_lastProgressNs = nowNs();
+        if (state.seedWaiting.empty())
+            state.phase = Pair::playing;
+    });
+}
+
 void Night::matchFinished(int pair)
 {
     Pair& state = m_pairs[size_t(pair)];
     state.phase = Pair::checking;
     const QString match = matchId(state.round, pair);
+    const QString id = m_oracle.idOf(match);
     TvWatcher::Job job;
     job.lanes = {2 * pair - 1, 2 * pair};
-    job.fault = [this, match](const Json& lane, int) -> QString {
-        if (jsonText(lane, "matchId") != match)
+    job.fault = [this, id](const Json& lane, int) -> QString {
+        if (jsonText(lane, "matchId") != id)
             return QStringLiteral("the lane shows %1").arg(jsonText(lane, "matchId"));
         if (jsonInt(lane, "currentGameNumber") != kGames)
             return QStringLiteral("game %1").arg(jsonInt(lane, "currentGameNumber"));
@@ -1072,15 +1323,16 @@ void Night::finalize(int pair)
             fail(QStringLiteral("tablet %1 could not finish %2: %3").arg(pair).arg(match, answer.mid(1).join(QLatin1Char(' '))));
         m_lastProgressNs = nowNs();
         if (state.round + 1 < m_options.rounds) {
+            // The pair's next match: the admin starts it once it sees this one finished.
             ++state.round;
-            state.phase = Pair::playing;
+            state.phase = Pair::starting;
             return;
         }
         // The last match stays on the lanes with its final card.
         TvWatcher::Job job;
         job.lanes = {2 * pair - 1, 2 * pair};
         const LeagueMatch* oracle = m_oracle.find(match);
-        job.fault = [oracle](const Json& lane, int) { return finalCardFault(lane, *oracle); };
+        job.fault = [oracle, id = m_oracle.idOf(match)](const Json& lane, int) { return finalCardFault(lane, id, *oracle); };
         job.timeoutMs = 120000;
         job.pauseMs = 100;
         job.done = [this, pair, match](QString fault, qint64) {
@@ -1237,6 +1489,7 @@ void Night::restartAdmin()
     std::printf("soak: the admin restarts between games %d and %d at %.0f s\n", m_adminRestartGame,
                 m_adminRestartGame + 1, secondsSince(m_startNs));
     admin().forgetAnswers();
+    m_quickStartInFlight = false;
     admin().close();
     QTimer::singleShot(60000, [this, down = m_adminDownNs] {
         if (m_adminRestarting && m_adminDownNs == down && !admin().started() && admin().running()) {
@@ -1332,6 +1585,11 @@ bool Night::finalCheck()
                     QString fault;
                     if (held.status != MatchStatus::completed)
                         fault = QStringLiteral("not finished");
+                    else if (held.id != m_oracle.idOf(id))
+                        fault = QStringLiteral("as %1, the admin started it as %2").arg(held.id, m_oracle.idOf(id));
+                    else if (held.ownerDeviceId != kAdminId)
+                        fault = QStringLiteral("owned by %1, not by the admin who started it")
+                                    .arg(held.ownerDeviceId.value_or(QStringLiteral("nobody")));
                     for (int g = 0; g < kGames && fault.isEmpty(); ++g) {
                         if (g >= held.gameSets.size()) {
                             fault = QStringLiteral("no game %1").arg(g + 1);
@@ -1407,8 +1665,10 @@ QStringList Night::scanLogs(int& allowed)
                                (!timed && trouble.match(line).hasMatch()) || line.contains(QLatin1String("Sanitizer"));
             if (!error)
                 continue;
+            // A change the admin refused is a ball lost, whatever the schedule did.
+            static const QRegularExpression refused(QStringLiteral("Ignored \"[^\"]*\" from deviceId=|owned by another device"));
             bool caused = false;
-            if (timed)
+            if (timed && !refused.match(line).hasMatch())
                 for (const Window& w : m_windows)
                     if ((w.device < 0 || w.device == d) && at * 1e9 >= double(w.fromNs) - 1e9 &&
                         (w.toNs == 0 || at * 1e9 <= double(w.toNs) + 10e9))
@@ -1481,6 +1741,27 @@ int Night::run()
     std::printf("soak: every device started and linked after %.0f s\n", secondsSince(m_startNs));
     std::fflush(stdout);
 
+    // The admin starts the first night's matches; every device has them, with
+    // their frames bowled before the night, before the first live ball.
+    const qint64 quickStartNs = nowNs();
+    QTimer starter;
+    QObject::connect(&starter, &QTimer::timeout, [this] { startWaitingPairs(); });
+    starter.start(50);
+    if (!spinUntil([&] {
+            bool all = true;
+            for (int p = 1; p <= kPairs; ++p)
+                all = all && m_pairs[size_t(p)].phase == Pair::playing;
+            return all || !m_failures.isEmpty();
+        }, startMs) || !m_failures.isEmpty()) {
+        fail(QStringLiteral("the admin's quick start did not bring the night's matches to every device"));
+        return 1;
+    }
+    starter.stop();
+    std::printf("soak: the admin's quick start made %d matches, on %s after %.1f s\n", m_quickStarted,
+                m_options.playedFrames > 0 ? "every device with their frames bowled before the night" : "their tablets",
+                secondsSince(quickStartNs));
+    std::fflush(stdout);
+
     m_probe = std::make_unique<TvWatcher>(m_ports.tv);
     for (int p = 0; p <= kPairs; ++p)
         m_checkers.push_back(std::make_unique<TvWatcher>(m_ports.tv));
@@ -1543,6 +1824,9 @@ int Night::run()
                 if (w.device < 0 && at >= w.fromNs - 1'000'000'000 && (w.toNs == 0 || at <= w.toNs + 10'000'000'000))
                     ++pollFailuresCaused;
         tvFaults += tv->faults;
+        for (const auto& [lane, state] : tv->later)
+            if (const QString fault = tvFault(state, m_oracle, false); !fault.isEmpty())
+                tvFaults.append(QStringLiteral("lane %1: ").arg(lane) + fault);
     }
     for (const QString& f : tvFaults.mid(0, 10))
         fail(QStringLiteral("a TV showed a ball unlike the rules: ") + f);

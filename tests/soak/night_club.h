@@ -1,15 +1,17 @@
 #pragma once
 // The club of the simulated league night: six lane pairs, two teams of six
-// on each, one league. Each pair plays `rounds` matches of three games one
-// after another; every match is in the club from the start, a minute later a
-// round: of two live matches on a lane the TV shows the older, so a lane
-// shows a round's match once the rounds before it are finished. Also the balls of the night (from a seed) and the
-// scores the domain rules give for them.
+// on each, one league. Each pair plays `rounds` matches of three games, one a
+// league night a week apart; no match is in the club before the admin's quick
+// start makes it. A match is named by its round and pair here; the devices
+// know it by the id the quick start gave it. Also the balls of the night
+// (from a seed) and the scores the domain rules give for them.
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 #include <QStringList>
 #include <limits>
+#include <optional>
 #include <random>
 #include <vector>
 
@@ -44,12 +46,27 @@ inline QString matchId(int round, int pair)
 
 inline QString stamp(const QDateTime& time) { return time.toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzz")); }
 
+// Round r is played on the league's (r+1)th Tuesday, from 19:00.
+inline QDate nightDay(int round) { return QDate(2026, 3, 3).addDays(7 * round); }
+inline DateTime nightStart(int round) { return DateTime::localFrom(nightDay(round), QTime(19, 0)); }
+inline QString nightKey(int round) { return stamp(QDateTime(nightDay(round), QTime(0, 0))); }
+
+// The round and pair of a match's name; nullopt for another text.
+inline std::optional<std::pair<int, int>> roundAndPair(const QString& name)
+{
+    static const QRegularExpression form(QStringLiteral("^match-r(\\d+)-p(\\d+)$"));
+    const QRegularExpressionMatch m = form.match(name);
+    if (!m.hasMatch())
+        return std::nullopt;
+    return std::pair<int, int>{m.captured(1).toInt(), m.captured(2).toInt()};
+}
+
 inline LeagueMatch plannedMatch(int round, int pair)
 {
     LeagueMatch match;
     match.id = matchId(round, pair);
     match.leagueId = kLeagueId;
-    match.date = stamp(QDateTime(QDate(2026, 3, 3), QTime(19, 0)).addSecs(60 * round));
+    match.date = stamp(QDateTime(nightDay(round), QTime(19, 0)));
     match.team1Id = teamId(pair, 1);
     match.team2Id = teamId(pair, 2);
     match.lanePair = pair;
@@ -154,8 +171,8 @@ inline int nextLive(int index, int playedFrames)
     return index;
 }
 
-// The match as the devices hold it before the night: its first
-// `playedFrames` frames of every game as the rules score them.
+// The frames of a match bowled before the night: its first `playedFrames`
+// frames of every game as the rules score them.
 inline LeagueMatch playedMatch(const NightBalls& night, int round, int pair, int playedFrames)
 {
     LeagueMatch match = plannedMatch(round, pair);
@@ -174,10 +191,9 @@ inline LeagueMatch playedMatch(const NightBalls& night, int round, int pair, int
 }
 
 // The club as every device holds it before the night: `device` 0 is the
-// admin, 1 to 6 the tablet of that lane pair; the first `playedFrames` frames
-// of every game are bowled already.
-inline AppSnapshot nightClub(int device, int rounds, int syncPort, int tvPort, const NightBalls& balls,
-                             int playedFrames)
+// admin, 1 to 6 the tablet of that lane pair. Each round's night has its lane
+// assignments: pair p's two teams on pair p.
+inline AppSnapshot nightClub(int device, int rounds, int syncPort, int tvPort)
 {
     AppSnapshot s = AppSnapshot::empty();
     s.hasCompletedWelcome = true;
@@ -217,7 +233,14 @@ inline AppSnapshot nightClub(int device, int rounds, int syncPort, int tvPort, c
     league.id = kLeagueId;
     league.name = QStringLiteral("Tuesday Night");
     league.clubId = kClubId;
-    league.startDate = QStringLiteral("2026-03-03T00:00:00.000");
+    league.startDate = nightKey(0);
+    league.startTime = QStringLiteral("19:00");
+    league.gamesPerNight = kGames;
+    for (int r = 0; r < rounds; ++r) {
+        QList<LaneAssignment>& night = league.weeklyLaneAssignments[nightKey(r)];
+        for (int p = 1; p <= kPairs; ++p)
+            night.append(LaneAssignment{nightKey(r), p, teamId(p, 1), teamId(p, 2), true});
+    }
     for (int p = 1; p <= kPairs; ++p)
         for (int t = 1; t <= 2; ++t) {
             Team team;
@@ -240,11 +263,6 @@ inline AppSnapshot nightClub(int device, int rounds, int syncPort, int tvPort, c
             s.teams.insert({team.id, team});
         }
     s.leagues.insert({league.id, league});
-    for (int r = 0; r < rounds; ++r)
-        for (int p = 1; p <= kPairs; ++p) {
-            LeagueMatch match = playedMatch(balls, r, p, playedFrames);
-            s.matches.insert({match.id, match});
-        }
     return s;
 }
 
