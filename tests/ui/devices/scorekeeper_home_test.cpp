@@ -343,12 +343,16 @@ TEST(ScorekeeperHome, TheBoardOffersOnlyWhatTheStoreWouldStart)
 
         // The page shows the same: a note in place of a button it may not use.
         ASSERT_EVENTUALLY(tablet.home() && tablet.home()->view() == view);
-        QWidget* row = nullptr;
-        for (QWidget* shown : tablet.home()->findChildren<QWidget*>(QStringLiteral("assignmentRow")))
-            if (shown->isVisibleTo(tablet.home())
-                && shown->findChild<QLabel*>(QStringLiteral("rowTitle"))->text() == QStringLiteral("Pin Pals vs Alley Cats"))
-                row = shown;
-        ASSERT_TRUE(row);
+        // A row the list adds is shown on a later pass of the event loop.
+        const auto pairingRow = [&]() -> QWidget* {
+            for (QWidget* shown : tablet.home()->findChildren<QWidget*>(QStringLiteral("assignmentRow")))
+                if (shown->isVisibleTo(tablet.home())
+                    && shown->findChild<QLabel*>(QStringLiteral("rowTitle"))->text() == QStringLiteral("Pin Pals vs Alley Cats"))
+                    return shown;
+            return nullptr;
+        };
+        ASSERT_EVENTUALLY(pairingRow());
+        QWidget* row = pairingRow();
         const bool noted = view.assignments.first().playedNote.has_value();
         EXPECT_EQ(row->findChild<QLabel*>(QStringLiteral("playedNote")) != nullptr, noted);
         EXPECT_EQ(row->findChild<AppButton*>(QStringLiteral("openLineupButton")) != nullptr, c.shown == "lineup");
