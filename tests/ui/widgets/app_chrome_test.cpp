@@ -55,6 +55,20 @@ TEST(LiveClock, TickReadsTheReplaceableClock)
     EXPECT_EQ(clock.text(), QStringLiteral("Sunday,  December 13, 2026 | 4:39 PM"));
 }
 
+TEST(LiveClock, TheNextTickFallsJustAfterTheMinuteTurns)
+{
+    // Read at 22:38:25.5: the minute turns in 34.5 s, not at the next 30 s
+    // step counted from when the bar was made.
+    SetClock time(DateTime::local(2026, 12, 13, 22, 38).addMilliseconds(25500));
+    LiveClockHeader clock(false, time.clock());
+    const int wait = clock.msecsToNextMinute();
+    EXPECT_GT(wait, 34500);
+    EXPECT_LT(wait, 34500 + 200);
+    time.set(DateTime::local(2026, 12, 13, 22, 39));
+    EXPECT_GT(clock.msecsToNextMinute(), 60000);
+    EXPECT_LT(clock.msecsToNextMinute(), 60000 + 200);
+}
+
 TEST(LiveClock, APageShownAgainShowsTheTimeAtOnce)
 {
     // Two pages in a stack, as the navigator keeps them: the first is left
