@@ -134,6 +134,20 @@ QWidget* ClubScreen::buildForm()
     }
     m_laneCount = field(texts.table<ClubTexts>().numberOfLanesLabel(), m_form.laneCount, "laneCountField");
     m_laneCount->lineEdit()->setInputMethodHints(Qt::ImhDigitsOnly);
+    // A shown error goes as soon as its field is valid, not at the next Save.
+    auto liveCheck = [this](std::optional<QString> ClubFormErrors::*error) {
+        return [this, error](const QString&) {
+            return validateClubForm(this->form(), m_firstRun, m_pin ? m_pin->text() : QString(),
+                                    m_pinConfirmation ? m_pinConfirmation->text() : QString(), l10n())
+                .*error;
+        };
+    };
+    m_name->setLiveCheck(liveCheck(&ClubFormErrors::name));
+    m_laneCount->setLiveCheck(liveCheck(&ClubFormErrors::laneCount));
+    if (m_pin) {
+        m_pin->setLiveCheck(liveCheck(&ClubFormErrors::pin));
+        m_pinConfirmation->setLiveCheck(liveCheck(&ClubFormErrors::pinConfirmation));
+    }
 
     auto* modeHeading = textLabel(texts.table<ClubTexts>().scorekeeperAssignmentMode(), "modeHeading");
     auto* modeNote = textLabel(texts.table<ClubTexts>().scorekeeperAssignmentModeNote(), "modeNote");
