@@ -223,7 +223,9 @@ void LaneDisplayScreen::refresh()
 void LaneDisplayScreen::place()
 {
     m_placedSize = size();
-    m_stage = LaneDisplayStage::fit(size());
+    const QSize exit = m_exit->sizeHint();
+    const QRect exitRect(width() - 12 - exit.width(), AppSurface::safeAreaTopInset() + 12, exit.width(), exit.height());
+    m_stage = LaneDisplayStage::fit(size(), m_exit->isHidden() ? QRectF() : QRectF(exitRect));
     m_backdrop->setGeometry(rect());
     m_invalid->setGeometry(rect());
     const QRect shown = m_stage.rect.toAlignedRect();
@@ -236,8 +238,7 @@ void LaneDisplayScreen::place()
     if (QPixmapCache::cacheLimit() < 2 * stageKb)
         QPixmapCache::setCacheLimit(2 * stageKb);
     m_stageView->setSceneRect(0, 0, LaneDisplayStage::width, LaneDisplayStage::height);
-    const QSize exit = m_exit->sizeHint();
-    m_exit->setGeometry(width() - 12 - exit.width(), AppSurface::safeAreaTopInset() + 12, exit.width(), exit.height());
+    m_exit->setGeometry(exitRect);
     m_exit->raise();
 }
 

@@ -58,7 +58,7 @@ LaneDisplayView LaneDisplayView::from(const Source& source)
     return view;
 }
 
-LaneDisplayStage LaneDisplayStage::fit(QSizeF page)
+LaneDisplayStage LaneDisplayStage::fit(QSizeF page, QRectF keepClear)
 {
     LaneDisplayStage stage;
     stage.horizontalMargin = page.width() >= 1500 ? 40 : page.width() >= 1100 ? 30 : 20;
@@ -68,6 +68,13 @@ LaneDisplayStage LaneDisplayStage::fit(QSizeF page)
     stage.scale = std::min(roomW / width, roomH / height);
     const QSizeF shown(width * stage.scale, height * stage.scale);
     stage.rect = QRectF(QPointF((page.width() - shown.width()) / 2, (page.height() - shown.height()) / 2), shown);
+    if (keepClear.isEmpty() || !stage.rect.intersects(keepClear))
+        return stage;
+    const qreal top = std::max(stage.verticalMargin, keepClear.bottom() + 8);
+    const qreal below = std::max<qreal>(0, page.height() - stage.verticalMargin - top);
+    stage.scale = std::min(roomW / width, below / height);
+    const QSizeF smaller(width * stage.scale, height * stage.scale);
+    stage.rect = QRectF(QPointF((page.width() - smaller.width()) / 2, top + (below - smaller.height()) / 2), smaller);
     return stage;
 }
 

@@ -53,7 +53,9 @@ struct LaneDisplayStage {
     qreal scale = 1;
     QRectF rect; // in page coordinates
 
-    static LaneDisplayStage fit(QSizeF page);
+    // `keepClear` (the Exit button) stays off the stage: a stage that would
+    // reach it fits below it instead.
+    static LaneDisplayStage fit(QSizeF page, QRectF keepClear = {});
 };
 
 } // namespace velmora

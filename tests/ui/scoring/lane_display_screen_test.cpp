@@ -171,6 +171,11 @@ TEST(LaneDisplayStage, MarginsAndScaleFollowThePageSize)
         EXPECT_NEAR(stage.rect.center().y(), c.page.height() / 2, 1e-9);
     }
     EXPECT_NEAR(LaneDisplayStage::fit({1920, 1080}).scale, 1.254, 0.001);
+    // A button in the top-right corner pushes the stage below it.
+    const LaneDisplayStage clear = LaneDisplayStage::fit({1920, 1080}, QRectF(1800, 12, 108, 54));
+    EXPECT_NEAR(clear.rect.top(), 74, 1e-9);
+    EXPECT_NEAR(clear.scale, (1080.0 - 32 - 74) / 810, 1e-9);
+    EXPECT_NEAR(clear.rect.center().x(), 960, 1e-9);
 }
 
 TEST(LaneDisplayScreen, LocalRouteShowsTheWaitingSheetAndExitPops)
@@ -186,11 +191,18 @@ TEST(LaneDisplayScreen, LocalRouteShowsTheWaitingSheetAndExitPops)
     EXPECT_TRUE(screen->exitButton()->isVisible());
     EXPECT_EQ(screen->exitButton()->text(), QStringLiteral("Exit"));
     EXPECT_FALSE(screen->invalidLabel()->isVisible());
-    // Exit sits 12 from the top-right corner; the stage fills the margins.
+    // Exit sits 12 from the top-right corner; the stage fills the margins
+    // below it, never under the button.
     EXPECT_EQ(screen->exitButton()->geometry().right(), screen->width() - 13);
     EXPECT_EQ(screen->exitButton()->geometry().top(), 12);
     EXPECT_EQ(screen->width(), 1920);
-    EXPECT_NEAR(screen->stage().scale, 1.254, 0.001);
+    for (const QSize size : {QSize(1280, 720), QSize(1024, 600), QSize(800, 1280), QSize(1920, 1080)}) {
+        root.window->resize(size);
+        QCoreApplication::processEvents();
+        const QRectF stage = screen->stage().rect;
+        EXPECT_FALSE(stage.intersects(QRectF(screen->exitButton()->geometry()))) << size.width() << "x" << size.height();
+    }
+    EXPECT_GT(screen->stage().scale, 1.19);
     EXPECT_TRUE(root.window->grab().save(laneDisplayScreenShotPath(QStringLiteral("waiting_1920.png"))));
 
     const int depth = root.navigator()->depth();
