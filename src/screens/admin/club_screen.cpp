@@ -200,6 +200,7 @@ QWidget* ClubScreen::buildDayCard(int day)
     top->addWidget(name, 1);
     top->addWidget(closedLabel);
     top->addWidget(widgets.closed);
+    widgets.closedLabel = closedLabel;
     column->addLayout(top);
     auto* times = new QHBoxLayout;
     times->setSpacing(8);
@@ -237,6 +238,10 @@ void ClubScreen::showDay(int day)
     const DayWidgets& widgets = m_days.at(day);
     const bool closed = m_form.isClosed(day);
     widgets.closed->setChecked(closed);
+    // The switch's word says what the day is now: a day switched to open
+    // no longer reads "Closed" beside its times.
+    widgets.closedLabel->setText(closed ? l10n().table<ClubTexts>().dayClosedLabel()
+                                        : l10n().table<ClubTexts>().dayOpenLabel());
     const DailyHours& hours = m_form.hours.at(day);
     widgets.open->setText(l10n().table<ClubTexts>().openTimeButton(formatStoredTime(hours.open)));
     widgets.close->setText(l10n().table<ClubTexts>().closeTimeButton(formatStoredTime(hours.close)));
