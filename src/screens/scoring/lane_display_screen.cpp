@@ -237,7 +237,18 @@ void LaneDisplayScreen::place()
     const int stageKb = int(shown.width() * dpr * shown.height() * dpr * 4 / 1024) + 1;
     if (QPixmapCache::cacheLimit() < 2 * stageKb)
         QPixmapCache::setCacheLimit(2 * stageKb);
-    m_stageView->setSceneRect(0, 0, LaneDisplayStage::width, LaneDisplayStage::height);
+    const QSize stageSize = m_stage.size.toSize();
+    if (m_content->size() != stageSize) {
+        m_content->setFixedSize(stageSize);
+        // The proxy keeps the limits of the size it was made with.
+        if (QGraphicsProxyWidget* proxy = m_content->graphicsProxyWidget()) {
+            proxy->setMinimumSize(QSizeF(stageSize));
+            proxy->setMaximumSize(QSizeF(stageSize));
+            proxy->resize(QSizeF(stageSize));
+        }
+        m_stageView->scene()->setSceneRect(QRectF(QPointF(0, 0), m_stage.size));
+    }
+    m_stageView->setSceneRect(QRectF(QPointF(0, 0), m_stage.size));
     m_exit->setGeometry(exitRect);
     m_exit->raise();
 }
