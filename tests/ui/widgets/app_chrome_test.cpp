@@ -126,6 +126,42 @@ TEST(AppAppBar, HeightLockupAndClockFollowTheClubNameAndWidth)
     EXPECT_EQ(branded.lockup()->fittedPixelSize(), 40);
 }
 
+// The name's descenders ("g", "y") end inside the bar, in its full and its
+// one-line form.
+TEST(AppAppBar, TheClubNameKeepsItsDescenders)
+{
+    ThemeHost::instance().usePalette(QStringLiteral("blue_gold"));
+    QWidget window;
+    window.resize(1280, 720);
+    auto* bar = new AppAppBar(AppL10n::l10n(), QStringLiteral("Timing"), QStringLiteral("Kegelclub Ygg"), {}, {}, &window);
+    bar->setGeometry(0, 0, 1280, bar->sizeHint().height());
+    window.show();
+    for (const int height : {720, 600}) {
+        window.resize(1280, height);
+        bar->setGeometry(0, 0, 1280, bar->sizeHint().height());
+        QCoreApplication::processEvents();
+        EXPECT_EQ(bar->isCompact(), height < 700);
+        ClubTitleLockup* lockup = bar->lockup();
+        const QImage image = lockup->grab().toImage();
+        const QColor ink = appTheme().primary;
+        int first = -1, last = -1;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x) {
+                const QColor c = image.pixelColor(x, y);
+                if (std::abs(c.red() - ink.red()) + std::abs(c.green() - ink.green()) + std::abs(c.blue() - ink.blue()) < 60) {
+                    if (first < 0)
+                        first = y;
+                    last = y;
+                    break;
+                }
+            }
+        ASSERT_GE(first, 0) << height;
+        EXPECT_GT(first, 0) << height << ": the capitals touch the top";
+        EXPECT_LT(last, image.height() - 1) << height << ": the descenders are cut";
+        EXPECT_GE(lockup->fittedPixelSize(), lockup->naturalPixelSize() * 0.9) << height;
+    }
+}
+
 TEST(AppAppBar, PaletteChangeRestylesOpenBars)
 {
     ThemeHost::instance().usePalette(QStringLiteral("blue_gold"));
