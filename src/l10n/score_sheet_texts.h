@@ -63,6 +63,10 @@ public:
     QString scoreSheetBowlerHeader() const { return QStringLiteral("Bowler"); }
     QString scoreSheetFrameScoreHeader() const { return QStringLiteral("Frame\nScore"); }
     QString scoreSheetTotalScoreHeader() const { return QStringLiteral("Total\nScore"); }
+    // The live sheet's summary columns list the team's frames down the rows,
+    // not the bowler's on that row.
+    QString scoreSheetTeamFrameScoreHeader() const { return QStringLiteral("Team Frame\nScore"); }
+    QString scoreSheetTeamTotalScoreHeader() const { return QStringLiteral("Team Total\nScore"); }
     QString waitingForLiveScoring() const { return QStringLiteral("Waiting for live scoring"); }
     QString finalResultBadge() const { return QStringLiteral("FINAL"); }
     QString versusLabel() const { return QStringLiteral("VS"); }

@@ -20,8 +20,16 @@ constexpr int kNewestReadableSchema = AppSnapshot::currentSchemaVersion;
 // The checks of a backup text, in order; the snapshot it holds.
 AppSnapshot readBackupText(const QString& text, const WallClock& clock)
 {
-    // A format error for malformed text, and for nesting too deep to copy.
-    const Json json = parseJsonText(text);
+    // A format error for nesting too deep to copy, and one a club member
+    // understands for a file that is no JSON at all (a picture, a CSV...).
+    Json json;
+    try {
+        json = parseJsonText(text);
+    } catch (const FormatException& e) {
+        if (e.message().startsWith(QLatin1String("JSON nested deeper")))
+            throw;
+        throw FormatException(QStringLiteral("This file is not a Velmora backup: it is not JSON."));
+    }
     if (!json.is_object())
         throw FormatException(QStringLiteral("Backup file must contain a JSON object."));
     const auto club = json.find("club");

@@ -32,7 +32,13 @@ struct DraftBuildResult {
     std::optional<BowlerImportIssue> issue;
 };
 
-using Row = QStringList;
+struct Row {
+    QStringList cells;
+    int lineNumber = 0;         // counting every line of the text, blank ones too
+    bool unclosedQuote = false;
+    QString line;
+    QChar delimiter;
+};
 
 // Synonym keys per column, tried in column order.
 const std::array<QStringList, columnCount>& headerSynonyms()
@@ -59,20 +65,27 @@ QList<Row> parseRows(const QString& text)
     QString normalized = text;
     normalized.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     normalized.replace(u'\r', u'\n');
-    QStringList lines;
+    QList<std::pair<QString, int>> lines;
+    int lineNumber = 0;
     for (const QString& line : normalized.split(u'\n')) {
+        ++lineNumber;
         if (!isBlank(line))
-            lines.append(line);
+            lines.append({line, lineNumber});
     }
     if (lines.isEmpty())
         return {};
-    const QChar delimiter = lines.first().contains(u'\t') ? QChar(u'\t') : QChar(u',');
+    const QChar delimiter = lines.first().first.contains(u'\t') ? QChar(u'\t') : QChar(u',');
     QList<Row> rows;
-    for (const QString& line : lines) {
-        Row cells = parseBowlerImportLine(line, delimiter);
-        const bool allEmpty = std::all_of(cells.cbegin(), cells.cend(), [](const QString& c) { return c.isEmpty(); });
+    for (const auto& [line, number] : lines) {
+        Row row;
+        row.lineNumber = number;
+        row.line = line;
+        row.delimiter = delimiter;
+        row.cells = parseBowlerImportLine(line, delimiter, &row.unclosedQuote);
+        const bool allEmpty =
+            std::all_of(row.cells.cbegin(), row.cells.cend(), [](const QString& c) { return c.isEmpty(); });
         if (!allEmpty)
-            rows.append(std::move(cells));
+            rows.append(std::move(row));
     }
     return rows;
 }
@@ -88,7 +101,7 @@ QString headerKey(const QString& cell)
     return key;
 }
 
-HeaderMap detectHeader(const Row& first)
+HeaderMap detectHeader(const QStringList& first)
 {
     HeaderMap map;
     const auto& synonyms = headerSynonyms();
@@ -107,7 +120,7 @@ HeaderMap detectHeader(const Row& first)
     return map;
 }
 
-QString cellAt(const Row& row, std::optional<int> index)
+QString cellAt(const QStringList& row, std::optional<int> index)
 {
     if (!index || *index < 0 || *index >= row.size())
         return {};
@@ -142,10 +155,16 @@ std::optional<NameParts> splitFullName(const QString& text)
     return NameParts{words.join(u' '), last};
 }
 
-std::optional<DraftBuildResult> buildDraftFromRow(const HeaderMap& header, const Row& row, int rowNumber)
+std::optional<DraftBuildResult> buildDraftFromRow(const HeaderMap& header, const Row& line, int rowNumber)
 {
+    const QStringList& row = line.cells;
     if (std::all_of(row.cbegin(), row.cend(), isBlank))
         return std::nullopt;
+    // Its cells after the open quote ran together: what the columns hold is
+    // not what the user meant.
+    if (line.unclosedQuote)
+        return DraftBuildResult{std::nullopt,
+                                BowlerImportIssue{bowlerImportUnclosedQuoteMessage(line.lineNumber), rowNumber}};
 
     // Without a header the columns are fixed and there is no full-name column.
     std::array<std::optional<int>, columnCount> index = header.index;
@@ -180,7 +199,14 @@ std::optional<DraftBuildResult> buildDraftFromRow(const HeaderMap& header, const
 
 } // namespace
 
-QStringList parseBowlerImportLine(const QString& line, QChar delimiter)
+QString bowlerImportUnclosedQuoteMessage(int lineNumber)
+{
+    return QStringLiteral("A quote opened on line %1 is never closed. Add the closing double quote (\") "
+                          "and import this row again.")
+        .arg(lineNumber);
+}
+
+QStringList parseBowlerImportLine(const QString& line, QChar delimiter, bool* unclosed)
 {
     QStringList cells;
     QString cell;
@@ -206,6 +232,8 @@ QStringList parseBowlerImportLine(const QString& line, QChar delimiter)
         }
     }
     cells.append(trimText(cell));
+    if (unclosed)
+        *unclosed = quoting;
     return cells;
 }
 
@@ -217,7 +245,14 @@ BowlerImportParseResult parseBowlerImportText(const QString& text)
         result.issues.append(BowlerImportIssue{kBowlerImportNoRowsMessage, std::nullopt});
         return result;
     }
-    const HeaderMap header = detectHeader(rows.first());
+    // A header whose quote is not closed still names its columns: read
+    // without the quotes, so the rows under it are not taken by position.
+    const Row& first = rows.first();
+    const QStringList headerCells =
+        first.unclosedQuote ? parseBowlerImportLine(QString(first.line).remove(u'"'), first.delimiter) : first.cells;
+    const HeaderMap header = detectHeader(headerCells);
+    if (header.isHeader && first.unclosedQuote)
+        result.issues.append(BowlerImportIssue{bowlerImportUnclosedQuoteMessage(first.lineNumber), 1});
     for (qsizetype i = header.isHeader ? 1 : 0; i < rows.size(); ++i) {
         const auto built = buildDraftFromRow(header, rows.at(i), int(i + 1));
         if (!built)

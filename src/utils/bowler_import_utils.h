@@ -54,10 +54,15 @@ inline const QString kBowlerImportMissingNameMessage = QStringLiteral(
     "Missing first or last name. Supported columns are First Name, Last Name, Nickname, Phone, Email, Sex, "
     "Enroll Date, and Team.");
 
+// A row whose quoted cell never closes: the rest of its line would land in
+// one cell, so the row is reported, never imported.
+QString bowlerImportUnclosedQuoteMessage(int lineNumber);
+
 BowlerImportParseResult parseBowlerImportText(const QString& text);
 
 // Cells of one line: double-quote quoting, doubled quotes inside quotes, each
-// cell trimmed. Exposed for the tests of the quoting rules.
-QStringList parseBowlerImportLine(const QString& line, QChar delimiter);
+// cell trimmed; an unclosed quote runs to the end of the line and sets
+// `unclosed` when given. Exposed for the tests of the quoting rules.
+QStringList parseBowlerImportLine(const QString& line, QChar delimiter, bool* unclosed = nullptr);
 
 } // namespace velmora

@@ -35,7 +35,11 @@ QString formatLiveClock(const QDateTime& time)
 // ---- LiveClockHeader ------------------------------------------------------------
 
 LiveClockHeader::LiveClockHeader(bool compact, WallClock clock, QWidget* parent)
-    : QWidget(parent), m_compact(compact), m_source(std::move(clock)), m_timer(new QTimer(this))
+    : QWidget(parent)
+    , m_compact(compact)
+    , m_source(std::move(clock))
+    , m_timer(new QTimer(this))
+    , m_minuteTimer(new QTimer(this))
 {
     setObjectName(compact ? QStringLiteral("liveClockCompact") : QStringLiteral("liveClock"));
     m_text = formatLiveClock(m_source.now().toQDateTime());
@@ -45,6 +49,22 @@ LiveClockHeader::LiveClockHeader(bool compact, WallClock clock, QWidget* parent)
             tick();
     });
     m_timer->start();
+    // Devices side by side turn to the new minute together.
+    m_minuteTimer->setSingleShot(true);
+    m_minuteTimer->setTimerType(Qt::PreciseTimer);
+    connect(m_minuteTimer, &QTimer::timeout, this, [this] {
+        if (isVisible())
+            tick();
+        m_minuteTimer->start(msecsToNextMinute());
+    });
+    m_minuteTimer->start(msecsToNextMinute());
+}
+
+int LiveClockHeader::msecsToNextMinute() const
+{
+    const QTime time = m_source.now().toQDateTime().time();
+    // A little past the turn, so the reading falls in the new minute.
+    return 60 * 1000 - (time.second() * 1000 + time.msec()) + 20;
 }
 
 void LiveClockHeader::tick()
@@ -63,6 +83,7 @@ void LiveClockHeader::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
     tick();
+    m_minuteTimer->start(msecsToNextMinute());
 }
 
 QFont LiveClockHeader::clockFont() const
@@ -129,18 +150,40 @@ void ClubTitleLockup::setClubName(const QString& clubName)
     update();
 }
 
+void ClubTitleLockup::setCompact(bool compact)
+{
+    if (compact == m_compact)
+        return;
+    m_compact = compact;
+    updateGeometry();
+    update();
+}
+
+qreal ClubTitleLockup::naturalPixelSize() const
+{
+    // Compact: the large title's own size, a little larger.
+    return m_compact ? lockupNaturalSize() * 0.6 : lockupNaturalSize();
+}
+
 qreal ClubTitleLockup::fittedPixelSize() const
 {
-    const qreal natural = lockupNaturalSize();
-    const qreal textWidth = QFontMetricsF(lockupFont(natural)).horizontalAdvance(m_name);
-    if (textWidth <= width() || textWidth <= 0)
-        return natural;
-    return natural * width() / textWidth;
+    const qreal natural = naturalPixelSize();
+    const QFontMetricsF metrics(lockupFont(natural));
+    const qreal textWidth = metrics.horizontalAdvance(m_name);
+    qreal scale = 1.0;
+    if (textWidth > width() && textWidth > 0)
+        scale = width() / textWidth;
+    // From the capitals' top to the descenders' foot ("g", "y") it stays
+    // inside the bar too.
+    const qreal textHeight = metrics.capHeight() + metrics.descent() + 2;
+    if (textHeight > height() && height() > 0)
+        scale = std::min(scale, height() / textHeight);
+    return natural * scale;
 }
 
 QSize ClubTitleLockup::sizeHint() const
 {
-    const qreal natural = lockupNaturalSize();
+    const qreal natural = naturalPixelSize();
     const QFontMetricsF metrics(lockupFont(natural));
     return QSize(int(std::ceil(metrics.horizontalAdvance(m_name))), int(std::ceil(natural))); // line height 1.0
 }
@@ -149,14 +192,20 @@ void ClubTitleLockup::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
     p.setRenderHint(QPainter::TextAntialiasing);
-    const qreal natural = lockupNaturalSize();
+    const qreal natural = naturalPixelSize();
     const qreal scale = fittedPixelSize() / natural;
+    const QFont font = lockupFont(natural);
+    const QFontMetricsF metrics(font);
     p.translate(width() / 2.0, height() / 2.0);
     p.scale(scale, scale);
-    p.setFont(lockupFont(natural));
+    p.setFont(font);
     p.setPen(appTheme().primary);
+    // Centred on the ink, the capitals' top to the descenders' foot, not on
+    // the font's line box, whose descent the bar would cut.
+    const qreal baseline = (metrics.capHeight() - metrics.descent()) / 2;
     const qreal w = width() / scale;
-    p.drawText(QRectF(-w / 2, -natural, w, 2 * natural), Qt::AlignCenter, m_name);
+    p.drawText(QRectF(-w / 2, baseline - metrics.ascent(), w, metrics.ascent() + metrics.descent()),
+               Qt::AlignHCenter | Qt::AlignTop, m_name);
 }
 
 // ---- AppAppBar --------------------------------------------------------------------
@@ -212,6 +261,42 @@ AppAppBar::AppAppBar(const AppLocalizations& texts, const QString& title, const 
 
 bool AppAppBar::showsClubBrand() const { return m_clubName && !m_clubName->trimmed().isEmpty(); }
 
+bool AppAppBar::event(QEvent* event)
+{
+    if (event->type() == QEvent::ParentChange || event->type() == QEvent::Show)
+        followWindowHeight();
+    return QWidget::event(event);
+}
+
+bool AppAppBar::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_watchedWindow && event->type() == QEvent::Resize)
+        followWindowHeight();
+    return QWidget::eventFilter(watched, event);
+}
+
+// A bar inside a window lower than kCompactBelowHeight is compact; a bar
+// that is a window of its own never is.
+void AppAppBar::followWindowHeight()
+{
+    QWidget* top = window();
+    if (top != m_watchedWindow) {
+        if (m_watchedWindow)
+            m_watchedWindow->removeEventFilter(this);
+        m_watchedWindow = top != this ? top : nullptr;
+        if (m_watchedWindow)
+            m_watchedWindow->installEventFilter(this);
+    }
+    const bool compact = m_watchedWindow && m_watchedWindow->height() < kCompactBelowHeight;
+    if (compact == m_compact)
+        return;
+    m_compact = compact;
+    m_lockup->setCompact(compact);
+    setFixedHeight(sizeHint().height());
+    relayout();
+    update();
+}
+
 void AppAppBar::setTitle(const QString& title)
 {
     m_title = title;
@@ -258,7 +343,7 @@ LiveClockHeader* AppAppBar::visibleClock() const
 
 QSize AppAppBar::sizeHint() const
 {
-    return {600, showsClubBrand() ? kToolbarHeight + kSubheaderHeight : kToolbarHeight};
+    return {600, showsClubBrand() && !m_compact ? kToolbarHeight + kSubheaderHeight : kToolbarHeight};
 }
 
 void AppAppBar::resizeEvent(QResizeEvent* event)
@@ -290,7 +375,12 @@ void AppAppBar::relayout()
         m_compactClock->setVisible(false);
         return;
     }
-    m_lockup->setGeometry(titleArea.adjusted(0, 8, 0, -8));
+    if (m_compact) {
+        relayoutCompact(leading);
+        return;
+    }
+    // The name's descenders need the bar's height below its baseline.
+    m_lockup->setGeometry(titleArea.adjusted(0, 2, 0, -2));
     // The branded subheader: 12 px left and right, 8 px at the bottom.
     const QRect sub(12, kToolbarHeight, std::max(0, w - 24), kSubheaderHeight - 8);
     const bool wide = w >= 600;
@@ -303,6 +393,34 @@ void AppAppBar::relayout()
     } else {
         m_subheaderTitle->setGeometry(sub);
     }
+}
+
+// One line: back, clock, then the club's name with the page title beside
+// it, centred in what the actions leave.
+void AppAppBar::relayoutCompact(int leading)
+{
+    const int w = width();
+    const int h = kToolbarHeight;
+    int left = leading + 12;
+    const bool wide = w >= 600;
+    m_compactClock->setVisible(wide);
+    if (wide) {
+        const QSize clock = m_compactClock->sizeHint();
+        m_compactClock->setGeometry(left, (h - clock.height()) / 2, clock.width(), clock.height());
+        left += clock.width() + 16;
+    }
+    const int right = w - m_actions->geometry().width() - 16;
+    const int room = std::max(0, right - left);
+    const int gap = 16;
+    const int titleNatural = m_subheaderTitle->fontMetrics().horizontalAdvance(m_subheaderTitle->fullText()) + 4;
+    const int lockupNatural = m_lockup->sizeHint().width();
+    // The club's name gets at most two thirds; the title what is left.
+    int lockupWidth = std::min(lockupNatural, std::max(room - gap - titleNatural, room * 2 / 3));
+    int titleWidth = std::min(titleNatural, std::max(0, room - gap - lockupWidth));
+    const int group = lockupWidth + gap + titleWidth;
+    const int start = left + std::max(0, (room - group) / 2);
+    m_lockup->setGeometry(start, 2, lockupWidth, h - 4);
+    m_subheaderTitle->setGeometry(start + lockupWidth + gap, 0, titleWidth, h);
 }
 
 void AppAppBar::paintEvent(QPaintEvent*)

@@ -20,15 +20,17 @@ class ElidingLabel;
 QString formatLiveClock(const QDateTime& time);
 
 // The date and time line of the clock it is given, refreshed every 30
-// seconds while shown.
+// seconds while shown, on each minute's turn and whenever it is shown.
 class LiveClockHeader : public QWidget {
     Q_OBJECT
 public:
     explicit LiveClockHeader(bool compact, WallClock clock = {}, QWidget* parent = nullptr);
     bool isCompact() const { return m_compact; }
     QString text() const { return m_text; }
-    // Reads the clock again (the timer does this every 30 s).
+    // Reads the clock again (the timers do this every 30 s and on the minute).
     void tick();
+    // How long until the clock's next minute begins, in ms.
+    int msecsToNextMinute() const;
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override { return {0, sizeHint().height()}; }
 
@@ -42,15 +44,21 @@ private:
     WallClock m_source;
     QString m_text;
     QTimer* m_timer;
+    QTimer* m_minuteTimer;
 };
 
-// The club's name as the large title, scaled down as a whole to fit one line.
+// The club's name as the large title, scaled down as a whole to fit one line
+// (its descenders too). Compact: the title of a one-line bar, smaller.
 class ClubTitleLockup : public QWidget {
     Q_OBJECT
 public:
     explicit ClubTitleLockup(const QString& clubName, QWidget* parent = nullptr);
     void setClubName(const QString& clubName);
     QString clubName() const { return m_name; }
+    void setCompact(bool compact);
+    bool isCompact() const { return m_compact; }
+    // The pixel size the name is drawn at with room to spare.
+    qreal naturalPixelSize() const;
     // The pixel size the name is drawn at in the current width.
     qreal fittedPixelSize() const;
     QSize sizeHint() const override;
@@ -61,6 +69,7 @@ protected:
 
 private:
     QString m_name;
+    bool m_compact = false;
 };
 
 class AppAppBar : public QWidget {
@@ -68,6 +77,9 @@ class AppAppBar : public QWidget {
 public:
     static constexpr int kToolbarHeight = 56;
     static constexpr int kSubheaderHeight = 42;
+    // In a window lower than this the branded bar is one line: the club's
+    // name smaller, the page title beside it and the clock at the left.
+    static constexpr int kCompactBelowHeight = 700;
 
     // The clocks show the time of `clock` (the store's, when there is one).
     AppAppBar(const AppLocalizations& texts, const QString& title,
@@ -81,6 +93,8 @@ public:
     void setCanGoBack(bool canGoBack);
 
     bool showsClubBrand() const;
+    // One line instead of the title over the subheader (a low window).
+    bool isCompact() const { return m_compact; }
     QString title() const { return m_title; }
     // The clock in the bar, or nullptr when it shows none (a narrow window
     // with a club name).
@@ -97,9 +111,13 @@ signals:
 protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    bool event(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void relayout();
+    void followWindowHeight();
+    void relayoutCompact(int leading);
 
     QString m_title;
     std::optional<QString> m_clubName;
@@ -114,6 +132,8 @@ private:
     ClubTitleLockup* m_lockup;
     ElidingLabel* m_subheaderTitle;
     LiveClockHeader* m_compactClock;
+    bool m_compact = false;
+    QWidget* m_watchedWindow = nullptr;
 };
 
 } // namespace velmora

@@ -33,6 +33,8 @@ public:
     void setBorderless(bool borderless) { m_borderless = borderless; update(); }
     void setContentSize(QSize size) { m_contentSize = size; updateGeometry(); }
     void setLabelFont(qreal pixelSize, int weight);
+    // The label's font as painted.
+    QFont labelFont() const;
     // While busy a small spinner takes the leading icon's place.
     void setBusy(bool busy);
     bool isBusy() const;
@@ -52,8 +54,6 @@ protected:
     void leaveEvent(QEvent* event) override;
 
 private:
-    QFont labelFont() const;
-
     Kind m_kind;
     std::optional<MaterialIcon> m_icon;
     std::optional<qreal> m_radius;

@@ -43,7 +43,22 @@ FormField::FormField(Options options, QWidget* parent)
     column->addWidget(m_label);
     column->addWidget(m_edit);
     column->addWidget(m_support);
+    connect(m_edit, &QLineEdit::textChanged, this, [this](const QString& text) {
+        if (m_error && m_check)
+            setError(m_check(text));
+    });
     followTheme(this, [this] { restyle(); });
+}
+
+void FormField::setLiveCheck(Check check) { m_check = std::move(check); }
+
+FormField::Check FormField::required(const QString& message)
+{
+    return [message](const QString& text) -> std::optional<QString> {
+        if (text.trimmed().isEmpty())
+            return message;
+        return std::nullopt;
+    };
 }
 
 QString FormField::text() const { return m_edit->text(); }
@@ -52,6 +67,8 @@ void FormField::setText(const QString& text) { m_edit->setText(text); }
 
 void FormField::setError(const std::optional<QString>& message)
 {
+    if (message == m_error)
+        return;
     m_error = message;
     m_support->setText(message.value_or(m_options.helper));
     m_support->setVisible(!m_support->text().isEmpty());

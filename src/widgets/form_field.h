@@ -3,6 +3,7 @@
 // message replaces while the field's check fails. The owner runs the
 // checks (a form may test one field against another) and sets the error.
 #include <QWidget>
+#include <functional>
 #include <optional>
 
 class QLabel;
@@ -28,8 +29,16 @@ public:
     QString text() const;
     void setText(const QString& text);
 
+    using Check = std::function<std::optional<QString>(const QString& text)>;
+
     // Shows the message in place of the helper, or takes it away.
     void setError(const std::optional<QString>& message);
+    // While an error shows, every change of the text runs `check` again, so
+    // the error goes as soon as the field is valid. No error shows before
+    // the owner's own check (a Save) set one.
+    void setLiveCheck(Check check);
+    // The check of a field that must not be blank.
+    static Check required(const QString& message);
     std::optional<QString> error() const { return m_error; }
     QLabel* labelText() const { return m_label; }
     // The helper or the error, whichever shows.
@@ -40,6 +49,7 @@ private:
 
     Options m_options;
     std::optional<QString> m_error;
+    Check m_check;
     QLabel* m_label;
     QLineEdit* m_edit;
     QLabel* m_support;

@@ -1,13 +1,17 @@
 #include "widgets/modal_overlay.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QFrame>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QShortcut>
 #include <QVBoxLayout>
 
 #include "widgets/pending_result.h"
+
+#include <utility>
 
 namespace velmora {
 
@@ -50,10 +54,24 @@ public:
         // A dialog that grows (an error line under a field) gets the room
         // instead of squeezing its fields.
         m_panel->installEventFilter(this);
+        // Sees an Esc before an open list of the dialog does.
+        qApp->installEventFilter(this);
 
         auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
         escape->setContext(Qt::WidgetWithChildrenShortcut);
-        QObject::connect(escape, &QShortcut::activated, this, [this] { close(m_dismissResult); });
+        QObject::connect(escape, &QShortcut::activated, this, [this] {
+            // The shortcut runs before an open list of the dialog sees the
+            // key: Esc then closes the list only, and the next one the dialog.
+            // The list may have closed itself on the key already.
+            const bool listWasOpen = std::exchange(m_escapeFoundPopup, false);
+            if (closeOpenPopup() || listWasOpen) {
+                // Focus back on the drop-down, so the next Esc is the dialog's.
+                if (m_popupOpener)
+                    m_popupOpener->setFocus(Qt::PopupFocusReason);
+                return;
+            }
+            close(m_dismissResult);
+        });
 
         setGeometry(overlay->host()->rect());
         layoutPanel();
@@ -121,6 +139,29 @@ public:
     }
 
 protected:
+    // Closes a drop-down list or menu opened from this dialog; false when
+    // none is open.
+    QWidget* popupOfThisDialog() const
+    {
+        QWidget* popup = QApplication::activePopupWidget();
+        QWidget* opener = popup ? popup->parentWidget() : nullptr;
+        return opener && m_panel->isAncestorOf(opener) ? popup : nullptr;
+    }
+
+    bool closeOpenPopup()
+    {
+        QWidget* popup = popupOfThisDialog();
+        if (!popup)
+            return false;
+        QWidget* opener = popup->parentWidget();
+        m_popupOpener = opener;
+        if (auto* combo = qobject_cast<QComboBox*>(opener))
+            combo->hidePopup();
+        else
+            popup->close();
+        return true;
+    }
+
     void paintEvent(QPaintEvent*) override
     {
         QPainter painter(this);
@@ -139,6 +180,14 @@ protected:
 
     bool eventFilter(QObject* watched, QEvent* event) override
     {
+        if (event->type() == QEvent::ShortcutOverride &&
+            static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape && popupOfThisDialog() && !m_escapeFoundPopup) {
+            // The list closes on this very key, before the shortcut runs; the
+            // note lasts until the key has been handled.
+            m_escapeFoundPopup = true;
+            m_popupOpener = popupOfThisDialog()->parentWidget();
+            QMetaObject::invokeMethod(this, [this] { m_escapeFoundPopup = false; }, Qt::QueuedConnection);
+        }
         if (watched == m_panel && event->type() == QEvent::LayoutRequest && !m_closed) {
             layoutPanel();
             // Again once the layouts inside have settled on their new sizes.
@@ -157,6 +206,8 @@ private:
     QWidget* m_content = nullptr;
     PendingResult<QVariant> m_result;
     bool m_closed = false;
+    bool m_escapeFoundPopup = false;
+    QPointer<QWidget> m_popupOpener;
 };
 
 ModalOverlay::ModalOverlay(QWidget* host)

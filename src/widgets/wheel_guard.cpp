@@ -1,5 +1,6 @@
 #include "widgets/wheel_guard.h"
 
+#include <QComboBox>
 #include <QEvent>
 #include <QWidget>
 
@@ -22,7 +23,9 @@ protected:
         if (event->type() != QEvent::Wheel)
             return false;
         auto* widget = static_cast<QWidget*>(watched);
-        if (widget->hasFocus())
+        // A drop-down's open list is a window of its own and takes its
+        // wheel there; the closed box never does.
+        if (widget->hasFocus() && !qobject_cast<QComboBox*>(widget))
             return false;
         // Ignored and kept from the widget: the application hands the wheel
         // on to the parents, up to the scrolling page.

@@ -24,6 +24,7 @@ BowlerImportDraft draft(int row, const QString& first, const QString& last, cons
 }
 
 BowlerImportIssue missing(int row) { return BowlerImportIssue{kBowlerImportMissingNameMessage, row}; }
+BowlerImportIssue unclosed(int row, int line) { return BowlerImportIssue{bowlerImportUnclosedQuoteMessage(line), row}; }
 
 TEST(BowlerImport, LineQuoting)
 {
@@ -34,7 +35,11 @@ TEST(BowlerImport, LineQuoting)
     EXPECT_EQ(parseBowlerImportLine(QStringLiteral("\"  Rob  \",b"), comma), (QStringList{"Rob", "b"}));
     // A quote may open mid-cell; an unclosed quote runs to the end of the line.
     EXPECT_EQ(parseBowlerImportLine(QStringLiteral("ab\"c,d\"e,f"), comma), (QStringList{"abc,de", "f"}));
-    EXPECT_EQ(parseBowlerImportLine(QStringLiteral("a,\"b,c"), comma), (QStringList{"a", "b,c"}));
+    bool open = false;
+    EXPECT_EQ(parseBowlerImportLine(QStringLiteral("a,\"b,c"), comma, &open), (QStringList{"a", "b,c"}));
+    EXPECT_TRUE(open);
+    EXPECT_EQ(parseBowlerImportLine(QStringLiteral("\"a\"\"\",b"), comma, &open), (QStringList{"a\"", "b"}));
+    EXPECT_FALSE(open);
     EXPECT_EQ(parseBowlerImportLine(QStringLiteral(",,"), comma), (QStringList{"", "", ""}));
 }
 
@@ -82,6 +87,16 @@ TEST(BowlerImport, CasesTable)
          {draft(1, "Rob", "Tanner"), draft(2, "Rob", "Tanner")}, {}},
         {"dates kept as entered", QStringLiteral("First,Last,Enroll Date\nRob,Tanner,3/4/2021"),
          {draft(2, "Rob", "Tanner", "", "", "", "", "3/4/2021")}, {}},
+        // The rest of the line ran into one cell: reported with the line it
+        // is on (blank lines count there), never imported.
+        {"unclosed quote in a row", QStringLiteral("First,Last\n\nAnn,\"Lee,x\nBo,Ma"),
+         {draft(3, "Bo", "Ma")}, {unclosed(2, 3)}},
+        {"unclosed quote without a header", QStringLiteral("\"Ann,Lee\nBo,Ma"), {draft(2, "Bo", "Ma")},
+         {unclosed(1, 1)}},
+        // The broken header still names its columns, so the rows under it
+        // are not read by position.
+        {"unclosed quote in the header", QStringLiteral("\"Email,First Name,Last Name\na@x.com,Ann,Lee"),
+         {draft(2, "Ann", "Lee", "", "", "a@x.com")}, {unclosed(1, 1)}},
     };
     for (const Case& c : cases) {
         const BowlerImportParseResult r = parseBowlerImportText(c.text);
@@ -94,6 +109,9 @@ TEST(BowlerImport, DisplayMessage)
 {
     EXPECT_EQ(parseBowlerImportText(QString()).issues.at(0).displayMessage(), kBowlerImportNoRowsMessage);
     EXPECT_EQ(missing(2).displayMessage(), QStringLiteral("Row 2: ") + kBowlerImportMissingNameMessage);
+    EXPECT_EQ(unclosed(2, 3).displayMessage(),
+              QStringLiteral("Row 2: A quote opened on line 3 is never closed. Add the closing double quote (\") and "
+                             "import this row again."));
 }
 
 } // namespace

@@ -123,7 +123,8 @@ TEST_F(StoreBackups, EveryRefusalLeavesTheStateAndTheFolderAlone)
     };
     const std::string deep = R"({"club": {}, "leagues": )" + std::string(100000, '[') + std::string(100000, ']') + "}";
     const Case cases[] = {
-        {"this is not json", ""},
+        {"this is not json", "FormatException: This file is not a Velmora backup: it is not JSON."},
+        {"\x89PNG\r\n", "FormatException: This file is not a Velmora backup: it is not JSON."},
         {deep.c_str(), "FormatException: JSON nested deeper than 256 levels"},
         {"[1, 2]", "FormatException: Backup file must contain a JSON object."},
         {"{}", "FormatException: This file is not a Velmora backup (no club data found)."},

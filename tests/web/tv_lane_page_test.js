@@ -238,6 +238,37 @@ async function main() {
       await shot(page, 'live');
     });
 
+    await check('an absent slot\'s long text fits its cell', async () => {
+      const label = 'Absent 6 (Frank Miller-Hausmann)';
+      const team = Object.assign({}, liveTeam, { rows: liveTeam.rows.slice(0, 5).concat([
+        row(label, [attempt('ABS', '12', 12)], '', '', { isAbsent: true, absenteeScore: 12, ringerTally: 2 })]) });
+      write({ lanes: [lane(4, { matchId: 'm-2', matchStatus: 'inProgress', leagueName: 'Monday League (2026)',
+        team })] });
+      try {
+        for (const size of [{ width: 1920, height: 1080 }, { width: 1280, height: 720 }]) {
+          await sharedPage.setViewportSize(size);
+          const page = await openLane('lane_4');
+          await until('the live sheet', async () => (await boardText(page)).includes('Frank'));
+          const fit = await page.evaluate(() => {
+            const name = Array.from(document.querySelectorAll('.bowler-name')).pop();
+            const cell = name.closest('td').getBoundingClientRect();
+            const box = name.getBoundingClientRect();
+            return { text: name.textContent, whole: name.scrollWidth <= name.clientWidth + 1 &&
+              name.scrollHeight <= name.clientHeight + 1,
+              inside: box.left >= cell.left - 0.5 && box.right <= cell.right + 0.5 && box.top >= cell.top - 0.5 &&
+                box.bottom <= cell.bottom + 0.5 };
+          });
+          const where = size.width + 'x' + size.height;
+          assert.equal(fit.text, label + ' (ABS)', where);
+          assert.ok(fit.whole, where + ': the text is cut');
+          assert.ok(fit.inside, where + ': the text leaves its cell');
+          await shot(page, 'live_absent_' + where);
+        }
+      } finally {
+        await sharedPage.setViewportSize({ width: 1280, height: 720 });
+      }
+    });
+
     await check('final result', async () => {
       write({ lanes: [lane(3, { matchId: 'm-1', matchStatus: 'completed', leagueName: 'Monday League (2026)',
         team: liveTeam, finalResult: finalResult(3, ['20', '21', '22', '23', '24', '25', '9']) })] });

@@ -116,6 +116,8 @@ BowlerFormPanel::BowlerFormPanel(ModalOverlay* overlay, const AppLocalizations& 
     };
     m_first = field(texts.table<ClubTexts>().firstNameLabel(), options.firstName, "firstNameField");
     m_last = field(texts.table<ClubTexts>().lastNameLabel(), options.lastName, "lastNameField");
+    m_first->setLiveCheck(FormField::required(texts.table<ClubTexts>().requiredField()));
+    m_last->setLiveCheck(FormField::required(texts.table<ClubTexts>().requiredField()));
     m_nickname = field(texts.table<ClubTexts>().nicknameLabel(), options.nickname, "nicknameField");
     m_phone = field(texts.table<ClubTexts>().phoneLabel(), options.phone, "phoneField");
     m_email = field(texts.table<ClubTexts>().emailLabel(), options.email, "emailField");

@@ -134,6 +134,20 @@ QWidget* ClubScreen::buildForm()
     }
     m_laneCount = field(texts.table<ClubTexts>().numberOfLanesLabel(), m_form.laneCount, "laneCountField");
     m_laneCount->lineEdit()->setInputMethodHints(Qt::ImhDigitsOnly);
+    // A shown error goes as soon as its field is valid, not at the next Save.
+    auto liveCheck = [this](std::optional<QString> ClubFormErrors::*error) {
+        return [this, error](const QString&) {
+            return validateClubForm(this->form(), m_firstRun, m_pin ? m_pin->text() : QString(),
+                                    m_pinConfirmation ? m_pinConfirmation->text() : QString(), l10n())
+                .*error;
+        };
+    };
+    m_name->setLiveCheck(liveCheck(&ClubFormErrors::name));
+    m_laneCount->setLiveCheck(liveCheck(&ClubFormErrors::laneCount));
+    if (m_pin) {
+        m_pin->setLiveCheck(liveCheck(&ClubFormErrors::pin));
+        m_pinConfirmation->setLiveCheck(liveCheck(&ClubFormErrors::pinConfirmation));
+    }
 
     auto* modeHeading = textLabel(texts.table<ClubTexts>().scorekeeperAssignmentMode(), "modeHeading");
     auto* modeNote = textLabel(texts.table<ClubTexts>().scorekeeperAssignmentModeNote(), "modeNote");
@@ -186,6 +200,7 @@ QWidget* ClubScreen::buildDayCard(int day)
     top->addWidget(name, 1);
     top->addWidget(closedLabel);
     top->addWidget(widgets.closed);
+    widgets.closedLabel = closedLabel;
     column->addLayout(top);
     auto* times = new QHBoxLayout;
     times->setSpacing(8);
@@ -223,6 +238,10 @@ void ClubScreen::showDay(int day)
     const DayWidgets& widgets = m_days.at(day);
     const bool closed = m_form.isClosed(day);
     widgets.closed->setChecked(closed);
+    // The switch's word says what the day is now: a day switched to open
+    // no longer reads "Closed" beside its times.
+    widgets.closedLabel->setText(closed ? l10n().table<ClubTexts>().dayClosedLabel()
+                                        : l10n().table<ClubTexts>().dayOpenLabel());
     const DailyHours& hours = m_form.hours.at(day);
     widgets.open->setText(l10n().table<ClubTexts>().openTimeButton(formatStoredTime(hours.open)));
     widgets.close->setText(l10n().table<ClubTexts>().closeTimeButton(formatStoredTime(hours.close)));

@@ -45,6 +45,7 @@ public:
     FormField* pinConfirmationField() const { return m_pinConfirmation; }
     SegmentedControl* modeControl() const { return m_mode; }
     AppSwitch* closedSwitch(int day) const { return m_days.value(day).closed; }
+    QLabel* closedLabel(int day) const { return m_days.value(day).closedLabel; }
     AppButton* openButton(int day) const { return m_days.value(day).open; }
     AppButton* closeButton(int day) const { return m_days.value(day).close; }
     QWidget* dayCard(int day) const { return m_days.value(day).card; }
@@ -61,6 +62,7 @@ private:
     struct DayWidgets {
         QWidget* card = nullptr;
         AppSwitch* closed = nullptr;
+        QLabel* closedLabel = nullptr;
         AppButton* open = nullptr;
         AppButton* close = nullptr;
     };

@@ -100,6 +100,8 @@ LeagueEditorDialog::LeagueEditorDialog(const AppStore& store, const AppLocalizat
     bindTextFormatter(m_season->lineEdit(), std::make_shared<CapitalizedWordsTextInputFormatter>());
     connect(m_season->lineEdit(), &QLineEdit::textChanged, this, [this](const QString& text) { m_state.season = text; });
     form->addWidget(m_season);
+    m_name->setLiveCheck(FormField::required(m_l10n.table<ClubTexts>().requiredField()));
+    m_season->setLiveCheck(FormField::required(m_l10n.table<ClubTexts>().requiredField()));
 
     m_day = new DropdownField(texts.bowlingDay());
     m_day->setObjectName(QStringLiteral("bowlingDayField"));

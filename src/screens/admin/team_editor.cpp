@@ -41,6 +41,7 @@ TeamEditorPanel::TeamEditorPanel(const AppLocalizations& l10n, const TeamEditorO
     m_name->lineEdit()->setObjectName(QStringLiteral("teamNameField"));
     bindTextFormatter(m_name->lineEdit(), std::make_shared<CapitalizedWordsTextInputFormatter>());
     body()->addWidget(m_name);
+    m_name->setLiveCheck(FormField::required(l10n.table<ClubTexts>().requiredField()));
 
     addAnswer(l10n.table<CommonTexts>().cancel(), QVariant(), AppButton::Kind::text, QStringLiteral("cancelButton"));
     auto* save = new AppButton(l10n.table<SettingsTexts>().save(), AppButton::Kind::filled);

@@ -77,7 +77,8 @@ DisplayPreviewView previewFor(const AppStore& store, const LaneDisplayState& sta
                      .branding = store.branding(),
                      .preferBanner = store.settings().preferBannerForIdleLaneDisplays,
                      .tvSize = false,
-                     .finalResult = state.finalResult};
+                     .finalResult = state.finalResult,
+                     .fitWidth = true};
     preview.laneNumber = state.laneNumber;
     const std::optional<QString> url = store.tvDisplayUrlForLane(state.laneId);
     if (url && !trimText(*url).isEmpty()) {

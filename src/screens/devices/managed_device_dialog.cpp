@@ -77,6 +77,7 @@ ManagedDeviceDialog::ManagedDeviceDialog(const AppLocalizations& texts, const Ma
 
     connect(m_form, &DeviceRoleForm::roleShown, this, [this] { adjustSize(); });
     connect(nameField()->lineEdit(), &QLineEdit::returnPressed, m_save, &QAbstractButton::click);
+    nameField()->setLiveCheck(FormField::required(m_nameRequired));
     adjustSize();
 }
 

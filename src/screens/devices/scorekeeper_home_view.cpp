@@ -20,10 +20,20 @@ bool sameLocalDay(const QString& dateText, const DateTime& now)
     return date && date->toLocal().date() == now.toLocal().date();
 }
 
-QString shownDateTime(const QString& dateText)
+// A match made for a league night holds the night's date without a time
+// (local midnight): its time is the league's start time, not "12:00 AM".
+QString shownDateTime(const QString& dateText, const std::optional<League>& league)
 {
     const std::optional<DateTime> date = tryParseDate(dateText);
-    return date ? formatDateTime(*date) : dateText;
+    if (!date)
+        return dateText;
+    const DateTime local = date->toLocal();
+    if (local.time() != QTime(0, 0))
+        return formatDateTime(local);
+    QString shown = formatShortDate(local);
+    if (league && parseTimeString(league->startTime))
+        shown += QStringLiteral(" \u2022 ") + formatStoredTime(league->startTime);
+    return shown;
 }
 
 } // namespace
@@ -63,7 +73,7 @@ ScorekeeperHomeView buildScorekeeperHomeView(const AppStore& store, const AppLoc
         view.liveMatches << LiveMatchView{
             match.id,
             texts.table<TabletTexts>().teamsVersus(store.matchTeamName(match, match.team1Id), store.matchTeamName(match, match.team2Id)),
-            texts.table<TabletTexts>().matchPlaceLine(store.matchLeagueName(match), formatLanePair(match.lanePair), shownDateTime(match.date))};
+            texts.table<TabletTexts>().matchPlaceLine(store.matchLeagueName(match), formatLanePair(match.lanePair), shownDateTime(match.date, store.leagueById(match.leagueId)))};
     }
 
     // A pairing whose lanes or teams are taken by a live match cannot start

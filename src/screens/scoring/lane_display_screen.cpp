@@ -223,7 +223,9 @@ void LaneDisplayScreen::refresh()
 void LaneDisplayScreen::place()
 {
     m_placedSize = size();
-    m_stage = LaneDisplayStage::fit(size());
+    const QSize exit = m_exit->sizeHint();
+    const QRect exitRect(width() - 12 - exit.width(), AppSurface::safeAreaTopInset() + 12, exit.width(), exit.height());
+    m_stage = LaneDisplayStage::fit(size(), m_exit->isHidden() ? QRectF() : QRectF(exitRect));
     m_backdrop->setGeometry(rect());
     m_invalid->setGeometry(rect());
     const QRect shown = m_stage.rect.toAlignedRect();
@@ -235,9 +237,19 @@ void LaneDisplayScreen::place()
     const int stageKb = int(shown.width() * dpr * shown.height() * dpr * 4 / 1024) + 1;
     if (QPixmapCache::cacheLimit() < 2 * stageKb)
         QPixmapCache::setCacheLimit(2 * stageKb);
-    m_stageView->setSceneRect(0, 0, LaneDisplayStage::width, LaneDisplayStage::height);
-    const QSize exit = m_exit->sizeHint();
-    m_exit->setGeometry(width() - 12 - exit.width(), AppSurface::safeAreaTopInset() + 12, exit.width(), exit.height());
+    const QSize stageSize = m_stage.size.toSize();
+    if (m_content->size() != stageSize) {
+        m_content->setFixedSize(stageSize);
+        // The proxy keeps the limits of the size it was made with.
+        if (QGraphicsProxyWidget* proxy = m_content->graphicsProxyWidget()) {
+            proxy->setMinimumSize(QSizeF(stageSize));
+            proxy->setMaximumSize(QSizeF(stageSize));
+            proxy->resize(QSizeF(stageSize));
+        }
+        m_stageView->scene()->setSceneRect(QRectF(QPointF(0, 0), m_stage.size));
+    }
+    m_stageView->setSceneRect(QRectF(QPointF(0, 0), m_stage.size));
+    m_exit->setGeometry(exitRect);
     m_exit->raise();
 }
 

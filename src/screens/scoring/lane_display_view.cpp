@@ -58,16 +58,33 @@ LaneDisplayView LaneDisplayView::from(const Source& source)
     return view;
 }
 
-LaneDisplayStage LaneDisplayStage::fit(QSizeF page)
+LaneDisplayStage LaneDisplayStage::fit(QSizeF page, QRectF keepClear)
 {
     LaneDisplayStage stage;
     stage.horizontalMargin = page.width() >= 1500 ? 40 : page.width() >= 1100 ? 30 : 20;
     stage.verticalMargin = page.height() >= 900 ? 32 : 18;
     const qreal roomW = std::max<qreal>(0, page.width() - 2 * stage.horizontalMargin);
-    const qreal roomH = std::max<qreal>(0, page.height() - 2 * stage.verticalMargin);
-    stage.scale = std::min(roomW / width, roomH / height);
-    const QSizeF shown(width * stage.scale, height * stage.scale);
-    stage.rect = QRectF(QPointF((page.width() - shown.width()) / 2, (page.height() - shown.height()) / 2), shown);
+    std::optional<qreal> top; // below the spot kept clear, when there is one
+    qreal roomH = std::max<qreal>(0, page.height() - 2 * stage.verticalMargin);
+    auto place = [&] {
+        stage.size = {width, height};
+        stage.scale = std::min(roomW / width, roomH / height);
+        if (roomW > 0 && roomW / width < roomH / height) {
+            // Bound by the width: the stage takes the room's height.
+            const qreal narrow = roomH * narrowWidth / roomW >= height ? narrowWidth : width;
+            stage.scale = roomW / narrow;
+            stage.size = {narrow, roomH / stage.scale};
+        }
+        const QSizeF shown(stage.size.width() * stage.scale, stage.size.height() * stage.scale);
+        const qreal y = top ? *top + (roomH - shown.height()) / 2 : (page.height() - shown.height()) / 2;
+        stage.rect = QRectF(QPointF((page.width() - shown.width()) / 2, y), shown);
+    };
+    place();
+    if (!keepClear.isEmpty() && stage.rect.intersects(keepClear)) {
+        top = std::max(stage.verticalMargin, keepClear.bottom() + 8);
+        roomH = std::max<qreal>(0, page.height() - stage.verticalMargin - *top);
+        place();
+    }
     return stage;
 }
 

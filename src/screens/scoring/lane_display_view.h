@@ -48,12 +48,20 @@ struct LaneDisplayStage {
     static constexpr qreal width = 1440;
     static constexpr qreal height = 810;
 
+    // A page taller than 16:9 (an upright tablet) gets a stage as tall as
+    // its room, and one narrowed to the TV sheet's own width where that
+    // leaves it at least 810 high, so the board is not a small band.
+    static constexpr qreal narrowWidth = 1176; // the TV sheet, 1140, and its inset
+
     qreal horizontalMargin = 0;
     qreal verticalMargin = 0;
     qreal scale = 1;
+    QSizeF size{width, height}; // the stage's own size, before scaling
     QRectF rect; // in page coordinates
 
-    static LaneDisplayStage fit(QSizeF page);
+    // `keepClear` (the Exit button) stays off the stage: a stage that would
+    // reach it fits below it instead.
+    static LaneDisplayStage fit(QSizeF page, QRectF keepClear = {});
 };
 
 } // namespace velmora

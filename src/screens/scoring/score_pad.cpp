@@ -19,7 +19,95 @@
 namespace velmora {
 
 namespace {
+
 constexpr int kPadding = 24;
+constexpr int kChipGap = 10;
+// The smallest chip a finger still hits: its body, without the shadow room.
+constexpr int kMinChipBody = 48;
+constexpr int kMaxColumns = 5;
+
+// The outcome chips in rows of equal cells across the pad's whole width.
+// The chips keep their natural height while there is room and shrink with
+// a lower window down to the smallest touch target; only below that does
+// the area around them scroll.
+class OutcomeGrid : public QWidget {
+public:
+    OutcomeGrid(const QList<AppButton*>& chips, int width) : m_chips(chips)
+    {
+        setObjectName(QStringLiteral("scorePadOutcomes"));
+        for (AppButton* chip : chips)
+            chip->setParent(this);
+        setFixedWidth(width);
+        refit();
+    }
+
+    int columns() const { return m_columns; }
+    int rows() const { return m_chips.isEmpty() ? 0 : int((m_chips.size() + m_columns - 1) / m_columns); }
+
+    int heightFor(int chipHeight) const { return rows() * chipHeight + std::max(0, rows() - 1) * kChipGap; }
+    int naturalChipHeight() const { return m_chips.isEmpty() ? 0 : m_chips.first()->sizeHint().height(); }
+    int smallestChipHeight() const
+    {
+        const QMargins shadow = AppButton::kShadowRoom;
+        return std::min(naturalChipHeight(), kMinChipBody + shadow.top() + shadow.bottom());
+    }
+
+    QSize sizeHint() const override { return {width(), heightFor(naturalChipHeight())}; }
+    QSize minimumSizeHint() const override { return {width(), heightFor(smallestChipHeight())}; }
+
+protected:
+    void resizeEvent(QResizeEvent*) override { place(); }
+
+    bool event(QEvent* event) override
+    {
+        // The theme's fonts changed: the labels may need other columns.
+        if (event->type() == QEvent::StyleChange || event->type() == QEvent::FontChange)
+            refit();
+        return QWidget::event(event);
+    }
+
+private:
+    int cellWidth(int columns) const { return (width() - (columns - 1) * kChipGap) / columns; }
+
+    // As many columns as leave every label whole (the chip elides what is
+    // wider than its body less 16 px).
+    void refit()
+    {
+        int widest = 0;
+        for (const AppButton* chip : m_chips)
+            widest = std::max(widest, QFontMetrics(chip->labelFont()).horizontalAdvance(chip->text()));
+        const QMargins shadow = AppButton::kShadowRoom;
+        m_columns = 1;
+        for (int columns = std::min<int>(kMaxColumns, int(m_chips.size())); columns > 1; --columns) {
+            if (cellWidth(columns) - shadow.left() - shadow.right() - 16 >= widest) {
+                m_columns = columns;
+                break;
+            }
+        }
+        setMinimumHeight(heightFor(smallestChipHeight()));
+        setMaximumHeight(heightFor(naturalChipHeight()));
+        updateGeometry();
+        place();
+    }
+
+    void place()
+    {
+        if (m_chips.isEmpty())
+            return;
+        const int rowCount = rows();
+        const int free = height() - (rowCount - 1) * kChipGap;
+        const int chipHeight = std::clamp(free / rowCount, smallestChipHeight(), naturalChipHeight());
+        const int cell = cellWidth(m_columns);
+        for (qsizetype i = 0; i < m_chips.size(); ++i) {
+            const int row = int(i) / m_columns, column = int(i) % m_columns;
+            m_chips[i]->setGeometry(column * (cell + kChipGap), row * (chipHeight + kChipGap), cell, chipHeight);
+        }
+    }
+
+    QList<AppButton*> m_chips;
+    int m_columns = 1;
+};
+
 } // namespace
 
 ScorePad::ScorePad(const ScorePadView& view, const AppLocalizations& texts, Actions actions, QWidget* parent)
@@ -82,19 +170,15 @@ ScorePad::ScorePad(const ScorePadView& view, const AppLocalizations& texts, Acti
         column->addLayout(row);
         column->addWidget(hint(texts.table<ScoreEntryTexts>().replaceAbsentHint(), "replaceAbsentHint"));
     } else {
-        auto* chips = new QWidget;
-        chips->setObjectName(QStringLiteral("scorePadOutcomes"));
-        auto* flow = new FlowLayout(chips, 10, 10);
-        flow->setContentsMargins(0, 0, 0, 0);
         for (const ScoreOutcome& outcome : view.outcomes) {
             AppButton* chip = makeOutcomeChip(outcome.label, [record = actions.record, outcome] {
                 if (record)
                     record(outcome);
             });
             chip->setObjectName(QStringLiteral("outcome-") + outcome.label);
-            flow->addWidget(chip);
             m_outcomes.append(chip);
         }
+        auto* chips = new OutcomeGrid(m_outcomes, kMaxWidth - 2 * kPadding);
         m_outcomeArea = new DialogScrollArea(chips, kMaxWidth - 2 * kPadding);
         m_outcomeArea->setObjectName(QStringLiteral("scorePadOutcomeArea"));
         for (AppButton* chip : m_outcomes)

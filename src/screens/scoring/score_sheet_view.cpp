@@ -60,8 +60,10 @@ TeamBoardView teamBoard(const BoardInputs& in, const QString& teamId)
     grid.teamId = teamId;
     grid.metrics = ScoreSheetView::boardMetrics();
     const qreal textScale = 1.0;
-    grid.headers = ScoreGridModel::headerRow(in.texts.table<ScoreSheetTexts>().scoreSheetBowlerHeader(), in.texts.table<ScoreSheetTexts>().scoreSheetFrameScoreHeader(),
-                                             in.texts.table<ScoreSheetTexts>().scoreSheetTotalScoreHeader(), grid.metrics.headerHeight / 40, true);
+    grid.headers = ScoreGridModel::headerRow(in.texts.table<ScoreSheetTexts>().scoreSheetBowlerHeader(),
+                                             in.texts.table<ScoreSheetTexts>().scoreSheetTeamFrameScoreHeader(),
+                                             in.texts.table<ScoreSheetTexts>().scoreSheetTeamTotalScoreHeader(),
+                                             grid.metrics.headerHeight / 40, true);
     const qreal s = grid.metrics.rowHeight / 72 * textScale;
     const BowlerCountMap ringers = matchRingerCountsByBowler(in.match, teamId);
     const std::optional<ScoreEntryTarget>& target = in.state.selectedTarget;

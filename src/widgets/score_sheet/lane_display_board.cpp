@@ -242,10 +242,12 @@ LaneDisplayBoard::Shown LaneDisplayBoard::shown() const
     return m_inputs.team ? Shown::live : Shown::waiting;
 }
 
-ScoreGridMetrics LaneDisplayBoard::resolveLayout(qreal availableWidth, bool tvSize)
+ScoreGridMetrics LaneDisplayBoard::resolveLayout(qreal availableWidth, bool tvSize, bool fitWidth)
 {
     const ScoreGridMetrics base = tvSize ? ScoreGridMetrics{300, 100, 120, 76, 48} : ScoreGridMetrics{220, 72, 88, 72, 40};
-    const qreal s = tvSize && availableWidth > kTvSheetWidth ? std::clamp(availableWidth / kTvSheetWidth, 1.0, 1.35) : 1.0;
+    qreal s = tvSize && availableWidth > kTvSheetWidth ? std::clamp(availableWidth / kTvSheetWidth, 1.0, 1.35) : 1.0;
+    if (!tvSize && fitWidth && availableWidth > 0 && availableWidth < base.totalWidth())
+        s = availableWidth / base.totalWidth();
     return base.scaled(s);
 }
 
@@ -384,7 +386,7 @@ void LaneDisplayBoard::layoutSheet()
     const bool tv = m_inputs.tvSize;
     const int inset = int(sheetInset(tv));
     const qreal available = std::max<qreal>(0, width() - 2 * inset);
-    const ScoreGridMetrics metrics = resolveLayout(available, tv);
+    const ScoreGridMetrics metrics = resolveLayout(available, tv, m_inputs.fitWidth);
     const qreal sheetWidth = metrics.totalWidth();
     QWidget* sheet = nullptr;
     if (m_inputs.team) {

@@ -32,6 +32,9 @@ struct LaneDisplayBoardInputs {
     bool preferBanner = false;
     bool tvSize = false;
     std::optional<LaneDisplayFinalResult> finalResult;
+    // Compact only: a room narrower than the sheet scales it down instead of
+    // scrolling it sideways (the device preview on an upright tablet).
+    bool fitWidth = false;
     bool operator==(const LaneDisplayBoardInputs&) const = default;
 };
 
@@ -49,7 +52,7 @@ public:
 
     // The sheet's lengths for the width inside the card's inset: TV size
     // grows with the width from 1140 up to 1.35 times; compact never scales.
-    static ScoreGridMetrics resolveLayout(qreal availableWidth, bool tvSize);
+    static ScoreGridMetrics resolveLayout(qreal availableWidth, bool tvSize, bool fitWidth = false);
     static ScoreGridModel gridModel(const LaneDisplayTeamState& team, const ScoreGridMetrics& metrics, bool tvSize,
                                     const AppLocalizations& texts);
     // The inset around the sheet inside the card.

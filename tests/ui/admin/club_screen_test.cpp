@@ -289,7 +289,10 @@ TEST(ClubScreen, ClosedSwitchAndLeavingWithoutChanges)
     ASSERT_TRUE(screen);
     EXPECT_FALSE(screen->openButton(kMonday)->isVisible());
     EXPECT_TRUE(screen->closedSwitch(kMonday)->isChecked());
+    EXPECT_EQ(screen->closedLabel(kMonday)->text(), QStringLiteral("Closed"));
     clickOn(screen->closedSwitch(kMonday));
+    // An opened day stops reading "Closed" at once, before any Save.
+    EXPECT_EQ(screen->closedLabel(kMonday)->text(), QStringLiteral("Open"));
     EXPECT_EQ(screen->openButton(kMonday)->text(), QStringLiteral("Open 6:00 PM"));
     EXPECT_EQ(screen->closeButton(kMonday)->text(), QStringLiteral("Close 10:00 PM"));
     EXPECT_TRUE(screen->openButton(kMonday)->isVisible());
@@ -302,6 +305,7 @@ TEST(ClubScreen, ClosedSwitchAndLeavingWithoutChanges)
     shoot(root, QStringLiteral("club_hours.png"));
     clickOn(screen->closedSwitch(kMonday));
     EXPECT_FALSE(screen->openButton(kMonday)->isVisible());
+    EXPECT_EQ(screen->closedLabel(kMonday)->text(), QStringLiteral("Closed"));
     clickOn(screen->closedSwitch(kFriday));
 
     // Friday is back to blank times: stored "17:00"/"" differs; reload the page.

@@ -84,6 +84,7 @@ AppSnapshot leagueNight()
     early.id = QStringLiteral("league-early");
     early.name = QStringLiteral("Early Birds");
     early.season = QStringLiteral("2026");
+    early.startTime = QStringLiteral("19:00");
     League owls;
     owls.id = QStringLiteral("league-owls");
     owls.name = QStringLiteral("Night Owls");
@@ -109,7 +110,8 @@ AppSnapshot leagueNight()
         club.leagues.insert({league.id, league});
 
     const DateTime today = DateTime::local(2026, 3, 5, 19, 0);
-    addMatch(club, QStringLiteral("m-yesterday"), early.id, 2, today.addDays(-1), QStringLiteral("e1"),
+    // Made for last week's night: its date has no time.
+    addMatch(club, QStringLiteral("m-yesterday"), early.id, 2, today.addDays(-1).toLocal().startOfDay(), QStringLiteral("e1"),
              QStringLiteral("e2"), MatchStatus::inProgress);
     addMatch(club, QStringLiteral("m-reversed"), early.id, 2, today.addMinutes(10), QStringLiteral("e2"),
              QStringLiteral("e1"), MatchStatus::inProgress);
@@ -203,8 +205,9 @@ TEST(ScorekeeperHome, TodaysBoardCountsOnlyTodaysMatchOfTheSameTeamOrder)
         live << match.matchId;
     EXPECT_EQ(live, (QStringList{QStringLiteral("m-owls"), QStringLiteral("m-reversed"), QStringLiteral("m-yesterday")}));
     EXPECT_EQ(view.liveMatches[1].title, QStringLiteral("Alley Cats vs Pin Pals"));
-    EXPECT_TRUE(view.liveMatches[2].subtitle.startsWith(QStringLiteral("Early Birds (2026) | Lanes 3-4 | Mar 4, 2026")))
-        << view.liveMatches[2].subtitle.toStdString();
+    // A date without its time shows the league's start time, never midnight.
+    EXPECT_EQ(view.liveMatches[2].subtitle, QStringLiteral("Early Birds (2026) | Lanes 3-4 | Mar 4, 2026 \u2022 7:00 PM"));
+    EXPECT_EQ(view.liveMatches[1].subtitle, QStringLiteral("Early Birds (2026) | Lanes 3-4 | Mar 5, 2026 \u2022 7:10 PM"));
 }
 
 TEST(ScorekeeperHome, ThePageOpensScoringLineupsAndTheDevicePage)

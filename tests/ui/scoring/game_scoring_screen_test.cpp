@@ -92,7 +92,9 @@ TEST(ScoreSheetView, GridRowsFollowTheLineup)
     // Ball 1 recorded: row 1 is still up in frame 1.
     EXPECT_TRUE(eight.rows[0].attempts[0].isSelected);
     EXPECT_EQ(eight.rows[0].attempts[0].attempt->ball1Result, QStringLiteral("R9"));
-    EXPECT_EQ(eight.headers[4].label, QStringLiteral("Frame\nScore"));
+    // Row 1's summary cells hold frame 1 of the team, not the bowler's score.
+    EXPECT_EQ(eight.headers[4].label, QStringLiteral("Team Frame\nScore"));
+    EXPECT_EQ(eight.headers[8].label, QStringLiteral("Team Total\nScore"));
 
     const ScoreGridModel& four = view.boards[1].board.grid;
     ASSERT_EQ(four.rows.size(), 6);

@@ -157,7 +157,7 @@ TEST(LaneDisplayStage, MarginsAndScaleFollowThePageSize)
         {{1920, 1080}, 40, 32, 1016.0 / 810},
         {{1500, 900}, 40, 32, 1420.0 / 1440},
         {{1499, 899}, 30, 18, 1439.0 / 1440},
-        {{1100, 2000}, 30, 32, 1040.0 / 1440},
+        {{1100, 2000}, 30, 32, 1040.0 / LaneDisplayStage::narrowWidth},
         {{1099, 600}, 20, 18, 564.0 / 810},
         {{0, 0}, 20, 18, 0},
     };
@@ -171,6 +171,21 @@ TEST(LaneDisplayStage, MarginsAndScaleFollowThePageSize)
         EXPECT_NEAR(stage.rect.center().y(), c.page.height() / 2, 1e-9);
     }
     EXPECT_NEAR(LaneDisplayStage::fit({1920, 1080}).scale, 1.254, 0.001);
+    // Upright, the stage fills the room's height; narrowed to the TV sheet
+    // where it stays 810 high, else at its own width.
+    const LaneDisplayStage upright = LaneDisplayStage::fit({800, 1280});
+    EXPECT_NEAR(upright.size.width(), LaneDisplayStage::narrowWidth, 1e-9);
+    EXPECT_NEAR(upright.rect.height(), 1280 - 2 * 32, 1e-6);
+    EXPECT_NEAR(upright.rect.width(), 800 - 2 * 20, 1e-6);
+    const LaneDisplayStage tablet = LaneDisplayStage::fit({1024, 600});
+    EXPECT_NEAR(tablet.size.width(), LaneDisplayStage::width, 1e-9);
+    EXPECT_NEAR(tablet.rect.height(), 600 - 2 * 18, 1e-6);
+    EXPECT_EQ(LaneDisplayStage::fit({1920, 1080}).size, QSizeF(LaneDisplayStage::width, LaneDisplayStage::height));
+    // A button in the top-right corner pushes the stage below it.
+    const LaneDisplayStage clear = LaneDisplayStage::fit({1920, 1080}, QRectF(1800, 12, 108, 54));
+    EXPECT_NEAR(clear.rect.top(), 74, 1e-9);
+    EXPECT_NEAR(clear.scale, (1080.0 - 32 - 74) / 810, 1e-9);
+    EXPECT_NEAR(clear.rect.center().x(), 960, 1e-9);
 }
 
 TEST(LaneDisplayScreen, LocalRouteShowsTheWaitingSheetAndExitPops)
@@ -186,11 +201,21 @@ TEST(LaneDisplayScreen, LocalRouteShowsTheWaitingSheetAndExitPops)
     EXPECT_TRUE(screen->exitButton()->isVisible());
     EXPECT_EQ(screen->exitButton()->text(), QStringLiteral("Exit"));
     EXPECT_FALSE(screen->invalidLabel()->isVisible());
-    // Exit sits 12 from the top-right corner; the stage fills the margins.
+    // Exit sits 12 from the top-right corner; the stage fills the margins
+    // below it, never under the button.
     EXPECT_EQ(screen->exitButton()->geometry().right(), screen->width() - 13);
     EXPECT_EQ(screen->exitButton()->geometry().top(), 12);
     EXPECT_EQ(screen->width(), 1920);
-    EXPECT_NEAR(screen->stage().scale, 1.254, 0.001);
+    for (const QSize size : {QSize(1280, 720), QSize(1024, 600), QSize(800, 1280), QSize(1920, 1080)}) {
+        root.window->resize(size);
+        QTest::qWait(50);
+        const QRectF stage = screen->stage().rect;
+        EXPECT_FALSE(stage.intersects(QRectF(screen->exitButton()->geometry()))) << size.width() << "x" << size.height();
+        EXPECT_EQ(screen->board()->size(), screen->stage().size.toSize());
+        EXPECT_TRUE(root.window->grab().save(laneDisplayScreenShotPath(
+            QStringLiteral("waiting_%1x%2.png").arg(size.width()).arg(size.height()))));
+    }
+    EXPECT_GT(screen->stage().scale, 1.19);
     EXPECT_TRUE(root.window->grab().save(laneDisplayScreenShotPath(QStringLiteral("waiting_1920.png"))));
 
     const int depth = root.navigator()->depth();

@@ -19,8 +19,12 @@
 #include "screens/admin/league_editor_dialog.h"
 #include "screens/admin/leagues_screen.h"
 #include "screens/admin/players_screen.h"
+#include "widgets/app_bar.h"
 #include "widgets/app_buttons.h"
+#include "widgets/app_scaffold.h"
+#include "widgets/common_views.h"
 #include "widgets/dialogs.h"
+#include "widgets/form_field.h"
 
 #include "ui/scoring/scoring_root.h"
 
@@ -201,6 +205,29 @@ TEST_P(WindowSizes, PadOnTheLastBallAndTheAdminDialogsFit)
     EXPECT_GE(padRect.top(), 18);
     EXPECT_LE(padRect.bottom(), size.height() - 1 - 18);
     shoot(root, QStringLiteral("score_pad_last_ball_%1.png").arg(tag));
+    // A scorer tablet of 1024 x 600 and anything larger sees every outcome
+    // and the button row at once: nothing to scroll, every chip a finger's
+    // size at least.
+    {
+        DialogScrollArea* area = pad->outcomeArea();
+        ASSERT_TRUE(area);
+        EXPECT_EQ(area->verticalScrollBar()->maximum(), 0) << tag.toStdString();
+        const QRect viewport = inWindow(area->viewport());
+        const QMargins shadow = AppButton::kShadowRoom;
+        for (AppButton* chip : pad->outcomeButtons()) {
+            EXPECT_TRUE(viewport.contains(inWindow(chip)))
+                << tag.toStdString() << ": " << chip->text().toStdString() << " at " << inWindow(chip).y() << "+"
+                << chip->height() << " in " << viewport.y() << "+" << viewport.height();
+            EXPECT_GE(chip->height() - shadow.top() - shadow.bottom(), 48) << chip->text().toStdString();
+            EXPECT_GT(chip->width(), 90) << chip->text().toStdString();
+        }
+        for (const char* name : {"clearBall1", "clearBall2", "markAbsent"}) {
+            auto* button = pad->findChild<QAbstractButton*>(QLatin1String(name));
+            ASSERT_TRUE(button) << name;
+            EXPECT_TRUE(padRect.contains(inWindow(button))) << tag.toStdString() << ": " << name;
+            EXPECT_FALSE(viewport.intersects(inWindow(button))) << name;
+        }
+    }
     expectAllReachable(pad, QStringLiteral("score pad at ") + tag);
     for (const QString& name : {QStringLiteral("clearBall1"), QStringLiteral("clearBall2"), QStringLiteral("markAbsent")})
         EXPECT_TRUE(pad->findChild<QAbstractButton*>(name)->isVisible()) << name.toStdString();
@@ -224,6 +251,23 @@ TEST_P(WindowSizes, PadOnTheLastBallAndTheAdminDialogsFit)
     root.top<BowlerFormPanel>()->validatedDraft();
     runPending();
     expectAllReachable(root.topDialog(), QStringLiteral("New Bowler with errors at ") + tag);
+    // Each "Required" goes as soon as its field holds a name, not at the next
+    // Save; the next Save asks again.
+    {
+        auto* first = qobject_cast<FormField*>(
+            root.topDialog()->findChild<QLineEdit*>(QStringLiteral("firstNameField"))->parentWidget());
+        auto* last = qobject_cast<FormField*>(
+            root.topDialog()->findChild<QLineEdit*>(QStringLiteral("lastNameField"))->parentWidget());
+        ASSERT_TRUE(first && last);
+        ASSERT_TRUE(first->error() && last->error());
+        QTest::keyClicks(first->lineEdit(), QStringLiteral("eva"));
+        EXPECT_FALSE(first->error());
+        EXPECT_TRUE(last->error());
+        first->lineEdit()->clear();
+        EXPECT_FALSE(first->error());
+        root.top<BowlerFormPanel>()->validatedDraft();
+        EXPECT_TRUE(first->error());
+    }
     root.overlay()->dismissTop();
     ASSERT_EVENTUALLY(!root.topDialog());
 
@@ -260,11 +304,120 @@ TEST_P(WindowSizes, PadOnTheLastBallAndTheAdminDialogsFit)
     ASSERT_EVENTUALLY(!root.topDialog());
 }
 
+// The dashboard with a live match and the Device Setup page: "Live Now" is
+// on screen without scrolling, the app bar is one line in a low window.
+TEST_P(WindowSizes, DashboardShowsLiveNowAndDeviceSetupFits)
+{
+    const QSize size = GetParam();
+    const QString tag = sizeName(size);
+    ScoringRoot root(clubWith(matchClubSnapshot(), {liveMatch(QStringLiteral("m1"), 1)}));
+    ASSERT_TRUE(root.started);
+    root.window->resize(size);
+    recordBall(root.store(), QStringLiteral("m1"), kTeam1, 0, 0, QStringLiteral("9"));
+    root.navigator()->replaceAllNamed(QStringLiteral("/"));
+    ASSERT_EVENTUALLY(root.window->findChild<QWidget*>(QStringLiteral("liveNowCard")) &&
+                      root.window->findChild<QWidget*>(QStringLiteral("liveNowCard"))->isVisible());
+    runPending();
+    shoot(root, QStringLiteral("dashboard_%1.png").arg(tag));
+    auto* bar = root.topContent()->findChild<AppAppBar*>();
+    ASSERT_TRUE(bar);
+    EXPECT_EQ(bar->isCompact(), size.height() < AppAppBar::kCompactBelowHeight);
+    if (bar->showsClubBrand())
+        EXPECT_EQ(bar->height(), bar->isCompact() ? AppAppBar::kToolbarHeight
+                                                  : AppAppBar::kToolbarHeight + AppAppBar::kSubheaderHeight);
+    // The clock and the page title stay in a compact bar.
+    if (size.width() >= 600)
+        EXPECT_TRUE(bar->visibleClock() && bar->visibleClock()->isVisible());
+    auto* card = qobject_cast<SectionCard*>(root.window->findChild<QWidget*>(QStringLiteral("liveNowCard")));
+    ASSERT_TRUE(card);
+    // Its title and first row above the bottom navigation, below the bar.
+    int floor = size.height();
+    if (auto* navigation = root.topContent()->findChild<AppNavigationBar*>(); navigation && navigation->isVisible())
+        floor = inWindow(navigation).top();
+    const QRect title = inWindow(card->titleLabel());
+    EXPECT_GE(title.top(), inWindow(bar).bottom()) << tag.toStdString();
+    EXPECT_LE(inWindow(card).top() + 120, floor) << tag.toStdString() << ": Live Now at " << inWindow(card).top()
+                                                 << ", the navigation at " << floor;
+
+    root.navigator()->pushNamed(QStringLiteral("/devices"));
+    ASSERT_EVENTUALLY(root.window->findChild<QWidget*>(QStringLiteral("previewPanel")) &&
+                      root.window->findChild<QWidget*>(QStringLiteral("previewPanel"))->isVisible());
+    runPending();
+    shoot(root, QStringLiteral("device_setup_%1.png").arg(tag));
+}
+
 INSTANTIATE_TEST_SUITE_P(Sizes, WindowSizes,
                          ::testing::Values(QSize(1280, 720), QSize(1366, 768), QSize(1024, 600), QSize(800, 1280)),
                          [](const ::testing::TestParamInfo<QSize>& info) {
                              return sizeName(info.param).replace(QLatin1Char('x'), QLatin1Char('_')).toStdString();
                          });
+
+// A dialog opens with focus on its first drop-down. The wheel over it, focused
+// and closed, scrolls the form and leaves its value; Esc with its list open
+// closes the list only, and the next Esc the dialog.
+TEST(DialogDropDowns, TheWheelScrollsTheFormAndEscClosesTheListFirst)
+{
+    ScoringRoot root(clubWith(matchClubSnapshot(), {liveMatch(QStringLiteral("m1"), 1)}));
+    ASSERT_TRUE(root.started);
+    root.window->resize(1024, 600);
+    ASSERT_TRUE(root.navigator()->pushNamed(QStringLiteral("/leagues")));
+    ASSERT_EVENTUALLY(qobject_cast<LeaguesScreen*>(root.topContent()) && root.topContent()->isVisible());
+    qobject_cast<LeaguesScreen*>(root.topContent())->addButton()->click();
+    ASSERT_EVENTUALLY(root.top<LeagueEditorDialog>());
+    runPending();
+    auto* dialog = root.top<LeagueEditorDialog>();
+    DialogScrollArea* body = dialog->bodyArea();
+    ASSERT_GT(body->verticalScrollBar()->maximum(), 0) << "the form fits; nothing to scroll at this size";
+
+    QComboBox* combo = nullptr;
+    for (QComboBox* each : dialog->findChildren<QComboBox*>())
+        if (each->isVisible() && each->isEnabled() && each->count() > 1 && !combo)
+            combo = each;
+    ASSERT_TRUE(combo);
+    body->reveal(combo);
+    body->verticalScrollBar()->setValue(0);
+    root.window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(root.window.get()));
+    combo->setFocus(Qt::PopupFocusReason);
+    ASSERT_TRUE(combo->hasFocus());
+    QCoreApplication::processEvents();
+    const int index = combo->currentIndex();
+    const int scrolled = body->verticalScrollBar()->value();
+    for (int notch = 0; notch < 3; ++notch) {
+        const QPointF at = QRectF(combo->rect()).center();
+        QWheelEvent wheel(at, combo->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
+                          Qt::NoScrollPhase, false);
+        QSpontaneKeyEvent::setSpontaneous(&wheel);
+        qApp->notify(combo, &wheel);
+    }
+    EXPECT_EQ(combo->currentIndex(), index);
+    EXPECT_GT(body->verticalScrollBar()->value(), scrolled);
+
+    auto* name = dialog->findChild<FormField*>(QStringLiteral("leagueNameField"));
+    ASSERT_TRUE(name);
+    name->lineEdit()->setText(QStringLiteral("Tuesday Mixed"));
+    body->reveal(combo);
+    combo->showPopup();
+    ASSERT_EVENTUALLY(QApplication::activePopupWidget());
+    QWidget* list = QApplication::activePopupWidget();
+    QTest::keyClick(list->focusWidget() ? list->focusWidget() : list, Qt::Key_Escape);
+    ASSERT_EVENTUALLY(!QApplication::activePopupWidget());
+    runPending();
+    ASSERT_EQ(root.top<LeagueEditorDialog>(), dialog) << "Esc closed the dialog with the list";
+    EXPECT_EQ(name->text(), QStringLiteral("Tuesday Mixed"));
+    EXPECT_EQ(combo->currentIndex(), index);
+    // Focus is back on the drop-down (in the window's own record: the
+    // offscreen platform leaves the window inactive once the list's window
+    // has gone), so the next Esc is the dialog's.
+    ASSERT_EQ(root.window->focusWidget(), combo);
+    root.window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(root.window.get()));
+    if (!QApplication::focusWidget())
+        QApplication::setActiveWindow(root.window.get());
+    ASSERT_EQ(QApplication::focusWidget(), combo);
+    QTest::keyClick(combo, Qt::Key_Escape);
+    ASSERT_EVENTUALLY(!root.topDialog());
+}
 
 // In a window too low for the whole pad (a tablet with its on-screen
 // keyboard up) the counts sit below the fold: the wheel, a finger's drag and

@@ -55,6 +55,20 @@ TEST(LiveClock, TickReadsTheReplaceableClock)
     EXPECT_EQ(clock.text(), QStringLiteral("Sunday,  December 13, 2026 | 4:39 PM"));
 }
 
+TEST(LiveClock, TheNextTickFallsJustAfterTheMinuteTurns)
+{
+    // Read at 22:38:25.5: the minute turns in 34.5 s, not at the next 30 s
+    // step counted from when the bar was made.
+    SetClock time(DateTime::local(2026, 12, 13, 22, 38).addMilliseconds(25500));
+    LiveClockHeader clock(false, time.clock());
+    const int wait = clock.msecsToNextMinute();
+    EXPECT_GT(wait, 34500);
+    EXPECT_LT(wait, 34500 + 200);
+    time.set(DateTime::local(2026, 12, 13, 22, 39));
+    EXPECT_GT(clock.msecsToNextMinute(), 60000);
+    EXPECT_LT(clock.msecsToNextMinute(), 60000 + 200);
+}
+
 TEST(LiveClock, APageShownAgainShowsTheTimeAtOnce)
 {
     // Two pages in a stack, as the navigator keeps them: the first is left
@@ -110,6 +124,42 @@ TEST(AppAppBar, HeightLockupAndClockFollowTheClubNameAndWidth)
     EXPECT_LT(branded.lockup()->fittedPixelSize(), 40);
     branded.setClubName(QStringLiteral("Lanes"));
     EXPECT_EQ(branded.lockup()->fittedPixelSize(), 40);
+}
+
+// The name's descenders ("g", "y") end inside the bar, in its full and its
+// one-line form.
+TEST(AppAppBar, TheClubNameKeepsItsDescenders)
+{
+    ThemeHost::instance().usePalette(QStringLiteral("blue_gold"));
+    QWidget window;
+    window.resize(1280, 720);
+    auto* bar = new AppAppBar(AppL10n::l10n(), QStringLiteral("Timing"), QStringLiteral("Kegelclub Ygg"), {}, {}, &window);
+    bar->setGeometry(0, 0, 1280, bar->sizeHint().height());
+    window.show();
+    for (const int height : {720, 600}) {
+        window.resize(1280, height);
+        bar->setGeometry(0, 0, 1280, bar->sizeHint().height());
+        QCoreApplication::processEvents();
+        EXPECT_EQ(bar->isCompact(), height < 700);
+        ClubTitleLockup* lockup = bar->lockup();
+        const QImage image = lockup->grab().toImage();
+        const QColor ink = appTheme().primary;
+        int first = -1, last = -1;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x) {
+                const QColor c = image.pixelColor(x, y);
+                if (std::abs(c.red() - ink.red()) + std::abs(c.green() - ink.green()) + std::abs(c.blue() - ink.blue()) < 60) {
+                    if (first < 0)
+                        first = y;
+                    last = y;
+                    break;
+                }
+            }
+        ASSERT_GE(first, 0) << height;
+        EXPECT_GT(first, 0) << height << ": the capitals touch the top";
+        EXPECT_LT(last, image.height() - 1) << height << ": the descenders are cut";
+        EXPECT_GE(lockup->fittedPixelSize(), lockup->naturalPixelSize() * 0.9) << height;
+    }
 }
 
 TEST(AppAppBar, PaletteChangeRestylesOpenBars)

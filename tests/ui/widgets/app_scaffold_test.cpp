@@ -109,7 +109,7 @@ TEST(AppScaffold, ScorerTabletsShowPadlockAndNoNavigation)
     SectionShell shell;
     AppScaffold page({.context = ViewContext{.texts = &AppL10n::l10n(), .shell = &shell}, .title = QStringLiteral("Home"), .section = AppSection::home,
                       .body = new QWidget, .showNavigation = true});
-    page.resize(900, 600);
+    page.resize(900, 800);
     page.show();
     EXPECT_TRUE(page.navigationBar()->isVisible());
     EXPECT_FALSE(page.adminAccessButton()->isVisible());
@@ -120,6 +120,12 @@ TEST(AppScaffold, ScorerTabletsShowPadlockAndNoNavigation)
     EXPECT_EQ(page.adminAccessButton()->toolTip(), QStringLiteral("Tablet settings (admin PIN)"));
     page.adminAccessButton()->click();
     EXPECT_EQ(shell.adminAccessOpened, 1); // the shell opens the sheet
+    EXPECT_EQ(page.appBar()->height(), 98);
+    // A window under 700 px high gets the one-line bar, and back.
+    page.resize(900, 600);
+    EXPECT_EQ(page.appBar()->height(), 56);
+    EXPECT_TRUE(page.appBar()->isCompact());
+    page.resize(900, 800);
     EXPECT_EQ(page.appBar()->height(), 98);
 
     page.applyFacts({.clubName = QStringLiteral("Riverside Lanes"), .scorerTablet = true, .kioskUnlocked = true});

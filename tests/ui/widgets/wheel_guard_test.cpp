@@ -79,14 +79,15 @@ TEST(WheelGuard, ScrollsTheFormInsteadOfChangingAnUnfocusedValue)
     EXPECT_FALSE(time->comboBox()->hasFocus());
     EXPECT_GT(form.bar()->value(), 0) << "the form did not scroll";
 
-    // Once the user focuses it, the wheel is the drop-down's again.
+    // Focused (a dialog focuses its first field), the closed drop-down
+    // still leaves the wheel to the form: only opening it changes it.
     time->comboBox()->setFocus();
     ASSERT_TRUE(time->comboBox()->hasFocus());
     form.panel.bodyArea()->ensureWidgetVisible(time);
-    const int before = form.bar()->value();
+    form.bar()->setValue(0);
     wheelDownOver(time->comboBox());
-    EXPECT_EQ(time->value(), QStringLiteral("19:30"));
-    EXPECT_EQ(form.bar()->value(), before);
+    EXPECT_EQ(time->value(), QStringLiteral("19:00"));
+    EXPECT_GT(form.bar()->value(), 0);
 }
 
 TEST(WheelGuard, TimePickerFieldsTakeTheWheelOnlyWhenFocused)

@@ -152,6 +152,22 @@
       '<col class="score-col"></colgroup><thead><tr><th class="bowler-head">Bowler</th><th>1</th><th>2</th><th>3</th>' +
       '<th>Frame</th><th>4</th><th>5</th><th>6</th><th>Total</th></tr></thead><tbody>' + rows +
       '</tbody></table></div>';
+    fitNames();
+  }
+
+  // A long name ("Absent 6 (...)" with its " (ABS)") gets smaller, then a
+  // second line, before it is cut.
+  function fitNames() {
+    app.querySelectorAll('.bowler-name').forEach(function (name) {
+      const over = function () {
+        return name.scrollWidth > name.clientWidth + 1 || name.scrollHeight > name.clientHeight + 1;
+      };
+      let size = 50;
+      while (over() && size > 34) { size -= 2; name.style.fontSize = size + 'px'; }
+      if (!over()) return;
+      name.classList.add('wrap');
+      while (over() && size > 18) { size -= 2; name.style.fontSize = size + 'px'; }
+    });
   }
 
   function drawFinal(d) {

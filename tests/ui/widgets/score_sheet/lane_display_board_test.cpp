@@ -109,6 +109,10 @@ TEST(LaneDisplayBoard, ResolveLayoutScalesOnlyOnTv)
     };
     for (const auto& [available, tv, width] : cases)
         EXPECT_NEAR(LaneDisplayBoard::resolveLayout(available, tv).totalWidth(), width, 1e-6) << available << tv;
+    // The device preview's compact sheet scales down to a narrow room, never up.
+    EXPECT_NEAR(LaneDisplayBoard::resolveLayout(600, false, true).totalWidth(), 600, 1e-6);
+    EXPECT_NEAR(LaneDisplayBoard::resolveLayout(600, false, true).rowHeight, 72 * 600 / 828.0, 1e-9);
+    EXPECT_NEAR(LaneDisplayBoard::resolveLayout(1200, false, true).totalWidth(), 828, 1e-6);
     const ScoreGridMetrics stage = LaneDisplayBoard::resolveLayout(1404, true);
     EXPECT_NEAR(stage.rowHeight, 76 * 1404 / 1140.0, 1e-9);
     EXPECT_NEAR(stage.headerHeight, 48 * 1404 / 1140.0, 1e-9);
