@@ -93,7 +93,7 @@ DashboardView buildDashboardView(const AppStore& store, const DateTime& now, con
     for (const League& league : tonightsLeagues(store, now)) {
         const bool available = store.isQuickStartAvailable(league);
         view.tonight << TonightLeagueView{league.id, store.leagueDisplayName(league),
-                                          texts.table<MatchSetupTexts>().leagueWeekLine(league.currentWeek, league.totalWeeks, league.startTime),
+                                          texts.table<MatchSetupTexts>().leagueWeekLine(league.currentWeek, league.totalWeeks, formatStoredTime(league.startTime)),
                                           available ? texts.table<MatchSetupTexts>().startTonightsMatches() : texts.table<MatchSetupTexts>().notReadyToStart(),
                                           available, available ? QString() : quickStartReason(store, league, now, texts)};
     }

@@ -138,7 +138,7 @@ TEST(Dashboard, TheQuickStartWindowOfA1900League)
         EXPECT_EQ(view.tonight[0].buttonLabel, c.label);
         EXPECT_EQ(view.tonight[0].startEnabled, c.enabled);
         EXPECT_EQ(view.tonight[0].title, QStringLiteral("Thursday League (2026)"));
-        EXPECT_EQ(view.tonight[0].weekLine, QStringLiteral("Week 9 of 12 · 19:00"));
+        EXPECT_EQ(view.tonight[0].weekLine, QStringLiteral("Week 9 of 12 · 7:00 PM"));
         EXPECT_EQ(view.tonightHeading, QStringLiteral("TONIGHT · Mar 5, 2026"));
     }
     // Without a start time the league can start all day; the next day is no league night.
