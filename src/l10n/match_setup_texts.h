@@ -210,7 +210,6 @@ public:
      return QString::number(count) + QStringLiteral(" match") + (count == 1 ? QString() : QStringLiteral("es")) + QStringLiteral(" started."); 
     }
     QString deviceInfoTitle() const { return QStringLiteral("Device Info"); }
-    QString laneDisplayTitle(const QString& laneId) const { return QStringLiteral("Lane Display ") + laneId; }
 };
 
 } // namespace velmora

@@ -165,7 +165,8 @@ std::optional<QString> lanClientMatchWriteDenial(const LeagueMatch& match, const
     const bool arrivingSingle = match.scorecardModeAtStart == ScorecardMode::single;
     const bool storedSingle = stored && stored->scorecardModeAtStart == ScorecardMode::single;
     const QString ownedByOther = QStringLiteral("match ") + match.id + QStringLiteral(" is owned by another device");
-    // A pair scorecard on either side is replaced whole, so its owner decides.
+    // A pair scorecard has an owner (when the club has a session host) who
+    // alone may write it; its parts then merge like a single-lane one's.
     if (!arrivingSingle || (stored && !storedSingle)) {
         const QString owner = trimmedOwner(match.ownerDeviceId);
         if (!owner.isEmpty() && owner != deviceId)

@@ -1,6 +1,5 @@
 #include "screens/shell/about_screen.h"
 
-#include <QDate>
 #include <QDesktopServices>
 #include <QFutureWatcher>
 #include <QHBoxLayout>
@@ -299,7 +298,7 @@ const std::pair<const char*, const char*> kComponents[] = {
 
 class LegalNoticesScreen : public QWidget {
 public:
-    LegalNoticesScreen(const AppLocalizations& texts, const QString& versionLabel)
+    LegalNoticesScreen(const AppLocalizations& texts, const QString& versionLabel, int year)
     {
         setObjectName(QStringLiteral("legalNoticesScreen"));
         auto* page = new QVBoxLayout(this);
@@ -312,7 +311,7 @@ public:
         column->setSpacing(6);
         QLabel* name = aboutScreenPlainLabel(texts.table<CommonTexts>().appTitle(), "legalAppName");
         QLabel* version = aboutScreenPlainLabel(versionLabel, "legalVersion");
-        QLabel* notice = aboutScreenPlainLabel(texts.table<ShellTexts>().makerNotice(QDate::currentDate().year()), "legalMakerNotice");
+        QLabel* notice = aboutScreenPlainLabel(texts.table<ShellTexts>().makerNotice(year), "legalMakerNotice");
         column->addWidget(name);
         column->addWidget(version);
         column->addWidget(notice);
@@ -343,9 +342,9 @@ public:
 
 } // namespace
 
-QWidget* createLegalNoticesPage(const AppLocalizations& texts, const QString& versionLabel)
+QWidget* createLegalNoticesPage(const AppLocalizations& texts, const QString& versionLabel, int year)
 {
-    return new LegalNoticesScreen(texts, versionLabel);
+    return new LegalNoticesScreen(texts, versionLabel, year);
 }
 
 // ---- AboutScreen ---------------------------------------------------------------------

@@ -117,7 +117,7 @@ private:
 };
 
 // The legal notices page: the program's name and version, the maker and the
-// licences of the components.
-QWidget* createLegalNoticesPage(const AppLocalizations& texts, const QString& versionLabel);
+// licences of the components; `year` is the maker notice's (the store's clock).
+QWidget* createLegalNoticesPage(const AppLocalizations& texts, const QString& versionLabel, int year);
 
 } // namespace velmora

@@ -205,7 +205,7 @@ QList<RouteEntry> buildTable()
                                      DocumentActions::from(context.store->exportTargets()));
     });
     table << pushedRoute(AppRoutes::legalNotices, [](const ViewContext& context, const LegalNoticesArguments& notices) {
-        return createLegalNoticesPage(context.l10n(), notices.versionLabel);
+        return createLegalNoticesPage(context.l10n(), notices.versionLabel, context.store->now().year());
     });
     return table;
 }
