@@ -36,7 +36,7 @@ QList<SetupStepView> dashboardSetupSteps(const AppStore& store, const AppLocaliz
         {texts.table<MatchSetupTexts>().stepAddTeamsAndBowlers(), !store.teamRecords().empty() && !store.playerRecords().empty(),
          AppRoutes::teams},
         {texts.table<MatchSetupTexts>().stepAddScorerTablets(), scorers, AppRoutes::devices},
-        {texts.table<MatchSetupTexts>().stepScorePracticeGame(), !store.matchRecords().empty(), AppRoutes::newMatch},
+        {texts.table<MatchSetupTexts>().stepScorePracticeGame(), !store.matchRecords().empty(), AppRoutes::newMatch.name},
     };
     for (SetupStepView& step : steps)
         if (!step.done) {

@@ -7,6 +7,7 @@
 #include "l10n/device_texts.h"
 #include "screens/shell/app_routes.h"
 #include "screens/shell/app_scope.h"
+#include "screens/shell/route_navigation.h"
 #include "state/app_store.h"
 #include "widgets/app_buttons.h"
 #include "widgets/app_scaffold.h"
@@ -56,7 +57,7 @@ AdminElsewhereScreen::AdminElsewhereScreen(const ViewContext& context, QWidget* 
 
     connect(m_export, &QAbstractButton::clicked, this,
             [this] { run(QStringLiteral("exportBackup"), exportBackup(), Failure::logOnly()); });
-    connect(m_setUp, &QAbstractButton::clicked, this, [this] { navigate(AppRoutes::welcome); });
+    connect(m_setUp, &QAbstractButton::clicked, this, [this] { pushRoute(this->context(), AppRoutes::welcome); });
     refresh();
 }
 

@@ -15,6 +15,7 @@
 #include "screens/shell/app_routes.h"
 #include "screens/shell/app_scope.h"
 #include "screens/shell/command_runner.h"
+#include "screens/shell/route_navigation.h"
 #include "screens/shell/welcome_setup_code.h"
 #include "state/app_store.h"
 #include "theme/theme_host.h"
@@ -159,10 +160,7 @@ ScorekeeperDeviceScreen::ScorekeeperDeviceScreen(const ViewContext& context, Dia
         button->setObjectName(QString::fromLatin1(tool.objectName));
         button->setLeadingIcon(tool.icon);
         const QString route = tool.route;
-        connect(button, &QPushButton::clicked, this, [this, route] {
-            if (Navigator* navigator = this->context().navigator)
-                navigator->pushNamed(route);
-        });
+        connect(button, &QPushButton::clicked, this, [this, route] { pushRoute(this->context(), route); });
         toolFlow->addWidget(button);
     }
     m_tools = new SectionCard(texts.table<TabletTexts>().tabletToolsTitle(), tools, texts.table<TabletTexts>().tabletToolsSubtitle());

@@ -12,6 +12,7 @@
 #include "screens/shell/app_scope.h"
 #include "screens/shell/diagnostics_view.h"
 #include "screens/settings/settings_changes.h"
+#include "screens/shell/route_navigation.h"
 #include "state/app_store.h"
 #include "theme/theme_host.h"
 #include "widgets/app_buttons.h"
@@ -149,10 +150,7 @@ AdvancedSettingsScreen::AdvancedSettingsScreen(const ViewContext& context, QWidg
     connect(m_save, &QAbstractButton::clicked, this,
             [this] { run(QStringLiteral("savePorts"), savePorts(), Failure::logOnly()); });
     connect(m_reset, &QAbstractButton::clicked, this, [this] { resetPorts(); });
-    connect(m_deviceSetup, &QAbstractButton::clicked, this, [this] {
-        if (Navigator* navigator = this->context().navigator)
-            navigator->pushNamed(AppRoutes::devices);
-    });
+    connect(m_deviceSetup, &QAbstractButton::clicked, this, [this] { pushRoute(this->context(), AppRoutes::devices); });
     refresh();
 }
 

@@ -12,6 +12,7 @@
 #include "screens/shell/app_routes.h"
 #include "screens/shell/app_scope.h"
 #include "screens/settings/settings_changes.h"
+#include "screens/shell/route_navigation.h"
 #include "state/app_store.h"
 #include "state/store_errors.h"
 #include "theme/theme_host.h"
@@ -102,7 +103,7 @@ TvDisplaysScreen::TvDisplaysScreen(const ViewContext& context, QWidget* parent) 
                                    .subtitle = texts.table<SettingsTexts>().manageAdsSubtitle(),
                                    .value = texts.table<SettingsTexts>().adSecondsEach(view.adSeconds),
                                    .onTap = [this] {
-                                       navigate(AppRoutes::tvAds);
+                                       pushRoute(this->context(), AppRoutes::tvAds);
                                    }});
     m_manageAds->setObjectName(QStringLiteral("manageAdsRow"));
 

@@ -10,7 +10,7 @@
 
 #include "data/platform/update_check.h"
 #include "models/club_models.h"
-#include "screens/shell/about_view.h"
+#include "screens/general/about_view.h"
 #include "screens/shell/view_screen.h"
 #include "widgets/asset_bundle.h"
 

@@ -1,4 +1,4 @@
-#include "screens/shell/about_screen.h"
+#include "screens/general/about_screen.h"
 
 #include <QDesktopServices>
 #include <QFutureWatcher>
@@ -17,8 +17,8 @@
 #include "l10n/shell_texts.h"
 #include "models/branding_models.h"
 #include "models/errors.h"
+#include "screens/general/document_viewer_screen.h"
 #include "screens/shell/app_scope.h"
-#include "screens/shell/document_viewer_screen.h"
 #include "screens/shell/route_navigation.h"
 #include "state/app_store.h"
 #include "theme/theme_host.h"
