@@ -17,7 +17,8 @@
 
 namespace velmora {
 
-AdminElsewhereScreen::AdminElsewhereScreen(const ViewContext& context, QWidget* parent) : ViewScreen(context, parent)
+AdminElsewhereScreen::AdminElsewhereScreen(const ViewContext& context, QWidget* parent)
+    : ViewScreen(context, parent, StoreUse::readOnce)
 {
     setObjectName(QStringLiteral("adminElsewhereScreen"));
     const AppLocalizations& texts = l10n();
@@ -58,7 +59,6 @@ AdminElsewhereScreen::AdminElsewhereScreen(const ViewContext& context, QWidget* 
     connect(m_export, &QAbstractButton::clicked, this,
             [this] { run(QStringLiteral("exportBackup"), exportBackup(), Failure::logOnly()); });
     connect(m_setUp, &QAbstractButton::clicked, this, [this] { pushRoute(this->context(), AppRoutes::welcome); });
-    refresh();
 }
 
 AdminElsewhereView AdminElsewhereScreen::build() { return AdminElsewhereView::build(l10n()); }

@@ -211,7 +211,6 @@ DeviceMonitorScreen::DeviceMonitorScreen(const ViewContext& context, Provisionin
     m_refreshTimer->setInterval(kRefreshInterval);
     connect(m_refreshTimer, &QTimer::timeout, this, [this] { startRefresh(false, true); });
 
-    AppScope::of(this);
     refresh();
     layoutDetail();
     // After the first frame: one refresh, and the periodic ones from then on.

@@ -190,8 +190,6 @@ ScorekeeperDeviceScreen::ScorekeeperDeviceScreen(const ViewContext& context, Dia
         // Format and state errors show unchanged; any other failure is only logged.
         run(QStringLiteral("rescanQr"), rescanQr(), Failure::refusalsOnly());
     });
-    AppScope::of(this);
-    refresh();
     run(QStringLiteral("loadNetwork"), loadNetwork(), Failure::logOnly());
     run(QStringLiteral("loadVersion"), loadVersion(), Failure::logOnly());
 }

@@ -359,7 +359,6 @@ AboutScreen::AboutScreen(const ViewContext& context, AboutServices services, QWi
 {
     setObjectName(QStringLiteral("aboutScreen"));
     const AppLocalizations& texts = l10n();
-    AppScope::of(this);
 
     auto* entries = new QWidget;
     entries->setObjectName(QStringLiteral("aboutEntries"));
@@ -420,7 +419,6 @@ AboutScreen::AboutScreen(const ViewContext& context, AboutServices services, QWi
                                        .body = new PageBody({entries, m_club, m_identity, legalRow}),
                                        .showNavigation = true}));
 
-    refresh();
     // The package information may come later; until then no version shows.
     run(QStringLiteral("packageInfo"), loadPackageInfo(), Failure::logOnly());
 }

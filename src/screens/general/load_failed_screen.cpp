@@ -17,7 +17,7 @@ namespace velmora {
 
 LoadFailedScreen::LoadFailedScreen(const ViewContext& context, std::function<QString()> errorText,
                                    std::function<bool()> canRetry, std::function<void()> retry)
-    : ViewScreen(context)
+    : ViewScreen(context, StoreUse::readOnce)
     , m_errorText(std::move(errorText))
     , m_canRetry(std::move(canRetry))
 {
@@ -59,7 +59,6 @@ LoadFailedScreen::LoadFailedScreen(const ViewContext& context, std::function<QSt
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(new AppEmptyScaffold(texts, new PageBody({card})));
-    refresh();
 }
 
 LoadFailedView LoadFailedScreen::build()

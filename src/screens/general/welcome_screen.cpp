@@ -358,8 +358,6 @@ WelcomeScreen::WelcomeScreen(const ViewContext& context, QWidget* parent)
     parts.packageWatcher->setFuture(AppPackageInfo::of(AppScope::read(context).build()));
 
     setCurrentPage(0);
-    AppScope::of(this);
-    refresh();
 }
 
 WelcomeScreen::~WelcomeScreen() = default;

@@ -78,7 +78,7 @@ AdvancedSettingsScreen::AdvancedSettingsScreen(const ViewContext& context, QWidg
     setObjectName(QStringLiteral("advancedSettingsScreen"));
     const AppLocalizations& texts = l10n();
     // Filled once: later changes of the store never overwrite what is typed.
-    const ApplicationSettings& settings = AppScope::of(this).settings();
+    const ApplicationSettings& settings = AppScope::read(this->context()).settings();
     m_tvPort = new FormField({.label = texts.table<SettingsTexts>().tvDisplayPortLabel(),
                               .helper = texts.table<SettingsTexts>().tvDisplayPortHelper(),
                               .text = QString::number(settings.tvDisplayPort),
@@ -151,7 +151,6 @@ AdvancedSettingsScreen::AdvancedSettingsScreen(const ViewContext& context, QWidg
             [this] { run(QStringLiteral("savePorts"), savePorts(), Failure::logOnly()); });
     connect(m_reset, &QAbstractButton::clicked, this, [this] { resetPorts(); });
     connect(m_deviceSetup, &QAbstractButton::clicked, this, [this] { pushRoute(this->context(), AppRoutes::devices); });
-    refresh();
 }
 
 NetworkStatusView AdvancedSettingsScreen::build()

@@ -187,7 +187,6 @@ ApplicationSettingsScreen::ApplicationSettingsScreen(const ViewContext& context,
 {
     setObjectName(QStringLiteral("applicationSettingsScreen"));
     const AppLocalizations& texts = l10n();
-    (void)AppScope::of(this);
     m_palette = new PaletteValue;
 
     // The rows' values come with the first refresh below.
@@ -264,7 +263,6 @@ ApplicationSettingsScreen::ApplicationSettingsScreen(const ViewContext& context,
         }
     });
     watcher->setFuture(info);
-    refresh();
 }
 
 SettingsRow* ApplicationSettingsScreen::row(SettingsHubRow key) const
