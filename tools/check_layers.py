@@ -9,7 +9,8 @@ the shared widgets, and both below the screens. Inside the screens, shell's
 base lies below the groups (every other folder of screens/), and the groups
 below the shell's composition (the route table and the root view that build
 every group's pages); no group includes another group. A layer's list is
-the VELMORA_<LAYER>_SOURCES list in src/<layer>_sources.cmake.
+the VELMORA_<LAYER>_SOURCES list in src/<layer>_sources.cmake. Shell's
+base holds no screen of its own: its pages are a group (screens/general/).
 
 The screens and the widgets start asynchronous work in one way each and
 catch nothing themselves: the check finds dropped tasks and catch blocks.
