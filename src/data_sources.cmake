@@ -91,6 +91,8 @@ set(VELMORA_DATA_SOURCES
   data/security/secure_random.h
   data/security/secure_storage.cpp
   data/security/secure_storage.h
+  data/servers/http_connection.cpp
+  data/servers/http_connection.h
   data/servers/http_head.cpp
   data/servers/http_head.h
   data/servers/http_listener.cpp
@@ -110,16 +112,16 @@ set(VELMORA_DATA_SOURCES
   data/transport/firebase_club_transport.cpp
   data/transport/firebase_club_transport.h
   data/transport/full_sync_link.h
-  data/transport/lan_club_transport.cpp
-  data/transport/lan_club_transport.h
   data/transport/lan_client.cpp
   data/transport/lan_client.h
+  data/transport/lan_club_transport.cpp
+  data/transport/lan_club_transport.h
+  data/transport/lan_framing.cpp
+  data/transport/lan_framing.h
   data/transport/lan_host.cpp
   data/transport/lan_host.h
   data/transport/lan_link.cpp
   data/transport/lan_link.h
-  data/transport/lan_framing.cpp
-  data/transport/lan_framing.h
   data/transport/lan_permissions.cpp
   data/transport/lan_permissions.h
   data/transport/lan_snapshot_reader.cpp

@@ -21,12 +21,12 @@ set(VELMORA_DOMAIN_SOURCES
   models/errors.h
   models/json.cpp
   models/json.h
+  models/json_writer.cpp
+  models/json_writer.h
   models/lane_display_models.cpp
   models/lane_display_models.h
   models/league_models.cpp
   models/league_models.h
-  models/json_writer.cpp
-  models/json_writer.h
   models/match_models.cpp
   models/match_models.h
   models/provisioning_package.cpp
@@ -45,6 +45,8 @@ set(VELMORA_DOMAIN_SOURCES
   utils/date_utils.h
   utils/export_utils.cpp
   utils/export_utils.h
+  utils/image_types.cpp
+  utils/image_types.h
   utils/input_formatters.cpp
   utils/input_formatters.h
   utils/match_merge.cpp

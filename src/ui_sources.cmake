@@ -110,6 +110,28 @@ set(VELMORA_UI_SOURCES
   screens/devices/scorekeeper_home_screen.h
   screens/devices/scorekeeper_home_view.cpp
   screens/devices/scorekeeper_home_view.h
+  screens/general/about_screen.cpp
+  screens/general/about_screen.h
+  screens/general/about_view.cpp
+  screens/general/about_view.h
+  screens/general/admin_locked_screen.cpp
+  screens/general/admin_locked_screen.h
+  screens/general/document_viewer_screen.cpp
+  screens/general/document_viewer_screen.h
+  screens/general/load_failed_screen.cpp
+  screens/general/load_failed_screen.h
+  screens/general/rules_screen.cpp
+  screens/general/rules_screen.h
+  screens/general/setup_hub_screen.cpp
+  screens/general/setup_hub_screen.h
+  screens/general/setup_hub_view.cpp
+  screens/general/setup_hub_view.h
+  screens/general/welcome_screen.cpp
+  screens/general/welcome_screen.h
+  screens/general/welcome_view.cpp
+  screens/general/welcome_view.h
+  screens/general/whats_new_screen.cpp
+  screens/general/whats_new_screen.h
   screens/scoring/game_scoring_entry.cpp
   screens/scoring/game_scoring_presentation.cpp
   screens/scoring/game_scoring_screen.cpp
@@ -178,14 +200,8 @@ set(VELMORA_UI_SOURCES
   screens/settings/tv_ads_view.h
   screens/settings/tv_displays_screen.cpp
   screens/settings/tv_displays_screen.h
-  screens/shell/about_screen.cpp
-  screens/shell/about_screen.h
-  screens/shell/about_view.cpp
-  screens/shell/about_view.h
   screens/shell/admin_access_sheet.cpp
   screens/shell/admin_access_sheet.h
-  screens/shell/admin_locked_screen.cpp
-  screens/shell/admin_locked_screen.h
   screens/shell/app_routes.cpp
   screens/shell/app_routes.h
   screens/shell/app_scope.cpp
@@ -198,10 +214,6 @@ set(VELMORA_UI_SOURCES
   screens/shell/diagnostics_report.h
   screens/shell/diagnostics_view.cpp
   screens/shell/diagnostics_view.h
-  screens/shell/document_viewer_screen.cpp
-  screens/shell/document_viewer_screen.h
-  screens/shell/load_failed_screen.cpp
-  screens/shell/load_failed_screen.h
   screens/shell/loading_view.cpp
   screens/shell/loading_view.h
   screens/shell/main_window.cpp
@@ -211,14 +223,8 @@ set(VELMORA_UI_SOURCES
   screens/shell/route_page.h
   screens/shell/route_table.cpp
   screens/shell/route_table.h
-  screens/shell/rules_screen.cpp
-  screens/shell/rules_screen.h
   screens/shell/screen_base.cpp
   screens/shell/screen_base.h
-  screens/shell/setup_hub_screen.cpp
-  screens/shell/setup_hub_screen.h
-  screens/shell/setup_hub_view.cpp
-  screens/shell/setup_hub_view.h
   screens/shell/single_instance.cpp
   screens/shell/single_instance.h
   screens/shell/velmora_app.cpp
@@ -227,14 +233,8 @@ set(VELMORA_UI_SOURCES
   screens/shell/view_screen.h
   screens/shell/wake_lock.cpp
   screens/shell/wake_lock.h
-  screens/shell/welcome_screen.cpp
-  screens/shell/welcome_screen.h
   screens/shell/welcome_setup_code.cpp
   screens/shell/welcome_setup_code.h
-  screens/shell/welcome_view.cpp
-  screens/shell/welcome_view.h
-  screens/shell/whats_new_screen.cpp
-  screens/shell/whats_new_screen.h
   screens/shell/window_showing.cpp
   screens/shell/window_showing.h
   theme/app_theme.cpp

@@ -9,7 +9,8 @@ the shared widgets, and both below the screens. Inside the screens, shell's
 base lies below the groups (every other folder of screens/), and the groups
 below the shell's composition (the route table and the root view that build
 every group's pages); no group includes another group. A layer's list is
-the VELMORA_<LAYER>_SOURCES list in src/<layer>_sources.cmake.
+the VELMORA_<LAYER>_SOURCES list in src/<layer>_sources.cmake. Shell's
+base holds no screen of its own: its pages are a group (screens/general/).
 
 The screens and the widgets start asynchronous work in one way each and
 catch nothing themselves: the check finds dropped tasks and catch blocks.
@@ -83,6 +84,10 @@ SCREEN_COMPOSITION = (
     "screens/shell/velmora_app.",
     "screens/shell/main_window.",
 )
+# The base holds no page of its own: a screen ("*_screen.*") under shell/
+# would be base to every group. Its pages live in a group (screens/general/).
+SCREEN_SHELL_BASE_SCREENS = ("screens/shell/view_screen.",)
+SHELL_SCREEN = re.compile(r"^screens/shell/[^/]*_screen\.(?:h|cpp)$")
 
 # Qt modules built on widgets: only the UI and the root may use them.
 WIDGET_MODULES = {"QtWidgets", "QtPrintSupport", "QtPdfWidgets", "QtSvgWidgets", "QtOpenGLWidgets"}
@@ -348,6 +353,10 @@ def main():
             faults.append(f"{f}: in no layer list; add it to src/{layer_of(f) or '<layer>'}_sources.cmake")
     for f in sorted(set(listed) - set(on_disk)):
         faults.append(f"{f}: listed in src/{listed[f]}_sources.cmake but missing")
+
+    for f in sorted(on_disk):
+        if SHELL_SCREEN.match(f) and not f.startswith(SCREEN_SHELL_BASE_SCREENS):
+            faults.append(f"{f}: a screen in shell's base; move it to a group folder (screens/general/)")
 
     for f in sorted(on_disk):
         if f in SHARED:

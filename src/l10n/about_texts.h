@@ -53,7 +53,6 @@ public:
     {
         return QStringLiteral("Could not save the document: ") + error;
     }
-    QString documentPrintUnavailable() const { return QStringLiteral("Printing is not available on this device."); }
     QList<GuideCardText> rulesGuide() const;
 };
 

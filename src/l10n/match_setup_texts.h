@@ -247,7 +247,6 @@ public:
         return QStringLiteral("The remaining matchups are waiting for a free lane or team.");
     }
     QString deviceInfoTitle() const { return QStringLiteral("Device Info"); }
-    QString laneDisplayTitle(const QString& laneId) const { return QStringLiteral("Lane Display ") + laneId; }
 };
 
 } // namespace velmora

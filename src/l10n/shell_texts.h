@@ -107,9 +107,6 @@ public:
     QString alreadyRunning() const { return QStringLiteral("Velmora is already running with this data."); }
 
     // Pages that are still being built.
-    QString welcomeTitle() const { return QStringLiteral("Welcome"); }
-    QString dashboardTitle() const { return QStringLiteral("Dashboard"); }
-    QString scorekeeperHomeTitle() const { return QStringLiteral("Scorer Tablet"); }
     QString newMatchTitle() const { return QStringLiteral("New Match"); }
 
     // Page frame: section navigation and the tablet's admin access.

@@ -137,9 +137,9 @@ void AppStorePrivate::keepOwnMatchCopies(const QList<SyncMutation>& changes)
             // copy; the host refuses the change as well.
             if (!q->canEditMatch(id))
                 continue;
-            const bool single = installed->second.scorecardModeAtStart == ScorecardMode::single &&
-                                mine.scorecardModeAtStart == ScorecardMode::single;
-            kept = single ? mergeMatchParts(installed->second, mine) : mine;
+            // Copies of one kind merge part by part, as live copies do.
+            const bool merging = installed->second.scorecardModeAtStart == mine.scorecardModeAtStart;
+            kept = merging ? mergeMatchParts(installed->second, mine) : mine;
         }
         m_matchBaselines.insert_or_assign(id, kept);
         m_matches.insert_or_assign(id, std::move(kept));

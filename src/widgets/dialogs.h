@@ -7,11 +7,14 @@
 #include <QScrollArea>
 #include <QString>
 #include <QWidget>
+#include <functional>
+#include <memory>
 #include <optional>
 
 #include <qcoro/qcorotask.h>
 
 #include "widgets/app_buttons.h"
+#include "widgets/modal_overlay.h"
 
 class QHBoxLayout;
 class QLabel;
@@ -74,6 +77,30 @@ public:
     // A text button that closes the dialog with `result`.
     AppButton* addAnswer(const QString& label, const QVariant& result, AppButton::Kind kind, const QString& objectName);
     int contentWidth() const { return m_width; }
+
+    // Shows `dialog` and answers what `validated` gives once `save` is
+    // clicked; while it gives none the dialog stays open (showing why).
+    // Cancelling or dismissing answers none.
+    template<typename Value>
+    static QCoro::Task<std::optional<Value>> askValidated(ModalOverlay* overlay, DialogPanel* dialog,
+                                                          QAbstractButton* save,
+                                                          std::function<std::optional<Value>()> validated)
+    {
+        if (!overlay) {
+            delete dialog;
+            co_return std::nullopt;
+        }
+        // The dialog is gone once answered: its value waits here.
+        auto answer = std::make_shared<std::optional<Value>>();
+        QObject::connect(save, &QAbstractButton::clicked, dialog, [dialog, answer, validated = std::move(validated)] {
+            if (std::optional<Value> value = validated()) {
+                *answer = std::move(value);
+                ModalOverlay::answer(dialog, true);
+            }
+        });
+        const bool saved = co_await overlay->ask<bool>(dialog, ModalKind::dialog, false);
+        co_return saved ? *answer : std::nullopt;
+    }
 
 private:
     int m_width;

@@ -187,4 +187,30 @@ TEST_F(BackupFile, AFailedWriteLeavesNoPartFileAndTheOldBackupWhole)
     EXPECT_EQ(read(next), buildBackupJson(big));
 }
 
+TEST_F(BackupFile, AnExportRemovesPartFilesAnEarlierRunLeftAndNoOthers)
+{
+    auto make = [this](const QString& name, int hoursAgo) {
+        QFile f(folder.filePath(name));
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("half");
+        f.flush();
+        EXPECT_TRUE(f.setFileTime(QDateTime::currentDateTimeUtc().addSecs(-3600 * hoursAgo),
+                                  QFileDevice::FileModificationTime));
+    };
+    // Left by a crash between write and rename.
+    make(QStringLiteral(".velmora_backup_20261212_101010.json.1x2k9a.partial"), 30);
+    // Another export's, being written now.
+    make(QStringLiteral(".velmora_backup_20261213_154211.json.zz81.partial"), 0);
+    // Not of our pattern.
+    make(QStringLiteral("notes.partial"), 30);
+    make(QStringLiteral(".download.partial"), 30);
+
+    const QString path = runTask(exportBackupFile(targets, Json{{"n", 1}}, at, "backup"));
+    QStringList left = QDir(folder.path()).entryList(QDir::Files | QDir::Hidden);
+    left.sort();
+    EXPECT_EQ(left, (QStringList{QStringLiteral(".download.partial"),
+                                 QStringLiteral(".velmora_backup_20261213_154211.json.zz81.partial"),
+                                 QStringLiteral("notes.partial"), QFileInfo(path).fileName()}));
+}
+
 } // namespace

@@ -12,6 +12,7 @@
 
 #include "data/lan_logger.h"
 #include "data/lan_test_peers.h"
+#include "data/storage_club_fixture.h"
 
 using namespace velmora;
 using namespace velmora::lantest;
@@ -392,6 +393,61 @@ TEST_F(HostFixture, RepublishAppliesOnlyWhatTheSenderOwns)
     EXPECT_EQ(store.state.matches.at("m-B").lanePair, 2);
     EXPECT_EQ(store.state.devices.at("tab-B").assignedLanePairs, QList<int>{2});
     EXPECT_EQ(store.batchDepth, 0);
+}
+
+// A tablet that links and then stops reading: the host holds at most its
+// bound for it, drops it with a log line, and the tablet's next link brings
+// it the whole club again.
+TEST_F(HostFixture, ATabletThatStopsReadingIsDroppedAtTheBoundAndCatchesUpWhenItLinksAgain)
+{
+    run(host->close());
+    LanTransportConfig config = net.config(LanTransportRole::host);
+    config.maxQueuedBytesPerLink = qint64(1) << 20;
+    startHost(config);
+    auto stalled = linkedTablet(QStringLiteral("tab-A"));
+    auto reading = linkedTablet(QStringLiteral("tab-B"));
+    QObject::disconnect(&stalled->socket, &QTcpSocket::readyRead, nullptr, nullptr);
+    stalled->socket.setReadBufferSize(1);
+
+    qint64 largestLine = 0;
+    qint64 mostQueued = 0;
+    int sent = 0;
+    for (; sent < 4000 && host->authenticatedDeviceIds().contains(QStringLiteral("tab-A")); ++sent) {
+        LeagueMatch match = velmora::testing::makeFinishedMatch(sent);
+        match.id = QStringLiteral("m-live");
+        match.lanePair = 1;
+        store.state.matches[match.id] = match;
+        const SyncMutation mutation = matchMutation(match);
+        largestLine = std::max(largestLine, qint64(LanClubTransport::mutationEnvelopeText(mutation, Json()).size()));
+        ASSERT_EQ(run(host->publishMutation(mutation)), std::nullopt);
+        mostQueued = std::max(mostQueued, host->queuedBytes());
+        spin(1);
+    }
+    ASSERT_FALSE(host->authenticatedDeviceIds().contains(QStringLiteral("tab-A"))) << sent << " changes sent";
+    EXPECT_TRUE(log.containsMatch(QRegularExpression(
+        "Closing the link to 127\\.0\\.0\\.1:\\d+ \u2014 \\d+ bytes wait unread, more than 1048576")));
+    // The stalled link holds its bound and one line more, the reading one a
+    // change or two (sealed lines are a little longer than their text).
+    EXPECT_LE(mostQueued, config.maxQueuedBytesPerLink + 4 * largestLine);
+    // The tablet that reads keeps its link and gets every change.
+    EXPECT_EQ(host->authenticatedDeviceIds(), QStringList{QStringLiteral("tab-B")});
+    ASSERT_TRUE(waitUntil([&] { return host->queuedBytes() == 0; }));
+    int relayed = 0;
+    while (reading->nextOfType("mutation", 1000))
+        ++relayed;
+    EXPECT_EQ(relayed, sent);
+
+    // Reading again, the stalled tablet finds its link closed; linking anew
+    // brings the club as it is now.
+    stalled->socket.setReadBufferSize(0);
+    stalled->socket.readAll();
+    EXPECT_TRUE(stalled->closedByPeer());
+    auto relinked = std::make_unique<RawTablet>(net.syncPort);
+    ASSERT_TRUE(relinked->handshake(QStringLiteral("tab-A"), QStringLiteral("secret-A"), nowSeconds()));
+    const std::optional<Json> snapshot = relinked->nextOfType("snapshot", 20000);
+    ASSERT_TRUE(snapshot.has_value());
+    EXPECT_EQ((*snapshot)["snapshot"], LanClubTransport::snapshotToTransportJson(store.state));
+    EXPECT_EQ(host->authenticatedDeviceIds(), (QStringList{QStringLiteral("tab-B"), QStringLiteral("tab-A")}));
 }
 
 TEST_F(HostFixture, APlainLineOnAnEncryptedLinkEndsIt)

@@ -2,6 +2,7 @@
 """The layer check on small source trees: a clean tree passes, and each kind
 of fault it exists for fails the check with a line naming the file."""
 import os
+import shutil
 import subprocess
 import sys
 import tempfile
@@ -151,6 +152,32 @@ class CheckLayers(unittest.TestCase):
                 code, out = run_check(dict(files, **{path: text}), lists)
                 self.assertEqual(code, 1, out)
                 self.assertIn(expected, out)
+
+        # A page put in shell's base would be base to every group.
+        with_screen = dict(files, **{"screens/shell/about_screen.h": '#include "screens/shell/screen_base.h"\n'})
+        screen_lists = dict(lists, ui=sorted(lists["ui"] + ["screens/shell/about_screen.h"]))
+        code, out = run_check(with_screen, screen_lists)
+        self.assertEqual(code, 1, out)
+        self.assertIn("screens/shell/about_screen.h: a screen in shell's base", out)
+
+    def test_the_real_tree_holds_and_a_group_including_a_general_screen_fails(self):
+        # shell's own pages stand in a group: an admin page that includes one
+        # is a group including another.
+        src = os.path.join(os.path.dirname(CHECK), "..", "src")
+        with tempfile.TemporaryDirectory() as root:
+            copy = os.path.join(root, "src")
+            shutil.copytree(src, copy)
+            qt = os.environ.get("VELMORA_QT_INCLUDE_ROOT", "/usr/include/x86_64-linux-gnu/qt6")
+            done = subprocess.run([sys.executable, CHECK, copy, qt], capture_output=True, text=True)
+            self.assertEqual(done.returncode, 0, done.stdout)
+            admin = os.path.join(copy, "screens", "admin", "club_screen.cpp")
+            with open(admin, "a", encoding="utf-8") as f:
+                f.write('#include "screens/general/about_screen.h"\n')
+            done = subprocess.run([sys.executable, CHECK, copy, qt], capture_output=True, text=True)
+            self.assertEqual(done.returncode, 1, done.stdout)
+            self.assertIn("screens/admin/club_screen.cpp", done.stdout)
+            self.assertIn("ui includes screens/general/about_screen.h; the admin group includes no other group",
+                          done.stdout)
 
     def test_widgets_drop_no_task_and_catch_nothing(self):
         # show() of the widget itself is no call of the dialog's show(content).

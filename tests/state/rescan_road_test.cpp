@@ -95,6 +95,26 @@ TEST(RescanRoad, BallsScoredOfflineSurviveANewSetupPackage)
         EXPECT_EQ(firstBall(tablet.store->matchRecords().at(kMatchId), row), marks[row]);
 }
 
+TEST(RescanRoad, ThePackagesBallsOfTheOtherLaneJoinTheTabletsOwnOnItsSheet)
+{
+    OfflineClub club;
+    ASSERT_NO_FATAL_FAILURE(club.start());
+    Device& admin = club.admin;
+    Device& tablet = club.tablet;
+
+    // Meanwhile the admin device scores the other lane of the pair.
+    const BowlerAttempt other = buildFirstBallAttempt(bowlerId(2, 1), *outcomeForMark(QStringLiteral("5")));
+    runTask(admin.store->recordAttempt(other, 0, 0, 0, kMatchId, kTeam2));
+    const QString package = runTask(admin.store->buildProvisioningPackage(kTabletId));
+    runTask(tablet.store->importProvisioningPackage(package, std::nullopt));
+
+    // Both lanes' balls are on the tablet's sheet before any link is up.
+    const LeagueMatch& sheet = tablet.store->matchRecords().at(kMatchId);
+    for (int row = 0; row < club.marks.size(); ++row)
+        EXPECT_EQ(firstBall(sheet, row), club.marks[row]);
+    EXPECT_EQ(sheet.gameSets[0].teamScores[1].frames[0].attempts.value(0).ball1Result, QStringLiteral("5"));
+}
+
 TEST(RescanRoad, BallsOnLanesTheNewPackageTakesAwayAreRefusedByTheHost)
 {
     OfflineClub club;

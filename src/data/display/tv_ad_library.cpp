@@ -17,6 +17,7 @@
 
 #include "data/async/background.h"
 #include "models/record_support.h"
+#include "utils/image_types.h"
 
 namespace velmora {
 
@@ -103,16 +104,7 @@ std::optional<QString> TvAdLibrary::contentTypeFor(const QString& fileName)
     const qsizetype dot = fileName.lastIndexOf(QLatin1Char('.'));
     if (dot < 0)
         return std::nullopt;
-    const QString ext = fileName.mid(dot + 1).toLower();
-    if (ext == QLatin1String("jpg") || ext == QLatin1String("jpeg"))
-        return QStringLiteral("image/jpeg");
-    if (ext == QLatin1String("png"))
-        return QStringLiteral("image/png");
-    if (ext == QLatin1String("webp"))
-        return QStringLiteral("image/webp");
-    if (ext == QLatin1String("gif"))
-        return QStringLiteral("image/gif");
-    return std::nullopt;
+    return imageContentType(fileName.mid(dot + 1), ImageUse::tvAd);
 }
 
 QString TvAdLibrary::idFor(const QString& fileName, qint64 size, qint64 modifiedMs)

@@ -3,7 +3,10 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QDateTime>
+#include <QDirIterator>
 #include <QRandomGenerator>
+#include <QRegularExpression>
 #include <QStandardPaths>
 
 #include "data/async/background.h"
@@ -69,6 +72,21 @@ QString writeTemporary(const QString& folder, const QString& fileName, const QBy
     throw FileSystemError(QStringLiteral("No free temporary name for '%1'").arg(fileName));
 }
 
+// Removes the hidden files writeTemporary leaves when the program dies
+// between write and rename. Only old ones: another export may be writing
+// its own right now.
+void removeStalePartials(const QString& folder)
+{
+    static const QRegularExpression ours(QStringLiteral("^\\..+\\.[0-9a-z]{1,13}\\.partial$"));
+    const QDateTime staleBefore = QDateTime::currentDateTimeUtc().addSecs(-3600);
+    QDirIterator it(folder, {QStringLiteral(".*.partial")}, QDir::Files | QDir::Hidden | QDir::NoSymLinks);
+    while (it.hasNext()) {
+        const QFileInfo info = it.nextFileInfo();
+        if (ours.match(info.fileName()).hasMatch() && info.lastModified().toUTC() < staleBefore)
+            QFile::remove(info.filePath());
+    }
+}
+
 enum class Moved { done, taken, failed };
 
 // Moves `from` to `to` only if nothing is there: one step, so two exports of
@@ -119,6 +137,7 @@ QString writeNewFile(const QString& folder, const QString& fileName, const QByte
                                         QFile::ReadOther | QFile::WriteOther;
     // Created with its permissions, so no other user can open it in between.
     const QFile::Permissions permissions = ownerOnly ? QFile::ReadOwner | QFile::WriteOwner : everyone;
+    removeStalePartials(folder);
     const QString temporary = writeTemporary(folder, fileName, bytes, permissions);
     for (int n = 1; n < 10000; ++n) {
         const QString path = QDir(folder).filePath(numberedName(fileName, n));

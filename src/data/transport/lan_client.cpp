@@ -142,9 +142,12 @@ void LanClient::resetHandshake()
     // (they are plain until a link seals them), but for this device's record
     // and its whole state: every new link sends both afresh, and a host slow
     // to answer would otherwise get one whole state per failed handshake.
-    m_held.removeIf([](const HeldLine& line) {
+    const qsizetype dropped = m_held.removeIf([](const HeldLine& line) {
         return line.type == QLatin1String("republish") || line.type == QLatin1String("device");
     });
+    if (dropped > 0)
+        lanLog(QStringLiteral("Dropping ") + QString::number(dropped)
+               + QStringLiteral(" held \"republish\"/\"device\" envelope(s) \u2014 the next link sends them afresh"));
 }
 
 QCoro::Task<> LanClient::connectToHost(QString hostAddress)
@@ -186,6 +189,7 @@ QCoro::Task<> LanClient::connectToHost(QString hostAddress)
         if (!socket || socket->state() != QAbstractSocket::ConnectedState)
             throw std::runtime_error("connection lost before the hello");
         link = new LanLink(socket, m_transport.m_config.maxLineBytes, QStringLiteral("host"), this);
+        link->setMaxQueuedBytes(m_transport.m_config.maxQueuedBytesPerLink);
         // Tight until the host has proven itself.
         link->holdAfterFirstLine(m_transport.m_config.maxUnprovenHostLineBytes);
         m_awaitingHostAck = true;

@@ -214,6 +214,8 @@ QStringList LanClubTransport::authenticatedDeviceIds() const
 
 int LanClubTransport::clientSocketCount() const { return m_host ? m_host->clientSocketCount() : 0; }
 
+qint64 LanClubTransport::queuedBytes() const { return m_host ? m_host->queuedBytes() : 0; }
+
 bool LanClubTransport::hostProven() const { return m_client && m_client->hostProven(); }
 
 std::optional<QString> LanClubTransport::connectedHostAddress() const

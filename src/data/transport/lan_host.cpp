@@ -224,6 +224,14 @@ QStringList LanHost::authenticatedDeviceIds() const
     return ids;
 }
 
+qint64 LanHost::queuedBytes() const
+{
+    qint64 queued = 0;
+    for (const auto& t : m_tablets)
+        queued += t->link->queuedBytes();
+    return queued;
+}
+
 int LanHost::waitingFrom(const QString& address) const
 {
     int waiting = m_pendingPerAddress.value(address);
@@ -360,6 +368,7 @@ void LanHost::promote(Pending& pending)
     }
     auto entry = std::make_unique<Tablet>();
     entry->link = new LanLink(socket, config.maxLineBytes, key, this);
+    entry->link->setMaxQueuedBytes(config.maxQueuedBytesPerLink);
     // "Client sent too much before its hello": the link ends.
     entry->link->setReadBudget(config.maxPreHelloBytes);
     entry->helloDeadline = new QTimer(this);

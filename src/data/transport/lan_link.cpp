@@ -156,12 +156,39 @@ QCoro::Task<> LanLink::drain()
     m_draining = false;
 }
 
+qint64 LanLink::queuedBytes() const
+{
+    return (m_socket ? m_socket->bytesToWrite() : 0) + m_heldBytes;
+}
+
+bool LanLink::dropWhenOverQueued()
+{
+    if (queuedBytes() <= m_maxQueuedBytes)
+        return false;
+    // Only what the system would not take counts.
+    if (m_socket)
+        m_socket->flush();
+    const qint64 queued = queuedBytes();
+    if (queued <= m_maxQueuedBytes)
+        return false;
+    lanLog(QStringLiteral("Closing the link to ") + m_peerName + QStringLiteral(" \u2014 ") + QString::number(queued)
+           + QStringLiteral(" bytes wait unread, more than ") + QString::number(m_maxQueuedBytes)
+           + QStringLiteral("; a full sync catches it up when it links again"));
+    end();
+    // Told after the caller's turn: an owner may be walking its links now.
+    QMetaObject::invokeMethod(this, [this] { emit lost(); }, Qt::QueuedConnection);
+    return true;
+}
+
 void LanLink::send(QByteArray line)
 {
     if (!isOpen())
         throw StateError(QStringLiteral("Socket is not connected"));
+    if (dropWhenOverQueued())
+        throw StateError(QStringLiteral("The peer stopped reading"));
     if (m_streaming) {
         // Sealed later, so the cipher's counter still follows the wire.
+        m_heldBytes += line.size();
         m_held.push_back(std::move(line));
         return;
     }
@@ -220,6 +247,7 @@ QCoro::Task<> LanLink::sendSealedInPieces(QByteArray plain)
         if (self) {
             m_streaming = false;
             m_held.clear();
+            m_heldBytes = 0;
         }
         throw;
     }
@@ -227,6 +255,7 @@ QCoro::Task<> LanLink::sendSealedInPieces(QByteArray plain)
     plain = QByteArray();
     std::deque<QByteArray> held;
     held.swap(m_held);
+    m_heldBytes = 0;
     for (QByteArray& line : held)
         send(std::move(line));
     co_await waitUntilWritten();
@@ -250,6 +279,8 @@ void LanLink::end(bool graceful)
         return;
     m_ended = true;
     m_lines.clear();
+    m_held.clear();
+    m_heldBytes = 0;
     if (QTcpSocket* socket = m_socket) {
         socket->disconnect(this);
         if (graceful)

@@ -70,6 +70,15 @@ public:
 
     static constexpr qsizetype streamedLineBytes = qsizetype(4) << 20;
 
+    // What the link may hold unsent (the socket's buffer and the lines held
+    // behind a full sync). A peer that stops reading is dropped once more
+    // waits, with a log line, and catches up by a full sync when it links
+    // again; a line itself may be larger.
+    static constexpr qint64 defaultMaxQueuedBytes = qint64(8) << 20;
+    void setMaxQueuedBytes(qint64 bytes) { m_maxQueuedBytes = bytes; }
+    // Bytes waiting on this side to go out.
+    qint64 queuedBytes() const;
+
     // Ends the link from this side: no more lines are handled and `lost` is
     // not emitted. Graceful lets queued lines go out first.
     void end(bool graceful = false);
@@ -83,6 +92,8 @@ private:
     void read();
     void consume(const QByteArray& chunk);
     void fail();
+    // Ends the link when more than the bound waits unsent; true when it did.
+    bool dropWhenOverQueued();
     QCoro::Task<> drain();
     QCoro::Task<> sendSealedInPieces(QByteArray plain);
 
@@ -104,6 +115,8 @@ private:
     // While a large line goes out in pieces, other lines wait here.
     bool m_streaming = false;
     std::deque<QByteArray> m_held;
+    qint64 m_heldBytes = 0;
+    qint64 m_maxQueuedBytes = defaultMaxQueuedBytes;
 };
 
 } // namespace velmora

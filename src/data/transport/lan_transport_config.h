@@ -50,6 +50,8 @@ struct LanTransportConfig {
     qint64 maxPreHelloBytes = 16384;
     qint64 maxUnprovenHostLineBytes = 65536;
     qint64 maxLineBytes = largestClubMatches * sealedLineBytesPerMatch; // 312.5 MiB
+    // Unsent bytes one link may hold before its peer counts as not reading.
+    qint64 maxQueuedBytesPerLink = qint64(8) << 20;
     int maxHeldEnvelopes = 10000;
     int maxSeenHelloNonces = 10000;
     int maxPendingConnectionsPerAddress = 16;

@@ -201,10 +201,7 @@ DashboardScreen::DashboardScreen(const ViewContext& context, QWidget* parent) : 
         button->setObjectName(QString::fromLatin1(link.name));
         button->setLeadingIcon(link.icon);
         const QString route = link.route;
-        connect(button, &QPushButton::clicked, this, [this, route] {
-            if (Navigator* navigator = this->context().navigator)
-                navigator->pushNamed(route);
-        });
+        connect(button, &QPushButton::clicked, this, [this, route] { pushRoute(this->context(), route); });
         shortcutRow->addWidget(button);
     }
     shortcutRow->addStretch(1);
@@ -272,10 +269,7 @@ void DashboardScreen::showTonight(const DashboardView& view)
     const auto newMatchButton = [this, &texts](AppButton::Kind kind) {
         auto* button = new AppButton(texts.table<ShellTexts>().newMatchTitle(), kind);
         button->setObjectName(QStringLiteral("newMatchButton"));
-        connect(button, &QPushButton::clicked, this, [this] {
-            if (Navigator* navigator = context().navigator)
-                navigator->pushNamed(AppRoutes::newMatch);
-        });
+        connect(button, &QPushButton::clicked, this, [this] { pushRoute(context(), AppRoutes::newMatch); });
         return button;
     };
     if (view.tonight.isEmpty()) {
@@ -378,10 +372,7 @@ void DashboardScreen::showSteps(const DashboardView& view)
             open = new AppButton(l10n().table<MatchSetupTexts>().openStep(), AppButton::Kind::text);
             open->setObjectName(QStringLiteral("openStepButton"));
             const QString route = step.route;
-            connect(open, &QPushButton::clicked, this, [this, route] {
-                if (Navigator* navigator = context().navigator)
-                    navigator->pushNamed(route);
-            });
+            connect(open, &QPushButton::clicked, this, [this, route] { pushRoute(context(), route); });
         }
         m_stepRows->addWidget(new StepRow(step, open));
     }

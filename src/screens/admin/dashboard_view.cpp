@@ -6,6 +6,7 @@
 #include "l10n/match_setup_texts.h"
 #include "l10n/tablet_texts.h"
 #include "models/record_support.h"
+#include "screens/shell/app_routes.h"
 #include "state/app_store.h"
 #include "state/quick_start_rules.h"
 #include "utils/date_utils.h"
@@ -29,14 +30,14 @@ QList<SetupStepView> dashboardSetupSteps(const AppStore& store, const AppLocaliz
 {
     const bool scorers = store.scorerTabletCount() >= 1 || store.deviceAccess().adminScoresMatches;
     QList<SetupStepView> steps{
-        {texts.table<MatchSetupTexts>().stepClubDetails(), !store.club().name.trimmed().isEmpty(), QStringLiteral("/club")},
+        {texts.table<MatchSetupTexts>().stepClubDetails(), !store.club().name.trimmed().isEmpty(), AppRoutes::club},
         {texts.table<MatchSetupTexts>().stepChangeAdminPin(DeviceAccessConfig::defaultAdminPin()), !store.usesDefaultAdminPin(),
-         QStringLiteral("/application-settings")},
-        {texts.table<MatchSetupTexts>().stepAddLeague(), !store.leagueRecords().empty(), QStringLiteral("/leagues")},
+         AppRoutes::applicationSettings},
+        {texts.table<MatchSetupTexts>().stepAddLeague(), !store.leagueRecords().empty(), AppRoutes::leagues},
         {texts.table<MatchSetupTexts>().stepAddTeamsAndBowlers(), !store.teamRecords().empty() && !store.playerRecords().empty(),
-         QStringLiteral("/teams")},
-        {texts.table<MatchSetupTexts>().stepAddScorerTablets(), scorers, QStringLiteral("/devices")},
-        {texts.table<MatchSetupTexts>().stepScorePracticeGame(), !store.matchRecords().empty(), QStringLiteral("/new-match")},
+         AppRoutes::teams},
+        {texts.table<MatchSetupTexts>().stepAddScorerTablets(), scorers, AppRoutes::devices},
+        {texts.table<MatchSetupTexts>().stepScorePracticeGame(), !store.matchRecords().empty(), AppRoutes::newMatch.name},
     };
     for (SetupStepView& step : steps)
         if (!step.done) {

@@ -64,8 +64,6 @@ LeagueDetailScreen::LeagueDetailScreen(const ViewContext& context, QString leagu
 {
     setObjectName(QStringLiteral("leagueDetailScreen"));
     holdPage(l10n().table<LeagueTexts>().leagueNotFound(), QStringLiteral("leagueNotFoundText"));
-    (void)AppScope::of(this);
-    refresh();
 }
 
 QWidget* LeagueDetailScreen::buildPage()
@@ -192,27 +190,27 @@ LeagueDetailView LeagueDetailScreen::build()
     return LeagueDetailView::build(store, m_leagueId, m_selectedDate, l10n().table<LeagueTexts>());
 }
 
-void LeagueDetailScreen::apply(const LeagueDetailView* old, const LeagueDetailView&)
+void LeagueDetailScreen::apply(const LeagueDetailView* old, const LeagueDetailView& view)
 {
     const bool first = !old;
     if (!hasPage())
         setPage(buildPage());
-    m_scaffold->appBar()->setTitle(m_view.title);
+    m_scaffold->appBar()->setTitle(view.title);
 
     for (int i = 0; i < m_summaryRows.size(); ++i)
-        m_summaryRows[i]->setValue(i < m_view.summary.size() ? m_view.summary[i].second : QString());
+        m_summaryRows[i]->setValue(i < view.summary.size() ? view.summary[i].second : QString());
     placeSummary();
-    if (first || old->standings != m_view.standings)
+    if (first || old->standings != view.standings)
         fillStandings();
-    if (first || old->leaderCards != m_view.leaderCards || old->leadersSubtitle != m_view.leadersSubtitle)
+    if (first || old->leaderCards != view.leaderCards || old->leadersSubtitle != view.leadersSubtitle)
         fillLeaders();
-    if (first || old->chips != m_view.chips)
+    if (first || old->chips != view.chips)
         fillChips();
-    if (first || old->board != m_view.board)
+    if (first || old->board != view.board)
         fillBoard();
 
     m_matches->setRows(
-        m_view.matches, [](const LeagueDetailView::MatchLine& line) { return line.matchId; },
+        view.matches, [](const LeagueDetailView::MatchLine& line) { return line.matchId; },
         [this](const LeagueDetailView::MatchLine& line) -> QWidget* {
             auto* row = new ListRow;
             row->setObjectName(QStringLiteral("matchRow-") + line.matchId);
@@ -223,8 +221,8 @@ void LeagueDetailScreen::apply(const LeagueDetailView* old, const LeagueDetailVi
         [](QWidget* widget, const LeagueDetailView::MatchLine& line) {
             static_cast<ListRow*>(widget)->setTexts(line.title, line.subtitle);
         });
-    m_matches->setVisible(!m_view.matches.isEmpty());
-    m_matchesEmpty->setVisible(m_view.matches.isEmpty());
+    m_matches->setVisible(!view.matches.isEmpty());
+    m_matchesEmpty->setVisible(view.matches.isEmpty());
 }
 
 void LeagueDetailScreen::placeSummary()

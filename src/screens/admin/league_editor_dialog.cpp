@@ -57,11 +57,11 @@ FormField* numberField(const QString& label, const QString& helper, const QStrin
 } // namespace
 
 LeagueEditorDialog::LeagueEditorDialog(const AppStore& store, const AppLocalizations& l10n, std::optional<League> league,
-                                       std::shared_ptr<std::optional<LeagueEditorResult>> answer, QWidget* parent)
+                                       QWidget* parent)
     : DialogPanel(league ? l10n.table<LeagueTexts>().editLeagueTitle() : l10n.table<LeagueTexts>().newLeagueTitle(),
                   kWidth, parent),
       m_store(store), m_l10n(l10n), m_texts(l10n.table<LeagueTexts>()),
-      m_state(LeagueEditorState::open(store.club(), league, store.now().date())), m_answer(std::move(answer))
+      m_state(LeagueEditorState::open(store.club(), league, store.now().date()))
 {
     setObjectName(QStringLiteral("leagueEditorDialog"));
     const LeagueTexts& texts = m_texts;
@@ -199,7 +199,6 @@ LeagueEditorDialog::LeagueEditorDialog(const AppStore& store, const AppLocalizat
     m_save = new AppButton(l10n.table<SettingsTexts>().save(), AppButton::Kind::filled);
     m_save->setObjectName(QStringLiteral("saveButton"));
     addAction(m_save);
-    connect(m_save, &QAbstractButton::clicked, this, [this] { trySave(); });
 
     followTheme(this, [lineupHeading, lineupText] {
         const AppTheme& t = appTheme();
@@ -325,7 +324,7 @@ void LeagueEditorDialog::openDatePicker()
                Failure::logOnly());
 }
 
-void LeagueEditorDialog::trySave()
+std::optional<LeagueEditorResult> LeagueEditorDialog::validatedResult()
 {
     const QString required = m_l10n.table<ClubTexts>().requiredField();
     const bool nameBlank = m_name->text().trimmed().isEmpty();
@@ -333,26 +332,17 @@ void LeagueEditorDialog::trySave()
     m_name->setError(nameBlank ? std::optional<QString>(required) : std::nullopt);
     m_season->setError(seasonBlank ? std::optional<QString>(required) : std::nullopt);
     if (nameBlank || seasonBlank)
-        return;
-    const std::optional<LeagueEditorResult> result = m_state.result(m_store.club().id);
-    if (!result)
-        return;
-    *m_answer = result;
-    ModalOverlay::answer(this, true);
+        return std::nullopt;
+    return m_state.result(m_store.club().id);
 }
 
 QCoro::Task<std::optional<LeagueEditorResult>> askLeagueEditor(ModalOverlay* overlay, const AppStore& store,
                                                                const AppLocalizations& l10n,
                                                                std::optional<League> league)
 {
-    if (!overlay)
-        co_return std::nullopt;
-    auto answer = std::make_shared<std::optional<LeagueEditorResult>>();
-    auto* dialog = new LeagueEditorDialog(store, l10n, std::move(league), answer);
-    const bool saved = co_await overlay->ask<bool>(dialog, ModalKind::dialog, false);
-    if (!saved)
-        co_return std::nullopt;
-    co_return std::optional<LeagueEditorResult>(*answer);
+    auto* dialog = new LeagueEditorDialog(store, l10n, std::move(league));
+    co_return co_await DialogPanel::askValidated<LeagueEditorResult>(overlay, dialog, dialog->saveButton(),
+                                                                     [dialog] { return dialog->validatedResult(); });
 }
 
 } // namespace velmora

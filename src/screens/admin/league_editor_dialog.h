@@ -28,7 +28,7 @@ public:
     static constexpr int kWidth = 560;
 
     LeagueEditorDialog(const AppStore& store, const AppLocalizations& l10n, std::optional<League> league,
-                       std::shared_ptr<std::optional<LeagueEditorResult>> answer, QWidget* parent = nullptr);
+                       QWidget* parent = nullptr);
 
     const LeagueEditorState& state() const { return m_state; }
     DropdownField* creationModeField() const { return m_mode; }
@@ -57,7 +57,9 @@ public:
     bool isPickableDay(QDate day) const;
     void setStartTime(const QString& time);
     void setStartDate(QDate date);
-    void trySave();
+    // The league the fields describe; none, with the fields' errors shown,
+    // while a required one is blank.
+    std::optional<LeagueEditorResult> validatedResult();
 
 private:
     // Adjusts the state to the open days and shows it in every field.
@@ -69,7 +71,6 @@ private:
     const AppLocalizations& m_l10n;
     const LeagueTexts& m_texts;
     LeagueEditorState m_state;
-    std::shared_ptr<std::optional<LeagueEditorResult>> m_answer;
     DropdownField* m_mode = nullptr;
     DropdownField* m_source = nullptr;
     FormField* m_name;

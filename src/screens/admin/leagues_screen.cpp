@@ -76,8 +76,6 @@ LeaguesScreen::LeaguesScreen(const ViewContext& context, QWidget* parent) : View
                                   .actions = {m_add},
                                   .showNavigation = true});
     layout->addWidget(m_scaffold);
-    (void)AppScope::of(this);
-    refresh();
 }
 
 ListRow* LeaguesScreen::leagueRow(const QString& leagueId) const { return m_list->rowAs<ListRow>(leagueId); }
@@ -87,19 +85,19 @@ LeaguesView LeaguesScreen::build()
     return LeaguesView::build(AppScope::read(context()), m_showInactive, l10n().table<LeagueTexts>());
 }
 
-void LeaguesScreen::apply(const LeaguesView*, const LeaguesView&)
+void LeaguesScreen::apply(const LeaguesView*, const LeaguesView& view)
 {
-    m_switch->setVisible(m_view.hasLeagues);
-    m_switch->setValue(m_view.showInactive);
-    m_switch->setSubtitle(m_view.switchSubtitle);
-    m_switch->setEnabled(m_view.anyInactive);
+    m_switch->setVisible(view.hasLeagues);
+    m_switch->setValue(view.showInactive);
+    m_switch->setSubtitle(view.switchSubtitle);
+    m_switch->setEnabled(view.anyInactive);
     m_list->setRows(
-        m_view.rows, [](const LeaguesView::Row& row) { return row.leagueId; },
+        view.rows, [](const LeaguesView::Row& row) { return row.leagueId; },
         [this](const LeaguesView::Row& row) { return buildRow(row); },
         [this](QWidget* widget, const LeaguesView::Row& row) { updateRow(widget, row); });
-    m_list->setVisible(!m_view.rows.isEmpty());
-    m_empty->setMessage(m_view.emptyText);
-    m_empty->setVisible(m_view.rows.isEmpty());
+    m_list->setVisible(!view.rows.isEmpty());
+    m_empty->setMessage(view.emptyText);
+    m_empty->setVisible(view.rows.isEmpty());
 }
 
 QWidget* LeaguesScreen::buildRow(const LeaguesView::Row& row)

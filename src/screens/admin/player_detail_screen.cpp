@@ -106,8 +106,6 @@ PlayerDetailScreen::PlayerDetailScreen(const ViewContext& context, QString playe
 {
     setObjectName(QStringLiteral("playerDetailScreen"));
     holdPage(l10n().table<ClubTexts>().bowlerNotFound(), QStringLiteral("bowlerNotFoundText"));
-    (void)AppScope::of(this);
-    refresh();
 }
 
 ListRow* PlayerDetailScreen::historyRow(const QString& matchId) const
@@ -267,38 +265,38 @@ PlayerDetailView PlayerDetailScreen::build()
     return PlayerDetailView::build(AppScope::read(context()), m_playerId, m_season, m_league, l10n());
 }
 
-void PlayerDetailScreen::apply(const PlayerDetailView* old, const PlayerDetailView&)
+void PlayerDetailScreen::apply(const PlayerDetailView* old, const PlayerDetailView& view)
 {
     if (!hasPage())
         setPage(buildPage());
     const bool first = !old;
     // Only what the change touched is set again: setting the title
     // re-elides it and the button re-renders its icon.
-    if (first || old->title != m_view.title)
-        m_scaffold->appBar()->setTitle(m_view.title);
+    if (first || old->title != view.title)
+        m_scaffold->appBar()->setTitle(view.title);
 
     const AppLocalizations& texts = l10n();
-    if (first || old->active != m_view.active) {
-        m_activation->setText(m_view.active ? texts.table<ClubTexts>().deactivateAction() : texts.table<ClubTexts>().reactivateAction());
-        m_activation->setLeadingIcon(m_view.active ? MaterialIcon::personOff : MaterialIcon::refresh);
+    if (first || old->active != view.active) {
+        m_activation->setText(view.active ? texts.table<ClubTexts>().deactivateAction() : texts.table<ClubTexts>().reactivateAction());
+        m_activation->setLeadingIcon(view.active ? MaterialIcon::personOff : MaterialIcon::refresh);
     }
-    for (qsizetype i = 0; i < m_view.details.size() && i < m_detailRows.size(); ++i) {
-        m_detailRows[i]->labelText()->setText(m_view.details[i].label);
-        m_detailRows[i]->setValue(m_view.details[i].value);
+    for (qsizetype i = 0; i < view.details.size() && i < m_detailRows.size(); ++i) {
+        m_detailRows[i]->labelText()->setText(view.details[i].label);
+        m_detailRows[i]->setValue(view.details[i].value);
     }
-    if (first || old->memberships != m_view.memberships)
+    if (first || old->memberships != view.memberships)
         fillMemberships();
-    if (first || old->standings != m_view.standings)
+    if (first || old->standings != view.standings)
         fillStandings();
 
-    m_seasonFilter->setEntries(m_view.seasonChoices, m_season.value_or(QString()));
-    m_leagueFilter->setEntries(m_view.leagueChoices, m_league.value_or(QString()));
-    for (qsizetype i = 0; i < m_view.stats.size() && i < m_statValues.size(); ++i) {
-        m_statLabels[i]->setText(m_view.stats[i].label);
-        m_statValues[i]->setText(m_view.stats[i].value);
+    m_seasonFilter->setEntries(view.seasonChoices, m_season.value_or(QString()));
+    m_leagueFilter->setEntries(view.leagueChoices, m_league.value_or(QString()));
+    for (qsizetype i = 0; i < view.stats.size() && i < m_statValues.size(); ++i) {
+        m_statLabels[i]->setText(view.stats[i].label);
+        m_statValues[i]->setText(view.stats[i].value);
     }
 
-    if (first || old->history != m_view.history)
+    if (first || old->history != view.history)
         fillHistory();
     // A changed text asks its layout for room, and that layout its parent's
     // on the next pass of the event loop, one level per pass, with the page

@@ -281,8 +281,6 @@ PlayersScreen::PlayersScreen(const ViewContext& context, QWidget* parent) : View
     followTheme(m_search, [searchIcon] {
         searchIcon->setIcon(iconOf(MaterialIcon::search, appTheme().role(&MaterialScheme::onSurfaceVariant)));
     });
-    (void)AppScope::of(this);
-    refresh();
 }
 
 QLineEdit* PlayersScreen::searchField() const { return m_search->lineEdit(); }

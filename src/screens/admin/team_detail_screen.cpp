@@ -57,8 +57,6 @@ TeamDetailScreen::TeamDetailScreen(const ViewContext& context, QString teamId, Q
 {
     setObjectName(QStringLiteral("teamDetailScreen"));
     holdPage(l10n().table<ClubTexts>().teamNotFound(), QStringLiteral("teamNotFoundText"));
-    (void)AppScope::of(this);
-    refresh();
 }
 
 ListRow* TeamDetailScreen::rosterRow(const QString& playerId) const
@@ -178,44 +176,44 @@ TeamDetailView TeamDetailScreen::build()
     return TeamDetailView::build(AppScope::read(context()), m_teamId, l10n());
 }
 
-void TeamDetailScreen::apply(const TeamDetailView* old, const TeamDetailView&)
+void TeamDetailScreen::apply(const TeamDetailView* old, const TeamDetailView& view)
 {
     if (!hasPage())
         setPage(buildPage());
     const bool first = !old;
     // The title re-elides on every set: only when it changed.
-    if (first || old->teamName != m_view.teamName)
-        m_scaffold->appBar()->setTitle(m_view.teamName);
+    if (first || old->teamName != view.teamName)
+        m_scaffold->appBar()->setTitle(view.teamName);
 
-    m_addButton->setVisible(!m_view.locked);
+    m_addButton->setVisible(!view.locked);
     // The entries read the bowlers when chosen; only whether any can join
     // changes the menu.
-    if (m_addMenu->isEmpty() || m_menuOffersExisting != !m_view.assignable.isEmpty())
+    if (m_addMenu->isEmpty() || m_menuOffersExisting != !view.assignable.isEmpty())
         rebuildMenu();
-    m_banner->setVisible(m_view.locked);
-    m_override->setVisible(m_view.offersOverride);
+    m_banner->setVisible(view.locked);
+    m_override->setVisible(view.offersOverride);
 
-    m_summaryRows[0]->setValue(m_view.leagueName);
-    m_summaryRows[1]->setValue(m_view.captainName);
-    m_summaryRows[2]->setValue(m_view.rosterSize);
-    const TeamAchievementsView& best = m_view.achievements;
+    m_summaryRows[0]->setValue(view.leagueName);
+    m_summaryRows[1]->setValue(view.captainName);
+    m_summaryRows[2]->setValue(view.rosterSize);
+    const TeamAchievementsView& best = view.achievements;
     m_noMatches->setVisible(!best.hasCompletedMatches);
     m_achievementTable->setVisible(best.hasCompletedMatches);
     m_achievementRows[0]->setValue(best.highGame);
     m_achievementRows[1]->setValue(best.highSeries);
     m_achievementRows[2]->setValue(best.highFrame);
 
-    m_captain->setEntries(m_view.captainChoices, m_view.captainId.value_or(QString()));
-    m_hint->setText(m_view.hint);
+    m_captain->setEntries(view.captainChoices, view.captainId.value_or(QString()));
+    m_hint->setText(view.hint);
 
-    if (!first && old->roster == m_view.roster && old->locked == m_view.locked)
+    if (!first && old->roster == view.roster && old->locked == view.locked)
         return;
     m_roster->setRows(
-        m_view.roster, [](const TeamDetailView::RosterRow& row) { return row.playerId; },
+        view.roster, [](const TeamDetailView::RosterRow& row) { return row.playerId; },
         [this](const TeamDetailView::RosterRow& row) { return buildRosterRow(row); },
         [this](QWidget* widget, const TeamDetailView::RosterRow& row) { updateRosterRow(widget, row); });
-    m_roster->setVisible(!m_view.roster.isEmpty());
-    m_rosterEmpty->setVisible(m_view.roster.isEmpty());
+    m_roster->setVisible(!view.roster.isEmpty());
+    m_rosterEmpty->setVisible(view.roster.isEmpty());
 }
 
 void TeamDetailScreen::rebuildMenu()

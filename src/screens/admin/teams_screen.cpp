@@ -61,8 +61,6 @@ TeamsScreen::TeamsScreen(const ViewContext& context, QWidget* parent) : ViewScre
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_scaffold);
-    (void)AppScope::of(this);
-    refresh();
 }
 
 ListRow* TeamsScreen::teamRow(const QString& teamId) const
@@ -89,17 +87,17 @@ TeamsView TeamsScreen::build()
     return TeamsView::build(AppScope::read(context()), m_filter, l10n.table<ClubTexts>().allLeagues(), l10n.table<TeamTexts>());
 }
 
-void TeamsScreen::apply(const TeamsView*, const TeamsView&)
+void TeamsScreen::apply(const TeamsView*, const TeamsView& view)
 {
-    m_filterField->setVisible(m_view.hasTeams);
-    m_filterField->setItems(m_view.filterEntries);
-    m_filterField->setValue(m_view.filterValue);
+    m_filterField->setVisible(view.hasTeams);
+    m_filterField->setItems(view.filterEntries);
+    m_filterField->setValue(view.filterValue);
     m_list->setRows(
-        m_view.rows, [](const TeamsView::Row& row) { return row.teamId; },
+        view.rows, [](const TeamsView::Row& row) { return row.teamId; },
         [this](const TeamsView::Row& row) { return buildRow(row); },
         [this](QWidget* widget, const TeamsView::Row& row) { updateRow(widget, row); });
-    if (m_view.rows.isEmpty())
-        m_stack->showEmpty(m_view.emptyText);
+    if (view.rows.isEmpty())
+        m_stack->showEmpty(view.emptyText);
     else
         m_stack->showContent();
 }

@@ -7,6 +7,7 @@
 #include "l10n/device_texts.h"
 #include "screens/shell/app_routes.h"
 #include "screens/shell/app_scope.h"
+#include "screens/shell/route_navigation.h"
 #include "state/app_store.h"
 #include "widgets/app_buttons.h"
 #include "widgets/app_scaffold.h"
@@ -16,7 +17,8 @@
 
 namespace velmora {
 
-AdminElsewhereScreen::AdminElsewhereScreen(const ViewContext& context, QWidget* parent) : ViewScreen(context, parent)
+AdminElsewhereScreen::AdminElsewhereScreen(const ViewContext& context, QWidget* parent)
+    : ViewScreen(context, parent, StoreUse::readOnce)
 {
     setObjectName(QStringLiteral("adminElsewhereScreen"));
     const AppLocalizations& texts = l10n();
@@ -56,8 +58,7 @@ AdminElsewhereScreen::AdminElsewhereScreen(const ViewContext& context, QWidget* 
 
     connect(m_export, &QAbstractButton::clicked, this,
             [this] { run(QStringLiteral("exportBackup"), exportBackup(), Failure::logOnly()); });
-    connect(m_setUp, &QAbstractButton::clicked, this, [this] { navigate(AppRoutes::welcome); });
-    refresh();
+    connect(m_setUp, &QAbstractButton::clicked, this, [this] { pushRoute(this->context(), AppRoutes::welcome); });
 }
 
 AdminElsewhereView AdminElsewhereScreen::build() { return AdminElsewhereView::build(l10n()); }

@@ -86,20 +86,10 @@ QCoro::Task<std::optional<DeviceAccessConfig>> DeviceAccessDialog::ask(ModalOver
                                                                         const AppLocalizations& texts,
                                                                         DeviceAccessDialogInputs inputs)
 {
-    if (!overlay)
-        co_return std::nullopt;
     auto* dialog = new DeviceAccessDialog(texts, inputs);
-    // The dialog is gone once answered: its answer waits here.
-    auto answer = std::make_shared<std::optional<DeviceAccessConfig>>();
-    QObject::connect(dialog->m_save, &QAbstractButton::clicked, dialog, [dialog, answer] {
-        *answer = dialog->answer();
-        ModalOverlay::answer(dialog, true);
+    co_return co_await askValidated<DeviceAccessConfig>(overlay, dialog, dialog->m_save, [dialog] {
+        return std::optional<DeviceAccessConfig>(dialog->answer());
     });
-    const bool saved = co_await overlay->ask<bool>(dialog, ModalKind::dialog, false);
-    std::optional<DeviceAccessConfig> result;
-    if (saved)
-        result = *answer;
-    co_return result;
 }
 
 } // namespace velmora

@@ -94,8 +94,6 @@ DeviceInformationScreen::DeviceInformationScreen(const ViewContext& context, Dia
         run(QStringLiteral("editDeviceAccess"), editDeviceAccess(), Failure::refusalsOnly());
     });
     connect(m_diagnosticsToggle, &QAbstractButton::clicked, this, [this] { toggleDiagnostics(); });
-    AppScope::of(this);
-    refresh();
 }
 
 DeviceInformationView DeviceInformationScreen::build()

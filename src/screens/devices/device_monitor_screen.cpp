@@ -16,6 +16,7 @@
 #include "screens/devices/lane_overlap.h"
 #include "screens/shell/app_routes.h"
 #include "screens/shell/app_scope.h"
+#include "screens/shell/route_navigation.h"
 #include "state/app_store.h"
 #include "theme/theme_host.h"
 #include "widgets/app_buttons.h"
@@ -210,7 +211,6 @@ DeviceMonitorScreen::DeviceMonitorScreen(const ViewContext& context, Provisionin
     m_refreshTimer->setInterval(kRefreshInterval);
     connect(m_refreshTimer, &QTimer::timeout, this, [this] { startRefresh(false, true); });
 
-    AppScope::of(this);
     refresh();
     layoutDetail();
     // After the first frame: one refresh, and the periodic ones from then on.
@@ -360,8 +360,8 @@ void DeviceMonitorScreen::onAction(DeviceMonitorAction action)
         run(QStringLiteral("syncDevice"), syncDevice(device->id), Failure::refusalsOnly());
         break;
     case DeviceMonitorAction::openTv:
-        if (m_view.tvLaneId && context().navigator)
-            context().navigator->pushNamed(AppRoutes::displayForLane(*m_view.tvLaneId));
+        if (m_view.tvLaneId)
+            pushRoute(context(), AppRoutes::displayForLane(*m_view.tvLaneId));
         break;
     case DeviceMonitorAction::session:
         // The header and panel show the new role; nothing else is said.

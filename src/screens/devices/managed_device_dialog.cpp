@@ -106,22 +106,9 @@ QCoro::Task<std::optional<ManagedDeviceDraft>> ManagedDeviceDialog::ask(ModalOve
                                                                          const AppLocalizations& texts,
                                                                          ManagedDeviceDialogInputs inputs)
 {
-    if (!overlay)
-        co_return std::nullopt;
     auto* dialog = new ManagedDeviceDialog(texts, inputs);
-    // The dialog is gone once answered: the draft waits here.
-    auto answer = std::make_shared<std::optional<ManagedDeviceDraft>>();
-    QObject::connect(dialog->m_save, &QAbstractButton::clicked, dialog, [dialog, answer] {
-        if (std::optional<ManagedDeviceDraft> draft = dialog->validatedDraft()) {
-            *answer = std::move(draft);
-            ModalOverlay::answer(dialog, true);
-        }
-    });
-    const bool saved = co_await overlay->ask<bool>(dialog, ModalKind::dialog, false);
-    std::optional<ManagedDeviceDraft> result;
-    if (saved)
-        result = *answer;
-    co_return result;
+    co_return co_await askValidated<ManagedDeviceDraft>(overlay, dialog, dialog->m_save,
+                                                        [dialog] { return dialog->validatedDraft(); });
 }
 
 } // namespace velmora

@@ -15,6 +15,7 @@
 #include "screens/shell/app_routes.h"
 #include "screens/shell/app_scope.h"
 #include "screens/shell/command_runner.h"
+#include "screens/shell/route_navigation.h"
 #include "screens/shell/welcome_setup_code.h"
 #include "state/app_store.h"
 #include "theme/theme_host.h"
@@ -159,10 +160,7 @@ ScorekeeperDeviceScreen::ScorekeeperDeviceScreen(const ViewContext& context, Dia
         button->setObjectName(QString::fromLatin1(tool.objectName));
         button->setLeadingIcon(tool.icon);
         const QString route = tool.route;
-        connect(button, &QPushButton::clicked, this, [this, route] {
-            if (Navigator* navigator = this->context().navigator)
-                navigator->pushNamed(route);
-        });
+        connect(button, &QPushButton::clicked, this, [this, route] { pushRoute(this->context(), route); });
         toolFlow->addWidget(button);
     }
     m_tools = new SectionCard(texts.table<TabletTexts>().tabletToolsTitle(), tools, texts.table<TabletTexts>().tabletToolsSubtitle());
@@ -192,8 +190,6 @@ ScorekeeperDeviceScreen::ScorekeeperDeviceScreen(const ViewContext& context, Dia
         // Format and state errors show unchanged; any other failure is only logged.
         run(QStringLiteral("rescanQr"), rescanQr(), Failure::refusalsOnly());
     });
-    AppScope::of(this);
-    refresh();
     run(QStringLiteral("loadNetwork"), loadNetwork(), Failure::logOnly());
     run(QStringLiteral("loadVersion"), loadVersion(), Failure::logOnly());
 }

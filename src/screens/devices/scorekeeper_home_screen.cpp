@@ -140,7 +140,7 @@ ScorekeeperHomeScreen::ScorekeeperHomeScreen(const ViewContext& context, QWidget
     layout->addWidget(m_scaffold);
 
     connect(m_startMatch, &QPushButton::clicked, this,
-            [this] { pushRoute(this->context(), AppRoutes::newMatchFor, datedRequest(m_view.startMatch, AppScope::read(this->context()).now())); });
+            [this] { pushRoute(this->context(), AppRoutes::newMatch, datedRequest(m_view.startMatch, AppScope::read(this->context()).now())); });
     connect(m_deviceInfo, &QPushButton::clicked, this, [this] { pushRoute(this->context(), AppRoutes::scorekeeperDevice); });
     AppScope::of(this);
     refresh();
@@ -214,7 +214,7 @@ QWidget* ScorekeeperHomeScreen::assignmentRow(const AppLocalizations& texts, con
         const NewMatchRequest request = item.lineup;
         // Dated at the press: the view holds the day only.
         connect(button, &QPushButton::clicked, this,
-                [this, request] { pushRoute(context(), AppRoutes::newMatchFor, datedRequest(request, AppScope::read(context()).now())); });
+                [this, request] { pushRoute(context(), AppRoutes::newMatch, datedRequest(request, AppScope::read(context()).now())); });
         action = button;
     }
     return actionRow(QStringLiteral("assignmentRow"), item.title, item.subtitle, action);

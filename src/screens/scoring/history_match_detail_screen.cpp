@@ -276,8 +276,6 @@ HistoryMatchDetailScreen::HistoryMatchDetailScreen(const ViewContext& context, Q
 {
     setObjectName(QStringLiteral("historyMatchDetailScreen"));
     holdPage(l10n().table<ScoreSheetTexts>().matchNotFound(), QStringLiteral("matchNotFound"));
-    AppScope::of(this);
-    refresh();
 }
 
 QWidget* HistoryMatchDetailScreen::buildSummary()

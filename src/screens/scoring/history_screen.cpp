@@ -345,8 +345,6 @@ HistoryScreen::HistoryScreen(const ViewContext& context, QWidget* parent) : View
                                        .section = AppSection::history,
                                        .body = tracker,
                                        .showNavigation = true}));
-    AppScope::of(this);
-    refresh();
 }
 
 void HistoryScreen::selectFilter(HistoryFilter filter)

@@ -77,8 +77,6 @@ AdminBrandingScreen::AdminBrandingScreen(const ViewContext& context, QString clu
          .showNavigation = true}));
     // Watched: the TV theme is chosen on another page (or device) and the
     // preview shows the stored one.
-    AppScope::of(this);
-    refresh();
 }
 
 const BrandingTexts& AdminBrandingScreen::texts() const { return l10n().table<BrandingTexts>(); }

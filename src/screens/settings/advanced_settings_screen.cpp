@@ -12,6 +12,7 @@
 #include "screens/shell/app_scope.h"
 #include "screens/shell/diagnostics_view.h"
 #include "screens/settings/settings_changes.h"
+#include "screens/shell/route_navigation.h"
 #include "state/app_store.h"
 #include "theme/theme_host.h"
 #include "widgets/app_buttons.h"
@@ -77,7 +78,7 @@ AdvancedSettingsScreen::AdvancedSettingsScreen(const ViewContext& context, QWidg
     setObjectName(QStringLiteral("advancedSettingsScreen"));
     const AppLocalizations& texts = l10n();
     // Filled once: later changes of the store never overwrite what is typed.
-    const ApplicationSettings& settings = AppScope::of(this).settings();
+    const ApplicationSettings& settings = AppScope::read(this->context()).settings();
     m_tvPort = new FormField({.label = texts.table<SettingsTexts>().tvDisplayPortLabel(),
                               .helper = texts.table<SettingsTexts>().tvDisplayPortHelper(),
                               .text = QString::number(settings.tvDisplayPort),
@@ -149,11 +150,7 @@ AdvancedSettingsScreen::AdvancedSettingsScreen(const ViewContext& context, QWidg
     connect(m_save, &QAbstractButton::clicked, this,
             [this] { run(QStringLiteral("savePorts"), savePorts(), Failure::logOnly()); });
     connect(m_reset, &QAbstractButton::clicked, this, [this] { resetPorts(); });
-    connect(m_deviceSetup, &QAbstractButton::clicked, this, [this] {
-        if (Navigator* navigator = this->context().navigator)
-            navigator->pushNamed(AppRoutes::devices);
-    });
-    refresh();
+    connect(m_deviceSetup, &QAbstractButton::clicked, this, [this] { pushRoute(this->context(), AppRoutes::devices); });
 }
 
 NetworkStatusView AdvancedSettingsScreen::build()

@@ -15,6 +15,7 @@
 #include "screens/shell/app_routes.h"
 #include "screens/shell/app_scope.h"
 #include "screens/settings/settings_changes.h"
+#include "screens/shell/route_navigation.h"
 #include "state/app_store.h"
 #include "theme/theme_host.h"
 #include "widgets/app_buttons.h"
@@ -186,7 +187,6 @@ ApplicationSettingsScreen::ApplicationSettingsScreen(const ViewContext& context,
 {
     setObjectName(QStringLiteral("applicationSettingsScreen"));
     const AppLocalizations& texts = l10n();
-    (void)AppScope::of(this);
     m_palette = new PaletteValue;
 
     // The rows' values come with the first refresh below.
@@ -202,7 +202,7 @@ ApplicationSettingsScreen::ApplicationSettingsScreen(const ViewContext& context,
                                                  if (route.isEmpty())
                                                      run(QStringLiteral("editPin"), editPin(), Failure::logOnly());
                                                  else
-                                                     navigate(route);
+                                                     pushRoute(this->context(), route);
                                              }});
         settingsRow->setObjectName(QStringLiteral("settingsRow") + route);
         m_entries.append({key, settingsRow, route});
@@ -237,7 +237,7 @@ ApplicationSettingsScreen::ApplicationSettingsScreen(const ViewContext& context,
     m_advanced = new AppButton(texts.table<SettingsTexts>().settingsAdvancedLink(), AppButton::Kind::text);
     m_advanced->setObjectName(QStringLiteral("advancedSettingsButton"));
     m_advanced->setLeadingIcon(MaterialIcon::tune);
-    connect(m_advanced, &QAbstractButton::clicked, this, [this] { navigate(AppRoutes::advanced); });
+    connect(m_advanced, &QAbstractButton::clicked, this, [this] { pushRoute(this->context(), AppRoutes::advanced); });
     auto* advancedRow = new QWidget;
     auto* advancedLayout = new QHBoxLayout(advancedRow);
     advancedLayout->setContentsMargins(0, 0, 0, 0);
@@ -263,7 +263,6 @@ ApplicationSettingsScreen::ApplicationSettingsScreen(const ViewContext& context,
         }
     });
     watcher->setFuture(info);
-    refresh();
 }
 
 SettingsRow* ApplicationSettingsScreen::row(SettingsHubRow key) const

@@ -5,6 +5,7 @@
 
 #include "l10n/branding_texts.h"
 #include "models/errors.h"
+#include "utils/image_types.h"
 
 namespace velmora {
 
@@ -28,14 +29,7 @@ BrandingImageRule BrandingUtils::ruleFor(BrandingImageKind kind)
 
 QString BrandingUtils::contentTypeFor(const QString& extension)
 {
-    const QString ext = extension.toLower();
-    if (ext == QLatin1String("jpg") || ext == QLatin1String("jpeg"))
-        return QStringLiteral("image/jpeg");
-    if (ext == QLatin1String("png"))
-        return QStringLiteral("image/png");
-    if (ext == QLatin1String("webp"))
-        return QStringLiteral("image/webp");
-    return QStringLiteral("application/octet-stream");
+    return imageContentType(extension, ImageUse::branding).value_or(QStringLiteral("application/octet-stream"));
 }
 
 QString BrandingUtils::addressFor(const PickedFile& file, BrandingImageKind kind)

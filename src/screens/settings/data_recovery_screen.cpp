@@ -94,7 +94,6 @@ DataRecoveryScreen::DataRecoveryScreen(const ViewContext& context, QWidget* pare
         const AppTheme& theme = appTheme();
         applyTextStyle(m_note, theme.text.bodySmall.withColor(theme.role(&MaterialScheme::onSurfaceVariant)));
     });
-    refresh();
 }
 
 const DataRecoveryTexts& DataRecoveryScreen::texts() const { return l10n().table<DataRecoveryTexts>(); }

@@ -101,12 +101,9 @@ PresentationSettingsScreen::PresentationSettingsScreen(const ViewContext& contex
 {
     setObjectName(QStringLiteral("presentationSettingsScreen"));
     const AppLocalizations& texts = l10n();
-    const ApplicationSettings& settings = AppScope::of(this).settings();
+    const ApplicationSettings& settings = AppScope::read(this->context()).settings();
     auto saving = [this](std::function<void(ApplicationSettings&, bool)> change) {
-        return [this, toggled = settingSwitch(this, std::move(change))](bool value) {
-            applyWholeNext();
-            toggled(value);
-        };
+        return settingSwitch(this, std::move(change));
     };
     m_ask = new SettingsSwitchRow(texts.table<SettingsTexts>().presentationAskOnIpad(), texts.table<SettingsTexts>().presentationAskOnIpadSubtitle(),
                                   settings.promptForPresentationModeOnIos,
@@ -129,7 +126,6 @@ PresentationSettingsScreen::PresentationSettingsScreen(const ViewContext& contex
     m_size->setObjectName(QStringLiteral("scoreTextSize"));
     connect(m_size, &SegmentedControl::selectedChanged, this, [this](int index) {
         const double scale = scoreTextSizes()[std::clamp(index, 0, int(scoreTextSizes().size()) - 1)].scale;
-        applyWholeNext();
         saveSettingFor(this, [scale](ApplicationSettings& s) { s.scoreSheetFontScale = scale; });
     });
     m_preview = new ScoreSheetPreview(settings.scoreSheetFontScale, texts.table<SettingsTexts>().scoreSheetPreviewBowler());
@@ -149,7 +145,6 @@ PresentationSettingsScreen::PresentationSettingsScreen(const ViewContext& contex
          .body = new PageBody({new SettingsGroup(texts.table<SettingsTexts>().presentationSingleLaneGroup(), {m_ask, m_alwaysStart, m_tvOutput}),
                                new SectionCard(texts.table<SettingsTexts>().scoreTextSizeTitle(), sizeColumn, texts.table<SettingsTexts>().scoreTextSizeSubtitle())}),
          .showNavigation = true}));
-    refresh();
 }
 
 PresentationSettingsView PresentationSettingsScreen::build()

@@ -6,6 +6,7 @@
 #include "screens/shell/app_scope.h"
 #include "screens/shell/command_runner.h"
 #include "screens/shell/screen_base.h"
+#include "screens/shell/view_screen.h"
 #include "state/app_store.h"
 #include "widgets/notice_host.h"
 
@@ -38,15 +39,16 @@ QCoro::Task<> applySettingsChange(ViewContext context, SettingsTransform transfo
 
 namespace {
 
-QCoro::Task<> saveAndRefresh(ScreenBase* screen, SettingsTransform transform)
+QCoro::Task<> saveAndRefresh(PagedScreen* screen, SettingsTransform transform)
 {
+    // A failure is told by its notice there; the controls show what was kept.
     co_await guarded(screen, applySettingsChange(screen->context(), std::move(transform)));
-    screen->scheduleRefresh();
+    screen->showStoredValues();
 }
 
 } // namespace
 
-void saveSettingFor(ScreenBase* screen, std::function<void(ApplicationSettings&)> change)
+void saveSettingFor(PagedScreen* screen, std::function<void(ApplicationSettings&)> change)
 {
     SettingsTransform transform = [change = std::move(change)](ApplicationSettings settings) {
         change(settings);
@@ -55,9 +57,9 @@ void saveSettingFor(ScreenBase* screen, std::function<void(ApplicationSettings&)
     screen->run(QStringLiteral("saveSetting"), saveAndRefresh(screen, std::move(transform)), Failure::logOnly());
 }
 
-std::function<void(bool)> settingSwitch(ScreenBase* screen, std::function<void(ApplicationSettings&, bool)> change)
+std::function<void(bool)> settingSwitch(PagedScreen* screen, std::function<void(ApplicationSettings&, bool)> change)
 {
-    return [screen = QPointer<ScreenBase>(screen), change = std::move(change)](bool value) {
+    return [screen = QPointer<PagedScreen>(screen), change = std::move(change)](bool value) {
         if (screen)
             saveSettingFor(screen, [change, value](ApplicationSettings& s) { change(s, value); });
     };

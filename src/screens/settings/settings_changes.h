@@ -21,12 +21,12 @@ using SettingsTransform = std::function<ApplicationSettings(const ApplicationSet
 QCoro::Task<> applySettingsChange(ViewContext context, SettingsTransform transform,
                                   std::optional<QString> savedMessage = std::nullopt);
 
-class ScreenBase;
+class PagedScreen;
 
-// Saves one setting for `screen` through its runner and refreshes the screen
-// afterwards, saved or not, so its controls show the stored value.
-void saveSettingFor(ScreenBase* screen, std::function<void(ApplicationSettings&)> change);
+// Saves one setting for `screen` through its runner, and afterwards, saved
+// or not, the screen shows the stored values (showStoredValues).
+void saveSettingFor(PagedScreen* screen, std::function<void(ApplicationSettings&)> change);
 // A switch row's handler that saves one flag that way.
-std::function<void(bool)> settingSwitch(ScreenBase* screen, std::function<void(ApplicationSettings&, bool)> change);
+std::function<void(bool)> settingSwitch(PagedScreen* screen, std::function<void(ApplicationSettings&, bool)> change);
 
 } // namespace velmora

@@ -52,7 +52,6 @@ TvAdsScreen::TvAdsScreen(const ViewContext& context, QWidget* parent)
     const TvAdsTexts& t = texts();
     auto flag = [this](bool TvAdSettings::*field) {
         return [this, field](bool value) {
-            applyWholeNext();
             saveChange([field, value](TvAdSettings s) {
                 s.*field = value;
                 return s;
@@ -115,7 +114,6 @@ TvAdsScreen::TvAdsScreen(const ViewContext& context, QWidget* parent)
     m_secondsRow->setObjectName(QStringLiteral("secondsPerAdRow"));
     connect(m_seconds, &QComboBox::activated, this, [this](int index) {
         const int seconds = m_seconds->itemData(index).toInt();
-        applyWholeNext();
         saveChange([seconds](TvAdSettings s) {
             s.defaultSeconds = seconds;
             return s;
@@ -165,7 +163,6 @@ TvAdsScreen::TvAdsScreen(const ViewContext& context, QWidget* parent)
         const AppTheme& theme = appTheme();
         applyTextStyle(m_footer, theme.text.bodySmall.withColor(theme.role(&MaterialScheme::onSurfaceVariant)));
     });
-    refresh();
 }
 
 TvAdsScreen::~TvAdsScreen() = default;
@@ -220,7 +217,6 @@ void TvAdsScreen::apply(const TvAdsView*, const TvAdsView& v)
         [this](const AdCardView& card) -> QWidget* {
             const QString fileName = card.file.fileName;
             return new AdCard(context(), card, m_library, [this, fileName](TvAdItem::Changes changes) {
-                applyWholeNext();
                 saveChange([fileName, changes](TvAdSettings s) {
                     return s.withItem(fileName, s.itemFor(fileName).copyWith(changes));
                 });
@@ -259,16 +255,11 @@ void TvAdsScreen::saveChange(std::function<TvAdSettings(TvAdSettings)> change)
     run(QStringLiteral("save"), saveSettings(std::move(change)), Failure::notice(texts().couldNotSaveSetting()));
 }
 
-// A failed save still shows the store's settings whole, so the controls
-// show the stored settings.
+// The runner names a failure; the controls show the stored settings either way.
 QCoro::Task<> TvAdsScreen::saveSettings(std::function<TvAdSettings(TvAdSettings)> change)
 {
     AppStore& store = AppScope::read(context());
-    const Outcome saved = co_await guard(outcomeOf(store.saveTvAdSettings(change(store.tvAdSettings()))));
-    applyWholeNext();
-    scheduleRefresh();
-    if (saved.error)
-        std::rethrow_exception(saved.error);
+    co_await saveThenShowStored(store.saveTvAdSettings(change(store.tvAdSettings())));
 }
 
 void TvAdsScreen::useDefaultFolder()
@@ -291,11 +282,7 @@ QCoro::Task<> TvAdsScreen::browse()
     AppStore& store = AppScope::read(context());
     TvAdSettings next = store.tvAdSettings();
     next.folderPath = folder;
-    const Outcome saved = co_await guard(outcomeOf(store.saveTvAdSettings(std::move(next))));
-    applyWholeNext();
-    scheduleRefresh();
-    if (saved.error)
-        std::rethrow_exception(saved.error);
+    co_await saveThenShowStored(store.saveTvAdSettings(std::move(next)));
 }
 
 QCoro::Task<> TvAdsScreen::addImages()

@@ -12,6 +12,7 @@
 #include "screens/shell/app_routes.h"
 #include "screens/shell/app_scope.h"
 #include "screens/settings/settings_changes.h"
+#include "screens/shell/route_navigation.h"
 #include "state/app_store.h"
 #include "state/store_errors.h"
 #include "theme/theme_host.h"
@@ -50,17 +51,14 @@ TvDisplaysScreen::TvDisplaysScreen(const ViewContext& context, QWidget* parent) 
 {
     setObjectName(QStringLiteral("tvDisplaysScreen"));
     const AppLocalizations& texts = l10n();
-    const TvDisplaysView view = TvDisplaysView::build(AppScope::of(this));
+    const TvDisplaysView view = TvDisplaysView::build(AppScope::read(this->context()));
 
     m_themes = new TvThemeSelector(texts.table<BrandingTexts>(), tvDisplayThemeOptions(), view.themeId, [this](const QString& id) {
         run(QStringLiteral("saveTheme"), saveTheme(id), Failure::notice(l10n().table<SettingsTexts>().tvThemeSaveFailed(QString())));
     });
 
     auto setting = [this](std::function<void(ApplicationSettings&, bool)> change) {
-        return [this, toggled = settingSwitch(this, std::move(change))](bool value) {
-            applyWholeNext();
-            toggled(value);
-        };
+        return settingSwitch(this, std::move(change));
     };
     m_waiting = new SettingsSwitchRow(texts.table<SettingsTexts>().showWaitingScreen(), texts.table<SettingsTexts>().showWaitingScreenSubtitle(), view.showWaitingScreen,
                                       setting([](ApplicationSettings& s, bool v) { s.showIdleLaneDisplayStates = v; }));
@@ -89,7 +87,6 @@ TvDisplaysScreen::TvDisplaysScreen(const ViewContext& context, QWidget* parent) 
     m_holdRow->setObjectName(QStringLiteral("showFinalResultForRow"));
     connect(m_hold, &QComboBox::activated, this, [this](int index) {
         const int minutes = m_hold->itemData(index).toInt();
-        applyWholeNext();
         saveSettingFor(this, [minutes](ApplicationSettings& s) { s.finalResultHoldMinutes = minutes; });
     });
 
@@ -102,7 +99,7 @@ TvDisplaysScreen::TvDisplaysScreen(const ViewContext& context, QWidget* parent) 
                                    .subtitle = texts.table<SettingsTexts>().manageAdsSubtitle(),
                                    .value = texts.table<SettingsTexts>().adSecondsEach(view.adSeconds),
                                    .onTap = [this] {
-                                       navigate(AppRoutes::tvAds);
+                                       pushRoute(this->context(), AppRoutes::tvAds);
                                    }});
     m_manageAds->setObjectName(QStringLiteral("manageAdsRow"));
 
@@ -125,15 +122,14 @@ TvDisplaysScreen::TvDisplaysScreen(const ViewContext& context, QWidget* parent) 
         const AppTheme& t = appTheme();
         applyTextStyle(m_footer, t.text.bodySmall.withColor(t.role(&MaterialScheme::onSurfaceVariant)));
     });
-    refresh();
 }
 
 TvDisplaysView TvDisplaysScreen::build() { return TvDisplaysView::build(AppScope::read(context())); }
 
 void TvDisplaysScreen::apply(const TvDisplaysView*, const TvDisplaysView& view)
 {
-    // Every control is set whole: after a user's change (applyWholeNext)
-    // one whose save failed shows the stored value again.
+    // Every control is set whole: after a user's change the stored values
+    // are shown again (showStoredValues), kept or not.
     const AppLocalizations& texts = l10n();
     m_themes->setSelectedId(view.themeId);
     m_waiting->setValue(view.showWaitingScreen);
@@ -148,18 +144,13 @@ void TvDisplaysScreen::apply(const TvDisplaysView*, const TvDisplaysView& view)
     m_manageAds->setValue(texts.table<SettingsTexts>().adSecondsEach(view.adSeconds));
 }
 
-// A failed save still shows the store's value whole, so the controls show
-// the stored value; the runner then names the failure.
+// The runner names a failure; the controls show the stored values either way.
 QCoro::Task<> TvDisplaysScreen::saveTheme(QString themeId)
 {
     AppStore& store = AppScope::read(context());
     ClubBrandingSettings branding = store.branding();
     branding.tvDisplayThemeId = themeId;
-    const Outcome saved = co_await guard(outcomeOf(store.saveClubBrandingSettings(std::move(branding))));
-    applyWholeNext();
-    scheduleRefresh();
-    if (saved.error)
-        std::rethrow_exception(saved.error);
+    co_await saveThenShowStored(store.saveClubBrandingSettings(std::move(branding)));
 }
 
 QCoro::Task<> TvDisplaysScreen::saveAdsEnabled(bool enabled)
@@ -167,11 +158,7 @@ QCoro::Task<> TvDisplaysScreen::saveAdsEnabled(bool enabled)
     AppStore& store = AppScope::read(context());
     TvAdSettings ads = store.tvAdSettings();
     ads.enabled = enabled;
-    const Outcome saved = co_await guard(outcomeOf(store.saveTvAdSettings(std::move(ads))));
-    applyWholeNext();
-    scheduleRefresh();
-    if (saved.error)
-        std::rethrow_exception(saved.error);
+    co_await saveThenShowStored(store.saveTvAdSettings(std::move(ads)));
 }
 
 } // namespace velmora

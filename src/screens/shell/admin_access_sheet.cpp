@@ -6,6 +6,7 @@
 #include "l10n/shell_texts.h"
 #include "screens/shell/app_routes.h"
 #include "screens/shell/app_scope.h"
+#include "screens/shell/route_navigation.h"
 #include "state/app_store.h"
 #include "widgets/modal_overlay.h"
 #include "widgets/navigator.h"
@@ -49,7 +50,7 @@ QCoro::Task<> showAdminAccessSheet(ViewContext context)
         co_return;
     store->unlockAdmin(*pin);
     if (navigator)
-        navigator->pushNamed(AppRoutes::scorekeeperDevice);
+        pushRoute(context, AppRoutes::scorekeeperDevice);
     // After the next frame, so the notice shows over the pushed page.
     if (notices) {
         const QString text = context.l10n().table<ShellTexts>().tabletSettingsUnlocked();

@@ -65,7 +65,7 @@ QString routeFor(AppSection section)
     switch (section) {
     case AppSection::home: return AppRoutes::home;
     case AppSection::setup: return AppRoutes::setup;
-    case AppSection::newMatch: return AppRoutes::newMatch;
+    case AppSection::newMatch: return AppRoutes::newMatch.name;
     case AppSection::history: return AppRoutes::history;
     case AppSection::settings: return AppRoutes::applicationSettings;
     case AppSection::rules: return AppRoutes::rules;

@@ -92,7 +92,6 @@ public:
     static inline const QString advanced = QStringLiteral("/settings/advanced");
     static inline const QString dataRecovery = QStringLiteral("/data-recovery");
     static inline const QString quickStart = QStringLiteral("/quick-start");
-    static inline const QString newMatch = QStringLiteral("/new-match");
     static inline const QString history = QStringLiteral("/history");
     static inline const QString rules = QStringLiteral("/rules");
     static inline const QString about = QStringLiteral("/about");
@@ -102,7 +101,8 @@ public:
     static inline const QString pairingCode = QStringLiteral("/setup-code");
 
     // The pages opened over the one that shows the record.
-    static inline const TypedRoute<NewMatchRequest> newMatchFor{newMatch};
+    // Opened bare (on its defaults) or with a request.
+    static inline const TypedRoute<NewMatchRequest> newMatch{QStringLiteral("/new-match")};
     static inline const TypedRoute<TeamDetailArguments> teamDetail{QStringLiteral("/teams/detail")};
     static inline const TypedRoute<LeagueDetailArguments> leagueDetail{QStringLiteral("/leagues/detail")};
     static inline const TypedRoute<PlayerDetailArguments> playerDetail{QStringLiteral("/players/detail")};

@@ -33,6 +33,13 @@ inline bool pushRoute(const ViewContext& context, const QString& route)
     return context.navigator && context.navigator->pushNamed(route);
 }
 
+// A route whose arguments are optional, opened on its defaults.
+template<typename Arguments>
+bool pushRoute(const ViewContext& context, const TypedRoute<Arguments>& route)
+{
+    return pushRoute(context, route.name);
+}
+
 template<typename Arguments>
 bool pushRoute(const ViewContext& context, const TypedRoute<Arguments>& route, const Arguments& arguments)
 {

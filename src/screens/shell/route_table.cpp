@@ -14,6 +14,13 @@
 #include "screens/devices/device_monitor_screen.h"
 #include "screens/devices/scorekeeper_device_screen.h"
 #include "screens/devices/scorekeeper_home_screen.h"
+#include "screens/general/about_screen.h"
+#include "screens/general/admin_locked_screen.h"
+#include "screens/general/document_viewer_screen.h"
+#include "screens/general/rules_screen.h"
+#include "screens/general/setup_hub_screen.h"
+#include "screens/general/welcome_screen.h"
+#include "screens/general/whats_new_screen.h"
 #include "screens/scoring/game_scoring_screen.h"
 #include "screens/scoring/history_match_detail_screen.h"
 #include "screens/scoring/history_screen.h"
@@ -26,16 +33,10 @@
 #include "screens/settings/presentation_settings_screen.h"
 #include "screens/settings/tv_ads_screen.h"
 #include "screens/settings/tv_displays_screen.h"
-#include "screens/shell/about_screen.h"
-#include "screens/shell/admin_locked_screen.h"
 #include "screens/shell/app_scope.h"
-#include "screens/shell/document_viewer_screen.h"
+#include "screens/shell/client_connection_listener.h"
 #include "screens/shell/route_navigation.h"
-#include "screens/shell/rules_screen.h"
-#include "screens/shell/setup_hub_screen.h"
-#include "screens/shell/welcome_screen.h"
 #include "screens/shell/welcome_setup_code.h"
-#include "screens/shell/whats_new_screen.h"
 #include "state/app_store.h"
 
 namespace velmora {
@@ -80,166 +81,211 @@ HomePage homePageFor(const AccessState& access)
 
 namespace {
 
-using Text = QString (*)(const AppLocalizations&);
-
 // A page that takes no arguments.
-template<typename Make>
-ScreenBuilder routeScreen(Make make)
+template<typename Screen>
+ScreenBuilder page()
 {
-    return [make](const ViewContext& context, const QVariant&) -> QWidget* { return make(context); };
+    return [](const ViewContext& context, const RouteRequest&) -> QWidget* { return new Screen(context); };
 }
 
 // A page of a route with arguments; the table lets through only the route's
 // own (or none when they are optional, for the defaults).
 template<typename Arguments, typename Make>
-ScreenBuilder routeScreenWith(Make make)
+ScreenBuilder pageWith(Make make)
 {
-    return [make](const ViewContext& context, const QVariant& arguments) -> QWidget* {
-        return make(context, routeArgumentsOf<Arguments>(arguments).value_or(Arguments{}));
+    return [make](const ViewContext& context, const RouteRequest& request) -> QWidget* {
+        return make(context, routeArgumentsOf<Arguments>(request.arguments).value_or(Arguments{}));
     };
 }
 
-RouteEntry guarded(const QString& name, RouteGuard guard, Text title, Text message, ScreenBuilder build)
+template<typename Arguments>
+QMetaType takes(const TypedRoute<Arguments>&)
 {
-    return RouteEntry{name, guard, title, message, std::move(build)};
+    return QMetaType::fromType<Arguments>();
 }
 
-// A page opened over the one that asked for it, as the record's page or the
-// next step; it needs its arguments.
-template<typename Arguments, typename Make>
-RouteEntry pushedRoute(const TypedRoute<Arguments>& route, Make make)
+template<auto member>
+constexpr RouteText text = &textOf<member>;
+
+QString homePageName(const AccessState& access)
 {
-    RouteEntry entry{route.name, RouteGuard::none, nullptr, nullptr, routeScreenWith<Arguments>(make)};
-    entry.arguments = QMetaType::fromType<Arguments>();
-    entry.followsStore = false;
-    return entry;
+    switch (homePageFor(access)) {
+    case HomePage::dashboard: return QStringLiteral("dashboard");
+    case HomePage::scorekeeperHome: return QStringLiteral("scorekeeperHome");
+    case HomePage::welcome: break;
+    case HomePage::loading: return QStringLiteral("loading");
+    case HomePage::loadFailed: return QStringLiteral("loadFailed");
+    }
+    return QStringLiteral("welcome");
 }
 
-QList<RouteEntry> buildTable()
+QWidget* buildHome(const ViewContext& context, const RouteRequest&)
 {
-    const auto admin = RouteGuard::adminOnly;
-    const auto device = RouteGuard::deviceOnly;
-    QList<RouteEntry> table;
-    RouteEntry welcome{AppRoutes::welcome, RouteGuard::none, nullptr, nullptr,
-                       routeScreen([](const ViewContext& context) { return new WelcomeScreen(context); })};
-    welcome.hiddenWhileLoadFailed = true;
-    table << welcome;
-    table << guarded(AppRoutes::setup, admin, &textOf<&ShellTexts::setupTitle>, &textOf<&ShellTexts::setupLockedMessage>,
-                     routeScreen([](const ViewContext& context) { return new SetupScreen(context); }));
-    table << guarded(AppRoutes::club, admin, &textOf<&ShellTexts::bowlingClubTitle>, &textOf<&ShellTexts::clubLockedMessage>,
-                     routeScreen([](const ViewContext& context) { return new ClubScreen(context); }));
-    table << guarded(AppRoutes::leagues, admin, &textOf<&ShellTexts::leaguesTitle>, &textOf<&ShellTexts::leaguesLockedMessage>,
-                     routeScreen([](const ViewContext& context) { return new LeaguesScreen(context); }));
-    table << guarded(AppRoutes::teams, admin, &textOf<&ShellTexts::teamsTitle>, &textOf<&ShellTexts::teamsLockedMessage>,
-                     routeScreen([](const ViewContext& context) { return new TeamsScreen(context); }));
-    table << guarded(AppRoutes::players, admin, &textOf<&ShellTexts::bowlersTitle>, &textOf<&ShellTexts::bowlersLockedMessage>,
-                     routeScreen([](const ViewContext& context) { return new PlayersScreen(context); }));
-    table << guarded(AppRoutes::devices, admin, &textOf<&ShellTexts::deviceSetupTitle>, &textOf<&ShellTexts::devicesLockedMessage>,
-                     routeScreen([](const ViewContext& context) { return new DeviceMonitorScreen(context); }));
-    table << guarded(AppRoutes::deviceSettings, device, &textOf<&ShellTexts::deviceSettingsTitle>, &textOf<&ShellTexts::deviceSettingsLockedMessage>,
-                     routeScreen([](const ViewContext& context) { return new DeviceInformationScreen(context); }));
-    // The branding screen edits the current club (its id is read when built).
-    table << guarded(AppRoutes::branding, admin, &textOf<&ShellTexts::clubBrandingTitle>, &textOf<&ShellTexts::brandingLockedMessage>,
-                     routeScreen([](const ViewContext& context) {
-                         return new AdminBrandingScreen(context, AppScope::read(context).club().id);
-                     }));
-    table << guarded(AppRoutes::applicationSettings, admin, &textOf<&ShellTexts::settingsTitle>, &textOf<&ShellTexts::settingsLockedMessage>,
-                     routeScreen([](const ViewContext& context) { return new ApplicationSettingsScreen(context); }));
-    table << guarded(AppRoutes::tvDisplays, admin, &textOf<&ShellTexts::tvDisplaysTitle>, &textOf<&ShellTexts::tvDisplaysLockedMessage>,
-                     routeScreen([](const ViewContext& context) { return new TvDisplaysScreen(context); }));
-    table << guarded(AppRoutes::tvAds, admin, &textOf<&ShellTexts::advertisementsTitle>, &textOf<&ShellTexts::tvAdsLockedMessage>,
-                     routeScreen([](const ViewContext& context) { return new TvAdsScreen(context); }));
-    table << guarded(AppRoutes::presentation, admin, &textOf<&ShellTexts::presentationModeTitle>, &textOf<&ShellTexts::presentationLockedMessage>,
-                     routeScreen([](const ViewContext& context) { return new PresentationSettingsScreen(context); }));
-    table << guarded(AppRoutes::advanced, admin, &textOf<&ShellTexts::advancedTitle>, &textOf<&ShellTexts::advancedLockedMessage>,
-                     routeScreen([](const ViewContext& context) { return new AdvancedSettingsScreen(context); }));
-    table << guarded(AppRoutes::dataRecovery, device, &textOf<&ShellTexts::dataAndRecoveryTitle>, &textOf<&ShellTexts::dataRecoveryLockedMessage>,
-                     routeScreen([](const ViewContext& context) { return new DataRecoveryScreen(context); }));
-    table << guarded(AppRoutes::quickStart, admin, &textOf<&ShellTexts::startLeagueNightTitle>, &textOf<&ShellTexts::quickStartLockedMessage>,
-                     routeScreen([](const ViewContext& context) { return new QuickStartScreen(context); }));
-    // Opened bare from the section navigation, or with a scorer tablet's
-    // request from its home page.
-    RouteEntry newMatch{AppRoutes::newMatch, RouteGuard::none, nullptr, nullptr,
-                        routeScreenWith<NewMatchRequest>([](const ViewContext& context, const NewMatchRequest& request) {
-                            return new NewMatchScreen(context, request);
-                        })};
-    newMatch.arguments = QMetaType::fromType<NewMatchRequest>();
-    newMatch.argumentsOptional = true;
-    table << newMatch;
-    table << guarded(AppRoutes::history, admin, &textOf<&ShellTexts::historyTitle>, &textOf<&ShellTexts::historyLockedMessage>,
-                     routeScreen([](const ViewContext& context) { return new HistoryScreen(context); }));
-    table << guarded(AppRoutes::rules, device, &textOf<&ShellTexts::rulesAndGuideTitle>, &textOf<&ShellTexts::rulesLockedMessage>,
-                     routeScreen([](const ViewContext& context) { return new RulesScreen(context); }));
-    table << guarded(AppRoutes::about, device, &textOf<&ShellTexts::aboutTitle>, &textOf<&ShellTexts::aboutLockedMessage>,
-                     routeScreen([](const ViewContext& context) { return new AboutScreen(context); }));
+    const AppStore& store = AppScope::read(context);
+    const AccessState access{.initialized = true,
+                             .configuredClub = store.hasConfiguredClub(),
+                             .adminSession = store.isAdminSession()};
+    switch (homePageFor(access)) {
+    case HomePage::dashboard: return new ClientConnectionListener(context, new DashboardScreen(context));
+    case HomePage::scorekeeperHome: return new ScorekeeperHomeScreen(context);
+    default: return new WelcomeScreen(context);
+    }
+}
 
-    // The scorer tablet's device page, opened once the admin PIN was given.
-    RouteEntry scorekeeperDevice{AppRoutes::scorekeeperDevice, RouteGuard::none, nullptr, nullptr,
-                                 routeScreen([](const ViewContext& context) { return new ScorekeeperDeviceScreen(context); })};
-    scorekeeperDevice.followsStore = false;
-    table << scorekeeperDevice;
-    RouteEntry pairingCode{AppRoutes::pairingCode, RouteGuard::none, nullptr, nullptr,
-                           routeScreen([](const ViewContext& context) { return new PairingCodeScreen(context); })};
-    pairingCode.followsStore = false;
-    table << pairingCode;
-    table << pushedRoute(AppRoutes::teamDetail, [](const ViewContext& context, const TeamDetailArguments& team) {
-        return new TeamDetailScreen(context, team.teamId);
-    });
-    table << pushedRoute(AppRoutes::leagueDetail, [](const ViewContext& context, const LeagueDetailArguments& league) {
-        return new LeagueDetailScreen(context, league.leagueId);
-    });
-    table << pushedRoute(AppRoutes::playerDetail, [](const ViewContext& context, const PlayerDetailArguments& player) {
-        return new PlayerDetailScreen(context, player.playerId);
-    });
-    table << pushedRoute(AppRoutes::gameScoring, [](const ViewContext& context, const GameScoringArguments& game) {
-        return new GameScoringScreen(context, game.matchId, game.gameIndex);
-    });
-    table << pushedRoute(AppRoutes::matchSummary, [](const ViewContext& context, const MatchSummaryArguments& match) {
-        return new HistoryMatchDetailScreen(context, match.matchId);
-    });
-    table << pushedRoute(AppRoutes::whatsNew, [](const ViewContext& context, const WhatsNewArguments& notes) {
-        return new WhatsNewScreen(context, notes.assets);
-    });
-    table << pushedRoute(AppRoutes::document, [](const ViewContext& context, const DocumentArguments& document) {
-        return new DocumentPdfScreen(context, document.title, document.assetPath, document.assets,
-                                     DocumentActions::from(context.store->exportTargets()));
-    });
-    table << pushedRoute(AppRoutes::legalNotices, [](const ViewContext& context, const LegalNoticesArguments& notices) {
-        return createLegalNoticesPage(context.l10n(), notices.versionLabel);
-    });
+bool isLaneDisplayName(const QString& name) { return AppRoutes::laneIdFromDisplayRoute(name).has_value(); }
+bool isRemoteLaneDisplayName(const QString& name) { return AppRoutes::remoteLaneRouteFromName(name).has_value(); }
+
+QWidget* buildLaneDisplay(const ViewContext& context, const RouteRequest& request)
+{
+    if (const auto remote = AppRoutes::remoteLaneRouteFromName(request.name))
+        return new LaneDisplayScreen(context, remote->laneId, remote->clubKey);
+    return new LaneDisplayScreen(context, AppRoutes::laneIdFromDisplayRoute(request.name).value_or(QString()),
+                                 std::nullopt);
+}
+
+constexpr RouteGuard admin = RouteGuard::adminOnly;
+constexpr RouteGuard device = RouteGuard::deviceOnly;
+
+const QList<RouteEntry>& buildTable()
+{
+    static const QList<RouteEntry> table{
+        // The start route: the dashboard, the tablet's home or the welcome pages.
+        {.name = AppRoutes::home, .build = buildHome, .hiddenWhileLoadFailed = true, .pageFor = homePageName},
+        {.name = AppRoutes::welcome, .build = page<WelcomeScreen>(), .hiddenWhileLoadFailed = true},
+        {.name = AppRoutes::setup, .guard = admin,
+         .lockedTitle = text<&ShellTexts::setupTitle>, .lockedMessage = text<&ShellTexts::setupLockedMessage>,
+         .build = page<SetupScreen>()},
+        {.name = AppRoutes::club, .guard = admin,
+         .lockedTitle = text<&ShellTexts::bowlingClubTitle>, .lockedMessage = text<&ShellTexts::clubLockedMessage>,
+         .build = page<ClubScreen>()},
+        {.name = AppRoutes::leagues, .guard = admin,
+         .lockedTitle = text<&ShellTexts::leaguesTitle>, .lockedMessage = text<&ShellTexts::leaguesLockedMessage>,
+         .build = page<LeaguesScreen>()},
+        {.name = AppRoutes::teams, .guard = admin,
+         .lockedTitle = text<&ShellTexts::teamsTitle>, .lockedMessage = text<&ShellTexts::teamsLockedMessage>,
+         .build = page<TeamsScreen>()},
+        {.name = AppRoutes::players, .guard = admin,
+         .lockedTitle = text<&ShellTexts::bowlersTitle>, .lockedMessage = text<&ShellTexts::bowlersLockedMessage>,
+         .build = page<PlayersScreen>()},
+        {.name = AppRoutes::devices, .guard = admin,
+         .lockedTitle = text<&ShellTexts::deviceSetupTitle>, .lockedMessage = text<&ShellTexts::devicesLockedMessage>,
+         .build = page<DeviceMonitorScreen>()},
+        {.name = AppRoutes::deviceSettings, .guard = device,
+         .lockedTitle = text<&ShellTexts::deviceSettingsTitle>,
+         .lockedMessage = text<&ShellTexts::deviceSettingsLockedMessage>,
+         .build = page<DeviceInformationScreen>()},
+        // The branding screen edits the current club (its id is read when built).
+        {.name = AppRoutes::branding, .guard = admin,
+         .lockedTitle = text<&ShellTexts::clubBrandingTitle>, .lockedMessage = text<&ShellTexts::brandingLockedMessage>,
+         .build = [](const ViewContext& context, const RouteRequest&) -> QWidget* {
+             return new AdminBrandingScreen(context, AppScope::read(context).club().id);
+         }},
+        {.name = AppRoutes::applicationSettings, .guard = admin,
+         .lockedTitle = text<&ShellTexts::settingsTitle>, .lockedMessage = text<&ShellTexts::settingsLockedMessage>,
+         .build = page<ApplicationSettingsScreen>()},
+        {.name = AppRoutes::tvDisplays, .guard = admin,
+         .lockedTitle = text<&ShellTexts::tvDisplaysTitle>, .lockedMessage = text<&ShellTexts::tvDisplaysLockedMessage>,
+         .build = page<TvDisplaysScreen>()},
+        {.name = AppRoutes::tvAds, .guard = admin,
+         .lockedTitle = text<&ShellTexts::advertisementsTitle>, .lockedMessage = text<&ShellTexts::tvAdsLockedMessage>,
+         .build = page<TvAdsScreen>()},
+        {.name = AppRoutes::presentation, .guard = admin,
+         .lockedTitle = text<&ShellTexts::presentationModeTitle>,
+         .lockedMessage = text<&ShellTexts::presentationLockedMessage>,
+         .build = page<PresentationSettingsScreen>()},
+        {.name = AppRoutes::advanced, .guard = admin,
+         .lockedTitle = text<&ShellTexts::advancedTitle>, .lockedMessage = text<&ShellTexts::advancedLockedMessage>,
+         .build = page<AdvancedSettingsScreen>()},
+        {.name = AppRoutes::dataRecovery, .guard = device,
+         .lockedTitle = text<&ShellTexts::dataAndRecoveryTitle>,
+         .lockedMessage = text<&ShellTexts::dataRecoveryLockedMessage>,
+         .build = page<DataRecoveryScreen>()},
+        {.name = AppRoutes::quickStart, .guard = admin,
+         .lockedTitle = text<&ShellTexts::startLeagueNightTitle>,
+         .lockedMessage = text<&ShellTexts::quickStartLockedMessage>,
+         .build = page<QuickStartScreen>()},
+        // Opened bare from the section navigation, or with a scorer tablet's
+        // request from its home page.
+        {.name = AppRoutes::newMatch.name,
+         .build = pageWith<NewMatchRequest>([](const ViewContext& context, const NewMatchRequest& request) {
+             return new NewMatchScreen(context, request);
+         }),
+         .arguments = takes(AppRoutes::newMatch), .argumentsOptional = true},
+        {.name = AppRoutes::history, .guard = admin,
+         .lockedTitle = text<&ShellTexts::historyTitle>, .lockedMessage = text<&ShellTexts::historyLockedMessage>,
+         .build = page<HistoryScreen>()},
+        {.name = AppRoutes::rules, .guard = device,
+         .lockedTitle = text<&ShellTexts::rulesAndGuideTitle>, .lockedMessage = text<&ShellTexts::rulesLockedMessage>,
+         .build = page<RulesScreen>()},
+        {.name = AppRoutes::about, .guard = device,
+         .lockedTitle = text<&ShellTexts::aboutTitle>, .lockedMessage = text<&ShellTexts::aboutLockedMessage>,
+         .build = page<AboutScreen>()},
+        // The scorer tablet's device page, opened once the admin PIN was given.
+        {.name = AppRoutes::scorekeeperDevice, .build = page<ScorekeeperDeviceScreen>(), .followsStore = false},
+        {.name = AppRoutes::pairingCode, .build = page<PairingCodeScreen>(), .followsStore = false},
+        // Pages opened over the one that asked for them, as the record's page
+        // or the next step; they need their arguments.
+        {.name = AppRoutes::teamDetail.name,
+         .build = pageWith<TeamDetailArguments>([](const ViewContext& context, const TeamDetailArguments& team) {
+             return new TeamDetailScreen(context, team.teamId);
+         }),
+         .arguments = takes(AppRoutes::teamDetail), .followsStore = false},
+        {.name = AppRoutes::leagueDetail.name,
+         .build = pageWith<LeagueDetailArguments>([](const ViewContext& context, const LeagueDetailArguments& league) {
+             return new LeagueDetailScreen(context, league.leagueId);
+         }),
+         .arguments = takes(AppRoutes::leagueDetail), .followsStore = false},
+        {.name = AppRoutes::playerDetail.name,
+         .build = pageWith<PlayerDetailArguments>([](const ViewContext& context, const PlayerDetailArguments& player) {
+             return new PlayerDetailScreen(context, player.playerId);
+         }),
+         .arguments = takes(AppRoutes::playerDetail), .followsStore = false},
+        {.name = AppRoutes::gameScoring.name,
+         .build = pageWith<GameScoringArguments>([](const ViewContext& context, const GameScoringArguments& game) {
+             return new GameScoringScreen(context, game.matchId, game.gameIndex);
+         }),
+         .arguments = takes(AppRoutes::gameScoring), .followsStore = false},
+        {.name = AppRoutes::matchSummary.name,
+         .build = pageWith<MatchSummaryArguments>([](const ViewContext& context, const MatchSummaryArguments& match) {
+             return new HistoryMatchDetailScreen(context, match.matchId);
+         }),
+         .arguments = takes(AppRoutes::matchSummary), .followsStore = false},
+        {.name = AppRoutes::whatsNew.name,
+         .build = pageWith<WhatsNewArguments>([](const ViewContext& context, const WhatsNewArguments& notes) {
+             return new WhatsNewScreen(context, notes.assets);
+         }),
+         .arguments = takes(AppRoutes::whatsNew), .followsStore = false},
+        {.name = AppRoutes::document.name,
+         .build = pageWith<DocumentArguments>([](const ViewContext& context, const DocumentArguments& document) {
+             return new DocumentPdfScreen(context, document.title, document.assetPath, document.assets,
+                                          DocumentActions::from(context.store->exportTargets()));
+         }),
+         .arguments = takes(AppRoutes::document), .followsStore = false},
+        {.name = AppRoutes::legalNotices.name,
+         .build = pageWith<LegalNoticesArguments>([](const ViewContext& context, const LegalNoticesArguments& notices) {
+             return createLegalNoticesPage(context.l10n(), notices.versionLabel, context.store->now().year());
+         }),
+         .arguments = takes(AppRoutes::legalNotices), .followsStore = false},
+        // A lane's TV page on this device, and one of another club's device.
+        {.name = AppRoutes::displayPrefix, .build = buildLaneDisplay, .servesName = isLaneDisplayName},
+        {.name = AppRoutes::displayRemotePrefix, .build = buildLaneDisplay, .servesName = isRemoteLaneDisplayName},
+    };
     return table;
 }
 
 } // namespace
-
-QWidget* buildDashboardScreen(const ViewContext& context)
-{
-    return new DashboardScreen(context);
-}
-
-QWidget* buildScorekeeperHomeScreen(const ViewContext& context) { return new ScorekeeperHomeScreen(context); }
-
-QWidget* buildLaneDisplayScreen(const ViewContext& context, const QString& laneId,
-                                const std::optional<QString>& remoteClubKey)
-{
-    return new LaneDisplayScreen(context, laneId, remoteClubKey);
-}
 
 QWidget* buildAdminLockedScreen(const ViewContext& context, const QString& title, const QString& message)
 {
     return new AdminLockedScreen(context, title, message);
 }
 
-const QList<RouteEntry>& routeTable()
-{
-    static const QList<RouteEntry> table = buildTable();
-    return table;
-}
+const QList<RouteEntry>& routeTable() { return buildTable(); }
 
 const RouteEntry* findRoute(const QString& name)
 {
     for (const RouteEntry& route : routeTable())
-        if (route.name == name)
+        if (route.servesName ? route.servesName(name) : route.name == name)
             return &route;
     return nullptr;
 }

@@ -43,18 +43,24 @@ bool guardAllows(RouteGuard guard, const AccessState& access);
 enum class HomePage { loading, loadFailed, dashboard, scorekeeperHome, welcome };
 HomePage homePageFor(const AccessState& access);
 
-// Builds the route's page; the arguments are the route's (see acceptsArguments).
-using ScreenBuilder = std::function<QWidget*(const ViewContext&, const QVariant& arguments)>;
+// What a page was opened with: the name (a family's row reads its rest)
+// and the route's arguments (see acceptsArguments).
+struct RouteRequest {
+    QString name;
+    QVariant arguments;
+};
 
+using ScreenBuilder = std::function<QWidget*(const ViewContext&, const RouteRequest&)>;
+using RouteText = QString (*)(const AppLocalizations&);
+
+// One row of the route table; a new page is one row.
 struct RouteEntry {
     QString name;
     RouteGuard guard = RouteGuard::none;
-    QString (*lockedTitle)(const AppLocalizations&) = nullptr;
-    QString (*lockedMessage)(const AppLocalizations&) = nullptr;
+    // The locked page's texts of a guarded route.
+    RouteText lockedTitle = nullptr;
+    RouteText lockedMessage = nullptr;
     ScreenBuilder build;
-    // The welcome pages would offer a fresh start over saved data that
-    // could not be loaded: the load error page shows instead.
-    bool hiddenWhileLoadFailed = false;
     // The type of the route's arguments; invalid for a route that takes none.
     QMetaType arguments;
     // The page opens on its defaults when the arguments are left out.
@@ -62,6 +68,15 @@ struct RouteEntry {
     // False for a page pushed over the one that opened it as it is: no
     // splash, locked or load error page ever takes its place.
     bool followsStore = true;
+    // The welcome pages would offer a fresh start over saved data that
+    // could not be loaded: the load error page shows instead.
+    bool hiddenWhileLoadFailed = false;
+    // A family of names starting with `name` ("/display/<lane>"): the row
+    // serves the names this accepts.
+    bool (*servesName)(const QString& name) = nullptr;
+    // A route whose page changes with the store (the start route): which
+    // page shows now; when it changes, the page is built again.
+    QString (*pageFor)(const AccessState& access) = nullptr;
 };
 
 // True when `arguments` are what the route takes: none for a route without
@@ -72,15 +87,12 @@ bool acceptsArguments(const RouteEntry& route, const QVariant& arguments);
 enum class RoutePageKind { loading, loadFailed, locked, screen };
 RoutePageKind routePageKind(const RouteEntry& route, const AccessState& access);
 
-// The screens of the start route, the lane display routes and the guards.
-QWidget* buildDashboardScreen(const ViewContext& context);
-QWidget* buildScorekeeperHomeScreen(const ViewContext& context);
-QWidget* buildLaneDisplayScreen(const ViewContext& context, const QString& laneId,
-                                const std::optional<QString>& remoteClubKey);
+// The locked page shown in place of a guarded route's screen.
 QWidget* buildAdminLockedScreen(const ViewContext& context, const QString& title, const QString& message);
 
-// Every named route except "/" (the home decision), in the table's order.
+// Every route, "/" and the lane display families included, in the table's order.
 const QList<RouteEntry>& routeTable();
+// The row of a name: its own, or the family's that serves it; none otherwise.
 const RouteEntry* findRoute(const QString& name);
 
 } // namespace velmora

@@ -13,11 +13,6 @@ void ScreenBase::run(const QString& label, QCoro::Task<> command, Failure failur
     runCommand(this, context(), name + QLatin1Char('.') + label, std::move(command), std::move(failure));
 }
 
-bool ScreenBase::navigate(const QString& routeName) const
-{
-    return navigator() && navigator()->pushNamed(routeName);
-}
-
 void ScreenBase::notify(const QString& message) const
 {
     if (NoticeHost* notices = context().notices)

@@ -15,9 +15,8 @@ public:
     // in the log as "<screen>.<label>".
     void run(const QString& label, QCoro::Task<> command, Failure failure = {});
 
-    // The context's page stack; pushes the page of a named route.
+    // The context's page stack (pages open by pushRoute, route_navigation.h).
     Navigator* navigator() const { return context().navigator; }
-    bool navigate(const QString& routeName) const;
     // Shows `message` in a notice, when this screen has a notice host.
     void notify(const QString& message) const;
 

@@ -9,11 +9,10 @@
 #include "data/security/secure_storage.h"
 #include "l10n/common_texts.h"
 #include "l10n/shell_texts.h"
+#include "screens/general/load_failed_screen.h"
 #include "screens/shell/admin_access_sheet.h"
 #include "screens/shell/app_routes.h"
-#include "screens/shell/client_connection_listener.h"
 #include "screens/shell/command_runner.h"
-#include "screens/shell/load_failed_screen.h"
 #include "screens/shell/loading_view.h"
 #include "screens/shell/route_page.h"
 #include "screens/shell/route_table.h"
@@ -128,7 +127,7 @@ VelmoraApp::VelmoraApp(VelmoraAppOptions options, QWidget* parent)
     attachStore();
     navigator->setRouteFactory(
         [this](const QString& name, const QVariant& arguments) { return buildRoute(name, arguments); });
-    navigator->pushNamed(QStringLiteral("/"));
+    navigator->pushNamed(AppRoutes::home);
 
     m_splash = new LoadingView(m_splashHeader, m_context.l10n(), this);
     m_splash->setGeometry(rect());
@@ -285,11 +284,12 @@ void VelmoraApp::resizeEvent(QResizeEvent* event)
 QWidget* VelmoraApp::buildRoute(const QString& routeName, const QVariant& arguments)
 {
     const RouteEntry* route = findRoute(routeName);
-    if (route ? !acceptsArguments(*route, arguments) : arguments.isValid())
+    if (!route || !acceptsArguments(*route, arguments))
         return nullptr;
+    const RouteRequest request{routeName, arguments};
     // A page pushed over its opener is built as it is.
-    if (route && !route->followsStore)
-        return route->build(m_context, arguments);
+    if (!route->followsStore)
+        return route->build(m_context, request);
 
     const auto access = [this] {
         AccessState state;
@@ -305,60 +305,21 @@ QWidget* VelmoraApp::buildRoute(const QString& routeName, const QVariant& argume
         return new LoadFailedScreen(context, [this] { return loadFailureText(); }, [this] { return keyringFailed(); },
                                     [this] { retryStart(); });
     };
-
-    RoutePage::Decide decide;
-    if (routeName == QStringLiteral("/")) {
-        decide = [=]() -> RoutePage::Choice {
-            switch (homePageFor(access())) {
-            case HomePage::loading: return {kLoading, loading};
-            case HomePage::loadFailed: return {kLoadFailed, loadFailed};
-            case HomePage::dashboard:
-                return {QStringLiteral("dashboard"), [](const ViewContext& context) -> QWidget* {
-                            return new ClientConnectionListener(context, buildDashboardScreen(context));
-                        }};
-            case HomePage::scorekeeperHome: return {QStringLiteral("scorekeeperHome"), buildScorekeeperHomeScreen};
-            case HomePage::welcome:
-                return {QStringLiteral("welcome"), [](const ViewContext& context) {
-                            return findRoute(AppRoutes::welcome)->build(context, QVariant());
-                        }};
-            }
-            return {kLoading, loading};
-        };
-    } else if (route) {
-        const auto build = [route, arguments](const ViewContext& context) { return route->build(context, arguments); };
-        decide = [=]() -> RoutePage::Choice {
-            switch (routePageKind(*route, access())) {
-            case RoutePageKind::loading: return {kLoading, loading};
-            case RoutePageKind::loadFailed: return {kLoadFailed, loadFailed};
-            case RoutePageKind::locked:
-                return {kLocked, [route](const ViewContext& context) {
-                            const AppLocalizations& texts = context.l10n();
-                            return buildAdminLockedScreen(context, (route->lockedTitle)(texts),
-                                                          (route->lockedMessage)(texts));
-                        }};
-            case RoutePageKind::screen: return {kScreen, build};
-            }
-            return {kLoading, loading};
-        };
-    } else {
-        std::optional<QString> clubKey;
-        std::optional<QString> laneId;
-        if (auto remote = AppRoutes::remoteLaneRouteFromName(routeName)) {
-            clubKey = remote->clubKey;
-            laneId = remote->laneId;
-        } else {
-            laneId = AppRoutes::laneIdFromDisplayRoute(routeName);
-        }
-        if (!laneId)
-            return nullptr;
-        decide = [=, this]() -> RoutePage::Choice {
-            if (!storeStarted())
-                return {kLoading, loading};
-            return {kScreen, [laneId, clubKey](const ViewContext& context) {
-                        return buildLaneDisplayScreen(context, *laneId, clubKey);
+    const auto build = [route, request](const ViewContext& context) { return route->build(context, request); };
+    RoutePage::Decide decide = [=]() -> RoutePage::Choice {
+        const AccessState state = access();
+        switch (routePageKind(*route, state)) {
+        case RoutePageKind::loading: return {kLoading, loading};
+        case RoutePageKind::loadFailed: return {kLoadFailed, loadFailed};
+        case RoutePageKind::locked:
+            return {kLocked, [route](const ViewContext& context) {
+                        const AppLocalizations& texts = context.l10n();
+                        return buildAdminLockedScreen(context, (route->lockedTitle)(texts), (route->lockedMessage)(texts));
                     }};
-        };
-    }
+        case RoutePageKind::screen: return {route->pageFor ? route->pageFor(state) : kScreen, build};
+        }
+        return {kLoading, loading};
+    };
     auto* page = new RoutePage(m_context, std::move(decide));
     page->watch(m_store.get());
     page->watch(this);

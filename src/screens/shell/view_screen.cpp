@@ -3,11 +3,44 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
+#include "screens/shell/app_scope.h"
 #include "widgets/app_scaffold.h"
 #include "widgets/common_views.h"
 #include "widgets/load_state_stack.h"
 
 namespace velmora {
+
+PagedScreen::PagedScreen(const ViewContext& context, QWidget* parent, StoreUse use)
+    : ScreenBase(context, parent), m_use(use)
+{
+    if (use == StoreUse::follow)
+        AppScope::of(this);
+    if (use != StoreUse::none)
+        // The screen's own constructor is done by then.
+        QMetaObject::invokeMethod(this, &PagedScreen::refreshFirst, Qt::QueuedConnection);
+}
+
+bool PagedScreen::event(QEvent* event)
+{
+    // Before the first show, so the page is laid out with its values.
+    if (event->type() == QEvent::Polish && m_use != StoreUse::none)
+        refreshFirst();
+    return ScreenBase::event(event);
+}
+
+void PagedScreen::refreshFirst()
+{
+    if (!m_refreshed)
+        refresh();
+}
+
+QCoro::Task<> PagedScreen::saveThenShowStored(QCoro::Task<> save)
+{
+    const Outcome saved = co_await guard(outcomeOf(std::move(save)));
+    showStoredValues();
+    if (saved.error)
+        std::rethrow_exception(saved.error);
+}
 
 bool PagedScreen::showsNotFound() const { return m_states && m_states->state() == LoadStateStack::State::empty; }
 

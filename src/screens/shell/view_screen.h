@@ -5,7 +5,9 @@
 // value with a `found` member that is false shows the page's "not found"
 // state instead; the next found value is applied whole again.
 //
-// A new screen says what it shows and how the widgets follow:
+// A new screen says what it shows and how the widgets follow; the base
+// follows the store and does the first refresh once the screen is built
+// (when it is first polished, or at the next turn of the event loop):
 //
 //   class LanesScreen : public ViewScreen<LanesView> {
 //       Q_OBJECT
@@ -13,13 +15,14 @@
 //       explicit LanesScreen(const ViewContext& context) : ViewScreen(context)
 //       {
 //           ... build the widgets ...
-//           AppScope::of(this);
-//           refresh();
 //       }
 //   private:
 //       LanesView build() override { return LanesView::build(AppScope::read(context()), l10n()); }
 //       void apply(const LanesView* old, const LanesView& view) override;
 //   };
+//
+// A page that reads the store once passes StoreUse::readOnce. A form whose
+// save failed calls showStoredValues() to put the stored values back.
 //
 // A detail screen whose record may be gone calls holdPage() first and hands
 // the page it builds on the first found value to setPage().
@@ -32,6 +35,15 @@ namespace velmora {
 
 class LoadStateStack;
 
+enum class StoreUse {
+    // Refreshes after every change of the store.
+    follow,
+    // Shows the store as it was when the page was built.
+    readOnce,
+    // Fed by something else than the store, and refreshed by its owner.
+    none,
+};
+
 // The half that does not depend on the value: the page under a
 // LoadStateStack of loading, "not found" and the page itself.
 class PagedScreen : public ScreenBase {
@@ -41,7 +53,23 @@ public:
     LoadStateStack* pageStates() const { return m_states; }
 
 protected:
-    using ScreenBase::ScreenBase;
+    PagedScreen(const ViewContext& context, QWidget* parent, StoreUse use);
+
+    bool event(QEvent* event) override;
+    // The first refresh, unless one came first.
+    void refreshFirst();
+    bool m_refreshed = false;
+
+public:
+    // The controls show the stored values again, even where the value equals
+    // the one shown: a control the user changed may hold what a save did not
+    // keep.
+    virtual void showStoredValues() = 0;
+
+protected:
+    // Awaits a save of the user's change, then shows the stored values
+    // whether it kept the change or not; its failure goes on to the runner.
+    QCoro::Task<> saveThenShowStored(QCoro::Task<> save);
 
     // Lays this screen out as the state stack; `notFound` is its message and
     // `labelName` the object name of the label that shows it.
@@ -55,6 +83,7 @@ protected:
     void showPage();
 
 private:
+    StoreUse m_use;
     LoadStateStack* m_states = nullptr;
     QWidget* m_holder = nullptr;
     QWidget* m_page = nullptr;
@@ -66,7 +95,11 @@ public:
     const View& view() const { return m_view; }
 
 protected:
-    using PagedScreen::PagedScreen;
+    explicit ViewScreen(const ViewContext& context, QWidget* parent = nullptr, StoreUse use = StoreUse::follow)
+        : PagedScreen(context, parent, use)
+    {
+    }
+    ViewScreen(const ViewContext& context, StoreUse use) : PagedScreen(context, nullptr, use) {}
 
     // The value to show now; reads the store and this screen's choices.
     virtual View build() = 0;
@@ -76,6 +109,7 @@ protected:
 
     void refresh() final
     {
+        m_refreshed = true;
         View next = build();
         if (m_shown && next == m_view)
             return;
@@ -104,16 +138,9 @@ protected:
         refresh();
     }
 
-    // The user changed a control the value sets: the next refresh applies
-    // the store's value whole even when it equals the one shown, so a
-    // control whose save failed shows the stored value again.
-    void applyWholeNext()
-    {
-        m_shown = false;
-        m_filled = false;
-    }
+    void showStoredValues() override { refreshWhole(); }
 
-    // The value shown; the screen reads it and never sets it.
+    // The value shown; apply() reads its arguments instead.
     View m_view{};
 
 private:

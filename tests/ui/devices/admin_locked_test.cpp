@@ -9,7 +9,7 @@
 
 #include "l10n/app_localizations.h"
 #include "screens/devices/admin_elsewhere_screen.h"
-#include "screens/shell/admin_locked_screen.h"
+#include "screens/general/admin_locked_screen.h"
 #include "screens/shell/route_table.h"
 #include "widgets/app_buttons.h"
 #include "widgets/common_views.h"

@@ -11,7 +11,7 @@
 
 #include "screens/devices/provisioning_qr_dialog.h"
 #include "screens/devices/scorekeeper_home_screen.h"
-#include "screens/shell/welcome_screen.h"
+#include "screens/general/welcome_screen.h"
 #include "screens/shell/welcome_setup_code.h"
 #include "widgets/app_buttons.h"
 #include "widgets/busy_spinner.h"

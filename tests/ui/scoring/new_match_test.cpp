@@ -49,9 +49,9 @@ ClubBuilder leagueClub()
 NewMatchScreen* openPage(MatchRoot& root, NewMatchRequest arguments = {})
 {
     if (arguments == NewMatchRequest{})
-        root.navigator()->pushNamed(AppRoutes::newMatch);
+        pushRoute(root.app->context(), AppRoutes::newMatch);
     else
-        pushRoute(root.app->context(), AppRoutes::newMatchFor, arguments);
+        pushRoute(root.app->context(), AppRoutes::newMatch, arguments);
     QTest::qWait(10);
     return root.page<NewMatchScreen>();
 }

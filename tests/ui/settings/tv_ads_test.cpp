@@ -358,6 +358,30 @@ TEST(TvAdsScreen, AddingImagesNamesThemAndRescans)
     EXPECT_EQ(page->adsBody()->state(), LoadStateStack::State::content);
 }
 
+// The page follows the store: settings saved elsewhere (another page, a
+// restore) show on the open page, and a folder changed there is scanned.
+TEST(TvAdsScreen, AStoreChangeReachesTheOpenPage)
+{
+    AdsRoot root;
+    ASSERT_TRUE(root.started);
+    TvAdsScreen* page = root.page();
+    ASSERT_TRUE(page);
+    ASSERT_TRUE(page->adsRow()->value());
+    const QString other = root.dir.path() + QStringLiteral("/Other Ads");
+    ASSERT_TRUE(QDir().mkpath(other));
+    write(other + QStringLiteral("/spring.png"), pngBytes(Qt::darkGreen, QStringLiteral("S")));
+
+    AppStore& store = root.app->store();
+    TvAdSettings changed = store.tvAdSettings();
+    changed.enabled = false;
+    changed.folderPath = other;
+    QCoro::waitFor(store.saveTvAdSettings(changed));
+    ASSERT_EVENTUALLY(!page->adsRow()->value());
+    ASSERT_EVENTUALLY(page->scan() && page->scan()->folder == other && !page->isLoading());
+    EXPECT_EQ(page->folderLabel()->text(), other);
+    EXPECT_TRUE(page->card(QStringLiteral("spring.png")));
+}
+
 TEST(TvAdsScreen, MissingFolderOffersTheDefault)
 {
     AdsRoot root;

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <QSet>
+
 #include "l10n/app_localizations.h"
 #include "l10n/common_texts.h"
 #include "l10n/score_sheet_texts.h"
@@ -143,25 +145,66 @@ TEST(RouteTable, GuardsAndLockedTextsOfEveryRoute)
         {"/about/legal-notices", RouteGuard::none, "", ""},
     };
     const AppLocalizations texts;
-    ASSERT_EQ(routeTable().size(), qsizetype(rows.size()));
-    for (qsizetype i = 0; i < routeTable().size(); ++i) {
-        const RouteEntry& route = routeTable()[i];
-        const Row& row = rows[size_t(i)];
+    for (const Row& row : rows) {
         SCOPED_TRACE(row.route);
-        EXPECT_EQ(route.name, QString::fromUtf8(row.route));
-        EXPECT_EQ(route.guard, row.guard);
-        EXPECT_TRUE(route.build);
-        if (row.guard == RouteGuard::none) {
-            EXPECT_EQ(route.lockedTitle, nullptr);
+        const RouteEntry* route = findRoute(QString::fromUtf8(row.route));
+        ASSERT_NE(route, nullptr);
+        EXPECT_EQ(route->name, QString::fromUtf8(row.route));
+        EXPECT_EQ(route->guard, row.guard);
+        if (row.guard == RouteGuard::none)
             continue;
-        }
-        ASSERT_NE(route.lockedTitle, nullptr);
-        ASSERT_NE(route.lockedMessage, nullptr);
-        EXPECT_EQ((route.lockedTitle)(texts), QString::fromUtf8(row.title));
-        EXPECT_EQ((route.lockedMessage)(texts), QString::fromUtf8(row.message));
+        EXPECT_EQ((route->lockedTitle)(texts), QString::fromUtf8(row.title));
+        EXPECT_EQ((route->lockedMessage)(texts), QString::fromUtf8(row.message));
     }
-    EXPECT_EQ(findRoute(QStringLiteral("/")), nullptr);
-    EXPECT_EQ(findRoute(QStringLiteral("/display/lane_1")), nullptr);
+}
+
+TEST(RouteTable, EveryRowIsWholeAndNamedOnce)
+{
+    QSet<QString> names;
+    for (const RouteEntry& route : routeTable()) {
+        SCOPED_TRACE(route.name.toStdString());
+        EXPECT_TRUE(route.name.startsWith(QLatin1Char('/')));
+        EXPECT_FALSE(names.contains(route.name));
+        names.insert(route.name);
+        EXPECT_TRUE(route.build);
+        // A guarded row names its locked page's texts; no other row does.
+        const bool guarded = route.guard != RouteGuard::none;
+        EXPECT_EQ(route.lockedTitle != nullptr, guarded);
+        EXPECT_EQ(route.lockedMessage != nullptr, guarded);
+        // Arguments come with a page pushed over its opener or as a request.
+        if (route.arguments.isValid())
+            EXPECT_TRUE(!route.followsStore || route.argumentsOptional);
+        // A row found by its own name, or by the names of its family.
+        if (!route.servesName)
+            EXPECT_EQ(findRoute(route.name), &route);
+    }
+}
+
+TEST(RouteTable, TheStartRouteAndTheLaneDisplaysAreRowsToo)
+{
+    const RouteEntry* home = findRoute(AppRoutes::home);
+    ASSERT_NE(home, nullptr);
+    ASSERT_NE(home->pageFor, nullptr);
+    const AccessState admin{.initialized = true, .configuredClub = true, .adminSession = true};
+    const AccessState tablet{.initialized = true, .configuredClub = true, .adminSession = false};
+    const AccessState fresh{.initialized = true, .configuredClub = false};
+    EXPECT_EQ(home->pageFor(admin), QStringLiteral("dashboard"));
+    EXPECT_EQ(home->pageFor(tablet), QStringLiteral("scorekeeperHome"));
+    EXPECT_EQ(home->pageFor(fresh), QStringLiteral("welcome"));
+    EXPECT_EQ(routePageKind(*home, {.initialized = true, .loadFailed = true}), RoutePageKind::loadFailed);
+
+    const RouteEntry* lane = findRoute(QStringLiteral("/display/lane_1"));
+    const RouteEntry* remote = findRoute(QStringLiteral("/display-remote/club-9/lane_2"));
+    ASSERT_NE(lane, nullptr);
+    ASSERT_NE(remote, nullptr);
+    EXPECT_NE(lane, remote);
+    EXPECT_EQ(lane, findRoute(AppRoutes::displayForLane(QStringLiteral("lane_7"))));
+    // The lane display shows on a locked tablet and over saved data that failed to load.
+    EXPECT_EQ(routePageKind(*lane, {.initialized = true, .adminSession = false, .canManageThisDevice = false}),
+              RoutePageKind::screen);
+    EXPECT_EQ(routePageKind(*remote, {.initialized = true, .loadFailed = true}), RoutePageKind::screen);
+    for (const char* name : {"/display/", "/display", "/display-remote/club-9", "/nowhere"})
+        EXPECT_EQ(findRoute(QString::fromUtf8(name)), nullptr) << name;
 }
 
 TEST(RouteTable, PageKindFollowsStartUpModeAndUnlock)
@@ -196,7 +239,7 @@ TEST(RouteTable, PageKindFollowsStartUpModeAndUnlock)
 TEST(RouteTable, EachRouteTakesOnlyItsOwnArguments)
 {
     const RouteEntry& about = *findRoute(AppRoutes::about);
-    const RouteEntry& newMatch = *findRoute(AppRoutes::newMatch);
+    const RouteEntry& newMatch = *findRoute(AppRoutes::newMatch.name);
     const RouteEntry& team = *findRoute(AppRoutes::teamDetail.name);
     const QVariant none;
     const QVariant request = routeArguments(NewMatchRequest{.lanePair = 2});

@@ -28,7 +28,8 @@ struct ProbeRecord {
 template<typename View>
 class ViewScreenProbe : public ViewScreen<View> {
 public:
-    explicit ViewScreenProbe(const QString& notFound = {}) : ViewScreen<View>(ViewContext{.texts = &AppL10n::l10n()})
+    explicit ViewScreenProbe(const QString& notFound = {}, StoreUse use = StoreUse::none)
+        : ViewScreen<View>(ViewContext{.texts = &AppL10n::l10n()}, use)
     {
         if (!notFound.isEmpty())
             this->holdPage(notFound, QStringLiteral("probeNotFound"));
@@ -59,6 +60,7 @@ private:
             this->setPage(page = new QLabel(QStringLiteral("page")));
     }
 
+public:
     View next{};
 };
 
@@ -81,6 +83,28 @@ TEST(ViewScreen, AppliesChangesOnlyAndHandsTheOldValue)
     // Without a held page there is no "not found" state.
     EXPECT_FALSE(screen.showsNotFound());
     EXPECT_EQ(screen.pageStates(), nullptr);
+}
+
+// The base does a screen's first refresh once the screen is built: before
+// it first shows, or at the next turn of the event loop when it is not shown.
+TEST(ViewScreen, TheFirstRefreshComesOnceTheScreenIsBuilt)
+{
+    using Applied = CountScreen::Applied;
+    CountScreen shown({}, StoreUse::readOnce);
+    shown.next = {7};
+    EXPECT_TRUE(shown.applied.isEmpty());
+    shown.show();
+    EXPECT_EQ(shown.applied, QList<Applied>{(Applied{std::nullopt, {7}})});
+
+    CountScreen hidden({}, StoreUse::readOnce);
+    hidden.next = {3};
+    EXPECT_TRUE(hidden.applied.isEmpty());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(hidden.applied, QList<Applied>{(Applied{std::nullopt, {3}})});
+    // Once only: both are past their first refresh.
+    QCoreApplication::processEvents();
+    EXPECT_EQ(shown.applied.size(), 1);
+    EXPECT_EQ(hidden.applied.size(), 1);
 }
 
 TEST(ViewScreen, ARecordThatIsGoneShowsNotFoundAndComesBackWhole)

@@ -10,9 +10,9 @@
 
 #include "data/platform/app_package_info.h"
 #include "models/errors.h"
-#include "screens/shell/about_screen.h"
-#include "screens/shell/document_viewer_screen.h"
-#include "screens/shell/whats_new_screen.h"
+#include "screens/general/about_screen.h"
+#include "screens/general/document_viewer_screen.h"
+#include "screens/general/whats_new_screen.h"
 #include "widgets/app_buttons.h"
 #include "widgets/common_views.h"
 #include "widgets/modal_overlay.h"

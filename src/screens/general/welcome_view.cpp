@@ -1,4 +1,4 @@
-#include "screens/shell/welcome_view.h"
+#include "screens/general/welcome_view.h"
 
 #include "state/app_store.h"
 

@@ -1,4 +1,4 @@
-#include "screens/shell/rules_screen.h"
+#include "screens/general/rules_screen.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>

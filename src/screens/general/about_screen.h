@@ -10,7 +10,7 @@
 
 #include "data/platform/update_check.h"
 #include "models/club_models.h"
-#include "screens/shell/about_view.h"
+#include "screens/general/about_view.h"
 #include "screens/shell/view_screen.h"
 #include "widgets/asset_bundle.h"
 
@@ -117,7 +117,7 @@ private:
 };
 
 // The legal notices page: the program's name and version, the maker and the
-// licences of the components.
-QWidget* createLegalNoticesPage(const AppLocalizations& texts, const QString& versionLabel);
+// licences of the components; `year` is the maker notice's (the store's clock).
+QWidget* createLegalNoticesPage(const AppLocalizations& texts, const QString& versionLabel, int year);
 
 } // namespace velmora

@@ -10,12 +10,12 @@
 #include <QTcpSocket>
 #include <QTemporaryDir>
 
+#include "data/files/file_export_target_io.h"
 #include "data/servers/provisioning_server.h"
 #include "models/provisioning_package.h"
+#include "screens/general/welcome_screen.h"
 #include "screens/shell/app_routes.h"
-#include "screens/shell/welcome_screen.h"
 #include "screens/shell/welcome_setup_code.h"
-#include "data/files/file_export_target_io.h"
 #include "widgets/app_buttons.h"
 #include "widgets/busy_spinner.h"
 #include "widgets/common_views.h"

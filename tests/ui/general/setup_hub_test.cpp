@@ -3,9 +3,9 @@
 #include "l10n/app_localizations.h"
 #include "ui/eventually.h"
 
+#include "screens/general/setup_hub_screen.h"
+#include "screens/general/setup_hub_view.h"
 #include "screens/shell/app_routes.h"
-#include "screens/shell/setup_hub_screen.h"
-#include "screens/shell/setup_hub_view.h"
 #include "widgets/app_buttons.h"
 #include "widgets/common_views.h"
 

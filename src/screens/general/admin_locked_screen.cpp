@@ -1,4 +1,4 @@
-#include "screens/shell/admin_locked_screen.h"
+#include "screens/general/admin_locked_screen.h"
 
 #include <QLabel>
 #include <QVBoxLayout>

@@ -1,4 +1,4 @@
-#include "screens/shell/welcome_screen.h"
+#include "screens/general/welcome_screen.h"
 
 #include <cmath>
 #include <QFutureWatcher>
@@ -14,6 +14,7 @@
 #include "models/errors.h"
 #include "screens/shell/app_routes.h"
 #include "screens/shell/app_scope.h"
+#include "screens/shell/route_navigation.h"
 #include "screens/shell/welcome_setup_code.h"
 #include "state/app_store.h"
 #include "state/store_errors.h"
@@ -357,8 +358,6 @@ WelcomeScreen::WelcomeScreen(const ViewContext& context, QWidget* parent)
     parts.packageWatcher->setFuture(AppPackageInfo::of(AppScope::read(context).build()));
 
     setCurrentPage(0);
-    AppScope::of(this);
-    refresh();
 }
 
 WelcomeScreen::~WelcomeScreen() = default;
@@ -445,7 +444,7 @@ void WelcomeScreen::jumpToLastPage()
     m_pager->animateToPage(kLastPage);
 }
 
-void WelcomeScreen::openClubSetup() { navigate(AppRoutes::club); }
+void WelcomeScreen::openClubSetup() { pushRoute(context(), AppRoutes::club); }
 
 QCoro::Task<> WelcomeScreen::scanProvisioningQr()
 {

@@ -1,4 +1,4 @@
-#include "screens/shell/document_viewer_screen.h"
+#include "screens/general/document_viewer_screen.h"
 
 #include <QBuffer>
 #include <QHBoxLayout>

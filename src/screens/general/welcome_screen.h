@@ -7,8 +7,8 @@
 #include <optional>
 #include <qcoro/qcorotask.h>
 
+#include "screens/general/welcome_view.h"
 #include "screens/shell/view_screen.h"
-#include "screens/shell/welcome_view.h"
 #include "widgets/swipe_pager.h"
 
 class QAbstractButton;

@@ -1,9 +1,10 @@
-#include "screens/shell/setup_hub_screen.h"
+#include "screens/general/setup_hub_screen.h"
 
 #include <QVBoxLayout>
 
+#include "screens/general/setup_hub_view.h"
 #include "screens/shell/app_scope.h"
-#include "screens/shell/setup_hub_view.h"
+#include "screens/shell/route_navigation.h"
 #include "widgets/app_scaffold.h"
 #include "widgets/common_views.h"
 #include "widgets/divider.h"
@@ -27,7 +28,7 @@ SetupScreen::SetupScreen(const ViewContext& context, QWidget* parent) : ScreenBa
             const QString route = entries[i].route;
             // The tile is this screen's child: its tap never outlives it.
             auto* tile = new SettingTile(entries[i].title, entries[i].icon, entries[i].subtitle,
-                                         [this, route] { navigate(route); });
+                                         [this, route] { pushRoute(this->context(), route); });
             tile->setObjectName(QStringLiteral("setupTile") + route);
             layout->addWidget(tile);
             m_entries.append({tile, route});

@@ -1,6 +1,5 @@
-#include "screens/shell/about_screen.h"
+#include "screens/general/about_screen.h"
 
-#include <QDate>
 #include <QDesktopServices>
 #include <QFutureWatcher>
 #include <QHBoxLayout>
@@ -18,8 +17,8 @@
 #include "l10n/shell_texts.h"
 #include "models/branding_models.h"
 #include "models/errors.h"
+#include "screens/general/document_viewer_screen.h"
 #include "screens/shell/app_scope.h"
-#include "screens/shell/document_viewer_screen.h"
 #include "screens/shell/route_navigation.h"
 #include "state/app_store.h"
 #include "theme/theme_host.h"
@@ -299,7 +298,7 @@ const std::pair<const char*, const char*> kComponents[] = {
 
 class LegalNoticesScreen : public QWidget {
 public:
-    LegalNoticesScreen(const AppLocalizations& texts, const QString& versionLabel)
+    LegalNoticesScreen(const AppLocalizations& texts, const QString& versionLabel, int year)
     {
         setObjectName(QStringLiteral("legalNoticesScreen"));
         auto* page = new QVBoxLayout(this);
@@ -312,7 +311,7 @@ public:
         column->setSpacing(6);
         QLabel* name = aboutScreenPlainLabel(texts.table<CommonTexts>().appTitle(), "legalAppName");
         QLabel* version = aboutScreenPlainLabel(versionLabel, "legalVersion");
-        QLabel* notice = aboutScreenPlainLabel(texts.table<ShellTexts>().makerNotice(QDate::currentDate().year()), "legalMakerNotice");
+        QLabel* notice = aboutScreenPlainLabel(texts.table<ShellTexts>().makerNotice(year), "legalMakerNotice");
         column->addWidget(name);
         column->addWidget(version);
         column->addWidget(notice);
@@ -343,9 +342,9 @@ public:
 
 } // namespace
 
-QWidget* createLegalNoticesPage(const AppLocalizations& texts, const QString& versionLabel)
+QWidget* createLegalNoticesPage(const AppLocalizations& texts, const QString& versionLabel, int year)
 {
-    return new LegalNoticesScreen(texts, versionLabel);
+    return new LegalNoticesScreen(texts, versionLabel, year);
 }
 
 // ---- AboutScreen ---------------------------------------------------------------------
@@ -360,7 +359,6 @@ AboutScreen::AboutScreen(const ViewContext& context, AboutServices services, QWi
 {
     setObjectName(QStringLiteral("aboutScreen"));
     const AppLocalizations& texts = l10n();
-    AppScope::of(this);
 
     auto* entries = new QWidget;
     entries->setObjectName(QStringLiteral("aboutEntries"));
@@ -421,7 +419,6 @@ AboutScreen::AboutScreen(const ViewContext& context, AboutServices services, QWi
                                        .body = new PageBody({entries, m_club, m_identity, legalRow}),
                                        .showNavigation = true}));
 
-    refresh();
     // The package information may come later; until then no version shows.
     run(QStringLiteral("packageInfo"), loadPackageInfo(), Failure::logOnly());
 }

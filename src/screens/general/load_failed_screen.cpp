@@ -1,4 +1,4 @@
-#include "screens/shell/load_failed_screen.h"
+#include "screens/general/load_failed_screen.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -7,6 +7,7 @@
 #include "l10n/shell_texts.h"
 #include "l10n/startup_texts.h"
 #include "screens/shell/app_routes.h"
+#include "screens/shell/route_navigation.h"
 #include "widgets/app_background.h"
 #include "widgets/app_buttons.h"
 #include "widgets/common_views.h"
@@ -16,7 +17,7 @@ namespace velmora {
 
 LoadFailedScreen::LoadFailedScreen(const ViewContext& context, std::function<QString()> errorText,
                                    std::function<bool()> canRetry, std::function<void()> retry)
-    : ViewScreen(context)
+    : ViewScreen(context, StoreUse::readOnce)
     , m_errorText(std::move(errorText))
     , m_canRetry(std::move(canRetry))
 {
@@ -44,10 +45,7 @@ LoadFailedScreen::LoadFailedScreen(const ViewContext& context, std::function<QSt
     }, Qt::QueuedConnection);
     auto* recovery = new AppButton(texts.table<ShellTexts>().openDataAndRecovery(), AppButton::Kind::filled);
     recovery->setObjectName(QStringLiteral("openDataRecoveryButton"));
-    connect(recovery, &QPushButton::clicked, this, [this] {
-        if (Navigator* navigator = this->context().navigator)
-            navigator->pushNamed(AppRoutes::dataRecovery);
-    });
+    connect(recovery, &QPushButton::clicked, this, [this] { pushRoute(this->context(), AppRoutes::dataRecovery); });
     column->addWidget(m_error);
     column->addWidget(m_keyringNote);
     auto* actions = new QHBoxLayout;
@@ -61,7 +59,6 @@ LoadFailedScreen::LoadFailedScreen(const ViewContext& context, std::function<QSt
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(new AppEmptyScaffold(texts, new PageBody({card})));
-    refresh();
 }
 
 LoadFailedView LoadFailedScreen::build()

@@ -1,4 +1,4 @@
-#include "screens/shell/whats_new_screen.h"
+#include "screens/general/whats_new_screen.h"
 
 #include <QLabel>
 #include <QPointer>
@@ -10,10 +10,10 @@
 #include "l10n/common_texts.h"
 #include "models/errors.h"
 #include "models/record_support.h"
-#include "widgets/info_page_bar.h"
 #include "theme/theme_host.h"
 #include "widgets/busy_spinner.h"
 #include "widgets/common_views.h"
+#include "widgets/info_page_bar.h"
 #include "widgets/theme_follow.h"
 
 namespace velmora {

@@ -1,4 +1,4 @@
-#include "screens/shell/setup_hub_view.h"
+#include "screens/general/setup_hub_view.h"
 
 #include "l10n/app_localizations.h"
 #include "l10n/club_texts.h"

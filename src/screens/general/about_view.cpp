@@ -1,4 +1,4 @@
-#include "screens/shell/about_view.h"
+#include "screens/general/about_view.h"
 
 #include "l10n/about_texts.h"
 #include "l10n/app_localizations.h"

@@ -7,11 +7,11 @@
 #include <QScrollArea>
 #include <QTemporaryDir>
 
-#include "models/errors.h"
 #include "data/files/file_export_target_io.h"
-#include "screens/shell/document_viewer_screen.h"
-#include "screens/shell/rules_screen.h"
-#include "screens/shell/whats_new_screen.h"
+#include "models/errors.h"
+#include "screens/general/document_viewer_screen.h"
+#include "screens/general/rules_screen.h"
+#include "screens/general/whats_new_screen.h"
 #include "widgets/app_buttons.h"
 #include "widgets/common_views.h"
 #include "widgets/navigator.h"
