@@ -1226,13 +1226,26 @@ void AdminAtWorkScreen(benchmark::State& state)
         screen->resize(1920, 1080);
     }
     screen->show();
+    int changes = 0;
+    const QMetaObject::Connection counting =
+        QObject::connect(&night.store(), &AppStore::changed, [&changes] { ++changes; });
+    const int refreshesBefore = static_cast<StoreView*>(screen.get())->refreshCount();
+    int balls = 0;
     {
         bench::ScreenTiming timing(screen.get());
-        for (auto _ : state)
+        changes = 0;
+        for (auto _ : state) {
+            ++balls;
             if (!timing.iterateTask(state, [&] { return night.ball(); }))
                 break;
+        }
         timing.report(state);
     }
+    QObject::disconnect(counting);
+    // What each ball set off: the store's notices and the screen's refreshes.
+    state.counters["store_changes"] = balls ? double(changes) / balls : 0;
+    state.counters["refreshes"] =
+        balls ? double(static_cast<StoreView*>(screen.get())->refreshCount() - refreshesBefore) / balls : 0;
     night.report(state);
 }
 BENCHMARK(AdminAtWorkScreen)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(60);
