@@ -408,7 +408,7 @@ int insideMain(const Options& options, const QString& root)
     QCoreApplication app(argc, argv);
     Display_ display;
     if (!display.open()) {
-        std::fprintf(stderr, "no X display with XTest and XDamage\n");
+        std::fprintf(stderr, "error: no X display with XTest and XDamage\n");
         return 1;
     }
     const QString log = QDir(root).filePath(QStringLiteral("velmora.log"));
@@ -425,7 +425,7 @@ int insideMain(const Options& options, const QString& root)
                    {QStringLiteral("--seed"), QString::number(options.matches),
                     QString::number(loopback::freePort(false)), QString::number(loopback::freePort(false))});
         if (!seed.waitForFinished(600000) || seed.exitCode() != 0) {
-            std::fprintf(stderr, "the club could not be written\n");
+            std::fprintf(stderr, "error: the club could not be written\n");
             return 1;
         }
     }
@@ -443,7 +443,7 @@ int insideMain(const Options& options, const QString& root)
         Program program(options.velmora, home, log);
         const std::optional<double> first = display.waitFirstPicture(program.started, 60000);
         if (!first) {
-            std::fprintf(stderr, "no picture from the program (log: %s)\n", qPrintable(log));
+            std::fprintf(stderr, "error: no picture from the program (log: %s)\n", qPrintable(log));
             return 1;
         }
         (club ? clubStart : emptyStart).push_back(*first);
@@ -461,13 +461,13 @@ int insideMain(const Options& options, const QString& root)
     display.reset();
     Program program(options.velmora, clubHome, log);
     if (!display.waitFirstPicture(program.started, 60000)) {
-        std::fprintf(stderr, "no picture from the program (log: %s)\n", qPrintable(log));
+        std::fprintf(stderr, "error: no picture from the program (log: %s)\n", qPrintable(log));
         return 1;
     }
     // The splash holds until the club has loaded: wait for the home page.
     display.waitQuiet(200, 5000);
     if (!display.waitBottomChange(display.pictureSum(kBarHeight), kBarHeight, program.started, 120000)) {
-        std::fprintf(stderr, "the home page never showed (log: %s)\n", qPrintable(log));
+        std::fprintf(stderr, "error: the home page never showed (log: %s)\n", qPrintable(log));
         return 1;
     }
     display.waitQuiet(1500, 60000);
@@ -484,7 +484,7 @@ int insideMain(const Options& options, const QString& root)
         const quint64 before = display.pictureSum();
         const Display_::Timed timed = display.click(x, y, 300, 10000);
         if (!timed.firstMs) {
-            std::fprintf(stderr, "click %d on %s changed nothing in 10 s\n", n, names[destination]);
+            std::fprintf(stderr, "error: click %d on %s changed nothing in 10 s\n", n, names[destination]);
             return 1;
         }
         if (display.pictureSum() == before)
