@@ -30,6 +30,7 @@
 
 #include "../tests/data/storage_club_fixture.h"
 #include "bench_support.h"
+#include "screen_timing.h"
 #include "data/platform/app_environment.h"
 #include "l10n/app_localizations.h"
 #include "screens/scoring/lane_display_screen.h"
@@ -145,10 +146,7 @@ struct Stage {
     }
 
     // What the window shows: its backing store's picture.
-    QImage shown() const
-    {
-        return screen->screen()->grabWindow(screen->winId()).toImage().convertToFormat(QImage::Format_RGB32);
-    }
+    QImage shown() const { return bench::windowPicture(screen.get()); }
 };
 
 double percentile(std::vector<double> values, double p)
@@ -214,6 +212,8 @@ void timeBalls(benchmark::State& state, Stage& stage, const std::function<QCoro:
         }
         before = settled;
     }
+    if (const QString folder = qEnvironmentVariable("VELMORA_BENCH_SHOTS"); !folder.isEmpty())
+        before.save(folder + QStringLiteral("/lane_stage_%1.png").arg(stage.store->matchRecords().size()));
     state.counters["wall_p50_ms"] = percentile(wall, 0.5);
     state.counters["wall_p95_ms"] = percentile(wall, 0.95);
     state.counters["cpu_p50_ms"] = percentile(cpu, 0.5);

@@ -23,6 +23,15 @@
 //       its picture equal to the settled one (sheet_p50_ms, sheet_p95_ms;
 //       the iteration time); the ball in the admin's store on the way
 //       (admin_store_p95_ms). Goal: p95 under 50 ms.
+//       The admin's window waits until the link's notice has gone before
+//       timing, and a notice at its foot is left out of the comparison.
+//   AdminAtWorkCommitOneBall, AdminAtWorkScreen/<0 sheet, 1 lane display>
+//       the admin itself in this process with its real work going on: the
+//       club's SQLite file, the TV server answering 24 televisions, the LAN
+//       host relaying to a linked tablet process; a ball entered through
+//       recordAttempt, awaited to its end (wall, ui_cpu_*), or timed to the
+//       screen's flushed picture as the screen benchmarks are
+//       (screen_timing.h; goals: sheet 8 ms, lane display 8 ms one row).
 //   FloorLineRoundTripAndCommit  one sealed line round trip plus one durable
 //       commit of one row, in this process (median_us, p95_us)
 //   ActiveLaneDisplayStates      12 live lanes in a club of 2,000 matches
@@ -68,7 +77,9 @@
 #include "data/persistence/sqlite_connection.h"
 #include "data/security/lan_crypto.h"
 #include "data/security/record_cipher.h"
+#include "l10n/app_localizations.h"
 #include "screens/scoring/game_scoring_screen.h"
+#include "screens/scoring/lane_display_screen.h"
 #include "screens/scoring/score_pad.h"
 #include "screens/shell/main_window.h"
 #include "screens/shell/velmora_app.h"
@@ -77,6 +88,7 @@
 #include "utils/scoring_utils.h"
 #include "widgets/modal_overlay.h"
 #include "widgets/navigator.h"
+#include "widgets/notice_host.h"
 #include "widgets/score_sheet/score_sheet_grid.h"
 
 using namespace velmora;
@@ -602,6 +614,8 @@ int sheetRoleMain(QApplication& app, const QStringList& args)
         int flushesAtHeld = 0;
     };
     std::optional<Expected> expected;
+    int changes = 0;
+    QObject::connect(store, &AppStore::changed, store, [&changes] { ++changes; });
     // The ball is in the admin's store: the sheet's refresh is on its way.
     const auto finish = [&] {
         bench::runUntilIdle(watch);
@@ -612,11 +626,34 @@ int sheetRoleMain(QApplication& app, const QStringList& args)
         }
         const qint64 flushedNs = clock.lastNs;
         QWidget* shown = window->window.get();
-        const QImage timed = shown->screen()->grabWindow(shown->winId()).toImage();
+        // A notice at the window's foot ("device-tablet connected.") comes
+        // and goes on a timer of its own, whatever the sheet does: its area
+        // is left out of the comparison. It once went away between the two
+        // pictures and failed the run as a stale sheet.
+        const NoticeHost* notices = NoticeHost::of(shown);
+        const auto noticeArea = [&] {
+            return notices && notices->isVisible() ? QRect(notices->mapTo(shown, QPoint()), notices->size()) : QRect();
+        };
+        const QRect noticeAtTimed = noticeArea();
+        const QImage timed = bench::windowPicture(shown);
+        const int changesAtTimed = changes;
         bench::settleAll(watch);
         shown->repaint();
-        if (shown->screen()->grabWindow(shown->winId()).toImage() != timed) {
-            answer(QStringLiteral("error the sheet's picture was stale"));
+        const QImage settled = bench::windowPicture(shown);
+        const QRect notice = noticeAtTimed | noticeArea();
+        QRect where;
+        for (int y = 0; y < settled.height(); ++y)
+            for (int x = 0; x < settled.width(); ++x)
+                if (settled.pixel(x, y) != timed.pixel(x, y) && !notice.contains(x, y))
+                    where |= QRect(x, y, 1, 1);
+        if (settled.size() != timed.size() || !where.isEmpty()) {
+            if (const QString shots = qEnvironmentVariable("VELMORA_BENCH_SHOTS"); !shots.isEmpty()) {
+                timed.save(shots + QStringLiteral("/tap_timed.png"));
+                settled.save(shots + QStringLiteral("/tap_settled.png"));
+            }
+            answer(QStringLiteral("error the sheet's picture was stale: %1,%2 %3x%4 differ, %5 store changes after")
+                       .arg(where.x()).arg(where.y()).arg(where.width()).arg(where.height())
+                       .arg(changes - changesAtTimed));
             return;
         }
         answer(QStringLiteral("sheet %1 %2").arg(flushedNs).arg(held.heldNs));
@@ -686,6 +723,15 @@ int sheetRoleMain(QApplication& app, const QStringList& args)
             } else if (admin && command == QLatin1String("expect") && words.size() == 5) {
                 expected = Expected{words[1].toInt(), words[2].toInt(), words[3].toInt(), words[4].toInt()};
                 answer(QStringLiteral("ok"));
+            } else if (admin && command == QLatin1String("calm")) {
+                // Timing starts once the link's notice has gone.
+                QTimer::singleShot(0, &app, [&] {
+                    const NoticeHost* notices = NoticeHost::of(window->window.get());
+                    spinUntil([&] { return !notices || (notices->currentText().isEmpty() && notices->pendingTexts().isEmpty()); },
+                              30000);
+                    bench::settleAll(watch);
+                    answer(QStringLiteral("calm"));
+                });
             } else {
                 answer(QStringLiteral("error ") + words.join(QLatin1Char(' ')));
             }
@@ -730,6 +776,24 @@ public:
                 const qint64 left = timeoutMs - timer.elapsed();
                 if (left <= 0 || !m_process.waitForReadyRead(int(left)))
                     return QString();
+            }
+            const QByteArray line = m_process.readLine().trimmed();
+            if (line.startsWith(answerMark))
+                return QString::fromUtf8(line.mid(qsizetype(std::strlen(answerMark))));
+            m_said = (m_said + line + '\n').right(600);
+        }
+    }
+    // The same while this process's own event loop goes on (an admin
+    // device in this process must answer the tablet meanwhile).
+    QString nextSpinning(int timeoutMs)
+    {
+        QElapsedTimer timer;
+        timer.start();
+        for (;;) {
+            while (!m_process.canReadLine()) {
+                if (timer.elapsed() > timeoutMs || m_process.state() == QProcess::NotRunning)
+                    return QString();
+                QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
             }
             const QByteArray line = m_process.readLine().trimmed();
             if (line.startsWith(answerMark))
@@ -994,6 +1058,11 @@ void TabletTapToAdminSheet(benchmark::State& state)
         state.SkipWithError(qPrintable(first.failure));
         return;
     }
+    admin.send(QStringLiteral("calm"));
+    if (admin.next(60000) != QLatin1String("calm")) {
+        state.SkipWithError("the admin's window did not settle");
+        return;
+    }
     std::vector<double> toSheet, toStore;
     for (auto _ : state) {
         const Tap tap = bowl(10000);
@@ -1015,6 +1084,171 @@ BENCHMARK(TabletTapToAdminSheet)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->Iterations(60);
+
+// ---- The admin's own work on a league night ------------------------------------------
+
+// The admin device as a league night runs it, in this process: the
+// 2,000-match club (twelve live lanes) in its SQLite file, its TV server
+// answering 24 televisions (two on each live lane, every 1.5 s) and its LAN
+// host relaying each change to a linked scorer tablet (a child process).
+// A ball is entered on the admin through recordAttempt, as its score pad
+// does: the first ball of the night's first frame, or its removal.
+class AdminAtWork {
+public:
+    AdminAtWork()
+    {
+        try {
+            m_admin = run(startRoadDevice(true, m_ports, m_folder.path(), m_secret, bench::clubMatches, {}));
+        } catch (const std::exception& e) {
+            failure = QStringLiteral("the admin did not start: ") + QString::fromUtf8(e.what());
+            return;
+        }
+        m_tablet = std::make_unique<RoleProcess>(QStringLiteral("tablet"), m_folder.path(), m_ports, m_secret,
+                                                 bench::clubMatches);
+        if (m_tablet->nextSpinning(600'000) != QLatin1String("started")) {
+            failure = QStringLiteral("the tablet did not start: ") + m_tablet->logTail();
+            return;
+        }
+        bool linked = false;
+        for (int i = 0; i < 300 && !linked; ++i) {
+            m_tablet->send(QStringLiteral("linked"));
+            linked = m_tablet->nextSpinning(5000) == QLatin1String("linked yes");
+            if (!linked)
+                spinUntil([] { return false; }, 100);
+        }
+        if (!linked) {
+            failure = QStringLiteral("the tablet did not link: ") + m_tablet->logTail();
+            return;
+        }
+        for (auto& tvs : m_tvs)
+            tvs = std::make_unique<Televisions>(m_ports.tv, 12, std::chrono::milliseconds(1500));
+        // The link's opening exchange and the first polls settle first.
+        spinUntil([] { return false; }, 2000);
+    }
+    ~AdminAtWork()
+    {
+        for (auto& tvs : m_tvs)
+            tvs.reset();
+        m_tablet.reset();
+        if (m_admin.store)
+            m_admin.store->dispose();
+    }
+
+    AppStore& store() { return *m_admin.store; }
+
+    QCoro::Task<> ball()
+    {
+        m_recorded = !m_recorded;
+        if (m_recorded)
+            return store().recordAttempt(buildFirstBallAttempt(bowlerId(1, 1), *outcomeForMark(QStringLiteral("9"))), 0,
+                                         0, 0, kMatchId, kTeam1);
+        return store().clearAttemptBall(1, 0, 0, 0, kMatchId, kTeam1);
+    }
+
+    // The televisions' own polls meanwhile.
+    void report(benchmark::State& state) const
+    {
+        std::vector<double> polls;
+        int failures = 0;
+        for (const auto& tvs : m_tvs) {
+            if (!tvs)
+                continue;
+            polls.insert(polls.end(), tvs->pollMs().begin(), tvs->pollMs().end());
+            failures += tvs->failures();
+        }
+        state.counters["tv_polls"] = double(polls.size());
+        state.counters["tv_poll_p95_ms"] = percentile(polls, 0.95);
+        state.counters["tv_poll_failures"] = failures;
+    }
+
+    QString failure;
+
+private:
+    QTemporaryDir m_folder;
+    Ports m_ports{freePort(false), freePort(true), freePort(false)};
+    QString m_secret = DevicePairing::newSecret();
+    Device m_admin;
+    std::unique_ptr<RoleProcess> m_tablet;
+    std::unique_ptr<Televisions> m_tvs[2];
+    bool m_recorded = false;
+};
+
+// recordAttempt awaited to its end (the durable commit included): wall time,
+// and the main thread's CPU over it, the TV requests and relays it answered
+// meanwhile included.
+void AdminAtWorkCommitOneBall(benchmark::State& state)
+{
+    AdminAtWork night;
+    if (!night.failure.isEmpty()) {
+        state.SkipWithError(qPrintable(night.failure));
+        return;
+    }
+    std::vector<double> wall, cpu;
+    for (auto _ : state) {
+        const double cpu0 = bench::threadCpuMs();
+        QElapsedTimer clock;
+        clock.start();
+        try {
+            run(night.ball());
+        } catch (const std::exception& e) {
+            state.SkipWithError(e.what());
+            break;
+        }
+        wall.push_back(double(clock.nsecsElapsed()) / 1e6);
+        cpu.push_back(bench::threadCpuMs() - cpu0);
+        state.SetIterationTime(wall.back() / 1e3);
+    }
+    state.counters["wall_p50_ms"] = percentile(wall, 0.5);
+    state.counters["wall_p95_ms"] = percentile(wall, 0.95);
+    state.counters["ui_cpu_p50_ms"] = percentile(cpu, 0.5);
+    state.counters["ui_cpu_p95_ms"] = percentile(cpu, 0.95);
+    night.report(state);
+}
+BENCHMARK(AdminAtWorkCommitOneBall)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(100);
+
+// A screen of the admin from the ball's command to its flushed picture
+// (screen_timing.h): the pair score sheet at 1444 x 900 (0) or the lane
+// display at 1920 x 1080 (1).
+void AdminAtWorkScreen(benchmark::State& state)
+{
+    AdminAtWork night;
+    if (!night.failure.isEmpty()) {
+        state.SkipWithError(qPrintable(night.failure));
+        return;
+    }
+    const ViewContext context{.store = &night.store(), .texts = &AppL10n::l10n()};
+    std::unique_ptr<QWidget> screen;
+    if (state.range(0) == 0) {
+        screen = std::make_unique<GameScoringScreen>(context, kMatchId, 0);
+        screen->resize(1380 + 64, 900);
+    } else {
+        screen = std::make_unique<LaneDisplayScreen>(context, QStringLiteral("lane_1"), std::nullopt);
+        screen->resize(1920, 1080);
+    }
+    screen->show();
+    int changes = 0;
+    const QMetaObject::Connection counting =
+        QObject::connect(&night.store(), &AppStore::changed, [&changes] { ++changes; });
+    const int refreshesBefore = static_cast<StoreView*>(screen.get())->refreshCount();
+    int balls = 0;
+    {
+        bench::ScreenTiming timing(screen.get());
+        changes = 0;
+        for (auto _ : state) {
+            ++balls;
+            if (!timing.iterateTask(state, [&] { return night.ball(); }))
+                break;
+        }
+        timing.report(state);
+    }
+    QObject::disconnect(counting);
+    // What each ball set off: the store's notices and the screen's refreshes.
+    state.counters["store_changes"] = balls ? double(changes) / balls : 0;
+    state.counters["refreshes"] =
+        balls ? double(static_cast<StoreView*>(screen.get())->refreshCount() - refreshesBefore) / balls : 0;
+    night.report(state);
+}
+BENCHMARK(AdminAtWorkScreen)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(60);
 
 // One sealed line of a whole match sent to an echo peer that opens and
 // reseals it, plus one durable SQLite commit of one sealed row of that size

@@ -11,6 +11,7 @@
 
 #include <QAbstractEventDispatcher>
 #include <QApplication>
+#include <QBackingStore>
 #include <QElapsedTimer>
 #include <QImage>
 #include <QPixmap>
@@ -80,6 +81,21 @@ protected:
     }
 };
 
+// The window's picture as its backing store holds it, in device pixels.
+// The offscreen platform's window grab cuts the picture to the window's
+// logical size, so above 1x it showed only the top-left part.
+inline QImage windowPicture(QWidget* window)
+{
+    if (QBackingStore* store = window->backingStore())
+        if (QPaintDevice* device = store->paintDevice(); device && device->devType() == QInternal::Image) {
+            // A deep copy: the device shares the platform's pixels.
+            QImage picture = static_cast<const QImage*>(device)->copy().convertToFormat(QImage::Format_RGB32);
+            picture.setDevicePixelRatio(1);
+            return picture;
+        }
+    return window->screen()->grabWindow(window->winId()).toImage().convertToFormat(QImage::Format_RGB32);
+}
+
 struct ScreenSample {
     double wallMs = 0;
     double cpuMs = 0;
@@ -126,10 +142,7 @@ public:
         settle();
     }
 
-    QImage picture() const
-    {
-        return m_window->screen()->grabWindow(m_window->winId()).toImage().convertToFormat(QImage::Format_RGB32);
-    }
+    QImage picture() const { return windowPicture(m_window); }
 
     void settle() { settleAll(m_watch); }
 

@@ -4,6 +4,7 @@
 #include <QVarLengthArray>
 #include <algorithm>
 #include <climits>
+#include <iterator>
 
 #include "models/record_support.h"
 #include "state/match_days.h"
@@ -85,6 +86,7 @@ struct Performance {
     int bowler = 0;
     int team = 0;   // into m_teamRefs
     int detail = 0; // into m_details
+    int seq = 0;    // place in the value-and-detail order, the walk's order breaking ties
 };
 
 class BoardWalk {
@@ -105,18 +107,19 @@ public:
     }
 
     // Names every bowler met from `players`; ids without a player leave the
-    // boards. Whether any name or presence changed.
-    bool nameBowlers(const RecordMap<Player>& players)
+    // boards. The bowlers whose name or presence changed.
+    QList<int> nameBowlers(const RecordMap<Player>& players)
     {
-        bool changed = false;
-        for (Bowler& b : m_bowlers) {
+        QList<int> changed;
+        for (qsizetype i = 0; i < m_bowlers.size(); ++i) {
+            Bowler& b = m_bowlers[i];
             const auto player = players.find(b.id);
             const bool known = player != players.end();
             QString name = known ? player->second.name() : QString();
             if (known != b.known || name != b.name) {
                 b.known = known;
                 b.name = std::move(name);
-                changed = true;
+                changed.append(int(i));
             }
         }
         return changed;
@@ -134,8 +137,48 @@ public:
         };
         std::stable_sort(m_games.begin(), m_games.end(), before);
         std::stable_sort(m_series.begin(), m_series.end(), before);
+        for (qsizetype i = 0; i < m_games.size(); ++i)
+            m_games[i].seq = int(i);
+        for (qsizetype i = 0; i < m_series.size(); ++i)
+            m_series[i].seq = int(i);
         m_gamesByValue = m_games;
         m_seriesByValue = m_series;
+    }
+
+    // Moves only the performances of bowlers renamed since the last
+    // ordering: the others keep their order, the renamed ones are sorted
+    // apart and merged in. Equals orderByName() on the sorted boards.
+    void reorderRenamed(const QList<int>& renamed)
+    {
+        if (renamed.isEmpty())
+            return;
+        QList<bool> moved(m_bowlers.size(), false);
+        for (const int b : renamed)
+            moved[b] = true;
+        const auto before = [&](const Performance& a, const Performance& b) {
+            if (a.value != b.value)
+                return a.value > b.value;
+            if (a.bowler != b.bowler) {
+                if (const int byName = m_bowlers[a.bowler].name.compare(m_bowlers[b.bowler].name))
+                    return byName < 0;
+            }
+            return a.seq < b.seq;
+        };
+        const auto reorder = [&](const QList<Performance>& byValue, QList<Performance>& sorted) {
+            // In value-and-detail order already: only names still to sort.
+            QList<Performance> movedOnes;
+            for (const Performance& p : byValue)
+                if (moved[p.bowler])
+                    movedOnes.append(p);
+            std::stable_sort(movedOnes.begin(), movedOnes.end(), before);
+            const auto kept = std::remove_if(sorted.begin(), sorted.end(),
+                                             [&](const Performance& p) { return moved[p.bowler]; });
+            const qsizetype keptCount = kept - sorted.begin();
+            std::copy(movedOnes.cbegin(), movedOnes.cend(), kept);
+            std::inplace_merge(sorted.begin(), sorted.begin() + keptCount, sorted.end(), before);
+        };
+        reorder(m_gamesByValue, m_games);
+        reorder(m_seriesByValue, m_series);
     }
 
     void orderByName()
@@ -173,6 +216,7 @@ public:
         orderByName();
     }
 
+    qsizetype bowlerCount() const { return m_bowlers.size(); }
     QList<LeagueLeaderboardEntry> bowlerGames(qsizetype limit = -1) const { return entries(m_games, limit); }
     QList<LeagueLeaderboardEntry> bowlerSeries(qsizetype limit = -1) const { return entries(m_series, limit); }
     // The 1-based place of the bowler's first performance; value 0 and no
@@ -180,29 +224,25 @@ public:
     PlayerLifetimeStatStanding gameStanding(const QString& id) const { return standingOn(m_games, id); }
     PlayerLifetimeStatStanding seriesStanding(const QString& id) const { return standingOn(m_series, id); }
 
-    // Every bowler's first place on the game and series boards, by the
-    // bowler's id.
-    QHash<QString, std::pair<PlayerLifetimeStatStanding, PlayerLifetimeStatStanding>> firstPlaces() const
+    // The bowler's first places on the game and series boards, walking
+    // only until each is found.
+    std::pair<PlayerLifetimeStatStanding, PlayerLifetimeStatStanding> placesOf(const QString& id) const
     {
-        QList<std::pair<PlayerLifetimeStatStanding, PlayerLifetimeStatStanding>> byBowler(m_bowlers.size());
-        const auto mark = [&](const QList<Performance>& performances, bool series) {
+        const int bowler = m_indexById.value(id, -1);
+        if (bowler < 0 || !m_bowlers[bowler].known)
+            return {};
+        const auto placeOn = [&](const QList<Performance>& performances) {
             int place = 0;
             for (const Performance& p : performances) {
                 if (!m_bowlers[p.bowler].known)
                     continue;
                 ++place;
-                auto& slot = series ? byBowler[p.bowler].second : byBowler[p.bowler].first;
-                if (!slot.rank)
-                    slot = PlayerLifetimeStatStanding{place, p.value};
+                if (p.bowler == bowler)
+                    return PlayerLifetimeStatStanding{place, p.value};
             }
+            return PlayerLifetimeStatStanding{};
         };
-        mark(m_games, false);
-        mark(m_series, true);
-        QHash<QString, std::pair<PlayerLifetimeStatStanding, PlayerLifetimeStatStanding>> places;
-        for (qsizetype i = 0; i < m_bowlers.size(); ++i)
-            if (byBowler[i].first.rank || byBowler[i].second.rank)
-                places.insert(m_bowlers[i].id, byBowler[i]);
-        return places;
+        return {placeOn(m_games), placeOn(m_series)};
     }
 
     QList<LeagueLeaderboardEntry> teamGames() const { return sortedBest(m_teamGames); }
@@ -496,7 +536,7 @@ struct LifetimeBoards::Data {
     QList<LeagueLeaderboardEntry> pinfall;
     QList<LeagueLeaderboardEntry> ringers;
     QList<LeagueLeaderboardEntry> splits;
-    QHash<QString, std::pair<PlayerLifetimeStatStanding, PlayerLifetimeStatStanding>> places;
+    mutable QHash<QString, std::pair<PlayerLifetimeStatStanding, PlayerLifetimeStatStanding>> places;
     std::optional<PlayerLeaderboards> boards;
 };
 
@@ -511,14 +551,20 @@ LifetimeBoards::~LifetimeBoards() = default;
 
 void LifetimeBoards::setPlayers(const RecordMap<Player>& players)
 {
-    if (!d->walk.nameBowlers(players) && d->named)
+    const QList<int> renamed = d->walk.nameBowlers(players);
+    if (renamed.isEmpty() && d->named)
         return;
+    // The boards stay sorted between renames: a few renamed bowlers move
+    // their own performances only.
+    if (!d->named || renamed.size() * 4 > d->walk.bowlerCount())
+        d->walk.orderByName();
+    else
+        d->walk.reorderRenamed(renamed);
     d->named = true;
-    d->walk.orderByName();
     d->pinfall = d->walk.pinfall();
     d->ringers = d->walk.ringers();
     d->splits = d->walk.splits();
-    d->places = d->walk.firstPlaces();
+    d->places.clear();
     d->boards.reset();
 }
 
@@ -533,8 +579,11 @@ const PlayerLeaderboards& LifetimeBoards::boards() const
 
 PlayerLifetimeStandings LifetimeBoards::standingsFor(const QString& playerId) const
 {
-    const auto places = d->places.value(playerId);
-    return PlayerLifetimeStandings{lifetimeStandingOn(d->pinfall, playerId), places.first, places.second,
+    // Found on the first ask for each bowler: a page asks for one.
+    auto places = d->places.constFind(playerId);
+    if (places == d->places.constEnd())
+        places = d->places.insert(playerId, d->walk.placesOf(playerId));
+    return PlayerLifetimeStandings{lifetimeStandingOn(d->pinfall, playerId), places->first, places->second,
                                    lifetimeStandingOn(d->ringers, playerId),
                                    lifetimeStandingOn(d->splits, playerId)};
 }

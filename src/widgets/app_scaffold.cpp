@@ -225,7 +225,7 @@ void AppScaffold::goToSection(AppSection section)
     const QString route = context().shell->routeForSection(section);
     if (navigator->routeNameOf(this) == route)
         return;
-    navigator->replaceAllNamed(route);
+    navigator->switchToSection(route);
 }
 
 } // namespace velmora

@@ -1,7 +1,10 @@
 #include "widgets/navigator.h"
 
+#include <QCoreApplication>
 #include <QStackedLayout>
 #include <algorithm>
+
+#include "widgets/store_view.h"
 
 namespace velmora {
 
@@ -113,10 +116,63 @@ bool Navigator::replaceAllNamed(const QString& routeName, const QVariant& argume
 
 void Navigator::replaceAll(QWidget* page, const QString& routeName)
 {
+    dropKept();
     pushEntry(page, routeName);
     while (m_entries.size() > 1)
         removeEntry(0, QVariant());
     showTop();
+}
+
+bool Navigator::switchToSection(const QString& routeName)
+{
+    QPointer<QWidget> kept = m_kept.take(routeName);
+    QWidget* page = kept ? kept.data() : build(routeName, QVariant());
+    if (!page)
+        return false;
+    const QWidget* leaving =
+        m_entries.size() == 1 && m_entries.front().routeName != routeName ? m_entries.front().page.data() : nullptr;
+    pushEntry(page, routeName);
+    while (m_entries.size() > 1) {
+        if (leaving && m_entries.front().page == leaving)
+            keepEntry(0);
+        else
+            removeEntry(0, QVariant());
+    }
+    showTop();
+    if (kept) {
+        // Shown again, its views that missed a change while hidden have a
+        // refresh queued: run it now, so the first frame is not stale.
+        QList<StoreView*> views = page->findChildren<StoreView*>();
+        if (auto* own = qobject_cast<StoreView*>(page))
+            views.prepend(own);
+        for (StoreView* view : std::as_const(views))
+            QCoreApplication::sendPostedEvents(view, QEvent::MetaCall);
+    }
+    return true;
+}
+
+void Navigator::keepEntry(qsizetype index)
+{
+    Entry entry = std::move(m_entries[size_t(index)]);
+    m_entries.erase(m_entries.begin() + index);
+    if (entry.page) {
+        // Out of the stack but still a child here: shown again later
+        // without moving, so nothing in it is polished again.
+        m_layout->removeWidget(entry.page);
+        entry.page->hide();
+        if (QPointer<QWidget> old = m_kept.take(entry.routeName); old && old != entry.page)
+            old->deleteLater();
+        m_kept.insert(entry.routeName, entry.page);
+    }
+    entry.result.answer(QVariant());
+}
+
+void Navigator::dropKept()
+{
+    for (const QPointer<QWidget>& page : std::as_const(m_kept))
+        if (page)
+            page->deleteLater();
+    m_kept.clear();
 }
 
 bool Navigator::replacePage(const QWidget* page, QWidget* replacement, const QString& routeName)

@@ -2,6 +2,7 @@
 // The stack of pages in the main window. Pages are widgets, named by the
 // route they were opened with; the page on top is the one shown. Pages can
 // be pushed for a result that the opener awaits.
+#include <QHash>
 #include <QPointer>
 #include <QVariant>
 #include <QWidget>
@@ -51,6 +52,12 @@ public:
     // has no route the stack is left as it is and false is returned.
     bool replaceAllNamed(const QString& routeName, const QVariant& arguments = {});
     void replaceAll(QWidget* page, const QString& routeName = {});
+    // The same for the window's sections (a route without arguments), as
+    // the bottom navigation switches them: the page it leaves, when it was
+    // alone on the stack, is kept hidden, and a later switch back shows that
+    // page again instead of building it anew (its views refresh before it
+    // is painted). Any other change of the whole stack lets kept pages go.
+    bool switchToSection(const QString& routeName);
     // Puts `replacement` in the place of `page` (which is deleted), so going
     // back from it returns to the page below; false when `page` is not on
     // the stack (the replacement is then deleted).
@@ -79,12 +86,16 @@ private:
 
     Entry& pushEntry(QWidget* page, const QString& routeName);
     void removeEntry(qsizetype index, const QVariant& result);
+    void keepEntry(qsizetype index);
+    void dropKept();
     void showTop();
     QWidget* build(const QString& routeName, const QVariant& arguments) const;
 
     QStackedLayout* m_layout;
     ArgumentRouteFactory m_factory;
     std::vector<Entry> m_entries;
+    // Section pages left by switchToSection, hidden, by route name.
+    QHash<QString, QPointer<QWidget>> m_kept;
 };
 
 } // namespace velmora

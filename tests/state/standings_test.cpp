@@ -177,3 +177,65 @@ TEST(Standings, LifetimeBoardsAndStandings)
     EXPECT_EQ(idle, PlayerLifetimeStandings{});
     EXPECT_TRUE(idle.isEmpty());
 }
+
+// The kept boards equal a fresh walk after each rename: values tie often,
+// two bowlers share a name, and a rename moves a bowler past others of
+// equal value, onto another's name, off the boards and back.
+TEST(Standings, KeptLifetimeBoardsFollowRenames)
+{
+    const RecordMap<Team> teams = recordsOf<Team>({teamOf("A", kPins, 1), teamOf("B", kCats, 2)});
+    QList<Player> list;
+    for (int i = 0; i < 12; ++i)
+        list.append(playerOf(QStringLiteral("p%1").arg(i), QStringLiteral("First%1").arg(i % 5),
+                             QStringLiteral("Last%1").arg(i % 3)));
+    RecordMap<Player> players = recordsOf<Player>(list);
+    QList<LeagueMatch> matches;
+    for (int m = 0; m < 9; ++m) {
+        QList<MatchGame> games;
+        for (int g = 0; g < 3; ++g) {
+            QList<BowlerAttempt> a, b;
+            for (int r = 0; r < 6; ++r) {
+                // Pins from a small range: many equal games and series.
+                a.append(turnOf(QStringLiteral("p%1").arg(r), (m * 7 + g * 3 + r * 5) % 4 + 6));
+                b.append(turnOf(QStringLiteral("p%1").arg(r + 6), (m * 5 + g + r * 3) % 4 + 6));
+            }
+            games.append(gameOf(g, {scoreOf("A", {a}), scoreOf("B", {b})}));
+        }
+        matches.prepend(matchOf(QStringLiteral("m%1").arg(m), QStringLiteral("2025-0%1-0%2").arg(m % 3 + 1).arg(m % 7 + 1),
+                                "A", "B", games));
+    }
+    MatchRefs refs;
+    for (const LeagueMatch& m : std::as_const(matches))
+        refs.append(&m);
+    LifetimeBoards kept(refs, teams);
+    const auto expectFresh = [&](const char* step) {
+        SCOPED_TRACE(step);
+        kept.setPlayers(players);
+        const auto [boards, pinfall] = lifetimeBoardsAndPinfall(refs, teams, players);
+        EXPECT_EQ(kept.boards(), boards);
+        EXPECT_EQ(kept.pinfall(), pinfall);
+        for (const auto& [id, player] : players)
+            EXPECT_EQ(kept.standingsFor(id), lifetimeStandingsFor(refs, teams, players, id)) << id.toStdString();
+    };
+    expectFresh("first");
+    const auto rename = [&](const char* id, const char* nickname) {
+        players[QString::fromLatin1(id)].nickname = QString::fromLatin1(nickname);
+    };
+    rename("p3", "Aaron");
+    expectFresh("one renamed to the front");
+    rename("p3", "Zed");
+    expectFresh("one renamed to the back");
+    rename("p7", "Zed");
+    expectFresh("two bowlers named alike");
+    rename("p0", "Mid");
+    rename("p11", "Aaron");
+    expectFresh("two renamed at once");
+    const Player gone = players.at(QStringLiteral("p5"));
+    players.erase(QStringLiteral("p5"));
+    expectFresh("one left the club");
+    players.insert({gone.id, gone});
+    expectFresh("and came back");
+    for (auto it = players.begin(); it != players.end(); ++it)
+        it.value().nickname = QStringLiteral("N") + it->first;
+    expectFresh("everyone renamed");
+}

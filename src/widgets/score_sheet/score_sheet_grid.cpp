@@ -489,7 +489,7 @@ void ScoreSheetGrid::paintEvent(QPaintEvent* event)
     const QTransform toDevice = p.deviceTransform();
     const qreal deviceRow = m_model.metrics.rowHeight * std::abs(toDevice.m22());
     const bool antialiased = p.testRenderHint(QPainter::Antialiasing);
-    if (toDevice.type() > QTransform::TxScale || deviceRow * (antialiased ? 3 : 1) < 96 || devicePixelRatioF() != 1) {
+    if (toDevice.type() > QTransform::TxScale || deviceRow * (antialiased ? 3 : 1) < 96) {
         paintRows(p, m_model, exposed);
         return;
     }

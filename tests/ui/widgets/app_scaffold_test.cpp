@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QPointer>
 #include <QTest>
 
 #include "l10n/app_localizations.h"
@@ -134,4 +135,50 @@ TEST(AppScaffold, ScorerTabletsShowPadlockAndNoNavigation)
 
     AppScaffold newMatch({.context = ViewContext{.texts = &AppL10n::l10n()}, .title = QStringLiteral("New Match"), .section = AppSection::newMatch, .showNavigation = true});
     EXPECT_EQ(newMatch.navigationBar(), nullptr);
+}
+
+// A section left by the bottom navigation waits hidden and comes back as it
+// was; the stack still holds one page, and a change of the whole stack made
+// any other way lets the kept pages go.
+TEST(AppScaffold, SectionPagesAreKeptBetweenSwitches)
+{
+    SectionShell shell;
+    Navigator navigator;
+    navigator.setRouteFactory(scaffoldPages(&shell));
+    navigator.resize(1000, 700);
+    navigator.show();
+    ASSERT_TRUE(navigator.pushNamed(QStringLiteral("/")));
+    QPointer<QWidget> home = navigator.currentPage();
+
+    tapDestination(qobject_cast<AppScaffold*>(navigator.currentPage()), 1);
+    QApplication::processEvents();
+    QPointer<QWidget> setup = navigator.currentPage();
+    EXPECT_EQ(navigator.currentRouteName(), QStringLiteral("/setup"));
+    EXPECT_EQ(navigator.depth(), 1);
+    ASSERT_TRUE(home);
+    EXPECT_FALSE(home->isVisible());
+
+    tapDestination(qobject_cast<AppScaffold*>(navigator.currentPage()), 0);
+    QApplication::processEvents();
+    EXPECT_EQ(navigator.currentPage(), home.data());
+    EXPECT_EQ(navigator.depth(), 1);
+    EXPECT_TRUE(home->isVisible());
+    EXPECT_EQ(navigator.pages(), QList<QWidget*>{home.data()});
+
+    // Pages of a deeper stack are not kept when the section changes.
+    ASSERT_TRUE(navigator.pushNamed(QStringLiteral("/rules")));
+    QPointer<QWidget> rules = navigator.currentPage();
+    tapDestination(qobject_cast<AppScaffold*>(navigator.currentPage()), 1);
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(navigator.currentPage(), setup.data());
+    EXPECT_FALSE(rules);
+    EXPECT_FALSE(home);
+
+    tapDestination(qobject_cast<AppScaffold*>(navigator.currentPage()), 2);
+    QApplication::processEvents();
+    ASSERT_TRUE(setup);
+    ASSERT_TRUE(navigator.replaceAllNamed(QStringLiteral("/")));
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(setup);
+    EXPECT_EQ(navigator.depth(), 1);
 }
