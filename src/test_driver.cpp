@@ -1,5 +1,7 @@
 #include "test_driver.h"
 
+#include "data/platform/build_settings.h"
+
 #include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QAccessible>
@@ -521,6 +523,32 @@ bool isPrivateFolder(const QString& folder)
 }
 
 } // namespace
+
+void TestDriver::applyTestPorts(BuildSettings& build)
+{
+    if (qEnvironmentVariable("VELMORA_TEST_DRIVER").isEmpty())
+        return;
+    const QStringList pairs = qEnvironmentVariable("VELMORA_TEST_PORTS").split(QLatin1Char(','), Qt::SkipEmptyParts);
+    for (const QString& pair : pairs) {
+        const QString name = pair.section(QLatin1Char('='), 0, 0).trimmed();
+        bool ok = false;
+        const int port = pair.section(QLatin1Char('='), 1).trimmed().toInt(&ok);
+        if (!ok || port < 1 || port > 65535) {
+            qWarning("VELMORA_TEST_PORTS: %s is no port", qPrintable(pair));
+            continue;
+        }
+        if (name == QLatin1String("sync"))
+            build.syncPort = port;
+        else if (name == QLatin1String("tv"))
+            build.defaultTvDisplayPort = port;
+        else if (name == QLatin1String("discovery"))
+            build.discoveryPort = port;
+        else if (name == QLatin1String("provisioning"))
+            build.provisioningPort = port;
+        else
+            qWarning("VELMORA_TEST_PORTS: unknown port %s", qPrintable(name));
+    }
+}
 
 TestDriver* TestDriver::startIfAsked(QObject* parent)
 {

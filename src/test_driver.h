@@ -18,8 +18,17 @@ class QLocalServer;
 
 namespace velmora {
 
+struct BuildSettings;
+
 class TestDriver : public QObject {
 public:
+    // A driven program listens where its test says, so that tests never
+    // meet another program on the default ports: VELMORA_TEST_PORTS holds
+    // "sync=N,tv=N,discovery=N,provisioning=N" (any of them), read only
+    // together with VELMORA_TEST_DRIVER. The sync and TV ports are those of
+    // a device that has no saved settings yet.
+    static void applyTestPorts(BuildSettings& build);
+
     // Starts the driver when VELMORA_TEST_DRIVER names a socket in a folder
     // only this user may enter; none otherwise.
     static TestDriver* startIfAsked(QObject* parent);

@@ -166,7 +166,10 @@ TEST(ProvisioningClient, SilentServersAndForeignAnswersNameTheirFailure)
 TEST(ProvisioningClient, AnAnswerOverTheLimitIsRefusedBeforeItIsRead)
 {
     constexpr qint64 limit = 64 * 1024;
-    constexpr qint64 sent = 16 * 1024 * 1024;
+    // Far more than any socket buffers hold, so a server that wrote it all
+    // met a client that read it all; a client that stops at its limit lets
+    // the server write no more than the buffers between them take.
+    constexpr qint64 sent = qint64(1) << 30;
     // Announced too large, and too large without any length (read until the
     // connection closes).
     const QByteArray heads[] = {
@@ -180,7 +183,7 @@ TEST(ProvisioningClient, AnAnswerOverTheLimitIsRefusedBeforeItIsRead)
                   ProvisioningFetchFailure::tooLarge)
             << head.constData();
         // The client left long before the whole body was sent.
-        EXPECT_LT(server.written(), sent);
+        EXPECT_LT(server.written(), sent / 2);
     }
 
     // At the limit the answer is still read.
