@@ -40,7 +40,7 @@ struct FakedRoot {
 
 // An admin store hosting tablet sync over the real LAN transport on
 // 127.0.0.1, on the sync port its club's settings hold.
-std::unique_ptr<AppStore> lanHostStore(const StoreFakes& fakes)
+std::unique_ptr<AppStore> lanHostStore(const StoreFakes& fakes, bool withTvServer = false)
 {
     LanTransportConfig config;
     config.role = LanTransportRole::host;
@@ -50,7 +50,10 @@ std::unique_ptr<AppStore> lanHostStore(const StoreFakes& fakes)
     AppPersistenceServices services = fakes.services();
     services.clubTransport = std::make_shared<LanClubTransport>(config);
     AppStoreOptions options;
-    options.testRun = true;
+    // A test run starts no TV server; with one, it serves on 127.0.0.1.
+    options.testRun = !withTvServer;
+    options.tvServerOptions.bindAddress = QHostAddress(QHostAddress::LocalHost);
+    options.tvServerOptions.localAddresses = []() -> QCoro::Task<QStringList> { co_return QStringList{"10.0.0.7"}; };
     return std::make_unique<AppStore>(services, options);
 }
 
@@ -258,5 +261,39 @@ TEST(AdvancedSettings, ATakenSyncPortIsToldUntilAnotherPortIsSaved)
     QTest::mouseClick(page->saveButton(), Qt::LeftButton);
     ASSERT_EVENTUALLY_EQ(page->statusText()->text(), told);
     EXPECT_EQ(store.settings().syncPort, taken);
+    store.dispose();
+}
+
+TEST(AdvancedSettings, ATakenTvPortIsToldBesideTheSyncLine)
+{
+    QTcpServer otherProgram;
+    ASSERT_TRUE(otherProgram.listen(QHostAddress::LocalHost, 0));
+    const int taken = otherProgram.serverPort();
+    AppSnapshot club = adminClub();
+    club.applicationSettings.syncPort = lantest::freeTcpPort();
+    club.applicationSettings.tvDisplayPort = taken;
+    StoreFakes fakes;
+    fakes.repository->stored = club;
+    SettingsRoot root([&] { return lanHostStore(fakes, true); });
+    ASSERT_TRUE(root.started);
+    AppStore& store = root.app->store();
+    EXPECT_EQ(store.tvDisplayPortInUse(), taken);
+    const NetworkStatusView told = NetworkStatusView::build(store, AppL10n::l10n());
+    EXPECT_EQ(told.text, QStringLiteral("TV pages could not start: port %1 is in use by another program. Choose another "
+                                        "TV Display Port above.")
+                             .arg(taken));
+    EXPECT_FALSE(told.healthy);
+    EXPECT_TRUE(told.failed);
+
+    // Another port saved: the TV pages serve there at once.
+    auto* page = root.open<AdvancedSettingsScreen>(AppRoutes::advanced);
+    ASSERT_TRUE(page);
+    const int freePort = lantest::freeTcpPort();
+    page->tvPortField()->setText(QString::number(freePort));
+    QTest::mouseClick(page->saveButton(), Qt::LeftButton);
+    ASSERT_EVENTUALLY_EQ(page->statusText()->text(), QStringLiteral("Hosting the club network · No scorer tablets yet"));
+    EXPECT_EQ(store.tvDisplayPortInUse(), std::nullopt);
+    EXPECT_TRUE(store.isTvDisplayServerAvailable());
+    EXPECT_TRUE(acceptsConnections(freePort));
     store.dispose();
 }
