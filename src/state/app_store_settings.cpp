@@ -122,8 +122,10 @@ QCoro::Task<> AppStorePrivate::restartServicesAfterSave(QString label, bool tvDi
 {
     if (tvDisplayServer) {
         try {
+            const std::optional<int> heldBefore = m_tvDisplayServer->portInUse();
             co_await restartTvDisplayServer();
-            notifyListeners(); // whether it now listens shows at once
+            if (m_tvDisplayServer->portInUse() != heldBefore)
+                notifyListeners(); // whether it listens now shows at once
         } catch (...) {
             logFailure(label + QStringLiteral(" restart tvDisplayServer"), currentErrorText(),
                        QStringLiteral("AppStore.") + label);
@@ -165,7 +167,9 @@ void AppStorePrivate::noteClubTransportStart(std::exception_ptr failure)
     if (now == m_syncListenFailure)
         return;
     m_syncListenFailure = std::move(now);
-    notifyListeners();
+    // Start-up tells its listeners once, at its end.
+    if (m_initialized)
+        notifyListeners();
 }
 
 } // namespace velmora
