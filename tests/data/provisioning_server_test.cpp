@@ -354,10 +354,7 @@ TEST(ProvisioningServer, StopsOnRequestAndAtExpiry)
     const QString token = payloadOf(run(server.start()))["t"].get<QString>();
     const quint16 port = server.port();
     ASSERT_TRUE(server.isRunning());
-    QEventLoop loop;
-    QTimer::singleShot(300, &loop, &QEventLoop::quit);
-    loop.exec();
-    EXPECT_FALSE(server.isRunning());
+    EXPECT_TRUE(settleUntil([&] { return !server.isRunning(); }));
     Client client(port);
     EXPECT_EQ(client.get(QStringLiteral("/provision/") + token).status, 0); // no server to answer
 
