@@ -9,6 +9,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include "data/lan_test_support.h"
 #include "data/servers/provisioning_client.h"
 #include "data/servers/provisioning_server.h"
 #include "firebase_test_support.h"
@@ -110,14 +111,9 @@ TEST(ProvisioningClient, StatusesAndRefusedConnectionsNameTheirFailure)
                   c.failure)
             << c.head.constData();
     }
-    // Nothing listens on a port just freed.
-    quint16 closedPort = 0;
-    {
-        QTcpServer probe;
-        probe.listen(QHostAddress::LocalHost, 0);
-        closedPort = probe.serverPort();
-    }
-    EXPECT_EQ(failureOf(fetchProvisioningPackage(QStringLiteral("127.0.0.1"), QStringLiteral("/"), {.port = closedPort})),
+    // Nothing listens, nor can while the port is held unlistened.
+    const lantest::RefusingPort closed;
+    EXPECT_EQ(failureOf(fetchProvisioningPackage(QStringLiteral("127.0.0.1"), QStringLiteral("/"), {.port = closed.port()})),
               ProvisioningFetchFailure::unreachable);
 }
 

@@ -284,12 +284,17 @@ TEST(ScorekeeperHome, TheBoardOffersOnlyWhatTheStoreWouldStart)
 
         // The page shows the same: a note in place of a button it may not use.
         ASSERT_EVENTUALLY(tablet.home() && tablet.home()->view() == view);
-        QWidget* row = nullptr;
-        for (QWidget* shown : tablet.home()->findChildren<QWidget*>(QStringLiteral("assignmentRow")))
-            if (shown->isVisibleTo(tablet.home())
-                && shown->findChild<QLabel*>(QStringLiteral("rowTitle"))->text() == QStringLiteral("Pin Pals vs Alley Cats"))
-                row = shown;
-        ASSERT_TRUE(row);
+        // A row just laid out shows at the next turn of the event loop.
+        const auto shownRow = [&tablet]() -> QWidget* {
+            QWidget* row = nullptr;
+            for (QWidget* shown : tablet.home()->findChildren<QWidget*>(QStringLiteral("assignmentRow")))
+                if (shown->isVisibleTo(tablet.home())
+                    && shown->findChild<QLabel*>(QStringLiteral("rowTitle"))->text() == QStringLiteral("Pin Pals vs Alley Cats"))
+                    row = shown;
+            return row;
+        };
+        ASSERT_EVENTUALLY(shownRow());
+        QWidget* row = shownRow();
         const bool noted = view.assignments.first().playedNote.has_value();
         EXPECT_EQ(row->findChild<QLabel*>(QStringLiteral("playedNote")) != nullptr, noted);
         EXPECT_EQ(row->findChild<AppButton*>(QStringLiteral("openLineupButton")) != nullptr, c.shown == "lineup");
