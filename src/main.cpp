@@ -78,6 +78,9 @@ int runApplication(const QStringList& arguments)
     // the first page shows, and the environment takes them from the registry.
     AppEnvironment environment = AppEnvironment::fromProcess();
     environment.build = buildSettingsOfThisBuild();
+#ifdef VELMORA_TEST_DRIVER
+    TestDriver::applyTestPorts(environment.build);
+#endif
 
     // The catalogue of the start-up messages and the native file and print dialogs.
     const std::shared_ptr<const AppLocalizations> texts = AppLocalizationsDelegate::load(QLocale(QLocale::English));

@@ -1,5 +1,7 @@
 #include "test_driver.h"
 
+#include "data/platform/build_settings.h"
+
 #include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QAccessible>
@@ -304,22 +306,79 @@ private:
             reply(answer);
         } else if (op == QLatin1String("click") || op == QLatin1String("type") || op == QLatin1String("hasColour")
                    || op == QLatin1String("select")) {
+            // As a user waits for a page that is still coming in: the target
+            // is waited for (and a click's target to be enabled) up to
+            // "timeoutMs", 5 s unless the request says otherwise.
             const std::optional<Target> target = findTarget(name);
-            if (!target || !target->widget) {
-                fail(QStringLiteral("no shown widget or cell named ") + name);
+            if (!actionReady(target, request)) {
+                m_wait = request;
+                m_wait.insert(QStringLiteral("act"), true);
+                m_clock.start();
+                m_waiting = true;
+                m_poll.start();
+                pollWait();
                 return;
             }
-            if (op == QLatin1String("click"))
-                click(*target, request);
-            else if (op == QLatin1String("select"))
-                select(*target, request);
-            else if (op == QLatin1String("type"))
-                type(*target, request);
-            else
-                colour(*target, request);
+            act(*target, request);
         } else {
             fail(QStringLiteral("unknown op ") + op);
         }
+    }
+
+    static bool actionReady(const std::optional<Target>& target, const QJsonObject& request)
+    {
+        if (!target || !target->widget)
+            return false;
+        if (request.value(QStringLiteral("op")).toString() != QLatin1String("click"))
+            return true;
+        return target->enabled && !covered(*target, request);
+    }
+
+    // Something else lies on top at the point a click would go to (the
+    // splash still fading out, a dialog's layer): a user would wait for it.
+    static bool covered(const Target& target, const QJsonObject& request)
+    {
+        const QPoint point = clickPoint(clickArea(target, request), request);
+        // The widget a press there reaches, as the window hands it on
+        // (QApplication::widgetAt knows no windows on the offscreen platform).
+        QWidget* window = target.widget->window();
+        QWidget* top = window->childAt(window->mapFromGlobal(point));
+        QWidget* widget = target.widget;
+        return top && top != widget && !widget->isAncestorOf(top) && !top->isAncestorOf(widget);
+    }
+
+    static QRect clickArea(const Target& target, const QJsonObject& request)
+    {
+        return target.cell ? bringCellIntoView(target, request.value(QStringLiteral("name")).toString())
+                           : bringIntoView(target.widget);
+    }
+
+    // "at": [x, y] as fractions of the target, for painted parts such as
+    // the destinations of the navigation bar; its centre otherwise.
+    static QPoint clickPoint(const QRect& area, const QJsonObject& request)
+    {
+        QPointF at(0.5, 0.5);
+        if (const QJsonArray point = request.value(QStringLiteral("at")).toArray(); point.size() == 2)
+            at = QPointF(point.at(0).toDouble(), point.at(1).toDouble());
+        return area.topLeft() + QPoint(int(area.width() * at.x()), int(area.height() * at.y()));
+    }
+
+    void act(const Target& target, const QJsonObject& request)
+    {
+        const QString op = request.value(QStringLiteral("op")).toString();
+        const QString name = request.value(QStringLiteral("name")).toString();
+        if (!target.widget) {
+            fail(QStringLiteral("no shown widget or cell named ") + name);
+            return;
+        }
+        if (op == QLatin1String("click"))
+            click(target, request);
+        else if (op == QLatin1String("select"))
+            select(target, request);
+        else if (op == QLatin1String("type"))
+            type(target, request);
+        else
+            colour(target, request);
     }
 
     void click(const Target& target, const QJsonObject& request)
@@ -328,15 +387,7 @@ private:
             fail(QStringLiteral("disabled: ") + target.widget->objectName());
             return;
         }
-        QRect area = target.cell ? bringCellIntoView(target, request.value(QStringLiteral("name")).toString())
-                                 : bringIntoView(target.widget);
-        // "at": [x, y] as fractions of the target, for painted parts such
-        // as the destinations of the navigation bar.
-        QPointF at(0.5, 0.5);
-        if (const QJsonArray point = request.value(QStringLiteral("at")).toArray(); point.size() == 2)
-            at = QPointF(point.at(0).toDouble(), point.at(1).toDouble());
-        const QPoint global = area.topLeft() + QPoint(int(area.width() * at.x()), int(area.height() * at.y()));
-        clickAt(target.widget, global);
+        clickAt(target.widget, clickPoint(clickArea(target, request), request));
         reply({{QStringLiteral("ok"), true}});
     }
 
@@ -470,6 +521,10 @@ private:
     // accessible name holds the given text; {"gone":true} waits for it to go.
     void pollWait()
     {
+        if (m_wait.value(QStringLiteral("act")).toBool()) {
+            pollAction();
+            return;
+        }
         const QString name = m_wait.value(QStringLiteral("name")).toString();
         const QString contains = m_wait.value(QStringLiteral("contains")).toString();
         const bool gone = m_wait.value(QStringLiteral("gone")).toBool();
@@ -496,6 +551,27 @@ private:
                 answer.insert(QStringLiteral("last"), describe(*target));
             reply(answer);
         }
+        next();
+    }
+
+    void pollAction()
+    {
+        const QString name = m_wait.value(QStringLiteral("name")).toString();
+        const std::optional<Target> target = findTarget(name);
+        const bool ready = actionReady(target, m_wait);
+        if (!ready && m_clock.elapsed() < m_wait.value(QStringLiteral("timeoutMs")).toInt(5000))
+            return;
+        m_poll.stop();
+        m_waiting = false;
+        const QJsonObject request = m_wait;
+        if (ready)
+            act(*target, request);
+        else if (target && target->widget && !target->enabled)
+            fail(QStringLiteral("disabled: ") + target->widget->objectName());
+        else if (target && target->widget)
+            fail(QStringLiteral("covered by another widget: ") + target->widget->objectName());
+        else
+            fail(QStringLiteral("no shown widget or cell named ") + name);
         next();
     }
 
@@ -529,7 +605,7 @@ bool isPrivateFolder(const QString& folder)
 void TestDriver::setClockIfAsked(AppEnvironment& environment)
 {
     const QByteArray text = qgetenv("VELMORA_TEST_DRIVER_CLOCK_SHIFT");
-    if (text.isEmpty())
+    if (text.isEmpty() || qEnvironmentVariable("VELMORA_TEST_DRIVER").isEmpty())
         return;
     bool ok = false;
     const qint64 seconds = text.toLongLong(&ok);
@@ -541,6 +617,32 @@ void TestDriver::setClockIfAsked(AppEnvironment& environment)
     environment.clock = WallClock([seconds] {
         return DateTime::fromMicrosecondsSinceEpoch((QDateTime::currentMSecsSinceEpoch() + seconds * 1000) * 1000, false);
     });
+}
+
+void TestDriver::applyTestPorts(BuildSettings& build)
+{
+    if (qEnvironmentVariable("VELMORA_TEST_DRIVER").isEmpty())
+        return;
+    const QStringList pairs = qEnvironmentVariable("VELMORA_TEST_PORTS").split(QLatin1Char(','), Qt::SkipEmptyParts);
+    for (const QString& pair : pairs) {
+        const QString name = pair.section(QLatin1Char('='), 0, 0).trimmed();
+        bool ok = false;
+        const int port = pair.section(QLatin1Char('='), 1).trimmed().toInt(&ok);
+        if (!ok || port < 1 || port > 65535) {
+            qWarning("VELMORA_TEST_PORTS: %s is no port", qPrintable(pair));
+            continue;
+        }
+        if (name == QLatin1String("sync"))
+            build.syncPort = port;
+        else if (name == QLatin1String("tv"))
+            build.defaultTvDisplayPort = port;
+        else if (name == QLatin1String("discovery"))
+            build.discoveryPort = port;
+        else if (name == QLatin1String("provisioning"))
+            build.provisioningPort = port;
+        else
+            qWarning("VELMORA_TEST_PORTS: unknown port %s", qPrintable(name));
+    }
 }
 
 TestDriver* TestDriver::startIfAsked(QObject* parent)

@@ -9,9 +9,11 @@
 // "outer>inner" looks for inner inside outer. Ops: find, text, click (its
 // centre, or "at":[x,y] as fractions of it), type, select (a dropdown's
 // item by its text), wait (shown, "contains", "enabled", or "gone", within
-// "timeoutMs"), texts, grab, hasColour, pid, close. Clicks go through the
-// window system to the point on screen, so whatever lies on top gets them;
-// typing goes to the target as key events.
+// "timeoutMs"), texts, grab, hasColour, pid, close. click, type, select and
+// hasColour first wait for their target to show (a click's to be enabled)
+// up to "timeoutMs", 5 s by default, as a user waits for a page coming in.
+// Clicks go through the window system to the point on screen, so whatever
+// lies on top gets them; typing goes to the target as key events.
 #include <QObject>
 
 class QLocalServer;
@@ -19,9 +21,17 @@ class QLocalServer;
 namespace velmora {
 
 struct AppEnvironment;
+struct BuildSettings;
 
 class TestDriver : public QObject {
 public:
+    // A driven program listens where its test says, so that tests never
+    // meet another program on the default ports: VELMORA_TEST_PORTS holds
+    // "sync=N,tv=N,discovery=N,provisioning=N" (any of them), read only
+    // together with VELMORA_TEST_DRIVER. The sync and TV ports are those of
+    // a device that has no saved settings yet.
+    static void applyTestPorts(BuildSettings& build);
+
     // Starts the driver when VELMORA_TEST_DRIVER names a socket in a folder
     // only this user may enter; none otherwise.
     static TestDriver* startIfAsked(QObject* parent);

@@ -12,6 +12,26 @@ secrets_answer() {
       org.freedesktop.DBus.NameHasOwner string:org.freedesktop.secrets 2>/dev/null | grep -q true
 }
 
+# The private bus's daemon, started by dbus-run-session in place of
+# dbus-daemon: the same daemon, without its warning that an unprivileged user
+# cannot raise the open-file limit (it runs with the user's limit, which is
+# plenty for one program's bus). Its other lines still reach the terminal.
+if [[ "${1:-}" == "--private-bus-daemon" ]]; then
+  shift
+  # The filter must not hold the pipe the daemon prints its address on:
+  # dbus-run-session reads that pipe to its end.
+  address_fd= previous=
+  for arg in "$@"; do
+    [[ "$previous" == --print-address ]] && address_fd=$arg
+    [[ "$arg" == --print-address=* ]] && address_fd=${arg#--print-address=}
+    previous=$arg
+  done
+  exec dbus-daemon "$@" 2> >(
+    [[ "$address_fd" =~ ^[0-9]+$ ]] && eval "exec $address_fd>&-"
+    exec grep --line-buffered -v 'Failed to set fd limit' >&2
+  )
+fi
+
 # Inside the private session bus: start the keyring daemon on the private
 # keyring folder, unlock (or create) its collection, then run the command.
 if [[ "${1:-}" == "--inside-private-session" ]]; then
@@ -60,4 +80,9 @@ fi
 echo "No desktop keyring answers: using the private keyring in $folder/keyrings for this run."
 echo "The record key is kept there, unlocked with the password in $password_file, so it is"
 echo "protected by this user account's file permissions only."
-exec dbus-run-session -- "$(readlink -f "$0")" --inside-private-session "$folder" "$password_file" "$@"
+# dbus-run-session runs its daemon without arguments of ours, so a small
+# script beside the private keyring hands it to this one.
+self=$(readlink -f "$0")
+printf '#!/bin/sh\nexec %q --private-bus-daemon "$@"\n' "$self" >"$folder/dbus-daemon"
+chmod 700 "$folder/dbus-daemon"
+exec dbus-run-session --dbus-daemon="$folder/dbus-daemon" -- "$self" --inside-private-session "$folder" "$password_file" "$@"

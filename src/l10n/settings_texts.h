@@ -115,6 +115,30 @@ public:
     QString resetPorts() const { return QStringLiteral("Reset to 9090 and 9999"); }
     QString portsSaved() const { return QStringLiteral("Ports saved."); }
     QString networkStatusTitle() const { return QStringLiteral("Status"); }
+    QString tabletSyncPortInUse(int port) const
+    {
+        return QStringLiteral("Tablet sync could not start: port %1 is in use by another program. Choose another "
+                              "Tablet Sync Port above.")
+            .arg(port);
+    }
+    QString tabletSyncNotStarted(const QString& error) const
+    {
+        return QStringLiteral("Tablet sync could not start: %1").arg(error);
+    }
+    QString tvDisplayPortInUse(int port) const
+    {
+        return QStringLiteral("TV pages could not start: port %1 is in use by another program. Choose another TV "
+                              "Display Port above.")
+            .arg(port);
+    }
+    // The setup code's dialog names the page where the port is chosen.
+    QString tabletSyncPortInUseForSetup(int port) const
+    {
+        return QStringLiteral("Tablet sync could not start: port %1 is in use by another program, so no tablet "
+                              "could connect with a setup code. Choose another Tablet Sync Port in Settings, "
+                              "Advanced.")
+            .arg(port);
+    }
     QString networkSyncOff() const { return QStringLiteral("Club network sync is off on this device."); }
     QString networkConnectedToAdmin() const { return QStringLiteral("Connected to the admin device"); }
     QString networkNotConnectedToAdmin() const { return QStringLiteral("Not connected to the admin device"); }

@@ -24,6 +24,16 @@ public:
     explicit StateError(const QString& message) : VelmoraError(QStringLiteral("Bad state: "), message) {}
 };
 
+// A port this device wanted to listen on is held by another program.
+class PortInUseError : public StateError {
+public:
+    PortInUseError(int port, const QString& message) : StateError(message), m_port(port) {}
+    int port() const { return m_port; }
+
+private:
+    int m_port;
+};
+
 // Text or data in the wrong format.
 class FormatException : public VelmoraError {
 public:

@@ -90,6 +90,14 @@ struct AppStoreOptions {
     static AppStoreOptions from(const AppEnvironment& environment);
 };
 
+// A club network service that could not listen when it last started.
+struct ListenFailure {
+    int port = 0;
+    bool portInUse = false; // another program holds the port
+    QString error;          // the error's text form
+    bool operator==(const ListenFailure&) const = default;
+};
+
 // One start-up step that failed; initialize() records it and goes on.
 struct StoreStepFailure {
     QString label; // e.g. "initialize loadSnapshot"
@@ -217,6 +225,11 @@ public:
     std::optional<HostLinkState> hostLink() const;
     bool isRemoteSyncConfigured() const;
     std::optional<QString> connectedHostAddress() const;
+    // Why tablet sync is not running on this device (its last start failed);
+    // none while it runs or never tried.
+    std::optional<ListenFailure> tabletSyncListenFailure() const;
+    // The TV pages' port that another program held at the server's last start.
+    std::optional<int> tvDisplayPortInUse() const;
 
     // ---- Setup sync and Sync Now --------------------- app_store_sync.cpp
     // Sync Now on a scorer tablet and the admin device's push to one tablet

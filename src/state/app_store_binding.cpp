@@ -74,6 +74,13 @@ std::optional<HostLinkState> AppStore::hostLink() const
 
 bool AppStore::isRemoteSyncConfigured() const { return d->m_clubTransport->isConfigured(); }
 
+std::optional<ListenFailure> AppStore::tabletSyncListenFailure() const { return d->m_syncListenFailure; }
+
+std::optional<int> AppStore::tvDisplayPortInUse() const
+{
+    return d->m_tvDisplayServer ? d->m_tvDisplayServer->portInUse() : std::nullopt;
+}
+
 std::optional<QString> AppStore::connectedHostAddress() const { return d->m_clubTransport->connectedHostAddress(); }
 
 // ---- Coalesced saving ------------------------------------------------------------

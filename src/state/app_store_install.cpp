@@ -105,7 +105,13 @@ QCoro::Task<> AppStorePrivate::installSnapshot(AppSnapshot snapshot, bool isBack
                              m_settings.syncPort == previousSyncPort && activeTransportClubId() == previousClubId;
     if (!sameNetwork) {
         ClubTransportBinding& binding = buildTransportBinding();
-        co_await m_clubTransport->restart(binding);
+        try {
+            co_await m_clubTransport->restart(binding);
+            noteClubTransportStart(nullptr);
+        } catch (...) {
+            noteClubTransportStart(std::current_exception());
+            throw;
+        }
     }
     co_await publishLaneDisplayStates();
     AppSnapshot owned = buildSnapshot();

@@ -113,6 +113,8 @@ struct AppStorePrivate {
     // transport; a failure is logged as "AppStore.<label> restart ..." and
     // never fails the save.
     QCoro::Task<> restartServicesAfterSave(QString label, bool tvDisplayServer, bool clubTransport);
+    // Keeps how the club transport's last start ended (none: it started).
+    void noteClubTransportStart(std::exception_ptr failure);
 
     // ---- Setup sync ------------------------------------ app_store_sync.cpp
     Json buildSetupSyncJson() const;
@@ -299,6 +301,7 @@ struct AppStorePrivate {
     // change records still to send.
     std::optional<QString> m_loadFailure;
     QList<StoreStepFailure> m_startupFailures;
+    std::optional<ListenFailure> m_syncListenFailure;
     QList<SyncMutation> m_unsentMutations;
     bool m_publishingMutations = false;
 };

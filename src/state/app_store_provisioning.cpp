@@ -93,7 +93,13 @@ QCoro::Task<ClubDevice> AppStore::importProvisioningPackage(QString packageText,
     std::shared_ptr<ClubTransport> transport = d->m_clubTransport;
     if (!sameNetwork) {
         ClubTransportBinding& binding = d->buildTransportBinding();
-        co_await transport->restart(binding);
+        try {
+            co_await transport->restart(binding);
+            d->noteClubTransportStart(nullptr);
+        } catch (...) {
+            d->noteClubTransportStart(std::current_exception());
+            throw;
+        }
     }
     AppSnapshot owned = d->buildSnapshot();
     co_await transport->republishOwnedState(std::move(owned));

@@ -76,14 +76,17 @@ QCoro::Task<> AppStore::saveApplicationSettings(ApplicationSettings settings)
         throw;
     }
 
-    if (changes.tvDisplayPort)
+    const bool tvPortHeld = d->m_tvServerEnabled && d->m_tvDisplayServer && d->m_tvDisplayServer->portInUse();
+    if (changes.tvDisplayPort || tvPortHeld)
         co_await d->restartServicesAfterSave(QStringLiteral("saveApplicationSettings"), true, false);
-    if (changes.tvDisplayPort || changes.idleLaneDisplays) {
+    if (changes.tvDisplayPort || tvPortHeld || changes.idleLaneDisplays) {
         std::function<QCoro::Task<>()> publish = [this]() { return d->publishLaneDisplayStates(); };
         co_await d->runBestEffort(QStringLiteral("saveApplicationSettings publishLaneDisplayStates"),
                                   std::move(publish));
     }
-    if (changes.syncPort)
+    // A save also tries again a host that could not listen, as after the
+    // other program let its port go.
+    if (changes.syncPort || d->m_syncListenFailure)
         co_await d->restartServicesAfterSave(QStringLiteral("saveApplicationSettings"), false, true);
 }
 
@@ -119,7 +122,10 @@ QCoro::Task<> AppStorePrivate::restartServicesAfterSave(QString label, bool tvDi
 {
     if (tvDisplayServer) {
         try {
+            const std::optional<int> heldBefore = m_tvDisplayServer->portInUse();
             co_await restartTvDisplayServer();
+            if (m_tvDisplayServer->portInUse() != heldBefore)
+                notifyListeners(); // whether it listens now shows at once
         } catch (...) {
             logFailure(label + QStringLiteral(" restart tvDisplayServer"), currentErrorText(),
                        QStringLiteral("AppStore.") + label);
@@ -130,11 +136,40 @@ QCoro::Task<> AppStorePrivate::restartServicesAfterSave(QString label, bool tvDi
             std::shared_ptr<ClubTransport> transport = m_clubTransport;
             ClubTransportBinding& binding = buildTransportBinding();
             co_await transport->restart(binding);
+            noteClubTransportStart(nullptr);
         } catch (...) {
+            noteClubTransportStart(std::current_exception());
             logFailure(label + QStringLiteral(" restart clubTransport"), currentErrorText(),
                        QStringLiteral("AppStore.") + label);
         }
     }
+}
+
+void AppStorePrivate::noteClubTransportStart(std::exception_ptr failure)
+{
+    std::optional<ListenFailure> now;
+    if (failure) {
+        ListenFailure listen;
+        listen.port = m_settings.syncPort;
+        try {
+            std::rethrow_exception(failure);
+        } catch (const PortInUseError& e) {
+            listen.port = e.port();
+            listen.portInUse = true;
+            listen.error = e.message();
+        } catch (const VelmoraError& e) {
+            listen.error = e.message();
+        } catch (...) {
+            listen.error = currentErrorText();
+        }
+        now = std::move(listen);
+    }
+    if (now == m_syncListenFailure)
+        return;
+    m_syncListenFailure = std::move(now);
+    // Start-up tells its listeners once, at its end.
+    if (m_initialized)
+        notifyListeners();
 }
 
 } // namespace velmora

@@ -94,6 +94,13 @@ QCoro::Task<> AppStore::initialize()
     try {
         loaded = co_await d->m_appRepository->loadSnapshot();
         loadOk = true;
+        // A device with nothing saved yet listens on its build's ports.
+        if (loaded == AppSnapshot::empty()) {
+            if (d->m_options.build.syncPort > 0)
+                loaded.applicationSettings.syncPort = d->m_options.build.syncPort;
+            if (d->m_options.build.defaultTvDisplayPort > 0)
+                loaded.applicationSettings.tvDisplayPort = d->m_options.build.defaultTvDisplayPort;
+        }
     } catch (...) {
         const QString error = currentErrorText();
         d->recordStartupFailure(QStringLiteral("loadSnapshot"), error, true);
@@ -197,6 +204,7 @@ QCoro::Task<> AppStore::initialize()
         ClubTransportBinding& binding = d->buildTransportBinding();
         co_await d->m_clubTransport->initialize(binding);
     } catch (...) {
+        d->noteClubTransportStart(std::current_exception());
         d->recordStartupFailure(QStringLiteral("clubTransport"), currentErrorText(), true);
     }
     try {

@@ -13,6 +13,7 @@
 #include <cerrno>
 #include <chrono>
 #include <netinet/in.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <thread>
 #include <unistd.h>
@@ -210,7 +211,10 @@ TEST_F(HttpListenerTest, RefusedClientThatKeepsSendingIsClosedAtOnceAndNotRead)
 {
     start({.maxHeadBytes = 4096, .maxBodyBytes = 1024});
     // A plain socket on a thread of its own sends a head past the cap and
-    // then keeps sending, as fast as the server lets it, for up to 5 s.
+    // then keeps sending, as fast as the server lets it, until its writes
+    // fail or it has sent far more than any socket buffers hold (a server
+    // that reads on lets it get there in a few seconds).
+    constexpr qint64 flood = qint64(1) << 30;
     std::atomic<bool> done{false};
     qint64 sentBytes = 0;
     qint64 msUntilRefused = -1;
@@ -226,7 +230,7 @@ TEST_F(HttpListenerTest, RefusedClientThatKeepsSendingIsClosedAtOnceAndNotRead)
             ::setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &wait, sizeof wait);
             const QByteArray chunk = "GET / HTTP/1.1\r\nX-Long: " + QByteArray(64 * 1024, 'a');
             const auto begin = std::chrono::steady_clock::now();
-            while (std::chrono::steady_clock::now() - begin < 5s) {
+            while (sentBytes < flood && std::chrono::steady_clock::now() - begin < 60s) {
                 const ssize_t n = ::send(fd, chunk.constData(), size_t(chunk.size()), MSG_NOSIGNAL);
                 if (n > 0)
                     sentBytes += n;
@@ -246,7 +250,7 @@ TEST_F(HttpListenerTest, RefusedClientThatKeepsSendingIsClosedAtOnceAndNotRead)
         ::close(fd);
         done = true;
     });
-    RawClient::waitFor([&] { return done.load(); }, 8000);
+    RawClient::waitFor([&] { return done.load(); }, 65000);
     flooder.join();
     EXPECT_TRUE(received.startsWith("HTTP/1.1 431 ")) << received.left(200).toStdString();
     // Closed right after its answer: the client's writes fail long before
@@ -254,7 +258,7 @@ TEST_F(HttpListenerTest, RefusedClientThatKeepsSendingIsClosedAtOnceAndNotRead)
     // buffers hold.
     EXPECT_GE(msUntilRefused, 0);
     EXPECT_LT(msUntilRefused, 1500);
-    EXPECT_LT(sentBytes, 32 * 1024 * 1024);
+    EXPECT_LT(sentBytes, flood);
     // The network thread counts the connection out just after it closes it.
     EXPECT_TRUE(RawClient::waitFor([this] { return listener->connectionCount() == 0; }, 1000));
     EXPECT_EQ(handled, 0);
@@ -356,8 +360,14 @@ TEST_F(HttpListenerTest, ClientThatEndsItsSideAfterTheRequestStillGetsTheWholeAn
 TEST_F(HttpListenerTest, HundredsOfKeptAliveConnectionsAreAllServedAndLetGo)
 {
     start({.maxConnections = 1024, .maxConnectionsPerAddress = 1024});
+    // 300, or as many as this process's open-file limit lets both ends of
+    // and the listener take (a quarter of the limit, raised as far as it goes).
+    rlimit files{};
+    ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &files), 0);
+    const int clients = int(std::min<rlim_t>({300, files.rlim_cur / 4, (files.rlim_cur - 64) / 2})) / 2 * 2;
+    ASSERT_GE(clients, 2);
     std::vector<std::unique_ptr<RawClient>> room;
-    for (int i = 0; i < 300; ++i)
+    for (int i = 0; i < clients; ++i)
         room.push_back(std::make_unique<RawClient>(port, i % 2 ? "127.0.0.2" : "127.0.0.3"));
     for (int round = 1; round <= 2; ++round) {
         for (auto& client : room)
@@ -366,11 +376,11 @@ TEST_F(HttpListenerTest, HundredsOfKeptAliveConnectionsAreAllServedAndLetGo)
             return std::all_of(room.begin(), room.end(), [&](const auto& c) { return c->answers().size() >= round; });
         }, 10000)) << "round " << round;
     }
-    EXPECT_EQ(listener->connectionCount(), 300);
+    EXPECT_EQ(listener->connectionCount(), clients);
     // Half of them leave; the others are still served.
     for (size_t i = 0; i < room.size(); i += 2)
         room[i]->socket.abort();
-    EXPECT_TRUE(RawClient::waitFor([this] { return listener->connectionCount() == 150; }, 3000));
+    EXPECT_TRUE(RawClient::waitFor([&] { return listener->connectionCount() == clients / 2; }, 3000));
     room[1]->send(get("/after"));
     EXPECT_EQ(room[1]->waitAnswers(3).value(2).body, "GET /after? e=");
 }

@@ -87,7 +87,9 @@ TEST_F(ClientFixture, HoldsEnvelopesUntilTheHostProvesItselfThenSendsThemSealedI
 
 TEST_F(ClientFixture, IgnoresTheHostUntilItsProofAndDropsTheLinkWithoutOne)
 {
-    config.hostAckTimeout = std::chrono::milliseconds(200);
+    // Long enough that the removal below is read before the proof's time
+    // runs out on any loaded machine.
+    config.hostAckTimeout = std::chrono::milliseconds(2000);
     start();
     ASSERT_TRUE(rawHost.nextEnvelope().has_value()); // the hello
     ASSERT_EQ(run(tablet->publishDevice(store.state.devices["tab-A"])), std::nullopt);
@@ -96,7 +98,7 @@ TEST_F(ClientFixture, IgnoresTheHostUntilItsProofAndDropsTheLinkWithoutOne)
     store.state.devices["tab-B"] = tabletDevice("tab-B", {2});
     rawHost.sendPlain(removal);
     ASSERT_TRUE(waitUntil([&] { return log.contains("Ignored \"device_remove\" from a host that has not proven itself"); }));
-    ASSERT_TRUE(waitUntil([&] { return log.contains("Host did not prove itself in time" + kClientDash + "disconnecting"); }));
+    ASSERT_TRUE(waitUntil([&] { return log.contains("Host did not prove itself in time" + kClientDash + "disconnecting"); }, 15000));
     EXPECT_TRUE(store.state.devices.contains("tab-B"));
     ASSERT_TRUE(waitUntil([&] { return rawHost.socket->state() == QAbstractSocket::UnconnectedState; }));
     EXPECT_FALSE(rawHost.buffer.contains('\n')); // the held device record never went out

@@ -9,6 +9,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include "data/lan_test_support.h"
 #include "data/servers/provisioning_client.h"
 #include "data/servers/provisioning_server.h"
 #include "firebase_test_support.h"
@@ -110,14 +111,9 @@ TEST(ProvisioningClient, StatusesAndRefusedConnectionsNameTheirFailure)
                   c.failure)
             << c.head.constData();
     }
-    // Nothing listens on a port just freed.
-    quint16 closedPort = 0;
-    {
-        QTcpServer probe;
-        probe.listen(QHostAddress::LocalHost, 0);
-        closedPort = probe.serverPort();
-    }
-    EXPECT_EQ(failureOf(fetchProvisioningPackage(QStringLiteral("127.0.0.1"), QStringLiteral("/"), {.port = closedPort})),
+    // Nothing listens, nor can while the port is held unlistened.
+    const lantest::RefusingPort closed;
+    EXPECT_EQ(failureOf(fetchProvisioningPackage(QStringLiteral("127.0.0.1"), QStringLiteral("/"), {.port = closed.port()})),
               ProvisioningFetchFailure::unreachable);
 }
 
@@ -166,7 +162,10 @@ TEST(ProvisioningClient, SilentServersAndForeignAnswersNameTheirFailure)
 TEST(ProvisioningClient, AnAnswerOverTheLimitIsRefusedBeforeItIsRead)
 {
     constexpr qint64 limit = 64 * 1024;
-    constexpr qint64 sent = 16 * 1024 * 1024;
+    // Far more than any socket buffers hold, so a server that wrote it all
+    // met a client that read it all; a client that stops at its limit lets
+    // the server write no more than the buffers between them take.
+    constexpr qint64 sent = qint64(1) << 30;
     // Announced too large, and too large without any length (read until the
     // connection closes).
     const QByteArray heads[] = {
@@ -180,7 +179,7 @@ TEST(ProvisioningClient, AnAnswerOverTheLimitIsRefusedBeforeItIsRead)
                   ProvisioningFetchFailure::tooLarge)
             << head.constData();
         // The client left long before the whole body was sent.
-        EXPECT_LT(server.written(), sent);
+        EXPECT_LT(server.written(), sent / 2);
     }
 
     // At the limit the answer is still read.

@@ -2,6 +2,8 @@
 // over real HTTP.
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QEventLoop>
 #include <QNetworkAccessManager>
 #include <QNetworkProxy>
@@ -22,6 +24,24 @@ using namespace velmora;
 using velmora::testing::run;
 
 namespace {
+
+// Runs the event loop until `done` holds, for at most 20 s: the sockets
+// settle as fast as the machine lets them.
+bool settleUntil(const std::function<bool()>& done)
+{
+    QDeadlineTimer deadline(20000);
+    while (!done() && !deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 20);
+    return done();
+}
+
+// Every socket connected or turned away: none still connecting.
+bool allSettled(const std::vector<std::unique_ptr<QTcpSocket>>& sockets)
+{
+    return std::all_of(sockets.begin(), sockets.end(), [](const auto& socket) {
+        return socket->state() == QAbstractSocket::ConnectedState || socket->state() == QAbstractSocket::UnconnectedState;
+    });
+}
 
 const QString kPackage = QStringLiteral(R"({"type":"velmora_device_package","clubName":"Kegelclub Süd","x":[1,2]})");
 
@@ -221,13 +241,16 @@ TEST(ProvisioningServer, HostileClientsAreCappedAndTheTabletStillServed)
     });
     QByteArray flooderAnswer;
     QObject::connect(&flooder, &QTcpSocket::readyRead, [&] { flooderAnswer += flooder.readAll(); });
-    QEventLoop settle;
-    QTimer::singleShot(500, &settle, &QEventLoop::quit);
-    settle.exec();
-    const auto stillOpen = std::count_if(idle.begin(), idle.end(), [](const auto& socket) {
-        return socket->state() == QAbstractSocket::ConnectedState;
+    const auto stillOpen = [&idle] {
+        return std::count_if(idle.begin(), idle.end(), [](const auto& socket) {
+            return socket->state() == QAbstractSocket::ConnectedState;
+        });
+    };
+    const int cap = ProvisioningServerOptions().limits.maxConnectionsPerAddress;
+    settleUntil([&] {
+        return allSettled(idle) && stillOpen() == cap && flooder.state() == QAbstractSocket::UnconnectedState;
     });
-    EXPECT_EQ(stillOpen, ProvisioningServerOptions().limits.maxConnectionsPerAddress);
+    EXPECT_EQ(stillOpen(), cap);
     EXPECT_TRUE(flooderAnswer.startsWith("HTTP/1.1 431 ")) << flooderAnswer.left(80).toStdString();
     EXPECT_NE(flooder.state(), QAbstractSocket::ConnectedState);
 
@@ -250,13 +273,14 @@ TEST(ProvisioningServer, ADozenAddressesHoldingEverySlotTheyMayLeaveRoomForANewT
             idle.back()->connectToHost(QHostAddress::LocalHost, server.port());
         }
     }
-    QEventLoop settle;
-    QTimer::singleShot(500, &settle, &QEventLoop::quit);
-    settle.exec();
-    const auto held = std::count_if(idle.begin(), idle.end(), [](const auto& socket) {
-        return socket->state() == QAbstractSocket::ConnectedState;
-    });
-    EXPECT_EQ(held, 12 * ProvisioningServerOptions().limits.maxConnectionsPerAddress);
+    const auto held = [&idle] {
+        return std::count_if(idle.begin(), idle.end(), [](const auto& socket) {
+            return socket->state() == QAbstractSocket::ConnectedState;
+        });
+    };
+    const int cap = 12 * ProvisioningServerOptions().limits.maxConnectionsPerAddress;
+    settleUntil([&] { return allSettled(idle) && held() == cap; });
+    EXPECT_EQ(held(), cap);
 
     // The tablet, from an address of its own, still gets its package.
     QTcpSocket tablet;
@@ -330,10 +354,7 @@ TEST(ProvisioningServer, StopsOnRequestAndAtExpiry)
     const QString token = payloadOf(run(server.start()))["t"].get<QString>();
     const quint16 port = server.port();
     ASSERT_TRUE(server.isRunning());
-    QEventLoop loop;
-    QTimer::singleShot(300, &loop, &QEventLoop::quit);
-    loop.exec();
-    EXPECT_FALSE(server.isRunning());
+    EXPECT_TRUE(settleUntil([&] { return !server.isRunning(); }));
     Client client(port);
     EXPECT_EQ(client.get(QStringLiteral("/provision/") + token).status, 0); // no server to answer
 

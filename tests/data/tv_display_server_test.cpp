@@ -422,6 +422,7 @@ TEST(TvDisplayServerStart, PortTakenAndAddressProblemsAreReported)
     EXPECT_FALSE(busy.isAvailable());
     EXPECT_EQ(busy.availabilityMessage(),
               QStringLiteral("Port %1 is already in use, so TV browser URLs are unavailable.").arg(taken));
+    EXPECT_EQ(busy.portInUse(), taken);
     EXPECT_EQ(busy.tvUrlForLane(QStringLiteral(" Lane_3 ")),
               QStringLiteral("http://10.1.2.3:%1/tv/lane_3").arg(taken));
     EXPECT_EQ(busy.tvUrlForLane(QStringLiteral("  ")), std::nullopt);
@@ -433,6 +434,7 @@ TEST(TvDisplayServerStart, PortTakenAndAddressProblemsAreReported)
     QCoro::waitFor(noWifi.initialize());
     EXPECT_EQ(noWifi.availabilityMessage(),
               QStringLiteral("No private IPv4 address found. Connect this device to Wi-Fi to serve TV URLs."));
+    EXPECT_EQ(noWifi.portInUse(), std::nullopt);
     EXPECT_EQ(noWifi.baseUrl(), std::nullopt);
     EXPECT_EQ(noWifi.tvUrlForLane(QStringLiteral("lane_1")), std::nullopt);
 

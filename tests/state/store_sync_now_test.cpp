@@ -84,7 +84,10 @@ LeagueMatch storeSyncNowMatch(const QString& id, MatchStatus status)
 
 class SyncNow : public ::testing::Test {
 protected:
-    void start(DeviceMode mode = DeviceMode::scorekeeper, bool lan = true)
+    // setupWait: short where no setup ever comes (the wait's end is the
+    // answer), long where one does, so that no load lets the wait win.
+    void start(DeviceMode mode = DeviceMode::scorekeeper, bool lan = true,
+               std::chrono::milliseconds setupWait = std::chrono::milliseconds(300))
     {
         AppSnapshot snapshot;
         snapshot.club.id = kClubId;
@@ -104,8 +107,7 @@ protected:
             fakes.transport = link;
         AppStoreOptions options;
         options.testRun = true;
-        options.syncNowTimings = {std::chrono::milliseconds(10), std::chrono::milliseconds(200),
-                                  std::chrono::milliseconds(300)};
+        options.syncNowTimings = {std::chrono::milliseconds(10), std::chrono::milliseconds(200), setupWait};
         store = std::make_unique<AppStore>(fakes.services(), options);
         runTask(store->initialize());
         link->restarts = 0;
@@ -121,7 +123,7 @@ protected:
 
 TEST_F(SyncNow, AConnectedTabletTakesTheSetupAndCountsWhatItHolds)
 {
-    start();
+    start(DeviceMode::scorekeeper, true, std::chrono::seconds(60));
     link->connected = true;
     link->setupAnswer = setupMessage();
     EXPECT_EQ(runTask(store->syncNow()), QStringLiteral("Synced: 1 league, 1 bowler, 1 live match."));
@@ -133,7 +135,7 @@ TEST_F(SyncNow, AConnectedTabletTakesTheSetupAndCountsWhatItHolds)
 
 TEST_F(SyncNow, AnUnlinkedTabletRestartsTheLinkAndWaitsForIt)
 {
-    start();
+    start(DeviceMode::scorekeeper, true, std::chrono::seconds(60));
     link->connectOnRestart = true;
     link->setupAnswer = setupMessage();
     EXPECT_EQ(runTask(store->syncNow()), QStringLiteral("Synced: 1 league, 1 bowler, 1 live match."));
@@ -197,7 +199,8 @@ TEST_F(SyncNow, AFailedSaveOfTheSetupEndsTheWaitAtOnceWithThatFailure)
 
 TEST_F(SyncNow, OnlyTheNewestWaitingSyncNowIsWokenBySetup)
 {
-    start();
+    // The first waits out its time; the second's setup comes well within it.
+    start(DeviceMode::scorekeeper, true, std::chrono::seconds(3));
     link->connected = true;
     QCoro::Task<QString> first = store->syncNow();
     link->setupAnswer = setupMessage();

@@ -27,6 +27,11 @@ locked_run() {
     exec "$@"' locked-run
 }
 first=$(run) || { echo "first run failed: $first"; cat "$home/stderr.txt"; exit 1; }
+# The private bus's daemon cannot raise the open-file limit of an ordinary
+# user; that warning tells a newcomer nothing and stays out of the terminal.
+if grep -q "Failed to set fd limit" "$home/stderr.txt"; then
+  echo "the private bus's fd-limit warning reached the terminal"; cat "$home/stderr.txt"; exit 1
+fi
 second=$(run) || { echo "second run failed: $second"; cat "$home/stderr.txt"; exit 1; }
 if locked=$(locked_run); then echo "the locked run did not fail: $locked"; exit 1; fi
 grep -q "keyring is locked" "$home/stderr.txt" || { echo "the locked run did not say the keyring is locked"; cat "$home/stderr.txt"; exit 1; }

@@ -6,6 +6,7 @@
 // src/test_driver.h.
 
 const { spawn } = require('node:child_process');
+const dgram = require('node:dgram');
 const fs = require('node:fs');
 const net = require('node:net');
 const os = require('node:os');
@@ -13,8 +14,39 @@ const path = require('node:path');
 
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 
+// A port nobody uses now on 127.0.0.1 (TCP, or UDP with udp set).
+function freePort(udp = false) {
+  return new Promise((resolve, reject) => {
+    if (udp) {
+      const socket = dgram.createSocket('udp4');
+      socket.once('error', reject);
+      socket.bind(0, '127.0.0.1', () => {
+        const { port } = socket.address();
+        socket.close(() => resolve(port));
+      });
+      return;
+    }
+    const server = net.createServer();
+    server.once('error', reject);
+    server.listen(0, '127.0.0.1', () => {
+      const { port } = server.address();
+      server.close(() => resolve(port));
+    });
+  });
+}
+
+// The discovery and setup-code ports are the club's, the same for every
+// program of one test; found once per test.
+let sharedPorts;
+async function clubPorts() {
+  if (!sharedPorts) sharedPorts = (async () => ({ discovery: await freePort(true), provisioning: await freePort() }))();
+  return sharedPorts;
+}
+
 class VelmoraProcess {
   // velmora: the host program; keyring: tools/with-keyring.sh; name: for logs.
+  // The program starts with connect(), on free ports found then: its own
+  // sync and TV ports (this.ports), the test's discovery and setup-code ports.
   constructor({ velmora, keyring, name, extraEnv = {} }) {
     this.name = name;
     this.root = fs.mkdtempSync(path.join(os.tmpdir(), 'velmora-e2e-' + name + '-'));
@@ -40,21 +72,37 @@ class VelmoraProcess {
     }, extraEnv);
     delete env.DBUS_SESSION_BUS_ADDRESS;
     delete env.VELMORA_TEST;
-    this.child = spawn(keyring, [velmora], { env, stdio: ['ignore', 'pipe', 'pipe'], detached: true });
-    this.pid = this.child.pid;
-    const keep = (data) => { this.log += data; };
-    this.child.stdout.on('data', keep);
-    this.child.stderr.on('data', keep);
-    this.exited = new Promise((resolve) => this.child.on('exit', (code, signal) => {
-      this.exitCode = code;
-      resolve({ code, signal });
-    }));
+    this.spawnArgs = { keyring, velmora, env };
+    this.exited = new Promise((resolve) => { this.resolveExited = resolve; });
     this.nextId = 1;
     this.pending = new Map();
     this.buffer = '';
   }
 
+  async start() {
+    if (this.child) return;
+    const { keyring, velmora, env } = this.spawnArgs;
+    const club = await clubPorts();
+    const tv = await freePort();
+    let sync = await freePort();
+    while (sync === tv) sync = await freePort();
+    this.ports = { sync, tv, discovery: club.discovery, provisioning: club.provisioning };
+    if (!env.VELMORA_TEST_PORTS) {
+      env.VELMORA_TEST_PORTS = Object.entries(this.ports).map(([k, v]) => `${k}=${v}`).join(',');
+    }
+    this.child = spawn(keyring, [velmora], { env, stdio: ['ignore', 'pipe', 'pipe'], detached: true });
+    this.pid = this.child.pid;
+    const keep = (data) => { this.log += data; };
+    this.child.stdout.on('data', keep);
+    this.child.stderr.on('data', keep);
+    this.child.on('exit', (code, signal) => {
+      this.exitCode = code;
+      this.resolveExited({ code, signal });
+    });
+  }
+
   async connect(timeoutMs = 30000) {
+    await this.start();
     const end = Date.now() + timeoutMs;
     for (;;) {
       if (this.exitCode !== undefined) throw new Error(this.name + ' exited with ' + this.exitCode + '\n' + this.log);
@@ -120,7 +168,7 @@ class VelmoraProcess {
 
   // Stops this program (and only it: its own process group) if it still runs.
   kill() {
-    if (this.exitCode !== undefined) return;
+    if (!this.child || this.exitCode !== undefined) return;
     try { process.kill(-this.pid, 'SIGKILL'); } catch (e) { /* gone already */ }
   }
 
@@ -130,7 +178,7 @@ class VelmoraProcess {
   }
 }
 
-module.exports = { VelmoraProcess, sleep };
+module.exports = { VelmoraProcess, sleep, freePort };
 
 // The TCP ports a process listens on, with their addresses, from its socket
 // inodes in /proc/<pid>/fd matched against /proc/net/tcp and tcp6.

@@ -326,6 +326,7 @@ QCoro::Task<> TvDisplayServer::initialize()
         co_return;
     QPointer<TvDisplayServer> self(this);
     QString message;
+    std::optional<int> portInUse;
     try {
         QString host;
         if (m_fixedHost) {
@@ -353,17 +354,20 @@ QCoro::Task<> TvDisplayServer::initialize()
         }
         m_listener = listener;
         m_availabilityMessage.reset();
+        m_portInUse.reset();
         co_return;
     } catch (const StateError& e) {
         message = e.message();
     } catch (const ListenFailed&) {
         message = QStringLiteral("Port %1 is already in use, so TV browser URLs are unavailable.").arg(m_port);
+        portInUse = m_port;
     } catch (...) {
         message = QStringLiteral("TV browser URLs are unavailable on this device right now.");
     }
     if (self) {
         qCWarning(lcTvDisplay) << message;
         m_availabilityMessage = message;
+        m_portInUse = portInUse;
     }
 }
 

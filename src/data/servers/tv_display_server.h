@@ -75,6 +75,8 @@ public:
     bool isListening() const { return m_listener != nullptr; }
     bool isAvailable() const { return isListening() && m_host.has_value(); }
     std::optional<QString> availabilityMessage() const { return m_availabilityMessage; }
+    // The port another program held when the last start could not listen.
+    std::optional<int> portInUse() const { return m_portInUse; }
     std::optional<QString> hostAddress() const { return m_host; }
     int tvDisplayPort() const { return m_port; }
     // The port bound to, or the configured port while not listening.
@@ -126,6 +128,7 @@ private:
     QPointer<HttpListener> m_listener;
     std::optional<QString> m_host;
     std::optional<QString> m_availabilityMessage;
+    std::optional<int> m_portInUse;
     std::optional<QByteArray> m_icon;
     QHash<QString, CachedLaneAnswer> m_laneAnswers;
     int m_laneAnswerBuilds = 0;

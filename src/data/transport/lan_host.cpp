@@ -99,8 +99,12 @@ QCoro::Task<> LanHost::start()
     server->setListenBacklogSize(listenBacklog);
     if (!server->listen(listenAddress, quint16(port))) {
         const QString error = server->errorString();
+        const bool inUse = server->serverError() == QAbstractSocket::AddressInUseError;
         delete server;
-        throw StateError(QStringLiteral("Could not listen on port %1: %2").arg(port).arg(error));
+        const QString message = QStringLiteral("Could not listen on port %1: %2").arg(port).arg(error);
+        if (inUse)
+            throw PortInUseError(port, message);
+        throw StateError(message);
     }
     m_server = server;
     if (!m_watch)

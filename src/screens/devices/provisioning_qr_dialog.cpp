@@ -8,6 +8,7 @@
 #include <QVBoxLayout>
 
 #include "l10n/device_texts.h"
+#include "l10n/settings_texts.h"
 #include "l10n/tablet_texts.h"
 #include "models/errors.h"
 #include "screens/shell/app_scope.h"
@@ -155,6 +156,14 @@ ProvisioningQrDialog::ProvisioningQrDialog(const ViewContext& context, Provision
         showState();
     });
     connect(m_server->claimedNotifier(), &BoolNotifier::valueChanged, this, [this] { showState(); });
+    // Where tablet sync could not start, a code would pair a tablet that can
+    // never connect: the dialog says why instead of offering one.
+    if (const std::optional<ListenFailure> sync = AppScope::read(context).tabletSyncListenFailure()) {
+        m_error = sync->portInUse ? texts.table<SettingsTexts>().tabletSyncPortInUseForSetup(sync->port)
+                                  : texts.table<SettingsTexts>().tabletSyncNotStarted(sync->error);
+        showState();
+        return;
+    }
     runCommand(this, ViewContext{}, QStringLiteral("ProvisioningQrDialog.startServer"), startServer(), Failure::logOnly());
 }
 

@@ -68,6 +68,19 @@ NetworkStatusView NetworkStatusView::build(const AppStore& store, const AppLocal
         const int tablets = store.scorerTabletCount();
         view.text = tablets == 0 ? texts.table<SettingsTexts>().networkHostingNoTablets()
                                  : texts.table<SettingsTexts>().networkHostingTablets(store.onlineScorerTabletCount(), tablets);
+        // What could not listen is told in place of the hosting line: no
+        // tablet or TV can reach it until a port is changed.
+        QStringList problems;
+        if (const std::optional<ListenFailure> sync = store.tabletSyncListenFailure())
+            problems << (sync->portInUse ? texts.table<SettingsTexts>().tabletSyncPortInUse(sync->port)
+                                         : texts.table<SettingsTexts>().tabletSyncNotStarted(sync->error));
+        if (const std::optional<int> tv = store.tvDisplayPortInUse())
+            problems << texts.table<SettingsTexts>().tvDisplayPortInUse(*tv);
+        if (!problems.isEmpty()) {
+            view.text = problems.join(QLatin1Char('\n'));
+            view.healthy = false;
+            view.failed = true;
+        }
     }
     return view;
 }
@@ -143,9 +156,7 @@ AdvancedSettingsScreen::AdvancedSettingsScreen(const ViewContext& context, QWidg
          .showNavigation = true}));
 
     followTheme(this, [this] {
-        const AppTheme& t = appTheme();
-        applyTextStyle(m_statusText, t.text.bodyLarge);
-        refreshWhole(); // the icon's error colour follows the theme
+        refreshWhole(); // the error colours follow the theme
     });
     connect(m_save, &QAbstractButton::clicked, this,
             [this] { run(QStringLiteral("savePorts"), savePorts(), Failure::logOnly()); });
@@ -161,6 +172,8 @@ NetworkStatusView AdvancedSettingsScreen::build()
 void AdvancedSettingsScreen::apply(const NetworkStatusView*, const NetworkStatusView& status)
 {
     m_statusText->setText(status.text);
+    const AppTheme& t = appTheme();
+    applyTextStyle(m_statusText, status.failed ? t.text.bodyLarge.withColor(t.role(&MaterialScheme::error)) : t.text.bodyLarge);
     m_statusIcon->setIcon(status.healthy ? MaterialIcon::check : MaterialIcon::error);
     m_statusIcon->setColor(status.healthy ? argbColor(kHealthyGreen) : appTheme().role(&MaterialScheme::error));
     m_deviceSetup->setVisible(status.offersDeviceSetup);

@@ -21,12 +21,14 @@ class MaterialIconView;
 // when it is a port of its own.
 std::optional<QString> validatePort(const QString& text, const QString& otherText, const AppLocalizations& texts);
 
-// The status card: its text, whether it shows the check mark, and whether
-// it offers the device setup page (an admin device).
+// The status card: its text, whether it shows the check mark, whether it
+// offers the device setup page (an admin device), and whether the text tells
+// of a service that could not start (in the error colour).
 struct NetworkStatusView {
     QString text;
     bool healthy = false;
     bool offersDeviceSetup = false;
+    bool failed = false;
     bool operator==(const NetworkStatusView&) const = default;
 
     static NetworkStatusView build(const AppStore& store, const AppLocalizations& texts);

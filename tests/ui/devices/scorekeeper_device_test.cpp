@@ -147,11 +147,14 @@ TEST(ScorekeeperDevice, RowsAppearAsTheStoreLearnsThem)
 TEST(ScorekeeperDevice, SyncNowRunsOnceAndShowsTheStoresAnswer)
 {
     // A tablet whose admin device is not there: Sync Now waits for the link.
+    // Its port refuses every connection however long the wait runs, so no
+    // other program's server can answer in the admin's place.
+    const lantest::RefusingPort absentAdmin;
     StoreFakes fakes;
     DevicePageRoot root([&] {
         LanTransportConfig config;
         config.role = LanTransportRole::client;
-        config.syncPort = lantest::freeTcpPort();
+        config.syncPort = absentAdmin.port();
         config.discoveryPort = lantest::freeUdpPort();
         config.hostAddress = QStringLiteral("127.0.0.1");
         config.broadcastAddress = QStringLiteral("127.255.255.255");

@@ -9,10 +9,13 @@
 #include <QTcpServer>
 #include <QTemporaryDir>
 
+#include "data/lan_test_support.h"
+#include "data/transport/lan_club_transport.h"
 #include "screens/devices/provisioning_qr_dialog.h"
 #include "screens/devices/scorekeeper_home_screen.h"
 #include "screens/general/welcome_screen.h"
 #include "screens/shell/welcome_setup_code.h"
+#include "theme/theme_host.h"
 #include "widgets/app_buttons.h"
 #include "widgets/busy_spinner.h"
 #include "widgets/common_views.h"
@@ -55,6 +58,7 @@ struct AdminRoot : DeviceRoot {
     {
         install(store(), adminClub(clubName));
     }
+    explicit AdminRoot(std::function<std::unique_ptr<AppStore>()> createStore) : DeviceRoot(std::move(createStore)) {}
     QString planTablet(const QString& name)
     {
         QCoro::Task<QString> adding = store().addPlannedDevice({1}, {1, 2}, DeviceMode::scorekeeper, name, QString());
@@ -278,4 +282,50 @@ TEST(SetupCodeDialog, ADialogClosedWhileItsServerStartsLeavesNothingListening)
     addressesKnown.answer(true);
     runPending();
     EXPECT_TRUE(portFree(port));
+}
+
+TEST(SetupCodeDialog, OffersNoCodeWhileTabletSyncCouldNotStart)
+{
+    // Another program holds the club's sync port: the admin's host could
+    // not listen, so no tablet could connect with a code.
+    QTcpServer otherProgram;
+    ASSERT_TRUE(otherProgram.listen(QHostAddress::LocalHost, 0));
+    AppSnapshot club = adminClub(QStringLiteral("Sunset Lanes"));
+    club.applicationSettings.syncPort = otherProgram.serverPort();
+    StoreFakes fakes;
+    fakes.repository->stored = club;
+    AdminRoot admin([&] {
+        LanTransportConfig config;
+        config.role = LanTransportRole::host;
+        config.discoveryPort = lantest::freeUdpPort();
+        config.broadcastAddress = QStringLiteral("127.255.255.255");
+        config.listenAddress = QStringLiteral("127.0.0.1");
+        AppPersistenceServices services = fakes.services();
+        services.clubTransport = std::make_shared<LanClubTransport>(config);
+        AppStoreOptions options;
+        options.testRun = true;
+        return std::make_unique<AppStore>(services, options);
+    });
+    ASSERT_TRUE(admin.started);
+    ASSERT_TRUE(admin.store().tabletSyncListenFailure());
+    const ClubDevice tablet = admin.device(admin.planTablet(QStringLiteral("Tablet 1")));
+    QCoro::Task<> showing = admin.open(tablet);
+    ASSERT_EVENTUALLY(admin.dialog() && admin.dialog()->error());
+    ProvisioningQrDialog* dialog = admin.dialog();
+    const QString told = QStringLiteral("Tablet sync could not start: port %1 is in use by another program, so no "
+                                        "tablet could connect with a setup code. Choose another Tablet Sync Port in "
+                                        "Settings, Advanced.")
+                             .arg(otherProgram.serverPort());
+    EXPECT_EQ(dialog->errorLabel()->text(), told);
+    EXPECT_TRUE(dialog->errorLabel()->isVisible());
+    EXPECT_EQ(dialog->errorLabel()->palette().color(QPalette::WindowText), appTheme().role(&MaterialScheme::error));
+    EXPECT_FALSE(dialog->progress()->isVisible());
+    EXPECT_FALSE(dialog->qrView()->isVisible());
+    EXPECT_FALSE(dialog->codeValue()->isVisible());
+    EXPECT_EQ(dialog->roleValue()->text(), QStringLiteral("Scorer Tablet"));
+    EXPECT_FALSE(dialog->server()->isRunning());
+    shoot(admin, "setup_dialog_sync_port_taken.png");
+    click(dialog->closeButton());
+    ASSERT_EVENTUALLY(!admin.dialog());
+    admin.store().dispose();
 }

@@ -1,6 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <QLineEdit>
+#include <QTcpServer>
+#include <QTcpSocket>
+
+#include "data/lan_test_support.h"
+#include "data/transport/lan_club_transport.h"
+#include "theme/theme_host.h"
+#include "widgets/common_views.h"
 
 #include "l10n/app_localizations.h"
 #include "models/record_support.h"
@@ -30,6 +37,32 @@ struct FakedRoot {
     StoreFakes fakes;
     std::unique_ptr<SettingsRoot> root;
 };
+
+// An admin store hosting tablet sync over the real LAN transport on
+// 127.0.0.1, on the sync port its club's settings hold.
+std::unique_ptr<AppStore> lanHostStore(const StoreFakes& fakes, bool withTvServer = false)
+{
+    LanTransportConfig config;
+    config.role = LanTransportRole::host;
+    config.discoveryPort = lantest::freeUdpPort();
+    config.broadcastAddress = QStringLiteral("127.255.255.255");
+    config.listenAddress = QStringLiteral("127.0.0.1");
+    AppPersistenceServices services = fakes.services();
+    services.clubTransport = std::make_shared<LanClubTransport>(config);
+    AppStoreOptions options;
+    // A test run starts no TV server; with one, it serves on 127.0.0.1.
+    options.testRun = !withTvServer;
+    options.tvServerOptions.bindAddress = QHostAddress(QHostAddress::LocalHost);
+    options.tvServerOptions.localAddresses = []() -> QCoro::Task<QStringList> { co_return QStringList{"10.0.0.7"}; };
+    return std::make_unique<AppStore>(services, options);
+}
+
+bool acceptsConnections(int port)
+{
+    QTcpSocket probe;
+    probe.connectToHost(QHostAddress::LocalHost, quint16(port));
+    return probe.waitForConnected(5000);
+}
 
 ClubDevice tablet(const QString& id)
 {
@@ -179,4 +212,88 @@ TEST(AdvancedSettings, StatusFollowsTheClubNetwork)
     QCoro::waitFor(tabletRoot.fakes.transport->binding->onConnectionChanged(true));
     EXPECT_EQ(NetworkStatusView::build(tabletStore, texts),
               (NetworkStatusView{QStringLiteral("Connected to the admin device"), true, false}));
+}
+
+TEST(AdvancedSettings, ATakenSyncPortIsToldUntilAnotherPortIsSaved)
+{
+    // Another program listens on the port the club's tablet sync is set to.
+    QTcpServer otherProgram;
+    ASSERT_TRUE(otherProgram.listen(QHostAddress::LocalHost, 0));
+    const int taken = otherProgram.serverPort();
+    AppSnapshot club = adminClub();
+    club.applicationSettings.syncPort = taken;
+    StoreFakes fakes;
+    fakes.repository->stored = club;
+    SettingsRoot root([&] { return lanHostStore(fakes); });
+    ASSERT_TRUE(root.started);
+    AppStore& store = root.app->store();
+    const std::optional<ListenFailure> failure = store.tabletSyncListenFailure();
+    ASSERT_TRUE(failure);
+    EXPECT_EQ(failure->port, taken);
+    EXPECT_TRUE(failure->portInUse);
+
+    const QString told = QStringLiteral("Tablet sync could not start: port %1 is in use by another program. Choose "
+                                        "another Tablet Sync Port above.")
+                             .arg(taken);
+    auto* page = root.open<AdvancedSettingsScreen>(AppRoutes::advanced);
+    ASSERT_TRUE(page);
+    ASSERT_EVENTUALLY_EQ(page->statusText()->text(), told);
+    const QColor error = appTheme().role(&MaterialScheme::error);
+    EXPECT_EQ(page->statusText()->palette().color(QPalette::WindowText), error);
+    EXPECT_FALSE(page->view().healthy); // the error icon
+    EXPECT_TRUE(page->deviceSetupButton()->isVisible());
+    QTest::qWait(300); // the splash fades out
+    EXPECT_TRUE(root.window->grab().save(settingsScreenshot(QStringLiteral("advanced_sync_port_taken.png"))));
+
+    // A free port saved: the host listens there at once and all is well.
+    const int freePort = lantest::freeTcpPort();
+    page->syncPortField()->setText(QString::number(freePort));
+    QTest::mouseClick(page->saveButton(), Qt::LeftButton);
+    ASSERT_EVENTUALLY_EQ(noticeNow(root), QStringLiteral("Ports saved."));
+    ASSERT_EVENTUALLY_EQ(page->statusText()->text(), QStringLiteral("Hosting the club network · No scorer tablets yet"));
+    EXPECT_FALSE(store.tabletSyncListenFailure());
+    EXPECT_TRUE(page->view().healthy);
+    EXPECT_NE(page->statusText()->palette().color(QPalette::WindowText), error);
+    EXPECT_TRUE(acceptsConnections(freePort));
+
+    // Back to the taken port: told again; the other program keeps it.
+    page->syncPortField()->setText(QString::number(taken));
+    QTest::mouseClick(page->saveButton(), Qt::LeftButton);
+    ASSERT_EVENTUALLY_EQ(page->statusText()->text(), told);
+    EXPECT_EQ(store.settings().syncPort, taken);
+    store.dispose();
+}
+
+TEST(AdvancedSettings, ATakenTvPortIsToldBesideTheSyncLine)
+{
+    QTcpServer otherProgram;
+    ASSERT_TRUE(otherProgram.listen(QHostAddress::LocalHost, 0));
+    const int taken = otherProgram.serverPort();
+    AppSnapshot club = adminClub();
+    club.applicationSettings.syncPort = lantest::freeTcpPort();
+    club.applicationSettings.tvDisplayPort = taken;
+    StoreFakes fakes;
+    fakes.repository->stored = club;
+    SettingsRoot root([&] { return lanHostStore(fakes, true); });
+    ASSERT_TRUE(root.started);
+    AppStore& store = root.app->store();
+    EXPECT_EQ(store.tvDisplayPortInUse(), taken);
+    const NetworkStatusView told = NetworkStatusView::build(store, AppL10n::l10n());
+    EXPECT_EQ(told.text, QStringLiteral("TV pages could not start: port %1 is in use by another program. Choose another "
+                                        "TV Display Port above.")
+                             .arg(taken));
+    EXPECT_FALSE(told.healthy);
+    EXPECT_TRUE(told.failed);
+
+    // Another port saved: the TV pages serve there at once.
+    auto* page = root.open<AdvancedSettingsScreen>(AppRoutes::advanced);
+    ASSERT_TRUE(page);
+    const int freePort = lantest::freeTcpPort();
+    page->tvPortField()->setText(QString::number(freePort));
+    QTest::mouseClick(page->saveButton(), Qt::LeftButton);
+    ASSERT_EVENTUALLY_EQ(page->statusText()->text(), QStringLiteral("Hosting the club network · No scorer tablets yet"));
+    EXPECT_EQ(store.tvDisplayPortInUse(), std::nullopt);
+    EXPECT_TRUE(store.isTvDisplayServerAvailable());
+    EXPECT_TRUE(acceptsConnections(freePort));
+    store.dispose();
 }
