@@ -61,7 +61,7 @@ ClubScreen::ClubScreen(const ViewContext& context, QWidget* parent) : ViewScreen
     setObjectName(QStringLiteral("clubScreen"));
     const AppLocalizations& texts = l10n();
     // The form is loaded once; later store changes never overwrite edits.
-    const AppStore& store = AppScope::of(this);
+    const AppStore& store = AppScope::read(context);
     m_firstRun = store.club().name.trimmed().isEmpty();
     m_form = ClubForm::fromClub(store.club());
 
@@ -96,7 +96,6 @@ ClubScreen::ClubScreen(const ViewContext& context, QWidget* parent) : ViewScreen
     connect(m_save, &QAbstractButton::clicked, this, [this] {
         run(QStringLiteral("save"), save(), Failure::notice(l10n().table<ClubTexts>().clubSaveFailedPrefix()));
     });
-    refresh();
 }
 
 QWidget* ClubScreen::buildForm()

@@ -226,9 +226,6 @@ DashboardScreen::DashboardScreen(const ViewContext& context, QWidget* parent) : 
                 .arg(t.role(&MaterialScheme::surfaceContainerHighest).name(), t.primary.name()));
     });
     connect(m_closeAll, &QPushButton::clicked, this, [this] { closeOnTvs(std::nullopt); });
-
-    AppScope::of(this);
-    refresh();
 }
 
 bool DashboardScreen::isTwoColumns() const { return m_area->twoColumns(); }

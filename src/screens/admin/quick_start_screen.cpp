@@ -195,9 +195,6 @@ QuickStartScreen::QuickStartScreen(const ViewContext& context, QWidget* parent) 
         applyTextStyle(notesText, t.text.bodyMedium);
     });
     connect(m_startAll, &QPushButton::clicked, this, &QuickStartScreen::startAllLeagues);
-
-    AppScope::of(this);
-    refresh();
 }
 
 QuickStartView QuickStartScreen::build()

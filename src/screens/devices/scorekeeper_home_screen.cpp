@@ -142,8 +142,6 @@ ScorekeeperHomeScreen::ScorekeeperHomeScreen(const ViewContext& context, QWidget
     connect(m_startMatch, &QPushButton::clicked, this,
             [this] { pushRoute(this->context(), AppRoutes::newMatch, datedRequest(m_view.startMatch, AppScope::read(this->context()).now())); });
     connect(m_deviceInfo, &QPushButton::clicked, this, [this] { pushRoute(this->context(), AppRoutes::scorekeeperDevice); });
-    AppScope::of(this);
-    refresh();
 }
 
 ScorekeeperHomeView ScorekeeperHomeScreen::build()

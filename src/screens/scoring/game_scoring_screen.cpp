@@ -39,8 +39,6 @@ GameScoringScreen::GameScoringScreen(const ViewContext& context, QString matchId
     setObjectName(QStringLiteral("gameScoringScreen"));
     m_state.selectedGameIndex = initialGameIndex;
     holdPage(l10n().table<ScoreSheetTexts>().matchNotFound(), QStringLiteral("matchNotFound"));
-    AppScope::of(this);
-    refresh();
 }
 
 QWidget* GameScoringScreen::restrictedPage()

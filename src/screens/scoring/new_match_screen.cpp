@@ -161,9 +161,7 @@ NewMatchScreen::NewMatchScreen(const ViewContext& context, NewMatchRequest argum
     connect(m_pickDate, &QPushButton::clicked, this, &NewMatchScreen::pickDate);
     connect(m_start, &QPushButton::clicked, this, &NewMatchScreen::start);
 
-    AppStore& store = AppScope::of(this);
-    m_setup.initialize(store);
-    refresh();
+    m_setup.initialize(AppScope::read(context));
 }
 
 NewMatchView NewMatchScreen::build()
