@@ -140,7 +140,8 @@ protected:
 
 LaneDisplayScreen::LaneDisplayScreen(const ViewContext& context, QString laneId_, std::optional<QString> clubKey,
                                      QWidget* parent)
-    : ScreenBase(context, parent)
+    // The remote route reads no store.
+    : ViewScreen(context, parent, clubKey ? StoreUse::readOnce : StoreUse::follow)
     , laneId(std::move(laneId_))
     , remoteClubKey(std::move(clubKey))
 {
@@ -193,25 +194,29 @@ LaneDisplayScreen::LaneDisplayScreen(const ViewContext& context, QString laneId_
     m_invalid->setAlignment(Qt::AlignCenter);
     applyTextStyle(m_invalid, appTheme().text.bodyLarge.withSize(24).withWeight(700).withColor(kLightText));
 
-    if (!remoteClubKey)
-        AppScope::of(this);
+    // Not left to the base: the board is given its inputs before it is
+    // first laid out, and whoever built the screen reads it at once.
     refresh();
 }
 
-void LaneDisplayScreen::refresh()
+LaneDisplayView LaneDisplayScreen::build()
 {
-    m_view = remoteClubKey ? LaneDisplayView::remote(laneId, std::nullopt)
-                           : LaneDisplayView::local(AppScope::read(context()), laneId);
-    const bool invalid = m_view.content == LaneDisplayView::Content::invalidRoute;
+    return remoteClubKey ? LaneDisplayView::remote(laneId, std::nullopt)
+                         : LaneDisplayView::local(AppScope::read(context()), laneId);
+}
+
+void LaneDisplayScreen::apply(const LaneDisplayView*, const LaneDisplayView& view)
+{
+    const bool invalid = view.content == LaneDisplayView::Content::invalidRoute;
     m_invalid->setVisible(invalid);
     m_backdrop->setVisible(!invalid);
     m_stageView->setVisible(!invalid);
     m_exit->setVisible(!invalid);
-    if (m_view.content == LaneDisplayView::Content::board) {
-        m_board->setInputs(m_view.board);
+    if (view.content == LaneDisplayView::Content::board) {
+        m_board->setInputs(view.board);
         m_contentStack->setCurrentWidget(m_board);
-    } else if (m_view.content == LaneDisplayView::Content::remoteUnavailable) {
-        m_remoteMessage->setText(l10n().table<LaneDisplayTexts>().remoteNotConfiguredMessage(m_view.laneNumber));
+    } else if (view.content == LaneDisplayView::Content::remoteUnavailable) {
+        m_remoteMessage->setText(l10n().table<LaneDisplayTexts>().remoteNotConfiguredMessage(view.laneNumber));
         m_contentStack->setCurrentWidget(m_remote);
     }
     // A ball changes the board only: placing the stage again would redraw
@@ -255,7 +260,7 @@ void LaneDisplayScreen::place()
 
 void LaneDisplayScreen::resizeEvent(QResizeEvent* event)
 {
-    ScreenBase::resizeEvent(event);
+    ViewScreen::resizeEvent(event);
     place();
 }
 
