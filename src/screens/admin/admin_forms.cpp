@@ -131,11 +131,11 @@ BowlerFormPanel::BowlerFormPanel(ModalOverlay* overlay, const AppLocalizations& 
                                              Qt::ImhNoPredictiveText);
 
     body()->addSpacing(12);
-    m_sex = new FormDropdown(texts.table<ClubTexts>().sexLabel());
+    m_sex = new DropdownField(texts.table<ClubTexts>().sexLabel());
     m_sex->comboBox()->setObjectName(QStringLiteral("sexDropdown"));
     const QString sexValue = options.sex ? (*options.sex == PlayerSex::male ? QStringLiteral("male") : QStringLiteral("female"))
                                          : QString();
-    m_sex->setEntries({{texts.table<ClubTexts>().valueNotSet(), QString()},
+    m_sex->setItems({{texts.table<ClubTexts>().valueNotSet(), QString()},
                        {texts.table<ClubTexts>().sexMale(), QStringLiteral("male")},
                        {texts.table<ClubTexts>().sexFemale(), QStringLiteral("female")}},
                       sexValue);
@@ -224,9 +224,9 @@ std::optional<AppStore::PlayerFields> BowlerFormPanel::validatedDraft()
     if (firstBlank || lastBlank)
         return std::nullopt;
     std::optional<PlayerSex> sex;
-    if (m_sex->currentValue() == QLatin1String("male"))
+    if (m_sex->value() == QLatin1String("male"))
         sex = PlayerSex::male;
-    else if (m_sex->currentValue() == QLatin1String("female"))
+    else if (m_sex->value() == QLatin1String("female"))
         sex = PlayerSex::female;
     std::optional<QString> teamId;
     if (m_startingTeam && !m_startingTeam->value().value_or(QString()).isEmpty())
@@ -260,9 +260,9 @@ QCoro::Task<std::optional<QString>> askPickOne(ModalOverlay* overlay, const AppL
     const AppLocalizations& texts = l10n;
     auto* panel = new DialogPanel(options.title, options.width);
     panel->setObjectName(QStringLiteral("pickOneDialog"));
-    auto* dropdown = new FormDropdown;
+    auto* dropdown = new DropdownField;
     dropdown->comboBox()->setObjectName(QStringLiteral("pickOneDropdown"));
-    dropdown->setEntries(options.entries, options.entries.first().second);
+    dropdown->setItems(options.entries, options.entries.first().second);
     panel->body()->addWidget(dropdown);
     if (!options.hint.isEmpty()) {
         auto* hint = plainLabel(options.hint);
@@ -276,7 +276,7 @@ QCoro::Task<std::optional<QString>> askPickOne(ModalOverlay* overlay, const AppL
     confirm->setObjectName(QStringLiteral("confirmButton"));
     panel->addAction(confirm);
     QObject::connect(confirm, &QAbstractButton::clicked, panel,
-                     [panel, dropdown] { ModalOverlay::answer(panel, dropdown->currentValue()); });
+                     [panel, dropdown] { ModalOverlay::answer(panel, dropdown->value().value_or(QString())); });
     const QVariant answer = co_await overlay->show(panel, ModalKind::dialog, QVariant());
     if (answer.typeId() != QMetaType::QString)
         co_return std::nullopt;

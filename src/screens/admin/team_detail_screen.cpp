@@ -131,9 +131,9 @@ QWidget* TeamDetailScreen::buildPage()
     m_summaryRow = new ResponsiveRow({summaryCard, achievementCard}, {1, 1}, kTeamDetailScreenSideBySideWidth, kTeamDetailScreenGap);
 
     // Captain and hint.
-    m_captain = new FormDropdown(texts.table<ClubTexts>().captainLabel());
+    m_captain = new DropdownField(texts.table<ClubTexts>().captainLabel());
     m_captain->comboBox()->setObjectName(QStringLiteral("captainDropdown"));
-    connect(m_captain, &FormDropdown::chosen, this, [this](const QString& value) {
+    connect(m_captain, &DropdownField::chosen, this, [this](const QString& value) {
         const std::optional<QString> captain = value.isEmpty() ? std::nullopt : std::optional<QString>(value);
         run(QStringLiteral("setCaptain"), AppScope::read(context()).setCaptain(m_teamId, captain), Failure::logOnly());
     });
@@ -203,7 +203,7 @@ void TeamDetailScreen::apply(const TeamDetailView* old, const TeamDetailView& vi
     m_achievementRows[1]->setValue(best.highSeries);
     m_achievementRows[2]->setValue(best.highFrame);
 
-    m_captain->setEntries(view.captainChoices, view.captainId.value_or(QString()));
+    m_captain->setItems(view.captainChoices, view.captainId.value_or(QString()));
     m_hint->setText(view.hint);
 
     if (!first && old->roster == view.roster && old->locked == view.locked)

@@ -126,17 +126,16 @@ TEST(PlayerDetailScreen, FiltersClearAsSeasonsChange)
     auto* screen = root.show(new PlayerDetailScreen(root.context(), bowlerId(1, 1)));
     shoot(root, QStringLiteral("bowler_detail.png"));
     QComboBox* league = screen->leagueDropdown()->comboBox();
-    league->setCurrentIndex(league->findData(kLeagueId));
+    ASSERT_TRUE(screen->leagueDropdown()->choose(kLeagueId));
     ASSERT_EVENTUALLY(screen->leagueFilter() == kLeagueId);
     ASSERT_EVENTUALLY(screen->statValues().at(2)->text() == QStringLiteral("8"));
     // The league's own season keeps it.
-    QComboBox* season = screen->seasonDropdown()->comboBox();
-    season->setCurrentIndex(season->findData(QStringLiteral("2026")));
+    ASSERT_TRUE(screen->seasonDropdown()->choose(QStringLiteral("2026")));
     ASSERT_EVENTUALLY(screen->seasonFilter() == QStringLiteral("2026"));
     EXPECT_EQ(screen->leagueFilter(), kLeagueId);
     EXPECT_EQ(league->currentData().toString(), kLeagueId);
     // Another season clears it.
-    season->setCurrentIndex(season->findData(QStringLiteral("2025")));
+    ASSERT_TRUE(screen->seasonDropdown()->choose(QStringLiteral("2025")));
     ASSERT_EVENTUALLY(screen->seasonFilter() == QStringLiteral("2025"));
     EXPECT_FALSE(screen->leagueFilter());
     EXPECT_EQ(league->currentText(), QStringLiteral("All Leagues"));
