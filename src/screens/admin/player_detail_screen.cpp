@@ -5,9 +5,11 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QVBoxLayout>
+#include <optional>
 
 #include "l10n/club_texts.h"
 #include "l10n/device_texts.h"
+#include "models/date_time.h"
 #include "models/record_support.h"
 #include "screens/admin/admin_forms.h"
 #include "screens/shell/app_scope.h"
@@ -17,7 +19,7 @@
 #include "widgets/app_bar.h"
 #include "widgets/app_buttons.h"
 #include "widgets/app_scaffold.h"
-#include "widgets/common_views.h"
+#include "widgets/cards.h"
 #include "widgets/divider.h"
 #include "widgets/dropdown_field.h"
 #include "widgets/flow_layout.h"
@@ -25,7 +27,9 @@
 #include "widgets/layout_helpers.h"
 #include "widgets/list_row.h"
 #include "widgets/navigator.h"
+#include "widgets/page_surface.h"
 #include "widgets/panels.h"
+#include "widgets/text_views.h"
 #include "widgets/theme_follow.h"
 
 namespace velmora {

@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QVBoxLayout>
+#include <optional>
 
 #include "l10n/club_texts.h"
 #include "l10n/common_texts.h"
@@ -16,7 +17,7 @@
 #include "widgets/app_bar.h"
 #include "widgets/app_buttons.h"
 #include "widgets/app_scaffold.h"
-#include "widgets/common_views.h"
+#include "widgets/cards.h"
 #include "widgets/dialogs.h"
 #include "widgets/dropdown_field.h"
 #include "widgets/keyed_row_list.h"
@@ -24,8 +25,10 @@
 #include "widgets/modal_overlay.h"
 #include "widgets/navigator.h"
 #include "widgets/notice_host.h"
+#include "widgets/page_surface.h"
 #include "widgets/panels.h"
 #include "widgets/settings_rows.h"
+#include "widgets/text_views.h"
 #include "widgets/theme_follow.h"
 
 namespace velmora {

@@ -1,16 +1,18 @@
 #include "screens/scoring/lane_display_screen.h"
 
+#include <QAbstractButton>
 #include <QGraphicsProxyWidget>
 #include <QGraphicsScene>
 #include <QGraphicsView>
 #include <QLabel>
-#include <QPainter>
 #include <QPaintEvent>
+#include <QPainter>
 #include <QPixmapCache>
 #include <QRadialGradient>
 #include <QStackedLayout>
 #include <QVBoxLayout>
 #include <cmath>
+#include <optional>
 
 #include "l10n/lane_display_texts.h"
 #include "screens/shell/app_routes.h"
@@ -19,9 +21,10 @@
 #include "theme/theme_host.h"
 #include "theme/theme_painting.h"
 #include "widgets/app_buttons.h"
-#include "widgets/common_views.h"
 #include "widgets/navigator.h"
+#include "widgets/page_surface.h"
 #include "widgets/score_sheet/score_sheet_cells.h"
+#include "widgets/text_views.h"
 
 namespace velmora {
 

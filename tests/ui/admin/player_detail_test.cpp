@@ -3,9 +3,13 @@
 // editor, a stored signup date that is not a date, and opening a match.
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QComboBox>
+#include <QLabel>
+#include <optional>
 
 #include "l10n/app_localizations.h"
+#include "models/date_time.h"
 #include "screens/admin/admin_forms.h"
 #include "screens/admin/player_detail_screen.h"
 #include "screens/admin/player_detail_view.h"
@@ -15,7 +19,7 @@
 #include "widgets/app_bar.h"
 #include "widgets/app_buttons.h"
 #include "widgets/app_scaffold.h"
-#include "widgets/common_views.h"
+#include "widgets/cards.h"
 #include "widgets/dropdown_field.h"
 #include "widgets/form_field.h"
 #include "widgets/keyed_row_list.h"

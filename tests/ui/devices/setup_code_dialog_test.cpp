@@ -15,7 +15,6 @@
 #include "screens/shell/welcome_setup_code.h"
 #include "widgets/app_buttons.h"
 #include "widgets/busy_spinner.h"
-#include "widgets/common_views.h"
 #include "widgets/modal_overlay.h"
 
 #include "ui/devices/devices_fixture.h"
