@@ -257,6 +257,8 @@ set(VELMORA_UI_SOURCES
   widgets/app_bar.h
   widgets/app_buttons.cpp
   widgets/app_buttons.h
+  widgets/app_identity_panel.cpp
+  widgets/app_identity_panel.h
   widgets/app_scaffold.cpp
   widgets/app_scaffold.h
   widgets/app_section.h
@@ -270,8 +272,8 @@ set(VELMORA_UI_SOURCES
   widgets/branding/club_logo_tile.h
   widgets/busy_spinner.cpp
   widgets/busy_spinner.h
-  widgets/common_views.cpp
-  widgets/common_views.h
+  widgets/cards.cpp
+  widgets/cards.h
   widgets/date_time_pickers.cpp
   widgets/date_time_pickers.h
   widgets/dialogs.cpp
@@ -310,6 +312,8 @@ set(VELMORA_UI_SOURCES
   widgets/navigator.h
   widgets/notice_host.cpp
   widgets/notice_host.h
+  widgets/page_surface.cpp
+  widgets/page_surface.h
   widgets/panels.cpp
   widgets/panels.h
   widgets/pdf_print_service.cpp
@@ -340,6 +344,8 @@ set(VELMORA_UI_SOURCES
   widgets/scroll_areas.h
   widgets/segmented_control.cpp
   widgets/segmented_control.h
+  widgets/server_icons.cpp
+  widgets/server_icons.h
   widgets/settings_rows.cpp
   widgets/settings_rows.h
   widgets/sheet_grip.cpp
@@ -348,6 +354,8 @@ set(VELMORA_UI_SOURCES
   widgets/store_view.h
   widgets/swipe_pager.cpp
   widgets/swipe_pager.h
+  widgets/text_views.cpp
+  widgets/text_views.h
   widgets/theme_follow.h
   widgets/view_context.h
   widgets/wheel_guard.cpp

@@ -9,7 +9,7 @@
 
 #include "l10n/app_localizations.h"
 #include "l10n/shell_texts.h"
-#include "widgets/common_views.h"
+#include "theme/theme_painting.h"
 #include "widgets/theme_follow.h"
 
 namespace velmora {

@@ -1,15 +1,17 @@
 #include "widgets/app_bar.h"
 
+#include <QAbstractButton>
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <optional>
 
 #include "l10n/app_localizations.h"
 #include "l10n/common_texts.h"
 #include "models/date_time.h"
 #include "widgets/app_buttons.h"
-#include "widgets/common_views.h"
+#include "widgets/text_views.h"
 #include "widgets/theme_follow.h"
 
 namespace velmora {

@@ -293,4 +293,19 @@ void AppSwitch::paintEvent(QPaintEvent*)
     p.drawEllipse(centre, d / 2, d / 2);
 }
 
+AppButton* makeOutcomeChip(const QString& label, std::function<void()> onPressed, QWidget* parent)
+{
+    auto* chip = new AppButton(label, AppButton::Kind::tonal, parent);
+    chip->setObjectName(QStringLiteral("outcomeChip"));
+    chip->setCornerRadius(15);
+    chip->setBorderless(true);
+    chip->setContentSize(QSize(70, 55));
+    chip->setLabelFont(20, 700);
+    QObject::connect(chip, &QAbstractButton::clicked, chip, [onPressed = std::move(onPressed)] {
+        if (onPressed)
+            onPressed();
+    });
+    return chip;
+}
+
 } // namespace velmora

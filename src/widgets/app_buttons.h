@@ -4,6 +4,7 @@
 // button with a label is an AppButton of one kind; screens never restyle one.
 #include <QAbstractButton>
 #include <QPushButton>
+#include <functional>
 #include <optional>
 
 #include "theme/app_theme.h"
@@ -106,5 +107,8 @@ public:
 protected:
     void paintEvent(QPaintEvent* event) override;
 };
+
+// A large button of the score pad.
+AppButton* makeOutcomeChip(const QString& label, std::function<void()> onPressed, QWidget* parent = nullptr);
 
 } // namespace velmora

@@ -1,5 +1,6 @@
 #include "widgets/date_time_pickers.h"
 
+#include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QCalendarWidget>
 #include <QFocusEvent>
@@ -8,11 +9,13 @@
 #include <QSpinBox>
 #include <QTextCharFormat>
 #include <QVBoxLayout>
+#include <functional>
+#include <optional>
 
 #include "models/date_time.h"
 #include "theme/theme_host.h"
-#include "widgets/common_views.h"
 #include "widgets/modal_overlay.h"
+#include "widgets/text_views.h"
 #include "widgets/theme_follow.h"
 #include "widgets/wheel_guard.h"
 

@@ -4,9 +4,11 @@
 #include <QLabel>
 #include <QSignalBlocker>
 #include <QVBoxLayout>
+#include <algorithm>
+#include <optional>
 
 #include "theme/theme_host.h"
-#include "widgets/common_views.h"
+#include "widgets/text_views.h"
 #include "widgets/theme_follow.h"
 #include "widgets/wheel_guard.h"
 
@@ -20,6 +22,8 @@ DropdownField::DropdownField(const QString& label, QWidget* parent)
 {
     m_label->setObjectName(QStringLiteral("dropdownLabel"));
     m_label->setTextFormat(Qt::PlainText);
+    if (label.isEmpty())
+        m_label->hide();
     m_helper->setObjectName(QStringLiteral("dropdownHelper"));
     m_helper->setTextFormat(Qt::PlainText);
     m_helper->setWordWrap(true);
@@ -47,6 +51,7 @@ void DropdownField::setLabel(const QString& label)
     if (m_label->text() == label)
         return;
     m_label->setText(label);
+    m_label->setVisible(!label.isEmpty());
     m_combo->setAccessibleName(label);
 }
 
@@ -63,6 +68,13 @@ void DropdownField::setItems(const QList<Item>& items)
     for (const Item& item : items)
         m_combo->addItem(item.first, item.second);
     setValue(kept);
+}
+
+void DropdownField::setItems(const QList<Item>& items, const QString& value)
+{
+    setItems(items);
+    const bool found = std::any_of(items.begin(), items.end(), [&](const Item& item) { return item.second == value; });
+    setValue(found || items.isEmpty() ? std::optional<QString>(value) : std::optional<QString>(items.first().second));
 }
 
 QStringList DropdownField::itemLabels() const
@@ -120,61 +132,6 @@ void DropdownField::restyle()
     const AppTheme& t = appTheme();
     applyTextStyle(m_label, t.text.labelLarge.withColor(t.role(&MaterialScheme::onSurfaceVariant)));
     applyTextStyle(m_helper, t.text.bodySmall.withColor(t.role(&MaterialScheme::onSurfaceVariant)));
-}
-
-// ---- FormDropdown -------------------------------------------------------------
-
-FormDropdown::FormDropdown(const QString& label, QWidget* parent) : QWidget(parent), m_combo(new QComboBox)
-{
-    setObjectName(QStringLiteral("formDropdown"));
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(4);
-    if (!label.isEmpty()) {
-        auto* title = new QLabel(label);
-        title->setTextFormat(Qt::PlainText);
-        title->setObjectName(QStringLiteral("formDropdownLabel"));
-        column->addWidget(title);
-        followTheme(title, [title] {
-            const AppTheme& t = appTheme();
-            applyTextStyle(title, t.text.labelLarge.withColor(t.role(&MaterialScheme::onSurfaceVariant)));
-        });
-        m_combo->setAccessibleName(label);
-    }
-    m_combo->setMinimumHeight(40);
-    m_combo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
-    takeWheelOnlyWhenFocused(m_combo);
-    column->addWidget(m_combo);
-    connect(m_combo, &QComboBox::currentIndexChanged, this, [this](int index) {
-        if (!m_filling && index >= 0)
-            emit chosen(m_combo->itemData(index).toString());
-    });
-}
-
-void FormDropdown::setEntries(const QList<std::pair<QString, QString>>& labelsAndValues, const QString& current)
-{
-    m_filling = true;
-    bool same = m_combo->count() == labelsAndValues.size();
-    for (int i = 0; same && i < m_combo->count(); ++i)
-        same = m_combo->itemText(i) == labelsAndValues[i].first && m_combo->itemData(i).toString() == labelsAndValues[i].second;
-    if (!same) {
-        m_combo->clear();
-        for (const auto& [label, value] : labelsAndValues)
-            m_combo->addItem(label, value);
-    }
-    const int index = m_combo->findData(current);
-    m_combo->setCurrentIndex(index >= 0 ? index : (m_combo->count() > 0 ? 0 : -1));
-    m_filling = false;
-}
-
-QString FormDropdown::currentValue() const { return m_combo->currentData().toString(); }
-
-QStringList FormDropdown::labels() const
-{
-    QStringList result;
-    for (int i = 0; i < m_combo->count(); ++i)
-        result << m_combo->itemText(i);
-    return result;
 }
 
 } // namespace velmora

@@ -1,15 +1,14 @@
 #pragma once
-// A labelled dropdown with a helper line under it. Its items are
-// (label, value) pairs; a value of none shows no item. Setting the same
-// items again changes nothing, so an open popup survives a refresh.
-// `chosen` reports only the user's choices. FormDropdown is the plainer
-// drop-down of the forms: a label over the box and no helper line.
+// The drop-down of the forms: a label over the box (none while empty) and
+// an optional helper line under it. Its items are (label, value) pairs; a
+// value of none shows no item. Setting the same items again changes
+// nothing, so an open popup survives a refresh. `chosen` reports only the
+// user's choices, the same item chosen again included.
 #include <QList>
 #include <QPair>
 #include <QString>
 #include <QWidget>
 #include <optional>
-#include <utility>
 
 class QComboBox;
 class QLabel;
@@ -26,6 +25,8 @@ public:
     void setLabel(const QString& label);
     QString label() const;
     void setItems(const QList<Item>& items);
+    // Sets the items and selects `value`, or the first item when none has it.
+    void setItems(const QList<Item>& items, const QString& value);
     const QList<Item>& items() const { return m_items; }
     QStringList itemLabels() const;
     void setValue(const std::optional<QString>& value);
@@ -48,29 +49,6 @@ private:
     QComboBox* m_combo;
     QLabel* m_helper;
     QList<Item> m_items;
-};
-
-// A label over a drop-down whose entries carry a text value each (an empty
-// value stands for none).
-class FormDropdown : public QWidget {
-    Q_OBJECT
-public:
-    explicit FormDropdown(const QString& label = {}, QWidget* parent = nullptr);
-
-    QComboBox* comboBox() const { return m_combo; }
-    // Replaces the entries and selects `current` (the first entry when no
-    // entry has it), without telling.
-    void setEntries(const QList<std::pair<QString, QString>>& labelsAndValues, const QString& current);
-    QString currentValue() const;
-    QStringList labels() const;
-
-signals:
-    // The user chose an entry.
-    void chosen(const QString& value);
-
-private:
-    QComboBox* m_combo;
-    bool m_filling = false;
 };
 
 } // namespace velmora

@@ -6,13 +6,15 @@
 #include <QToolTip>
 #include <QVBoxLayout>
 #include <QVariantAnimation>
+#include <optional>
 
 #include "data/async/start_detached.h"
 #include "data/platform/network_info.h"
 #include "l10n/app_localizations.h"
 #include "l10n/shell_texts.h"
+#include "models/date_time.h"
 #include "theme/theme_painting.h"
-#include "widgets/common_views.h"
+#include "widgets/server_icons.h"
 
 namespace velmora {
 

@@ -2,9 +2,10 @@
 
 #include <QStackedLayout>
 #include <QVBoxLayout>
+#include <functional>
 
 #include "widgets/busy_spinner.h"
-#include "widgets/common_views.h"
+#include "widgets/cards.h"
 
 namespace velmora {
 

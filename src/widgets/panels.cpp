@@ -2,9 +2,10 @@
 
 #include <QAccessible>
 #include <QPainter>
+#include <optional>
 
 #include "theme/theme_host.h"
-#include "widgets/common_views.h"
+#include "widgets/text_views.h"
 #include "widgets/theme_follow.h"
 
 namespace velmora {

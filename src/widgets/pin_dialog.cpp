@@ -1,13 +1,15 @@
 #include "widgets/pin_dialog.h"
 
+#include <QAbstractButton>
 #include <QLabel>
 #include <QLineEdit>
 #include <QVBoxLayout>
+#include <optional>
 
 #include "state/app_store.h"
 #include "theme/theme_host.h"
-#include "widgets/common_views.h"
 #include "widgets/modal_overlay.h"
+#include "widgets/text_views.h"
 #include "widgets/theme_follow.h"
 
 namespace velmora {

@@ -7,7 +7,7 @@
 #include <QVBoxLayout>
 
 #include "theme/theme_host.h"
-#include "widgets/common_views.h"
+#include "theme/theme_painting.h"
 
 namespace velmora {
 

@@ -1,5 +1,6 @@
 #include "widgets/settings_rows.h"
 
+#include <QAbstractButton>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
@@ -7,11 +8,12 @@
 #include <QResizeEvent>
 #include <QTextLayout>
 #include <QVBoxLayout>
+#include <functional>
 
 #include "theme/theme_host.h"
 #include "widgets/app_buttons.h"
-#include "widgets/common_views.h"
 #include "widgets/divider.h"
+#include "widgets/text_views.h"
 #include "widgets/theme_follow.h"
 
 namespace velmora {

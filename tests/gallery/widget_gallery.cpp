@@ -10,6 +10,7 @@
 #include <QStyleOptionViewItem>
 #include <QTabBar>
 #include <QVBoxLayout>
+#include <optional>
 
 #include "data/platform/app_environment.h"
 #include "l10n/app_localizations.h"
@@ -20,20 +21,23 @@
 #include "widgets/app_background.h"
 #include "widgets/app_bar.h"
 #include "widgets/app_buttons.h"
+#include "widgets/app_identity_panel.h"
 #include "widgets/app_scaffold.h"
-#include "widgets/common_views.h"
-#include "widgets/host_link_indicator.h"
+#include "widgets/cards.h"
 #include "widgets/date_time_pickers.h"
 #include "widgets/dialogs.h"
 #include "widgets/divider.h"
+#include "widgets/host_link_indicator.h"
 #include "widgets/keyed_list_model.h"
 #include "widgets/keyed_row_list.h"
 #include "widgets/load_state_stack.h"
 #include "widgets/modal_overlay.h"
+#include "widgets/page_surface.h"
 #include "widgets/pin_dialog.h"
 #include "widgets/qr_image.h"
 #include "widgets/reorderable_list.h"
 #include "widgets/segmented_control.h"
+#include "widgets/server_icons.h"
 
 using namespace velmora;
 

@@ -1,11 +1,14 @@
 #include "screens/admin/admin_forms.h"
 
+#include <QAbstractButton>
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
 #include <QVBoxLayout>
+#include <functional>
+#include <optional>
 
 #include "l10n/app_localizations.h"
 #include "l10n/club_texts.h"
@@ -20,11 +23,11 @@
 #include "widgets/app_bar.h"
 #include "widgets/app_buttons.h"
 #include "widgets/app_scaffold.h"
-#include "widgets/common_views.h"
 #include "widgets/date_time_pickers.h"
 #include "widgets/dropdown_field.h"
 #include "widgets/form_field.h"
 #include "widgets/modal_overlay.h"
+#include "widgets/text_views.h"
 #include "widgets/theme_follow.h"
 #include "widgets/view_context.h"
 #include "widgets/wheel_guard.h"
@@ -131,11 +134,11 @@ BowlerFormPanel::BowlerFormPanel(ModalOverlay* overlay, const AppLocalizations& 
                                              Qt::ImhNoPredictiveText);
 
     body()->addSpacing(12);
-    m_sex = new FormDropdown(texts.table<ClubTexts>().sexLabel());
+    m_sex = new DropdownField(texts.table<ClubTexts>().sexLabel());
     m_sex->comboBox()->setObjectName(QStringLiteral("sexDropdown"));
     const QString sexValue = options.sex ? (*options.sex == PlayerSex::male ? QStringLiteral("male") : QStringLiteral("female"))
                                          : QString();
-    m_sex->setEntries({{texts.table<ClubTexts>().valueNotSet(), QString()},
+    m_sex->setItems({{texts.table<ClubTexts>().valueNotSet(), QString()},
                        {texts.table<ClubTexts>().sexMale(), QStringLiteral("male")},
                        {texts.table<ClubTexts>().sexFemale(), QStringLiteral("female")}},
                       sexValue);
@@ -224,9 +227,9 @@ std::optional<AppStore::PlayerFields> BowlerFormPanel::validatedDraft()
     if (firstBlank || lastBlank)
         return std::nullopt;
     std::optional<PlayerSex> sex;
-    if (m_sex->currentValue() == QLatin1String("male"))
+    if (m_sex->value() == QLatin1String("male"))
         sex = PlayerSex::male;
-    else if (m_sex->currentValue() == QLatin1String("female"))
+    else if (m_sex->value() == QLatin1String("female"))
         sex = PlayerSex::female;
     std::optional<QString> teamId;
     if (m_startingTeam && !m_startingTeam->value().value_or(QString()).isEmpty())
@@ -260,9 +263,9 @@ QCoro::Task<std::optional<QString>> askPickOne(ModalOverlay* overlay, const AppL
     const AppLocalizations& texts = l10n;
     auto* panel = new DialogPanel(options.title, options.width);
     panel->setObjectName(QStringLiteral("pickOneDialog"));
-    auto* dropdown = new FormDropdown;
+    auto* dropdown = new DropdownField;
     dropdown->comboBox()->setObjectName(QStringLiteral("pickOneDropdown"));
-    dropdown->setEntries(options.entries, options.entries.first().second);
+    dropdown->setItems(options.entries, options.entries.first().second);
     panel->body()->addWidget(dropdown);
     if (!options.hint.isEmpty()) {
         auto* hint = plainLabel(options.hint);
@@ -276,7 +279,7 @@ QCoro::Task<std::optional<QString>> askPickOne(ModalOverlay* overlay, const AppL
     confirm->setObjectName(QStringLiteral("confirmButton"));
     panel->addAction(confirm);
     QObject::connect(confirm, &QAbstractButton::clicked, panel,
-                     [panel, dropdown] { ModalOverlay::answer(panel, dropdown->currentValue()); });
+                     [panel, dropdown] { ModalOverlay::answer(panel, dropdown->value().value_or(QString())); });
     const QVariant answer = co_await overlay->show(panel, ModalKind::dialog, QVariant());
     if (answer.typeId() != QMetaType::QString)
         co_return std::nullopt;

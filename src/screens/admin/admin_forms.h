@@ -22,7 +22,6 @@ namespace velmora {
 class AppLocalizations;
 class AppScaffold;
 class DropdownField;
-class FormDropdown;
 class FormField;
 class ModalOverlay;
 class TextInputFormatter;
@@ -64,7 +63,7 @@ public:
     FormField* nicknameField() const { return m_nickname; }
     FormField* phoneField() const { return m_phone; }
     FormField* emailField() const { return m_email; }
-    FormDropdown* sexDropdown() const { return m_sex; }
+    DropdownField* sexDropdown() const { return m_sex; }
     QLabel* signupDateText() const { return m_signupText; }
     AppButton* pickDateButton() const { return m_pickDate; }
     QDate signupDate() const { return m_signupDate; }
@@ -86,7 +85,7 @@ private:
     FormField* m_nickname;
     FormField* m_phone;
     FormField* m_email;
-    FormDropdown* m_sex;
+    DropdownField* m_sex;
     QLabel* m_signupText;
     AppButton* m_pickDate;
     QDate m_signupDate;

@@ -1,10 +1,12 @@
 #include "screens/admin/bowler_import_dialog.h"
 
+#include <QAbstractButton>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QTextDocument>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <optional>
 
 #include "l10n/app_localizations.h"
 #include "l10n/bowler_texts.h"
@@ -12,9 +14,9 @@
 #include "l10n/common_texts.h"
 #include "l10n/tablet_texts.h"
 #include "theme/theme_host.h"
-#include "widgets/common_views.h"
 #include "widgets/dropdown_field.h"
 #include "widgets/modal_overlay.h"
+#include "widgets/text_views.h"
 #include "widgets/theme_follow.h"
 
 namespace velmora {

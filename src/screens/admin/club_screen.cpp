@@ -4,6 +4,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QVBoxLayout>
+#include <optional>
 
 #include "l10n/about_texts.h"
 #include "l10n/club_texts.h"
@@ -19,7 +20,7 @@
 #include "utils/input_formatters.h"
 #include "widgets/app_buttons.h"
 #include "widgets/app_scaffold.h"
-#include "widgets/common_views.h"
+#include "widgets/cards.h"
 #include "widgets/date_time_pickers.h"
 #include "widgets/dialogs.h"
 #include "widgets/flow_layout.h"
@@ -27,9 +28,11 @@
 #include "widgets/modal_overlay.h"
 #include "widgets/navigator.h"
 #include "widgets/notice_host.h"
+#include "widgets/page_surface.h"
 #include "widgets/panels.h"
 #include "widgets/pin_dialog.h"
 #include "widgets/segmented_control.h"
+#include "widgets/text_views.h"
 #include "widgets/theme_follow.h"
 
 namespace velmora {
@@ -61,7 +64,7 @@ ClubScreen::ClubScreen(const ViewContext& context, QWidget* parent) : ViewScreen
     setObjectName(QStringLiteral("clubScreen"));
     const AppLocalizations& texts = l10n();
     // The form is loaded once; later store changes never overwrite edits.
-    const AppStore& store = AppScope::of(this);
+    const AppStore& store = AppScope::read(context);
     m_firstRun = store.club().name.trimmed().isEmpty();
     m_form = ClubForm::fromClub(store.club());
 
@@ -96,7 +99,6 @@ ClubScreen::ClubScreen(const ViewContext& context, QWidget* parent) : ViewScreen
     connect(m_save, &QAbstractButton::clicked, this, [this] {
         run(QStringLiteral("save"), save(), Failure::notice(l10n().table<ClubTexts>().clubSaveFailedPrefix()));
     });
-    refresh();
 }
 
 QWidget* ClubScreen::buildForm()

@@ -7,11 +7,14 @@
 #include <QPainter>
 #include <QProgressBar>
 #include <QVBoxLayout>
+#include <functional>
+#include <optional>
 
 #include "l10n/common_texts.h"
 #include "l10n/match_setup_texts.h"
 #include "l10n/shell_texts.h"
 #include "l10n/tablet_texts.h"
+#include "models/date_time.h"
 #include "screens/admin/dashboard_card_area.h"
 #include "screens/shell/app_routes.h"
 #include "screens/shell/app_scope.h"
@@ -21,13 +24,15 @@
 #include "utils/schedule_utils.h"
 #include "widgets/app_buttons.h"
 #include "widgets/app_scaffold.h"
-#include "widgets/common_views.h"
+#include "widgets/cards.h"
 #include "widgets/dialogs.h"
 #include "widgets/host_link_indicator.h"
 #include "widgets/layout_helpers.h"
 #include "widgets/navigator.h"
 #include "widgets/notice_host.h"
+#include "widgets/page_surface.h"
 #include "widgets/panels.h"
+#include "widgets/text_views.h"
 #include "widgets/theme_follow.h"
 
 namespace velmora {
@@ -226,9 +231,6 @@ DashboardScreen::DashboardScreen(const ViewContext& context, QWidget* parent) : 
                 .arg(t.role(&MaterialScheme::surfaceContainerHighest).name(), t.primary.name()));
     });
     connect(m_closeAll, &QPushButton::clicked, this, [this] { closeOnTvs(std::nullopt); });
-
-    AppScope::of(this);
-    refresh();
 }
 
 bool DashboardScreen::isTwoColumns() const { return m_area->twoColumns(); }

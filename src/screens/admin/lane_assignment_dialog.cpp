@@ -1,8 +1,10 @@
 #include "screens/admin/lane_assignment_dialog.h"
 
+#include <QAbstractButton>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QVBoxLayout>
+#include <optional>
 
 #include "l10n/app_localizations.h"
 #include "l10n/common_texts.h"
@@ -10,9 +12,9 @@
 #include "l10n/settings_texts.h"
 #include "theme/theme_host.h"
 #include "utils/schedule_utils.h"
-#include "widgets/common_views.h"
 #include "widgets/dropdown_field.h"
 #include "widgets/modal_overlay.h"
+#include "widgets/text_views.h"
 #include "widgets/theme_follow.h"
 
 namespace velmora {

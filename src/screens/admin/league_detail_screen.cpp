@@ -5,12 +5,14 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QVBoxLayout>
+#include <optional>
 #include <utility>
 
 #include "l10n/app_localizations.h"
 #include "l10n/common_texts.h"
 #include "l10n/league_texts.h"
 #include "l10n/shell_texts.h"
+#include "models/date_time.h"
 #include "models/record_support.h"
 #include "screens/admin/admin_forms.h"
 #include "screens/admin/lane_assignment_dialog.h"
@@ -22,7 +24,7 @@
 #include "widgets/app_bar.h"
 #include "widgets/app_buttons.h"
 #include "widgets/app_scaffold.h"
-#include "widgets/common_views.h"
+#include "widgets/cards.h"
 #include "widgets/flow_layout.h"
 #include "widgets/keyed_row_list.h"
 #include "widgets/list_row.h"
@@ -30,8 +32,10 @@
 #include "widgets/modal_overlay.h"
 #include "widgets/navigator.h"
 #include "widgets/notice_host.h"
+#include "widgets/page_surface.h"
 #include "widgets/panels.h"
 #include "widgets/pin_dialog.h"
+#include "widgets/text_views.h"
 #include "widgets/theme_follow.h"
 
 namespace velmora {

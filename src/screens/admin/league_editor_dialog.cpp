@@ -1,10 +1,12 @@
 #include "screens/admin/league_editor_dialog.h"
 
+#include <QAbstractButton>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
 #include <QVBoxLayout>
+#include <optional>
 
 #include "l10n/app_localizations.h"
 #include "l10n/club_texts.h"
@@ -18,12 +20,12 @@
 #include "theme/theme_host.h"
 #include "utils/date_utils.h"
 #include "utils/input_formatters.h"
-#include "widgets/common_views.h"
 #include "widgets/date_time_pickers.h"
 #include "widgets/dropdown_field.h"
 #include "widgets/form_field.h"
 #include "widgets/modal_overlay.h"
 #include "widgets/settings_rows.h"
+#include "widgets/text_views.h"
 #include "widgets/theme_follow.h"
 
 namespace velmora {

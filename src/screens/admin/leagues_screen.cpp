@@ -3,6 +3,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QVBoxLayout>
+#include <optional>
 
 #include "l10n/app_localizations.h"
 #include "l10n/league_texts.h"
@@ -15,10 +16,11 @@
 #include "theme/theme_host.h"
 #include "widgets/app_buttons.h"
 #include "widgets/app_scaffold.h"
-#include "widgets/common_views.h"
+#include "widgets/cards.h"
 #include "widgets/keyed_row_list.h"
 #include "widgets/list_row.h"
 #include "widgets/notice_host.h"
+#include "widgets/page_surface.h"
 #include "widgets/settings_rows.h"
 
 namespace velmora {

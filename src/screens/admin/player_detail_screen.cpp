@@ -5,9 +5,11 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QVBoxLayout>
+#include <optional>
 
 #include "l10n/club_texts.h"
 #include "l10n/device_texts.h"
+#include "models/date_time.h"
 #include "models/record_support.h"
 #include "screens/admin/admin_forms.h"
 #include "screens/shell/app_scope.h"
@@ -17,7 +19,7 @@
 #include "widgets/app_bar.h"
 #include "widgets/app_buttons.h"
 #include "widgets/app_scaffold.h"
-#include "widgets/common_views.h"
+#include "widgets/cards.h"
 #include "widgets/divider.h"
 #include "widgets/dropdown_field.h"
 #include "widgets/flow_layout.h"
@@ -25,7 +27,9 @@
 #include "widgets/layout_helpers.h"
 #include "widgets/list_row.h"
 #include "widgets/navigator.h"
+#include "widgets/page_surface.h"
 #include "widgets/panels.h"
+#include "widgets/text_views.h"
 #include "widgets/theme_follow.h"
 
 namespace velmora {
@@ -197,9 +201,9 @@ QWidget* PlayerDetailScreen::buildPage()
     auto* statsColumn = new QVBoxLayout(stats);
     statsColumn->setContentsMargins(0, 0, 0, 0);
     statsColumn->setSpacing(0);
-    m_seasonFilter = new FormDropdown(texts.table<ClubTexts>().seasonFilterLabel());
+    m_seasonFilter = new DropdownField(texts.table<ClubTexts>().seasonFilterLabel());
     m_seasonFilter->comboBox()->setObjectName(QStringLiteral("seasonFilter"));
-    m_leagueFilter = new FormDropdown(texts.table<ClubTexts>().leagueFilterLabel());
+    m_leagueFilter = new DropdownField(texts.table<ClubTexts>().leagueFilterLabel());
     m_leagueFilter->comboBox()->setObjectName(QStringLiteral("leagueFilter"));
     statsColumn->addWidget(m_seasonFilter);
     statsColumn->addSpacing(12);
@@ -224,10 +228,10 @@ QWidget* PlayerDetailScreen::buildPage()
         tileFlow->addWidget(tile);
     }
     statsColumn->addWidget(tiles);
-    connect(m_seasonFilter, &FormDropdown::chosen, this, [this](const QString& value) {
+    connect(m_seasonFilter, &DropdownField::chosen, this, [this](const QString& value) {
         chooseSeason(value.isEmpty() ? std::nullopt : std::optional<QString>(value));
     });
-    connect(m_leagueFilter, &FormDropdown::chosen, this, [this](const QString& value) {
+    connect(m_leagueFilter, &DropdownField::chosen, this, [this](const QString& value) {
         chooseLeague(value.isEmpty() ? std::nullopt : std::optional<QString>(value));
     });
 
@@ -289,8 +293,8 @@ void PlayerDetailScreen::apply(const PlayerDetailView* old, const PlayerDetailVi
     if (first || old->standings != view.standings)
         fillStandings();
 
-    m_seasonFilter->setEntries(view.seasonChoices, m_season.value_or(QString()));
-    m_leagueFilter->setEntries(view.leagueChoices, m_league.value_or(QString()));
+    m_seasonFilter->setItems(view.seasonChoices, m_season.value_or(QString()));
+    m_leagueFilter->setItems(view.leagueChoices, m_league.value_or(QString()));
     for (qsizetype i = 0; i < view.stats.size() && i < m_statValues.size(); ++i) {
         m_statLabels[i]->setText(view.stats[i].label);
         m_statValues[i]->setText(view.stats[i].value);

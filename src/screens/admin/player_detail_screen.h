@@ -18,7 +18,7 @@ class ListRow;
 class AppButton;
 class AppScaffold;
 class EmptyState;
-class FormDropdown;
+class DropdownField;
 class KeyedRowList;
 class LabelValueRow;
 class ResponsiveRow;
@@ -36,8 +36,8 @@ public:
     AppButton* activationButton() const { return m_activation; }
     ResponsiveRow* summaryRow() const { return m_summaryRow; }
     QList<LabelValueRow*> detailRows() const { return m_detailRows; }
-    FormDropdown* seasonDropdown() const { return m_seasonFilter; }
-    FormDropdown* leagueDropdown() const { return m_leagueFilter; }
+    DropdownField* seasonDropdown() const { return m_seasonFilter; }
+    DropdownField* leagueDropdown() const { return m_leagueFilter; }
     QList<QLabel*> statValues() const { return m_statValues; }
     KeyedRowList* historyList() const { return m_history; }
     ListRow* historyRow(const QString& matchId) const;
@@ -71,8 +71,8 @@ private:
     EmptyState* m_noMemberships = nullptr;
     QWidget* m_achievementsGrid = nullptr;
     QVBoxLayout* m_standingRows = nullptr;
-    FormDropdown* m_seasonFilter = nullptr;
-    FormDropdown* m_leagueFilter = nullptr;
+    DropdownField* m_seasonFilter = nullptr;
+    DropdownField* m_leagueFilter = nullptr;
     QList<QLabel*> m_statLabels;
     QList<QLabel*> m_statValues;
     KeyedRowList* m_history = nullptr;

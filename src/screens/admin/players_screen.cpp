@@ -7,6 +7,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 #include <memory>
+#include <optional>
 
 #include "l10n/app_localizations.h"
 #include "l10n/bowler_texts.h"
@@ -20,12 +21,13 @@
 #include "theme/theme_host.h"
 #include "widgets/app_buttons.h"
 #include "widgets/app_scaffold.h"
-#include "widgets/common_views.h"
+#include "widgets/cards.h"
 #include "widgets/dropdown_field.h"
 #include "widgets/form_field.h"
 #include "widgets/keyed_list_model.h"
 #include "widgets/load_state_stack.h"
 #include "widgets/notice_host.h"
+#include "widgets/page_surface.h"
 #include "widgets/settings_rows.h"
 #include "widgets/theme_follow.h"
 

@@ -4,11 +4,13 @@
 #include <QLabel>
 #include <QPointer>
 #include <QVBoxLayout>
+#include <optional>
 
 #include "l10n/app_localizations.h"
 #include "l10n/common_texts.h"
 #include "l10n/match_setup_texts.h"
 #include "l10n/shell_texts.h"
+#include "models/date_time.h"
 #include "models/record_support.h"
 #include "screens/shell/app_scope.h"
 #include "state/app_store.h"
@@ -17,14 +19,16 @@
 #include "utils/schedule_utils.h"
 #include "widgets/app_buttons.h"
 #include "widgets/app_scaffold.h"
-#include "widgets/common_views.h"
+#include "widgets/cards.h"
 #include "widgets/dialogs.h"
 #include "widgets/dropdown_field.h"
 #include "widgets/flow_layout.h"
 #include "widgets/host_link_indicator.h"
 #include "widgets/layout_helpers.h"
 #include "widgets/notice_host.h"
+#include "widgets/page_surface.h"
 #include "widgets/panels.h"
+#include "widgets/text_views.h"
 #include "widgets/theme_follow.h"
 
 namespace velmora {
@@ -195,9 +199,6 @@ QuickStartScreen::QuickStartScreen(const ViewContext& context, QWidget* parent) 
         applyTextStyle(notesText, t.text.bodyMedium);
     });
     connect(m_startAll, &QPushButton::clicked, this, &QuickStartScreen::startAllLeagues);
-
-    AppScope::of(this);
-    refresh();
 }
 
 QuickStartView QuickStartScreen::build()

@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QVBoxLayout>
+#include <optional>
 
 #include "l10n/club_texts.h"
 #include "l10n/common_texts.h"
@@ -16,7 +17,7 @@
 #include "widgets/app_bar.h"
 #include "widgets/app_buttons.h"
 #include "widgets/app_scaffold.h"
-#include "widgets/common_views.h"
+#include "widgets/cards.h"
 #include "widgets/dialogs.h"
 #include "widgets/dropdown_field.h"
 #include "widgets/keyed_row_list.h"
@@ -24,8 +25,10 @@
 #include "widgets/modal_overlay.h"
 #include "widgets/navigator.h"
 #include "widgets/notice_host.h"
+#include "widgets/page_surface.h"
 #include "widgets/panels.h"
 #include "widgets/settings_rows.h"
+#include "widgets/text_views.h"
 #include "widgets/theme_follow.h"
 
 namespace velmora {
@@ -131,9 +134,9 @@ QWidget* TeamDetailScreen::buildPage()
     m_summaryRow = new ResponsiveRow({summaryCard, achievementCard}, {1, 1}, kTeamDetailScreenSideBySideWidth, kTeamDetailScreenGap);
 
     // Captain and hint.
-    m_captain = new FormDropdown(texts.table<ClubTexts>().captainLabel());
+    m_captain = new DropdownField(texts.table<ClubTexts>().captainLabel());
     m_captain->comboBox()->setObjectName(QStringLiteral("captainDropdown"));
-    connect(m_captain, &FormDropdown::chosen, this, [this](const QString& value) {
+    connect(m_captain, &DropdownField::chosen, this, [this](const QString& value) {
         const std::optional<QString> captain = value.isEmpty() ? std::nullopt : std::optional<QString>(value);
         run(QStringLiteral("setCaptain"), AppScope::read(context()).setCaptain(m_teamId, captain), Failure::logOnly());
     });
@@ -203,7 +206,7 @@ void TeamDetailScreen::apply(const TeamDetailView* old, const TeamDetailView& vi
     m_achievementRows[1]->setValue(best.highSeries);
     m_achievementRows[2]->setValue(best.highFrame);
 
-    m_captain->setEntries(view.captainChoices, view.captainId.value_or(QString()));
+    m_captain->setItems(view.captainChoices, view.captainId.value_or(QString()));
     m_hint->setText(view.hint);
 
     if (!first && old->roster == view.roster && old->locked == view.locked)

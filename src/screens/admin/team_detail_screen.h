@@ -21,7 +21,7 @@ class AppButton;
 class AppIconButton;
 class AppScaffold;
 class EmptyState;
-class FormDropdown;
+class DropdownField;
 class KeyedRowList;
 class LabelValueRow;
 class ResponsiveRow;
@@ -37,7 +37,7 @@ public:
     QWidget* lockBanner() const { return m_banner; }
     AppButton* overrideButton() const { return m_override; }
     ResponsiveRow* summaryRow() const { return m_summaryRow; }
-    FormDropdown* captainDropdown() const { return m_captain; }
+    DropdownField* captainDropdown() const { return m_captain; }
     QLabel* hintText() const { return m_hint; }
     KeyedRowList* rosterList() const { return m_roster; }
     ListRow* rosterRow(const QString& playerId) const;
@@ -77,7 +77,7 @@ private:
     QLabel* m_noMatches = nullptr;
     QWidget* m_achievementTable = nullptr;
     QList<LabelValueRow*> m_achievementRows;
-    FormDropdown* m_captain = nullptr;
+    DropdownField* m_captain = nullptr;
     QLabel* m_hint = nullptr;
     KeyedRowList* m_roster = nullptr;
     EmptyState* m_rosterEmpty = nullptr;

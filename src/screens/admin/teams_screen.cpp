@@ -1,6 +1,7 @@
 #include "screens/admin/teams_screen.h"
 
 #include <QVBoxLayout>
+#include <optional>
 
 #include "l10n/app_localizations.h"
 #include "l10n/club_texts.h"
@@ -14,13 +15,14 @@
 #include "widgets/app_bar.h"
 #include "widgets/app_buttons.h"
 #include "widgets/app_scaffold.h"
-#include "widgets/common_views.h"
+#include "widgets/cards.h"
 #include "widgets/divider.h"
 #include "widgets/dropdown_field.h"
 #include "widgets/keyed_row_list.h"
 #include "widgets/list_row.h"
 #include "widgets/load_state_stack.h"
 #include "widgets/notice_host.h"
+#include "widgets/page_surface.h"
 
 namespace velmora {
 

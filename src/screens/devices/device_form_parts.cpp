@@ -15,10 +15,10 @@
 #include "theme/theme_host.h"
 #include "utils/input_formatters.h"
 #include "widgets/app_buttons.h"
-#include "widgets/common_views.h"
 #include "widgets/flow_layout.h"
 #include "widgets/form_field.h"
 #include "widgets/formatted_input.h"
+#include "widgets/text_views.h"
 #include "widgets/theme_follow.h"
 #include "widgets/wheel_guard.h"
 

@@ -2,22 +2,25 @@
 
 #include <QLabel>
 #include <QVBoxLayout>
+#include <optional>
 
 #include "l10n/common_texts.h"
 #include "l10n/device_texts.h"
 #include "screens/devices/device_access_dialog.h"
-#include "screens/shell/diagnostics_view.h"
 #include "screens/devices/lane_overlap.h"
 #include "screens/shell/app_routes.h"
 #include "screens/shell/app_scope.h"
+#include "screens/shell/diagnostics_view.h"
 #include "state/app_store.h"
 #include "theme/theme_host.h"
 #include "widgets/app_buttons.h"
 #include "widgets/app_scaffold.h"
-#include "widgets/common_views.h"
+#include "widgets/cards.h"
 #include "widgets/dialogs.h"
 #include "widgets/navigator.h"
 #include "widgets/notice_host.h"
+#include "widgets/page_surface.h"
+#include "widgets/text_views.h"
 #include "widgets/theme_follow.h"
 
 namespace velmora {

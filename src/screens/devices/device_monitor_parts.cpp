@@ -1,5 +1,6 @@
 #include "screens/devices/device_monitor_parts.h"
 
+#include <QAbstractButton>
 #include <QClipboard>
 #include <QDesktopServices>
 #include <QGuiApplication>
@@ -8,6 +9,8 @@
 #include <QPainter>
 #include <QUrl>
 #include <QVBoxLayout>
+#include <functional>
+#include <optional>
 
 #include "l10n/device_texts.h"
 #include "models/record_support.h"
@@ -15,9 +18,9 @@
 #include "state/app_store.h"
 #include "theme/theme_host.h"
 #include "widgets/app_buttons.h"
-#include "widgets/common_views.h"
 #include "widgets/flow_layout.h"
 #include "widgets/notice_host.h"
+#include "widgets/text_views.h"
 #include "widgets/theme_follow.h"
 
 namespace velmora {

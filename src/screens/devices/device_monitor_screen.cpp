@@ -1,19 +1,21 @@
 #include "screens/devices/device_monitor_screen.h"
 
+#include <QAbstractButton>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <iterator>
+#include <optional>
 #include <qcoro/qcorotimer.h>
 
 #include "l10n/common_texts.h"
 #include "l10n/device_texts.h"
 #include "l10n/shell_texts.h"
 #include "screens/devices/device_monitor_parts.h"
+#include "screens/devices/lane_overlap.h"
 #include "screens/devices/managed_device_dialog.h"
 #include "screens/devices/provisioning_qr_dialog.h"
-#include "screens/devices/lane_overlap.h"
 #include "screens/shell/app_routes.h"
 #include "screens/shell/app_scope.h"
 #include "screens/shell/route_navigation.h"
@@ -21,15 +23,16 @@
 #include "theme/theme_host.h"
 #include "widgets/app_buttons.h"
 #include "widgets/app_scaffold.h"
-#include "widgets/common_views.h"
 #include "widgets/dialogs.h"
 #include "widgets/flow_layout.h"
 #include "widgets/host_link_indicator.h"
 #include "widgets/layout_helpers.h"
 #include "widgets/navigator.h"
 #include "widgets/notice_host.h"
+#include "widgets/page_surface.h"
 #include "widgets/panels.h"
 #include "widgets/score_sheet/lane_display_board.h"
+#include "widgets/text_views.h"
 #include "widgets/theme_follow.h"
 
 namespace velmora {

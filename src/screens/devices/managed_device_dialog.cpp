@@ -1,9 +1,11 @@
 #include "screens/devices/managed_device_dialog.h"
 
+#include <QAbstractButton>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QVBoxLayout>
+#include <optional>
 
 #include "l10n/app_localizations.h"
 #include "l10n/common_texts.h"
@@ -12,9 +14,9 @@
 #include "models/record_support.h"
 #include "screens/devices/device_form_parts.h"
 #include "theme/theme_host.h"
-#include "widgets/common_views.h"
 #include "widgets/form_field.h"
 #include "widgets/modal_overlay.h"
+#include "widgets/text_views.h"
 #include "widgets/theme_follow.h"
 
 namespace velmora {

@@ -6,6 +6,7 @@
 #include <QResizeEvent>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <optional>
 
 #include "l10n/device_texts.h"
 #include "l10n/settings_texts.h"
@@ -17,10 +18,11 @@
 #include "theme/theme_host.h"
 #include "widgets/app_buttons.h"
 #include "widgets/busy_spinner.h"
-#include "widgets/common_views.h"
+#include "widgets/cards.h"
 #include "widgets/modal_overlay.h"
 #include "widgets/notice_host.h"
 #include "widgets/qr_image.h"
+#include "widgets/text_views.h"
 #include "widgets/theme_follow.h"
 
 namespace velmora {

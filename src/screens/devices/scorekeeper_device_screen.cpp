@@ -4,6 +4,7 @@
 #include <QLabel>
 #include <QShowEvent>
 #include <QVBoxLayout>
+#include <optional>
 #include <qcoro/qcorofuture.h>
 
 #include "l10n/common_texts.h"
@@ -20,14 +21,16 @@
 #include "state/app_store.h"
 #include "theme/theme_host.h"
 #include "widgets/app_buttons.h"
+#include "widgets/app_identity_panel.h"
 #include "widgets/app_scaffold.h"
 #include "widgets/busy_spinner.h"
-#include "widgets/common_views.h"
+#include "widgets/cards.h"
 #include "widgets/dialogs.h"
 #include "widgets/flow_layout.h"
 #include "widgets/modal_overlay.h"
 #include "widgets/navigator.h"
 #include "widgets/notice_host.h"
+#include "widgets/page_surface.h"
 #include "widgets/theme_follow.h"
 
 namespace velmora {

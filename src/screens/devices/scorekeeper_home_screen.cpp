@@ -16,12 +16,14 @@
 #include "widgets/app_bar.h"
 #include "widgets/app_buttons.h"
 #include "widgets/app_scaffold.h"
-#include "widgets/common_views.h"
+#include "widgets/cards.h"
 #include "widgets/flow_layout.h"
 #include "widgets/host_link_indicator.h"
 #include "widgets/layout_helpers.h"
 #include "widgets/list_row.h"
 #include "widgets/navigator.h"
+#include "widgets/page_surface.h"
+#include "widgets/text_views.h"
 #include "widgets/theme_follow.h"
 
 namespace velmora {
@@ -142,8 +144,6 @@ ScorekeeperHomeScreen::ScorekeeperHomeScreen(const ViewContext& context, QWidget
     connect(m_startMatch, &QPushButton::clicked, this,
             [this] { pushRoute(this->context(), AppRoutes::newMatch, datedRequest(m_view.startMatch, AppScope::read(this->context()).now())); });
     connect(m_deviceInfo, &QPushButton::clicked, this, [this] { pushRoute(this->context(), AppRoutes::scorekeeperDevice); });
-    AppScope::of(this);
-    refresh();
 }
 
 ScorekeeperHomeView ScorekeeperHomeScreen::build()

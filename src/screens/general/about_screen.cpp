@@ -9,6 +9,8 @@
 #include <QPointer>
 #include <QVBoxLayout>
 
+#include <functional>
+#include <optional>
 #include <qcoro/qcorofuture.h>
 
 #include "data/platform/app_package_info.h"
@@ -23,15 +25,18 @@
 #include "state/app_store.h"
 #include "theme/theme_host.h"
 #include "widgets/app_buttons.h"
+#include "widgets/app_identity_panel.h"
 #include "widgets/app_scaffold.h"
 #include "widgets/branding/club_logo_tile.h"
-#include "widgets/common_views.h"
+#include "widgets/cards.h"
 #include "widgets/dialogs.h"
 #include "widgets/divider.h"
 #include "widgets/info_page_bar.h"
 #include "widgets/modal_overlay.h"
 #include "widgets/navigator.h"
 #include "widgets/notice_host.h"
+#include "widgets/page_surface.h"
+#include "widgets/text_views.h"
 #include "widgets/theme_follow.h"
 
 namespace velmora {

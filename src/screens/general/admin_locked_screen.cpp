@@ -8,8 +8,9 @@
 #include "screens/shell/app_scope.h"
 #include "widgets/app_buttons.h"
 #include "widgets/app_scaffold.h"
-#include "widgets/common_views.h"
+#include "widgets/cards.h"
 #include "widgets/navigator.h"
+#include "widgets/page_surface.h"
 
 namespace velmora {
 

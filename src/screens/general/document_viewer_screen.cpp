@@ -8,14 +8,16 @@
 #include <QRegularExpression>
 #include <QStackedLayout>
 #include <QVBoxLayout>
+#include <optional>
 
 #include "data/files/file_export_target_io.h"
 #include "l10n/about_texts.h"
 #include "widgets/app_buttons.h"
 #include "widgets/app_scaffold.h"
 #include "widgets/busy_spinner.h"
-#include "widgets/common_views.h"
+#include "widgets/cards.h"
 #include "widgets/notice_host.h"
+#include "widgets/page_surface.h"
 
 namespace velmora {
 

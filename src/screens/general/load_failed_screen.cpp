@@ -3,6 +3,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QVBoxLayout>
+#include <functional>
 
 #include "l10n/shell_texts.h"
 #include "l10n/startup_texts.h"
@@ -10,8 +11,9 @@
 #include "screens/shell/route_navigation.h"
 #include "widgets/app_background.h"
 #include "widgets/app_buttons.h"
-#include "widgets/common_views.h"
+#include "widgets/cards.h"
 #include "widgets/navigator.h"
+#include "widgets/page_surface.h"
 
 namespace velmora {
 

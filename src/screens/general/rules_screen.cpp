@@ -10,8 +10,10 @@
 #include "l10n/shell_texts.h"
 #include "theme/theme_host.h"
 #include "widgets/app_scaffold.h"
-#include "widgets/common_views.h"
+#include "widgets/cards.h"
 #include "widgets/flow_layout.h"
+#include "widgets/page_surface.h"
+#include "widgets/text_views.h"
 #include "widgets/theme_follow.h"
 
 namespace velmora {

@@ -6,9 +6,10 @@
 #include "screens/shell/app_scope.h"
 #include "screens/shell/route_navigation.h"
 #include "widgets/app_scaffold.h"
-#include "widgets/common_views.h"
+#include "widgets/cards.h"
 #include "widgets/divider.h"
 #include "widgets/host_link_indicator.h"
+#include "widgets/page_surface.h"
 
 namespace velmora {
 

@@ -1,12 +1,14 @@
 #include "screens/general/welcome_screen.h"
 
-#include <cmath>
+#include <QAbstractButton>
 #include <QFutureWatcher>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPointer>
 #include <QScrollArea>
 #include <QVBoxLayout>
+#include <cmath>
+#include <optional>
 
 #include "data/platform/app_package_info.h"
 #include "l10n/common_texts.h"
@@ -21,14 +23,16 @@
 #include "theme/theme_host.h"
 #include "widgets/app_background.h"
 #include "widgets/app_buttons.h"
-#include "widgets/common_views.h"
+#include "widgets/app_identity_panel.h"
 #include "widgets/flow_layout.h"
 #include "widgets/host_link_indicator.h"
 #include "widgets/navigator.h"
 #include "widgets/notice_host.h"
+#include "widgets/page_surface.h"
 #include "widgets/panels.h"
 #include "widgets/scroll_areas.h"
 #include "widgets/swipe_pager.h"
+#include "widgets/text_views.h"
 #include "widgets/theme_follow.h"
 
 namespace velmora {

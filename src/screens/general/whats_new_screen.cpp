@@ -5,6 +5,7 @@
 #include <QScrollArea>
 #include <QStackedLayout>
 #include <QVBoxLayout>
+#include <optional>
 
 #include "l10n/about_texts.h"
 #include "l10n/common_texts.h"
@@ -12,8 +13,8 @@
 #include "models/record_support.h"
 #include "theme/theme_host.h"
 #include "widgets/busy_spinner.h"
-#include "widgets/common_views.h"
 #include "widgets/info_page_bar.h"
+#include "widgets/text_views.h"
 #include "widgets/theme_follow.h"
 
 namespace velmora {

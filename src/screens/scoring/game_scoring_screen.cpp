@@ -5,6 +5,7 @@
 #include <QPointer>
 #include <QStackedWidget>
 #include <QTimer>
+#include <optional>
 #include <utility>
 
 #include "l10n/common_texts.h"
@@ -20,15 +21,17 @@
 #include "state/app_store.h"
 #include "theme/theme_host.h"
 #include "widgets/app_scaffold.h"
-#include "widgets/common_views.h"
+#include "widgets/cards.h"
 #include "widgets/dialogs.h"
 #include "widgets/host_link_indicator.h"
 #include "widgets/load_state_stack.h"
 #include "widgets/modal_overlay.h"
 #include "widgets/navigator.h"
+#include "widgets/page_surface.h"
 #include "widgets/score_sheet/match_footer_bar.h"
 #include "widgets/score_sheet/score_card_area.h"
 #include "widgets/score_sheet/score_sheet_header.h"
+#include "widgets/text_views.h"
 
 namespace velmora {
 
@@ -39,8 +42,6 @@ GameScoringScreen::GameScoringScreen(const ViewContext& context, QString matchId
     setObjectName(QStringLiteral("gameScoringScreen"));
     m_state.selectedGameIndex = initialGameIndex;
     holdPage(l10n().table<ScoreSheetTexts>().matchNotFound(), QStringLiteral("matchNotFound"));
-    AppScope::of(this);
-    refresh();
 }
 
 QWidget* GameScoringScreen::restrictedPage()

@@ -16,11 +16,13 @@
 #include "theme/theme_host.h"
 #include "widgets/app_buttons.h"
 #include "widgets/app_scaffold.h"
-#include "widgets/common_views.h"
+#include "widgets/cards.h"
 #include "widgets/host_link_indicator.h"
 #include "widgets/navigator.h"
 #include "widgets/notice_host.h"
+#include "widgets/page_surface.h"
 #include "widgets/scroll_areas.h"
+#include "widgets/text_views.h"
 #include "widgets/theme_follow.h"
 
 namespace velmora {

@@ -19,12 +19,14 @@
 #include "theme/theme_painting.h"
 #include "widgets/app_buttons.h"
 #include "widgets/app_scaffold.h"
-#include "widgets/common_views.h"
+#include "widgets/cards.h"
 #include "widgets/dialogs.h"
 #include "widgets/host_link_indicator.h"
 #include "widgets/keyed_list_model.h"
 #include "widgets/load_state_stack.h"
 #include "widgets/notice_host.h"
+#include "widgets/page_surface.h"
+#include "widgets/text_views.h"
 #include "widgets/theme_follow.h"
 
 namespace velmora {

@@ -1,16 +1,18 @@
 #include "screens/scoring/lane_display_screen.h"
 
+#include <QAbstractButton>
 #include <QGraphicsProxyWidget>
 #include <QGraphicsScene>
 #include <QGraphicsView>
 #include <QLabel>
-#include <QPainter>
 #include <QPaintEvent>
+#include <QPainter>
 #include <QPixmapCache>
 #include <QRadialGradient>
 #include <QStackedLayout>
 #include <QVBoxLayout>
 #include <cmath>
+#include <optional>
 
 #include "l10n/lane_display_texts.h"
 #include "screens/shell/app_routes.h"
@@ -19,9 +21,10 @@
 #include "theme/theme_host.h"
 #include "theme/theme_painting.h"
 #include "widgets/app_buttons.h"
-#include "widgets/common_views.h"
 #include "widgets/navigator.h"
+#include "widgets/page_surface.h"
 #include "widgets/score_sheet/score_sheet_cells.h"
+#include "widgets/text_views.h"
 
 namespace velmora {
 
@@ -140,7 +143,8 @@ protected:
 
 LaneDisplayScreen::LaneDisplayScreen(const ViewContext& context, QString laneId_, std::optional<QString> clubKey,
                                      QWidget* parent)
-    : ScreenBase(context, parent)
+    // The remote route reads no store.
+    : ViewScreen(context, parent, clubKey ? StoreUse::readOnce : StoreUse::follow)
     , laneId(std::move(laneId_))
     , remoteClubKey(std::move(clubKey))
 {
@@ -193,25 +197,29 @@ LaneDisplayScreen::LaneDisplayScreen(const ViewContext& context, QString laneId_
     m_invalid->setAlignment(Qt::AlignCenter);
     applyTextStyle(m_invalid, appTheme().text.bodyLarge.withSize(24).withWeight(700).withColor(kLightText));
 
-    if (!remoteClubKey)
-        AppScope::of(this);
+    // Not left to the base: the board is given its inputs before it is
+    // first laid out, and whoever built the screen reads it at once.
     refresh();
 }
 
-void LaneDisplayScreen::refresh()
+LaneDisplayView LaneDisplayScreen::build()
 {
-    m_view = remoteClubKey ? LaneDisplayView::remote(laneId, std::nullopt)
-                           : LaneDisplayView::local(AppScope::read(context()), laneId);
-    const bool invalid = m_view.content == LaneDisplayView::Content::invalidRoute;
+    return remoteClubKey ? LaneDisplayView::remote(laneId, std::nullopt)
+                         : LaneDisplayView::local(AppScope::read(context()), laneId);
+}
+
+void LaneDisplayScreen::apply(const LaneDisplayView*, const LaneDisplayView& view)
+{
+    const bool invalid = view.content == LaneDisplayView::Content::invalidRoute;
     m_invalid->setVisible(invalid);
     m_backdrop->setVisible(!invalid);
     m_stageView->setVisible(!invalid);
     m_exit->setVisible(!invalid);
-    if (m_view.content == LaneDisplayView::Content::board) {
-        m_board->setInputs(m_view.board);
+    if (view.content == LaneDisplayView::Content::board) {
+        m_board->setInputs(view.board);
         m_contentStack->setCurrentWidget(m_board);
-    } else if (m_view.content == LaneDisplayView::Content::remoteUnavailable) {
-        m_remoteMessage->setText(l10n().table<LaneDisplayTexts>().remoteNotConfiguredMessage(m_view.laneNumber));
+    } else if (view.content == LaneDisplayView::Content::remoteUnavailable) {
+        m_remoteMessage->setText(l10n().table<LaneDisplayTexts>().remoteNotConfiguredMessage(view.laneNumber));
         m_contentStack->setCurrentWidget(m_remote);
     }
     // A ball changes the board only: placing the stage again would redraw
@@ -255,7 +263,7 @@ void LaneDisplayScreen::place()
 
 void LaneDisplayScreen::resizeEvent(QResizeEvent* event)
 {
-    ScreenBase::resizeEvent(event);
+    ViewScreen::resizeEvent(event);
     place();
 }
 

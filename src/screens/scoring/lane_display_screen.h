@@ -6,7 +6,7 @@
 #include <optional>
 
 #include "screens/scoring/lane_display_view.h"
-#include "screens/shell/screen_base.h"
+#include "screens/shell/view_screen.h"
 
 class QGraphicsView;
 class QLabel;
@@ -17,7 +17,7 @@ namespace velmora {
 class AppButton;
 class LaneDisplayBoard;
 
-class LaneDisplayScreen : public ScreenBase {
+class LaneDisplayScreen : public ViewScreen<LaneDisplayView> {
     Q_OBJECT
 public:
     LaneDisplayScreen(const ViewContext& context, QString laneId, std::optional<QString> remoteClubKey,
@@ -26,7 +26,6 @@ public:
     const QString laneId;
     const std::optional<QString> remoteClubKey;
 
-    const LaneDisplayView& view() const { return m_view; }
     const LaneDisplayStage& stage() const { return m_stage; }
     // The stage's content, laid out at 1440 x 810 (not a child widget: it is
     // drawn scaled).
@@ -40,14 +39,14 @@ public:
     void exitDisplay();
 
 protected:
-    void refresh() override;
+    LaneDisplayView build() override;
+    void apply(const LaneDisplayView* old, const LaneDisplayView& view) override;
     void resizeEvent(QResizeEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
 
 private:
     void place();
 
-    LaneDisplayView m_view;
     LaneDisplayStage m_stage;
     QWidget* m_backdrop;
     QGraphicsView* m_stageView;

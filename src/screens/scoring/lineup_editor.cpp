@@ -1,14 +1,16 @@
 #include "screens/scoring/lineup_editor.h"
 
+#include <QAbstractButton>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QSignalBlocker>
 #include <QVBoxLayout>
+#include <optional>
 
 #include "theme/theme_host.h"
 #include "widgets/app_buttons.h"
-#include "widgets/common_views.h"
 #include "widgets/dropdown_field.h"
+#include "widgets/text_views.h"
 #include "widgets/theme_follow.h"
 
 namespace velmora {

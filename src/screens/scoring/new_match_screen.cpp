@@ -4,6 +4,7 @@
 #include <QLabel>
 #include <QSignalBlocker>
 #include <QVBoxLayout>
+#include <optional>
 
 #include "l10n/club_texts.h"
 #include "l10n/common_texts.h"
@@ -18,13 +19,15 @@
 #include "utils/schedule_utils.h"
 #include "widgets/app_buttons.h"
 #include "widgets/app_scaffold.h"
-#include "widgets/common_views.h"
+#include "widgets/cards.h"
 #include "widgets/date_time_pickers.h"
 #include "widgets/dropdown_field.h"
 #include "widgets/host_link_indicator.h"
 #include "widgets/layout_helpers.h"
 #include "widgets/navigator.h"
 #include "widgets/notice_host.h"
+#include "widgets/page_surface.h"
+#include "widgets/text_views.h"
 #include "widgets/theme_follow.h"
 
 namespace velmora {
@@ -161,9 +164,7 @@ NewMatchScreen::NewMatchScreen(const ViewContext& context, NewMatchRequest argum
     connect(m_pickDate, &QPushButton::clicked, this, &NewMatchScreen::pickDate);
     connect(m_start, &QPushButton::clicked, this, &NewMatchScreen::start);
 
-    AppStore& store = AppScope::of(this);
-    m_setup.initialize(store);
-    refresh();
+    m_setup.initialize(AppScope::read(context));
 }
 
 NewMatchView NewMatchScreen::build()

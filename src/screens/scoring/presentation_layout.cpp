@@ -1,10 +1,12 @@
 #include "screens/scoring/presentation_layout.h"
 
+#include <QAbstractButton>
 #include <QBoxLayout>
 #include <QLabel>
 #include <QPainter>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <optional>
 
 #include "l10n/app_localizations.h"
 #include "l10n/presentation_texts.h"
@@ -13,10 +15,10 @@
 #include "theme/theme_host.h"
 #include "theme/theme_painting.h"
 #include "widgets/app_buttons.h"
-#include "widgets/common_views.h"
 #include "widgets/modal_overlay.h"
 #include "widgets/score_sheet/score_sheet_cells.h"
 #include "widgets/sheet_grip.h"
+#include "widgets/text_views.h"
 
 namespace velmora {
 

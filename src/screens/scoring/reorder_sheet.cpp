@@ -1,5 +1,6 @@
 #include "screens/scoring/reorder_sheet.h"
 
+#include <QAbstractButton>
 #include <QBoxLayout>
 #include <QLabel>
 #include <QPainter>
@@ -9,11 +10,11 @@
 #include "state/app_store.h"
 #include "theme/theme_host.h"
 #include "widgets/app_buttons.h"
-#include "widgets/common_views.h"
 #include "widgets/modal_overlay.h"
 #include "widgets/reorderable_list.h"
 #include "widgets/scroll_areas.h"
 #include "widgets/sheet_grip.h"
+#include "widgets/text_views.h"
 #include "widgets/theme_follow.h"
 
 namespace velmora {

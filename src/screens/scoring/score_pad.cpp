@@ -3,17 +3,18 @@
 #include <QBoxLayout>
 #include <QLabel>
 #include <QPainter>
+#include <functional>
 
 #include "l10n/app_localizations.h"
 #include "l10n/score_entry_texts.h"
 #include "l10n/tablet_texts.h"
 #include "theme/theme_host.h"
 #include "widgets/app_buttons.h"
-#include "widgets/common_views.h"
 #include "widgets/dialogs.h"
 #include "widgets/flow_layout.h"
 #include "widgets/modal_overlay.h"
 #include "widgets/score_sheet/score_sheet_cells.h"
+#include "widgets/text_views.h"
 #include "widgets/theme_follow.h"
 
 namespace velmora {

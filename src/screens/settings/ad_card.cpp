@@ -1,5 +1,6 @@
 #include "screens/settings/ad_card.h"
 
+#include <QAbstractButton>
 #include <QBuffer>
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -11,6 +12,7 @@
 #include <QPointer>
 #include <QVBoxLayout>
 #include <QtConcurrent/QtConcurrentRun>
+#include <optional>
 
 #include "l10n/tv_ads_texts.h"
 #include "screens/shell/app_scope.h"
@@ -19,7 +21,6 @@
 #include "theme/theme_host.h"
 #include "theme/theme_painting.h"
 #include "widgets/app_buttons.h"
-#include "widgets/common_views.h"
 #include "widgets/date_time_pickers.h"
 #include "widgets/flow_layout.h"
 #include "widgets/theme_follow.h"

@@ -1,6 +1,7 @@
 #include "screens/settings/admin_branding_screen.h"
 
 #include <QVBoxLayout>
+#include <optional>
 
 #include "l10n/branding_texts.h"
 #include "l10n/shell_texts.h"
@@ -8,8 +9,9 @@
 #include "state/app_store.h"
 #include "widgets/app_scaffold.h"
 #include "widgets/branding/branding_views.h"
-#include "widgets/common_views.h"
+#include "widgets/cards.h"
 #include "widgets/notice_host.h"
+#include "widgets/page_surface.h"
 
 namespace velmora {
 

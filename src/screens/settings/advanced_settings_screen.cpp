@@ -5,23 +5,26 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QVBoxLayout>
+#include <optional>
 
 #include "l10n/settings_texts.h"
 #include "l10n/shell_texts.h"
+#include "screens/settings/settings_changes.h"
 #include "screens/shell/app_routes.h"
 #include "screens/shell/app_scope.h"
 #include "screens/shell/diagnostics_view.h"
-#include "screens/settings/settings_changes.h"
 #include "screens/shell/route_navigation.h"
 #include "state/app_store.h"
 #include "theme/theme_host.h"
 #include "widgets/app_buttons.h"
 #include "widgets/app_scaffold.h"
-#include "widgets/common_views.h"
+#include "widgets/cards.h"
 #include "widgets/flow_layout.h"
 #include "widgets/form_field.h"
 #include "widgets/navigator.h"
+#include "widgets/page_surface.h"
 #include "widgets/settings_rows.h"
+#include "widgets/text_views.h"
 #include "widgets/theme_follow.h"
 
 namespace velmora {

@@ -1,5 +1,6 @@
 #include "screens/settings/application_settings_screen.h"
 
+#include <QAbstractButton>
 #include <QFutureWatcher>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -7,26 +8,28 @@
 #include <QPainter>
 #include <QPointer>
 #include <QVBoxLayout>
+#include <optional>
 
 #include "l10n/common_texts.h"
 #include "l10n/settings_texts.h"
 #include "l10n/shell_texts.h"
 #include "models/branding_models.h"
+#include "screens/settings/settings_changes.h"
 #include "screens/shell/app_routes.h"
 #include "screens/shell/app_scope.h"
-#include "screens/settings/settings_changes.h"
 #include "screens/shell/route_navigation.h"
 #include "state/app_store.h"
 #include "theme/theme_host.h"
 #include "widgets/app_buttons.h"
 #include "widgets/app_scaffold.h"
-#include "widgets/common_views.h"
 #include "widgets/dialogs.h"
 #include "widgets/form_field.h"
 #include "widgets/modal_overlay.h"
 #include "widgets/navigator.h"
+#include "widgets/page_surface.h"
 #include "widgets/score_text_size.h"
 #include "widgets/settings_rows.h"
+#include "widgets/text_views.h"
 #include "widgets/theme_follow.h"
 
 namespace velmora {

@@ -3,15 +3,17 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QVBoxLayout>
+#include <functional>
 
 #include "l10n/settings_texts.h"
 #include "l10n/shell_texts.h"
-#include "screens/shell/app_scope.h"
 #include "screens/settings/settings_changes.h"
+#include "screens/shell/app_scope.h"
 #include "state/app_store.h"
 #include "theme/theme_host.h"
 #include "widgets/app_scaffold.h"
-#include "widgets/common_views.h"
+#include "widgets/cards.h"
+#include "widgets/page_surface.h"
 #include "widgets/score_text_size.h"
 #include "widgets/segmented_control.h"
 #include "widgets/settings_rows.h"

@@ -6,6 +6,8 @@
 #include <QLabel>
 #include <QUrl>
 #include <QVBoxLayout>
+#include <functional>
+#include <optional>
 
 #include "l10n/shell_texts.h"
 #include "l10n/tv_ads_texts.h"
@@ -15,12 +17,14 @@
 #include "theme/theme_host.h"
 #include "widgets/app_buttons.h"
 #include "widgets/app_scaffold.h"
-#include "widgets/common_views.h"
+#include "widgets/cards.h"
 #include "widgets/flow_layout.h"
 #include "widgets/keyed_row_list.h"
 #include "widgets/load_state_stack.h"
 #include "widgets/notice_host.h"
+#include "widgets/page_surface.h"
 #include "widgets/settings_rows.h"
+#include "widgets/text_views.h"
 #include "widgets/theme_follow.h"
 #include "widgets/wheel_guard.h"
 

@@ -3,25 +3,28 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QVBoxLayout>
+#include <functional>
 
 #include "l10n/branding_texts.h"
 #include "l10n/settings_texts.h"
 #include "l10n/shell_texts.h"
 #include "models/branding_models.h"
 #include "models/errors.h"
+#include "screens/settings/settings_changes.h"
 #include "screens/shell/app_routes.h"
 #include "screens/shell/app_scope.h"
-#include "screens/settings/settings_changes.h"
 #include "screens/shell/route_navigation.h"
 #include "state/app_store.h"
 #include "state/store_errors.h"
 #include "theme/theme_host.h"
 #include "widgets/app_scaffold.h"
 #include "widgets/branding/branding_views.h"
-#include "widgets/common_views.h"
+#include "widgets/cards.h"
 #include "widgets/navigator.h"
 #include "widgets/notice_host.h"
+#include "widgets/page_surface.h"
 #include "widgets/settings_rows.h"
+#include "widgets/text_views.h"
 #include "widgets/theme_follow.h"
 #include "widgets/wheel_guard.h"
 

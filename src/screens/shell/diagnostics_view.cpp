@@ -12,8 +12,8 @@
 #include "state/app_store.h"
 #include "theme/theme_host.h"
 #include "widgets/app_buttons.h"
-#include "widgets/common_views.h"
 #include "widgets/notice_host.h"
+#include "widgets/text_views.h"
 #include "widgets/theme_follow.h"
 
 namespace velmora {

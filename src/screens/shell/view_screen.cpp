@@ -5,7 +5,7 @@
 
 #include "screens/shell/app_scope.h"
 #include "widgets/app_scaffold.h"
-#include "widgets/common_views.h"
+#include "widgets/cards.h"
 #include "widgets/load_state_stack.h"
 
 namespace velmora {

@@ -7,6 +7,7 @@
 #include <QPointer>
 #include <QRegularExpressionValidator>
 #include <QVBoxLayout>
+#include <optional>
 
 #include "data/servers/provisioning_client.h"
 #include "l10n/device_texts.h"
@@ -16,8 +17,9 @@
 #include "theme/theme_host.h"
 #include "widgets/app_buttons.h"
 #include "widgets/app_scaffold.h"
-#include "widgets/common_views.h"
 #include "widgets/navigator.h"
+#include "widgets/page_surface.h"
+#include "widgets/text_views.h"
 #include "widgets/theme_follow.h"
 
 namespace velmora {

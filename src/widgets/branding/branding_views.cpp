@@ -1,19 +1,22 @@
 #include "widgets/branding/branding_views.h"
 
+#include <QAbstractButton>
 #include <QAccessible>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
 #include <QVBoxLayout>
+#include <functional>
+#include <optional>
 
+#include "l10n/app_localizations.h"
 #include "l10n/branding_texts.h"
 #include "theme/theme_host.h"
+#include "theme/theme_painting.h"
 #include "widgets/app_buttons.h"
 #include "widgets/busy_spinner.h"
-#include "widgets/common_views.h"
 #include "widgets/flow_layout.h"
-#include "l10n/app_localizations.h"
 
 namespace velmora {
 

@@ -6,11 +6,12 @@
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
-#include <QScrollArea>
 #include <QScopedValueRollback>
+#include <QScrollArea>
 #include <QScrollBar>
 #include <QStackedLayout>
 #include <cmath>
+#include <optional>
 
 #include "l10n/app_localizations.h"
 #include "l10n/common_texts.h"
@@ -19,7 +20,7 @@
 #include "theme/theme_painting.h"
 #include "widgets/asset_bundle.h"
 #include "widgets/branding/branding_image.h"
-#include "widgets/common_views.h"
+#include "widgets/text_views.h"
 
 namespace velmora {
 

@@ -1,5 +1,6 @@
 #include "widgets/score_sheet/score_sheet_header.h"
 
+#include <QAbstractButton>
 #include <QBoxLayout>
 #include <QLabel>
 #include <QPainter>
@@ -7,9 +8,9 @@
 #include "l10n/presentation_texts.h"
 #include "theme/theme_host.h"
 #include "widgets/app_buttons.h"
-#include "widgets/common_views.h"
 #include "widgets/flow_layout.h"
 #include "widgets/score_sheet/score_sheet_cells.h"
+#include "widgets/text_views.h"
 #include "widgets/theme_follow.h"
 
 namespace velmora {

@@ -2,18 +2,21 @@
 // store, and later edits with the PIN, the lockout, hours and leaving.
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QLineEdit>
 #include <QSpinBox>
+#include <functional>
 
 #include "l10n/app_localizations.h"
 #include "l10n/club_texts.h"
+#include "models/date_time.h"
 #include "screens/admin/club_screen.h"
 #include "screens/admin/club_view.h"
 #include "state/app_store.h"
 #include "widgets/app_bar.h"
 #include "widgets/app_buttons.h"
 #include "widgets/app_scaffold.h"
-#include "widgets/common_views.h"
+#include "widgets/cards.h"
 #include "widgets/date_time_pickers.h"
 #include "widgets/form_field.h"
 #include "widgets/pin_dialog.h"

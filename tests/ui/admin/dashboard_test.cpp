@@ -8,11 +8,12 @@
 #include <functional>
 
 #include "l10n/app_localizations.h"
+#include "models/date_time.h"
 #include "screens/admin/dashboard_screen.h"
 #include "screens/scoring/game_scoring_screen.h"
 #include "screens/scoring/new_match_screen.h"
 #include "widgets/app_buttons.h"
-#include "widgets/common_views.h"
+#include "widgets/cards.h"
 #include "widgets/dialogs.h"
 
 #include "ui/scoring/new_match_fixture.h"

@@ -2,15 +2,18 @@
 // the first problem among the rows, and saving rows by hand.
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QComboBox>
+#include <optional>
 
 #include "l10n/league_texts.h"
+#include "models/date_time.h"
 #include "screens/admin/lane_assignment_dialog.h"
 #include "screens/admin/lane_assignment_view.h"
 #include "screens/admin/league_detail_screen.h"
 #include "state/app_store.h"
 #include "widgets/app_buttons.h"
-#include "widgets/common_views.h"
+#include "widgets/cards.h"
 #include "widgets/dropdown_field.h"
 
 #include "ui/admin/league_fixture.h"

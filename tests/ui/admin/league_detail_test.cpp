@@ -2,10 +2,12 @@
 // season chips with holidays, Advance Week and deleting the league.
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QContextMenuEvent>
 
 #include "l10n/app_localizations.h"
 #include "l10n/league_texts.h"
+#include "models/date_time.h"
 #include "screens/admin/league_detail_screen.h"
 #include "screens/admin/league_detail_view.h"
 #include "screens/admin/team_detail_screen.h"
@@ -14,7 +16,7 @@
 #include "widgets/app_bar.h"
 #include "widgets/app_buttons.h"
 #include "widgets/app_scaffold.h"
-#include "widgets/common_views.h"
+#include "widgets/cards.h"
 #include "widgets/keyed_row_list.h"
 #include "widgets/panels.h"
 #include "widgets/pin_dialog.h"

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <QComboBox>
+#include <QLabel>
+#include <optional>
 
 #include "l10n/app_localizations.h"
 #include "l10n/club_texts.h"
@@ -13,7 +15,7 @@
 #include "screens/admin/team_detail_screen.h"
 #include "state/app_store.h"
 #include "widgets/app_buttons.h"
-#include "widgets/common_views.h"
+#include "widgets/cards.h"
 #include "widgets/form_field.h"
 
 #include "ui/admin/league_fixture.h"

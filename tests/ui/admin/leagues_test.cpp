@@ -3,10 +3,13 @@
 // leagues with placeholder teams and seasons copied from an earlier one.
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QComboBox>
 #include <QSpinBox>
+#include <optional>
 
 #include "l10n/league_texts.h"
+#include "models/date_time.h"
 #include "screens/admin/admin_forms.h"
 #include "screens/admin/league_detail_screen.h"
 #include "screens/admin/league_editor_dialog.h"
@@ -15,7 +18,6 @@
 #include "screens/admin/leagues_view.h"
 #include "state/app_store.h"
 #include "widgets/app_buttons.h"
-#include "widgets/common_views.h"
 #include "widgets/date_time_pickers.h"
 #include "widgets/dropdown_field.h"
 #include "widgets/form_field.h"

@@ -3,9 +3,13 @@
 // editor, a stored signup date that is not a date, and opening a match.
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QComboBox>
+#include <QLabel>
+#include <optional>
 
 #include "l10n/app_localizations.h"
+#include "models/date_time.h"
 #include "screens/admin/admin_forms.h"
 #include "screens/admin/player_detail_screen.h"
 #include "screens/admin/player_detail_view.h"
@@ -15,7 +19,7 @@
 #include "widgets/app_bar.h"
 #include "widgets/app_buttons.h"
 #include "widgets/app_scaffold.h"
-#include "widgets/common_views.h"
+#include "widgets/cards.h"
 #include "widgets/dropdown_field.h"
 #include "widgets/form_field.h"
 #include "widgets/keyed_row_list.h"
@@ -126,17 +130,16 @@ TEST(PlayerDetailScreen, FiltersClearAsSeasonsChange)
     auto* screen = root.show(new PlayerDetailScreen(root.context(), bowlerId(1, 1)));
     shoot(root, QStringLiteral("bowler_detail.png"));
     QComboBox* league = screen->leagueDropdown()->comboBox();
-    league->setCurrentIndex(league->findData(kLeagueId));
+    ASSERT_TRUE(screen->leagueDropdown()->choose(kLeagueId));
     ASSERT_EVENTUALLY(screen->leagueFilter() == kLeagueId);
     ASSERT_EVENTUALLY(screen->statValues().at(2)->text() == QStringLiteral("8"));
     // The league's own season keeps it.
-    QComboBox* season = screen->seasonDropdown()->comboBox();
-    season->setCurrentIndex(season->findData(QStringLiteral("2026")));
+    ASSERT_TRUE(screen->seasonDropdown()->choose(QStringLiteral("2026")));
     ASSERT_EVENTUALLY(screen->seasonFilter() == QStringLiteral("2026"));
     EXPECT_EQ(screen->leagueFilter(), kLeagueId);
     EXPECT_EQ(league->currentData().toString(), kLeagueId);
     // Another season clears it.
-    season->setCurrentIndex(season->findData(QStringLiteral("2025")));
+    ASSERT_TRUE(screen->seasonDropdown()->choose(QStringLiteral("2025")));
     ASSERT_EVENTUALLY(screen->seasonFilter() == QStringLiteral("2025"));
     EXPECT_FALSE(screen->leagueFilter());
     EXPECT_EQ(league->currentText(), QStringLiteral("All Leagues"));

@@ -4,9 +4,10 @@
 
 #include <QLabel>
 
+#include "models/date_time.h"
 #include "screens/admin/quick_start_screen.h"
 #include "widgets/app_buttons.h"
-#include "widgets/common_views.h"
+#include "widgets/cards.h"
 #include "widgets/dropdown_field.h"
 
 #include "ui/scoring/new_match_fixture.h"

@@ -2,6 +2,7 @@
 // removing bowlers and the captain, and the team's achievements.
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QComboBox>
 #include <QMenu>
 
@@ -15,7 +16,8 @@
 #include "widgets/app_bar.h"
 #include "widgets/app_buttons.h"
 #include "widgets/app_scaffold.h"
-#include "widgets/common_views.h"
+#include "widgets/cards.h"
+#include "widgets/dropdown_field.h"
 #include "widgets/form_field.h"
 #include "widgets/keyed_row_list.h"
 #include "widgets/list_row.h"
@@ -118,7 +120,7 @@ TEST(TeamDetailScreen, UnlockedPageWithMenuAndRows)
     shoot(root, QStringLiteral("team_detail.png"));
 
     // The captain choice saves at once.
-    screen->captainDropdown()->comboBox()->setCurrentIndex(2);
+    ASSERT_TRUE(screen->captainDropdown()->choose(bowlerId(1, 2)));
     ASSERT_EVENTUALLY(root.store().teamById(kTeam1)->captainId == bowlerId(1, 2));
     ASSERT_EVENTUALLY(screen->summaryRows().at(1)->valueText()->text() == QStringLiteral("First12 Last12"));
 

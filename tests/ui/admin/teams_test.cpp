@@ -2,7 +2,9 @@
 // adding and renaming teams through the editor.
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QComboBox>
+#include <optional>
 
 #include "l10n/app_localizations.h"
 #include "l10n/club_texts.h"
@@ -14,7 +16,6 @@
 #include "screens/admin/teams_view.h"
 #include "state/app_store.h"
 #include "widgets/app_buttons.h"
-#include "widgets/common_views.h"
 #include "widgets/dropdown_field.h"
 #include "widgets/form_field.h"
 #include "widgets/keyed_row_list.h"

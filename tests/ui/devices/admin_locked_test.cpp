@@ -12,7 +12,7 @@
 #include "screens/general/admin_locked_screen.h"
 #include "screens/shell/route_table.h"
 #include "widgets/app_buttons.h"
-#include "widgets/common_views.h"
+#include "widgets/cards.h"
 
 #include "ui/devices/device_pages_fixture.h"
 

@@ -6,6 +6,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <optional>
 
 #include "l10n/app_localizations.h"
 #include "screens/devices/device_access_dialog.h"
@@ -14,7 +15,6 @@
 #include "screens/shell/diagnostics_view.h"
 #include "screens/devices/scorekeeper_home_screen.h"
 #include "widgets/app_buttons.h"
-#include "widgets/common_views.h"
 #include "widgets/form_field.h"
 #include "widgets/settings_rows.h"
 

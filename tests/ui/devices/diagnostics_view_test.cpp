@@ -11,8 +11,9 @@
 #include "models/errors.h"
 #include "screens/shell/diagnostics_view.h"
 #include "widgets/app_buttons.h"
-#include "widgets/common_views.h"
+#include "widgets/cards.h"
 #include "widgets/notice_host.h"
+#include "widgets/page_surface.h"
 
 #include "ui/started_root.h"
 

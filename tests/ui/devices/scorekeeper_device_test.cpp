@@ -5,18 +5,21 @@
 
 #include <QLabel>
 #include <QLineEdit>
+#include <functional>
+#include <optional>
 
 #include "data/lan_test_support.h"
 #include "data/servers/provisioning_server.h"
 #include "data/transport/lan_club_transport.h"
+#include "models/date_time.h"
 #include "models/provisioning_package.h"
 #include "screens/devices/scorekeeper_device_screen.h"
 #include "screens/shell/welcome_setup_code.h"
 #include "state/store_fakes.h"
 #include "state/store_test_support.h"
 #include "widgets/app_buttons.h"
+#include "widgets/app_identity_panel.h"
 #include "widgets/busy_spinner.h"
-#include "widgets/common_views.h"
 #include "widgets/modal_overlay.h"
 
 #include "ui/devices/devices_fixture.h"

@@ -18,7 +18,6 @@
 #include "theme/theme_host.h"
 #include "widgets/app_buttons.h"
 #include "widgets/busy_spinner.h"
-#include "widgets/common_views.h"
 #include "widgets/modal_overlay.h"
 
 #include "ui/devices/devices_fixture.h"

@@ -13,9 +13,10 @@
 #include "screens/general/rules_screen.h"
 #include "screens/general/whats_new_screen.h"
 #include "widgets/app_buttons.h"
-#include "widgets/common_views.h"
+#include "widgets/cards.h"
 #include "widgets/navigator.h"
 #include "widgets/notice_host.h"
+#include "widgets/page_surface.h"
 
 #include "ui/root_fixture.h"
 

@@ -7,7 +7,6 @@
 #include "screens/general/setup_hub_view.h"
 #include "screens/shell/app_routes.h"
 #include "widgets/app_buttons.h"
-#include "widgets/common_views.h"
 
 #include "ui/started_root.h"
 

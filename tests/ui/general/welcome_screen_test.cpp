@@ -9,6 +9,8 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTemporaryDir>
+#include <functional>
+#include <optional>
 
 #include "data/files/file_export_target_io.h"
 #include "data/servers/provisioning_server.h"
@@ -17,8 +19,8 @@
 #include "screens/shell/app_routes.h"
 #include "screens/shell/welcome_setup_code.h"
 #include "widgets/app_buttons.h"
+#include "widgets/app_identity_panel.h"
 #include "widgets/busy_spinner.h"
-#include "widgets/common_views.h"
 #include "widgets/notice_host.h"
 
 #include "ui/notice_log.h"

@@ -9,7 +9,7 @@
 #include "l10n/app_localizations.h"
 #include "l10n/score_sheet_texts.h"
 #include "widgets/app_buttons.h"
-#include "widgets/common_views.h"
+#include "widgets/cards.h"
 #include "widgets/host_link_indicator.h"
 #include "widgets/score_sheet/team_score_board.h"
 

@@ -7,13 +7,15 @@
 #include <QLabel>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <optional>
 
+#include "models/date_time.h"
 #include "screens/scoring/game_scoring_screen.h"
 #include "screens/scoring/lineup_editor.h"
 #include "screens/scoring/new_match_screen.h"
 #include "screens/shell/route_navigation.h"
 #include "widgets/app_buttons.h"
-#include "widgets/common_views.h"
+#include "widgets/cards.h"
 #include "widgets/date_time_pickers.h"
 #include "widgets/dropdown_field.h"
 

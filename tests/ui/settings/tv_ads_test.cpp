@@ -9,14 +9,17 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QTemporaryDir>
+#include <functional>
+#include <optional>
 
 #include "l10n/tv_ads_texts.h"
+#include "models/date_time.h"
 #include "screens/settings/ad_card.h"
 #include "screens/settings/tv_ads_screen.h"
 #include "screens/settings/tv_ads_view.h"
 #include "screens/shell/app_routes.h"
 #include "widgets/app_buttons.h"
-#include "widgets/common_views.h"
+#include "widgets/cards.h"
 #include "widgets/date_time_pickers.h"
 #include "widgets/load_state_stack.h"
 #include "widgets/modal_overlay.h"

@@ -6,7 +6,6 @@
 #include "l10n/app_localizations.h"
 #include "screens/shell/view_screen.h"
 #include "widgets/app_bar.h"
-#include "widgets/common_views.h"
 #include "widgets/load_state_stack.h"
 
 using namespace velmora;

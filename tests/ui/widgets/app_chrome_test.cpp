@@ -5,13 +5,17 @@
 #include <QScrollArea>
 #include <QStackedWidget>
 #include <QVBoxLayout>
+#include <optional>
 
 #include "l10n/app_localizations.h"
 #include "models/date_time.h"
 #include "theme/theme_host.h"
 #include "widgets/app_background.h"
 #include "widgets/app_bar.h"
-#include "widgets/common_views.h"
+#include "widgets/app_identity_panel.h"
+#include "widgets/cards.h"
+#include "widgets/page_surface.h"
+#include "widgets/server_icons.h"
 
 using namespace velmora;
 

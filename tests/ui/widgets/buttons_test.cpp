@@ -6,7 +6,6 @@
 #include "theme/theme_host.h"
 #include "widgets/app_buttons.h"
 #include "widgets/busy_spinner.h"
-#include "widgets/common_views.h"
 #include "widgets/divider.h"
 
 using namespace velmora;

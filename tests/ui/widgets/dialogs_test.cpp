@@ -3,16 +3,17 @@
 #include "ui/eventually.h"
 #include "ui/widgets/widget_test_support.h"
 
+#include <QAbstractButton>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+#include <optional>
 
 #include "data/platform/app_environment.h"
 #include "models/date_time.h"
 #include "state/app_store.h"
 #include "widgets/busy_spinner.h"
-#include "widgets/common_views.h"
 #include "widgets/dialogs.h"
 #include "widgets/load_state_stack.h"
 #include "widgets/pin_dialog.h"

@@ -6,9 +6,10 @@
 #include <QVBoxLayout>
 
 #include "theme/theme_host.h"
+#include "theme/theme_painting.h"
 #include "widgets/app_buttons.h"
-#include "widgets/common_views.h"
 #include "widgets/settings_rows.h"
+#include "widgets/text_views.h"
 
 #include "ui/root_fixture.h"
 
