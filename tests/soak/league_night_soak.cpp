@@ -195,8 +195,8 @@ std::optional<QString> matchIdOf(NightDevice& device, const QString& name)
     return match->id;
 }
 
-// The started match with the frames bowled before the night, as a copy
-// without part stamps: it replaces each device's copy whole.
+// The started match with the frames bowled before the night, as a peer's
+// copy whose game parts are stamped newer than the quick start's.
 LeagueMatch preBowled(const NightDevice& device, LeagueMatch started, int round, int pair)
 {
     const LeagueMatch played = playedMatch(device.balls, round, pair, device.playedFrames);
@@ -207,7 +207,15 @@ LeagueMatch preBowled(const NightDevice& device, LeagueMatch started, int round,
                     score.frames = bowled.frames;
         started.gameSets[g].isComplete = false;
     }
-    started.syncRevisions.clear();
+    // Stamped as the admin's, the same on every device and newer than the
+    // quick start's own stamps: a copy of the match still on its way (a relay,
+    // a snapshot after a republish) cannot take the frames back out, while a
+    // live ball's stamp is newer still. An unstamped copy would be replaced
+    // whole by the next stamped one.
+    for (int g = 0; g < started.gameSets.size(); ++g)
+        for (const TeamGameScore& score : started.gameSets[g].teamScores)
+            started.syncRevisions.insert_or_assign(QStringLiteral("game%1:%2").arg(g).arg(score.teamId),
+                                                   MatchPartRevision{1000, kAdminId});
     return started;
 }
 

@@ -7,7 +7,6 @@
 #include "data/lan_test_support.h"
 #include "data/transport/lan_club_transport.h"
 #include "theme/theme_host.h"
-#include "widgets/common_views.h"
 
 #include "l10n/app_localizations.h"
 #include "models/record_support.h"
