@@ -42,6 +42,20 @@ struct Ports {
 
 inline QString bowlerId(int team, int n) { return QStringLiteral("P%1%2").arg(team).arg(n, 3, 10, QLatin1Char('0')); }
 
+// Bowler n of team number t: added to the club and to the team's roster.
+inline Player addRosterBowler(AppSnapshot& s, Team& team, int t, int n)
+{
+    Player p;
+    p.id = bowlerId(t, n);
+    p.firstName = QStringLiteral("Bowler%1%2").arg(t).arg(n);
+    p.lastName = QStringLiteral("Team%1").arg(t);
+    p.createdAt = team.createdAt;
+    p.signupDate = team.createdAt;
+    team.playerIds.append(p.id);
+    s.players.insert({p.id, p});
+    return p;
+}
+
 // The club as both devices hold it before the night starts: two teams of
 // six, one league, one match in play on lane pair 1.
 inline AppSnapshot clubSnapshot(bool admin, const Ports& ports)
@@ -98,14 +112,7 @@ inline AppSnapshot clubSnapshot(bool admin, const Ports& ports)
         team.createdAt = QStringLiteral("2026-03-01T12:00:00.000");
         QList<MatchLineupSlot> lineup;
         for (int n = 1; n <= kLineupSize; ++n) {
-            Player p;
-            p.id = bowlerId(t, n);
-            p.firstName = QStringLiteral("Bowler%1%2").arg(t).arg(n);
-            p.lastName = QStringLiteral("Team%1").arg(t);
-            p.createdAt = team.createdAt;
-            p.signupDate = team.createdAt;
-            team.playerIds.append(p.id);
-            s.players.insert({p.id, p});
+            const Player p = addRosterBowler(s, team, t, n);
             lineup.append(MatchLineupSlot::present(p.firstName, p.id, n - 1));
         }
         s.teams.insert({team.id, team});

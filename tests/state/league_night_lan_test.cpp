@@ -46,16 +46,8 @@ AppSnapshot nightSnapshot(const QString& deviceId, const Ports& ports)
         team.leagueId = kLeague;
         team.teamNumber = t;
         team.createdAt = QStringLiteral("2026-03-01T12:00:00.000");
-        for (int n = 1; n <= kLineupSize; ++n) {
-            Player p;
-            p.id = bowlerId(t, n);
-            p.firstName = QStringLiteral("Bowler%1%2").arg(t).arg(n);
-            p.lastName = QStringLiteral("Team%1").arg(t);
-            p.createdAt = team.createdAt;
-            p.signupDate = team.createdAt;
-            team.playerIds.append(p.id);
-            s.players.insert({p.id, p});
-        }
+        for (int n = 1; n <= kLineupSize; ++n)
+            addRosterBowler(s, team, t, n);
         s.teams.insert({team.id, team});
         league.teamIds.append(team.id);
     }
