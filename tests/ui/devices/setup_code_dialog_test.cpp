@@ -21,6 +21,7 @@
 #include "widgets/modal_overlay.h"
 
 #include "ui/devices/devices_fixture.h"
+#include "ui/lan_host_store.h"
 
 using namespace velmora;
 using namespace velmora::testing;
@@ -293,18 +294,7 @@ TEST(SetupCodeDialog, OffersNoCodeWhileTabletSyncCouldNotStart)
     club.applicationSettings.syncPort = otherProgram.serverPort();
     StoreFakes fakes;
     fakes.repository->stored = club;
-    AdminRoot admin([&] {
-        LanTransportConfig config;
-        config.role = LanTransportRole::host;
-        config.discoveryPort = lantest::freeUdpPort();
-        config.broadcastAddress = QStringLiteral("127.255.255.255");
-        config.listenAddress = QStringLiteral("127.0.0.1");
-        AppPersistenceServices services = fakes.services();
-        services.clubTransport = std::make_shared<LanClubTransport>(config);
-        AppStoreOptions options;
-        options.testRun = true;
-        return std::make_unique<AppStore>(services, options);
-    });
+    AdminRoot admin([&] { return lanHostStore(fakes); });
     ASSERT_TRUE(admin.started);
     ASSERT_TRUE(admin.store().tabletSyncListenFailure());
     const ClubDevice tablet = admin.device(admin.planTablet(QStringLiteral("Tablet 1")));
