@@ -20,7 +20,7 @@ bool canTakeOver(const LeagueMatch& match, const Viewer& viewer)
     const std::optional<QString> owner = ownerOf(match);
     if (!owner || *owner == viewer.deviceId)
         return false;
-    return viewer.isSessionHost() || viewer.mode == DeviceMode::scorekeeper;
+    return match_writes::mayTakeOver(viewer.sessionHostId, viewer.deviceId, viewer.mode);
 }
 
 bool canRelease(const LeagueMatch& match, const Viewer& viewer)
@@ -47,7 +47,8 @@ Claim claimFor(const LeagueMatch& match, const Viewer& viewer)
         return Claim::claim;
     if (*owner == viewer.deviceId)
         return Claim::refused;
-    return viewer.isSessionHost() || viewer.mode == DeviceMode::scorekeeper ? Claim::takeOver : Claim::refused;
+    return match_writes::mayTakeOver(viewer.sessionHostId, viewer.deviceId, viewer.mode) ? Claim::takeOver
+                                                                                         : Claim::refused;
 }
 
 QString ownerLabel(const std::optional<ClubDevice>& ownerDevice, const Viewer& viewer)

@@ -2,7 +2,6 @@
 
 #include <QRegularExpression>
 
-#include "models/record_support.h"
 #include "state/lane_access.h"
 
 namespace velmora::match_writes {

@@ -14,6 +14,15 @@ std::optional<QString> ownerOf(const LeagueMatch& match)
     return owner;
 }
 
+namespace {
+
+bool isSessionHost(const std::optional<QString>& sessionHostId, const QString& deviceId)
+{
+    return sessionHostId && !trimText(deviceId).isEmpty() && deviceId == *sessionHostId;
+}
+
+} // namespace
+
 OwnershipWrite ownershipWrite(const LeagueMatch& match, const std::optional<QString>& sessionHostId,
                               const QString& deviceId)
 {
@@ -24,8 +33,7 @@ OwnershipWrite ownershipWrite(const LeagueMatch& match, const std::optional<QStr
         return OwnershipWrite::write;
     if (!owner)
         return OwnershipWrite::claim;
-    const bool isSessionHost = !trimText(deviceId).isEmpty() && deviceId == *sessionHostId;
-    return isSessionHost ? OwnershipWrite::claim : OwnershipWrite::refused;
+    return isSessionHost(sessionHostId, deviceId) ? OwnershipWrite::claim : OwnershipWrite::refused;
 }
 
 bool ownershipAllowsDelete(const LeagueMatch& match, const std::optional<QString>& sessionHostId,
@@ -34,7 +42,12 @@ bool ownershipAllowsDelete(const LeagueMatch& match, const std::optional<QString
     if (!sessionHostId)
         return true;
     const std::optional<QString> owner = ownerOf(match);
-    return !owner || *owner == deviceId || (!trimText(deviceId).isEmpty() && deviceId == *sessionHostId);
+    return !owner || *owner == deviceId || isSessionHost(sessionHostId, deviceId);
+}
+
+bool mayTakeOver(const std::optional<QString>& sessionHostId, const QString& deviceId, DeviceMode mode)
+{
+    return mode == DeviceMode::scorekeeper || isSessionHost(sessionHostId, deviceId);
 }
 
 bool peerMayWrite(const LeagueMatch* held, const LeagueMatch& arriving, const std::optional<QString>& sessionHostId,
@@ -55,8 +68,7 @@ bool peerMayWrite(const LeagueMatch* held, const LeagueMatch& arriving, const st
     if (ownershipWrite(asPair, sessionHostId, senderId) != OwnershipWrite::refused)
         return true;
     // Taking a match over from its owner names the sender as the new owner.
-    const bool mayTakeOver = senderMode == DeviceMode::scorekeeper || senderId == *sessionHostId;
-    return mayTakeOver && named == senderId;
+    return mayTakeOver(sessionHostId, senderId, senderMode) && named == senderId;
 }
 
 } // namespace velmora::match_writes

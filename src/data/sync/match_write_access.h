@@ -22,6 +22,10 @@ enum class OwnershipWrite { write, claim, refused };
 OwnershipWrite ownershipWrite(const LeagueMatch& match, const std::optional<QString>& sessionHostId,
                               const QString& deviceId);
 
+// Whether this device may take a match over from its owner: a scorer
+// tablet, or the session host.
+bool mayTakeOver(const std::optional<QString>& sessionHostId, const QString& deviceId, DeviceMode mode);
+
 // Whether ownership lets `deviceId` delete the match.
 bool ownershipAllowsDelete(const LeagueMatch& match, const std::optional<QString>& sessionHostId,
                            const QString& deviceId);
