@@ -276,6 +276,18 @@ AppTheme AppTheme::fromPalette(const AppPaletteOption& palette)
     const AppTextStyle score{0, 0, t.primary, 1.0, 0};
     t.scoreText = {score.withSize(12).withWeight(800), score.withSize(20).withWeight(900),
                    score.withSize(28).withWeight(900)};
+    auto welcome = [](qreal size, int weight, quint32 color) {
+        return AppTextStyle{.size = size, .weight = weight, .color = argbColor(color)};
+    };
+    t.welcomeText = {.heading = welcome(30, 900, kInkBrown),
+                     .sectionTitle = welcome(24, 800, kInkBrown),
+                     .cardTitle = welcome(19, 800, kInkBrown),
+                     .stepTitle = welcome(18, 800, kInkBrown),
+                     .calloutTitle = welcome(15, 800, kInkBrown),
+                     .stepNumber = welcome(16, 800, kWelcomeBrick),
+                     .pill = welcome(13, 700, kInkBrown),
+                     .lead = welcome(15, 400, kWelcomeBody),
+                     .body = welcome(14, 400, kWelcomeBody)};
     return t;
 }
 

@@ -26,6 +26,9 @@ QColor shiftLightness(const QColor& color, qreal delta);
 // the shadow of the "classic" palette.
 inline constexpr quint32 kInkBrown = 0xFF1E1813;
 inline constexpr quint32 kButtonShadowBrown = 0xFF3F3328;
+// The welcome pages' brick accent and body text.
+inline constexpr quint32 kWelcomeBrick = 0xFFA43722;
+inline constexpr quint32 kWelcomeBody = 0xFF4A3F35;
 
 struct AppTextStyle {
     qreal size = 14;          // logical pixels
@@ -73,6 +76,15 @@ struct AppScoreText {
     AppTextStyle small, medium, large;
     static AppScoreText lerp(const AppScoreText& from, const AppScoreText& to, double t);
     bool operator==(const AppScoreText&) const = default;
+};
+
+// Theme extension: the welcome pages' own warm text styles, the same under
+// every palette (ink and body brown, brick for step numbers).
+struct AppWelcomeText {
+    AppTextStyle heading, sectionTitle, cardTitle, stepTitle, calloutTitle;
+    AppTextStyle stepNumber, pill;
+    AppTextStyle lead, body;
+    bool operator==(const AppWelcomeText&) const = default;
 };
 
 struct ButtonStates {
@@ -172,6 +184,7 @@ struct AppTheme {
 
     AppShadows shadows;
     AppScoreText scoreText;
+    AppWelcomeText welcomeText;
 
     static AppTheme fromPalette(const AppPaletteOption& palette);
     // Unknown ids take the "blue_gold" palette.

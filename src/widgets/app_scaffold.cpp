@@ -198,7 +198,7 @@ void AppScaffold::updateBackArrow()
 void AppScaffold::applyFacts(const ScaffoldFacts& facts)
 {
     if (m_appBar) {
-        const AppLocalizations& texts = l10n();
+        const auto& t = l10n().table<ShellTexts>();
         m_appBar->setClubName(facts.clubName);
         updateBackArrow();
         if (m_hostLink) {
@@ -208,7 +208,7 @@ void AppScaffold::applyFacts(const ScaffoldFacts& facts)
         m_adminAccess->setVisible(facts.scorerTablet);
         const bool unlocked = facts.scorerTablet && facts.kioskUnlocked;
         m_adminAccess->setIcon(unlocked ? MaterialIcon::lockOpen : MaterialIcon::adminPanelSettings, true);
-        const QString tip = unlocked ? texts.table<ShellTexts>().lockTabletSettingsTooltip() : texts.table<ShellTexts>().tabletSettingsTooltip();
+        const QString tip = unlocked ? t.lockTabletSettingsTooltip() : t.tabletSettingsTooltip();
         m_adminAccess->setToolTip(tip);
         m_adminAccess->setAccessibleName(tip);
     }

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "widgets/theme_follow.h"
+
 namespace velmora {
 
 ElidingLabel::ElidingLabel(const QString& text, QWidget* parent) : QLabel(parent)
@@ -79,6 +81,28 @@ void applyTextStyle(QLabel* label, const AppTextStyle& style)
                              .arg(font.family())
                              .arg(font.pixelSize())
                              .arg(int(font.weight())));
+}
+
+QLabel* plainTextLabel(const QString& text, const QString& name)
+{
+    auto* label = new QLabel(text);
+    label->setTextFormat(Qt::PlainText);
+    label->setWordWrap(true);
+    if (!name.isEmpty())
+        label->setObjectName(name);
+    return label;
+}
+
+QLabel* plainTextLabel(const QString& text, const AppTextStyle& style, const QString& name)
+{
+    QLabel* label = plainTextLabel(text, name);
+    applyTextStyle(label, style);
+    return label;
+}
+
+void followTextStyle(QLabel* label, std::function<AppTextStyle()> style)
+{
+    followTheme(label, [label, style = std::move(style)] { applyTextStyle(label, style()); });
 }
 
 } // namespace velmora

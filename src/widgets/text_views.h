@@ -3,6 +3,7 @@
 // and the theme's text styles on a label.
 #include <QLabel>
 #include <QWidget>
+#include <functional>
 
 #include "theme/theme_painting.h"
 
@@ -46,5 +47,14 @@ private:
 
 // Applies a text style to a label (font and colour).
 void applyTextStyle(QLabel* label, const AppTextStyle& style);
+
+// A label of plain text that wraps its lines, named `name` when one is
+// given; the second form puts it in `style` at once.
+QLabel* plainTextLabel(const QString& text, const QString& name = {});
+QLabel* plainTextLabel(const QString& text, const AppTextStyle& style, const QString& name = {});
+
+// Puts `label` in the text style `style` gives from the theme in force, now
+// and after every change of theme.
+void followTextStyle(QLabel* label, std::function<AppTextStyle()> style);
 
 } // namespace velmora

@@ -79,13 +79,6 @@ private:
     bool m_applying = false;
 };
 
-QLabel* plainLabel(const QString& text = {})
-{
-    auto* label = new QLabel(text);
-    label->setTextFormat(Qt::PlainText);
-    return label;
-}
-
 } // namespace
 
 void bindTextFormatter(QLineEdit* field, std::shared_ptr<const TextInputFormatter> formatter)
@@ -110,20 +103,21 @@ BowlerFormPanel::BowlerFormPanel(ModalOverlay* overlay, const AppLocalizations& 
     : DialogPanel(options.title, options.width, parent), m_overlay(overlay), m_l10n(l10n)
 {
     setObjectName(QStringLiteral("bowlerFormDialog"));
-    const AppLocalizations& texts = l10n;
+    const auto& club = l10n.table<ClubTexts>();
+    const auto& common = l10n.table<CommonTexts>();
     auto field = [&](const QString& label, const QString& text, const char* name) {
         auto* f = new FormField({.label = label, .text = text});
         f->lineEdit()->setObjectName(QLatin1String(name));
         body()->addWidget(f);
         return f;
     };
-    m_first = field(texts.table<ClubTexts>().firstNameLabel(), options.firstName, "firstNameField");
-    m_last = field(texts.table<ClubTexts>().lastNameLabel(), options.lastName, "lastNameField");
-    m_first->setLiveCheck(FormField::required(texts.table<ClubTexts>().requiredField()));
-    m_last->setLiveCheck(FormField::required(texts.table<ClubTexts>().requiredField()));
-    m_nickname = field(texts.table<ClubTexts>().nicknameLabel(), options.nickname, "nicknameField");
-    m_phone = field(texts.table<ClubTexts>().phoneLabel(), options.phone, "phoneField");
-    m_email = field(texts.table<ClubTexts>().emailLabel(), options.email, "emailField");
+    m_first = field(club.firstNameLabel(), options.firstName, "firstNameField");
+    m_last = field(club.lastNameLabel(), options.lastName, "lastNameField");
+    m_first->setLiveCheck(FormField::required(club.requiredField()));
+    m_last->setLiveCheck(FormField::required(club.requiredField()));
+    m_nickname = field(club.nicknameLabel(), options.nickname, "nicknameField");
+    m_phone = field(club.phoneLabel(), options.phone, "phoneField");
+    m_email = field(club.emailLabel(), options.email, "emailField");
     bindTextFormatter(m_first->lineEdit(), std::make_shared<PersonNameTextInputFormatter>());
     bindTextFormatter(m_last->lineEdit(), std::make_shared<PersonNameTextInputFormatter>());
     bindTextFormatter(m_nickname->lineEdit(), std::make_shared<CapitalizedWordsTextInputFormatter>());
@@ -134,22 +128,22 @@ BowlerFormPanel::BowlerFormPanel(ModalOverlay* overlay, const AppLocalizations& 
                                              Qt::ImhNoPredictiveText);
 
     body()->addSpacing(12);
-    m_sex = new DropdownField(texts.table<ClubTexts>().sexLabel());
+    m_sex = new DropdownField(club.sexLabel());
     m_sex->comboBox()->setObjectName(QStringLiteral("sexDropdown"));
     const QString sexValue = options.sex ? (*options.sex == PlayerSex::male ? QStringLiteral("male") : QStringLiteral("female"))
                                          : QString();
-    m_sex->setItems({{texts.table<ClubTexts>().valueNotSet(), QString()},
-                       {texts.table<ClubTexts>().sexMale(), QStringLiteral("male")},
-                       {texts.table<ClubTexts>().sexFemale(), QStringLiteral("female")}},
-                      sexValue);
+    m_sex->setItems({{club.valueNotSet(), QString()},
+                     {club.sexMale(), QStringLiteral("male")},
+                     {club.sexFemale(), QStringLiteral("female")}},
+                    sexValue);
     body()->addWidget(m_sex);
 
     body()->addSpacing(12);
     auto* dateRow = new QHBoxLayout;
     dateRow->setSpacing(12);
-    m_signupText = plainLabel();
-    m_signupText->setObjectName(QStringLiteral("signupDateText"));
-    m_pickDate = new AppButton(texts.table<ClubTexts>().pickDate(), AppButton::Kind::outlined);
+    m_signupText = plainTextLabel(QString(), QStringLiteral("signupDateText"));
+    m_signupText->setWordWrap(false);
+    m_pickDate = new AppButton(club.pickDate(), AppButton::Kind::outlined);
     m_pickDate->setObjectName(QStringLiteral("pickDateButton"));
     dateRow->addWidget(m_signupText, 1);
     dateRow->addWidget(m_pickDate);
@@ -168,9 +162,7 @@ BowlerFormPanel::BowlerFormPanel(ModalOverlay* overlay, const AppLocalizations& 
     QLabel* note = nullptr;
     if (options.showRosterNote) {
         body()->addSpacing(12);
-        note = plainLabel(texts.table<ClubTexts>().manageRostersNote());
-        note->setObjectName(QStringLiteral("rosterNote"));
-        note->setWordWrap(true);
+        note = plainTextLabel(club.manageRostersNote(), QStringLiteral("rosterNote"));
         body()->addWidget(note);
     }
     m_dateLine = std::move(options.dateLine);
@@ -183,8 +175,8 @@ BowlerFormPanel::BowlerFormPanel(ModalOverlay* overlay, const AppLocalizations& 
     m_today = options.today;
     setSignupDate(options.signupDate.isValid() ? options.signupDate : m_today);
 
-    addAnswer(texts.table<CommonTexts>().cancel(), QVariant(), AppButton::Kind::text, QStringLiteral("cancelButton"));
-    auto* save = new AppButton(texts.table<SettingsTexts>().save(), AppButton::Kind::filled);
+    addAnswer(common.cancel(), QVariant(), AppButton::Kind::text, QStringLiteral("cancelButton"));
+    auto* save = new AppButton(l10n.table<SettingsTexts>().save(), AppButton::Kind::filled);
     save->setObjectName(QStringLiteral("saveButton"));
     addAction(save);
     connect(save, &QAbstractButton::clicked, this, [this] {
@@ -193,13 +185,13 @@ BowlerFormPanel::BowlerFormPanel(ModalOverlay* overlay, const AppLocalizations& 
     });
     connect(m_pickDate, &QAbstractButton::clicked, this, [this] {
         QPointer<BowlerFormPanel> self = this;
-        const AppLocalizations& l10n = m_l10n;
+        const auto& common = m_l10n.table<CommonTexts>();
         DatePickerOptions picker{.first = QDate(2000, 1, 1),
                                  .last = m_today,
                                  .initial = m_signupDate,
-                                 .title = l10n.table<ClubTexts>().pickDate(),
-                                 .confirmLabel = l10n.table<CommonTexts>().ok(),
-                                 .cancelLabel = l10n.table<CommonTexts>().cancel()};
+                                 .title = m_l10n.table<ClubTexts>().pickDate(),
+                                 .confirmLabel = common.ok(),
+                                 .cancelLabel = common.cancel()};
         auto pick = [](QPointer<BowlerFormPanel> panel, ModalOverlay* overlay, DatePickerOptions picker) -> QCoro::Task<> {
             const std::optional<QDate> day = co_await guarded(panel.data(), pickDate(overlay, std::move(picker)));
             if (day && panel)
@@ -260,7 +252,6 @@ QCoro::Task<std::optional<QString>> askPickOne(ModalOverlay* overlay, const AppL
 {
     if (!overlay || options.entries.isEmpty())
         co_return std::nullopt;
-    const AppLocalizations& texts = l10n;
     auto* panel = new DialogPanel(options.title, options.width);
     panel->setObjectName(QStringLiteral("pickOneDialog"));
     auto* dropdown = new DropdownField;
@@ -268,13 +259,11 @@ QCoro::Task<std::optional<QString>> askPickOne(ModalOverlay* overlay, const AppL
     dropdown->setItems(options.entries, options.entries.first().second);
     panel->body()->addWidget(dropdown);
     if (!options.hint.isEmpty()) {
-        auto* hint = plainLabel(options.hint);
-        hint->setObjectName(QStringLiteral("pickOneHint"));
-        hint->setWordWrap(true);
-        applyTextStyle(hint, appTheme().text.bodySmall);
+        auto* hint = plainTextLabel(options.hint, appTheme().text.bodySmall, QStringLiteral("pickOneHint"));
         panel->body()->addWidget(hint);
     }
-    panel->addAnswer(texts.table<CommonTexts>().cancel(), QVariant(), AppButton::Kind::text, QStringLiteral("cancelButton"));
+    panel->addAnswer(l10n.table<CommonTexts>().cancel(), QVariant(), AppButton::Kind::text,
+                     QStringLiteral("cancelButton"));
     auto* confirm = new AppButton(options.confirmLabel, AppButton::Kind::filled);
     confirm->setObjectName(QStringLiteral("confirmButton"));
     panel->addAction(confirm);

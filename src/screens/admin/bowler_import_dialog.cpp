@@ -28,15 +28,6 @@ constexpr int kSummaryWidth = 560;
 constexpr int kPasteLines = 10;
 constexpr int kPasteMaxLines = 14;
 
-QLabel* wrappedText(const QString& text, const char* name)
-{
-    auto* label = new QLabel(text);
-    label->setTextFormat(Qt::PlainText);
-    label->setWordWrap(true);
-    label->setObjectName(QLatin1String(name));
-    return label;
-}
-
 } // namespace
 
 std::optional<QString> bowlerImportRefusal(const BowlerImportParseResult& parsed, const BowlerTexts& texts)
@@ -73,10 +64,10 @@ BowlerImportPanel::BowlerImportPanel(const AppLocalizations& l10n, const QList<s
     setObjectName(QStringLiteral("bowlerImportDialog"));
     const BowlerTexts& texts = l10n.table<BowlerTexts>();
 
-    auto* help = wrappedText(texts.importHelp(), "importHelp");
+    auto* help = plainTextLabel(texts.importHelp(), QStringLiteral("importHelp"));
     body()->addWidget(help);
     body()->addSpacing(8);
-    auto* headerHelp = wrappedText(texts.importHeaderHelp(), "importHeaderHelp");
+    auto* headerHelp = plainTextLabel(texts.importHeaderHelp(), QStringLiteral("importHeaderHelp"));
     body()->addWidget(headerHelp);
 
     if (!leagues.isEmpty()) {
@@ -94,7 +85,7 @@ BowlerImportPanel::BowlerImportPanel(const AppLocalizations& l10n, const QList<s
     }
 
     body()->addSpacing(12);
-    auto* pasteLabel = wrappedText(texts.pasteRows(), "pasteRowsLabel");
+    auto* pasteLabel = plainTextLabel(texts.pasteRows(), QStringLiteral("pasteRowsLabel"));
     body()->addWidget(pasteLabel);
     m_paste = new QPlainTextEdit;
     m_paste->setObjectName(QStringLiteral("pasteRowsField"));
@@ -106,7 +97,7 @@ BowlerImportPanel::BowlerImportPanel(const AppLocalizations& l10n, const QList<s
     body()->addWidget(m_paste);
     connect(m_paste->document(), &QTextDocument::contentsChanged, this, [this] { fitPasteField(); });
 
-    m_error = wrappedText(QString(), "importError");
+    m_error = plainTextLabel(QString(), QStringLiteral("importError"));
     m_error->setVisible(false);
     body()->addSpacing(12);
     body()->addWidget(m_error);
@@ -188,13 +179,13 @@ QCoro::Task<> showBowlerImportSummary(ModalOverlay* overlay, const AppLocalizati
     QList<QLabel*> plain;
     QList<QLabel*> headings;
     auto line = [&](const QString& text, const char* name) {
-        QLabel* label = wrappedText(text, name);
+        QLabel* label = plainTextLabel(text, name);
         plain << label;
         column->addWidget(label);
     };
     auto section = [&](const QString& heading, const QStringList& lines, const char* name) {
         column->addSpacing(16);
-        QLabel* title = wrappedText(heading, name);
+        QLabel* title = plainTextLabel(heading, name);
         headings << title;
         column->addWidget(title);
         column->addSpacing(8);

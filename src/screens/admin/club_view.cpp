@@ -125,37 +125,39 @@ std::optional<int> parseLaneCount(const QString& text)
 ClubFormErrors validateClubForm(const ClubForm& form, bool firstRun, const QString& pin, const QString& pinConfirmation,
                                 const AppLocalizations& texts)
 {
+    const auto& club = texts.table<ClubTexts>();
     ClubFormErrors errors;
     if (form.name.trimmed().isEmpty())
-        errors.name = texts.table<ClubTexts>().clubNameRequired();
+        errors.name = club.clubNameRequired();
     if (firstRun) {
         if (pin.trimmed().isEmpty())
             errors.pin = texts.table<SettingsTexts>().adminPinRequired();
         if (pinConfirmation.trimmed().isEmpty())
-            errors.pinConfirmation = texts.table<ClubTexts>().confirmAdminPinRequired();
+            errors.pinConfirmation = club.confirmAdminPinRequired();
         else if (pinConfirmation.trimmed() != pin.trimmed())
-            errors.pinConfirmation = texts.table<ClubTexts>().adminPinsMustMatch();
+            errors.pinConfirmation = club.adminPinsMustMatch();
     }
     const std::optional<int> lanes = parseLaneCount(form.laneCount);
     if (!lanes || *lanes < kMinLanes || *lanes > kMaxLanes)
-        errors.laneCount = texts.table<ClubTexts>().laneCountOutOfRange();
+        errors.laneCount = club.laneCountOutOfRange();
     return errors;
 }
 
 ClubSummaryView ClubSummaryView::from(const BowlingClub& club, const ApplicationSettings& settings,
                                       const AppLocalizations& texts)
 {
+    const auto& t = texts.table<ClubTexts>();
     ClubSummaryView view;
     view.rows = {
-        {texts.table<ClubTexts>().clubNameLabel(), orNotSet(club.name, texts)},
-        {texts.table<ClubTexts>().phoneLabel(), orNotSet(club.phone, texts)},
-        {texts.table<ClubTexts>().clubWebsiteLabel(), orNotSet(club.website, texts)},
-        {texts.table<ClubTexts>().pointOfContactLabel(), orNotSet(club.pointOfContact, texts)},
-        {texts.table<ClubTexts>().clubLanesLabel(), QString::number(club.numberOfLanes)},
-        {texts.table<ClubTexts>().displayPortLabel(), QString::number(settings.tvDisplayPort)},
-        {texts.table<ClubTexts>().syncPortLabel(), QString::number(settings.syncPort)},
-        {texts.table<ClubTexts>().deviceModeLabel(),
-         club.laneAssignmentMode == LaneAssignmentMode::singleLane ? texts.table<ClubTexts>().singleLaneMode() : texts.table<ClubTexts>().lanePairMode()},
+        {t.clubNameLabel(), orNotSet(club.name, texts)},
+        {t.phoneLabel(), orNotSet(club.phone, texts)},
+        {t.clubWebsiteLabel(), orNotSet(club.website, texts)},
+        {t.pointOfContactLabel(), orNotSet(club.pointOfContact, texts)},
+        {t.clubLanesLabel(), QString::number(club.numberOfLanes)},
+        {t.displayPortLabel(), QString::number(settings.tvDisplayPort)},
+        {t.syncPortLabel(), QString::number(settings.syncPort)},
+        {t.deviceModeLabel(),
+         club.laneAssignmentMode == LaneAssignmentMode::singleLane ? t.singleLaneMode() : t.lanePairMode()},
     };
     return view;
 }

@@ -13,16 +13,6 @@
 
 namespace velmora {
 
-QLabel* leagueCardText(const QString& text, const QString& name)
-{
-    auto* label = new QLabel(text);
-    label->setTextFormat(Qt::PlainText);
-    label->setWordWrap(true);
-    if (!name.isEmpty())
-        label->setObjectName(name);
-    return label;
-}
-
 QWidget* buildLeagueLeaderCard(const LeagueDetailView::LeaderCard& card, const LeagueTexts& texts)
 {
     const AppTheme& t = appTheme();
@@ -32,35 +22,35 @@ QWidget* buildLeagueLeaderCard(const LeagueDetailView::LeaderCard& card, const L
     auto* column = new QVBoxLayout(panel);
     column->setContentsMargins(16, 14, 16, 14);
     column->setSpacing(10);
-    auto* title = leagueCardText(card.title, QStringLiteral("leaderCardTitle"));
+    auto* title = plainTextLabel(card.title, QStringLiteral("leaderCardTitle"));
     applyTextStyle(title, t.text.titleSmall.withWeight(700));
     column->addWidget(title);
     if (card.lines.isEmpty()) {
-        auto* none = leagueCardText(texts.noDataYet(), QStringLiteral("leaderNoData"));
+        auto* none = plainTextLabel(texts.noDataYet(), QStringLiteral("leaderNoData"));
         applyTextStyle(none, t.text.bodyMedium.withColor(t.role(&MaterialScheme::onSurfaceVariant)));
         column->addWidget(none);
     }
     for (const LeagueDetailView::LeaderLine& line : card.lines) {
         auto* row = new QHBoxLayout;
         row->setSpacing(0);
-        auto* rank = leagueCardText(line.rank);
+        auto* rank = plainTextLabel(line.rank);
         rank->setWordWrap(false);
         rank->setFixedWidth(24);
         applyTextStyle(rank, t.text.bodyMedium.withWeight(700));
         row->addWidget(rank, 0, Qt::AlignTop);
         auto* names = new QVBoxLayout;
         names->setSpacing(2);
-        auto* name = leagueCardText(line.name, QStringLiteral("leaderName"));
+        auto* name = plainTextLabel(line.name, QStringLiteral("leaderName"));
         applyTextStyle(name, t.text.bodyMedium.withWeight(700));
         names->addWidget(name);
         if (!line.detail.isEmpty()) {
-            auto* detail = leagueCardText(line.detail, QStringLiteral("leaderDetail"));
+            auto* detail = plainTextLabel(line.detail, QStringLiteral("leaderDetail"));
             applyTextStyle(detail, t.text.bodySmall.withColor(t.role(&MaterialScheme::onSurfaceVariant)));
             names->addWidget(detail);
         }
         row->addLayout(names, 1);
         row->addSpacing(12);
-        auto* value = leagueCardText(line.value, QStringLiteral("leaderValue"));
+        auto* value = plainTextLabel(line.value, QStringLiteral("leaderValue"));
         value->setWordWrap(false);
         applyTextStyle(value, t.text.bodyMedium.withWeight(700));
         row->addWidget(value, 0, Qt::AlignTop | Qt::AlignRight);
@@ -79,9 +69,9 @@ QWidget* buildLaneBoardCard(const LaneBoardView::Card& card, const LeagueTexts& 
     row->setSpacing(12);
     auto* texts_ = new QVBoxLayout;
     texts_->setSpacing(2);
-    auto* title = leagueCardText(card.title, QStringLiteral("boardCardTitle"));
+    auto* title = plainTextLabel(card.title, QStringLiteral("boardCardTitle"));
     applyTextStyle(title, t.text.bodyLarge);
-    auto* subtitle = leagueCardText(card.subtitle, QStringLiteral("boardCardSubtitle"));
+    auto* subtitle = plainTextLabel(card.subtitle, QStringLiteral("boardCardSubtitle"));
     applyTextStyle(subtitle, t.text.bodyMedium.withColor(t.role(&MaterialScheme::onSurfaceVariant)));
     texts_->addWidget(title);
     texts_->addWidget(subtitle);
@@ -98,7 +88,7 @@ QWidget* buildLaneBoardCard(const LaneBoardView::Card& card, const LeagueTexts& 
         pill->setObjectName(QStringLiteral("autoPill"));
         auto* pillRow = new QHBoxLayout(pill);
         pillRow->setContentsMargins(10, 4, 10, 4);
-        auto* label = leagueCardText(texts.automatic(), QStringLiteral("autoPillText"));
+        auto* label = plainTextLabel(texts.automatic(), QStringLiteral("autoPillText"));
         label->setWordWrap(false);
         applyTextStyle(label, t.text.labelSmall.withWeight(600).withColor(t.role(&MaterialScheme::onSurfaceVariant)));
         pillRow->addWidget(label);

@@ -3,15 +3,11 @@
 // and one lane board card (a lane pair with its teams, manual or automatic).
 #include "screens/admin/league_detail_view.h"
 
-class QLabel;
 class QWidget;
 
 namespace velmora {
 
 class LeagueTexts;
-
-// A wrapping plain-text label of the league page, named when `name` is given.
-QLabel* leagueCardText(const QString& text, const QString& name = {});
 
 QWidget* buildLeagueLeaderCard(const LeagueDetailView::LeaderCard& card, const LeagueTexts& texts);
 QWidget* buildLaneBoardCard(const LaneBoardView::Card& card, const LeagueTexts& texts);

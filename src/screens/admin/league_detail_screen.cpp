@@ -67,20 +67,17 @@ LeagueDetailScreen::LeagueDetailScreen(const ViewContext& context, QString leagu
     : ViewScreen(context, parent), m_leagueId(std::move(leagueId))
 {
     setObjectName(QStringLiteral("leagueDetailScreen"));
-    holdPage(l10n().table<LeagueTexts>().leagueNotFound(), QStringLiteral("leagueNotFoundText"));
+    holdPage(texts().leagueNotFound(), QStringLiteral("leagueNotFoundText"));
 }
 
 QWidget* LeagueDetailScreen::buildPage()
 {
-    const AppLocalizations& l10n = this->l10n();
-    const LeagueTexts& texts = l10n.table<LeagueTexts>();
-
-    m_delete = new AppIconButton(MaterialIcon::deleteOutline, texts.deleteLeague());
+    m_delete = new AppIconButton(MaterialIcon::deleteOutline, texts().deleteLeague());
     m_delete->setObjectName(QStringLiteral("deleteLeagueButton"));
     connect(m_delete, &QAbstractButton::clicked, this, [this] { confirmDeleteLeague(); });
 
     // Summary.
-    m_advance = new AppButton(texts.advanceWeek(), AppButton::Kind::tonal);
+    m_advance = new AppButton(texts().advanceWeek(), AppButton::Kind::tonal);
     m_advance->setObjectName(QStringLiteral("advanceWeekButton"));
     m_advance->setLeadingIcon(MaterialIcon::skipNext);
     connect(m_advance, &QAbstractButton::clicked, this, [this] { advanceWeek(); });
@@ -90,16 +87,16 @@ QWidget* LeagueDetailScreen::buildPage()
     m_summaryLayout->setContentsMargins(0, 0, 0, 0);
     m_summaryLayout->setHorizontalSpacing(kColumnGap);
     m_summaryLayout->setVerticalSpacing(kLeagueDetailScreenRowGap);
-    for (const QString& label : {texts.season(), texts.bowlingDay(), texts.teams(), texts.startDate(), texts.startTime(),
-                                 texts.bowlers(), texts.currentWeek(), texts.gamesPerNightShort(), texts.absenteeRule(),
-                                 texts.copiedFrom()}) {
+    for (const QString& label : {texts().season(), texts().bowlingDay(), texts().teams(), texts().startDate(),
+                                 texts().startTime(), texts().bowlers(), texts().currentWeek(),
+                                 texts().gamesPerNightShort(), texts().absenteeRule(), texts().copiedFrom()}) {
         auto* row = new LabelValueRow(label, QString(), m_summaryGrid);
         // Columns share the width equally, whatever the texts.
         row->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
         m_summaryRows << row;
     }
     m_summaryGrid->onResize = [this] { placeSummary(); };
-    auto* summaryCard = new SectionCard(texts.leagueSummary(), m_summaryGrid, std::nullopt, m_advance);
+    auto* summaryCard = new SectionCard(texts().leagueSummary(), m_summaryGrid, std::nullopt, m_advance);
     summaryCard->setObjectName(QStringLiteral("leagueSummaryCard"));
 
     // Standings beside the leaders.
@@ -113,12 +110,12 @@ QWidget* LeagueDetailScreen::buildPage()
     table->setHorizontalSpacing(16);
     table->setVerticalSpacing(4);
     table->setColumnStretch(0, 1);
-    m_standingsEmpty = new EmptyState(texts.standingsEmpty());
+    m_standingsEmpty = new EmptyState(texts().standingsEmpty());
     m_standingsEmpty->setObjectName(QStringLiteral("standingsEmpty"));
     standingsColumn->addWidget(m_standingsTable);
     standingsColumn->addWidget(m_standingsEmpty);
     standingsColumn->addStretch(1);
-    auto* standingsCard = new SectionCard(texts.standings(), standingsBox);
+    auto* standingsCard = new SectionCard(texts().standings(), standingsBox);
     standingsCard->setObjectName(QStringLiteral("standingsCard"));
 
     m_leadersBox = new WidthWatcher;
@@ -127,7 +124,7 @@ QWidget* LeagueDetailScreen::buildPage()
     m_leadersLayout->setContentsMargins(0, 0, 0, 0);
     m_leadersLayout->setSpacing(kLeaderGap);
     m_leadersBox->onResize = [this] { placeLeaders(); };
-    m_leadersCard = new SectionCard(texts.leagueLeaders(), m_leadersBox, QString());
+    m_leadersCard = new SectionCard(texts().leagueLeaders(), m_leadersBox, QString());
     m_leadersCard->setObjectName(QStringLiteral("leadersCard"));
     m_standingsRow = new ResponsiveRow({standingsCard, m_leadersCard}, {1, 1}, 1050, kCardGap);
     m_standingsRow->setObjectName(QStringLiteral("standingsAndLeaders"));
@@ -139,15 +136,15 @@ QWidget* LeagueDetailScreen::buildPage()
     m_chipBox = new QWidget;
     m_chipBox->setObjectName(QStringLiteral("dateChips"));
     m_chipFlow = new FlowLayout(m_chipBox, kChipGap, kChipGap);
-    m_chipsEmpty = new EmptyState(texts.scheduleEmpty());
+    m_chipsEmpty = new EmptyState(texts().scheduleEmpty());
     m_chipsEmpty->setObjectName(QStringLiteral("scheduleEmpty"));
     seasonColumn->addWidget(m_chipBox);
     seasonColumn->addWidget(m_chipsEmpty);
-    auto* seasonCard = new SectionCard(texts.seasonSchedule(), seasonBox, texts.seasonScheduleSubtitle());
+    auto* seasonCard = new SectionCard(texts().seasonSchedule(), seasonBox, texts().seasonScheduleSubtitle());
     seasonCard->setObjectName(QStringLiteral("seasonCard"));
 
     // Lane board.
-    m_override = new AppButton(texts.overrideAction(), AppButton::Kind::outlined);
+    m_override = new AppButton(texts().overrideAction(), AppButton::Kind::outlined);
     m_override->setObjectName(QStringLiteral("overrideButton"));
     m_override->setLeadingIcon(MaterialIcon::edit);
     connect(m_override, &QAbstractButton::clicked, this, [this] { editAssignments(); });
@@ -158,7 +155,7 @@ QWidget* LeagueDetailScreen::buildPage()
     m_boardEmpty = new EmptyState(QString());
     m_boardEmpty->setObjectName(QStringLiteral("laneBoardEmpty"));
     m_boardColumn->addWidget(m_boardEmpty);
-    m_boardCard = new SectionCard(texts.laneBoard(), boardBox, QString(), m_override);
+    m_boardCard = new SectionCard(texts().laneBoard(), boardBox, QString(), m_override);
     m_boardCard->setObjectName(QStringLiteral("laneBoardCard"));
 
     // Matches.
@@ -167,11 +164,11 @@ QWidget* LeagueDetailScreen::buildPage()
     matchesColumn->setContentsMargins(0, 0, 0, 0);
     m_matches = new KeyedRowList;
     m_matches->setObjectName(QStringLiteral("leagueMatchList"));
-    m_matchesEmpty = new EmptyState(texts.matchesEmpty());
+    m_matchesEmpty = new EmptyState(texts().matchesEmpty());
     m_matchesEmpty->setObjectName(QStringLiteral("matchesEmpty"));
     matchesColumn->addWidget(m_matches);
     matchesColumn->addWidget(m_matchesEmpty);
-    auto* matchesCard = new SectionCard(texts.leagueMatches(), matchesBox);
+    auto* matchesCard = new SectionCard(texts().leagueMatches(), matchesBox);
     matchesCard->setObjectName(QStringLiteral("leagueMatchesCard"));
 
     auto* body = new PageBody({summaryCard, m_standingsRow, seasonCard, m_boardCard, matchesCard});
@@ -191,7 +188,7 @@ LeagueDetailView LeagueDetailScreen::build()
         m_selectedDate = LeagueDetailView::initialSelectedDate(store, m_leagueId);
         m_dateChosen = true;
     }
-    return LeagueDetailView::build(store, m_leagueId, m_selectedDate, l10n().table<LeagueTexts>());
+    return LeagueDetailView::build(store, m_leagueId, m_selectedDate, texts());
 }
 
 void LeagueDetailScreen::apply(const LeagueDetailView* old, const LeagueDetailView& view)
@@ -253,15 +250,14 @@ void LeagueDetailScreen::placeSummary()
 
 void LeagueDetailScreen::fillStandings()
 {
-    const LeagueTexts& texts = l10n().table<LeagueTexts>();
     auto* table = static_cast<QGridLayout*>(m_standingsTable->layout());
     QList<QWidget*> old = m_standingsTable->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly);
     clearLater(old);
     const AppTheme& t = appTheme();
-    const QStringList headers{texts.teamColumn(), texts.winsColumn(), texts.tiesColumn(), texts.lossesColumn(),
-                              texts.pinsColumn()};
+    const QStringList headers{texts().teamColumn(), texts().winsColumn(), texts().tiesColumn(), texts().lossesColumn(),
+                              texts().pinsColumn()};
     for (int c = 0; c < headers.size(); ++c) {
-        auto* header = leagueCardText(headers[c]);
+        auto* header = plainTextLabel(headers[c]);
         header->setWordWrap(false);
         applyTextStyle(header, t.text.labelLarge.withColor(t.role(&MaterialScheme::onSurfaceVariant)));
         table->addWidget(header, 0, c, c == 0 ? Qt::AlignLeft : Qt::AlignRight);
@@ -275,7 +271,7 @@ void LeagueDetailScreen::fillStandings()
         table->addWidget(team, r, 0, Qt::AlignLeft);
         int c = 1;
         for (const QString& value : {standing.wins, standing.ties, standing.losses, standing.pins}) {
-            auto* cell = leagueCardText(value);
+            auto* cell = plainTextLabel(value);
             cell->setWordWrap(false);
             applyTextStyle(cell, t.text.bodyMedium);
             table->addWidget(cell, r, c++, Qt::AlignRight | Qt::AlignVCenter);
@@ -288,11 +284,10 @@ void LeagueDetailScreen::fillStandings()
 
 void LeagueDetailScreen::fillLeaders()
 {
-    const LeagueTexts& texts = l10n().table<LeagueTexts>();
     m_leadersCard->setSubtitle(m_view.leadersSubtitle);
     clearLater(m_leaderCards);
     for (const LeagueDetailView::LeaderCard& card : m_view.leaderCards) {
-        QWidget* widget = buildLeagueLeaderCard(card, texts);
+        QWidget* widget = buildLeagueLeaderCard(card, texts());
         // Columns share the width equally, whatever the texts.
         widget->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
         m_leaderCards << widget;
@@ -347,13 +342,12 @@ void LeagueDetailScreen::fillChips()
 
 void LeagueDetailScreen::fillBoard()
 {
-    const LeagueTexts& texts = l10n().table<LeagueTexts>();
     const LaneBoardView& board = m_view.board;
     m_boardCard->setSubtitle(board.subtitle);
     m_override->setEnabled(board.overrideEnabled);
     clearLater(m_boardCards);
     for (const LaneBoardView::Card& card : board.cards) {
-        QWidget* widget = buildLaneBoardCard(card, texts);
+        QWidget* widget = buildLaneBoardCard(card, texts());
         m_boardColumn->addWidget(widget);
         m_boardCards << widget;
     }
@@ -385,8 +379,7 @@ void LeagueDetailScreen::toggleHoliday(const DateTime& date)
 QCoro::Task<> LeagueDetailScreen::toggleHolidayTask(DateTime date, bool wasHoliday)
 {
     co_await guard(AppScope::read(context()).toggleHoliday(m_leagueId, date));
-    const LeagueTexts& texts = l10n().table<LeagueTexts>();
-    notify(wasHoliday ? texts.holidayCleared() : texts.holidayMarked());
+    notify(wasHoliday ? texts().holidayCleared() : texts().holidayMarked());
 }
 
 void LeagueDetailScreen::advanceWeek()
@@ -430,22 +423,20 @@ void LeagueDetailScreen::confirmDeleteLeague()
 
 QCoro::Task<> LeagueDetailScreen::deleteTask(League league, QString name, int teams, int matches)
 {
-    const AppLocalizations& l10n = this->l10n();
-    const LeagueTexts& texts = l10n.table<LeagueTexts>();
     ModalOverlay* overlay = context().overlay;
     if (!overlay)
         co_return;
     auto* dialog = new PinDialog(&AppScope::read(context()),
-                                 {.title = texts.deleteLeague(),
-                                  .fieldLabel = l10n.table<ShellTexts>().adminPinLabel(),
-                                  .confirmLabel = texts.deleteAnswer(),
-                                  .cancelLabel = l10n.table<CommonTexts>().cancel()},
+                                 {.title = texts().deleteLeague(),
+                                  .fieldLabel = l10n().table<ShellTexts>().adminPinLabel(),
+                                  .confirmLabel = texts().deleteAnswer(),
+                                  .cancelLabel = l10n().table<CommonTexts>().cancel()},
                                  kDeleteDialogWidth);
     dialog->setObjectName(QStringLiteral("deleteLeagueDialog"));
-    auto* heading = leagueCardText(texts.deleteHeading(name), QStringLiteral("deleteHeading"));
+    auto* heading = plainTextLabel(texts().deleteHeading(name), QStringLiteral("deleteHeading"));
     heading->setFixedWidth(kDeleteDialogWidth);
     applyTextStyle(heading, appTheme().text.titleSmall.withWeight(700));
-    auto* explanation = leagueCardText(texts.deleteExplanation(teams, matches), QStringLiteral("deleteExplanation"));
+    auto* explanation = plainTextLabel(texts().deleteExplanation(teams, matches), QStringLiteral("deleteExplanation"));
     explanation->setFixedWidth(kDeleteDialogWidth);
     applyTextStyle(explanation, appTheme().text.bodyMedium);
     dialog->body()->insertWidget(0, heading);
@@ -464,7 +455,7 @@ QCoro::Task<> LeagueDetailScreen::deleteTask(League league, QString name, int te
     if (Navigator* navigator = context().navigator)
         navigator->popPage(this);
     if (notices)
-        notices->showNotice(texts.leagueDeleted(name));
+        notices->showNotice(texts().leagueDeleted(name));
 }
 
 } // namespace velmora

@@ -17,6 +17,8 @@ class QVBoxLayout;
 
 namespace velmora {
 
+class LeagueTexts;
+
 class AppButton;
 class AppChip;
 class AppIconButton;
@@ -29,7 +31,7 @@ class ResponsiveRow;
 class SectionCard;
 class WidthWatcher;
 
-class LeagueDetailScreen : public ViewScreen<LeagueDetailView> {
+class LeagueDetailScreen : public ViewScreen<LeagueDetailView, LeagueTexts> {
     Q_OBJECT
 public:
     LeagueDetailScreen(const ViewContext& context, QString leagueId, QWidget* parent = nullptr);

@@ -43,10 +43,8 @@ void paintCircle(QLabel* circle, bool active)
 LeaguesScreen::LeaguesScreen(const ViewContext& context, QWidget* parent) : ViewScreen(context, parent)
 {
     setObjectName(QStringLiteral("leaguesScreen"));
-    const AppLocalizations& l10n = this->l10n();
-    const LeagueTexts& texts = l10n.table<LeagueTexts>();
 
-    m_add = new AppIconButton(MaterialIcon::add, texts.addLeague());
+    m_add = new AppIconButton(MaterialIcon::add, texts().addLeague());
     m_add->setObjectName(QStringLiteral("addLeagueButton"));
     connect(m_add, &QAbstractButton::clicked, this, [this] { openLeagueEditor(); });
 
@@ -54,7 +52,7 @@ LeaguesScreen::LeaguesScreen(const ViewContext& context, QWidget* parent) : View
     auto* column = new QVBoxLayout(box);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(12);
-    m_switch = new SettingsSwitchRow(texts.showDeactivated(), QString(), false, [this](bool on) {
+    m_switch = new SettingsSwitchRow(texts().showDeactivated(), QString(), false, [this](bool on) {
         m_showInactive = on;
         refresh();
     });
@@ -66,13 +64,13 @@ LeaguesScreen::LeaguesScreen(const ViewContext& context, QWidget* parent) : View
     m_empty = new EmptyState(QString());
     m_empty->setObjectName(QStringLiteral("leaguesEmpty"));
     column->addWidget(m_empty);
-    auto* card = new SectionCard(texts.seasonLeagues(), box, texts.seasonLeaguesSubtitle());
+    auto* card = new SectionCard(texts().seasonLeagues(), box, texts().seasonLeaguesSubtitle());
     card->setObjectName(QStringLiteral("seasonLeaguesCard"));
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     m_scaffold = new AppScaffold({.context = context,
-                                  .title = l10n.table<ShellTexts>().leaguesTitle(),
+                                  .title = l10n().table<ShellTexts>().leaguesTitle(),
                                   .section = AppSection::setup,
                                   .body = new PageBody({card}),
                                   .actions = {m_add},
@@ -84,7 +82,7 @@ ListRow* LeaguesScreen::leagueRow(const QString& leagueId) const { return m_list
 
 LeaguesView LeaguesScreen::build()
 {
-    return LeaguesView::build(AppScope::read(context()), m_showInactive, l10n().table<LeagueTexts>());
+    return LeaguesView::build(AppScope::read(context()), m_showInactive, texts());
 }
 
 void LeaguesScreen::apply(const LeaguesView*, const LeaguesView& view)
@@ -104,7 +102,6 @@ void LeaguesScreen::apply(const LeaguesView*, const LeaguesView& view)
 
 QWidget* LeaguesScreen::buildRow(const LeaguesView::Row& row)
 {
-    const LeagueTexts& texts = l10n().table<LeagueTexts>();
     auto* widget = new ListRow;
     widget->setObjectName(QStringLiteral("leagueRow-") + row.leagueId);
     auto* circle = new QLabel;
@@ -114,13 +111,13 @@ QWidget* LeaguesScreen::buildRow(const LeaguesView::Row& row)
     circle->setAttribute(Qt::WA_TransparentForMouseEvents);
     if (auto* line = qobject_cast<QHBoxLayout*>(widget->layout()))
         line->insertWidget(0, circle, 0, Qt::AlignVCenter);
-    auto* inactive = new AppChip(texts.inactive());
+    auto* inactive = new AppChip(texts().inactive());
     inactive->setObjectName(QStringLiteral("inactiveChip"));
     inactive->setCheckable(false);
     inactive->setAttribute(Qt::WA_TransparentForMouseEvents);
     inactive->setFocusPolicy(Qt::NoFocus);
     widget->addTrailing(inactive);
-    auto* edit = new AppIconButton(MaterialIcon::edit, texts.editLeague());
+    auto* edit = new AppIconButton(MaterialIcon::edit, texts().editLeague());
     edit->setObjectName(QStringLiteral("editLeagueButton"));
     widget->addTrailing(edit);
     const QString leagueId = row.leagueId;
@@ -166,14 +163,14 @@ QCoro::Task<> LeaguesScreen::editorTask(std::optional<League> league)
         count = co_await guard(store.cloneLeagueSeason(result->league, *result->sourceLeagueId));
     else
         count = co_await guard(store.saveLeague(result->league, result->createPlaceholderTeams));
-    const LeagueTexts& texts = l10n().table<LeagueTexts>();
     QString notice;
     if (editing)
-        notice = texts.leagueUpdated();
+        notice = texts().leagueUpdated();
     else if (count < 1)
-        notice = texts.leagueCreated();
+        notice = texts().leagueCreated();
     else
-        notice = result->sourceLeagueId ? texts.leagueCreatedWithCopiedTeams(count) : texts.leagueCreatedWithTeams(count);
+        notice = result->sourceLeagueId ? texts().leagueCreatedWithCopiedTeams(count)
+                                        : texts().leagueCreatedWithTeams(count);
     notify(notice);
 }
 

@@ -12,6 +12,8 @@
 
 namespace velmora {
 
+class LeagueTexts;
+
 class ListRow;
 class AppIconButton;
 class AppScaffold;
@@ -19,7 +21,7 @@ class EmptyState;
 class KeyedRowList;
 class SettingsSwitchRow;
 
-class LeaguesScreen : public ViewScreen<LeaguesView> {
+class LeaguesScreen : public ViewScreen<LeaguesView, LeagueTexts> {
     Q_OBJECT
 public:
     explicit LeaguesScreen(const ViewContext& context, QWidget* parent = nullptr);

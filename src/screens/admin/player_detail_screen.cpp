@@ -43,16 +43,6 @@ constexpr int kPlayerDetailScreenEditorWidth = 460;
 // Deeper than the page's nested layouts.
 constexpr int kLayoutPasses = 12;
 
-QLabel* playerDetailScreenPlainText(const QString& text, const char* name = "")
-{
-    auto* label = new QLabel(text);
-    label->setTextFormat(Qt::PlainText);
-    label->setWordWrap(true);
-    if (*name)
-        label->setObjectName(QLatin1String(name));
-    return label;
-}
-
 // One grid line: the texts in columns of the given widths, on a tinted,
 // rounded background unless it is the header.
 QWidget* gridLine(const QStringList& cells, const QList<int>& stretches, bool header)
@@ -64,7 +54,7 @@ QWidget* gridLine(const QStringList& cells, const QList<int>& stretches, bool he
     row->setSpacing(8);
     QList<QLabel*> labels;
     for (qsizetype i = 0; i < cells.size(); ++i) {
-        auto* label = playerDetailScreenPlainText(cells[i], "gridCell");
+        auto* label = plainTextLabel(cells[i], QStringLiteral("gridCell"));
         label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
         row->addWidget(label, stretches.value(i, 1));
         labels << label;
@@ -109,7 +99,7 @@ PlayerDetailScreen::PlayerDetailScreen(const ViewContext& context, QString playe
     : ViewScreen(context, parent), m_playerId(std::move(playerId))
 {
     setObjectName(QStringLiteral("playerDetailScreen"));
-    holdPage(l10n().table<ClubTexts>().bowlerNotFound(), QStringLiteral("bowlerNotFoundText"));
+    holdPage(texts().bowlerNotFound(), QStringLiteral("bowlerNotFoundText"));
 }
 
 ListRow* PlayerDetailScreen::historyRow(const QString& matchId) const
@@ -119,10 +109,8 @@ ListRow* PlayerDetailScreen::historyRow(const QString& matchId) const
 
 QWidget* PlayerDetailScreen::buildPage()
 {
-    const AppLocalizations& texts = l10n();
-
     // Bowler Details with its actions.
-    m_edit = new AppButton(texts.table<DeviceTexts>().editAction(), AppButton::Kind::outlined);
+    m_edit = new AppButton(l10n().table<DeviceTexts>().editAction(), AppButton::Kind::outlined);
     m_edit->setObjectName(QStringLiteral("editBowlerButton"));
     m_edit->setLeadingIcon(MaterialIcon::edit);
     m_activation = new AppButton(QString(), AppButton::Kind::tonal);
@@ -143,7 +131,7 @@ QWidget* PlayerDetailScreen::buildPage()
         detailColumn->addWidget(row);
     }
     detailColumn->addStretch(1);
-    auto* detailsCard = new SectionCard(texts.table<ClubTexts>().bowlerDetailsTitle(), details, std::nullopt, actions);
+    auto* detailsCard = new SectionCard(texts().bowlerDetailsTitle(), details, std::nullopt, actions);
     detailsCard->setObjectName(QStringLiteral("bowlerDetailsCard"));
     connect(m_edit, &QAbstractButton::clicked, this, [this] { editPlayer(); });
     connect(m_activation, &QAbstractButton::clicked, this, [this] {
@@ -164,19 +152,19 @@ QWidget* PlayerDetailScreen::buildPage()
     auto* gridColumn = new QVBoxLayout(m_membershipGrid);
     gridColumn->setContentsMargins(0, 0, 0, 0);
     gridColumn->setSpacing(8);
-    gridColumn->addWidget(gridLine({texts.table<ClubTexts>().leagueLabel(), texts.table<ClubTexts>().seasonLabel(), texts.table<ClubTexts>().teamNumberHeader(),
-                                    texts.table<ClubTexts>().teamNameHeader()},
-                                   {1, 1, 1, 1}, true));
+    gridColumn->addWidget(
+        gridLine({texts().leagueLabel(), texts().seasonLabel(), texts().teamNumberHeader(), texts().teamNameHeader()},
+                 {1, 1, 1, 1}, true));
     m_membershipRows = new QVBoxLayout;
     m_membershipRows->setSpacing(8);
     gridColumn->addLayout(m_membershipRows);
-    m_noMemberships = new EmptyState(texts.table<ClubTexts>().noActiveRosters());
+    m_noMemberships = new EmptyState(texts().noActiveRosters());
     membershipColumn->addWidget(m_membershipGrid);
     membershipColumn->addWidget(m_noMemberships);
     membershipColumn->addSpacing(18);
     membershipColumn->addWidget(new Divider);
     membershipColumn->addSpacing(18);
-    auto* lifetimeHeading = playerDetailScreenPlainText(texts.table<ClubTexts>().lifetimeAchievementsTitle(), "lifetimeHeading");
+    auto* lifetimeHeading = plainTextLabel(texts().lifetimeAchievementsTitle(), QStringLiteral("lifetimeHeading"));
     membershipColumn->addWidget(lifetimeHeading);
     membershipColumn->addSpacing(12);
     m_achievementsGrid = new QWidget;
@@ -185,14 +173,14 @@ QWidget* PlayerDetailScreen::buildPage()
     achievementColumn->setContentsMargins(0, 0, 0, 0);
     achievementColumn->setSpacing(8);
     achievementColumn->addWidget(
-        gridLine({texts.table<ClubTexts>().achievementHeader(), texts.table<ClubTexts>().placeHeader(), texts.table<ClubTexts>().totalHeader()}, {3, 1, 1}, true));
+        gridLine({texts().achievementHeader(), texts().placeHeader(), texts().totalHeader()}, {3, 1, 1}, true));
     m_standingRows = new QVBoxLayout;
     m_standingRows->setSpacing(8);
     achievementColumn->addLayout(m_standingRows);
     membershipColumn->addWidget(m_achievementsGrid);
     // A card stretched beside a taller one keeps its content at the top.
     membershipColumn->addStretch(1);
-    auto* membershipCard = new SectionCard(texts.table<ClubTexts>().membershipInformationTitle(), membership);
+    auto* membershipCard = new SectionCard(texts().membershipInformationTitle(), membership);
     membershipCard->setObjectName(QStringLiteral("membershipCard"));
     m_summaryRow = new ResponsiveRow({detailsCard, membershipCard}, {1, 1}, kSideBySideWidth, kGap);
 
@@ -201,9 +189,9 @@ QWidget* PlayerDetailScreen::buildPage()
     auto* statsColumn = new QVBoxLayout(stats);
     statsColumn->setContentsMargins(0, 0, 0, 0);
     statsColumn->setSpacing(0);
-    m_seasonFilter = new DropdownField(texts.table<ClubTexts>().seasonFilterLabel());
+    m_seasonFilter = new DropdownField(texts().seasonFilterLabel());
     m_seasonFilter->comboBox()->setObjectName(QStringLiteral("seasonFilter"));
-    m_leagueFilter = new DropdownField(texts.table<ClubTexts>().leagueFilterLabel());
+    m_leagueFilter = new DropdownField(texts().leagueFilterLabel());
     m_leagueFilter->comboBox()->setObjectName(QStringLiteral("leagueFilter"));
     statsColumn->addWidget(m_seasonFilter);
     statsColumn->addSpacing(12);
@@ -219,8 +207,8 @@ QWidget* PlayerDetailScreen::buildPage()
         auto* tileColumn = new QVBoxLayout(tile);
         tileColumn->setContentsMargins(0, 0, 0, 0);
         tileColumn->setSpacing(2);
-        auto* label = playerDetailScreenPlainText(QString(), "statLabel");
-        auto* value = playerDetailScreenPlainText(QString(), "statValue");
+        auto* label = plainTextLabel(QString(), QStringLiteral("statLabel"));
+        auto* value = plainTextLabel(QString(), QStringLiteral("statValue"));
         tileColumn->addWidget(label);
         tileColumn->addWidget(value);
         m_statLabels << label;
@@ -241,13 +229,13 @@ QWidget* PlayerDetailScreen::buildPage()
     historyColumn->setContentsMargins(0, 0, 0, 0);
     m_history = new KeyedRowList;
     m_history->setObjectName(QStringLiteral("matchHistoryList"));
-    m_noHistory = new EmptyState(texts.table<ClubTexts>().noBowlerMatchHistory());
+    m_noHistory = new EmptyState(texts().noBowlerMatchHistory());
     historyColumn->addWidget(m_history);
     historyColumn->addWidget(m_noHistory);
 
-    auto* body = new PageBody({m_summaryRow,
-                               new SectionCard(texts.table<ClubTexts>().leagueStatsTitle(), stats, texts.table<ClubTexts>().leagueStatsSubtitle()),
-                               new SectionCard(texts.table<ClubTexts>().matchHistoryTitle(), historyBox)});
+    auto* body =
+        new PageBody({m_summaryRow, new SectionCard(texts().leagueStatsTitle(), stats, texts().leagueStatsSubtitle()),
+                      new SectionCard(texts().matchHistoryTitle(), historyBox)});
     m_scaffold = new AppScaffold({.context = context(),
                                   .title = m_view.title,
                                   .section = AppSection::setup,
@@ -279,9 +267,8 @@ void PlayerDetailScreen::apply(const PlayerDetailView* old, const PlayerDetailVi
     if (first || old->title != view.title)
         m_scaffold->appBar()->setTitle(view.title);
 
-    const AppLocalizations& texts = l10n();
     if (first || old->active != view.active) {
-        m_activation->setText(view.active ? texts.table<ClubTexts>().deactivateAction() : texts.table<ClubTexts>().reactivateAction());
+        m_activation->setText(view.active ? texts().deactivateAction() : texts().reactivateAction());
         m_activation->setLeadingIcon(view.active ? MaterialIcon::personOff : MaterialIcon::refresh);
     }
     for (qsizetype i = 0; i < view.details.size() && i < m_detailRows.size(); ++i) {
@@ -318,7 +305,9 @@ void PlayerDetailScreen::fillHistory()
             auto* widget = new ListRow;
             widget->setObjectName(QStringLiteral("matchRow-") + row.matchId);
             const QString matchId = row.matchId;
-            connect(widget, &QAbstractButton::clicked, this, [this, matchId] { pushRoute(context(), AppRoutes::gameScoring, {matchId, 0}); });
+            connect(widget, &QAbstractButton::clicked, this, [this, matchId] {
+                pushRoute(context(), AppRoutes::gameScoring, {matchId, 0});
+            });
             return widget;
         },
         [](QWidget* widget, const PlayerDetailView::MatchRow& row) {
@@ -369,7 +358,7 @@ QCoro::Task<> PlayerDetailScreen::editTask()
         co_return;
     // A stored date that does not read as one opens the editor on today.
     const std::optional<DateTime> signup = tryParseDate(player->signupDate);
-    BowlerFormOptions options{.title = l10n().table<ClubTexts>().editBowlerTitle(),
+    BowlerFormOptions options{.title = texts().editBowlerTitle(),
                               .width = kPlayerDetailScreenEditorWidth,
                               .firstName = player->firstName,
                               .lastName = player->lastName,

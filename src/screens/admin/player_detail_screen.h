@@ -14,6 +14,8 @@ class QVBoxLayout;
 
 namespace velmora {
 
+class ClubTexts;
+
 class ListRow;
 class AppButton;
 class AppScaffold;
@@ -23,7 +25,7 @@ class KeyedRowList;
 class LabelValueRow;
 class ResponsiveRow;
 
-class PlayerDetailScreen : public ViewScreen<PlayerDetailView> {
+class PlayerDetailScreen : public ViewScreen<PlayerDetailView, ClubTexts> {
     Q_OBJECT
 public:
     PlayerDetailScreen(const ViewContext& context, QString playerId, QWidget* parent = nullptr);

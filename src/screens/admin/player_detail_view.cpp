@@ -87,6 +87,7 @@ PlayerDetailView PlayerDetailView::build(const AppStore& store, const QString& p
                                          const std::optional<QString>& season,
                                          const std::optional<QString>& leagueId, const AppLocalizations& texts)
 {
+    const auto& t = texts.table<ClubTexts>();
     PlayerDetailView view;
     const std::optional<Player> player = store.playerById(playerId);
     if (!player)
@@ -94,20 +95,20 @@ PlayerDetailView PlayerDetailView::build(const AppStore& store, const QString& p
     view.found = true;
     view.title = player->name();
     view.active = player->isActive;
-    const QString sex = !player->sex ? texts.table<ClubTexts>().valueNotSet()
-                                     : (*player->sex == PlayerSex::male ? texts.table<ClubTexts>().sexMale() : texts.table<ClubTexts>().sexFemale());
+    const QString sex =
+        !player->sex ? t.valueNotSet() : (*player->sex == PlayerSex::male ? t.sexMale() : t.sexFemale());
     view.details = {
-        {texts.table<ClubTexts>().bowlerIdLabel(), player->id},
-        {texts.table<ClubTexts>().firstNameLabel(), player->firstName},
-        {texts.table<ClubTexts>().lastNameLabel(), player->lastName},
-        {texts.table<ClubTexts>().nicknameLabel(), playerDetailViewOrNotSet(player->nickname, texts)},
-        {texts.table<ClubTexts>().phoneLabel(), playerDetailViewOrNotSet(player->phone, texts)},
-        {texts.table<ClubTexts>().emailLabel(), playerDetailViewOrNotSet(player->email, texts)},
-        {texts.table<ClubTexts>().sexLabel(), sex},
-        {texts.table<ClubTexts>().signupDateLabel(), signupDateText(*player)},
-        {texts.table<ClubTexts>().memberSinceLabel(), memberSinceText(*player)},
-        {texts.table<ClubTexts>().rosterSummaryLabel(), store.playerRosterSummary(playerId)},
-        {texts.table<ClubTexts>().statusLabel(), player->isActive ? texts.table<ClubTexts>().activeStatus() : texts.table<ClubTexts>().inactiveStatus()},
+        {t.bowlerIdLabel(), player->id},
+        {t.firstNameLabel(), player->firstName},
+        {t.lastNameLabel(), player->lastName},
+        {t.nicknameLabel(), playerDetailViewOrNotSet(player->nickname, texts)},
+        {t.phoneLabel(), playerDetailViewOrNotSet(player->phone, texts)},
+        {t.emailLabel(), playerDetailViewOrNotSet(player->email, texts)},
+        {t.sexLabel(), sex},
+        {t.signupDateLabel(), signupDateText(*player)},
+        {t.memberSinceLabel(), memberSinceText(*player)},
+        {t.rosterSummaryLabel(), store.playerRosterSummary(playerId)},
+        {t.statusLabel(), player->isActive ? t.activeStatus() : t.inactiveStatus()},
     };
 
     for (const TeamMembership& membership : store.membershipsForPlayer(playerId)) {
@@ -117,17 +118,17 @@ PlayerDetailView PlayerDetailView::build(const AppStore& store, const QString& p
         const std::optional<Team> team = store.teamById(membership.teamId);
         MembershipRow row;
         row.league = league && !league->name.trimmed().isEmpty() ? league->name : store.leagueName(membership.leagueId);
-        row.season = league && !league->season.trimmed().isEmpty() ? league->season : texts.table<ClubTexts>().seasonTbd();
-        row.teamNumber = team ? QString::number(team->teamNumber) : texts.table<ClubTexts>().teamNumberTbd();
+        row.season = league && !league->season.trimmed().isEmpty() ? league->season : t.seasonTbd();
+        row.teamNumber = team ? QString::number(team->teamNumber) : t.teamNumberTbd();
         row.teamName = team && !team->name.trimmed().isEmpty() ? team->name : store.teamName(membership.teamId);
         view.memberships.append(row);
     }
 
     const PlayerLifetimeStandings lifetime = store.lifetimeStandingsForPlayer(playerId);
     if (!lifetime.isEmpty())
-        view.standings = {standingRow(texts.table<ClubTexts>().pinfallAchievement(), lifetime.pinfall, texts),
-                          standingRow(texts.table<ClubTexts>().ringersAchievement(), lifetime.ringers, texts),
-                          standingRow(texts.table<ClubTexts>().splitsAchievement(), lifetime.splits, texts)};
+        view.standings = {standingRow(t.pinfallAchievement(), lifetime.pinfall, texts),
+                          standingRow(t.ringersAchievement(), lifetime.ringers, texts),
+                          standingRow(t.splitsAchievement(), lifetime.splits, texts)};
 
     const QList<League> leagues = bowlerLeagues(store, playerId);
     QStringList seasons;
@@ -137,25 +138,25 @@ PlayerDetailView PlayerDetailView::build(const AppStore& store, const QString& p
             seasons.append(trimmed);
     }
     std::sort(seasons.begin(), seasons.end());
-    view.seasonChoices.append({texts.table<ClubTexts>().allSeasons(), QString()});
+    view.seasonChoices.append({t.allSeasons(), QString()});
     for (const QString& s : seasons)
         view.seasonChoices.append({s, s});
-    view.leagueChoices.append({texts.table<ClubTexts>().allLeagues(), QString()});
+    view.leagueChoices.append({t.allLeagues(), QString()});
     for (const League& league : leagues)
         if (!season || league.season.trimmed() == season->trimmed())
             view.leagueChoices.append({store.leagueDisplayName(league), league.id});
 
     const PlayerStats stats = store.statsForPlayer(playerId, leagueId, season);
-    view.stats = {{texts.table<ClubTexts>().matchesStat(), QString::number(stats.matches)},
-                  {texts.table<ClubTexts>().gamesStat(), QString::number(stats.games)},
-                  {texts.table<ClubTexts>().totalScoreStat(), QString::number(stats.totalScore)},
-                  {texts.table<ClubTexts>().averagePerGameStat(), averagePerGame(stats.totalScore, stats.games)}};
+    view.stats = {{t.matchesStat(), QString::number(stats.matches)},
+                  {t.gamesStat(), QString::number(stats.games)},
+                  {t.totalScoreStat(), QString::number(stats.totalScore)},
+                  {t.averagePerGameStat(), averagePerGame(stats.totalScore, stats.games)}};
 
     for (const LeagueMatch& match : store.matchesForPlayer(playerId, leagueId, season))
-        view.history.append({match.id,
-                             texts.table<ClubTexts>().matchRowTitle(store.matchTeamName(match, match.team1Id),
-                                                 store.matchTeamName(match, match.team2Id)),
-                             texts.table<ClubTexts>().matchRowSubtitle(store.leagueName(match.leagueId), matchDate(match))});
+        view.history.append(
+            {match.id,
+             t.matchRowTitle(store.matchTeamName(match, match.team1Id), store.matchTeamName(match, match.team2Id)),
+             t.matchRowSubtitle(store.leagueName(match.leagueId), matchDate(match))});
     return view;
 }
 

@@ -35,11 +35,13 @@ namespace velmora {
 
 QuickStartLeagueCard::QuickStartLeagueCard(const AppLocalizations& texts, QWidget* parent) : QWidget(parent)
 {
-    m_date = new DropdownField(texts.table<MatchSetupTexts>().scheduledDateLabel());
+    const auto& setupTexts = texts.table<MatchSetupTexts>();
+    m_date = new DropdownField(setupTexts.scheduledDateLabel());
     m_date->setObjectName(QStringLiteral("scheduledDateField"));
     m_figures = new QWidget;
     auto* flow = new FlowLayout(m_figures, 12, 12);
-    const QStringList labels{texts.table<MatchSetupTexts>().scheduledMatchupsLabel(), texts.table<MatchSetupTexts>().readyToStartLabel(), texts.table<MatchSetupTexts>().alreadyStartedLabel()};
+    const QStringList labels{setupTexts.scheduledMatchupsLabel(), setupTexts.readyToStartLabel(),
+                             setupTexts.alreadyStartedLabel()};
     for (const QString& label : labels) {
         auto* box = new RoundedPanel(QColor(), Qt::transparent, 14);
         box->setObjectName(QStringLiteral("figureBox"));
@@ -160,28 +162,27 @@ QString QuickStartLeagueCard::message() const { return m_view.message.value_or(Q
 QuickStartScreen::QuickStartScreen(const ViewContext& context, QWidget* parent) : ViewScreen(context, parent)
 {
     setObjectName(QStringLiteral("quickStartScreen"));
-    const AppLocalizations& texts = l10n();
 
-    m_startAll = new AppButton(texts.table<MatchSetupTexts>().startAllReadyLeagues(), AppButton::Kind::filled);
+    m_startAll = new AppButton(texts().startAllReadyLeagues(), AppButton::Kind::filled);
     m_startAll->setObjectName(QStringLiteral("startAllReadyLeagues"));
     m_startAll->setLeadingIcon(MaterialIcon::playlistPlay);
-    auto* intro = new QLabel(texts.table<MatchSetupTexts>().scheduledMatchStartupText());
+    auto* intro = new QLabel(texts().scheduledMatchStartupText());
     intro->setWordWrap(true);
-    auto* header = new SectionCard(texts.table<MatchSetupTexts>().scheduledMatchStartupTitle(), intro, texts.table<MatchSetupTexts>().scheduledMatchStartupSubtitle(),
+    auto* header = new SectionCard(texts().scheduledMatchStartupTitle(), intro, texts().scheduledMatchStartupSubtitle(),
                                    m_startAll);
     header->setObjectName(QStringLiteral("scheduledMatchStartup"));
 
     QWidget* cards = columnOf({}, 18, &m_cardColumn);
-    m_noLeagues = new SectionCard(texts.table<MatchSetupTexts>().activeLeaguesTitle(), new EmptyState(texts.table<MatchSetupTexts>().noActiveLeagues()));
+    m_noLeagues = new SectionCard(texts().activeLeaguesTitle(), new EmptyState(texts().noActiveLeagues()));
     m_noLeagues->setObjectName(QStringLiteral("activeLeaguesCard"));
 
     QStringList notes;
-    for (const QString& note : texts.table<MatchSetupTexts>().operationalNotes())
+    for (const QString& note : texts().operationalNotes())
         notes << QStringLiteral("- ") + note;
     auto* notesText = new QLabel(notes.join(QLatin1Char('\n')));
     notesText->setObjectName(QStringLiteral("operationalNotes"));
     notesText->setWordWrap(true);
-    auto* notesCard = new SectionCard(texts.table<MatchSetupTexts>().operationalNotesTitle(), notesText);
+    auto* notesCard = new SectionCard(texts().operationalNotesTitle(), notesText);
     notesCard->setObjectName(QStringLiteral("operationalNotesCard"));
 
     auto* body = new PageBody({header, cards, m_noLeagues, notesCard});
@@ -189,7 +190,7 @@ QuickStartScreen::QuickStartScreen(const ViewContext& context, QWidget* parent) 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(new AppScaffold({.context = context,
-                                       .title = texts.table<ShellTexts>().startLeagueNightTitle(),
+                                       .title = l10n().table<ShellTexts>().startLeagueNightTitle(),
                                        .section = AppSection::setup,
                                        .body = tracked,
                                        .showNavigation = false}));
@@ -257,30 +258,29 @@ void QuickStartScreen::startLeague(const QString& leagueId)
     const std::optional<League> league = AppScope::read(context()).leagueById(leagueId);
     if (!league)
         return;
-    run(QStringLiteral("startLeague"), startLeagueTask(*league), Failure::notice(l10n().table<MatchSetupTexts>().couldNotStartMatches()));
+    run(QStringLiteral("startLeague"), startLeagueTask(*league), Failure::notice(texts().couldNotStartMatches()));
 }
 
 QCoro::Task<> QuickStartScreen::startLeagueTask(League league)
 {
-    const AppLocalizations& texts = l10n();
     AppStore& store = AppScope::read(context());
     const std::optional<DateTime> date = m_dates.selectedFor(store, league);
     if (!date)
         co_return;
     const QList<LaneAssignment> ready = store.startableAssignmentsForDate(league, *date);
     if (ready.isEmpty()) {
-        notify(texts.table<MatchSetupTexts>().noMatchupsReadyToStart());
+        notify(texts().noMatchupsReadyToStart());
         co_return;
     }
     const QString name = store.leagueDisplayName(league);
-    QStringList lines{texts.table<MatchSetupTexts>().startOnDateQuestion(int(ready.size()), name, formatShortDate(*date))};
+    QStringList lines{texts().startOnDateQuestion(int(ready.size()), name, formatShortDate(*date))};
     for (const LaneAssignment& assignment : ready)
-        lines << texts.table<MatchSetupTexts>().laneMatchupLine(formatLanePair(assignment.lanePair), store.teamName(assignment.team1Id),
-                                       store.teamName(assignment.team2Id));
-    ConfirmOptions question{.title = texts.table<MatchSetupTexts>().startScheduledMatchesTitle(),
+        lines << texts().laneMatchupLine(formatLanePair(assignment.lanePair), store.teamName(assignment.team1Id),
+                                         store.teamName(assignment.team2Id));
+    ConfirmOptions question{.title = texts().startScheduledMatchesTitle(),
                             .message = lines.join(QLatin1Char('\n')),
-                            .confirmLabel = texts.table<MatchSetupTexts>().startAction(),
-                            .cancelLabel = texts.table<CommonTexts>().cancel()};
+                            .confirmLabel = texts().startAction(),
+                            .cancelLabel = l10n().table<CommonTexts>().cancel()};
     const bool yes = co_await guard(confirm(context().overlay, std::move(question)));
     if (!yes || m_busy)
         co_return;
@@ -291,36 +291,36 @@ QCoro::Task<> QuickStartScreen::startLeagueTask(League league)
     if (started.error)
         std::rethrow_exception(started.error);
     const int count = *started.value;
-    notify(count == 0 ? texts.table<MatchSetupTexts>().noNewMatchesStarted() : texts.table<MatchSetupTexts>().matchesStartedFor(count, name));
+    notify(count == 0 ? texts().noNewMatchesStarted() : texts().matchesStartedFor(count, name));
 }
 
 void QuickStartScreen::startAllLeagues()
 {
     if (m_busy)
         return;
-    run(QStringLiteral("startAllLeagues"), startAllTask(), Failure::notice(l10n().table<MatchSetupTexts>().couldNotStartMatches()));
+    run(QStringLiteral("startAllLeagues"), startAllTask(), Failure::notice(texts().couldNotStartMatches()));
 }
 
 QCoro::Task<> QuickStartScreen::startAllTask()
 {
-    const AppLocalizations& texts = l10n();
     QPointer<AppStore> store = &AppScope::read(context());
     const QList<QuickStartBatch> batches = quickStartBatches(*store, m_dates);
     if (batches.isEmpty()) {
-        notify(texts.table<MatchSetupTexts>().noLeaguesReady());
+        notify(texts().noLeaguesReady());
         co_return;
     }
     int sum = 0;
     QStringList lines;
     for (const QuickStartBatch& batch : batches) {
         sum += batch.ready;
-        lines << texts.table<MatchSetupTexts>().readyBatchLine(store->leagueDisplayName(batch.league), formatShortDate(batch.date), batch.ready);
+        lines << texts().readyBatchLine(store->leagueDisplayName(batch.league), formatShortDate(batch.date),
+                                        batch.ready);
     }
-    lines.prepend(texts.table<MatchSetupTexts>().startAllQuestion(sum, int(batches.size())));
-    ConfirmOptions question{.title = texts.table<MatchSetupTexts>().startAllReadyLeagues(),
+    lines.prepend(texts().startAllQuestion(sum, int(batches.size())));
+    ConfirmOptions question{.title = texts().startAllReadyLeagues(),
                             .message = lines.join(QLatin1Char('\n')),
-                            .confirmLabel = texts.table<MatchSetupTexts>().startAll(),
-                            .cancelLabel = texts.table<CommonTexts>().cancel()};
+                            .confirmLabel = texts().startAll(),
+                            .cancelLabel = l10n().table<CommonTexts>().cancel()};
     const bool yes = co_await guard(confirm(context().overlay, std::move(question)));
     if (!yes || m_busy)
         co_return;
@@ -348,7 +348,7 @@ QCoro::Task<> QuickStartScreen::startAllTask()
     setBusy(false);
     if (failure)
         std::rethrow_exception(failure);
-    notify(total == 0 ? texts.table<MatchSetupTexts>().noNewMatchesStarted() : texts.table<MatchSetupTexts>().matchesStarted(total));
+    notify(total == 0 ? texts().noNewMatchesStarted() : texts().matchesStarted(total));
 }
 
 } // namespace velmora

@@ -14,13 +14,15 @@ class QVBoxLayout;
 
 namespace velmora {
 
+class MatchSetupTexts;
+
 class AppButton;
 class DropdownField;
 class EmptyState;
 class QuickStartLeagueCard;
 class SectionCard;
 
-class QuickStartScreen : public ViewScreen<QuickStartView> {
+class QuickStartScreen : public ViewScreen<QuickStartView, MatchSetupTexts> {
     Q_OBJECT
 public:
     explicit QuickStartScreen(const ViewContext& context, QWidget* parent = nullptr);

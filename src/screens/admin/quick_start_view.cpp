@@ -44,24 +44,25 @@ std::optional<DateTime> QuickStartDates::selectedFor(const AppStore& store, cons
 QuickStartView buildQuickStartView(const AppStore& store, QuickStartDates& dates, bool busy,
                                    const AppLocalizations& texts)
 {
+    const auto& setup = texts.table<MatchSetupTexts>();
     QuickStartView view;
     for (const League& league : quickStartLeagues(store)) {
         QuickStartCardView card;
         card.leagueId = league.id;
         card.title = store.leagueDisplayName(league);
-        card.subtitle = texts.table<MatchSetupTexts>().quickStartLeagueSubtitle(league.season, league.currentWeek, league.totalWeeks,
+        card.subtitle = setup.quickStartLeagueSubtitle(league.season, league.currentWeek, league.totalWeeks,
                                                        formatStoredTime(league.startTime));
         card.datesEnabled = !busy;
         const std::optional<DateTime> selected = dates.selectedFor(store, league);
         card.hasDates = selected.has_value();
         if (!selected) {
-            card.message = texts.table<MatchSetupTexts>().noPlayableScheduledDates();
+            card.message = setup.noPlayableScheduledDates();
             view.cards << card;
             continue;
         }
         const QList<DateTime> playable = buildPlayableLeagueDates(league);
         for (int i = 0; i < playable.size(); ++i)
-            card.dates << QuickStartDateItem{texts.table<MatchSetupTexts>().scheduledDateItem(formatShortDate(playable[i]), i + 1),
+            card.dates << QuickStartDateItem{setup.scheduledDateItem(formatShortDate(playable[i]), i + 1),
                                              dateOnly(playable[i])};
         card.dateValue = dateOnly(*selected);
 
@@ -73,13 +74,14 @@ QuickStartView buildQuickStartView(const AppStore& store, QuickStartDates& dates
         card.alreadyStarted = std::max(0, card.scheduled - card.ready);
         for (const LaneAssignment& assignment : ready)
             card.readyRows << QuickStartMatchupView{
-                texts.table<MatchSetupTexts>().laneMatchupTitle(formatLanePair(assignment.lanePair)),
-                texts.table<TabletTexts>().teamsVersus(store.teamName(assignment.team1Id), store.teamName(assignment.team2Id))};
+                setup.laneMatchupTitle(formatLanePair(assignment.lanePair)),
+                texts.table<TabletTexts>().teamsVersus(store.teamName(assignment.team1Id),
+                                                       store.teamName(assignment.team2Id))};
         if (card.scheduled == 0)
-            card.message = texts.table<MatchSetupTexts>().noScheduledMatchups();
+            card.message = setup.noScheduledMatchups();
         else if (card.ready == 0)
-            card.message = texts.table<MatchSetupTexts>().nothingReadyOnDate();
-        card.startLabel = texts.table<MatchSetupTexts>().startCountMatches(card.ready);
+            card.message = setup.nothingReadyOnDate();
+        card.startLabel = setup.startCountMatches(card.ready);
         card.startEnabled = !busy && card.ready > 0;
         view.cards << card;
     }

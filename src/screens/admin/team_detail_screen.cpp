@@ -39,15 +39,6 @@ constexpr int kTeamDetailScreenSideBySideWidth = 900;
 constexpr int kTeamDetailScreenGap = 18;
 constexpr int kRemoveDialogWidth = 380;
 
-QLabel* teamDetailScreenPlainText(const QString& text, const char* name)
-{
-    auto* label = new QLabel(text);
-    label->setTextFormat(Qt::PlainText);
-    label->setWordWrap(true);
-    label->setObjectName(QLatin1String(name));
-    return label;
-}
-
 // The three choices of the override sheet, as the sheet answers them.
 const QString kNewBowler = QStringLiteral("new");
 const QString kExistingBowler = QStringLiteral("existing");
@@ -59,7 +50,7 @@ TeamDetailScreen::TeamDetailScreen(const ViewContext& context, QString teamId, Q
     : ViewScreen(context, parent), m_teamId(std::move(teamId))
 {
     setObjectName(QStringLiteral("teamDetailScreen"));
-    holdPage(l10n().table<ClubTexts>().teamNotFound(), QStringLiteral("teamNotFoundText"));
+    holdPage(texts().teamNotFound(), QStringLiteral("teamNotFoundText"));
 }
 
 ListRow* TeamDetailScreen::rosterRow(const QString& playerId) const
@@ -75,9 +66,9 @@ QAbstractButton* TeamDetailScreen::removeButton(const QString& playerId) const
 
 QWidget* TeamDetailScreen::buildPage()
 {
-    const AppLocalizations& texts = l10n();
+    const auto& common = l10n().table<CommonTexts>();
 
-    m_addButton = new AppIconButton(MaterialIcon::add, texts.table<ClubTexts>().addBowlerTooltip());
+    m_addButton = new AppIconButton(MaterialIcon::add, texts().addBowlerTooltip());
     m_addButton->setObjectName(QStringLiteral("addBowlerButton"));
     m_addMenu = new QMenu(this);
     m_addMenu->setObjectName(QStringLiteral("addBowlerMenu"));
@@ -92,9 +83,9 @@ QWidget* TeamDetailScreen::buildPage()
     bannerRow->setSpacing(12);
     bannerRow->addWidget(new MaterialIconView(MaterialIcon::lock, 22, argbColor(SettingsNotice::kIcon)), 0,
                          Qt::AlignVCenter);
-    auto* bannerText = teamDetailScreenPlainText(texts.table<ClubTexts>().rosterLockedBanner(), "rosterLockText");
+    auto* bannerText = plainTextLabel(texts().rosterLockedBanner(), QStringLiteral("rosterLockText"));
     bannerRow->addWidget(bannerText, 1);
-    m_override = new AppButton(texts.table<ClubTexts>().adminOverride(), AppButton::Kind::text);
+    m_override = new AppButton(texts().adminOverride(), AppButton::Kind::text);
     m_override->setObjectName(QStringLiteral("adminOverrideButton"));
     bannerRow->addWidget(m_override, 0, Qt::AlignVCenter);
     connect(m_override, &QAbstractButton::clicked, this, [this] { showAdminOverrideSheet(); });
@@ -104,7 +95,7 @@ QWidget* TeamDetailScreen::buildPage()
     auto* summaryColumn = new QVBoxLayout(summary);
     summaryColumn->setContentsMargins(0, 0, 0, 0);
     summaryColumn->setSpacing(8);
-    for (const QString& label : {texts.table<ClubTexts>().leagueLabel(), texts.table<ClubTexts>().captainLabel(), texts.table<ClubTexts>().rosterSizeLabel()}) {
+    for (const QString& label : {texts().leagueLabel(), texts().captainLabel(), texts().rosterSizeLabel()}) {
         auto* row = new LabelValueRow(label, QString());
         m_summaryRows << row;
         summaryColumn->addWidget(row);
@@ -112,13 +103,13 @@ QWidget* TeamDetailScreen::buildPage()
     auto* achievements = new QWidget;
     auto* achievementColumn = new QVBoxLayout(achievements);
     achievementColumn->setContentsMargins(0, 0, 0, 0);
-    m_noMatches = teamDetailScreenPlainText(texts.table<CommonTexts>().noCompletedMatchesYet(), "noCompletedMatchesText");
+    m_noMatches = plainTextLabel(common.noCompletedMatchesYet(), QStringLiteral("noCompletedMatchesText"));
     achievementColumn->addWidget(m_noMatches);
     m_achievementTable = new QWidget;
     auto* tableColumn = new QVBoxLayout(m_achievementTable);
     tableColumn->setContentsMargins(0, 0, 0, 0);
     tableColumn->setSpacing(8);
-    for (const QString& label : {texts.table<CommonTexts>().highGame(), texts.table<CommonTexts>().highSeries(), texts.table<CommonTexts>().highFrame()}) {
+    for (const QString& label : {common.highGame(), common.highSeries(), common.highFrame()}) {
         auto* row = new LabelValueRow(label, QString());
         m_achievementRows << row;
         tableColumn->addWidget(row);
@@ -127,14 +118,15 @@ QWidget* TeamDetailScreen::buildPage()
     // A card stretched beside a taller one keeps its content at the top.
     achievementColumn->addStretch(1);
     summaryColumn->addStretch(1);
-    auto* summaryCard = new SectionCard(texts.table<ClubTexts>().teamSummaryTitle(), summary);
+    auto* summaryCard = new SectionCard(texts().teamSummaryTitle(), summary);
     summaryCard->setObjectName(QStringLiteral("teamSummaryCard"));
-    auto* achievementCard = new SectionCard(texts.table<ClubTexts>().achievementsTitle(), achievements, texts.table<ClubTexts>().teamAchievementsSubtitle());
+    auto* achievementCard =
+        new SectionCard(texts().achievementsTitle(), achievements, texts().teamAchievementsSubtitle());
     achievementCard->setObjectName(QStringLiteral("teamAchievementsCard"));
     m_summaryRow = new ResponsiveRow({summaryCard, achievementCard}, {1, 1}, kTeamDetailScreenSideBySideWidth, kTeamDetailScreenGap);
 
     // Captain and hint.
-    m_captain = new DropdownField(texts.table<ClubTexts>().captainLabel());
+    m_captain = new DropdownField(texts().captainLabel());
     m_captain->comboBox()->setObjectName(QStringLiteral("captainDropdown"));
     connect(m_captain, &DropdownField::chosen, this, [this](const QString& value) {
         const std::optional<QString> captain = value.isEmpty() ? std::nullopt : std::optional<QString>(value);
@@ -144,8 +136,8 @@ QWidget* TeamDetailScreen::buildPage()
     auto* captainColumn = new QVBoxLayout(captainBlock);
     captainColumn->setContentsMargins(0, 0, 0, 0);
     captainColumn->setSpacing(12);
-    captainColumn->addWidget(new SectionCard(texts.table<ClubTexts>().captainControlsTitle(), m_captain));
-    m_hint = teamDetailScreenPlainText(QString(), "rosterHint");
+    captainColumn->addWidget(new SectionCard(texts().captainControlsTitle(), m_captain));
+    m_hint = plainTextLabel(QString(), QStringLiteral("rosterHint"));
     captainColumn->addWidget(m_hint);
 
     // Roster.
@@ -154,11 +146,12 @@ QWidget* TeamDetailScreen::buildPage()
     rosterColumn->setContentsMargins(0, 0, 0, 0);
     m_roster = new KeyedRowList;
     m_roster->setObjectName(QStringLiteral("rosterList"));
-    m_rosterEmpty = new EmptyState(texts.table<ClubTexts>().rosterEmpty());
+    m_rosterEmpty = new EmptyState(texts().rosterEmpty());
     rosterColumn->addWidget(m_roster);
     rosterColumn->addWidget(m_rosterEmpty);
 
-    auto* body = new PageBody({m_banner, m_summaryRow, captainBlock, new SectionCard(texts.table<ClubTexts>().rosterTitle(), rosterBox)});
+    auto* body =
+        new PageBody({m_banner, m_summaryRow, captainBlock, new SectionCard(texts().rosterTitle(), rosterBox)});
     m_scaffold = new AppScaffold({.context = context(),
                                   .title = m_view.teamName,
                                   .section = AppSection::setup,
@@ -221,19 +214,18 @@ void TeamDetailScreen::apply(const TeamDetailView* old, const TeamDetailView& vi
 
 void TeamDetailScreen::rebuildMenu()
 {
-    const AppLocalizations& texts = l10n();
     m_addMenu->clear();
     m_menuOffersExisting = !m_view.assignable.isEmpty();
-    QAction* newBowler = m_addMenu->addAction(texts.table<ClubTexts>().newBowlerTitle());
+    QAction* newBowler = m_addMenu->addAction(texts().newBowlerTitle());
     newBowler->setObjectName(QStringLiteral("newBowlerAction"));
     connect(newBowler, &QAction::triggered, this, [this] { createPlayer(); });
     if (m_view.assignable.isEmpty()) {
-        QAction* none = m_addMenu->addAction(texts.table<ClubTexts>().noBowlersAvailableToAdd());
+        QAction* none = m_addMenu->addAction(texts().noBowlersAvailableToAdd());
         none->setObjectName(QStringLiteral("noBowlersAction"));
         none->setEnabled(false);
         return;
     }
-    QAction* existing = m_addMenu->addAction(texts.table<ClubTexts>().existingBowlerEntry());
+    QAction* existing = m_addMenu->addAction(texts().existingBowlerEntry());
     existing->setObjectName(QStringLiteral("existingBowlerAction"));
     connect(existing, &QAction::triggered, this, [this] { addExistingPlayer(); });
 }
@@ -242,7 +234,7 @@ QWidget* TeamDetailScreen::buildRosterRow(const TeamDetailView::RosterRow& row)
 {
     auto* widget = new ListRow;
     widget->setObjectName(QStringLiteral("rosterRow-") + row.playerId);
-    auto* remove = new AppIconButton(MaterialIcon::personRemove, l10n().table<ClubTexts>().removeFromTeam());
+    auto* remove = new AppIconButton(MaterialIcon::personRemove, texts().removeFromTeam());
     remove->setObjectName(QStringLiteral("removeFromTeamButton"));
     widget->addTrailing(remove);
     const QString playerId = row.playerId;
@@ -288,7 +280,7 @@ void TeamDetailScreen::showAdminOverrideSheet()
 
 QCoro::Task<> TeamDetailScreen::createPlayerTask(bool adminOverride)
 {
-    BowlerFormOptions options{.title = l10n().table<ClubTexts>().newBowlerTitle(), .width = 420};
+    BowlerFormOptions options{.title = texts().newBowlerTitle(), .width = 420};
     options.today = AppScope::read(context()).now().date();
     std::optional<AppStore::PlayerFields> fields = co_await guard(askBowlerDraft(context().overlay, this->l10n(), std::move(options)));
     if (!fields)
@@ -300,11 +292,11 @@ QCoro::Task<> TeamDetailScreen::createPlayerTask(bool adminOverride)
 
 QCoro::Task<> TeamDetailScreen::addExistingTask(ChoiceEntries choices, bool adminOverride)
 {
-    const AppLocalizations& texts = l10n();
-    PickOneOptions options{.title = adminOverride ? texts.table<ClubTexts>().addExistingBowlerOverrideTitle() : texts.table<ClubTexts>().addExistingBowler(),
+    PickOneOptions options{.title =
+                               adminOverride ? texts().addExistingBowlerOverrideTitle() : texts().addExistingBowler(),
                            .entries = std::move(choices),
-                           .hint = adminOverride ? QString() : texts.table<ClubTexts>().moveRosterHint(),
-                           .confirmLabel = texts.table<CommonTexts>().add()};
+                           .hint = adminOverride ? QString() : texts().moveRosterHint(),
+                           .confirmLabel = l10n().table<CommonTexts>().add()};
     const std::optional<QString> playerId = co_await guard(askPickOne(context().overlay, this->l10n(), std::move(options)));
     if (!playerId)
         co_return;
@@ -313,34 +305,33 @@ QCoro::Task<> TeamDetailScreen::addExistingTask(ChoiceEntries choices, bool admi
 
 QCoro::Task<> TeamDetailScreen::removeTask(TeamDetailView::RosterRow row, QString teamName, bool isCaptain)
 {
-    const AppLocalizations& texts = l10n();
     ModalOverlay* overlay = context().overlay;
     if (!overlay)
         co_return;
-    auto* dialog = new DialogPanel(texts.table<ClubTexts>().removeBowlerTitle(), kRemoveDialogWidth);
+    auto* dialog = new DialogPanel(texts().removeBowlerTitle(), kRemoveDialogWidth);
     dialog->setObjectName(QStringLiteral("removeBowlerDialog"));
-    auto* heading = teamDetailScreenPlainText(texts.table<ClubTexts>().removeBowlerHeading(row.name, teamName), "removeHeading");
-    applyTextStyle(heading, appTheme().text.titleSmall.withWeight(700));
+    auto* heading = plainTextLabel(texts().removeBowlerHeading(row.name, teamName),
+                                   appTheme().text.titleSmall.withWeight(700), QStringLiteral("removeHeading"));
     dialog->body()->addWidget(heading);
-    dialog->addMessage(texts.table<ClubTexts>().removeBowlerExplanation());
+    dialog->addMessage(texts().removeBowlerExplanation());
     if (isCaptain) {
         dialog->body()->addSpacing(12);
-        auto* note = teamDetailScreenPlainText(texts.table<ClubTexts>().removeCaptainNote(), "removeCaptainNote");
-        applyTextStyle(note, appTheme().text.bodySmall);
+        auto* note =
+            plainTextLabel(texts().removeCaptainNote(), appTheme().text.bodySmall, QStringLiteral("removeCaptainNote"));
         dialog->body()->addWidget(note);
     }
-    dialog->addAnswer(texts.table<CommonTexts>().cancel(), false, AppButton::Kind::text, QStringLiteral("cancelButton"));
-    dialog->addAnswer(texts.table<ClubTexts>().removeAnswer(), true, AppButton::Kind::filled, QStringLiteral("confirmButton"));
+    dialog->addAnswer(l10n().table<CommonTexts>().cancel(), false, AppButton::Kind::text,
+                      QStringLiteral("cancelButton"));
+    dialog->addAnswer(texts().removeAnswer(), true, AppButton::Kind::filled, QStringLiteral("confirmButton"));
     const bool confirmed = co_await guard(overlay->ask<bool>(dialog, ModalKind::dialog, false));
     if (!confirmed)
         co_return;
     co_await guard(AppScope::read(context()).removePlayerFromTeam(row.playerId, m_teamId));
-    notify(texts.table<ClubTexts>().bowlerRemovedFrom(row.name, teamName));
+    notify(texts().bowlerRemovedFrom(row.name, teamName));
 }
 
 QCoro::Task<> TeamDetailScreen::overrideSheetTask(ChoiceEntries assignable)
 {
-    const AppLocalizations& texts = l10n();
     ModalOverlay* overlay = context().overlay;
     if (!overlay)
         co_return;
@@ -350,11 +341,12 @@ QCoro::Task<> TeamDetailScreen::overrideSheetTask(ChoiceEntries assignable)
     auto* column = new QVBoxLayout(sheet);
     column->setContentsMargins(16, 16, 16, 16);
     column->setSpacing(8);
-    auto* heading = teamDetailScreenPlainText(texts.table<ClubTexts>().adminRosterOverrideTitle(), "overrideHeading");
-    applyTextStyle(heading, appTheme().text.titleMedium.withSize(18).withWeight(700));
+    auto* heading =
+        plainTextLabel(texts().adminRosterOverrideTitle(), appTheme().text.titleMedium.withSize(18).withWeight(700),
+                       QStringLiteral("overrideHeading"));
     column->addWidget(heading);
-    auto* explanation = teamDetailScreenPlainText(texts.table<ClubTexts>().adminRosterOverrideExplanation(), "overrideExplanation");
-    applyTextStyle(explanation, appTheme().text.bodyMedium);
+    auto* explanation = plainTextLabel(texts().adminRosterOverrideExplanation(), appTheme().text.bodyMedium,
+                                       QStringLiteral("overrideExplanation"));
     column->addWidget(explanation);
     auto entry = [&](const QString& title, MaterialIcon icon, const std::optional<QString>& subtitle,
                      const QString& answer, const char* name) {
@@ -363,12 +355,13 @@ QCoro::Task<> TeamDetailScreen::overrideSheetTask(ChoiceEntries assignable)
         column->addWidget(tile);
         return tile;
     };
-    entry(texts.table<ClubTexts>().addNewBowler(), MaterialIcon::personAdd, std::nullopt, kNewBowler, "overrideAddNew");
-    SettingTile* existing = entry(texts.table<ClubTexts>().addExistingBowler(), MaterialIcon::groupAdd,
-                                  assignable.isEmpty() ? std::optional<QString>(texts.table<ClubTexts>().noBowlersAvailable()) : std::nullopt,
-                                  kExistingBowler, "overrideAddExisting");
+    entry(texts().addNewBowler(), MaterialIcon::personAdd, std::nullopt, kNewBowler, "overrideAddNew");
+    SettingTile* existing =
+        entry(texts().addExistingBowler(), MaterialIcon::groupAdd,
+              assignable.isEmpty() ? std::optional<QString>(texts().noBowlersAvailable()) : std::nullopt,
+              kExistingBowler, "overrideAddExisting");
     existing->setEnabled(!assignable.isEmpty());
-    entry(texts.table<ClubTexts>().removeBowlerTitle(), MaterialIcon::personRemove, std::nullopt, kRemoveBowler, "overrideRemove");
+    entry(texts().removeBowlerTitle(), MaterialIcon::personRemove, std::nullopt, kRemoveBowler, "overrideRemove");
 
     const QVariant answer = co_await guard(overlay->show(sheet, ModalKind::bottomSheet, QVariant()));
     const QString choice = answer.toString();
@@ -382,7 +375,6 @@ QCoro::Task<> TeamDetailScreen::overrideSheetTask(ChoiceEntries assignable)
 
 QCoro::Task<> TeamDetailScreen::removeWithOverrideTask()
 {
-    const AppLocalizations& texts = l10n();
     const QList<Player> active = AppScope::read(context()).playersForTeam(m_teamId, false);
     if (active.isEmpty())
         co_return;
@@ -390,15 +382,15 @@ QCoro::Task<> TeamDetailScreen::removeWithOverrideTask()
     for (const Player& player : active)
         choices.append({player.name(), player.id});
     const QString teamName = m_view.teamName;
-    PickOneOptions options{.title = texts.table<ClubTexts>().removeBowlerOverrideTitle(),
+    PickOneOptions options{.title = texts().removeBowlerOverrideTitle(),
                            .entries = std::move(choices),
-                           .confirmLabel = texts.table<ClubTexts>().removeAnswer()};
+                           .confirmLabel = texts().removeAnswer()};
     const std::optional<QString> playerId = co_await guard(askPickOne(context().overlay, this->l10n(), std::move(options)));
     if (!playerId)
         co_return;
     co_await guard(AppScope::read(context()).removePlayerFromTeam(*playerId, m_teamId, true));
     const std::optional<Player> player = AppScope::read(context()).playerById(*playerId);
-    notify(texts.table<ClubTexts>().bowlerRemovedFrom(player ? player->name() : *playerId, teamName));
+    notify(texts().bowlerRemovedFrom(player ? player->name() : *playerId, teamName));
 }
 
 } // namespace velmora

@@ -16,6 +16,8 @@ class QMenu;
 
 namespace velmora {
 
+class ClubTexts;
+
 class ListRow;
 class AppButton;
 class AppIconButton;
@@ -26,7 +28,7 @@ class KeyedRowList;
 class LabelValueRow;
 class ResponsiveRow;
 
-class TeamDetailScreen : public ViewScreen<TeamDetailView> {
+class TeamDetailScreen : public ViewScreen<TeamDetailView, ClubTexts> {
     Q_OBJECT
 public:
     TeamDetailScreen(const ViewContext& context, QString teamId, QWidget* parent = nullptr);

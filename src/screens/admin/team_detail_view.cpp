@@ -43,6 +43,7 @@ QString matchDateText(const LeagueMatch& match)
 TeamAchievementsView achievementsOf(const QList<const LeagueMatch*>& matches, const QString& teamId,
                                     const AppLocalizations& texts)
 {
+    const auto& t = texts.table<ClubTexts>();
     Best game, frame, series;
     TeamAchievementsView view;
     for (const LeagueMatch* each : matches) {
@@ -57,10 +58,9 @@ TeamAchievementsView achievementsOf(const QList<const LeagueMatch*>& matches, co
             if (score == played.teamScores.end())
                 continue;
             const int gameNumber = played.index + 1;
-            game.offer(score->totalScore(), [&] { return texts.table<ClubTexts>().gameDetail(gameNumber, date); });
+            game.offer(score->totalScore(), [&] { return t.gameDetail(gameNumber, date); });
             for (qsizetype f = 0; f < score->frames.size(); ++f)
-                frame.offer(score->frames[f].frameScore,
-                            [&] { return texts.table<ClubTexts>().frameDetail(gameNumber, int(f) + 1, date); });
+                frame.offer(score->frames[f].frameScore, [&] { return t.frameDetail(gameNumber, int(f) + 1, date); });
         }
         series.offer(seriesTotal(match, teamId), [&] { return date; });
     }
@@ -84,6 +84,7 @@ TeamAchievementsView TeamAchievementsView::from(const QList<LeagueMatch>& matche
 
 TeamDetailView TeamDetailView::build(const AppStore& store, const QString& teamId, const AppLocalizations& texts)
 {
+    const auto& t = texts.table<ClubTexts>();
     TeamDetailView view;
     view.teamId = teamId;
     const std::optional<Team> team = store.teamById(teamId);
@@ -96,23 +97,22 @@ TeamDetailView TeamDetailView::build(const AppStore& store, const QString& teamI
     view.leagueName = store.leagueName(team->leagueId);
     view.captainName = store.playerName(team->captainId);
     view.captainId = team->captainId;
-    view.hint = view.locked ? texts.table<ClubTexts>().rosterLockedHint() : texts.table<ClubTexts>().rosterAddHint();
+    view.hint = view.locked ? t.rosterLockedHint() : t.rosterAddHint();
 
     const QList<Player> roster = store.playersForTeam(teamId, true);
     view.rosterSize = QString::number(roster.size());
-    view.captainChoices.append({texts.table<ClubTexts>().noCaptainAssigned(), QString()});
+    view.captainChoices.append({t.noCaptainAssigned(), QString()});
     for (const Player& player : roster) {
         if (player.isActive)
             view.captainChoices.append({player.name(), player.id});
-        view.roster.append(RosterRow{
-            player.id, player.name(),
-            texts.table<ClubTexts>().rosterRowSubtitle(player.id, player.phone.isEmpty() ? texts.table<ClubTexts>().noPhone() : player.phone,
-                                    player.isActive ? texts.table<ClubTexts>().activeStatus() : texts.table<ClubTexts>().inactiveStatus()),
-            team->captainId == player.id});
+        view.roster.append(RosterRow{player.id, player.name(),
+                                     t.rosterRowSubtitle(player.id, player.phone.isEmpty() ? t.noPhone() : player.phone,
+                                                         player.isActive ? t.activeStatus() : t.inactiveStatus()),
+                                     team->captainId == player.id});
     }
     for (const Player& player : store.assignablePlayersForTeam(teamId)) {
         view.assignable.append(
-            {texts.table<ClubTexts>().existingBowlerChoice(player.name(), player.id, store.playerRosterSummary(player.id)), player.id});
+            {t.existingBowlerChoice(player.name(), player.id, store.playerRosterSummary(player.id)), player.id});
         view.assignableByName.append({player.name(), player.id});
     }
     // Only the team's completed matches, newest first as the store lists

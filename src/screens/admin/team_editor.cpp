@@ -25,10 +25,11 @@ TeamEditorPanel::TeamEditorPanel(const AppLocalizations& l10n, const TeamEditorO
                   kTeamEditorWidth, parent),
       m_l10n(l10n)
 {
+    const auto& club = l10n.table<ClubTexts>();
     setObjectName(QStringLiteral("teamEditorDialog"));
     const TeamTexts& texts = l10n.table<TeamTexts>();
 
-    m_league = new DropdownField(l10n.table<ClubTexts>().leagueLabel());
+    m_league = new DropdownField(club.leagueLabel());
     m_league->setObjectName(QStringLiteral("teamLeagueField"));
     m_league->setItems(options.leagues);
     const QString first = options.leagues.isEmpty() ? QString() : options.leagues.first().second;
@@ -41,7 +42,7 @@ TeamEditorPanel::TeamEditorPanel(const AppLocalizations& l10n, const TeamEditorO
     m_name->lineEdit()->setObjectName(QStringLiteral("teamNameField"));
     bindTextFormatter(m_name->lineEdit(), std::make_shared<CapitalizedWordsTextInputFormatter>());
     body()->addWidget(m_name);
-    m_name->setLiveCheck(FormField::required(l10n.table<ClubTexts>().requiredField()));
+    m_name->setLiveCheck(FormField::required(club.requiredField()));
 
     addAnswer(l10n.table<CommonTexts>().cancel(), QVariant(), AppButton::Kind::text, QStringLiteral("cancelButton"));
     auto* save = new AppButton(l10n.table<SettingsTexts>().save(), AppButton::Kind::filled);

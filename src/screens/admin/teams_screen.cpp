@@ -29,10 +29,8 @@ namespace velmora {
 TeamsScreen::TeamsScreen(const ViewContext& context, QWidget* parent) : ViewScreen(context, parent)
 {
     setObjectName(QStringLiteral("teamsScreen"));
-    const AppLocalizations& l10n = this->l10n();
-    const TeamTexts& texts = l10n.table<TeamTexts>();
 
-    m_addButton = new AppIconButton(MaterialIcon::add, texts.addTeam());
+    m_addButton = new AppIconButton(MaterialIcon::add, texts().addTeam());
     m_addButton->setObjectName(QStringLiteral("addTeamButton"));
     connect(m_addButton, &QAbstractButton::clicked, this, [this] { openTeamEditor(std::nullopt); });
 
@@ -40,7 +38,7 @@ TeamsScreen::TeamsScreen(const ViewContext& context, QWidget* parent) : ViewScre
     auto* column = new QVBoxLayout(content);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(12);
-    m_filterField = new DropdownField(l10n.table<ClubTexts>().leagueFilterLabel());
+    m_filterField = new DropdownField(l10n().table<ClubTexts>().leagueFilterLabel());
     m_filterField->setObjectName(QStringLiteral("leagueFilterField"));
     connect(m_filterField, &DropdownField::chosen, this, [this](const QString& value) {
         m_filter = value.isEmpty() ? std::nullopt : std::optional<QString>(value);
@@ -49,13 +47,13 @@ TeamsScreen::TeamsScreen(const ViewContext& context, QWidget* parent) : ViewScre
     column->addWidget(m_filterField);
     m_list = new KeyedRowList;
     m_list->setObjectName(QStringLiteral("teamList"));
-    m_stack = new LoadStateStack(m_list, texts.noTeamsYet());
+    m_stack = new LoadStateStack(m_list, texts().noTeamsYet());
     column->addWidget(m_stack);
 
-    auto* card = new SectionCard(texts.leagueTeamsTitle(), content, texts.leagueTeamsSubtitle());
+    auto* card = new SectionCard(texts().leagueTeamsTitle(), content, texts().leagueTeamsSubtitle());
     card->setObjectName(QStringLiteral("leagueTeamsCard"));
     m_scaffold = new AppScaffold({.context = context,
-                                  .title = l10n.table<ShellTexts>().teamsTitle(),
+                                  .title = l10n().table<ShellTexts>().teamsTitle(),
                                   .section = AppSection::setup,
                                   .body = new PageBody({card}),
                                   .actions = {m_addButton},
@@ -85,8 +83,7 @@ QWidget* TeamsScreen::lockedChip(const QString& teamId) const
 
 TeamsView TeamsScreen::build()
 {
-    const AppLocalizations& l10n = this->l10n();
-    return TeamsView::build(AppScope::read(context()), m_filter, l10n.table<ClubTexts>().allLeagues(), l10n.table<TeamTexts>());
+    return TeamsView::build(AppScope::read(context()), m_filter, l10n().table<ClubTexts>().allLeagues(), texts());
 }
 
 void TeamsScreen::apply(const TeamsView*, const TeamsView& view)
@@ -106,7 +103,6 @@ void TeamsScreen::apply(const TeamsView*, const TeamsView& view)
 
 QWidget* TeamsScreen::buildRow(const TeamsView::Row& row)
 {
-    const TeamTexts& texts = l10n().table<TeamTexts>();
     auto* holder = new QWidget;
     holder->setObjectName(QStringLiteral("teamRow-") + row.teamId);
     auto* column = new QVBoxLayout(holder);
@@ -114,13 +110,13 @@ QWidget* TeamsScreen::buildRow(const TeamsView::Row& row)
     column->setSpacing(0);
     auto* tile = new ListRow;
     tile->setObjectName(QStringLiteral("teamTile"));
-    auto* chip = new AppChip(texts.lockedChip());
+    auto* chip = new AppChip(texts().lockedChip());
     chip->setObjectName(QStringLiteral("lockedChip"));
     chip->setFocusPolicy(Qt::NoFocus);
     // A tap on the chip is a tap on the row.
     chip->setAttribute(Qt::WA_TransparentForMouseEvents);
     tile->addTrailing(chip);
-    auto* edit = new AppIconButton(MaterialIcon::edit, texts.editTeam());
+    auto* edit = new AppIconButton(MaterialIcon::edit, texts().editTeam());
     edit->setObjectName(QStringLiteral("editTeamButton"));
     tile->addTrailing(edit);
     column->addWidget(tile);
@@ -133,12 +129,11 @@ QWidget* TeamsScreen::buildRow(const TeamsView::Row& row)
 
 void TeamsScreen::updateRow(QWidget* widget, const TeamsView::Row& row)
 {
-    const TeamTexts& texts = l10n().table<TeamTexts>();
     widget->findChild<ListRow*>()->setTexts(row.name, row.subtitle);
     widget->findChild<QWidget*>(QStringLiteral("lockedChip"))->setVisible(row.locked);
     auto* edit = widget->findChild<AppIconButton*>(QStringLiteral("editTeamButton"));
     edit->setEnabled(!row.locked);
-    edit->setToolTip(row.locked ? texts.teamLocked() : texts.editTeam());
+    edit->setToolTip(row.locked ? texts().teamLocked() : texts().editTeam());
 }
 
 void TeamsScreen::openTeamEditor(const std::optional<QString>& teamId)
@@ -151,7 +146,7 @@ QCoro::Task<> TeamsScreen::teamEditorTask(std::optional<QString> teamId)
     const AppStore& store = AppScope::read(context());
     const QList<League> leagues = store.leagues();
     if (leagues.isEmpty()) {
-        notify(l10n().table<TeamTexts>().createLeagueFirst());
+        notify(texts().createLeagueFirst());
         co_return;
     }
     TeamEditorOptions options;

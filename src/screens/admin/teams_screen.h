@@ -12,6 +12,8 @@ class QAbstractButton;
 
 namespace velmora {
 
+class TeamTexts;
+
 class ListRow;
 class AppIconButton;
 class AppScaffold;
@@ -19,7 +21,7 @@ class DropdownField;
 class KeyedRowList;
 class LoadStateStack;
 
-class TeamsScreen : public ViewScreen<TeamsView> {
+class TeamsScreen : public ViewScreen<TeamsView, TeamTexts> {
     Q_OBJECT
 public:
     explicit TeamsScreen(const ViewContext& context, QWidget* parent = nullptr);

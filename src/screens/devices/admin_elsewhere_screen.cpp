@@ -22,7 +22,6 @@ AdminElsewhereScreen::AdminElsewhereScreen(const ViewContext& context, QWidget* 
     : ViewScreen(context, parent, StoreUse::readOnce)
 {
     setObjectName(QStringLiteral("adminElsewhereScreen"));
-    const AppLocalizations& texts = l10n();
 
     auto* content = new QWidget;
     auto* column = new QVBoxLayout(content);
@@ -32,7 +31,7 @@ AdminElsewhereScreen::AdminElsewhereScreen(const ViewContext& context, QWidget* 
     m_steps->setObjectName(QStringLiteral("adminElsewhereSteps"));
     m_steps->setTextFormat(Qt::PlainText);
     m_steps->setWordWrap(true);
-    const AdminElsewhereView view = AdminElsewhereView::build(texts);
+    const AdminElsewhereView view = AdminElsewhereView::build(l10n());
     m_export = new AppButton(view.exportLabel, AppButton::Kind::filled);
     m_export->setObjectName(QStringLiteral("exportBackupButton"));
     m_export->setLeadingIcon(MaterialIcon::backup);
@@ -47,12 +46,12 @@ AdminElsewhereScreen::AdminElsewhereScreen(const ViewContext& context, QWidget* 
     column->addWidget(m_steps);
     column->addLayout(buttons);
 
-    auto* card = new SectionCard(texts.table<DeviceTexts>().adminElsewhereCardTitle(), content, texts.table<DeviceTexts>().adminElsewhereCardSubtitle());
+    auto* card = new SectionCard(texts().adminElsewhereCardTitle(), content, texts().adminElsewhereCardSubtitle());
     card->setObjectName(QStringLiteral("adminElsewhereCard"));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(new AppScaffold({.context = context,
-                                       .title = texts.table<DeviceTexts>().adminElsewhereTitle(),
+                                       .title = texts().adminElsewhereTitle(),
                                        .section = AppSection::home,
                                        .body = new PageBody({card}),
                                        .showNavigation = false}));
@@ -74,13 +73,12 @@ void AdminElsewhereScreen::apply(const AdminElsewhereView*, const AdminElsewhere
 QCoro::Task<> AdminElsewhereScreen::exportBackup()
 {
     AppStore* store = &AppScope::read(context());
-    const AppLocalizations& texts = l10n();
     QCoro::Task<Attempt<QString>> exporting = attempt(store->exportBackup(QStringLiteral("move_admin")));
     const Attempt<QString> saved = co_await guard(std::move(exporting));
     if (saved.value)
-        notify(texts.table<DeviceTexts>().backupSavedAt(*saved.value));
+        notify(texts().backupSavedAt(*saved.value));
     else
-        notify(texts.table<DeviceTexts>().couldNotExportBackup(failureText(saved.error)));
+        notify(texts().couldNotExportBackup(failureText(saved.error)));
 }
 
 } // namespace velmora

@@ -11,9 +11,11 @@ class QLabel;
 
 namespace velmora {
 
+class DeviceTexts;
+
 class AppButton;
 
-class AdminElsewhereScreen : public ViewScreen<AdminElsewhereView> {
+class AdminElsewhereScreen : public ViewScreen<AdminElsewhereView, DeviceTexts> {
     Q_OBJECT
 public:
     explicit AdminElsewhereScreen(const ViewContext& context, QWidget* parent = nullptr);

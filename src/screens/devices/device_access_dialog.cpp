@@ -24,15 +24,16 @@ DeviceAccessDialog::DeviceAccessDialog(const AppLocalizations& texts, const Devi
     , m_onSubtitle(texts.table<DeviceTexts>().scoreMatchesOnSubtitle())
     , m_offSubtitle(texts.table<DeviceTexts>().scoreMatchesOffSubtitle())
 {
+    const auto& device = texts.table<DeviceTexts>();
     setObjectName(QStringLiteral("deviceAccessDialog"));
-    m_hostAddress = new FormField({.label = texts.table<DeviceTexts>().adminDeviceIpAddress(),
-                                   .helper = texts.table<DeviceTexts>().adminIpChangeHint(),
+    m_hostAddress = new FormField({.label = device.adminDeviceIpAddress(),
+                                   .helper = device.adminIpChangeHint(),
                                    .text = inputs.access.lanHostAddress.value_or(QString())});
     m_hostAddress->setObjectName(QStringLiteral("hostAddressField"));
     m_hostAddress->lineEdit()->setInputMethodHints(Qt::ImhUrlCharactersOnly | Qt::ImhNoPredictiveText);
-    m_scoreMatches = new SettingsSwitchRow(texts.table<DeviceTexts>().scoreMatchesOnThisDevice(),
-                                           m_adminScoresMatches ? m_onSubtitle : m_offSubtitle, m_adminScoresMatches,
-                                           [this](bool on) { setScoresMatches(on); });
+    m_scoreMatches =
+        new SettingsSwitchRow(device.scoreMatchesOnThisDevice(), m_adminScoresMatches ? m_onSubtitle : m_offSubtitle,
+                              m_adminScoresMatches, [this](bool on) { setScoresMatches(on); });
     m_scoreMatches->setObjectName(QStringLiteral("scoreMatchesSwitch"));
     const bool singleLane = inputs.laneMode == LaneAssignmentMode::singleLane;
     m_form = new DeviceRoleForm(
@@ -43,7 +44,7 @@ DeviceAccessDialog::DeviceAccessDialog(const AppLocalizations& texts, const Devi
                 .numberOfLanes = inputs.numberOfLanes,
                 .lanePair = inputs.access.assignedLanePairs.value(0, 1),
                 .lane = inputs.access.assignedLanes.value(0, 1),
-                .laneHeading = singleLane ? texts.table<DeviceTexts>().assignedLanesHeading() : texts.table<DeviceTexts>().assignedLanePairsHeading(),
+                .laneHeading = singleLane ? device.assignedLanesHeading() : device.assignedLanePairsHeading(),
                 .rows = {{m_hostAddress, DeviceMode::scorekeeper}, {m_scoreMatches, DeviceMode::admin}}});
     m_form->setObjectName(QStringLiteral("accessForm"));
     body()->addWidget(m_form);

@@ -28,14 +28,15 @@ int offeredLanePairCount(int numberOfLanes) { return std::clamp(numberOfLanes / 
 
 QList<LaneChoice> laneChoices(LaneAssignmentMode mode, int numberOfLanes, const AppLocalizations& texts)
 {
+    const auto& t = texts.table<ScoreSheetTexts>();
     QList<LaneChoice> choices;
     if (mode == LaneAssignmentMode::singleLane) {
         for (int lane = 1; lane <= numberOfLanes; ++lane)
-            choices.append({lane, texts.table<ScoreSheetTexts>().laneLabel(lane)});
+            choices.append({lane, t.laneLabel(lane)});
         return choices;
     }
     for (int pair = 1; pair <= offeredLanePairCount(numberOfLanes); ++pair)
-        choices.append({pair, texts.table<ScoreSheetTexts>().lanesLabel(QStringLiteral("%1-%2").arg(2 * pair - 1).arg(2 * pair))});
+        choices.append({pair, t.lanesLabel(QStringLiteral("%1-%2").arg(2 * pair - 1).arg(2 * pair))});
     return choices;
 }
 
@@ -68,13 +69,14 @@ AppChip* LaneChoiceChips::chipFor(int value) const { return qobject_cast<AppChip
 
 QComboBox* roleDropDown(const AppLocalizations& texts, DeviceMode mode)
 {
+    const auto& t = texts.table<TabletTexts>();
     auto* dropDown = new QComboBox;
     takeWheelOnlyWhenFocused(dropDown);
     dropDown->setObjectName(QStringLiteral("roleDropDown"));
-    dropDown->addItem(texts.table<TabletTexts>().roleAdminDevice(), int(DeviceMode::admin));
-    dropDown->addItem(texts.table<TabletTexts>().roleScorerTablet(), int(DeviceMode::scorekeeper));
+    dropDown->addItem(t.roleAdminDevice(), int(DeviceMode::admin));
+    dropDown->addItem(t.roleScorerTablet(), int(DeviceMode::scorekeeper));
     dropDown->setCurrentIndex(mode == DeviceMode::admin ? 0 : 1);
-    dropDown->setAccessibleName(texts.table<TabletTexts>().roleLabel());
+    dropDown->setAccessibleName(t.roleLabel());
     return dropDown;
 }
 

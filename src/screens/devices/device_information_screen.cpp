@@ -29,15 +29,17 @@ namespace {
 
 ConfirmOptions roleQuestion(const AppLocalizations& texts, bool toAdmin)
 {
+    const auto& device = texts.table<DeviceTexts>();
+    const auto& common = texts.table<CommonTexts>();
     if (toAdmin)
-        return {.title = texts.table<DeviceTexts>().makeAdminDeviceTitle(),
-                .message = texts.table<DeviceTexts>().makeAdminDeviceMessage(),
-                .confirmLabel = texts.table<DeviceTexts>().makeAdminDevice(),
-                .cancelLabel = texts.table<CommonTexts>().cancel()};
-    return {.title = texts.table<DeviceTexts>().makeScorerTabletTitle(),
-            .message = texts.table<DeviceTexts>().makeScorerTabletMessage(),
-            .confirmLabel = texts.table<DeviceTexts>().makeScorerTablet(),
-            .cancelLabel = texts.table<CommonTexts>().cancel()};
+        return {.title = device.makeAdminDeviceTitle(),
+                .message = device.makeAdminDeviceMessage(),
+                .confirmLabel = device.makeAdminDevice(),
+                .cancelLabel = common.cancel()};
+    return {.title = device.makeScorerTabletTitle(),
+            .message = device.makeScorerTabletMessage(),
+            .confirmLabel = device.makeScorerTablet(),
+            .cancelLabel = common.cancel()};
 }
 
 } // namespace
@@ -48,7 +50,6 @@ DeviceInformationScreen::DeviceInformationScreen(const ViewContext& context, Dia
     , m_sources(std::move(sources))
 {
     setObjectName(QStringLiteral("deviceInformationScreen"));
-    const AppLocalizations& texts = l10n();
 
     auto* content = new QWidget;
     auto* column = new QVBoxLayout(content);
@@ -59,11 +60,11 @@ DeviceInformationScreen::DeviceInformationScreen(const ViewContext& context, Dia
     m_rows = new QVBoxLayout(rows);
     m_rows->setContentsMargins(0, 0, 0, 0);
     m_rows->setSpacing(4);
-    m_lockedNote = new QLabel(texts.table<DeviceTexts>().lockedTabletNote());
+    m_lockedNote = new QLabel(texts().lockedTabletNote());
     m_lockedNote->setObjectName(QStringLiteral("lockedNote"));
     m_lockedNote->setTextFormat(Qt::PlainText);
     m_lockedNote->setWordWrap(true);
-    m_diagnosticsToggle = new AppButton(texts.table<DeviceTexts>().diagnosticsForSupport(), AppButton::Kind::text);
+    m_diagnosticsToggle = new AppButton(texts().diagnosticsForSupport(), AppButton::Kind::text);
     m_diagnosticsToggle->setObjectName(QStringLiteral("diagnosticsToggle"));
     m_diagnosticsToggle->setLeadingIcon(MaterialIcon::chevronRight);
     auto* diagnostics = new QWidget;
@@ -78,16 +79,16 @@ DeviceInformationScreen::DeviceInformationScreen(const ViewContext& context, Dia
         applyTextStyle(m_lockedNote, t.text.bodyMedium.withColor(t.role(&MaterialScheme::onSurfaceVariant)));
     });
 
-    m_edit = new AppButton(texts.table<DeviceTexts>().editAction(), AppButton::Kind::tonal);
+    m_edit = new AppButton(texts().editAction(), AppButton::Kind::tonal);
     m_edit->setObjectName(QStringLiteral("editButton"));
     m_edit->setLeadingIcon(MaterialIcon::edit);
-    m_card = new SectionCard(texts.table<DeviceTexts>().deviceInformationTitle(), content, QString(), m_edit);
+    m_card = new SectionCard(texts().deviceInformationTitle(), content, QString(), m_edit);
     m_card->setObjectName(QStringLiteral("deviceInformationCard"));
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(new AppScaffold({.context = context,
-                                       .title = texts.table<DeviceTexts>().deviceInformationTitle(),
+                                       .title = texts().deviceInformationTitle(),
                                        .section = AppSection::settings,
                                        .body = new PageBody({m_card}),
                                        .showNavigation = true}));
@@ -155,11 +156,10 @@ QCoro::Task<bool> DeviceInformationScreen::confirmRoleChange(ViewContext context
 QCoro::Task<> DeviceInformationScreen::editDeviceAccess()
 {
     AppStore* store = &AppScope::read(context());
-    const AppLocalizations& texts = l10n();
     const DeviceAccessConfig current = store->deviceAccess();
     DeviceAccessDialogInputs inputs{current, store->club().laneAssignmentMode, store->club().numberOfLanes};
     QCoro::Task<std::optional<DeviceAccessConfig>> editing =
-        DeviceAccessDialog::ask(context().overlay, texts, std::move(inputs));
+        DeviceAccessDialog::ask(context().overlay, l10n(), std::move(inputs));
     const std::optional<DeviceAccessConfig> answer = co_await guard(std::move(editing));
     if (!answer)
         co_return;
@@ -175,7 +175,7 @@ QCoro::Task<> DeviceInformationScreen::editDeviceAccess()
     }
     QCoro::Task<> saving = store->saveDeviceAccess(*answer);
     co_await guard(std::move(saving));
-    notify(texts.table<DeviceTexts>().deviceSettingsUpdated());
+    notify(texts().deviceSettingsUpdated());
     // A scorer tablet's home is its own page: nothing to go back to.
     if (answer->mode == DeviceMode::scorekeeper && context().navigator)
         context().navigator->replaceAllNamed(AppRoutes::home);

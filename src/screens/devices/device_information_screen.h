@@ -13,11 +13,13 @@ class QVBoxLayout;
 
 namespace velmora {
 
+class DeviceTexts;
+
 class AppButton;
 class DeviceDiagnostics;
 class SectionCard;
 
-class DeviceInformationScreen : public ViewScreen<DeviceInformationView> {
+class DeviceInformationScreen : public ViewScreen<DeviceInformationView, DeviceTexts> {
     Q_OBJECT
 public:
     // `sources` feed the diagnostics once opened (the platform's when empty).

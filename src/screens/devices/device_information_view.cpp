@@ -14,31 +14,37 @@ namespace {
 
 QString clubNetworkText(const AppStore& store, bool admin, const AppLocalizations& texts)
 {
+    const auto& device = texts.table<DeviceTexts>();
+    const auto& settings = texts.table<SettingsTexts>();
     if (!store.isRemoteSyncConfigured())
-        return texts.table<DeviceTexts>().clubNetworkOff();
+        return device.clubNetworkOff();
     if (!admin)
-        return store.isRemoteSyncConnected() ? texts.table<SettingsTexts>().networkConnectedToAdmin() : texts.table<SettingsTexts>().networkNotConnectedToAdmin();
-    return texts.table<DeviceTexts>().clubNetworkHosting(store.onlineScorerTabletCount(), store.scorerTabletCount());
+        return store.isRemoteSyncConnected() ? settings.networkConnectedToAdmin()
+                                             : settings.networkNotConnectedToAdmin();
+    return device.clubNetworkHosting(store.onlineScorerTabletCount(), store.scorerTabletCount());
 }
 
 } // namespace
 
 DeviceInformationView buildDeviceInformationView(const AppStore& store, const AppLocalizations& texts)
 {
+    const auto& device = texts.table<DeviceTexts>();
+    const auto& tablet = texts.table<TabletTexts>();
     const DeviceAccessConfig& access = store.deviceAccess();
     const bool admin = access.mode == DeviceMode::admin;
     DeviceInformationView view;
     view.canManage = store.canManageThisDevice();
-    view.subtitle = view.canManage ? texts.table<DeviceTexts>().deviceInformationSubtitle() : texts.table<ShellTexts>().deviceSettingsLockedMessage();
-    const QString scope = admin ? (access.adminScoresMatches ? texts.table<DeviceTexts>().noLaneScoresHere() : texts.table<DeviceTexts>().noLane())
+    view.subtitle =
+        view.canManage ? device.deviceInformationSubtitle() : texts.table<ShellTexts>().deviceSettingsLockedMessage();
+    const QString scope = admin ? (access.adminScoresMatches ? device.noLaneScoresHere() : device.noLane())
                                 : store.assignedLaneScopeLabel(access);
-    view.rows = {{texts.table<TabletTexts>().roleLabel(), admin ? texts.table<TabletTexts>().roleAdminDevice() : texts.table<TabletTexts>().roleScorerTablet()},
-                 {texts.table<DeviceTexts>().deviceNameLabel(), access.scorekeeperName},
-                 {texts.table<TabletTexts>().assignedScopeLabel(), scope},
-                 {texts.table<DeviceTexts>().clubNetworkLabel(), clubNetworkText(store, admin, texts)}};
+    view.rows = {{tablet.roleLabel(), admin ? tablet.roleAdminDevice() : tablet.roleScorerTablet()},
+                 {device.deviceNameLabel(), access.scorekeeperName},
+                 {tablet.assignedScopeLabel(), scope},
+                 {device.clubNetworkLabel(), clubNetworkText(store, admin, texts)}};
     if (!admin) {
         const QString address = trimText(access.lanHostAddress.value_or(QString()));
-        view.rows.append({texts.table<DeviceTexts>().adminDeviceIpAddress(), address.isEmpty() ? texts.table<DeviceTexts>().notAvailableValue() : address});
+        view.rows.append({device.adminDeviceIpAddress(), address.isEmpty() ? device.notAvailableValue() : address});
     }
     view.showLockedNote = !view.canManage;
     return view;

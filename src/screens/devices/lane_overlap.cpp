@@ -19,10 +19,11 @@ constexpr int kDialogTextWidth = 420;
 
 QString laneOverlapMessage(const AppLocalizations& texts, const QList<std::pair<QString, QList<int>>>& sharing)
 {
+    const auto& t = texts.table<SettingsTexts>();
     QStringList lines;
     for (const auto& [name, lanes] : sharing)
-        lines << texts.table<SettingsTexts>().deviceAlreadyScores(name, AppStore::laneNumbersLabel(lanes));
-    return lines.join(QLatin1Char('\n')) + QStringLiteral("\n\n") + texts.table<SettingsTexts>().laneOverlapQuestion();
+        lines << t.deviceAlreadyScores(name, AppStore::laneNumbersLabel(lanes));
+    return lines.join(QLatin1Char('\n')) + QStringLiteral("\n\n") + t.laneOverlapQuestion();
 }
 
 QCoro::Task<bool> confirmLaneOverlap(ViewContext context, AppStore* store, QString deviceId, QList<int> lanePairs,
@@ -40,10 +41,11 @@ QCoro::Task<bool> confirmLaneOverlap(ViewContext context, AppStore* store, QStri
     for (const AppStore::LaneSharing& entry : sharing)
         lines.append({entry.device.name, entry.sharedLanes});
     const AppLocalizations& texts = context.l10n();
-    ConfirmOptions question{.title = texts.table<SettingsTexts>().lanesAlreadyAssigned(),
+    const auto& settings = context.l10n().table<SettingsTexts>();
+    ConfirmOptions question{.title = settings.lanesAlreadyAssigned(),
                             .message = laneOverlapMessage(texts, lines),
-                            .confirmLabel = texts.table<SettingsTexts>().assignAnyway(),
-                            .cancelLabel = texts.table<CommonTexts>().cancel(),
+                            .confirmLabel = settings.assignAnyway(),
+                            .cancelLabel = context.l10n().table<CommonTexts>().cancel(),
                             .width = kDialogTextWidth};
     QCoro::Task<bool> asking = confirm(overlay, std::move(question));
     const bool answer = co_await asking;

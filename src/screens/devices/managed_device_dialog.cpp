@@ -37,18 +37,19 @@ ManagedDeviceDialog::ManagedDeviceDialog(const AppLocalizations& texts, const Ma
     : DialogPanel(inputs.device ? texts.table<DeviceTexts>().editDevice() : texts.table<DeviceTexts>().addDevice(), kWidth, parent)
     , m_nameRequired(texts.table<DeviceTexts>().deviceNameRequired())
 {
+    const auto& device = texts.table<DeviceTexts>();
     setObjectName(QStringLiteral("managedDeviceDialog"));
     m_notes = new QPlainTextEdit(inputs.device ? inputs.device->notes : QString());
     m_notes->setObjectName(QStringLiteral("deviceNotesField"));
-    m_notes->setPlaceholderText(texts.table<DeviceTexts>().deviceNotesHint());
+    m_notes->setPlaceholderText(device.deviceNotesHint());
     m_notes->setTabChangesFocus(true);
-    m_notes->setAccessibleName(texts.table<DeviceTexts>().notesLabel());
+    m_notes->setAccessibleName(device.notesLabel());
     // Two lines at least, three at most before it scrolls.
     const int line = m_notes->fontMetrics().lineSpacing();
     m_notes->setMinimumHeight(2 * line + 16);
     m_notes->setMaximumHeight(3 * line + 16);
 
-    m_adminNote = new QLabel(texts.table<DeviceTexts>().adminDeviceLaneNote());
+    m_adminNote = new QLabel(device.adminDeviceLaneNote());
     m_adminNote->setObjectName(QStringLiteral("adminLaneNote"));
     m_adminNote->setTextFormat(Qt::PlainText);
     m_adminNote->setWordWrap(true);
@@ -59,16 +60,16 @@ ManagedDeviceDialog::ManagedDeviceDialog(const AppLocalizations& texts, const Ma
 
     const bool singleLane = inputs.laneMode == LaneAssignmentMode::singleLane;
     m_form = new DeviceRoleForm(
-        texts, {.width = kWidth,
-                .mode = inputs.device ? inputs.device->mode : DeviceMode::scorekeeper,
-                .name = inputs.device ? inputs.device->name : QString(),
-                .laneMode = inputs.laneMode,
-                .numberOfLanes = inputs.numberOfLanes,
-                .lanePair = firstOr1(inputs.device, &ClubDevice::assignedLanePairs),
-                .lane = firstOr1(inputs.device, &ClubDevice::assignedLanes),
-                .laneHeading = singleLane ? texts.table<DeviceTexts>().assignedLaneHeading() : texts.table<DeviceTexts>().assignedLanePairHeading(),
-                .rows = {{captionedField(texts.table<DeviceTexts>().notesLabel(), m_notes), std::nullopt},
-                         {m_adminNote, DeviceMode::admin}}});
+        texts,
+        {.width = kWidth,
+         .mode = inputs.device ? inputs.device->mode : DeviceMode::scorekeeper,
+         .name = inputs.device ? inputs.device->name : QString(),
+         .laneMode = inputs.laneMode,
+         .numberOfLanes = inputs.numberOfLanes,
+         .lanePair = firstOr1(inputs.device, &ClubDevice::assignedLanePairs),
+         .lane = firstOr1(inputs.device, &ClubDevice::assignedLanes),
+         .laneHeading = singleLane ? device.assignedLaneHeading() : device.assignedLanePairHeading(),
+         .rows = {{captionedField(device.notesLabel(), m_notes), std::nullopt}, {m_adminNote, DeviceMode::admin}}});
     m_form->setObjectName(QStringLiteral("deviceForm"));
     body()->addWidget(m_form);
 

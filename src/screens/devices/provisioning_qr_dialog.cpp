@@ -94,7 +94,8 @@ ProvisioningQrDialog::ProvisioningQrDialog(const ViewContext& context, Provision
     , m_scopeValue(nullptr)
 {
     setObjectName(QStringLiteral("provisioningQrDialog"));
-    const AppLocalizations& texts = context.l10n();
+    const auto& tabletTexts = context.l10n().table<TabletTexts>();
+    const auto& settings = context.l10n().table<SettingsTexts>();
     auto* content = new QWidget;
     content->setFixedWidth(kContentWidth);
     auto* contentColumn = new QVBoxLayout(content);
@@ -133,15 +134,15 @@ ProvisioningQrDialog::ProvisioningQrDialog(const ViewContext& context, Provision
     rows->setSpacing(0);
     m_hostValue->setObjectName(QStringLiteral("adminIpAddressValue"));
     m_codeValue->setObjectName(QStringLiteral("joinCodeValue"));
-    rows->addWidget(valueRow(texts.table<TabletTexts>().adminIpAddressLabel(), m_hostValue));
-    rows->addWidget(valueRow(texts.table<DeviceTexts>().joinCode(), m_codeValue));
+    rows->addWidget(valueRow(tabletTexts.adminIpAddressLabel(), m_hostValue));
+    rows->addWidget(valueRow(context.l10n().table<DeviceTexts>().joinCode(), m_codeValue));
     contentColumn->addWidget(m_serverRows);
 
     contentColumn->addSpacing(12);
-    auto* role = new LabelValueRow(texts.table<TabletTexts>().roleLabel(), m_inputs.device.mode == DeviceMode::admin
-                                                          ? texts.table<TabletTexts>().roleAdminDevice()
-                                                          : texts.table<TabletTexts>().roleScorerTablet());
-    auto* scope = new LabelValueRow(texts.table<TabletTexts>().scopeLabel(), m_inputs.scope);
+    auto* role = new LabelValueRow(tabletTexts.roleLabel(), m_inputs.device.mode == DeviceMode::admin
+                                                                ? tabletTexts.roleAdminDevice()
+                                                                : tabletTexts.roleScorerTablet());
+    auto* scope = new LabelValueRow(tabletTexts.scopeLabel(), m_inputs.scope);
     m_roleValue = role->valueText();
     m_scopeValue = scope->valueText();
     m_roleValue->setObjectName(QStringLiteral("roleValue"));
@@ -149,7 +150,7 @@ ProvisioningQrDialog::ProvisioningQrDialog(const ViewContext& context, Provision
     contentColumn->addWidget(role);
     contentColumn->addWidget(scope);
     body()->addWidget(content);
-    m_close = addAnswer(texts.table<TabletTexts>().close(), QVariant(), AppButton::Kind::text, QStringLiteral("closeButton"));
+    m_close = addAnswer(tabletTexts.close(), QVariant(), AppButton::Kind::text, QStringLiteral("closeButton"));
 
     followTheme(this, [this, icon] {
         const AppTheme& t = appTheme();
@@ -161,8 +162,8 @@ ProvisioningQrDialog::ProvisioningQrDialog(const ViewContext& context, Provision
     // Where tablet sync could not start, a code would pair a tablet that can
     // never connect: the dialog says why instead of offering one.
     if (const std::optional<ListenFailure> sync = AppScope::read(context).tabletSyncListenFailure()) {
-        m_error = sync->portInUse ? texts.table<SettingsTexts>().tabletSyncPortInUseForSetup(sync->port)
-                                  : texts.table<SettingsTexts>().tabletSyncNotStarted(sync->error);
+        m_error = sync->portInUse ? settings.tabletSyncPortInUseForSetup(sync->port)
+                                  : settings.tabletSyncNotStarted(sync->error);
         showState();
         return;
     }
@@ -215,7 +216,7 @@ void ProvisioningQrDialog::fitOverlay()
 
 void ProvisioningQrDialog::showState()
 {
-    const AppLocalizations& texts = m_context.l10n();
+    const auto& tabletTexts = m_context.l10n().table<TabletTexts>();
     const AppTheme& t = appTheme();
     m_progress->setVisible(!m_payload && !m_error);
     m_errorLabel->setVisible(m_error.has_value());
@@ -235,19 +236,19 @@ void ProvisioningQrDialog::showState()
     const bool claimed = m_server->claimed();
     m_claimIcon->setVisible(claimed);
     if (claimed) {
-        m_claimText->setText(texts.table<TabletTexts>().provisioningPackageReceived());
+        m_claimText->setText(tabletTexts.provisioningPackageReceived());
         m_claimText->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
         applyTextStyle(m_claimText, t.text.bodyMedium.withColor(t.role(&MaterialScheme::onSurface)));
     } else {
-        m_claimText->setText(texts.table<TabletTexts>().provisioningScanHint());
+        m_claimText->setText(tabletTexts.provisioningScanHint());
         m_claimText->setAlignment(Qt::AlignCenter);
         applyTextStyle(m_claimText, t.text.bodySmall.withColor(t.role(&MaterialScheme::onSurfaceVariant)));
     }
     m_hostValue->setText(m_server->hostAddress().value_or(QString()));
     if (claimed)
-        m_codeValue->setText(texts.table<TabletTexts>().joinCodeUsed());
+        m_codeValue->setText(tabletTexts.joinCodeUsed());
     else
-        m_codeValue->setText(m_server->displayCode().value_or(texts.table<TabletTexts>().noValueDash()));
+        m_codeValue->setText(m_server->displayCode().value_or(tabletTexts.noValueDash()));
 }
 
 QCoro::Task<> showProvisioningPackage(ViewContext context, QPointer<QWidget> screen, ClubDevice device,
@@ -256,14 +257,13 @@ QCoro::Task<> showProvisioningPackage(ViewContext context, QPointer<QWidget> scr
     QPointer<AppStore> store = &AppScope::read(context);
     QPointer<ModalOverlay> overlay = context.overlay;
     QPointer<NoticeHost> notices = context.notices;
-    const AppLocalizations& texts = context.l10n();
     const Attempt<QString> built = co_await attempt(store->buildProvisioningPackage(device.id));
     if (!screen || !store || !overlay)
         co_return;
     if (!built.value) {
         std::optional<QString> refusal = refusalMessage(built.error);
         if (const std::optional<ArgumentError> bad = failureAs<ArgumentError>(built.error))
-            refusal = bad->message().isEmpty() ? texts.table<TabletTexts>().deviceNotFound() : bad->message();
+            refusal = bad->message().isEmpty() ? context.l10n().table<TabletTexts>().deviceNotFound() : bad->message();
         if (!refusal)
             std::rethrow_exception(built.error);
         if (notices)

@@ -90,9 +90,9 @@ SyncNowButton::SyncNowButton(const ViewContext& context, QWidget* parent)
 void SyncNowButton::setSyncing(bool syncing)
 {
     m_syncing = syncing;
-    const AppLocalizations& texts = m_context.l10n();
+    const auto& t = m_context.l10n().table<TabletTexts>();
     setEnabled(!syncing);
-    setText(syncing ? texts.table<TabletTexts>().syncing() : texts.table<TabletTexts>().syncNow());
+    setText(syncing ? t.syncing() : t.syncNow());
     // The spinner takes the sync icon's place.
     setBusy(syncing);
 }
@@ -118,7 +118,7 @@ ScorekeeperDeviceScreen::ScorekeeperDeviceScreen(const ViewContext& context, Dia
     , m_sources(std::move(sources))
 {
     setObjectName(QStringLiteral("scorekeeperDeviceScreen"));
-    const AppLocalizations& texts = l10n();
+    const auto& shell = l10n().table<ShellTexts>();
 
     // Connection: the rows, Last Sync set apart, then the two actions.
     auto* connection = new QWidget;
@@ -133,13 +133,13 @@ ScorekeeperDeviceScreen::ScorekeeperDeviceScreen(const ViewContext& context, Dia
     auto* actions = new QWidget;
     auto* actionFlow = new FlowLayout(actions, 10, 10);
     m_syncNow = new SyncNowButton(context);
-    m_rescan = new AppButton(texts.table<TabletTexts>().rescanSetupQr(), AppButton::Kind::outlined);
+    m_rescan = new AppButton(texts().rescanSetupQr(), AppButton::Kind::outlined);
     m_rescan->setObjectName(QStringLiteral("rescanSetupQrButton"));
     m_rescan->setLeadingIcon(MaterialIcon::qrCodeScanner);
     actionFlow->addWidget(m_syncNow);
     actionFlow->addWidget(m_rescan);
     connectionColumn->addWidget(actions);
-    auto* connectionCard = new SectionCard(texts.table<TabletTexts>().connectionCardTitle(), connection);
+    auto* connectionCard = new SectionCard(texts().connectionCardTitle(), connection);
     connectionCard->setObjectName(QStringLiteral("connectionCard"));
 
     auto* tools = new QWidget;
@@ -151,13 +151,13 @@ ScorekeeperDeviceScreen::ScorekeeperDeviceScreen(const ViewContext& context, Dia
         QString route;
         const char* objectName;
     };
-    for (const Tool& tool : {Tool{texts.table<ShellTexts>().deviceSettingsTitle(), AppButton::Kind::tonal, MaterialIcon::tabletAndroid,
+    for (const Tool& tool : {Tool{shell.deviceSettingsTitle(), AppButton::Kind::tonal, MaterialIcon::tabletAndroid,
                                   AppRoutes::deviceSettings, "deviceSettingsButton"},
-                             Tool{texts.table<ShellTexts>().dataAndRecoveryTitle(), AppButton::Kind::tonal,
+                             Tool{shell.dataAndRecoveryTitle(), AppButton::Kind::tonal,
                                   MaterialIcon::settingsBackupRestore, AppRoutes::dataRecovery, "dataRecoveryButton"},
-                             Tool{texts.table<TabletTexts>().rulesButton(), AppButton::Kind::outlined, MaterialIcon::menuBook,
+                             Tool{texts().rulesButton(), AppButton::Kind::outlined, MaterialIcon::menuBook,
                                   AppRoutes::rules, "rulesButton"},
-                             Tool{texts.table<ShellTexts>().aboutTitle(), AppButton::Kind::outlined, MaterialIcon::infoOutline,
+                             Tool{shell.aboutTitle(), AppButton::Kind::outlined, MaterialIcon::infoOutline,
                                   AppRoutes::about, "aboutButton"}}) {
         auto* button = new AppButton(tool.label, tool.kind);
         button->setObjectName(QString::fromLatin1(tool.objectName));
@@ -166,25 +166,25 @@ ScorekeeperDeviceScreen::ScorekeeperDeviceScreen(const ViewContext& context, Dia
         connect(button, &QPushButton::clicked, this, [this, route] { pushRoute(this->context(), route); });
         toolFlow->addWidget(button);
     }
-    m_tools = new SectionCard(texts.table<TabletTexts>().tabletToolsTitle(), tools, texts.table<TabletTexts>().tabletToolsSubtitle());
+    m_tools = new SectionCard(texts().tabletToolsTitle(), tools, texts().tabletToolsSubtitle());
     m_tools->setObjectName(QStringLiteral("tabletToolsCard"));
 
-    auto* thisDevice = new SectionCard(texts.table<TabletTexts>().thisDeviceTitle(), rowsBox(&m_thisDeviceRows));
+    auto* thisDevice = new SectionCard(texts().thisDeviceTitle(), rowsBox(&m_thisDeviceRows));
     thisDevice->setObjectName(QStringLiteral("thisDeviceCard"));
-    auto* network = new SectionCard(texts.table<TabletTexts>().networkTitle(), rowsBox(&m_networkRows));
+    auto* network = new SectionCard(texts().networkTitle(), rowsBox(&m_networkRows));
     network->setObjectName(QStringLiteral("networkCard"));
-    auto* loading = new QLabel(texts.table<SettingsTexts>().diagnosticsLoading());
+    auto* loading = new QLabel(l10n().table<SettingsTexts>().diagnosticsLoading());
     loading->setObjectName(QStringLiteral("networkLoading"));
     m_networkRows->addWidget(loading);
     m_identity = new AppIdentityPanel(this->l10n(), std::nullopt, nullptr,
                                       context.store ? context.store->clock() : WallClock());
-    auto* app = new SectionCard(texts.table<TabletTexts>().appCardTitle(), m_identity);
+    auto* app = new SectionCard(texts().appCardTitle(), m_identity);
     app->setObjectName(QStringLiteral("appCard"));
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(new AppScaffold({.context = context,
-                                       .title = texts.table<MatchSetupTexts>().deviceInfoTitle(),
+                                       .title = l10n().table<MatchSetupTexts>().deviceInfoTitle(),
                                        .section = AppSection::home,
                                        .body = new PageBody({connectionCard, m_tools, thisDevice, network, app}),
                                        .showNavigation = false}));
@@ -243,7 +243,8 @@ QCoro::Task<> ScorekeeperDeviceScreen::loadNetwork()
 
 QCoro::Task<> ScorekeeperDeviceScreen::loadVersion()
 {
-    QFuture<AppPackageInfo> package = m_sources.packageInfo ? m_sources.packageInfo() : AppPackageInfo::of(AppScope::read(context()).build());
+    QFuture<AppPackageInfo> package =
+        m_sources.packageInfo ? m_sources.packageInfo() : AppPackageInfo::of(AppScope::read(context()).build());
     const std::optional<AppPackageInfo> info =
         co_await guard(valueOrNone(QStringLiteral("ScorekeeperDeviceScreen.packageInfo"), std::move(package)));
     if (info)
@@ -257,13 +258,14 @@ QCoro::Task<> ScorekeeperDeviceScreen::rescanQr()
     QPointer<NoticeHost> notices = context().notices;
     QPointer<Navigator> navigator = context().navigator;
     QPointer<AppStore> store = &AppScope::read(context());
-    const AppLocalizations& texts = l10n();
+    // The page may be gone by the notice; its texts are the catalogue's.
+    const auto& t = texts();
     if (!overlay)
         co_return;
-    QCoro::Task<bool> asking = confirm(overlay, {.title = texts.table<TabletTexts>().rescanSetupQr(),
-                                                 .message = texts.table<TabletTexts>().rescanSetupQrPrompt(),
-                                                 .confirmLabel = texts.table<TabletTexts>().scan(),
-                                                 .cancelLabel = texts.table<CommonTexts>().cancel()});
+    QCoro::Task<bool> asking = confirm(overlay, {.title = texts().rescanSetupQr(),
+                                                 .message = texts().rescanSetupQrPrompt(),
+                                                 .confirmLabel = texts().scan(),
+                                                 .cancelLabel = l10n().table<CommonTexts>().cancel()});
     const bool confirmed = co_await guard(std::move(asking));
     if (!confirmed)
         co_return;
@@ -272,7 +274,7 @@ QCoro::Task<> ScorekeeperDeviceScreen::rescanQr()
         co_return;
     const ClubDevice device = co_await store->importProvisioningPackage(scanned->package, scanned->host);
     if (notices)
-        notices->showNotice(texts.table<TabletTexts>().deviceReprovisioned(device.name));
+        notices->showNotice(t.deviceReprovisioned(device.name));
     if (navigator)
         navigator->replaceAllNamed(AppRoutes::home);
 }

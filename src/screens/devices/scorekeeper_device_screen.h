@@ -15,6 +15,8 @@ class QVBoxLayout;
 
 namespace velmora {
 
+class TabletTexts;
+
 class AppIdentityPanel;
 class SectionCard;
 
@@ -33,7 +35,7 @@ private:
     bool m_syncing = false;
 };
 
-class ScorekeeperDeviceScreen : public ViewScreen<ScorekeeperDeviceView> {
+class ScorekeeperDeviceScreen : public ViewScreen<ScorekeeperDeviceView, TabletTexts> {
     Q_OBJECT
 public:
     // `sources` give the app version and the computer's facts (the

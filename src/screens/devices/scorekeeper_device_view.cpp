@@ -24,39 +24,43 @@ bool blank(const std::optional<QString>& text) { return !text || text->trimmed()
 
 ScorekeeperDeviceView buildScorekeeperDeviceView(const AppStore& store, const AppLocalizations& texts)
 {
+    const auto& tablet = texts.table<TabletTexts>();
     ScorekeeperDeviceView view;
-    QString hostSync = texts.table<TabletTexts>().hostSyncNotConfigured();
+    QString hostSync = tablet.hostSyncNotConfigured();
     if (store.isRemoteSyncConfigured())
-        hostSync = store.isRemoteConnected() ? texts.table<TabletTexts>().hostSyncConnected() : texts.table<TabletTexts>().hostSyncDisconnected();
-    view.connectionRows << DeviceRowView{texts.table<TabletTexts>().sessionHostLabel(), store.sessionHostLabel()}
-                        << DeviceRowView{texts.table<TabletTexts>().hostSyncLabel(), hostSync};
+        hostSync = store.isRemoteConnected() ? tablet.hostSyncConnected() : tablet.hostSyncDisconnected();
+    view.connectionRows << DeviceRowView{tablet.sessionHostLabel(), store.sessionHostLabel()}
+                        << DeviceRowView{tablet.hostSyncLabel(), hostSync};
     const std::optional<QString> host = store.connectedHostAddress();
     if (!blank(host))
-        view.connectionRows << DeviceRowView{texts.table<TabletTexts>().hostIpLabel(), *host};
+        view.connectionRows << DeviceRowView{tablet.hostIpLabel(), *host};
     const std::optional<ClubDevice> device = store.currentDevice();
     if (device && !blank(device->lastSeenAt))
-        view.connectionRows << DeviceRowView{texts.table<TabletTexts>().lastCheckInLabel(), shownTime(*device->lastSeenAt)};
+        view.connectionRows << DeviceRowView{tablet.lastCheckInLabel(), shownTime(*device->lastSeenAt)};
     if (!blank(store.lastSetupReceivedAt()))
-        view.lastSync = DeviceRowView{texts.table<TabletTexts>().lastSyncLabel(), shownTime(*store.lastSetupReceivedAt())};
+        view.lastSync = DeviceRowView{tablet.lastSyncLabel(), shownTime(*store.lastSetupReceivedAt())};
 
     const DeviceAccessConfig& access = store.deviceAccess();
     const bool scorerTablet = access.mode == DeviceMode::scorekeeper;
     view.showTabletTools = scorerTablet && store.canManageThisDevice();
     view.thisDeviceRows << DeviceRowView{texts.table<CommonTexts>().name(), access.scorekeeperName}
-                        << DeviceRowView{texts.table<TabletTexts>().deviceIdLabel(), access.deviceId.trimmed().isEmpty()
-                                                                    ? texts.table<SettingsTexts>().diagnosticsNotProvisioned()
-                                                                    : access.deviceId}
-                        << DeviceRowView{texts.table<TabletTexts>().modeLabel(), scorerTablet ? texts.table<TabletTexts>().modeScorekeeper() : texts.table<TabletTexts>().modeAdmin()}
-                        << DeviceRowView{texts.table<TabletTexts>().assignedScopeLabel(), store.assignedLaneScopeLabel(access)};
+                        << DeviceRowView{tablet.deviceIdLabel(),
+                                         access.deviceId.trimmed().isEmpty()
+                                             ? texts.table<SettingsTexts>().diagnosticsNotProvisioned()
+                                             : access.deviceId}
+                        << DeviceRowView{tablet.modeLabel(),
+                                         scorerTablet ? tablet.modeScorekeeper() : tablet.modeAdmin()}
+                        << DeviceRowView{tablet.assignedScopeLabel(), store.assignedLaneScopeLabel(access)};
     return view;
 }
 
 QList<DeviceRowView> networkRows(const RuntimeDeviceInfo& info, const AppLocalizations& texts)
 {
+    const auto& tablet = texts.table<TabletTexts>();
     const QString addresses = info.ipAddresses.join(QStringLiteral(", "));
-    return {DeviceRowView{texts.table<TabletTexts>().ipAddressLabel(), addresses.isEmpty() ? texts.table<SettingsTexts>().diagnosticsUnavailable() : addresses},
-            DeviceRowView{texts.table<TabletTexts>().platformLabel(), info.platform},
-            DeviceRowView{texts.table<TabletTexts>().deviceLabel(), info.deviceName}};
+    return {DeviceRowView{tablet.ipAddressLabel(),
+                          addresses.isEmpty() ? texts.table<SettingsTexts>().diagnosticsUnavailable() : addresses},
+            DeviceRowView{tablet.platformLabel(), info.platform}, DeviceRowView{tablet.deviceLabel(), info.deviceName}};
 }
 
 } // namespace velmora

@@ -80,21 +80,21 @@ ScorekeeperHomeScreen::ScorekeeperHomeScreen(const ViewContext& context, QWidget
     : ViewScreen(context, parent)
 {
     setObjectName(QStringLiteral("scorekeeperHomeScreen"));
-    const AppLocalizations& texts = l10n();
+    const auto& common = l10n().table<CommonTexts>();
 
     auto* laneBox = new QWidget;
     m_laneCards = new FlowLayout(laneBox, 12, 12);
-    m_lanesCard = new SectionCard(texts.table<TabletTexts>().assignedLanesTitle(), laneBox, QString());
+    m_lanesCard = new SectionCard(texts().assignedLanesTitle(), laneBox, QString());
     m_lanesCard->setObjectName(QStringLiteral("assignedLanesCard"));
 
-    m_noLive = new EmptyState(texts.table<TabletTexts>().noLiveMatchesOnDevice());
+    m_noLive = new EmptyState(texts().noLiveMatchesOnDevice());
     m_noLive->setObjectName(QStringLiteral("noLiveMatches"));
     QWidget* liveList = columnOf({}, 0, &m_liveRows);
-    auto* liveCard = new SectionCard(texts.table<TabletTexts>().liveMatchesTitle(), columnOf({liveList, m_noLive}, 0),
-                                     texts.table<TabletTexts>().liveMatchesSubtitle());
+    auto* liveCard =
+        new SectionCard(texts().liveMatchesTitle(), columnOf({liveList, m_noLive}, 0), texts().liveMatchesSubtitle());
     liveCard->setObjectName(QStringLiteral("liveMatchesCard"));
 
-    m_startMatch = new AppButton(texts.table<CommonTexts>().startMatch(), AppButton::Kind::filled);
+    m_startMatch = new AppButton(common.startMatch(), AppButton::Kind::filled);
     m_startMatch->setObjectName(QStringLiteral("startMatchButton"));
     m_startMatchNote = new QLabel;
     m_startMatchNote->setObjectName(QStringLiteral("startMatchNote"));
@@ -111,14 +111,14 @@ ScorekeeperHomeScreen::ScorekeeperHomeScreen(const ViewContext& context, QWidget
         const AppTheme& t = appTheme();
         applyTextStyle(m_startMatchNote, t.text.bodyMedium.withColor(t.role(&MaterialScheme::onSurfaceVariant)));
     });
-    m_noAssignments = new EmptyState(texts.table<CommonTexts>().noLeagueAssignmentsAreScheduledToday(), startBox);
+    m_noAssignments = new EmptyState(common.noLeagueAssignmentsAreScheduledToday(), startBox);
     m_noAssignments->setObjectName(QStringLiteral("noAssignments"));
     QWidget* assignmentList = columnOf({}, 0, &m_assignmentRows);
-    auto* boardCard = new SectionCard(texts.table<TabletTexts>().todaysLaneBoardTitle(), columnOf({assignmentList, m_noAssignments}, 0),
-                                      texts.table<TabletTexts>().todaysLaneBoardSubtitle());
+    auto* boardCard = new SectionCard(texts().todaysLaneBoardTitle(), columnOf({assignmentList, m_noAssignments}, 0),
+                                      texts().todaysLaneBoardSubtitle());
     boardCard->setObjectName(QStringLiteral("todaysLaneBoardCard"));
 
-    m_deviceInfo = new AppButton(texts.table<MatchSetupTexts>().deviceInfoTitle(), AppButton::Kind::outlined);
+    m_deviceInfo = new AppButton(l10n().table<MatchSetupTexts>().deviceInfoTitle(), AppButton::Kind::outlined);
     m_deviceInfo->setObjectName(QStringLiteral("deviceInfoButton"));
     m_deviceInfo->setLeadingIcon(MaterialIcon::devices);
     auto* deviceBox = new QWidget;
@@ -126,7 +126,7 @@ ScorekeeperHomeScreen::ScorekeeperHomeScreen(const ViewContext& context, QWidget
     deviceRow->setContentsMargins(0, 0, 0, 0);
     deviceRow->addWidget(m_deviceInfo);
     deviceRow->addStretch(1);
-    auto* deviceCard = new SectionCard(texts.table<TabletTexts>().deviceCardTitle(), deviceBox);
+    auto* deviceCard = new SectionCard(texts().deviceCardTitle(), deviceBox);
     deviceCard->setObjectName(QStringLiteral("deviceCard"));
 
     auto* body = new PageBody({m_lanesCard, liveCard, boardCard, deviceCard});
@@ -141,8 +141,10 @@ ScorekeeperHomeScreen::ScorekeeperHomeScreen(const ViewContext& context, QWidget
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_scaffold);
 
-    connect(m_startMatch, &QPushButton::clicked, this,
-            [this] { pushRoute(this->context(), AppRoutes::newMatch, datedRequest(m_view.startMatch, AppScope::read(this->context()).now())); });
+    connect(m_startMatch, &QPushButton::clicked, this, [this] {
+        pushRoute(this->context(), AppRoutes::newMatch,
+                  datedRequest(m_view.startMatch, AppScope::read(this->context()).now()));
+    });
     connect(m_deviceInfo, &QPushButton::clicked, this, [this] { pushRoute(this->context(), AppRoutes::scorekeeperDevice); });
 }
 
@@ -154,7 +156,6 @@ ScorekeeperHomeView ScorekeeperHomeScreen::build()
 
 void ScorekeeperHomeScreen::apply(const ScorekeeperHomeView* old, const ScorekeeperHomeView& view)
 {
-    const AppLocalizations& texts = l10n();
     const bool lanesChanged = !old || view.laneCards != old->laneCards;
     const bool liveChanged = !old || view.liveMatches != old->liveMatches;
     const bool boardChanged = !old || view.assignments != old->assignments;
@@ -164,26 +165,28 @@ void ScorekeeperHomeScreen::apply(const ScorekeeperHomeView* old, const Scorekee
     if (lanesChanged) {
         clearLayout(m_laneCards);
         for (const LaneCardView& lane : view.laneCards) {
-            auto* card = new SummaryCard(lane.label, lane.value, MaterialIcon::sportsScore,
-                                         texts.table<TabletTexts>().scorekeeperAccessEnabled());
+            auto* card =
+                new SummaryCard(lane.label, lane.value, MaterialIcon::sportsScore, texts().scorekeeperAccessEnabled());
             card->setObjectName(QStringLiteral("laneCard"));
             card->setFixedWidth(kSummaryCardWidth);
             m_laneCards->addWidget(card);
         }
     }
     if (liveChanged) {
-        syncHomeRows<LiveMatchView>(m_liveRows, m_liveRowWidgets, view.liveMatches, [this, &texts](const LiveMatchView& match) {
-            auto* button = new AppButton(texts.table<TabletTexts>().continueMatch(), AppButton::Kind::filled);
+        syncHomeRows<LiveMatchView>(m_liveRows, m_liveRowWidgets, view.liveMatches, [this](const LiveMatchView& match) {
+            auto* button = new AppButton(texts().continueMatch(), AppButton::Kind::filled);
             button->setObjectName(QStringLiteral("continueButton"));
             const QString matchId = match.matchId;
-            connect(button, &QPushButton::clicked, this, [this, matchId] { pushRoute(context(), AppRoutes::gameScoring, {matchId, 0}); });
+            connect(button, &QPushButton::clicked, this, [this, matchId] {
+                pushRoute(context(), AppRoutes::gameScoring, {matchId, 0});
+            });
             return actionRow(QStringLiteral("liveMatchRow"), match.title, match.subtitle, button);
         });
         m_noLive->setVisible(view.liveMatches.isEmpty());
     }
     if (boardChanged) {
         syncHomeRows<AssignmentView>(m_assignmentRows, m_assignmentRowWidgets, view.assignments,
-                                     [this, &texts](const AssignmentView& item) { return assignmentRow(texts, item); });
+                                     [this](const AssignmentView& item) { return assignmentRow(l10n(), item); });
         m_noAssignments->setVisible(view.assignments.isEmpty());
     }
     m_startMatch->setEnabled(view.startMatchEnabled);
@@ -193,9 +196,10 @@ void ScorekeeperHomeScreen::apply(const ScorekeeperHomeView* old, const Scorekee
 
 QWidget* ScorekeeperHomeScreen::assignmentRow(const AppLocalizations& texts, const AssignmentView& item)
 {
+    const auto& tabletTexts = texts.table<TabletTexts>();
     QWidget* action;
     if (item.existingMatchId) {
-        auto* button = new AppButton(texts.table<TabletTexts>().continueMatch(), AppButton::Kind::filled);
+        auto* button = new AppButton(tabletTexts.continueMatch(), AppButton::Kind::filled);
         button->setObjectName(QStringLiteral("continueButton"));
         const QString matchId = *item.existingMatchId;
         connect(button, &QPushButton::clicked, this, [this, matchId] { pushRoute(context(), AppRoutes::gameScoring, {matchId, 0}); });
@@ -209,7 +213,7 @@ QWidget* ScorekeeperHomeScreen::assignmentRow(const AppLocalizations& texts, con
         });
         action = note;
     } else {
-        auto* button = new AppButton(texts.table<TabletTexts>().openLineup(), AppButton::Kind::outlined);
+        auto* button = new AppButton(tabletTexts.openLineup(), AppButton::Kind::outlined);
         button->setObjectName(QStringLiteral("openLineupButton"));
         const NewMatchRequest request = item.lineup;
         // Dated at the press: the view holds the day only.

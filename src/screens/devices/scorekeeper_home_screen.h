@@ -9,6 +9,8 @@ class QVBoxLayout;
 
 namespace velmora {
 
+class TabletTexts;
+
 class AppButton;
 class AppLocalizations;
 class AppScaffold;
@@ -16,7 +18,7 @@ class EmptyState;
 class FlowLayout;
 class SectionCard;
 
-class ScorekeeperHomeScreen : public ViewScreen<ScorekeeperHomeView> {
+class ScorekeeperHomeScreen : public ViewScreen<ScorekeeperHomeView, TabletTexts> {
     Q_OBJECT
 public:
     explicit ScorekeeperHomeScreen(const ViewContext& context, QWidget* parent = nullptr);

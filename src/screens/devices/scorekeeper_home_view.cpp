@@ -52,18 +52,21 @@ std::optional<LeagueMatch> findExistingMatch(const QList<LeagueMatch>& matches, 
 
 ScorekeeperHomeView buildScorekeeperHomeView(const AppStore& store, const AppLocalizations& texts, const DateTime& now)
 {
+    const auto& tabletTexts = texts.table<TabletTexts>();
+    const auto& setupTexts = texts.table<MatchSetupTexts>();
     ScorekeeperHomeView view;
     view.day = now.toLocal().date();
     view.title = store.deviceAccess().scorekeeperName;
 
     const bool singleLane = store.club().laneAssignmentMode == LaneAssignmentMode::singleLane;
-    view.lanesSubtitle = singleLane ? texts.table<TabletTexts>().assignedSingleLaneSubtitle() : texts.table<TabletTexts>().assignedLanePairSubtitle();
+    view.lanesSubtitle = singleLane ? tabletTexts.assignedSingleLaneSubtitle() : tabletTexts.assignedLanePairSubtitle();
     if (singleLane) {
         for (int lane : store.accessibleLanes())
-            view.laneCards << LaneCardView{texts.table<TabletTexts>().laneCardLabel(lane), texts.table<TabletTexts>().lanesValue(formatLanePair((lane - 1) / 2 + 1))};
+            view.laneCards << LaneCardView{tabletTexts.laneCardLabel(lane),
+                                           tabletTexts.lanesValue(formatLanePair((lane - 1) / 2 + 1))};
     } else {
         for (int pair : store.accessibleLanePairs())
-            view.laneCards << LaneCardView{texts.table<TabletTexts>().lanePairCardLabel(pair), formatLanePair(pair)};
+            view.laneCards << LaneCardView{tabletTexts.lanePairCardLabel(pair), formatLanePair(pair)};
     }
 
     const QList<LeagueMatch> matches = store.accessibleMatches();
@@ -72,8 +75,10 @@ ScorekeeperHomeView buildScorekeeperHomeView(const AppStore& store, const AppLoc
             continue;
         view.liveMatches << LiveMatchView{
             match.id,
-            texts.table<TabletTexts>().teamsVersus(store.matchTeamName(match, match.team1Id), store.matchTeamName(match, match.team2Id)),
-            texts.table<TabletTexts>().matchPlaceLine(store.matchLeagueName(match), formatLanePair(match.lanePair), shownDateTime(match.date, store.leagueById(match.leagueId)))};
+            tabletTexts.teamsVersus(store.matchTeamName(match, match.team1Id),
+                                    store.matchTeamName(match, match.team2Id)),
+            tabletTexts.matchPlaceLine(store.matchLeagueName(match), formatLanePair(match.lanePair),
+                                       shownDateTime(match.date, store.leagueById(match.leagueId)))};
     }
 
     // A pairing whose lanes or teams are taken by a live match cannot start
@@ -88,19 +93,20 @@ ScorekeeperHomeView buildScorekeeperHomeView(const AppStore& store, const AppLoc
                 continue;
             AssignmentView item;
             item.key = league.id + QLatin1Char('|') + QString::number(assignment.lanePair);
-            item.title = texts.table<TabletTexts>().teamsVersus(store.teamName(assignment.team1Id), store.teamName(assignment.team2Id));
-            item.subtitle = texts.table<TabletTexts>().matchPlaceLine(store.leagueDisplayName(league), formatLanePair(assignment.lanePair),
-                                                 formatShortDate(now));
+            item.title =
+                tabletTexts.teamsVersus(store.teamName(assignment.team1Id), store.teamName(assignment.team2Id));
+            item.subtitle = tabletTexts.matchPlaceLine(store.leagueDisplayName(league),
+                                                       formatLanePair(assignment.lanePair), formatShortDate(now));
             if (const std::optional<LeagueMatch> existing = findExistingMatch(matches, league.id, assignment, now))
                 item.existingMatchId = existing->id;
             else if (const std::optional<LeagueMatch> played =
                          store.leagueMatchOnNight(now, assignment.lanePair, league.id))
-                item.playedNote = played->status == MatchStatus::completed ? texts.table<MatchSetupTexts>().completedTitle()
-                                                                           : texts.table<MatchSetupTexts>().alreadyStartedLabel();
+                item.playedNote = played->status == MatchStatus::completed ? setupTexts.completedTitle()
+                                                                           : setupTexts.alreadyStartedLabel();
             else if (busyPairs.contains(assignment.lanePair))
-                item.playedNote = texts.table<TabletTexts>().lanesInUse();
+                item.playedNote = tabletTexts.lanesInUse();
             else if (busyTeams.contains(*assignment.team1Id) || busyTeams.contains(*assignment.team2Id))
-                item.playedNote = texts.table<TabletTexts>().teamAlreadyPlaying();
+                item.playedNote = tabletTexts.teamAlreadyPlaying();
             item.lineup = NewMatchRequest{league.id, std::nullopt, assignment.lanePair, QList<int>{assignment.lanePair}};
             view.assignments << item;
         }
@@ -112,8 +118,7 @@ ScorekeeperHomeView buildScorekeeperHomeView(const AppStore& store, const AppLoc
     const QSet<int> busy = single ? store.lanesInActiveMatches() : busyPairs;
     view.startMatchEnabled = std::any_of(own.begin(), own.end(), [&](int lane) { return !busy.contains(lane); });
     if (!view.startMatchEnabled)
-        view.startMatchNote = own.isEmpty() ? texts.table<MatchSetupTexts>().startBlockedNoLanes()
-                                            : texts.table<MatchSetupTexts>().startBlockedNoLaneFree();
+        view.startMatchNote = own.isEmpty() ? setupTexts.startBlockedNoLanes() : setupTexts.startBlockedNoLaneFree();
     return view;
 }
 

@@ -59,16 +59,6 @@ constexpr int kAboutScreenDialogWidth = 420;
 
 MaterialIcon glyph(char16_t code) { return MaterialIcon(code); }
 
-QLabel* aboutScreenPlainLabel(const QString& text, const char* objectName)
-{
-    auto* label = new QLabel(text);
-    label->setObjectName(QLatin1String(objectName));
-    label->setTextFormat(Qt::PlainText);
-    label->setWordWrap(true);
-    label->setAlignment(Qt::AlignCenter);
-    return label;
-}
-
 void deleteLayoutItems(QLayout* layout)
 {
     while (QLayoutItem* item = layout->takeAt(0)) {
@@ -95,14 +85,13 @@ AboutServices AboutServices::platform(const BuildSettings& build)
 // ---- WindowsUpdateAction ---------------------------------------------------------
 
 WindowsUpdateAction::WindowsUpdateAction(const ViewContext& context, AboutServices services, QWidget* parent)
-    : QWidget(parent), m_context(context), m_services(std::move(services))
+    : QWidget(parent), m_context(context), m_texts(context.l10n().table<AboutTexts>()), m_services(std::move(services))
 {
     setObjectName(QStringLiteral("windowsUpdateAction"));
-    const AppLocalizations& texts = m_context.l10n();
-    m_check = new AppButton(texts.table<AboutTexts>().updateCheckForUpdates(), AppButton::Kind::text);
+    m_check = new AppButton(m_texts.updateCheckForUpdates(), AppButton::Kind::text);
     m_check->setLeadingIcon(glyph(kSystemUpdateIcon));
     m_check->setObjectName(QStringLiteral("checkForUpdates"));
-    m_download = new AppButton(texts.table<AboutTexts>().updateOpenDownload(), AppButton::Kind::text);
+    m_download = new AppButton(m_texts.updateOpenDownload(), AppButton::Kind::text);
     m_download->setLeadingIcon(glyph(kOpenInNewIcon));
     m_download->setObjectName(QStringLiteral("openDownload"));
     auto* column = new QVBoxLayout(this);
@@ -122,8 +111,7 @@ void WindowsUpdateAction::run(const QString& label, QCoro::Task<> command, Failu
 
 void WindowsUpdateAction::refresh()
 {
-    const AppLocalizations& texts = m_context.l10n();
-    m_check->setText(m_checking ? texts.table<AboutTexts>().updateChecking() : texts.table<AboutTexts>().updateCheckForUpdates());
+    m_check->setText(m_checking ? m_texts.updateChecking() : m_texts.updateCheckForUpdates());
     m_check->setEnabled(!m_checking);
     m_check->setBusy(m_checking);
     m_check->updateGeometry();
@@ -164,16 +152,17 @@ QCoro::Task<> WindowsUpdateAction::showUpdateDialog(HostedAppUpdate update)
     ModalOverlay* overlay = ModalOverlay::of(this);
     if (!overlay)
         co_return;
-    const AppLocalizations& texts = m_context.l10n();
-    auto* dialog = new DialogPanel(texts.table<AboutTexts>().updateAvailableTitle(), kAboutScreenDialogWidth);
+    auto* dialog = new DialogPanel(m_texts.updateAvailableTitle(), kAboutScreenDialogWidth);
     dialog->setObjectName(QStringLiteral("updateDialog"));
     dialog->addMessage(update.versionLabel())->setObjectName(QStringLiteral("updateVersion"));
     if (update.publishedAt)
-        dialog->addMessage(texts.table<AboutTexts>().updatePublished(*update.publishedAt))->setObjectName(QStringLiteral("updatePublished"));
+        dialog->addMessage(m_texts.updatePublished(*update.publishedAt))
+            ->setObjectName(QStringLiteral("updatePublished"));
     if (update.notes && !update.notes->trimmed().isEmpty())
         dialog->addMessage(*update.notes)->setObjectName(QStringLiteral("updateNotes"));
-    dialog->addAnswer(texts.table<AboutTexts>().updateLater(), false, AppButton::Kind::outlined, QStringLiteral("updateLater"));
-    dialog->addAnswer(texts.table<AboutTexts>().updateOpenDownload(), true, AppButton::Kind::filled, QStringLiteral("updateOpenDownload"));
+    dialog->addAnswer(m_texts.updateLater(), false, AppButton::Kind::outlined, QStringLiteral("updateLater"));
+    dialog->addAnswer(m_texts.updateOpenDownload(), true, AppButton::Kind::filled,
+                      QStringLiteral("updateOpenDownload"));
     const bool openDownload = co_await guarded(this, overlay->ask<bool>(dialog, ModalKind::dialog, false));
     if (openDownload)
         openDownloadPage();
@@ -184,16 +173,17 @@ void WindowsUpdateAction::openDownloadPage()
     if (!m_lastResult || !m_lastResult->update)
         return;
     run(QStringLiteral("openDownloadPage"), m_services.openDownloadPage(*m_lastResult->update),
-        Failure::everyBehind(m_context.l10n().table<AboutTexts>().updateCouldNotOpenDownloadPage(QString())));
+        Failure::everyBehind(m_texts.updateCouldNotOpenDownloadPage(QString())));
 }
 
 // ---- ClubIdentitySection ---------------------------------------------------------
 
 ClubIdentitySection::ClubIdentitySection(const AppLocalizations& texts, QWidget* parent)
-    : QWidget(parent), m_logoHost(new QWidget), m_name(aboutScreenPlainLabel({}, "clubIdentityName")), m_details(new QWidget),
-      m_hours(new QWidget)
+    : QWidget(parent), m_logoHost(new QWidget), m_name(plainTextLabel({}, QStringLiteral("clubIdentityName"))),
+      m_details(new QWidget), m_hours(new QWidget)
 {
     setObjectName(QStringLiteral("clubIdentitySection"));
+    m_name->setAlignment(Qt::AlignCenter);
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(16, 20, 16, 20);
     column->setSpacing(8);
@@ -211,7 +201,8 @@ ClubIdentitySection::ClubIdentitySection(const AppLocalizations& texts, QWidget*
     auto* hoursColumn = new QVBoxLayout(hoursPanel);
     hoursColumn->setContentsMargins(16, 12, 16, 12);
     hoursColumn->setSpacing(4);
-    QLabel* heading = aboutScreenPlainLabel(texts.table<AboutTexts>().aboutHoursOfOperation(), "hoursHeading");
+    QLabel* heading = plainTextLabel(texts.table<AboutTexts>().aboutHoursOfOperation(), QStringLiteral("hoursHeading"));
+    heading->setAlignment(Qt::AlignCenter);
     hoursColumn->addWidget(heading);
     auto* lines = new QVBoxLayout(m_hours);
     lines->setContentsMargins(0, 0, 0, 0);
@@ -249,15 +240,17 @@ void ClubIdentitySection::show(const AboutClubView& club)
     if (!m_shown || m_shown->details != club.details) {
         deleteLayoutItems(m_details->layout());
         for (const QString& line : club.details) {
-            QLabel* label = aboutScreenPlainLabel(line, "clubIdentityDetail");
-            applyTextStyle(label, t.text.bodyMedium.withColor(t.role(&MaterialScheme::onSurfaceVariant)));
+            QLabel* label = plainTextLabel(line, t.text.bodyMedium.withColor(t.role(&MaterialScheme::onSurfaceVariant)),
+                                           QStringLiteral("clubIdentityDetail"));
+            label->setAlignment(Qt::AlignCenter);
             m_details->layout()->addWidget(label);
         }
     }
     if (!m_shown || m_shown->hours != club.hours) {
         deleteLayoutItems(m_hours->layout());
         for (const QString& line : club.hours) {
-            QLabel* label = aboutScreenPlainLabel(line, "clubHoursLine");
+            QLabel* label = plainTextLabel(line, QStringLiteral("clubHoursLine"));
+            label->setAlignment(Qt::AlignCenter);
             label->setWordWrap(false);
             applyTextStyle(label, t.text.bodyMedium);
             m_hours->layout()->addWidget(label);
@@ -306,28 +299,32 @@ public:
     LegalNoticesScreen(const AppLocalizations& texts, const QString& versionLabel, int year)
     {
         setObjectName(QStringLiteral("legalNoticesScreen"));
+        const auto& common = texts.table<CommonTexts>();
         auto* page = new QVBoxLayout(this);
         page->setContentsMargins(0, 0, 0, 0);
         page->setSpacing(0);
-        page->addWidget(new InfoPageBar(texts.table<AboutTexts>().aboutLegalNotices(), texts.table<CommonTexts>().back()));
+        page->addWidget(new InfoPageBar(texts.table<AboutTexts>().aboutLegalNotices(), common.back()));
         auto* body = new QWidget;
         auto* column = new QVBoxLayout(body);
         column->setContentsMargins(24, 24, 24, 24);
         column->setSpacing(6);
-        QLabel* name = aboutScreenPlainLabel(texts.table<CommonTexts>().appTitle(), "legalAppName");
-        QLabel* version = aboutScreenPlainLabel(versionLabel, "legalVersion");
-        QLabel* notice = aboutScreenPlainLabel(texts.table<ShellTexts>().makerNotice(year), "legalMakerNotice");
+        QLabel* name = plainTextLabel(common.appTitle(), QStringLiteral("legalAppName"));
+        QLabel* version = plainTextLabel(versionLabel, QStringLiteral("legalVersion"));
+        QLabel* notice =
+            plainTextLabel(texts.table<ShellTexts>().makerNotice(year), QStringLiteral("legalMakerNotice"));
+        QList<QLabel*> rows;
+        for (const auto& [component, licence] : kComponents) {
+            const QString line = QString::fromUtf8(component) + QStringLiteral(" — ") + QString::fromUtf8(licence);
+            rows << plainTextLabel(line, QStringLiteral("legalComponent"));
+        }
+        for (QLabel* label : QList<QLabel*>{name, version, notice} + rows)
+            label->setAlignment(Qt::AlignCenter);
         column->addWidget(name);
         column->addWidget(version);
         column->addWidget(notice);
         column->addSpacing(16);
-        QList<QLabel*> rows;
-        for (const auto& [component, licence] : kComponents) {
-            QLabel* row = aboutScreenPlainLabel(QString::fromUtf8(component) + QStringLiteral(" — ") + QString::fromUtf8(licence),
-                                     "legalComponent");
-            rows << row;
+        for (QLabel* row : rows)
             column->addWidget(row);
-        }
         column->addStretch(1);
         page->addWidget(body, 1);
         followTheme(this, [this, name, version, notice, rows] {
@@ -363,7 +360,6 @@ AboutScreen::AboutScreen(const ViewContext& context, AboutServices services, QWi
     : ViewScreen(context, parent), m_services(std::move(services))
 {
     setObjectName(QStringLiteral("aboutScreen"));
-    const AppLocalizations& texts = l10n();
 
     auto* entries = new QWidget;
     entries->setObjectName(QStringLiteral("aboutEntries"));
@@ -371,7 +367,7 @@ AboutScreen::AboutScreen(const ViewContext& context, AboutServices services, QWi
     list->setContentsMargins(0, 0, 0, 0);
     list->setSpacing(0);
     const auto pushWhatsNew = [this] { pushRoute(this->context(), AppRoutes::whatsNew, {m_services.assets}); };
-    m_whatsNew = new SettingTile(texts.table<AboutTexts>().aboutWhatsNew(), glyph(kNewReleasesIcon), std::nullopt, pushWhatsNew);
+    m_whatsNew = new SettingTile(texts().aboutWhatsNew(), glyph(kNewReleasesIcon), std::nullopt, pushWhatsNew);
     m_whatsNew->setObjectName(QStringLiteral("aboutWhatsNew"));
     list->addWidget(m_whatsNew);
     const auto pushDocument = [this](QString title, QString asset) {
@@ -385,14 +381,15 @@ AboutScreen::AboutScreen(const ViewContext& context, AboutServices services, QWi
         std::function<void()> tap;
         const char* name;
     } tiles[] = {
-        {texts.table<AboutTexts>().aboutEndUserAgreement(), kGavelIcon,
-         pushDocument(texts.table<AboutTexts>().aboutEndUserLicenseAgreementTitle(), QStringLiteral("docs/End User License Agreement.pdf")),
+        {texts().aboutEndUserAgreement(), kGavelIcon,
+         pushDocument(texts().aboutEndUserLicenseAgreementTitle(),
+                      QStringLiteral("docs/End User License Agreement.pdf")),
          "aboutEula"},
-        {texts.table<AboutTexts>().aboutPrivacyPolicy(), kPrivacyIcon,
-         pushDocument(texts.table<AboutTexts>().aboutPrivacyPolicy(), QStringLiteral("docs/Online Privacy Policy.pdf")), "aboutPrivacy"},
-        {texts.table<AboutTexts>().aboutSetupGuide(), kBookIcon, [this] { openLink(QUrl(QString::fromLatin1(kSetupGuideUrl))); },
+        {texts().aboutPrivacyPolicy(), kPrivacyIcon,
+         pushDocument(texts().aboutPrivacyPolicy(), QStringLiteral("docs/Online Privacy Policy.pdf")), "aboutPrivacy"},
+        {texts().aboutSetupGuide(), kBookIcon, [this] { openLink(QUrl(QString::fromLatin1(kSetupGuideUrl))); },
          "aboutSetupGuide"},
-        {texts.table<AboutTexts>().aboutFeedback(), kMailIcon, [this] { openLink(QUrl(QString::fromLatin1(kFeedbackUrl))); },
+        {texts().aboutFeedback(), kMailIcon, [this] { openLink(QUrl(QString::fromLatin1(kFeedbackUrl))); },
          "aboutFeedback"},
     };
     for (const auto& tile : tiles) {
@@ -402,10 +399,10 @@ AboutScreen::AboutScreen(const ViewContext& context, AboutServices services, QWi
         list->addWidget(row);
     }
 
-    m_club = new ClubIdentitySection(texts);
+    m_club = new ClubIdentitySection(l10n());
     m_update = new WindowsUpdateAction(context, m_services);
     m_identity = new AppIdentityPanel(this->l10n(), std::nullopt, m_update, context.store ? context.store->clock() : WallClock());
-    auto* legal = new AppButton(texts.table<AboutTexts>().aboutLegalNotices(), AppButton::Kind::text);
+    auto* legal = new AppButton(texts().aboutLegalNotices(), AppButton::Kind::text);
     legal->setLeadingIcon(glyph(kInfoIcon));
     legal->setObjectName(QStringLiteral("aboutLegalNotices"));
     connect(legal, &QAbstractButton::clicked, this, [this] {
@@ -419,7 +416,7 @@ AboutScreen::AboutScreen(const ViewContext& context, AboutServices services, QWi
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(new AppScaffold({.context = context,
-                                       .title = texts.table<ShellTexts>().aboutTitle(),
+                                       .title = l10n().table<ShellTexts>().aboutTitle(),
                                        .section = AppSection::about,
                                        .body = new PageBody({entries, m_club, m_identity, legalRow}),
                                        .showNavigation = true}));
@@ -430,7 +427,8 @@ AboutScreen::AboutScreen(const ViewContext& context, AboutServices services, QWi
 
 QCoro::Task<> AboutScreen::loadPackageInfo()
 {
-    m_package = co_await guard(valueOrNone(QStringLiteral("AboutScreen.packageInfo"), AppPackageInfo::of(AppScope::read(context()).build())));
+    m_package = co_await guard(
+        valueOrNone(QStringLiteral("AboutScreen.packageInfo"), AppPackageInfo::of(AppScope::read(context()).build())));
     refresh();
 }
 
@@ -441,7 +439,7 @@ void AboutScreen::apply(const AboutView* old, const AboutView& view)
     m_club->show(view.club);
     const std::optional<QString> shownSubtitle = old ? old->whatsNewSubtitle : std::nullopt;
     if (view.whatsNewSubtitle != shownSubtitle) {
-        m_whatsNew->setTexts(l10n().table<AboutTexts>().aboutWhatsNew(), view.whatsNewSubtitle.value_or(QString()));
+        m_whatsNew->setTexts(texts().aboutWhatsNew(), view.whatsNewSubtitle.value_or(QString()));
         m_whatsNew->setSubtitleShown(view.whatsNewSubtitle.has_value());
     }
     const std::optional<QString> shownVersion = old ? old->versionLabel : std::nullopt;
@@ -453,7 +451,7 @@ void AboutScreen::openLink(const QUrl& url)
 {
     const bool opened = m_services.openLink && m_services.openLink(url);
     if (!opened && context().notices)
-        context().notices->showNotice(l10n().table<AboutTexts>().aboutUnableToOpenLink());
+        context().notices->showNotice(texts().aboutUnableToOpenLink());
 }
 
 } // namespace velmora

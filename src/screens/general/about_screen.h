@@ -18,6 +18,8 @@ class QLabel;
 
 namespace velmora {
 
+class AboutTexts;
+
 class AppButton;
 class AppIdentityPanel;
 class BrandingImage;
@@ -61,6 +63,7 @@ private:
     void run(const QString& label, QCoro::Task<> command, Failure failure = Failure::logOnly());
 
     ViewContext m_context;
+    const AboutTexts& m_texts;
     AboutServices m_services;
     bool m_checking = false;
     std::optional<AppUpdateCheckResult> m_lastResult;
@@ -89,7 +92,7 @@ private:
     QWidget* m_hours;
 };
 
-class AboutScreen : public ViewScreen<AboutView> {
+class AboutScreen : public ViewScreen<AboutView, AboutTexts> {
     Q_OBJECT
 public:
     // With the platform's services for the store's build.

@@ -53,13 +53,14 @@ QStringList AboutClubView::hoursSummary(const BowlingClub& club, const AppLocali
 AboutView AboutView::from(const AppStore& store, const AppLocalizations& texts,
                           const std::optional<AppPackageInfo>& package)
 {
+    const auto& about = texts.table<AboutTexts>();
     AboutView view;
     const BowlingClub& club = store.club();
     const QString name = club.name.trimmed();
-    view.club.name = name.isEmpty() ? texts.table<AboutTexts>().aboutClubNotConfiguredYet() : name;
+    view.club.name = name.isEmpty() ? about.aboutClubNotConfiguredYet() : name;
     const QString contact = club.pointOfContact.trimmed();
     for (const QString& line : {club.address.trimmed(), club.phone.trimmed(), club.website.trimmed(),
-                                contact.isEmpty() ? QString() : texts.table<AboutTexts>().aboutContactLine(contact)})
+                                contact.isEmpty() ? QString() : about.aboutContactLine(contact)})
         if (!line.isEmpty())
             view.club.details << line;
     view.club.hours = AboutClubView::hoursSummary(club, texts);

@@ -20,7 +20,7 @@ AdminLockedScreen::AdminLockedScreen(const ViewContext& context, QString title_,
     , message(std::move(message_))
 {
     setObjectName(QStringLiteral("adminLockedScreen"));
-    const AppLocalizations& texts = l10n();
+    const auto& t = l10n().table<ShellTexts>();
 
     auto* content = new QWidget;
     auto* column = new QVBoxLayout(content);
@@ -29,7 +29,7 @@ AdminLockedScreen::AdminLockedScreen(const ViewContext& context, QString title_,
     auto* messageLabel = new QLabel(message);
     messageLabel->setObjectName(QStringLiteral("lockedMessage"));
     messageLabel->setWordWrap(true);
-    auto* back = new AppButton(texts.table<ShellTexts>().returnToScorekeeperHome(), AppButton::Kind::filled);
+    auto* back = new AppButton(t.returnToScorekeeperHome(), AppButton::Kind::filled);
     back->setObjectName(QStringLiteral("returnHomeButton"));
     connect(back, &QPushButton::clicked, this, [this] {
         if (Navigator* navigator = this->context().navigator)
@@ -38,7 +38,7 @@ AdminLockedScreen::AdminLockedScreen(const ViewContext& context, QString title_,
     column->addWidget(messageLabel);
     column->addWidget(back, 0, Qt::AlignLeft);
 
-    auto* card = new SectionCard(texts.table<ShellTexts>().onTheAdminDevice(), content, texts.table<ShellTexts>().scorerDeviceExplanation());
+    auto* card = new SectionCard(t.onTheAdminDevice(), content, t.scorerDeviceExplanation());
     auto* scaffold = new AppScaffold({.context = context,
                                       .title = title,
                                       .section = AppSection::home,

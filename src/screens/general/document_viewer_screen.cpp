@@ -57,7 +57,7 @@ DocumentPdfScreen::DocumentPdfScreen(const ViewContext& context, QString title, 
     : ScreenBase(context, parent), m_title(std::move(title)), m_actions(std::move(actions))
 {
     setObjectName(QStringLiteral("documentPdfScreen"));
-    const AppLocalizations& texts = l10n();
+    const auto& t = l10n().table<AboutTexts>();
 
     auto* element = new QWidget;
     element->setObjectName(QStringLiteral("documentBox"));
@@ -68,7 +68,7 @@ DocumentPdfScreen::DocumentPdfScreen(const ViewContext& context, QString title, 
     loadingLayout->addWidget(new BusySpinner, 0, Qt::AlignCenter);
     m_stack->addWidget(loading);
 
-    auto* unavailable = new EmptyState(texts.table<AboutTexts>().documentUnavailable());
+    auto* unavailable = new EmptyState(t.documentUnavailable());
     unavailable->setObjectName(QStringLiteral("documentUnavailable"));
     m_stack->addWidget(unavailable);
 
@@ -80,14 +80,14 @@ DocumentPdfScreen::DocumentPdfScreen(const ViewContext& context, QString title, 
     bar->setSpacing(12);
     bar->addStretch(1);
     if (m_actions.print) {
-        m_print = new AppButton(texts.table<AboutTexts>().documentPrint(), AppButton::Kind::outlined);
+        m_print = new AppButton(t.documentPrint(), AppButton::Kind::outlined);
         m_print->setObjectName(QStringLiteral("documentPrint"));
         m_print->setLeadingIcon(MaterialIcon::print);
         connect(m_print, &QPushButton::clicked, this, &DocumentPdfScreen::print);
         bar->addWidget(m_print);
     }
     if (m_actions.save) {
-        m_save = new AppButton(texts.table<AboutTexts>().documentSave(), AppButton::Kind::outlined);
+        m_save = new AppButton(t.documentSave(), AppButton::Kind::outlined);
         m_save->setObjectName(QStringLiteral("documentSave"));
         m_save->setLeadingIcon(MaterialIcon::save);
         connect(m_save, &QPushButton::clicked, this, &DocumentPdfScreen::save);

@@ -24,7 +24,6 @@ LoadFailedScreen::LoadFailedScreen(const ViewContext& context, std::function<QSt
     , m_canRetry(std::move(canRetry))
 {
     setObjectName(QStringLiteral("loadFailedScreen"));
-    const AppLocalizations& texts = l10n();
 
     auto* content = new QWidget;
     auto* column = new QVBoxLayout(content);
@@ -34,7 +33,7 @@ LoadFailedScreen::LoadFailedScreen(const ViewContext& context, std::function<QSt
     m_error->setObjectName(QStringLiteral("loadFailedError"));
     m_error->setWordWrap(true);
     m_error->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    const StartupTexts& startup = texts.table<StartupTexts>();
+    const StartupTexts& startup = l10n().table<StartupTexts>();
     m_keyringNote = new QLabel(startup.keyringDidNotAnswer());
     m_keyringNote->setObjectName(QStringLiteral("keyringNote"));
     m_keyringNote->setWordWrap(true);
@@ -45,7 +44,7 @@ LoadFailedScreen::LoadFailedScreen(const ViewContext& context, std::function<QSt
         if (retry)
             retry();
     }, Qt::QueuedConnection);
-    auto* recovery = new AppButton(texts.table<ShellTexts>().openDataAndRecovery(), AppButton::Kind::filled);
+    auto* recovery = new AppButton(texts().openDataAndRecovery(), AppButton::Kind::filled);
     recovery->setObjectName(QStringLiteral("openDataRecoveryButton"));
     connect(recovery, &QPushButton::clicked, this, [this] { pushRoute(this->context(), AppRoutes::dataRecovery); });
     column->addWidget(m_error);
@@ -57,15 +56,15 @@ LoadFailedScreen::LoadFailedScreen(const ViewContext& context, std::function<QSt
     actions->addStretch(1);
     column->addLayout(actions);
 
-    auto* card = new SectionCard(texts.table<ShellTexts>().loadFailedTitle(), content, texts.table<ShellTexts>().loadFailedExplanation());
+    auto* card = new SectionCard(texts().loadFailedTitle(), content, texts().loadFailedExplanation());
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(new AppEmptyScaffold(texts, new PageBody({card})));
+    layout->addWidget(new AppEmptyScaffold(l10n(), new PageBody({card})));
 }
 
 LoadFailedView LoadFailedScreen::build()
 {
-    return {.error = l10n().table<ShellTexts>().loadFailedError(m_errorText ? m_errorText() : QString()),
+    return {.error = texts().loadFailedError(m_errorText ? m_errorText() : QString()),
             .canRetry = m_canRetry && m_canRetry()};
 }
 

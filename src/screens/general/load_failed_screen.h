@@ -10,6 +10,8 @@ class QPushButton;
 
 namespace velmora {
 
+class ShellTexts;
+
 // The error line and whether starting again is offered.
 struct LoadFailedView {
     QString error;
@@ -17,7 +19,7 @@ struct LoadFailedView {
     bool operator==(const LoadFailedView&) const = default;
 };
 
-class LoadFailedScreen : public ViewScreen<LoadFailedView> {
+class LoadFailedScreen : public ViewScreen<LoadFailedView, ShellTexts> {
     Q_OBJECT
 public:
     // `errorText` and `canRetry` are read again on every refresh; `retry`

@@ -14,7 +14,6 @@
 #include "widgets/flow_layout.h"
 #include "widgets/page_surface.h"
 #include "widgets/text_views.h"
-#include "widgets/theme_follow.h"
 
 namespace velmora {
 
@@ -24,18 +23,9 @@ constexpr int kTermColumnWidth = 64;
 
 QColor rulesScreenInk() { return appTheme().role(&MaterialScheme::onSurface); }
 
-QLabel* rulesScreenTextLabel(const QString& text, const AppTextStyle& style, const char* objectName)
-{
-    auto* label = new QLabel(text);
-    label->setObjectName(QLatin1String(objectName));
-    label->setWordWrap(true);
-    label->setTextFormat(Qt::PlainText);
-    followTheme(label, [label, style] { applyTextStyle(label, style.withColor(rulesScreenInk())); });
-    return label;
-}
-
-AppTextStyle body() { return appTheme().text.bodyMedium; }
-AppTextStyle bold() { return appTheme().text.bodyMedium.withWeight(700); }
+// The guide's texts, in the ink of the theme in force.
+AppTextStyle body() { return appTheme().text.bodyMedium.withColor(rulesScreenInk()); }
+AppTextStyle bold() { return appTheme().text.bodyMedium.withWeight(700).withColor(rulesScreenInk()); }
 
 // A small filled circle in front of a bullet's text.
 class BulletDot : public QWidget {
@@ -70,7 +60,9 @@ QWidget* guideBullets(const QStringList& texts)
         auto* row = new QHBoxLayout;
         row->setSpacing(6);
         row->addWidget(new BulletDot, 0, Qt::AlignTop);
-        row->addWidget(rulesScreenTextLabel(text, body(), "guideBullet"), 1);
+        QLabel* label = plainTextLabel(text, QStringLiteral("guideBullet"));
+        followTextStyle(label, body);
+        row->addWidget(label, 1);
         static_cast<QVBoxLayout*>(host->layout())->addLayout(row);
     }
     return host;
@@ -80,8 +72,11 @@ QWidget* guideParagraphs(const QStringList& texts)
 {
     QWidget* host = column(12);
     host->setObjectName(QStringLiteral("guideParagraphs"));
-    for (const QString& text : texts)
-        host->layout()->addWidget(rulesScreenTextLabel(text, body(), "guideParagraph"));
+    for (const QString& text : texts) {
+        QLabel* label = plainTextLabel(text, QStringLiteral("guideParagraph"));
+        followTextStyle(label, body);
+        host->layout()->addWidget(label);
+    }
     return host;
 }
 
@@ -92,8 +87,12 @@ QWidget* titledTexts(const QList<std::pair<QString, QString>>& pairs, const char
     host->setObjectName(QLatin1String(objectName));
     for (const auto& [title, text] : pairs) {
         QWidget* item = column(4);
-        item->layout()->addWidget(rulesScreenTextLabel(title, bold(), "guideItemTitle"));
-        item->layout()->addWidget(rulesScreenTextLabel(text, body(), "guideItemText"));
+        QLabel* titleLabel = plainTextLabel(title, QStringLiteral("guideItemTitle"));
+        followTextStyle(titleLabel, bold);
+        QLabel* textLabel = plainTextLabel(text, QStringLiteral("guideItemText"));
+        followTextStyle(textLabel, body);
+        item->layout()->addWidget(titleLabel);
+        item->layout()->addWidget(textLabel);
         host->layout()->addWidget(item);
     }
     return host;
@@ -111,11 +110,14 @@ QWidget* guideDefinitions(const QList<std::pair<QString, QString>>& pairs)
     grid->setColumnStretch(1, 1);
     int row = 0;
     for (const auto& [term, meaning] : pairs) {
-        QLabel* termLabel = rulesScreenTextLabel(term, bold(), "guideTerm");
+        QLabel* termLabel = plainTextLabel(term, QStringLiteral("guideTerm"));
+        followTextStyle(termLabel, bold);
         termLabel->setWordWrap(false);
         termLabel->setFixedWidth(kTermColumnWidth);
         grid->addWidget(termLabel, row, 0, Qt::AlignTop);
-        grid->addWidget(rulesScreenTextLabel(meaning, body(), "guideMeaning"), row, 1);
+        QLabel* meaningLabel = plainTextLabel(meaning, QStringLiteral("guideMeaning"));
+        followTextStyle(meaningLabel, body);
+        grid->addWidget(meaningLabel, row, 1);
         ++row;
     }
     return host;

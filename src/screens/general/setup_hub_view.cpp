@@ -9,23 +9,25 @@ namespace velmora {
 
 SetupHubView SetupHubView::from(const AppLocalizations& texts)
 {
+    const auto& club = texts.table<ClubTexts>();
+    const auto& shell = texts.table<ShellTexts>();
     SetupHubView view;
-    view.title = texts.table<ClubTexts>().clubHubTitle();
+    view.title = club.clubHubTitle();
     view.groups = {
-        {texts.table<ClubTexts>().clubOperations(),
-         texts.table<ClubTexts>().clubOperationsSubtitle(),
+        {club.clubOperations(),
+         club.clubOperationsSubtitle(),
          {
-             {texts.table<ShellTexts>().bowlingClubTitle(), texts.table<ClubTexts>().bowlingClubTileSubtitle(), MaterialIcon::house, AppRoutes::club},
-             {texts.table<ShellTexts>().leaguesTitle(), texts.table<ClubTexts>().leaguesTileSubtitle(), MaterialIcon::emojiEvents, AppRoutes::leagues},
-             {texts.table<ShellTexts>().teamsTitle(), texts.table<ClubTexts>().teamsTileSubtitle(), MaterialIcon::group, AppRoutes::teams},
-             {texts.table<ShellTexts>().bowlersTitle(), texts.table<ClubTexts>().bowlersTileSubtitle(), MaterialIcon::person, AppRoutes::players},
+             {shell.bowlingClubTitle(), club.bowlingClubTileSubtitle(), MaterialIcon::house, AppRoutes::club},
+             {shell.leaguesTitle(), club.leaguesTileSubtitle(), MaterialIcon::emojiEvents, AppRoutes::leagues},
+             {shell.teamsTitle(), club.teamsTileSubtitle(), MaterialIcon::group, AppRoutes::teams},
+             {shell.bowlersTitle(), club.bowlersTileSubtitle(), MaterialIcon::person, AppRoutes::players},
          }},
-        {texts.table<ClubTexts>().leagueOperations(),
-         texts.table<ClubTexts>().leagueOperationsSubtitle(),
+        {club.leagueOperations(),
+         club.leagueOperationsSubtitle(),
          {
-             {texts.table<ShellTexts>().startLeagueNightTitle(), texts.table<ClubTexts>().startLeagueNightTileSubtitle(), MaterialIcon::signpost,
+             {shell.startLeagueNightTitle(), club.startLeagueNightTileSubtitle(), MaterialIcon::signpost,
               AppRoutes::quickStart},
-             {texts.table<ShellTexts>().deviceSetupTitle(), texts.table<ClubTexts>().deviceSetupTileSubtitle(), MaterialIcon::devices, AppRoutes::devices},
+             {shell.deviceSetupTitle(), club.deviceSetupTileSubtitle(), MaterialIcon::devices, AppRoutes::devices},
          }},
     };
     return view;

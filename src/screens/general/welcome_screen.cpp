@@ -40,12 +40,12 @@ namespace velmora {
 namespace {
 
 // The welcome pages' own warm palette, the same under every club palette.
-constexpr quint32 kInk = 0xFF1E1813;
-constexpr quint32 kBrick = 0xFFA43722;
+constexpr quint32 kInk = kInkBrown;
+constexpr quint32 kBrick = kWelcomeBrick;
 constexpr quint32 kAmber = 0xFFC9862F;
 constexpr quint32 kSand = 0xFFE7D7BC;
 constexpr quint32 kGreen = 0xFF405E3C;
-constexpr quint32 kBody = 0xFF4A3F35;
+constexpr quint32 kBody = kWelcomeBody;
 
 constexpr int kSurfaceMaxWidth = 1160;
 constexpr int kPagerWideHeight = 470;
@@ -54,14 +54,6 @@ constexpr int kModeCardsSideBySide = 820;
 constexpr int kStepCardsSideBySide = 900;
 
 QColor warm(quint32 argb, qreal opacity = 1) { return withOpacity(argbColor(argb), opacity); }
-
-QLabel* text(const QString& content, qreal size, int weight, quint32 color, bool wrap = true)
-{
-    auto* label = new QLabel(content);
-    label->setWordWrap(wrap);
-    applyTextStyle(label, AppTextStyle{.size = size, .weight = weight, .color = argbColor(color)});
-    return label;
-}
 
 // The welcome cards are translucent white with a sand edge.
 RoundedPanel* welcomeScreenCard(int padding = 20)
@@ -88,7 +80,9 @@ QWidget* featurePill(MaterialIcon icon, const QString& label)
     row->setContentsMargins(12, 8, 14, 8);
     row->setSpacing(8);
     row->addWidget(new MaterialIconView(icon, 18, warm(kBrick)));
-    row->addWidget(text(label, 13, 700, kInk, false));
+    QLabel* labelText = plainTextLabel(label, appTheme().welcomeText.pill);
+    labelText->setWordWrap(false);
+    row->addWidget(labelText);
     return pill;
 }
 
@@ -100,13 +94,13 @@ QWidget* modeCard(MaterialIcon icon, const QString& title, const QStringList& li
     auto* header = new QHBoxLayout;
     header->setSpacing(12);
     header->addWidget(new IconTile(icon, 44, 24, warm(kAmber, 0.18), warm(kBrick), 12));
-    header->addWidget(text(title, 19, 800, kInk), 1);
+    header->addWidget(plainTextLabel(title, appTheme().welcomeText.cardTitle), 1);
     layout->addLayout(header);
     for (const QString& line : lines) {
         auto* row = new QHBoxLayout;
         row->setSpacing(10);
         row->addWidget(new MaterialIconView(MaterialIcon::checkCircle, 18, warm(kGreen)), 0, Qt::AlignTop);
-        row->addWidget(text(line, 14, 400, kBody), 1);
+        row->addWidget(plainTextLabel(line, appTheme().welcomeText.body), 1);
         layout->addLayout(row);
     }
     layout->addStretch(1);
@@ -123,15 +117,16 @@ QWidget* stepCard(const QString& number, const QString& title, const QString& bo
     circle->setFixedSize(36, 36);
     auto* digit = new QHBoxLayout(circle);
     digit->setContentsMargins(0, 0, 0, 0);
-    QLabel* numberLabel = text(number, 16, 800, kBrick, false);
+    QLabel* numberLabel = plainTextLabel(number, appTheme().welcomeText.stepNumber);
+    numberLabel->setWordWrap(false);
     numberLabel->setAlignment(Qt::AlignCenter);
     digit->addWidget(numberLabel);
     top->addWidget(circle);
     top->addStretch(1);
     top->addWidget(new MaterialIconView(icon, 26, warm(kBrick)));
     layout->addLayout(top);
-    layout->addWidget(text(title, 18, 800, kInk));
-    layout->addWidget(text(body, 14, 400, kBody));
+    layout->addWidget(plainTextLabel(title, appTheme().welcomeText.stepTitle));
+    layout->addWidget(plainTextLabel(body, appTheme().welcomeText.body));
     layout->addStretch(1);
     return panel;
 }
@@ -146,10 +141,9 @@ RoundedPanel* callout(MaterialIcon icon, const QString& title, const QString& bo
     row->addWidget(new IconTile(icon, 42, 22, Qt::white, warm(kBrick), 12), 0, Qt::AlignTop);
     auto* texts = new QVBoxLayout;
     texts->setSpacing(4);
-    QLabel* titleLabel = text(title, 15, 800, kInk);
-    titleLabel->setObjectName(QStringLiteral("calloutTitle"));
+    QLabel* titleLabel = plainTextLabel(title, appTheme().welcomeText.calloutTitle, QStringLiteral("calloutTitle"));
     texts->addWidget(titleLabel);
-    texts->addWidget(text(body, 14, 400, kBody));
+    texts->addWidget(plainTextLabel(body, appTheme().welcomeText.body));
     row->addLayout(texts, 1);
     return panel;
 }
@@ -190,7 +184,8 @@ WelcomeScreen::WelcomeScreen(const ViewContext& context, QWidget* parent)
     : ViewScreen(context, parent), m_parts(std::make_unique<Parts>())
 {
     setObjectName(QStringLiteral("welcomeScreen"));
-    const AppLocalizations& texts = l10n();
+    const auto& common = l10n().table<CommonTexts>();
+    const AppWelcomeText style = appTheme().welcomeText;
     Parts& parts = *m_parts;
 
     // Header.
@@ -198,17 +193,16 @@ WelcomeScreen::WelcomeScreen(const ViewContext& context, QWidget* parent)
     header->setSpacing(16);
     auto* titles = new QVBoxLayout;
     titles->setSpacing(4);
-    QLabel* heading = text(texts.table<WelcomeTexts>().welcomeHeading(), 30, 900, kInk);
-    heading->setObjectName(QStringLiteral("welcomeHeading"));
+    QLabel* heading = plainTextLabel(texts().welcomeHeading(), style.heading, QStringLiteral("welcomeHeading"));
     titles->addWidget(heading);
-    titles->addWidget(text(texts.table<WelcomeTexts>().welcomeTagline(), 15, 400, kBody));
+    titles->addWidget(plainTextLabel(texts().welcomeTagline(), style.lead));
     header->addLayout(titles, 1);
-    auto* skip = flatButton(texts.table<WelcomeTexts>().skipIntro(), MaterialIcon::arrowForward, AppButton::Kind::text);
+    auto* skip = flatButton(texts().skipIntro(), MaterialIcon::arrowForward, AppButton::Kind::text);
     skip->setObjectName(QStringLiteral("skipIntroButton"));
     m_skip = skip;
     header->addWidget(skip, 0, Qt::AlignTop);
 
-    m_unreadable = new ErrorNotice(texts.table<WelcomeTexts>().unreadableDataNotice(), MaterialIcon::lockReset);
+    m_unreadable = new ErrorNotice(texts().unreadableDataNotice(), MaterialIcon::lockReset);
     m_unreadable->setObjectName(QStringLiteral("unreadableDataNotice"));
     m_unreadable->hide();
 
@@ -218,14 +212,14 @@ WelcomeScreen::WelcomeScreen(const ViewContext& context, QWidget* parent)
     RoundedPanel* introCard = welcomeScreenCard(24);
     auto* introCardLayout = static_cast<QVBoxLayout*>(introCard->layout());
     introCardLayout->setSpacing(12);
-    introCardLayout->addWidget(text(texts.table<WelcomeTexts>().welcomeIntroHeading(), 24, 800, kInk));
-    introCardLayout->addWidget(text(texts.table<WelcomeTexts>().welcomeIntroBody(), 15, 400, kBody));
+    introCardLayout->addWidget(plainTextLabel(texts().welcomeIntroHeading(), style.sectionTitle));
+    introCardLayout->addWidget(plainTextLabel(texts().welcomeIntroBody(), style.lead));
     auto* pills = new QWidget;
     auto* pillFlow = new FlowLayout(pills, 10, 10);
-    pillFlow->addWidget(featurePill(MaterialIcon::business, texts.table<WelcomeTexts>().featureSingleClub()));
-    pillFlow->addWidget(featurePill(MaterialIcon::group, texts.table<WelcomeTexts>().featureLeagueRoster()));
-    pillFlow->addWidget(featurePill(MaterialIcon::scoreboard, texts.table<WelcomeTexts>().featureLiveScorekeeper()));
-    pillFlow->addWidget(featurePill(MaterialIcon::print, texts.table<WelcomeTexts>().featurePrintReady()));
+    pillFlow->addWidget(featurePill(MaterialIcon::business, texts().featureSingleClub()));
+    pillFlow->addWidget(featurePill(MaterialIcon::group, texts().featureLeagueRoster()));
+    pillFlow->addWidget(featurePill(MaterialIcon::scoreboard, texts().featureLiveScorekeeper()));
+    pillFlow->addWidget(featurePill(MaterialIcon::print, texts().featurePrintReady()));
     introCardLayout->addWidget(pills);
     introCardLayout->addStretch(1);
     m_identity = new AppIdentityPanel(context.l10n(), std::nullopt, nullptr, context.store ? context.store->clock() : WallClock());
@@ -236,30 +230,35 @@ WelcomeScreen::WelcomeScreen(const ViewContext& context, QWidget* parent)
     // Page 1: the two roles.
     QVBoxLayout* workflowLayout = nullptr;
     QWidget* workflow = pageColumn(workflowLayout);
-    workflowLayout->addWidget(text(texts.table<WelcomeTexts>().welcomeWorkflowHeading(), 24, 800, kInk));
-    workflowLayout->addWidget(text(texts.table<WelcomeTexts>().welcomeWorkflowLine(), 15, 400, kBody));
+    workflowLayout->addWidget(plainTextLabel(texts().welcomeWorkflowHeading(), style.sectionTitle));
+    workflowLayout->addWidget(plainTextLabel(texts().welcomeWorkflowLine(), style.lead));
     workflowLayout->addWidget(new ResponsiveRow(
-        {modeCard(MaterialIcon::adminPanelSettings, texts.table<WelcomeTexts>().adminDeviceMode(),
-                  {texts.table<WelcomeTexts>().adminDeviceModeLine1(), texts.table<WelcomeTexts>().adminDeviceModeLine2(), texts.table<WelcomeTexts>().adminDeviceModeLine3()}),
-         modeCard(MaterialIcon::touchApp, texts.table<WelcomeTexts>().scorerTabletMode(),
-                  {texts.table<WelcomeTexts>().scorerTabletModeLine1(), texts.table<WelcomeTexts>().scorerTabletModeLine2(), texts.table<WelcomeTexts>().scorerTabletModeLine3()})},
+        {modeCard(MaterialIcon::adminPanelSettings, texts().adminDeviceMode(),
+                  {texts().adminDeviceModeLine1(), texts().adminDeviceModeLine2(), texts().adminDeviceModeLine3()}),
+         modeCard(MaterialIcon::touchApp, texts().scorerTabletMode(),
+                  {texts().scorerTabletModeLine1(), texts().scorerTabletModeLine2(), texts().scorerTabletModeLine3()})},
         {1, 1}, kModeCardsSideBySide, 14));
-    workflowLayout->addWidget(callout(MaterialIcon::cast, texts.table<WelcomeTexts>().frontDeskTitle(), texts.table<WelcomeTexts>().frontDeskBody()));
+    workflowLayout->addWidget(callout(MaterialIcon::cast, texts().frontDeskTitle(), texts().frontDeskBody()));
     workflowLayout->addStretch(1);
 
     // Page 2: the start.
     QVBoxLayout* startLayout = nullptr;
     QWidget* start = pageColumn(startLayout);
-    startLayout->addWidget(text(texts.table<WelcomeTexts>().welcomeStartHeading(), 24, 800, kInk));
-    startLayout->addWidget(text(texts.table<WelcomeTexts>().welcomeStartLine(), 15, 400, kBody));
-    startLayout->addWidget(new ResponsiveRow(
-        {stepCard(QStringLiteral("1"), texts.table<WelcomeTexts>().stepConfigureClub(), texts.table<WelcomeTexts>().stepConfigureClubBody(), MaterialIcon::house),
-         stepCard(QStringLiteral("2"), texts.table<WelcomeTexts>().stepBuildLeague(), texts.table<WelcomeTexts>().stepBuildLeagueBody(), MaterialIcon::eventNote),
-         stepCard(QStringLiteral("3"), texts.table<WelcomeTexts>().stepRunMatchNight(), texts.table<WelcomeTexts>().stepRunMatchNightBody(), MaterialIcon::sports)},
-        {1, 1, 1}, kStepCardsSideBySide, 14));
-    startLayout->addWidget(callout(MaterialIcon::devices, texts.table<WelcomeTexts>().addingScorerTabletTitle(), texts.table<WelcomeTexts>().addingScorerTabletBody()));
-    parts.recommended = callout(MaterialIcon::settingsSuggest, texts.table<WelcomeTexts>().recommendedNextStepTitle(), texts.table<WelcomeTexts>().recommendedNextStepBody());
-    parts.lockedForScoring = callout(MaterialIcon::lockPerson, texts.table<WelcomeTexts>().lockedForScoringTitle(), texts.table<WelcomeTexts>().lockedForScoringBody());
+    startLayout->addWidget(plainTextLabel(texts().welcomeStartHeading(), style.sectionTitle));
+    startLayout->addWidget(plainTextLabel(texts().welcomeStartLine(), style.lead));
+    startLayout->addWidget(new ResponsiveRow({stepCard(QStringLiteral("1"), texts().stepConfigureClub(),
+                                                       texts().stepConfigureClubBody(), MaterialIcon::house),
+                                              stepCard(QStringLiteral("2"), texts().stepBuildLeague(),
+                                                       texts().stepBuildLeagueBody(), MaterialIcon::eventNote),
+                                              stepCard(QStringLiteral("3"), texts().stepRunMatchNight(),
+                                                       texts().stepRunMatchNightBody(), MaterialIcon::sports)},
+                                             {1, 1, 1}, kStepCardsSideBySide, 14));
+    startLayout->addWidget(
+        callout(MaterialIcon::devices, texts().addingScorerTabletTitle(), texts().addingScorerTabletBody()));
+    parts.recommended =
+        callout(MaterialIcon::settingsSuggest, texts().recommendedNextStepTitle(), texts().recommendedNextStepBody());
+    parts.lockedForScoring =
+        callout(MaterialIcon::lockPerson, texts().lockedForScoringTitle(), texts().lockedForScoringBody());
     startLayout->addWidget(parts.recommended);
     startLayout->addWidget(parts.lockedForScoring);
     startLayout->addStretch(1);
@@ -290,15 +289,16 @@ WelcomeScreen::WelcomeScreen(const ViewContext& context, QWidget* parent)
         b->setObjectName(QString::fromLatin1(name));
         return b;
     };
-    auto* next0 = button(AppButton::Kind::filled, texts.table<WelcomeTexts>().next(), MaterialIcon::arrowForward, "nextButton");
-    auto* back1 = button(AppButton::Kind::outlined, texts.table<CommonTexts>().back(), MaterialIcon::arrowBack, "backButton");
-    auto* next1 = button(AppButton::Kind::filled, texts.table<WelcomeTexts>().next(), MaterialIcon::arrowForward, "nextButton");
-    auto* back2 = button(AppButton::Kind::outlined, texts.table<CommonTexts>().back(), MaterialIcon::arrowBack, "backButton");
-    auto* restore = flatButton(texts.table<WelcomeTexts>().restoreBackup(), MaterialIcon::restore, AppButton::Kind::text);
+    auto* next0 = button(AppButton::Kind::filled, texts().next(), MaterialIcon::arrowForward, "nextButton");
+    auto* back1 = button(AppButton::Kind::outlined, common.back(), MaterialIcon::arrowBack, "backButton");
+    auto* next1 = button(AppButton::Kind::filled, texts().next(), MaterialIcon::arrowForward, "nextButton");
+    auto* back2 = button(AppButton::Kind::outlined, common.back(), MaterialIcon::arrowBack, "backButton");
+    auto* restore = flatButton(texts().restoreBackup(), MaterialIcon::restore, AppButton::Kind::text);
     restore->setObjectName(QStringLiteral("restoreBackupButton"));
-    auto* addDevice = flatButton(texts.table<WelcomeTexts>().addThisDevice(), MaterialIcon::qrCodeScanner, AppButton::Kind::tonal);
+    auto* addDevice = flatButton(texts().addThisDevice(), MaterialIcon::qrCodeScanner, AppButton::Kind::tonal);
     addDevice->setObjectName(QStringLiteral("addThisDeviceButton"));
-    auto* create = button(AppButton::Kind::filled, texts.table<WelcomeTexts>().createAClub(), MaterialIcon::addBusiness, "createClubButton");
+    auto* create =
+        button(AppButton::Kind::filled, texts().createAClub(), MaterialIcon::addBusiness, "createClubButton");
     parts.introButtons = {next0};
     parts.workflowButtons = {back1, next1};
     parts.startButtons = {back2, restore, addDevice, create};
@@ -316,12 +316,12 @@ WelcomeScreen::WelcomeScreen(const ViewContext& context, QWidget* parent)
     connect(back2, &QAbstractButton::clicked, this, &WelcomeScreen::previousPage);
     connect(restore, &QAbstractButton::clicked, this, [this] {
         run(QStringLiteral("restoreBackup"), restoreBackup(),
-            Failure::everyBehind(l10n().table<WelcomeTexts>().couldNotRestoreBackup(QString())));
+            Failure::everyBehind(texts().couldNotRestoreBackup(QString())));
     });
     // Format and state errors show unchanged; any other failure is named
     // for the user too.
     connect(addDevice, &QAbstractButton::clicked, this, [this] {
-        Failure failure = Failure::notice(l10n().table<WelcomeTexts>().couldNotAddThisDevice(QString()));
+        Failure failure = Failure::notice(texts().couldNotAddThisDevice(QString()));
         failure.formatErrorsUnchanged = true;
         run(QStringLiteral("scanProvisioningQr"), scanProvisioningQr(), failure);
     });
@@ -456,7 +456,8 @@ QCoro::Task<> WelcomeScreen::scanProvisioningQr()
     QPointer<NoticeHost> notices = context().notices;
     QPointer<Navigator> navigator = context().navigator;
     QPointer<AppStore> store = &AppScope::read(context());
-    const AppLocalizations& texts = l10n();
+    // The page may be gone by the notice; its texts are the catalogue's.
+    const auto& t = texts();
 
     const std::optional<ProvisioningScanResult> scanned = co_await guard(QrScanScreen::open(context()));
     if (!scanned || !store)
@@ -464,7 +465,7 @@ QCoro::Task<> WelcomeScreen::scanProvisioningQr()
     const ClubDevice device = co_await store->importProvisioningPackage(scanned->package, scanned->host);
     const QString clubName = store ? store->club().name.trimmed() : QString();
     if (notices)
-        notices->showNotice(texts.table<WelcomeTexts>().deviceJoinedClub(device.name, clubName.isEmpty() ? texts.table<WelcomeTexts>().theClub() : clubName));
+        notices->showNotice(t.deviceJoinedClub(device.name, clubName.isEmpty() ? t.theClub() : clubName));
     if (navigator)
         navigator->replaceAllNamed(AppRoutes::home);
 }
@@ -476,12 +477,13 @@ QCoro::Task<> WelcomeScreen::restoreBackup()
     QPointer<NoticeHost> notices = context().notices;
     QPointer<Navigator> navigator = context().navigator;
     QPointer<AppStore> store = &AppScope::read(context());
-    const AppLocalizations& texts = l10n();
+    // The page may be gone by the notice; its texts are the catalogue's.
+    const auto& t = texts();
     const std::optional<QString> fileName = co_await store->restoreBackup();
     if (!fileName)
         co_return;
     if (notices)
-        notices->showNotice(texts.table<WelcomeTexts>().backupRestoredFrom(*fileName));
+        notices->showNotice(t.backupRestoredFrom(*fileName));
     if (navigator)
         navigator->replaceAllNamed(AppRoutes::home);
 }

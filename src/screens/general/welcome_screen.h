@@ -16,10 +16,12 @@ class QLabel;
 
 namespace velmora {
 
+class WelcomeTexts;
+
 class AppIdentityPanel;
 class PairingCodeScreen;
 
-class WelcomeScreen : public ViewScreen<WelcomeView> {
+class WelcomeScreen : public ViewScreen<WelcomeView, WelcomeTexts> {
     Q_OBJECT
 public:
     explicit WelcomeScreen(const ViewContext& context, QWidget* parent = nullptr);

@@ -75,11 +75,11 @@ WhatsNewScreen::WhatsNewScreen(const ViewContext& context, AssetBundle bundle, Q
     : ScreenBase(context, parent)
 {
     setObjectName(QStringLiteral("whatsNewScreen"));
-    const AppLocalizations& texts = l10n();
+    const auto& about = l10n().table<AboutTexts>();
     auto* page = new QVBoxLayout(this);
     page->setContentsMargins(0, 0, 0, 0);
     page->setSpacing(0);
-    page->addWidget(new InfoPageBar(texts.table<AboutTexts>().aboutWhatsNew(), texts.table<CommonTexts>().back()));
+    page->addWidget(new InfoPageBar(about.aboutWhatsNew(), l10n().table<CommonTexts>().back()));
 
     auto* body = new QWidget;
     m_stack = new QStackedLayout(body);
@@ -90,7 +90,7 @@ WhatsNewScreen::WhatsNewScreen(const ViewContext& context, AssetBundle bundle, Q
     loadingLayout->addWidget(new BusySpinner, 0, Qt::AlignCenter);
     m_stack->addWidget(loading);
 
-    auto* none = new QLabel(texts.table<AboutTexts>().whatsNewNoReleaseNotes());
+    auto* none = new QLabel(about.whatsNewNoReleaseNotes());
     none->setObjectName(QStringLiteral("whatsNewEmpty"));
     none->setAlignment(Qt::AlignCenter);
     m_stack->addWidget(none);
@@ -135,9 +135,8 @@ void WhatsNewScreen::showReleases(const QList<WhatsNewRelease>& releases)
         return;
     }
     const AppTheme& t = appTheme();
-    const AppLocalizations& texts = l10n();
     for (const WhatsNewRelease& release : releases) {
-        auto* title = new QLabel(texts.table<CommonTexts>().whatsNewSubtitle(release.version));
+        auto* title = new QLabel(l10n().table<CommonTexts>().whatsNewSubtitle(release.version));
         title->setObjectName(QStringLiteral("whatsNewVersion"));
         title->setTextFormat(Qt::PlainText);
         applyTextStyle(title, t.text.titleMedium.withWeight(700));

@@ -74,13 +74,14 @@ QCoro::Task<> GameScoringScreen::scoreTargetChosen(ScoreEntryTarget target)
     if (!resolved || !overlay)
         co_return;
     if (resolved->needsBallChoice()) {
-        const AppLocalizations& texts = l10n();
-        auto* question = new DialogPanel(texts.table<ScoreEntryTexts>().correctWhichBallTitle(), 420);
+        const auto& entry = l10n().table<ScoreEntryTexts>();
+        auto* question = new DialogPanel(entry.correctWhichBallTitle(), 420);
         question->setObjectName(QStringLiteral("correctWhichBall"));
-        question->addMessage(texts.table<ScoreEntryTexts>().correctWhichBallMessage());
-        question->addAnswer(texts.table<CommonTexts>().cancel(), 0, AppButton::Kind::text, QStringLiteral("cancelButton"));
-        question->addAnswer(texts.table<ScoreEntryTexts>().ballLabel(1), 1, AppButton::Kind::text, QStringLiteral("ball1Button"));
-        question->addAnswer(texts.table<ScoreEntryTexts>().ballLabel(2), 2, AppButton::Kind::text, QStringLiteral("ball2Button"));
+        question->addMessage(entry.correctWhichBallMessage());
+        question->addAnswer(l10n().table<CommonTexts>().cancel(), 0, AppButton::Kind::text,
+                            QStringLiteral("cancelButton"));
+        question->addAnswer(entry.ballLabel(1), 1, AppButton::Kind::text, QStringLiteral("ball1Button"));
+        question->addAnswer(entry.ballLabel(2), 2, AppButton::Kind::text, QStringLiteral("ball2Button"));
         QCoro::Task<int> asking = overlay->ask<int>(question, ModalKind::dialog, 0);
         const int ball = co_await guard(std::move(asking));
         if (ball != 1 && ball != 2)
@@ -163,11 +164,11 @@ QCoro::Task<> GameScoringScreen::clearBall(ResolvedScoreEntryTarget target, int 
         QPointer<ModalOverlay> overlay = context().overlay;
         if (!overlay)
             co_return;
-        const AppLocalizations& texts = l10n();
-        auto* message = new DialogPanel(texts.table<ScoreEntryTexts>().cannotClearBall1Title(), 360);
+        const auto& entry = l10n().table<ScoreEntryTexts>();
+        auto* message = new DialogPanel(entry.cannotClearBall1Title(), 360);
         message->setObjectName(QStringLiteral("cannotClearBall1"));
-        message->addMessage(texts.table<ScoreEntryTexts>().cannotClearBall1Message());
-        message->addAnswer(texts.table<CommonTexts>().ok(), true, AppButton::Kind::text, QStringLiteral("okButton"));
+        message->addMessage(entry.cannotClearBall1Message());
+        message->addAnswer(l10n().table<CommonTexts>().ok(), true, AppButton::Kind::text, QStringLiteral("okButton"));
         QCoro::Task<QVariant> showing = overlay->show(message);
         co_await guard(std::move(showing));
         co_return;
@@ -201,10 +202,10 @@ QCoro::Task<> GameScoringScreen::replaceAbsentBowler(ResolvedScoreEntryTarget ta
     if (!match)
         co_return;
     const QList<Player> candidates = store.availableReplacementPlayersForMatch(*match, target.teamId, target.row);
-    const AppLocalizations& texts = l10n();
+    const auto& entry = l10n().table<ScoreEntryTexts>();
     if (candidates.isEmpty()) {
         if (context().notices)
-            context().notices->showNotice(texts.table<ScoreEntryTexts>().noReplacementBowlers());
+            context().notices->showNotice(entry.noReplacementBowlers());
         co_return;
     }
     QPointer<ModalOverlay> overlay = context().overlay;
@@ -213,10 +214,11 @@ QCoro::Task<> GameScoringScreen::replaceAbsentBowler(ResolvedScoreEntryTarget ta
     QStringList ownBowlers;
     for (const Player& player : store.playersForTeam(target.teamId))
         ownBowlers.append(player.id);
-    ChooseOptions options{.title = texts.table<ScoreEntryTexts>().replaceAbsentBowler(), .cancelLabel = texts.table<CommonTexts>().cancel(), .width = 360};
+    ChooseOptions options{
+        .title = entry.replaceAbsentBowler(), .cancelLabel = l10n().table<CommonTexts>().cancel(), .width = 360};
     for (const Player& player : candidates)
-        options.choices.append({ownBowlers.contains(player.id) ? player.name() : texts.table<ScoreEntryTexts>().substituteName(player.name()),
-                                player.id});
+        options.choices.append(
+            {ownBowlers.contains(player.id) ? player.name() : entry.substituteName(player.name()), player.id});
     QCoro::Task<std::optional<int>> choosing = choose(overlay, std::move(options));
     const std::optional<int> chosen = co_await guard(std::move(choosing));
     if (!chosen || *chosen < 0 || *chosen >= candidates.size())
@@ -238,12 +240,12 @@ QCoro::Task<> GameScoringScreen::handleEndFrame(QString teamId)
     const int gameIndex = m_state.selectedGameIndex;
     const scoreentry::EndFrameCheck check = scoreentry::endFrameCheck(*match, gameIndex, teamId);
     if (check.openSpots > 0) {
-        const AppLocalizations& texts = l10n();
-        QCoro::Task<bool> asking = confirm(context().overlay, {.title = texts.table<ScoreEntryTexts>().endFrameEarlyTitle(),
-                                                               .message = texts.table<ScoreEntryTexts>().endFrameEarlyMessage(
-                                                                   check.openSpots, check.frameIndex + 1),
-                                                               .confirmLabel = texts.table<ScoreSheetTexts>().endFrame(),
-                                                               .cancelLabel = texts.table<CommonTexts>().cancel()});
+        const auto& entry = l10n().table<ScoreEntryTexts>();
+        QCoro::Task<bool> asking =
+            confirm(context().overlay, {.title = entry.endFrameEarlyTitle(),
+                                        .message = entry.endFrameEarlyMessage(check.openSpots, check.frameIndex + 1),
+                                        .confirmLabel = texts().endFrame(),
+                                        .cancelLabel = l10n().table<CommonTexts>().cancel()});
         const bool confirmed = co_await guard(std::move(asking));
         if (!confirmed)
             co_return;

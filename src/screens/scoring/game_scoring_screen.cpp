@@ -41,7 +41,7 @@ GameScoringScreen::GameScoringScreen(const ViewContext& context, QString matchId
 {
     setObjectName(QStringLiteral("gameScoringScreen"));
     m_state.selectedGameIndex = initialGameIndex;
-    holdPage(l10n().table<ScoreSheetTexts>().matchNotFound(), QStringLiteral("matchNotFound"));
+    holdPage(texts().matchNotFound(), QStringLiteral("matchNotFound"));
     // Built at once, not when first polished: team boards made during the
     // polish were left out of the sheet's layout until the next change.
     refresh();
@@ -51,16 +51,14 @@ QWidget* GameScoringScreen::restrictedPage()
 {
     if (m_restricted)
         return m_restricted;
-    const AppLocalizations& texts = l10n();
-    auto* message = new QLabel(texts.table<ScoreSheetTexts>().laneAccessRestrictedMessage());
+    auto* message = new QLabel(texts().laneAccessRestrictedMessage());
     message->setObjectName(QStringLiteral("laneAccessRestrictedMessage"));
     message->setWordWrap(true);
     applyTextStyle(message, appTheme().text.bodyMedium);
-    auto* card = new SectionCard(texts.table<ScoreSheetTexts>().laneAccessRestrictedTitle(), message,
-                                 texts.table<ScoreSheetTexts>().laneAccessRestrictedSubtitle());
+    auto* card = new SectionCard(texts().laneAccessRestrictedTitle(), message, texts().laneAccessRestrictedSubtitle());
     card->setObjectName(QStringLiteral("laneAccessRestricted"));
     m_restricted = new AppScaffold({.context = context(),
-                                    .title = texts.table<ScoreSheetTexts>().liveScoringTitle(),
+                                    .title = texts().liveScoringTitle(),
                                     .section = AppSection::home,
                                     .body = new PageBody({card}),
                                     .showNavigation = false,
@@ -120,7 +118,7 @@ void GameScoringScreen::buildSheetPage()
     m_tracker = new DeviceActivityTracker(DeviceActivity::scoring, m_view.activityDetail, m_layouts,
                                           activityReporter(context()));
     m_sheet = new AppScaffold({.context = context(),
-                               .title = l10n().table<ScoreSheetTexts>().liveScoringTitle(),
+                               .title = texts().liveScoringTitle(),
                                .section = AppSection::history,
                                .body = m_tracker,
                                .showNavigation = false,
@@ -146,7 +144,7 @@ void GameScoringScreen::apply(const GameScoringView* old, const GameScoringView&
     // A sheet that could score and no longer can (another device took the
     // match, or the club refused this device's write) says why, once.
     if (old && old->page == ScoreSheetView::Page::sheet && !old->readOnly && view.readOnly && view.scoringDeviceName)
-        notify(l10n().table<ScoreSheetTexts>().scoredElsewhereNotice(*view.scoringDeviceName));
+        notify(texts().scoredElsewhereNotice(*view.scoringDeviceName));
     if (!hasPage()) {
         m_pages = new QStackedWidget;
         setPage(m_pages);
@@ -266,11 +264,11 @@ QCoro::Task<> GameScoringScreen::openLineupReorderSheet()
 
 QCoro::Task<> GameScoringScreen::confirmFinalizeMatch()
 {
-    const AppLocalizations& texts = l10n();
-    QCoro::Task<bool> asking = confirm(context().overlay, {.title = texts.table<ScoreEntryTexts>().finalizeMatchTitle(),
-                                                           .message = texts.table<ScoreEntryTexts>().finalizeMatchMessage(),
-                                                           .confirmLabel = texts.table<ScoreEntryTexts>().finalize(),
-                                                           .cancelLabel = texts.table<CommonTexts>().cancel()});
+    const auto& entry = l10n().table<ScoreEntryTexts>();
+    QCoro::Task<bool> asking = confirm(context().overlay, {.title = entry.finalizeMatchTitle(),
+                                                           .message = entry.finalizeMatchMessage(),
+                                                           .confirmLabel = entry.finalize(),
+                                                           .cancelLabel = l10n().table<CommonTexts>().cancel()});
     const bool confirmed = co_await guard(std::move(asking));
     if (!confirmed)
         co_return;

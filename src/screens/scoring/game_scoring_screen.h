@@ -20,6 +20,8 @@ class QStackedWidget;
 
 namespace velmora {
 
+class ScoreSheetTexts;
+
 class AppScaffold;
 class DeviceActivityTracker;
 class TeamScoreBoard;
@@ -30,7 +32,7 @@ class ScorePad;
 class PresentationLayout;
 enum class MatchFooterAction;
 
-class GameScoringScreen : public ViewScreen<GameScoringView> {
+class GameScoringScreen : public ViewScreen<GameScoringView, ScoreSheetTexts> {
     Q_OBJECT
 public:
     GameScoringScreen(const ViewContext& context, QString matchId, int initialGameIndex, QWidget* parent = nullptr);

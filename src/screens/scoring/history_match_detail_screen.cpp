@@ -156,7 +156,10 @@ void GameRecapTable::setGame(const RecapGameView& game)
 
 // Inset 12 at the sides and top, 14 at the bottom: title 24, label 20, the
 // table of a head row and two team rows.
-QSize GameRecapTable::sizeHint() const { return {MatchSummaryView::kSheetWidth, 12 + 24 + 20 + 4 + 3 * kHistoryMatchDetailScreenRowHeight + 14}; }
+QSize GameRecapTable::sizeHint() const
+{
+    return {MatchSummaryView::kSheetWidth, 12 + 24 + 20 + 4 + 3 * kHistoryMatchDetailScreenRowHeight + 14};
+}
 
 QRectF GameRecapTable::cellRect(int row, int column) const
 {
@@ -255,7 +258,8 @@ void MatchRecapSheet::setView(const MatchSummaryView& view)
             m_tables[i]->setGame(view.games[i]);
             continue;
         }
-        auto* table = new GameRecapTable(view.games[i], m_texts.table<ScoreEntryTexts>().frameLabel(), m_texts.table<ScoreSheetTexts>().finalTotalsHeader());
+        auto* table = new GameRecapTable(view.games[i], m_texts.table<ScoreEntryTexts>().frameLabel(),
+                                         m_texts.table<ScoreSheetTexts>().finalTotalsHeader());
         connect(table, &QAbstractButton::clicked, this, [this, table] { emit gameTapped(table->game().gameIndex); });
         m_tableColumn->addWidget(table);
         m_tables.append(table);
@@ -282,8 +286,7 @@ HistoryMatchDetailScreen::HistoryMatchDetailScreen(const ViewContext& context, Q
 
 QWidget* HistoryMatchDetailScreen::buildSummary()
 {
-    const AppLocalizations& texts = l10n();
-    m_sheet = new MatchRecapSheet(texts);
+    m_sheet = new MatchRecapSheet(l10n());
     connect(m_sheet, &MatchRecapSheet::gameTapped, this,
             [this](int gameIndex) { pushRoute(context(), AppRoutes::gameScoring, {m_matchId, gameIndex}); });
 
@@ -297,9 +300,9 @@ QWidget* HistoryMatchDetailScreen::buildSummary()
     scroll->setObjectName(QStringLiteral("recapSheetScroll"));
     m_scroll = scroll;
 
-    auto* card = new SectionCard(texts.table<ScoreEntryTexts>().matchRecapTitle(), scroll, texts.table<ScoreEntryTexts>().matchRecapSubtitle());
+    auto* card = new SectionCard(texts().matchRecapTitle(), scroll, texts().matchRecapSubtitle());
     card->setObjectName(QStringLiteral("matchRecapCard"));
-    m_print = new AppIconButton(kPrintIcon, texts.table<ScoreEntryTexts>().printScorecard());
+    m_print = new AppIconButton(kPrintIcon, texts().printScorecard());
     m_print->setObjectName(QStringLiteral("printScorecard"));
     connect(m_print, &QAbstractButton::clicked, this, [this] {
         run(QStringLiteral("printMatchPdf"), print(), Failure::logOnly());
@@ -307,7 +310,7 @@ QWidget* HistoryMatchDetailScreen::buildSummary()
     auto* tracker = new DeviceActivityTracker(DeviceActivity::history, std::nullopt, new PageBody({card}),
                                               activityReporter(context()));
     return new AppScaffold({.context = context(),
-                            .title = texts.table<ScoreEntryTexts>().matchSummaryTitle(),
+                            .title = texts().matchSummaryTitle(),
                             .section = AppSection::history,
                             .body = tracker,
                             .actions = {m_print},

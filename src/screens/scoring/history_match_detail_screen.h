@@ -14,6 +14,8 @@ class QVBoxLayout;
 
 namespace velmora {
 
+class ScoreEntryTexts;
+
 class AppIconButton;
 class AppLocalizations;
 
@@ -62,7 +64,7 @@ private:
     QList<GameRecapTable*> m_tables;
 };
 
-class HistoryMatchDetailScreen : public ViewScreen<MatchSummaryView> {
+class HistoryMatchDetailScreen : public ViewScreen<MatchSummaryView, ScoreEntryTexts> {
     Q_OBJECT
 public:
     HistoryMatchDetailScreen(const ViewContext& context, QString matchId, QWidget* parent = nullptr);

@@ -149,7 +149,6 @@ LaneDisplayScreen::LaneDisplayScreen(const ViewContext& context, QString laneId_
     , remoteClubKey(std::move(clubKey))
 {
     setObjectName(QStringLiteral("laneDisplayScreen"));
-    const auto& texts = l10n().table<LaneDisplayTexts>();
     m_backdrop = new TvBackdrop(this);
 
     // The stage is laid out at its fixed size and drawn scaled, text and
@@ -163,7 +162,7 @@ LaneDisplayScreen::LaneDisplayScreen(const ViewContext& context, QString laneId_
     m_board = new LaneDisplayBoard(context.l10n());
     m_board->finalBoard()->setBounded(true);
     m_contentStack->addWidget(m_board);
-    m_remote = new RemoteSubscriberUnavailable(texts, &m_remoteMessage);
+    m_remote = new RemoteSubscriberUnavailable(texts(), &m_remoteMessage);
     m_contentStack->addWidget(m_remote);
 
     auto* scene = new QGraphicsScene(this);
@@ -187,12 +186,12 @@ LaneDisplayScreen::LaneDisplayScreen(const ViewContext& context, QString laneId_
     m_stageView->setInteractive(false);
     m_stageView->setFocusPolicy(Qt::NoFocus);
 
-    m_exit = new AppButton(texts.exit(), AppButton::Kind::tonal, this);
+    m_exit = new AppButton(texts().exit(), AppButton::Kind::tonal, this);
     m_exit->setObjectName(QStringLiteral("laneDisplayExit"));
     m_exit->setLeadingIcon(MaterialIcon::close);
     connect(m_exit, &QAbstractButton::clicked, this, &LaneDisplayScreen::exitDisplay);
 
-    m_invalid = new QLabel(texts.invalidRoute(), this);
+    m_invalid = new QLabel(texts().invalidRoute(), this);
     m_invalid->setObjectName(QStringLiteral("laneDisplayInvalid"));
     m_invalid->setAlignment(Qt::AlignCenter);
     applyTextStyle(m_invalid, appTheme().text.bodyLarge.withSize(24).withWeight(700).withColor(kLightText));
@@ -219,7 +218,7 @@ void LaneDisplayScreen::apply(const LaneDisplayView*, const LaneDisplayView& vie
         m_board->setInputs(view.board);
         m_contentStack->setCurrentWidget(m_board);
     } else if (view.content == LaneDisplayView::Content::remoteUnavailable) {
-        m_remoteMessage->setText(l10n().table<LaneDisplayTexts>().remoteNotConfiguredMessage(view.laneNumber));
+        m_remoteMessage->setText(texts().remoteNotConfiguredMessage(view.laneNumber));
         m_contentStack->setCurrentWidget(m_remote);
     }
     // A ball changes the board only: placing the stage again would redraw

@@ -14,10 +14,12 @@ class QStackedLayout;
 
 namespace velmora {
 
+class LaneDisplayTexts;
+
 class AppButton;
 class LaneDisplayBoard;
 
-class LaneDisplayScreen : public ViewScreen<LaneDisplayView> {
+class LaneDisplayScreen : public ViewScreen<LaneDisplayView, LaneDisplayTexts> {
     Q_OBJECT
 public:
     LaneDisplayScreen(const ViewContext& context, QString laneId, std::optional<QString> remoteClubKey,

@@ -160,11 +160,12 @@ LineupEditorView buildLineupEditorView(const TeamPlayerPool& pool, const QSet<QS
                                        const LineupDraft& lineup, const QString& teamId, const QString& title,
                                        const AppLocalizations& texts)
 {
+    const auto& setup = texts.table<MatchSetupTexts>();
     LineupEditorView view;
     view.teamId = teamId;
     view.key = QStringLiteral("lineup-editor-") + teamId;
     view.title = title;
-    view.absentLabel = texts.table<MatchSetupTexts>().absentLabel();
+    view.absentLabel = setup.absentLabel();
     QSet<QString> rosterIds;
     for (const Player& player : pool.roster)
         rosterIds.insert(player.id);
@@ -176,8 +177,7 @@ LineupEditorView buildLineupEditorView(const TeamPlayerPool& pool, const QSet<QS
         if (pool.isAvailable(player.id) && !otherSelectedIds.contains(player.id))
             eligible.insert(player.id);
     const int eligibleCount = int(eligible.size());
-    view.hint = eligibleCount > 0 ? texts.table<MatchSetupTexts>().lineupRosterHint()
-                                  : texts.table<MatchSetupTexts>().lineupNoRosterHint();
+    view.hint = eligibleCount > 0 ? setup.lineupRosterHint() : setup.lineupNoRosterHint();
     if (eligibleCount < preview.size() && !pool.teamPlaying) {
         // The warning names only the slots no free rostered bowler can take,
         // and goes once none is left.
@@ -192,8 +192,8 @@ LineupEditorView buildLineupEditorView(const TeamPlayerPool& pool, const QSet<QS
         }
         const int missing = std::max(0, openSlots - (eligibleCount - int(placed.size())));
         auto warningFor = [&](int remaining) {
-            return eligibleCount == 0 ? texts.table<MatchSetupTexts>().lineupNoRosterWarning()
-                                      : texts.table<MatchSetupTexts>().lineupShortRosterWarning(eligibleCount, remaining);
+            return eligibleCount == 0 ? setup.lineupNoRosterWarning()
+                                      : setup.lineupShortRosterWarning(eligibleCount, remaining);
         };
         view.reservedWarning = warningFor(slotCount - eligibleCount);
         if (missing > 0)
@@ -225,29 +225,30 @@ LineupEditorView buildLineupEditorView(const TeamPlayerPool& pool, const QSet<QS
 
         LineupRowView row;
         row.index = i;
-        row.label = texts.table<MatchSetupTexts>().lineupSlotLabel(i + 1);
+        row.label = setup.lineupSlotLabel(i + 1);
         row.absent = slot.absent;
         const QString state = slot.absent ? QStringLiteral("absent") : own ? *own : QStringLiteral("open");
         row.key = QStringLiteral("lineup-") + teamId + QStringLiteral("-slot-") + QString::number(i) +
                   QLatin1Char('-') + state;
-        row.choices << LineupChoice{texts.table<MatchSetupTexts>().openSlot(), std::nullopt};
+        row.choices << LineupChoice{setup.openSlot(), std::nullopt};
         QSet<QString> seen;
         for (const Player& player : candidates) {
             if (seen.contains(player.id))
                 continue;
             seen.insert(player.id);
             const QString name = player.name();
-            row.choices << LineupChoice{rosterIds.contains(player.id) ? name : texts.table<ScoreEntryTexts>().substituteName(name), player.id};
+            row.choices << LineupChoice{
+                rosterIds.contains(player.id) ? name : texts.table<ScoreEntryTexts>().substituteName(name), player.id};
         }
         if (slot.absent) {
-            row.fieldLabel = texts.table<MatchSetupTexts>().absentLabel();
-            row.helper = texts.table<MatchSetupTexts>().absenteeScorePreview(slot.absenteeScore.value_or(0));
+            row.fieldLabel = setup.absentLabel();
+            row.helper = setup.absenteeScorePreview(slot.absenteeScore.value_or(0));
         } else {
-            row.fieldLabel = texts.table<MatchSetupTexts>().selectBowler();
+            row.fieldLabel = setup.selectBowler();
             row.value = own;
             if (!own) {
                 row.needsBowler = true;
-                row.helper = texts.table<MatchSetupTexts>().slotNeedsBowler();
+                row.helper = setup.slotNeedsBowler();
             }
         }
         view.rows << row;

@@ -381,12 +381,13 @@ NewMatchSetup::StartCheck NewMatchSetup::startCheck(const AppStore& store) const
 
 NewMatchView NewMatchSetup::build(const AppStore& store, const AppLocalizations& texts)
 {
+    const auto& setup = texts.table<MatchSetupTexts>();
     settleLaneAndPair(store);
     NewMatchView view;
     const bool scorer = store.deviceAccess().mode == DeviceMode::scorekeeper;
     const bool singleLane = singleLaneLayout(store);
     const std::optional<League> league = selectedLeague(store);
-    view.setupSubtitle = scorer ? texts.table<MatchSetupTexts>().matchSetupScorerSubtitle() : texts.table<MatchSetupTexts>().matchSetupAdminSubtitle();
+    view.setupSubtitle = scorer ? setup.matchSetupScorerSubtitle() : setup.matchSetupAdminSubtitle();
     view.matchType = m_matchType;
     view.showLeague = m_matchType == MatchType::league;
     if (view.showLeague) {
@@ -396,7 +397,7 @@ NewMatchView NewMatchSetup::build(const AppStore& store, const AppLocalizations&
                                       [&](const DropdownChoice& c) { return c.value == *m_leagueId; }))
             view.leagueValue = m_leagueId;
     }
-    view.dateLine = texts.table<MatchSetupTexts>().matchDateLine(formatShortDate(m_matchDate));
+    view.dateLine = setup.matchDateLine(formatShortDate(m_matchDate));
 
     if (singleLane) {
         const QList<int> lanes = laneChoices(store);
@@ -430,18 +431,18 @@ NewMatchView NewMatchSetup::build(const AppStore& store, const AppLocalizations&
     const bool odd = selectedLaneIsOdd();
     const int selectedLane = m_lane.value_or(oddLane);
     if (singleLane) {
-        view.teamSelectors << selector(texts.table<MatchSetupTexts>().laneTeamLabel(selectedLane), odd ? m_firstTeamId : m_secondTeamId);
+        view.teamSelectors << selector(setup.laneTeamLabel(selectedLane), odd ? m_firstTeamId : m_secondTeamId);
     } else {
-        view.teamSelectors << selector(texts.table<MatchSetupTexts>().laneTeamLabel(oddLane), m_firstTeamId)
-                           << selector(texts.table<MatchSetupTexts>().laneTeamLabel(oddLane + 1), m_secondTeamId);
+        view.teamSelectors << selector(setup.laneTeamLabel(oddLane), m_firstTeamId)
+                           << selector(setup.laneTeamLabel(oddLane + 1), m_secondTeamId);
     }
 
     view.showClubSubs = m_showClubSubs;
-    view.clubSubsText = m_showClubSubs ? texts.table<MatchSetupTexts>().clubSubsAvailable() : texts.table<MatchSetupTexts>().lineupsRosterOnly();
+    view.clubSubsText = m_showClubSubs ? setup.clubSubsAvailable() : setup.lineupsRosterOnly();
     const auto editor = [&](const QString& teamId, int lane, const LineupDraft& lineup, const LineupDraft& other) {
         const TeamPlayerPool pool = TeamPlayerPool::of(store, teamId);
         return buildLineupEditorView(pool, selectedPlayerIds(other), league, m_showClubSubs, lineup, teamId,
-                                     texts.table<MatchSetupTexts>().laneTeamTitle(lane, store.teamName(teamId)), texts);
+                                     setup.laneTeamTitle(lane, store.teamName(teamId)), texts);
     };
     if (singleLane) {
         const std::optional<QString>& visible = odd ? m_firstTeamId : m_secondTeamId;
@@ -462,10 +463,11 @@ NewMatchView NewMatchSetup::build(const AppStore& store, const AppLocalizations&
     }
     view.showLineups = !view.editors.isEmpty();
 
-    view.startLabel = store.startsScoringOnThisDevice() ? texts.table<MatchSetupTexts>().startLiveScoring() : texts.table<CommonTexts>().startMatch();
+    view.startLabel =
+        store.startsScoringOnThisDevice() ? setup.startLiveScoring() : texts.table<CommonTexts>().startMatch();
     const StartCheck check = startCheck(store);
     view.startEnabled = check.block == StartBlock::none;
-    view.startReason = startReasonText(store, texts.table<MatchSetupTexts>(), check);
+    view.startReason = startReasonText(store, setup, check);
     if (check.block == StartBlock::noLanes || check.block == StartBlock::noLaneFree)
         view.laneHelper = view.startReason;
     return view;

@@ -77,8 +77,9 @@ QString TeamLineupReorderCard::entryKey(const QString& teamId, const MatchLineup
 
 void TeamLineupReorderCard::renumber()
 {
+    const auto& t = m_texts.table<ScoreEntryTexts>();
     for (int i = 0; i < m_slots.size(); ++i)
-        m_subtitles[i]->setText(m_slots[i].isAbsent ? m_texts.table<ScoreEntryTexts>().absentSlotSubtitle() : m_texts.table<ScoreEntryTexts>().slotNumber(i + 1));
+        m_subtitles[i]->setText(m_slots[i].isAbsent ? t.absentSlotSubtitle() : t.slotNumber(i + 1));
 }
 
 void TeamLineupReorderCard::paintEvent(QPaintEvent*)
@@ -96,10 +97,11 @@ LineupReorderSheet::LineupReorderSheet(const AppStore& store, const LeagueMatch&
                                        QWidget* parent)
     : QWidget(parent)
 {
+    const auto& entryTexts = texts.table<ScoreEntryTexts>();
     setObjectName(QStringLiteral("lineupReorderSheet"));
-    auto* title = new QLabel(texts.table<ScoreEntryTexts>().reorderLineupTitle());
+    auto* title = new QLabel(entryTexts.reorderLineupTitle());
     title->setObjectName(QStringLiteral("reorderSheetTitle"));
-    auto* hint = new QLabel(texts.table<ScoreEntryTexts>().reorderLineupHint());
+    auto* hint = new QLabel(entryTexts.reorderLineupHint());
     hint->setObjectName(QStringLiteral("reorderSheetHint"));
     hint->setWordWrap(true);
 
@@ -115,7 +117,7 @@ LineupReorderSheet::LineupReorderSheet(const AppStore& store, const LeagueMatch&
     auto* scroll = new PlainScrollArea(PlainScrollArea::Kind::contentHigh, cards);
     scroll->setObjectName(QStringLiteral("reorderSheetScroll"));
 
-    auto* done = new AppButton(texts.table<ScoreEntryTexts>().done(), AppButton::Kind::filled);
+    auto* done = new AppButton(entryTexts.done(), AppButton::Kind::filled);
     done->setObjectName(QStringLiteral("reorderSheetDone"));
     connect(done, &QAbstractButton::clicked, this, [this] { ModalOverlay::answer(this, QVariant()); });
     auto* actions = new QHBoxLayout;

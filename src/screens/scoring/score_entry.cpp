@@ -150,14 +150,15 @@ EndFrameCheck endFrameCheck(const LeagueMatch& match, int gameIndex, const QStri
 
 ScorePadView ScorePadView::from(const ResolvedScoreEntryTarget& target, const AppLocalizations& texts)
 {
+    const auto& t = texts.table<ScoreEntryTexts>();
     ScorePadView view;
     view.absent = target.isAbsent;
     view.teamName = target.teamName;
     if (target.isAbsent) {
-        view.title = texts.table<ScoreEntryTexts>().scorePadReplaceTitle(target.slotLabel, target.frameIndex + 1);
+        view.title = t.scorePadReplaceTitle(target.slotLabel, target.frameIndex + 1);
         return view;
     }
-    view.title = texts.table<ScoreEntryTexts>().scorePadTitle(target.slotLabel, target.frameIndex + 1, target.isSecondBall ? 2 : 1);
+    view.title = t.scorePadTitle(target.slotLabel, target.frameIndex + 1, target.isSecondBall ? 2 : 1);
     view.outcomes = outcomesForBall(target.isLastBall, target.isSecondBall);
     if (target.attempt) {
         view.clearBall1Enabled = !target.attempt->ball1Result.trimmed().isEmpty();

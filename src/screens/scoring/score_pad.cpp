@@ -114,6 +114,7 @@ private:
 ScorePad::ScorePad(const ScorePadView& view, const AppLocalizations& texts, Actions actions, QWidget* parent)
     : QWidget(parent), m_view(view), m_title(new QLabel(view.title)), m_team(new QLabel(view.teamName))
 {
+    const auto& entry = texts.table<ScoreEntryTexts>();
     setObjectName(QStringLiteral("scorePad"));
     setMaximumWidth(kMaxWidth);
     m_title->setObjectName(QStringLiteral("scorePadTitle"));
@@ -158,7 +159,7 @@ ScorePad::ScorePad(const ScorePadView& view, const AppLocalizations& texts, Acti
     };
 
     if (view.absent) {
-        auto* replace = new AppButton(texts.table<ScoreEntryTexts>().replaceAbsentBowler(), AppButton::Kind::filled);
+        auto* replace = new AppButton(entry.replaceAbsentBowler(), AppButton::Kind::filled);
         replace->setObjectName(QStringLiteral("replaceAbsentBowler"));
         connect(replace, &QAbstractButton::clicked, this, [replaceAbsent = actions.replaceAbsent] {
             if (replaceAbsent)
@@ -169,7 +170,7 @@ ScorePad::ScorePad(const ScorePadView& view, const AppLocalizations& texts, Acti
         row->addWidget(replace);
         row->addStretch(1);
         column->addLayout(row);
-        column->addWidget(hint(texts.table<ScoreEntryTexts>().replaceAbsentHint(), "replaceAbsentHint"));
+        column->addWidget(hint(entry.replaceAbsentHint(), "replaceAbsentHint"));
     } else {
         for (const ScoreOutcome& outcome : view.outcomes) {
             AppButton* chip = makeOutcomeChip(outcome.label, [record = actions.record, outcome] {
@@ -200,11 +201,17 @@ ScorePad::ScorePad(const ScorePadView& view, const AppLocalizations& texts, Acti
             toolFlow->addWidget(button);
         };
         auto clear = actions.clearBall;
-        tool(texts.table<ScoreEntryTexts>().clearBall(1), "clearBall1", view.clearBall1Enabled, [clear] { if (clear) clear(1); });
-        tool(texts.table<ScoreEntryTexts>().clearBall(2), "clearBall2", view.clearBall2Enabled, [clear] { if (clear) clear(2); });
-        tool(texts.table<ScoreEntryTexts>().markAbsent(), "markAbsent", true, actions.markAbsent);
+        tool(entry.clearBall(1), "clearBall1", view.clearBall1Enabled, [clear] {
+            if (clear)
+                clear(1);
+        });
+        tool(entry.clearBall(2), "clearBall2", view.clearBall2Enabled, [clear] {
+            if (clear)
+                clear(2);
+        });
+        tool(entry.markAbsent(), "markAbsent", true, actions.markAbsent);
         column->addWidget(tools);
-        column->addWidget(hint(texts.table<ScoreEntryTexts>().lineupChangesHint(), "lineupChangesHint"));
+        column->addWidget(hint(entry.lineupChangesHint(), "lineupChangesHint"));
     }
 
     followTheme(this, [this] {

@@ -66,18 +66,18 @@ private:
 // nothing when cancelled.
 class SecurityDialog : public DialogPanel {
 public:
-    SecurityDialog(const AppLocalizations& texts, const QString& currentPin)
-        : DialogPanel(texts.table<ShellTexts>().adminPinLabel(), kDialogWidth), m_texts(texts)
+    SecurityDialog(const AppLocalizations& l10n, const QString& currentPin)
+        : DialogPanel(l10n.table<ShellTexts>().adminPinLabel(), kDialogWidth), m_texts(l10n.table<SettingsTexts>())
     {
         setObjectName(QStringLiteral("securityDialog"));
-        m_pin = new FormField({.label = texts.table<ShellTexts>().adminPinLabel(),
-                               .helper = texts.table<SettingsTexts>().adminPinDialogHelper(),
+        m_pin = new FormField({.label = l10n.table<ShellTexts>().adminPinLabel(),
+                               .helper = m_texts.adminPinDialogHelper(),
                                .text = currentPin,
                                .digitsOnly = true,
                                .obscured = true,
                                .width = kDialogWidth});
         m_pin->lineEdit()->setObjectName(QStringLiteral("adminPinField"));
-        m_confirm = new FormField({.label = texts.table<SettingsTexts>().confirmAdminPinLabel(),
+        m_confirm = new FormField({.label = m_texts.confirmAdminPinLabel(),
                                    .text = currentPin,
                                    .digitsOnly = true,
                                    .obscured = true,
@@ -86,8 +86,9 @@ public:
         body()->addWidget(m_pin);
         body()->addSpacing(12);
         body()->addWidget(m_confirm);
-        addAnswer(texts.table<CommonTexts>().cancel(), QVariant(), AppButton::Kind::text, QStringLiteral("cancelButton"));
-        auto* save = new AppButton(texts.table<SettingsTexts>().save(), AppButton::Kind::filled);
+        addAnswer(l10n.table<CommonTexts>().cancel(), QVariant(), AppButton::Kind::text,
+                  QStringLiteral("cancelButton"));
+        auto* save = new AppButton(m_texts.save(), AppButton::Kind::filled);
         save->setObjectName(QStringLiteral("saveButton"));
         addAction(save);
         connect(save, &QAbstractButton::clicked, this, [this] { submit(); });
@@ -101,27 +102,28 @@ private:
         const QString confirmed = m_confirm->text().trimmed();
         std::optional<QString> pinError, confirmError;
         if (pin.isEmpty())
-            pinError = m_texts.table<SettingsTexts>().adminPinRequired();
+            pinError = m_texts.adminPinRequired();
         if (confirmed != pin)
-            confirmError = m_texts.table<SettingsTexts>().pinsMustMatch();
+            confirmError = m_texts.pinsMustMatch();
         m_pin->setError(pinError);
         m_confirm->setError(confirmError);
         if (!pinError && !confirmError)
             ModalOverlay::answer(this, pin);
     }
 
-    const AppLocalizations& m_texts;
+    const SettingsTexts& m_texts;
     FormField* m_pin;
     FormField* m_confirm;
 };
 
 QString presentationMode(const ApplicationSettings& settings, const AppLocalizations& texts)
 {
+    const auto& t = texts.table<SettingsTexts>();
     if (settings.defaultPresentationModeEnabled)
-        return texts.table<SettingsTexts>().presentationAlwaysOn();
+        return t.presentationAlwaysOn();
     if (settings.promptForPresentationModeOnIos)
-        return texts.table<SettingsTexts>().presentationAskOnIpad();
-    return texts.table<SettingsTexts>().presentationOff();
+        return t.presentationAskOnIpad();
+    return t.presentationOff();
 }
 
 } // namespace
@@ -161,27 +163,28 @@ private:
 SettingsHubView SettingsHubView::build(const AppStore& store, const AppLocalizations& texts,
                                        const std::optional<AppPackageInfo>& package)
 {
+    const auto& t = texts.table<SettingsTexts>();
     const ApplicationSettings& settings = store.settings();
     const DeviceAccessConfig& access = store.deviceAccess();
     SettingsHubView view;
     if (access.mode == DeviceMode::scorekeeper)
-        view.deviceRole = texts.table<SettingsTexts>().settingsRoleScorerTablet(store.assignedLaneScopeLabel(access));
+        view.deviceRole = t.settingsRoleScorerTablet(store.assignedLaneScopeLabel(access));
     else
-        view.deviceRole = access.adminScoresMatches ? texts.table<SettingsTexts>().settingsRoleAdminScoresHere() : texts.table<SettingsTexts>().settingsRoleAdminNoLane();
+        view.deviceRole = access.adminScoresMatches ? t.settingsRoleAdminScoresHere() : t.settingsRoleAdminNoLane();
     const bool defaultPin = store.usesDefaultAdminPin();
-    view.pinSubtitle = defaultPin ? texts.table<SettingsTexts>().settingsAdminPinDefaultSubtitle(ApplicationSettings::defaultAdminPin())
-                                  : texts.table<SettingsTexts>().settingsAdminPinSubtitle();
-    view.pinValue = defaultPin ? texts.table<SettingsTexts>().settingsAdminPinDefault() : texts.table<SettingsTexts>().settingsAdminPinSet();
+    view.pinSubtitle = defaultPin ? t.settingsAdminPinDefaultSubtitle(ApplicationSettings::defaultAdminPin())
+                                  : t.settingsAdminPinSubtitle();
+    view.pinValue = defaultPin ? t.settingsAdminPinDefault() : t.settingsAdminPinSet();
     const AppPaletteOption& palette = getPaletteById(store.branding().appPaletteId);
     view.palettePrimary = palette.primary;
     view.paletteSecondary = palette.secondary;
     view.paletteName = palette.name;
-    view.tvDisplaysValue = texts.table<SettingsTexts>().settingsTvDisplaysValue(getTvThemeById(store.branding().tvDisplayThemeId).name,
-                                                         settings.showIdleLaneDisplayStates);
-    view.presentationValue = texts.table<SettingsTexts>().settingsPresentationValue(presentationMode(settings, texts),
-                                                             scoreTextSizeFor(settings.scoreSheetFontScale).label);
+    view.tvDisplaysValue = t.settingsTvDisplaysValue(getTvThemeById(store.branding().tvDisplayThemeId).name,
+                                                     settings.showIdleLaneDisplayStates);
+    view.presentationValue = t.settingsPresentationValue(presentationMode(settings, texts),
+                                                         scoreTextSizeFor(settings.scoreSheetFontScale).label);
     if (package)
-        view.aboutValue = texts.table<SettingsTexts>().settingsAboutValue(package->version, package->buildNumber);
+        view.aboutValue = t.settingsAboutValue(package->version, package->buildNumber);
     return view;
 }
 
@@ -189,7 +192,7 @@ ApplicationSettingsScreen::ApplicationSettingsScreen(const ViewContext& context,
     : ViewScreen(context, parent)
 {
     setObjectName(QStringLiteral("applicationSettingsScreen"));
-    const AppLocalizations& texts = l10n();
+    const auto& shell = l10n().table<ShellTexts>();
     m_palette = new PaletteValue;
 
     // The rows' values come with the first refresh below.
@@ -213,31 +216,31 @@ ApplicationSettingsScreen::ApplicationSettingsScreen(const ViewContext& context,
     };
 
     auto* thisDevice = new SettingsGroup(
-        texts.table<SettingsTexts>().settingsGroupThisDevice(),
-        {row(SettingsHubRow::device, MaterialIcon::computer, texts.table<SettingsTexts>().settingsDeviceRow(),
-             texts.table<SettingsTexts>().settingsDeviceRowSubtitle(), QString(), AppRoutes::deviceSettings),
-         row(SettingsHubRow::adminPin, MaterialIcon::lock, texts.table<ShellTexts>().adminPinLabel(), QString(), QString(),
-             QString())});
-    auto* lookAndTv = new SettingsGroup(
-        texts.table<SettingsTexts>().settingsGroupLookAndTv(),
-        {row(SettingsHubRow::branding, MaterialIcon::palette, texts.table<ShellTexts>().clubBrandingTitle(),
-             texts.table<SettingsTexts>().settingsBrandingSubtitle(), std::nullopt, AppRoutes::branding, m_palette),
-         row(SettingsHubRow::tvDisplays, MaterialIcon::tv, texts.table<ShellTexts>().tvDisplaysTitle(),
-             texts.table<SettingsTexts>().settingsTvDisplaysSubtitle(), QString(), AppRoutes::tvDisplays),
-         row(SettingsHubRow::presentation, MaterialIcon::slideshow, texts.table<ShellTexts>().presentationModeTitle(),
-             texts.table<SettingsTexts>().settingsPresentationSubtitle(), QString(), AppRoutes::presentation)});
-    auto* data = new SettingsGroup(texts.table<SettingsTexts>().settingsGroupData(),
-                                   {row(SettingsHubRow::dataRecovery, MaterialIcon::backup, texts.table<ShellTexts>().dataAndRecoveryTitle(),
-                                        texts.table<SettingsTexts>().settingsDataRecoverySubtitle(), std::nullopt, AppRoutes::dataRecovery)});
+        texts().settingsGroupThisDevice(),
+        {row(SettingsHubRow::device, MaterialIcon::computer, texts().settingsDeviceRow(),
+             texts().settingsDeviceRowSubtitle(), QString(), AppRoutes::deviceSettings),
+         row(SettingsHubRow::adminPin, MaterialIcon::lock, shell.adminPinLabel(), QString(), QString(), QString())});
+    auto* lookAndTv =
+        new SettingsGroup(texts().settingsGroupLookAndTv(),
+                          {row(SettingsHubRow::branding, MaterialIcon::palette, shell.clubBrandingTitle(),
+                               texts().settingsBrandingSubtitle(), std::nullopt, AppRoutes::branding, m_palette),
+                           row(SettingsHubRow::tvDisplays, MaterialIcon::tv, shell.tvDisplaysTitle(),
+                               texts().settingsTvDisplaysSubtitle(), QString(), AppRoutes::tvDisplays),
+                           row(SettingsHubRow::presentation, MaterialIcon::slideshow, shell.presentationModeTitle(),
+                               texts().settingsPresentationSubtitle(), QString(), AppRoutes::presentation)});
+    auto* data =
+        new SettingsGroup(texts().settingsGroupData(),
+                          {row(SettingsHubRow::dataRecovery, MaterialIcon::backup, shell.dataAndRecoveryTitle(),
+                               texts().settingsDataRecoverySubtitle(), std::nullopt, AppRoutes::dataRecovery)});
     // The About row's value arrives with the package information: an empty
     // value until then.
-    auto* help = new SettingsGroup(texts.table<SettingsTexts>().settingsGroupHelp(),
-                                   {row(SettingsHubRow::rules, MaterialIcon::menuBook, texts.table<ShellTexts>().rulesAndGuideTitle(),
-                                        texts.table<SettingsTexts>().settingsRulesSubtitle(), std::nullopt, AppRoutes::rules),
-                                    row(SettingsHubRow::about, MaterialIcon::info, texts.table<ShellTexts>().aboutTitle(),
-                                        texts.table<SettingsTexts>().settingsAboutSubtitle(), QString(), AppRoutes::about)});
+    auto* help = new SettingsGroup(texts().settingsGroupHelp(),
+                                   {row(SettingsHubRow::rules, MaterialIcon::menuBook, shell.rulesAndGuideTitle(),
+                                        texts().settingsRulesSubtitle(), std::nullopt, AppRoutes::rules),
+                                    row(SettingsHubRow::about, MaterialIcon::info, shell.aboutTitle(),
+                                        texts().settingsAboutSubtitle(), QString(), AppRoutes::about)});
 
-    m_advanced = new AppButton(texts.table<SettingsTexts>().settingsAdvancedLink(), AppButton::Kind::text);
+    m_advanced = new AppButton(texts().settingsAdvancedLink(), AppButton::Kind::text);
     m_advanced->setObjectName(QStringLiteral("advancedSettingsButton"));
     m_advanced->setLeadingIcon(MaterialIcon::tune);
     connect(m_advanced, &QAbstractButton::clicked, this, [this] { pushRoute(this->context(), AppRoutes::advanced); });
@@ -250,7 +253,7 @@ ApplicationSettingsScreen::ApplicationSettingsScreen(const ViewContext& context,
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(new AppScaffold({.context = context,
-                                       .title = texts.table<ShellTexts>().settingsTitle(),
+                                       .title = shell.settingsTitle(),
                                        .section = AppSection::settings,
                                        .body = new PageBody({thisDevice, lookAndTv, data, help, advancedRow}),
                                        .showNavigation = true}));

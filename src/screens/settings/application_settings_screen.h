@@ -11,6 +11,8 @@
 
 namespace velmora {
 
+class SettingsTexts;
+
 class AppButton;
 class AppStore;
 class SettingsRow;
@@ -37,7 +39,7 @@ struct SettingsHubView {
 // The hub's rows, in the order shown.
 enum class SettingsHubRow { device, adminPin, branding, tvDisplays, presentation, dataRecovery, rules, about };
 
-class ApplicationSettingsScreen : public ViewScreen<SettingsHubView> {
+class ApplicationSettingsScreen : public ViewScreen<SettingsHubView, SettingsTexts> {
     Q_OBJECT
 public:
     explicit ApplicationSettingsScreen(const ViewContext& context, QWidget* parent = nullptr);

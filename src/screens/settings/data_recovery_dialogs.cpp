@@ -224,7 +224,8 @@ void LoadDemoDataDialog::submit()
         ModalOverlay::answer(this, true);
         return;
     }
-    m_pin->setError(m_store->isPinLockedOut() ? dataRecoveryDialogsTexts().pinLockedOut() : dataRecoveryDialogsTexts().adminPinDidNotMatch());
+    m_pin->setError(m_store->isPinLockedOut() ? dataRecoveryDialogsTexts().pinLockedOut()
+                                              : dataRecoveryDialogsTexts().adminPinDidNotMatch());
 }
 
 QCoro::Task<bool> askDataRecoveryDialog(ModalOverlay* overlay, DialogPanel* dialog)

@@ -102,23 +102,23 @@ PresentationSettingsScreen::PresentationSettingsScreen(const ViewContext& contex
     : ViewScreen(context, parent)
 {
     setObjectName(QStringLiteral("presentationSettingsScreen"));
-    const AppLocalizations& texts = l10n();
     const ApplicationSettings& settings = AppScope::read(this->context()).settings();
     auto saving = [this](std::function<void(ApplicationSettings&, bool)> change) {
         return settingSwitch(this, std::move(change));
     };
-    m_ask = new SettingsSwitchRow(texts.table<SettingsTexts>().presentationAskOnIpad(), texts.table<SettingsTexts>().presentationAskOnIpadSubtitle(),
+    m_ask = new SettingsSwitchRow(texts().presentationAskOnIpad(), texts().presentationAskOnIpadSubtitle(),
                                   settings.promptForPresentationModeOnIos,
                                   saving([](ApplicationSettings& s, bool v) { s.promptForPresentationModeOnIos = v; }));
     m_ask->setObjectName(QStringLiteral("askOnIpadRow"));
-    m_alwaysStart = new SettingsSwitchRow(
-        texts.table<SettingsTexts>().presentationAlwaysStart(), texts.table<SettingsTexts>().presentationAlwaysStartSubtitle(), settings.defaultPresentationModeEnabled,
-        saving([](ApplicationSettings& s, bool v) { s.defaultPresentationModeEnabled = v; }));
+    m_alwaysStart =
+        new SettingsSwitchRow(texts().presentationAlwaysStart(), texts().presentationAlwaysStartSubtitle(),
+                              settings.defaultPresentationModeEnabled,
+                              saving([](ApplicationSettings& s, bool v) { s.defaultPresentationModeEnabled = v; }));
     m_alwaysStart->setObjectName(QStringLiteral("alwaysStartRow"));
-    m_tvOutput = new SettingsSwitchRow(
-        texts.table<SettingsTexts>().presentationTvOutputHelp(), texts.table<SettingsTexts>().presentationTvOutputHelpSubtitle(),
-        settings.presentationTvOutputAssistEnabled,
-        saving([](ApplicationSettings& s, bool v) { s.presentationTvOutputAssistEnabled = v; }));
+    m_tvOutput =
+        new SettingsSwitchRow(texts().presentationTvOutputHelp(), texts().presentationTvOutputHelpSubtitle(),
+                              settings.presentationTvOutputAssistEnabled,
+                              saving([](ApplicationSettings& s, bool v) { s.presentationTvOutputAssistEnabled = v; }));
     m_tvOutput->setObjectName(QStringLiteral("tvOutputHelpRow"));
 
     QStringList labels;
@@ -130,7 +130,7 @@ PresentationSettingsScreen::PresentationSettingsScreen(const ViewContext& contex
         const double scale = scoreTextSizes()[std::clamp(index, 0, int(scoreTextSizes().size()) - 1)].scale;
         saveSettingFor(this, [scale](ApplicationSettings& s) { s.scoreSheetFontScale = scale; });
     });
-    m_preview = new ScoreSheetPreview(settings.scoreSheetFontScale, texts.table<SettingsTexts>().scoreSheetPreviewBowler());
+    m_preview = new ScoreSheetPreview(settings.scoreSheetFontScale, texts().scoreSheetPreviewBowler());
     auto* sizeColumn = new QWidget;
     auto* sizeLayout = new QVBoxLayout(sizeColumn);
     sizeLayout->setContentsMargins(0, 0, 0, 0);
@@ -142,10 +142,11 @@ PresentationSettingsScreen::PresentationSettingsScreen(const ViewContext& contex
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(new AppScaffold(
         {.context = context,
-         .title = texts.table<ShellTexts>().presentationModeTitle(),
+         .title = l10n().table<ShellTexts>().presentationModeTitle(),
          .section = AppSection::settings,
-         .body = new PageBody({new SettingsGroup(texts.table<SettingsTexts>().presentationSingleLaneGroup(), {m_ask, m_alwaysStart, m_tvOutput}),
-                               new SectionCard(texts.table<SettingsTexts>().scoreTextSizeTitle(), sizeColumn, texts.table<SettingsTexts>().scoreTextSizeSubtitle())}),
+         .body =
+             new PageBody({new SettingsGroup(texts().presentationSingleLaneGroup(), {m_ask, m_alwaysStart, m_tvOutput}),
+                           new SectionCard(texts().scoreTextSizeTitle(), sizeColumn, texts().scoreTextSizeSubtitle())}),
          .showNavigation = true}));
 }
 

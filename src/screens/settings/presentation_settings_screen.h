@@ -11,6 +11,8 @@
 
 namespace velmora {
 
+class SettingsTexts;
+
 class SegmentedControl;
 class SettingsSwitchRow;
 struct ApplicationSettings;
@@ -35,7 +37,7 @@ private:
     QString m_bowler;
 };
 
-class PresentationSettingsScreen : public ViewScreen<PresentationSettingsView> {
+class PresentationSettingsScreen : public ViewScreen<PresentationSettingsView, SettingsTexts> {
     Q_OBJECT
 public:
     explicit PresentationSettingsScreen(const ViewContext& context, QWidget* parent = nullptr);

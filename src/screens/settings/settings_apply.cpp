@@ -25,13 +25,13 @@ QCoro::Task<> save(AppStore& store, SettingsTransform transform)
 QCoro::Task<> applySettingsChange(ViewContext context, SettingsTransform transform, std::optional<QString> savedMessage)
 {
     QPointer<NoticeHost> notices = context.notices;
-    const AppLocalizations& texts = context.l10n();
     AppStore& store = AppScope::read(context);
     const std::exception_ptr error = (co_await outcomeOf(save(store, std::move(transform)))).error;
     std::optional<QString> notice = savedMessage;
     if (error) {
         logFailure(QStringLiteral("applySettingsChange"), error);
-        notice = failureNotice(error, Failure::notice(texts.table<SettingsTexts>().settingSaveFailed(QString())));
+        notice =
+            failureNotice(error, Failure::notice(context.l10n().table<SettingsTexts>().settingSaveFailed(QString())));
     }
     if (notice && notices)
         notices->showNotice(*notice);

@@ -53,24 +53,26 @@ QList<int> TvDisplaysScreen::holdMinuteChoices()
 TvDisplaysScreen::TvDisplaysScreen(const ViewContext& context, QWidget* parent) : ViewScreen(context, parent)
 {
     setObjectName(QStringLiteral("tvDisplaysScreen"));
-    const AppLocalizations& texts = l10n();
+    const auto& shell = l10n().table<ShellTexts>();
     const TvDisplaysView view = TvDisplaysView::build(AppScope::read(this->context()));
 
-    m_themes = new TvThemeSelector(texts.table<BrandingTexts>(), tvDisplayThemeOptions(), view.themeId, [this](const QString& id) {
-        run(QStringLiteral("saveTheme"), saveTheme(id), Failure::notice(l10n().table<SettingsTexts>().tvThemeSaveFailed(QString())));
-    });
+    m_themes = new TvThemeSelector(
+        l10n().table<BrandingTexts>(), tvDisplayThemeOptions(), view.themeId, [this](const QString& id) {
+            run(QStringLiteral("saveTheme"), saveTheme(id), Failure::notice(texts().tvThemeSaveFailed(QString())));
+        });
 
     auto setting = [this](std::function<void(ApplicationSettings&, bool)> change) {
         return settingSwitch(this, std::move(change));
     };
-    m_waiting = new SettingsSwitchRow(texts.table<SettingsTexts>().showWaitingScreen(), texts.table<SettingsTexts>().showWaitingScreenSubtitle(), view.showWaitingScreen,
-                                      setting([](ApplicationSettings& s, bool v) { s.showIdleLaneDisplayStates = v; }));
+    m_waiting =
+        new SettingsSwitchRow(texts().showWaitingScreen(), texts().showWaitingScreenSubtitle(), view.showWaitingScreen,
+                              setting([](ApplicationSettings& s, bool v) { s.showIdleLaneDisplayStates = v; }));
     m_waiting->setObjectName(QStringLiteral("showWaitingScreenRow"));
-    m_banner = new SettingsSwitchRow(texts.table<SettingsTexts>().useBackgroundImage(), texts.table<SettingsTexts>().useBackgroundImageSubtitle(),
-                                     view.useBackgroundImage,
-                                     setting([](ApplicationSettings& s, bool v) { s.preferBannerForIdleLaneDisplays = v; }));
+    m_banner = new SettingsSwitchRow(
+        texts().useBackgroundImage(), texts().useBackgroundImageSubtitle(), view.useBackgroundImage,
+        setting([](ApplicationSettings& s, bool v) { s.preferBannerForIdleLaneDisplays = v; }));
     m_banner->setObjectName(QStringLiteral("useBackgroundImageRow"));
-    m_autoReturn = new SettingsSwitchRow(texts.table<SettingsTexts>().returnToWaiting(), QString(), view.returnToWaiting,
+    m_autoReturn = new SettingsSwitchRow(texts().returnToWaiting(), QString(), view.returnToWaiting,
                                          setting([](ApplicationSettings& s, bool v) { s.autoCloseFinalResults = v; }));
     m_autoReturn->setObjectName(QStringLiteral("returnToWaitingRow"));
 
@@ -78,35 +80,33 @@ TvDisplaysScreen::TvDisplaysScreen(const ViewContext& context, QWidget* parent) 
     takeWheelOnlyWhenFocused(m_hold);
     m_hold->setObjectName(QStringLiteral("finalResultHoldMinutes"));
     for (int minutes : holdMinuteChoices())
-        m_hold->addItem(texts.table<SettingsTexts>().holdMinutesLabel(minutes), minutes);
+        m_hold->addItem(texts().holdMinutesLabel(minutes), minutes);
     m_hold->setStyleSheet(QStringLiteral("QComboBox { border: none; background: transparent; }"));
     m_holdRow = new SettingsRow({.icon = MaterialIcon::timer,
-                                 .title = texts.table<SettingsTexts>().showFinalResultFor(),
-                                 .subtitle = texts.table<SettingsTexts>().showFinalResultForSubtitle(),
+                                 .title = texts().showFinalResultFor(),
+                                 .subtitle = texts().showFinalResultForSubtitle(),
                                  .trailing = m_hold,
-                                 .onTap = [this] {
-                                     m_hold->showPopup();
-                                 }});
+                                 .onTap = [this] { m_hold->showPopup(); }});
     m_holdRow->setObjectName(QStringLiteral("showFinalResultForRow"));
     connect(m_hold, &QComboBox::activated, this, [this](int index) {
         const int minutes = m_hold->itemData(index).toInt();
         saveSettingFor(this, [minutes](ApplicationSettings& s) { s.finalResultHoldMinutes = minutes; });
     });
 
-    m_ads = new SettingsSwitchRow(texts.table<SettingsTexts>().playAdsOnTvs(), texts.table<SettingsTexts>().playAdsOnTvsSubtitle(), view.adsEnabled, [this](bool value) {
-        run(QStringLiteral("saveAdsEnabled"), saveAdsEnabled(value), Failure::notice(l10n().table<SettingsTexts>().settingSaveFailed(QString())));
-    });
+    m_ads = new SettingsSwitchRow(texts().playAdsOnTvs(), texts().playAdsOnTvsSubtitle(), view.adsEnabled,
+                                  [this](bool value) {
+                                      run(QStringLiteral("saveAdsEnabled"), saveAdsEnabled(value),
+                                          Failure::notice(texts().settingSaveFailed(QString())));
+                                  });
     m_ads->setObjectName(QStringLiteral("playAdsRow"));
     m_manageAds = new SettingsRow({.icon = MaterialIcon::campaign,
-                                   .title = texts.table<SettingsTexts>().manageAds(),
-                                   .subtitle = texts.table<SettingsTexts>().manageAdsSubtitle(),
-                                   .value = texts.table<SettingsTexts>().adSecondsEach(view.adSeconds),
-                                   .onTap = [this] {
-                                       pushRoute(this->context(), AppRoutes::tvAds);
-                                   }});
+                                   .title = texts().manageAds(),
+                                   .subtitle = texts().manageAdsSubtitle(),
+                                   .value = texts().adSecondsEach(view.adSeconds),
+                                   .onTap = [this] { pushRoute(this->context(), AppRoutes::tvAds); }});
     m_manageAds->setObjectName(QStringLiteral("manageAdsRow"));
 
-    m_footer = new QLabel(texts.table<SettingsTexts>().tvSettingsFooter());
+    m_footer = new QLabel(texts().tvSettingsFooter());
     m_footer->setObjectName(QStringLiteral("tvSettingsFooter"));
     m_footer->setWordWrap(true);
 
@@ -114,12 +114,12 @@ TvDisplaysScreen::TvDisplaysScreen(const ViewContext& context, QWidget* parent) 
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(new AppScaffold(
         {.context = context,
-         .title = texts.table<ShellTexts>().tvDisplaysTitle(),
+         .title = shell.tvDisplaysTitle(),
          .section = AppSection::settings,
-         .body = new PageBody({new SectionCard(texts.table<SettingsTexts>().tvThemeTitle(), m_themes, texts.table<SettingsTexts>().tvThemeSubtitle()),
-                               new SettingsGroup(texts.table<SettingsTexts>().lanesWithNoMatch(), {m_waiting, m_banner}),
-                               new SettingsGroup(texts.table<SettingsTexts>().finishedMatches(), {m_autoReturn, m_holdRow}),
-                               new SettingsGroup(texts.table<ShellTexts>().advertisementsTitle(), {m_ads, m_manageAds}), m_footer}),
+         .body = new PageBody({new SectionCard(texts().tvThemeTitle(), m_themes, texts().tvThemeSubtitle()),
+                               new SettingsGroup(texts().lanesWithNoMatch(), {m_waiting, m_banner}),
+                               new SettingsGroup(texts().finishedMatches(), {m_autoReturn, m_holdRow}),
+                               new SettingsGroup(shell.advertisementsTitle(), {m_ads, m_manageAds}), m_footer}),
          .showNavigation = true}));
     followTheme(this, [this] {
         const AppTheme& t = appTheme();
@@ -133,18 +133,18 @@ void TvDisplaysScreen::apply(const TvDisplaysView*, const TvDisplaysView& view)
 {
     // Every control is set whole: after a user's change the stored values
     // are shown again (showStoredValues), kept or not.
-    const AppLocalizations& texts = l10n();
     m_themes->setSelectedId(view.themeId);
     m_waiting->setValue(view.showWaitingScreen);
     m_banner->setValue(view.useBackgroundImage);
     m_autoReturn->setValue(view.returnToWaiting);
-    m_autoReturn->setSubtitle(view.returnToWaiting ? texts.table<SettingsTexts>().returnToWaitingOnSubtitle() : texts.table<SettingsTexts>().returnToWaitingOffSubtitle());
+    m_autoReturn->setSubtitle(view.returnToWaiting ? texts().returnToWaitingOnSubtitle()
+                                                   : texts().returnToWaitingOffSubtitle());
     m_holdRow->setVisible(view.returnToWaiting);
     const int index = m_hold->findData(view.holdMinutes);
     if (index >= 0 && index != m_hold->currentIndex())
         m_hold->setCurrentIndex(index);
     m_ads->setValue(view.adsEnabled);
-    m_manageAds->setValue(texts.table<SettingsTexts>().adSecondsEach(view.adSeconds));
+    m_manageAds->setValue(texts().adSecondsEach(view.adSeconds));
 }
 
 // The runner names a failure; the controls show the stored values either way.

@@ -13,6 +13,8 @@ class QLabel;
 
 namespace velmora {
 
+class SettingsTexts;
+
 class AppStore;
 struct ApplicationSettings;
 class SettingsRow;
@@ -33,7 +35,7 @@ struct TvDisplaysView {
     static TvDisplaysView build(const AppStore& store);
 };
 
-class TvDisplaysScreen : public ViewScreen<TvDisplaysView> {
+class TvDisplaysScreen : public ViewScreen<TvDisplaysView, SettingsTexts> {
     Q_OBJECT
 public:
     explicit TvDisplaysScreen(const ViewContext& context, QWidget* parent = nullptr);

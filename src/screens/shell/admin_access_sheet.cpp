@@ -36,14 +36,14 @@ QCoro::Task<> showAdminAccessSheet(ViewContext context)
     if (!overlay)
         co_return;
 
-    const AppLocalizations& texts = context.l10n();
+    const auto& shell = context.l10n().table<ShellTexts>();
     // Every check counts toward the store's wrong-PIN lockout; a wrong PIN
     // shows the store's own words.
-    PinDialogTexts words{.title = texts.table<ShellTexts>().tabletSettingsDialogTitle(),
-                         .prompt = texts.table<ShellTexts>().tabletSettingsPinPrompt(),
-                         .fieldLabel = texts.table<ShellTexts>().adminPinLabel(),
-                         .confirmLabel = texts.table<ShellTexts>().unlock(),
-                         .cancelLabel = texts.table<CommonTexts>().cancel()};
+    PinDialogTexts words{.title = shell.tabletSettingsDialogTitle(),
+                         .prompt = shell.tabletSettingsPinPrompt(),
+                         .fieldLabel = shell.adminPinLabel(),
+                         .confirmLabel = shell.unlock(),
+                         .cancelLabel = context.l10n().table<CommonTexts>().cancel()};
     QCoro::Task<std::optional<QString>> asking = askAdminPin(overlay, store, std::move(words), kAdminAccessSheetContentWidth);
     const std::optional<QString> pin = co_await asking;
     if (!pin || !store)

@@ -20,33 +20,33 @@ QString orUnavailable(const QString& value, const AppLocalizations& texts)
 
 QStringList reportLines(const AppStore& store, const AppLocalizations& texts, const DiagnosticsFacts& facts)
 {
+    const auto& t = texts.table<SettingsTexts>();
     const DeviceAccessConfig& access = store.deviceAccess();
     const bool scorerTablet = access.mode == DeviceMode::scorekeeper;
     const std::optional<ClubDevice> device = store.currentDevice();
     const ApplicationSettings& settings = store.settings();
-    const QString unavailable = texts.table<SettingsTexts>().diagnosticsUnavailable();
+    const QString unavailable = t.diagnosticsUnavailable();
     QStringList lines;
-    lines << texts.table<SettingsTexts>().diagnosticsAppVersion() + (facts.package ? packageShortForm(*facts.package) : unavailable);
-    lines << texts.table<SettingsTexts>().diagnosticsRole() + (scorerTablet ? texts.table<SettingsTexts>().diagnosticsScorerTablet() : texts.table<SettingsTexts>().diagnosticsAdminDevice());
-    lines << texts.table<SettingsTexts>().diagnosticsDeviceId()
-                 + (access.deviceId.trimmed().isEmpty() ? texts.table<SettingsTexts>().diagnosticsNotProvisioned() : access.deviceId);
-    lines << texts.table<SettingsTexts>().diagnosticsSessionRole()
-                 + (device ? store.sessionRoleLabelFor(*device) : texts.table<SettingsTexts>().diagnosticsUnregistered());
-    QString network = texts.table<SettingsTexts>().diagnosticsNetworkOff();
+    lines << t.diagnosticsAppVersion() + (facts.package ? packageShortForm(*facts.package) : unavailable);
+    lines << t.diagnosticsRole() + (scorerTablet ? t.diagnosticsScorerTablet() : t.diagnosticsAdminDevice());
+    lines << t.diagnosticsDeviceId()
+                 + (access.deviceId.trimmed().isEmpty() ? t.diagnosticsNotProvisioned() : access.deviceId);
+    lines << t.diagnosticsSessionRole() + (device ? store.sessionRoleLabelFor(*device) : t.diagnosticsUnregistered());
+    QString network = t.diagnosticsNetworkOff();
     if (store.isRemoteSyncConfigured())
-        network = store.isRemoteConnected() ? texts.table<SettingsTexts>().diagnosticsConnected() : texts.table<SettingsTexts>().diagnosticsNotConnected();
-    lines << texts.table<SettingsTexts>().diagnosticsClubNetwork() + network;
+        network = store.isRemoteConnected() ? t.diagnosticsConnected() : t.diagnosticsNotConnected();
+    lines << t.diagnosticsClubNetwork() + network;
     if (scorerTablet) {
         const QString host = access.lanHostAddress.value_or(QString()).trimmed();
-        lines << texts.table<SettingsTexts>().diagnosticsAdminDeviceIp() + (host.isEmpty() ? texts.table<SettingsTexts>().diagnosticsNotSet() : host);
+        lines << t.diagnosticsAdminDeviceIp() + (host.isEmpty() ? t.diagnosticsNotSet() : host);
     }
     const std::optional<RuntimeDeviceInfo>& info = facts.device;
     const QString addresses = info ? info->ipAddresses.join(QStringLiteral(", ")) : QString();
-    lines << texts.table<SettingsTexts>().diagnosticsIpAddress() + (addresses.isEmpty() ? unavailable : addresses);
-    lines << texts.table<SettingsTexts>().diagnosticsPlatform() + (info ? orUnavailable(info->platform, texts) : unavailable);
-    lines << texts.table<SettingsTexts>().diagnosticsOsVersion() + (info ? orUnavailable(info->osVersion, texts) : unavailable);
-    lines << texts.table<SettingsTexts>().diagnosticsHardwareId() + (info ? orUnavailable(info->hardwareId, texts) : unavailable);
-    lines << texts.table<SettingsTexts>().diagnosticsPorts(settings.tvDisplayPort, settings.syncPort);
+    lines << t.diagnosticsIpAddress() + (addresses.isEmpty() ? unavailable : addresses);
+    lines << t.diagnosticsPlatform() + (info ? orUnavailable(info->platform, texts) : unavailable);
+    lines << t.diagnosticsOsVersion() + (info ? orUnavailable(info->osVersion, texts) : unavailable);
+    lines << t.diagnosticsHardwareId() + (info ? orUnavailable(info->hardwareId, texts) : unavailable);
+    lines << t.diagnosticsPorts(settings.tvDisplayPort, settings.syncPort);
     return lines;
 }
 

@@ -9,7 +9,7 @@
 // follows the store and does the first refresh once the screen is built
 // (when it is first polished, or at the next turn of the event loop):
 //
-//   class LanesScreen : public ViewScreen<LanesView> {
+//   class LanesScreen : public ViewScreen<LanesView, LaneTexts> {
 //       Q_OBJECT
 //   public:
 //       explicit LanesScreen(const ViewContext& context) : ViewScreen(context)
@@ -89,7 +89,8 @@ private:
     QWidget* m_page = nullptr;
 };
 
-template<typename View>
+// `Texts` is the text table of the screen's family, handed out by texts().
+template<typename View, typename Texts = void>
 class ViewScreen : public PagedScreen {
 public:
     const View& view() const { return m_view; }
@@ -100,6 +101,8 @@ protected:
     {
     }
     ViewScreen(const ViewContext& context, StoreUse use) : PagedScreen(context, nullptr, use) {}
+
+    const auto& texts() const { return l10n().template table<Texts>(); }
 
     // The value to show now; reads the store and this screen's choices.
     virtual View build() = 0;

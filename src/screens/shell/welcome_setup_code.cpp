@@ -53,16 +53,17 @@ namespace {
 
 QString setupCodeFailureText(const AppLocalizations& texts, ProvisioningFetchFailure failure)
 {
+    const auto& t = texts.table<DeviceTexts>();
     switch (failure) {
-    case ProvisioningFetchFailure::alreadyUsed: return texts.table<DeviceTexts>().setupCodeAlreadyUsed();
-    case ProvisioningFetchFailure::tooManyTries: return texts.table<DeviceTexts>().setupCodeTooManyTries();
-    case ProvisioningFetchFailure::noMatch: return texts.table<DeviceTexts>().setupCodeNoMatch();
-    case ProvisioningFetchFailure::timedOut: return texts.table<DeviceTexts>().setupCodeTimedOut();
-    case ProvisioningFetchFailure::connectionFailed: return texts.table<DeviceTexts>().setupCodeConnectionFailed();
-    case ProvisioningFetchFailure::unreachable: return texts.table<DeviceTexts>().setupCodeUnreachable();
-    case ProvisioningFetchFailure::tooLarge: return texts.table<DeviceTexts>().setupCodeAnswerTooLarge();
+    case ProvisioningFetchFailure::alreadyUsed: return t.setupCodeAlreadyUsed();
+    case ProvisioningFetchFailure::tooManyTries: return t.setupCodeTooManyTries();
+    case ProvisioningFetchFailure::noMatch: return t.setupCodeNoMatch();
+    case ProvisioningFetchFailure::timedOut: return t.setupCodeTimedOut();
+    case ProvisioningFetchFailure::connectionFailed: return t.setupCodeConnectionFailed();
+    case ProvisioningFetchFailure::unreachable: return t.setupCodeUnreachable();
+    case ProvisioningFetchFailure::tooLarge: return t.setupCodeAnswerTooLarge();
     }
-    return texts.table<DeviceTexts>().setupCodeConnectionFailed();
+    return t.setupCodeConnectionFailed();
 }
 
 } // namespace
@@ -78,23 +79,23 @@ PairingCodeScreen::PairingCodeScreen(const ViewContext& context, QWidget* parent
     , m_connect(new AppButton(context.l10n().table<DeviceTexts>().connect(), AppButton::Kind::filled))
 {
     setObjectName(QStringLiteral("pairingCodeScreen"));
-    const AppLocalizations& texts = l10n();
+    const auto& deviceTexts = l10n().table<DeviceTexts>();
     auto* form = new QWidget;
     form->setMaximumWidth(kFormWidth);
     auto* column = new QVBoxLayout(form);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(6);
-    auto* intro = new QLabel(texts.table<DeviceTexts>().setupCodeInstructions());
+    auto* intro = new QLabel(deviceTexts.setupCodeInstructions());
     intro->setWordWrap(true);
-    auto* addressLabel = new QLabel(texts.table<DeviceTexts>().adminDeviceIpAddress());
-    auto* codeLabel = new QLabel(texts.table<DeviceTexts>().joinCode());
+    auto* addressLabel = new QLabel(deviceTexts.adminDeviceIpAddress());
+    auto* codeLabel = new QLabel(deviceTexts.joinCode());
     m_address->setObjectName(QStringLiteral("adminAddressField"));
-    m_address->setPlaceholderText(texts.table<DeviceTexts>().adminDeviceIpHint());
-    m_address->setAccessibleName(texts.table<DeviceTexts>().adminDeviceIpAddress());
+    m_address->setPlaceholderText(deviceTexts.adminDeviceIpHint());
+    m_address->setAccessibleName(deviceTexts.adminDeviceIpAddress());
     m_address->setInputMethodHints(Qt::ImhPreferNumbers | Qt::ImhNoPredictiveText);
     m_code->setObjectName(QStringLiteral("joinCodeField"));
-    m_code->setPlaceholderText(texts.table<DeviceTexts>().joinCodeHint());
-    m_code->setAccessibleName(texts.table<DeviceTexts>().joinCode());
+    m_code->setPlaceholderText(deviceTexts.joinCodeHint());
+    m_code->setAccessibleName(deviceTexts.joinCode());
     m_code->setInputMethodHints(Qt::ImhDigitsOnly);
     m_code->setMaxLength(7);
     m_code->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9 ]*")), m_code));
@@ -130,7 +131,7 @@ PairingCodeScreen::PairingCodeScreen(const ViewContext& context, QWidget* parent
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(new AppScaffold({.context = context,
-                                       .title = texts.table<DeviceTexts>().enterSetupCodeTitle(),
+                                       .title = deviceTexts.enterSetupCodeTitle(),
                                        .section = AppSection::home,
                                        .body = new PageBody({centred})}));
 

@@ -255,11 +255,12 @@ ScoreGridMetrics LaneDisplayBoard::resolveLayout(qreal availableWidth, bool tvSi
 ScoreGridModel LaneDisplayBoard::gridModel(const LaneDisplayTeamState& team, const ScoreGridMetrics& metrics,
                                            bool tvSize, const AppLocalizations& texts)
 {
+    const auto& t = texts.table<ScoreSheetTexts>();
     ScoreGridModel grid;
     grid.teamId = team.teamId;
     grid.metrics = metrics;
-    grid.headers = ScoreGridModel::headerRow(texts.table<ScoreSheetTexts>().scoreSheetBowlerHeader(), texts.table<ScoreSheetTexts>().scoreSheetFrameScoreHeader(),
-                                             texts.table<ScoreSheetTexts>().scoreSheetTotalScoreHeader(), 1, true);
+    grid.headers = ScoreGridModel::headerRow(t.scoreSheetBowlerHeader(), t.scoreSheetFrameScoreHeader(),
+                                             t.scoreSheetTotalScoreHeader(), 1, true);
     grid.rows.reserve(team.rows.size());
     for (const LaneDisplayRowState& r : team.rows) {
         ScoreGridRow row;
@@ -296,8 +297,8 @@ void LaneDisplayBoard::apply()
         return;
     }
     static_cast<LaneCard*>(m_card)->tv = tv;
-    const AppLocalizations& t = texts();
-    static_cast<ElidingLabel*>(m_laneLabel)->setFullText(t.table<ScoreSheetTexts>().laneLabel(m_inputs.laneNumber));
+    const auto& sheetTexts = texts().table<ScoreSheetTexts>();
+    static_cast<ElidingLabel*>(m_laneLabel)->setFullText(sheetTexts.laneLabel(m_inputs.laneNumber));
     static_cast<ElidingLabel*>(m_teamLabel)->setFullText(m_inputs.team ? m_inputs.team->teamName : QString());
     m_teamLabel->setVisible(m_inputs.team.has_value());
     QStringList meta;
@@ -306,7 +307,7 @@ void LaneDisplayBoard::apply()
             meta << part;
     static_cast<ElidingLabel*>(m_metaLabel)->setFullText(meta.join(QStringLiteral(" | ")));
     m_metaLabel->setVisible(!meta.isEmpty());
-    m_gameLabel->setText(t.table<ScoreSheetTexts>().gameOfLabel(m_inputs.gameNumber, m_inputs.totalGames));
+    m_gameLabel->setText(sheetTexts.gameOfLabel(m_inputs.gameNumber, m_inputs.totalGames));
     m_gameLabel->setVisible(m_inputs.team.has_value());
     // Restyling a label re-polishes it: only when the size class changes.
     if (m_styledTv != tv) {
@@ -332,6 +333,7 @@ void LaneDisplayBoard::rebuildWaiting(qreal sheetWidth)
     m_waitingKey = key;
     delete m_waiting;
     const AppLocalizations& t = texts();
+    const auto& sheet = texts().table<ScoreSheetTexts>();
     auto* panel = new WaitingPanel;
     panel->setObjectName(QStringLiteral("waitingSheet"));
     panel->setFixedSize(int(std::round(sheetWidth)), tv ? 520 : 280);
@@ -366,11 +368,11 @@ void LaneDisplayBoard::rebuildWaiting(qreal sheetWidth)
         image = new ProductLogoView(tv ? 150 : 84, t.table<CommonTexts>().appTitle());
     }
     column->addWidget(image, 0, Qt::AlignHCenter);
-    auto* lane = new QLabel(t.table<ScoreSheetTexts>().laneLabel(m_inputs.laneNumber));
+    auto* lane = new QLabel(sheet.laneLabel(m_inputs.laneNumber));
     lane->setObjectName(QStringLiteral("waitingLane"));
     styleLabel(lane, tv ? 56 : 30, 900, scoresheet::ink());
     column->addWidget(lane, 0, Qt::AlignHCenter);
-    auto* waiting = new QLabel(t.table<ScoreSheetTexts>().waitingForLiveScoring());
+    auto* waiting = new QLabel(sheet.waitingForLiveScoring());
     waiting->setObjectName(QStringLiteral("waitingForLiveScoring"));
     styleLabel(waiting, tv ? 22 : 14, 600, withOpacity(scoresheet::ink(), 0.7));
     column->addWidget(waiting, 0, Qt::AlignHCenter);
@@ -633,7 +635,7 @@ void LaneDisplayFinalBoard::paintEvent(QPaintEvent*)
 qreal LaneDisplayFinalBoard::paintContent(QPainter* p, qreal width, QRectF* bandBox) const
 {
     const FinalSizes z = finalSizes(m_tv);
-    const AppLocalizations& t = m_texts;
+    const auto& sheetTexts = m_texts.table<ScoreSheetTexts>();
     const QColor ink = scoresheet::ink();
     const qreal inset = z.inset;
     const qreal inner = std::max<qreal>(0, width - 2 * inset);
@@ -648,7 +650,8 @@ qreal LaneDisplayFinalBoard::paintContent(QPainter* p, qreal width, QRectF* band
     AppTextStyle spaced = finalStyle;
     spaced.letterSpacing = m_tv ? 4 : 3;
     const QFontMetricsF finalMetrics(spaced.font());
-    const QSizeF pill(finalMetrics.horizontalAdvance(t.table<ScoreSheetTexts>().finalResultBadge()) + (m_tv ? 32 : 22), z.finalText * 2.1);
+    const QSizeF pill(finalMetrics.horizontalAdvance(sheetTexts.finalResultBadge()) + (m_tv ? 32 : 22),
+                      z.finalText * 2.1);
     const AppTextStyle detailStyle = sized(z.detail, 600, withOpacity(ink, 0.78));
     QStringList detailParts;
     for (const QString& part : {m_league, m_result.dateLabel.trimmed(), m_result.lanesLabel.trimmed()})
@@ -668,7 +671,7 @@ qreal LaneDisplayFinalBoard::paintContent(QPainter* p, qreal width, QRectF* band
         p->setPen(Qt::NoPen);
         p->setBrush(withOpacity(ink, 0.96));
         p->drawRoundedRect(pillBox, pill.height() / 2, pill.height() / 2);
-        drawText(p, pillBox, t.table<ScoreSheetTexts>().finalResultBadge(), spaced, Qt::AlignCenter);
+        drawText(p, pillBox, sheetTexts.finalResultBadge(), spaced, Qt::AlignCenter);
         p->save();
         p->setClipRect(QRectF(detailLeft, y, detailWidth, headLine));
         drawText(p, QRectF(detailLeft, y + (headLine - detailHeight) / 2, detailWidth, detailHeight), detail,
@@ -697,8 +700,8 @@ qreal LaneDisplayFinalBoard::paintContent(QPainter* p, qreal width, QRectF* band
     };
     block(inset, m_result.team1Name, m_result.team1Total, true);
     if (p)
-        drawText(p, QRectF(inset + third, y, third, blockHeight), t.table<ScoreSheetTexts>().versusLabel(), sized(z.versus, 900, withOpacity(ink, 0.6)),
-                 Qt::AlignCenter);
+        drawText(p, QRectF(inset + third, y, third, blockHeight), sheetTexts.versusLabel(),
+                 sized(z.versus, 900, withOpacity(ink, 0.6)), Qt::AlignCenter);
     block(inset + 2 * third, m_result.team2Name, m_result.team2Total, false);
     y += blockHeight + bandPad;
     if (bandBox)
@@ -710,7 +713,7 @@ qreal LaneDisplayFinalBoard::paintContent(QPainter* p, qreal width, QRectF* band
     for (const LaneDisplayFinalGame& game : m_result.games) {
         y += m_tv ? 18 : 10;
         if (p)
-            drawText(p, QRectF(inset, y, inner, z.gameTitle * 1.4), t.table<ScoreSheetTexts>().finalGameTitle(game.gameNumber),
+            drawText(p, QRectF(inset, y, inner, z.gameTitle * 1.4), sheetTexts.finalGameTitle(game.gameNumber),
                      sized(z.gameTitle, 900, ink), Qt::AlignLeft | Qt::AlignVCenter);
         y += z.gameTitle * 1.4 + 6;
         auto columnBox = [&](int column, qreal top) {
@@ -734,7 +737,7 @@ qreal LaneDisplayFinalBoard::paintContent(QPainter* p, qreal width, QRectF* band
         cell(0, y, QString(), 900, headFill);
         for (int c = 1; c <= n; ++c)
             cell(c, y, QString::number(c), 900, headFill);
-        cell(n + 1, y, t.table<ScoreSheetTexts>().finalTotalsHeader(), 900, headFill);
+        cell(n + 1, y, sheetTexts.finalTotalsHeader(), 900, headFill);
         y += z.rowHeight;
         for (bool team1 : {true, false}) {
             const GameResult outcome = resultFor(game, team1);

@@ -24,6 +24,7 @@ MatchFooterBar::MatchFooterBar(const AppLocalizations& texts, Actions actions, Q
 
 void MatchFooterBar::apply(const MatchFooterView& view)
 {
+    const auto& entry = m_texts.table<ScoreEntryTexts>();
     if (m_applied && view == m_view)
         return;
     m_applied = true;
@@ -37,7 +38,7 @@ void MatchFooterBar::apply(const MatchFooterView& view)
 
     using A = MatchFooterAction;
     if (view.showReorder)
-        button(m_texts.table<ScoreEntryTexts>().reorder(), A::reorder, QStringLiteral("reorder"), MaterialIcon::reorder, AppButton::Kind::tonal);
+        button(entry.reorder(), A::reorder, QStringLiteral("reorder"), MaterialIcon::reorder, AppButton::Kind::tonal);
     for (int g = 0; g < view.gameCount; ++g) {
         auto* chip = new AppChip(m_texts.table<ScoreSheetTexts>().gameNumberLabel(g + 1));
         chip->setObjectName(QStringLiteral("gameChip-") + QString::number(g));
@@ -50,17 +51,17 @@ void MatchFooterBar::apply(const MatchFooterView& view)
         add(chip);
     }
     if (view.showAddGame)
-        button(m_texts.table<ScoreEntryTexts>().addGame(), A::addGame, QStringLiteral("addGame"), MaterialIcon::add, AppButton::Kind::tonal);
+        button(entry.addGame(), A::addGame, QStringLiteral("addGame"), MaterialIcon::add, AppButton::Kind::tonal);
     if (view.showReleaseClaim)
-        button(m_texts.table<ScoreEntryTexts>().releaseClaim(), A::releaseClaim, QStringLiteral("releaseClaim"), MaterialIcon::linkOff,
+        button(entry.releaseClaim(), A::releaseClaim, QStringLiteral("releaseClaim"), MaterialIcon::linkOff,
                AppButton::Kind::outlined);
     if (view.showTakeOver)
-        button(m_texts.table<ScoreEntryTexts>().takeOverMatch(), A::takeOver, QStringLiteral("takeOverMatch"), MaterialIcon::swapHoriz,
+        button(entry.takeOverMatch(), A::takeOver, QStringLiteral("takeOverMatch"), MaterialIcon::swapHoriz,
                AppButton::Kind::outlined);
-    AppButton* finalize = button(view.finalized ? m_texts.table<ScoreEntryTexts>().matchFinalized() : m_texts.table<ScoreEntryTexts>().finalizeMatch(), A::finalize,
+    AppButton* finalize = button(view.finalized ? entry.matchFinalized() : entry.finalizeMatch(), A::finalize,
                                  QStringLiteral("finalizeMatch"), MaterialIcon::check, AppButton::Kind::filled);
     finalize->setEnabled(view.finalizeEnabled);
-    button(m_texts.table<ScoreEntryTexts>().exitScoring(), A::exit, QStringLiteral("exitScoring"), MaterialIcon::arrowBack,
+    button(entry.exitScoring(), A::exit, QStringLiteral("exitScoring"), MaterialIcon::arrowBack,
            AppButton::Kind::outlined);
 }
 

@@ -95,19 +95,20 @@ AppTextStyle scaleFont(const AppTextStyle& style, qreal factor)
 
 QString describeAttemptForScreenReader(const std::optional<BowlerAttempt>& attempt, const AppLocalizations& texts)
 {
+    const auto& t = texts.table<ScoreSheetTexts>();
     if (!attempt || isEmptyAttempt(*attempt))
-        return texts.table<ScoreSheetTexts>().a11yNotBowledYet();
+        return t.a11yNotBowledYet();
     if (attempt->ball1Result.trimmed().toUpper() == QLatin1String("ABS"))
-        return texts.table<ScoreSheetTexts>().a11yAbsentPoints(attempt->totalScored);
-    auto word = [&texts](const QString& mark) {
+        return t.a11yAbsentPoints(attempt->totalScored);
+    auto word = [&t](const QString& mark) {
         if (mark.trimmed().isEmpty())
-            return texts.table<ScoreSheetTexts>().a11yNotBowled();
+            return t.a11yNotBowled();
         const std::optional<ScoreOutcome> outcome = outcomeForMark(mark);
         if (!outcome)
             return mark;
-        return outcome->type == ScoreOutcomeType::miss ? texts.table<ScoreSheetTexts>().a11yMiss() : outcome->label;
+        return outcome->type == ScoreOutcomeType::miss ? t.a11yMiss() : outcome->label;
     };
-    return texts.table<ScoreSheetTexts>().a11yBalls(word(attempt->ball1Result), word(attempt->ball2Result), attempt->totalScored);
+    return t.a11yBalls(word(attempt->ball1Result), word(attempt->ball2Result), attempt->totalScored);
 }
 
 // ---- Marks ------------------------------------------------------------------
@@ -301,11 +302,12 @@ void ScoreSheetNameCell::paint(QPainter& p, const QRectF& box) const
 
 QString ScoreSheetNameCell::accessibleLabel(const AppLocalizations& texts) const
 {
-    QStringList parts{texts.table<ScoreSheetTexts>().a11yBowlerRow(name)};
+    const auto& t = texts.table<ScoreSheetTexts>();
+    QStringList parts{t.a11yBowlerRow(name)};
     if (isAbsent && absenteeScore)
-        parts << texts.table<ScoreSheetTexts>().a11yAbsentScores(*absenteeScore);
+        parts << t.a11yAbsentScores(*absenteeScore);
     if (ringerCount > 0)
-        parts << texts.table<ScoreSheetTexts>().a11yRingers(ringerCount);
+        parts << t.a11yRingers(ringerCount);
     return parts.join(QStringLiteral(", "));
 }
 
