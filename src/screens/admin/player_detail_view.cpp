@@ -27,9 +27,9 @@ QString memberSinceText(const Player& player)
     return date ? QString::number(date->year()) : player.signupDate;
 }
 
-QString playerDetailViewOrNotSet(const QString& text, const AppLocalizations& texts)
+QString playerDetailViewOrNotSet(const QString& text, const ClubTexts& texts)
 {
-    return text.isEmpty() ? texts.table<ClubTexts>().valueNotSet() : text;
+    return text.isEmpty() ? texts.valueNotSet() : text;
 }
 
 QString matchDate(const LeagueMatch& match)
@@ -39,9 +39,9 @@ QString matchDate(const LeagueMatch& match)
 }
 
 PlayerDetailView::StandingRow standingRow(const QString& label, const PlayerLifetimeStatStanding& standing,
-                                          const AppLocalizations& texts)
+                                          const ClubTexts& texts)
 {
-    return {label, standing.rank ? QString::number(*standing.rank) : texts.table<ClubTexts>().unranked(),
+    return {label, standing.rank ? QString::number(*standing.rank) : texts.unranked(),
             QString::number(standing.rank ? standing.value : 0)};
 }
 
@@ -101,9 +101,9 @@ PlayerDetailView PlayerDetailView::build(const AppStore& store, const QString& p
         {t.bowlerIdLabel(), player->id},
         {t.firstNameLabel(), player->firstName},
         {t.lastNameLabel(), player->lastName},
-        {t.nicknameLabel(), playerDetailViewOrNotSet(player->nickname, texts)},
-        {t.phoneLabel(), playerDetailViewOrNotSet(player->phone, texts)},
-        {t.emailLabel(), playerDetailViewOrNotSet(player->email, texts)},
+        {t.nicknameLabel(), playerDetailViewOrNotSet(player->nickname, t)},
+        {t.phoneLabel(), playerDetailViewOrNotSet(player->phone, t)},
+        {t.emailLabel(), playerDetailViewOrNotSet(player->email, t)},
         {t.sexLabel(), sex},
         {t.signupDateLabel(), signupDateText(*player)},
         {t.memberSinceLabel(), memberSinceText(*player)},
@@ -126,9 +126,9 @@ PlayerDetailView PlayerDetailView::build(const AppStore& store, const QString& p
 
     const PlayerLifetimeStandings lifetime = store.lifetimeStandingsForPlayer(playerId);
     if (!lifetime.isEmpty())
-        view.standings = {standingRow(t.pinfallAchievement(), lifetime.pinfall, texts),
-                          standingRow(t.ringersAchievement(), lifetime.ringers, texts),
-                          standingRow(t.splitsAchievement(), lifetime.splits, texts)};
+        view.standings = {standingRow(t.pinfallAchievement(), lifetime.pinfall, t),
+                          standingRow(t.ringersAchievement(), lifetime.ringers, t),
+                          standingRow(t.splitsAchievement(), lifetime.splits, t)};
 
     const QList<League> leagues = bowlerLeagues(store, playerId);
     QStringList seasons;

@@ -25,12 +25,12 @@ struct Best {
         value = candidate;
         detail = describe();
     }
-    QString text(const AppLocalizations& texts) const
+    QString text(const ClubTexts& texts) const
     {
         if (!value)
-            return texts.table<ClubTexts>().noAchievementValue();
+            return texts.noAchievementValue();
         const QString number = QString::number(*value);
-        return detail.trimmed().isEmpty() ? number : texts.table<ClubTexts>().achievementValue(number, detail);
+        return detail.trimmed().isEmpty() ? number : texts.achievementValue(number, detail);
     }
 };
 
@@ -64,9 +64,9 @@ TeamAchievementsView achievementsOf(const QList<const LeagueMatch*>& matches, co
         }
         series.offer(seriesTotal(match, teamId), [&] { return date; });
     }
-    view.highGame = game.text(texts);
-    view.highSeries = series.text(texts);
-    view.highFrame = frame.text(texts);
+    view.highGame = game.text(t);
+    view.highSeries = series.text(t);
+    view.highFrame = frame.text(t);
     return view;
 }
 

@@ -81,8 +81,6 @@ AdminBrandingScreen::AdminBrandingScreen(const ViewContext& context, QString clu
     // preview shows the stored one.
 }
 
-const BrandingTexts& AdminBrandingScreen::texts() const { return l10n().table<BrandingTexts>(); }
-
 AdminBrandingView AdminBrandingScreen::build()
 {
     // The page's choices with the store's TV theme, which is chosen elsewhere.

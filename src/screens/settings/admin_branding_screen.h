@@ -28,7 +28,7 @@ struct AdminBrandingView {
     static ClubBrandingSettings working(const ClubBrandingSettings& page, const ClubBrandingSettings& stored);
 };
 
-class AdminBrandingScreen : public ViewScreen<AdminBrandingView> {
+class AdminBrandingScreen : public ViewScreen<AdminBrandingView, BrandingTexts> {
     Q_OBJECT
 public:
     AdminBrandingScreen(const ViewContext& context, QString clubId, QWidget* parent = nullptr);
@@ -42,7 +42,6 @@ public:
 private:
     AdminBrandingView build() override;
     void apply(const AdminBrandingView* old, const AdminBrandingView& view) override;
-    const BrandingTexts& texts() const;
     QCoro::Task<bool> saveBranding(ClubBrandingSettings branding);
     QCoro::Task<> choosePalette(QString paletteId);
     QCoro::Task<> uploadImage(BrandingImageKind kind);

@@ -171,8 +171,6 @@ TvAdsScreen::TvAdsScreen(const ViewContext& context, QWidget* parent)
 
 TvAdsScreen::~TvAdsScreen() = default;
 
-const TvAdsTexts& TvAdsScreen::texts() const { return l10n().table<TvAdsTexts>(); }
-
 AdCard* TvAdsScreen::card(const QString& fileName) const
 {
     return m_cards->rowAs<AdCard>(QStringLiteral("ad-") + fileName);

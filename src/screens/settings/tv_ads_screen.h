@@ -26,7 +26,7 @@ class SettingsRow;
 class SettingsSwitchRow;
 class TvAdsTexts;
 
-class TvAdsScreen : public ViewScreen<TvAdsView> {
+class TvAdsScreen : public ViewScreen<TvAdsView, TvAdsTexts> {
     Q_OBJECT
 public:
     explicit TvAdsScreen(const ViewContext& context, QWidget* parent = nullptr);
@@ -58,7 +58,6 @@ public:
 private:
     TvAdsView build() override;
     void apply(const TvAdsView* old, const TvAdsView& view) override;
-    const TvAdsTexts& texts() const;
     void reload();
     void saveChange(std::function<TvAdSettings(TvAdSettings)> change);
     QCoro::Task<> rescan(int generation);

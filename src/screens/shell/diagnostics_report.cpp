@@ -13,9 +13,9 @@ namespace {
 
 QString packageShortForm(const AppPackageInfo& info) { return info.version + QLatin1Char('+') + info.buildNumber; }
 
-QString orUnavailable(const QString& value, const AppLocalizations& texts)
+QString orUnavailable(const QString& value, const SettingsTexts& texts)
 {
-    return value.trimmed().isEmpty() ? texts.table<SettingsTexts>().diagnosticsUnavailable() : value;
+    return value.trimmed().isEmpty() ? texts.diagnosticsUnavailable() : value;
 }
 
 QStringList reportLines(const AppStore& store, const AppLocalizations& texts, const DiagnosticsFacts& facts)
@@ -43,9 +43,9 @@ QStringList reportLines(const AppStore& store, const AppLocalizations& texts, co
     const std::optional<RuntimeDeviceInfo>& info = facts.device;
     const QString addresses = info ? info->ipAddresses.join(QStringLiteral(", ")) : QString();
     lines << t.diagnosticsIpAddress() + (addresses.isEmpty() ? unavailable : addresses);
-    lines << t.diagnosticsPlatform() + (info ? orUnavailable(info->platform, texts) : unavailable);
-    lines << t.diagnosticsOsVersion() + (info ? orUnavailable(info->osVersion, texts) : unavailable);
-    lines << t.diagnosticsHardwareId() + (info ? orUnavailable(info->hardwareId, texts) : unavailable);
+    lines << t.diagnosticsPlatform() + (info ? orUnavailable(info->platform, t) : unavailable);
+    lines << t.diagnosticsOsVersion() + (info ? orUnavailable(info->osVersion, t) : unavailable);
+    lines << t.diagnosticsHardwareId() + (info ? orUnavailable(info->hardwareId, t) : unavailable);
     lines << t.diagnosticsPorts(settings.tvDisplayPort, settings.syncPort);
     return lines;
 }
