@@ -6,7 +6,7 @@
 #include "data/repositories/app_repository.h"
 #include "data/repositories/outbox_sync_service.h"
 #include "models/record_support.h"
-#include "state/lane_access.h"
+#include "data/sync/lane_access.h"
 #include "state/store_normalization.h"
 
 namespace velmora {

@@ -211,6 +211,11 @@ public:
         const auto it = state.devices.find(id);
         return it == state.devices.end() ? std::nullopt : std::optional<ClubDevice>(it->second);
     }
+    int numberOfLanes() const override
+    {
+        note("numberOfLanes");
+        return state.club.numberOfLanes;
+    }
     LaneAssignmentMode laneAssignmentMode() const override
     {
         note("laneAssignmentMode");

@@ -414,9 +414,39 @@ QCoro::Task<> LanClient::dispatch(QString type, Json envelope)
             co_await m_transport.applyDerivedStateForMutation(mutation, binding);
             co_await binding.applyMutation(std::move(mutation));
         }
+    } else if ((type == QLatin1String("match") || type == QLatin1String("match_remove"))
+               && field(envelope, "refused").is_string()) {
+        co_await applyRefusalAnswer(type, std::move(envelope));
     } else {
         co_await m_transport.applyRecordEnvelope(type, envelope, binding);
     }
+}
+
+QCoro::Task<> LanClient::applyRefusalAnswer(QString type, Json envelope)
+{
+    ClubTransportBinding& binding = *m_transport.m_binding;
+    std::optional<LeagueMatch> held;
+    QString matchId;
+    if (type == QLatin1String("match")) {
+        const Json* match = envelopeObject(envelope, "match");
+        if (!match)
+            co_return;
+        held = LeagueMatch::fromJson(*match);
+        matchId = held->id;
+    } else {
+        matchId = trimText(envelopeText(envelope, "matchId"));
+    }
+    if (matchId.isEmpty())
+        co_return;
+    const QString reason = envelopeText(envelope, "refused");
+    lanLog(QStringLiteral("The host refused a change of match ") + lanQuoted(matchId) + QStringLiteral(" \u2014 ")
+           + reason + (held ? QStringLiteral("; showing its copy") : QStringLiteral("; it holds no such match")));
+    // From here on this device holds what the host holds.
+    if (held)
+        m_agreedMatches.insert(matchId, matchPrint(*held));
+    else
+        m_agreedMatches.remove(matchId);
+    co_await binding.applyMatchRefusal(matchId, std::move(held), reason);
 }
 
 QCoro::Task<> LanClient::applySnapshot(LanSnapshotReader snapshot)

@@ -92,8 +92,9 @@ private:
     bool admits(const QString& key, const QString& type, const Json& envelope,
                 std::optional<LeagueMatch>* carriedMatch = nullptr);
     // Sends a tablet whose match write or deletion was refused the host's copy
-    // of that match, so its sheet shows what the club holds.
-    void answerRefusedMatchWrite(Tablet& tablet, const QString& type, const Json& envelope);
+    // of that match (or its removal when the host holds none), with the
+    // reason, so its sheet shows what the club holds.
+    void answerRefusedMatchWrite(Tablet& tablet, const QString& type, const Json& envelope, const QString& reason);
     QCoro::Task<> handleRepublish(LanSnapshotReader snapshot, QString key);
     QCoro::Task<> applyClientRepublish(LanSnapshotReader snapshot, QString deviceId);
     QCoro::Task<> sendFullSync(QPointer<LanLink> link);
