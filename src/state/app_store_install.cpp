@@ -93,6 +93,7 @@ QCoro::Task<> AppStorePrivate::installSnapshot(AppSnapshot snapshot, bool isBack
     upsertCurrentDeviceRecord(true);
     m_kioskUnlocked = false;
     notifyListeners();
+    prepareBoards();
 
     // Changes of the state being replaced are never sent.
     m_unsentMutations.clear();

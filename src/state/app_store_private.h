@@ -233,6 +233,9 @@ struct AppStorePrivate {
     // ---- Standings and leaderboards ------------------ app_store_standings.cpp
     // The boards of the current records.
     BoardCache& boardCache() const;
+    // Starts the walk for the all-time boards on the pool, so a page that
+    // shows them does not make it.
+    void prepareBoards() const;
     mutable std::shared_ptr<BoardCache> m_boardCache;
 
     // ---- Services (each assigned once) -------------------------------------

@@ -399,8 +399,12 @@ QCoro::Task<> LanClubTransport::republishOwnedState(AppSnapshot snapshot)
         co_await publishDevice(it->second);
     if (m_host)
         m_host->broadcastSnapshot(snapshot, std::nullopt);
-    else
+    else if (m_client && m_client->hasHostLink())
         publishText(QStringLiteral("republish"), snapshotEnvelopeText("republish", snapshot));
+    else
+        // Dropped without a link (and sent afresh by the next one): its text
+        // is not written.
+        publishText(QStringLiteral("republish"), QByteArray());
 }
 
 bool LanClubTransport::canSendChanges() const

@@ -768,6 +768,14 @@ void LanHost::broadcastEnvelope(const Json& envelope, std::optional<QString> lea
 
 void LanHost::broadcastSnapshot(const AppSnapshot& snapshot, std::optional<QString> leaveOut)
 {
+    // The whole club's text is tens of megabytes with a few seasons of
+    // matches: not written for no one (an admin starting before its tablets
+    // link again).
+    const bool anyReceiver = std::any_of(m_tablets.begin(), m_tablets.end(), [&](const auto& t) {
+        return t->authenticated && !(leaveOut && t->link->key() == *leaveOut);
+    });
+    if (!anyReceiver)
+        return;
     broadcastText(QStringLiteral("snapshot"), LanClubTransport::snapshotEnvelopeText("snapshot", snapshot),
                   std::move(leaveOut));
 }
