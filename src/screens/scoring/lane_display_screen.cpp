@@ -196,10 +196,6 @@ LaneDisplayScreen::LaneDisplayScreen(const ViewContext& context, QString laneId_
     m_invalid->setObjectName(QStringLiteral("laneDisplayInvalid"));
     m_invalid->setAlignment(Qt::AlignCenter);
     applyTextStyle(m_invalid, appTheme().text.bodyLarge.withSize(24).withWeight(700).withColor(kLightText));
-
-    // Not left to the base: the board is given its inputs before it is
-    // first laid out, and whoever built the screen reads it at once.
-    refresh();
 }
 
 LaneDisplayView LaneDisplayScreen::build()

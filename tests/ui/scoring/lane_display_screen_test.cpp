@@ -305,8 +305,8 @@ TEST(GoldenLaneDisplay, StageWaitingLiveAndFinal)
                                QStringLiteral("lane_display_final")}}) {
         SCOPED_TRACE(c.name.toStdString());
         LaneDisplayScreen screen(store.context(), c.laneId, std::nullopt);
-        EXPECT_EQ(screen.board()->shown(), c.shown);
         const QImage image = golden::render(&screen, QSize(1920, 1080));
+        EXPECT_EQ(screen.board()->shown(), c.shown);
         if (c.shown != LaneDisplayBoard::Shown::finalResult)
             expectBandFitsItsFonts(*screen.board());
         image.save(laneDisplayScreenShotPath(c.name + QStringLiteral(".png")));
@@ -321,10 +321,10 @@ TEST(GoldenLaneDisplay, LiveStageOnFirstShow)
     ScoreSheetStore store(clubWithLaneThree(true));
     recordBall(*store, QStringLiteral("m1"), kTeam1, 0, 0, QStringLiteral("R9"));
     LaneDisplayScreen screen(store.context(), QStringLiteral("lane_3"), std::nullopt);
-    ASSERT_EQ(screen.board()->shown(), LaneDisplayBoard::Shown::live);
     screen.resize(1920, 1080);
     screen.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&screen));
+    ASSERT_EQ(screen.board()->shown(), LaneDisplayBoard::Shown::live);
     QTest::qWait(50);
     expectBandFitsItsFonts(*screen.board());
     const QImage image = screen.screen()->grabWindow(screen.winId()).toImage().convertToFormat(QImage::Format_ARGB32);
