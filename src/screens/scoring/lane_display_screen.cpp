@@ -253,6 +253,7 @@ void LaneDisplayScreen::place()
         m_stageView->scene()->setSceneRect(QRectF(QPointF(0, 0), m_stage.size));
     }
     m_stageView->setSceneRect(QRectF(QPointF(0, 0), m_stage.size));
+    m_board->setRowsFillHeight(m_stage.size.height() > LaneDisplayStage::height);
     m_exit->setGeometry(exitRect);
     m_exit->raise();
 }

@@ -364,3 +364,29 @@ TEST(LaneDisplayStage, ABallsRepaintJoinsTheRestOfThePicture)
     }
     EXPECT_GT(golden::compare(shown(), before, 24).differing, 0);
 }
+
+// An upright tablet's tall stage: the live sheet's rows grow to take the
+// height the stage has, so the board is not a band at the top of it.
+TEST(LaneDisplayScreen, AnUprightStageIsFilledByTheLiveSheet)
+{
+    ScoringRoot root(clubWithLaneThree(true));
+    ASSERT_TRUE(root.started);
+    root.window->resize(800, 1280);
+    LaneDisplayScreen* screen = openRoute(root, QStringLiteral("/display/lane_3"));
+    ASSERT_TRUE(screen);
+    ASSERT_EQ(screen->board()->shown(), LaneDisplayBoard::Shown::live);
+    ASSERT_EVENTUALLY(root.window->size() == QSize(800, 1280) && screen->board()->size() == screen->stage().size.toSize());
+    runPending();
+    const LaneDisplayBoard* board = screen->board();
+    const QRect sheet = board->sheetGeometry();
+    // The sheet reaches down most of the stage, its rows no more than twice
+    // their TV height.
+    EXPECT_GT(sheet.bottom(), board->height() * 0.6) << sheet.bottom() << " of " << board->height();
+    EXPECT_TRUE(root.window->grab().save(laneDisplayScreenShotPath(QStringLiteral("live_800x1280.png"))));
+
+    // A TV's 16:9 stage keeps the TV sheet's own rows.
+    root.window->resize(1920, 1080);
+    ASSERT_EVENTUALLY(screen->board()->size() == screen->stage().size.toSize() && screen->stage().size.height() == 810);
+    runPending();
+    EXPECT_TRUE(root.window->grab().save(laneDisplayScreenShotPath(QStringLiteral("live_1920x1080.png"))));
+}
