@@ -54,11 +54,12 @@ public:
     // True while the page says its record is not found.
     bool showsNotFound() const;
     LoadStateStack* pageStates() const { return m_states; }
+    // The first show does the first refresh, before Qt polishes the screen.
+    void setVisible(bool visible) override;
 
 protected:
     PagedScreen(const ViewContext& context, QWidget* parent, StoreUse use);
 
-    void setVisible(bool visible) override;
     // The first refresh, unless one came first.
     void refreshFirst();
     bool m_refreshed = false;
