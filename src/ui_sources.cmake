@@ -188,6 +188,8 @@ set(VELMORA_UI_SOURCES
   screens/settings/data_recovery_screen.h
   screens/settings/data_recovery_view.cpp
   screens/settings/data_recovery_view.h
+  screens/settings/network_problems.cpp
+  screens/settings/network_problems.h
   screens/settings/presentation_settings_screen.cpp
   screens/settings/presentation_settings_screen.h
   screens/settings/presentation_settings_view.cpp

@@ -6,6 +6,7 @@
 #include "l10n/match_setup_texts.h"
 #include "l10n/tablet_texts.h"
 #include "models/record_support.h"
+#include "screens/settings/network_problems.h"
 #include "screens/shell/app_routes.h"
 #include "state/app_store.h"
 #include "state/quick_start_rules.h"
@@ -113,6 +114,7 @@ DashboardView buildDashboardView(const AppStore& store, const DateTime& now, con
     view.stepsDone = int(std::count_if(view.steps.begin(), view.steps.end(), [](const SetupStepView& s) { return s.done; }));
     view.allStepsDone = view.stepsDone == view.steps.size();
     view.stepsSubtitle = texts.table<MatchSetupTexts>().stepsDone(view.stepsDone, int(view.steps.size()));
+    view.networkProblems = clubNetworkProblems(store, texts, ProblemPlace::elsewhere);
     return view;
 }
 
