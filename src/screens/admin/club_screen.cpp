@@ -239,9 +239,8 @@ void ClubScreen::showDay(int day)
 {
     const DayWidgets& widgets = m_days.at(day);
     const bool closed = m_form.isClosed(day);
-    // The switch answers its word, "Closed": on for a closed day. Its word
-    // never changes, or an open day would read "Open" beside a switch that
-    // is off.
+    // The day's "Closed" switch: on for a closed day. Its word stays
+    // "Closed", so an open day never reads "Open" beside a switch that is off.
     widgets.closed->setChecked(closed);
     const DailyHours& hours = m_form.hours.at(day);
     widgets.open->setText(l10n().table<ClubTexts>().openTimeButton(formatStoredTime(hours.open)));
