@@ -65,11 +65,6 @@ QString quickStartReason(const AppStore& store, const League& league, const Date
                          const AppLocalizations& texts)
 {
     const MatchSetupTexts& t = texts.table<MatchSetupTexts>();
-    const std::optional<QTime> start = parseTimeString(league.startTime);
-    if (!quickstart::isWithinQuickStartWindow(start, now)) {
-        const QString shown = formatStoredTime(league.startTime);
-        return now.toLocal().time() < *start ? t.quickStartOpensLater(shown) : t.quickStartClosed(shown);
-    }
     int scheduled = 0;
     int started = 0;
     for (const LaneAssignment& assignment : store.assignmentsForDate(league, now)) {
@@ -79,10 +74,17 @@ QString quickStartReason(const AppStore& store, const League& league, const Date
         if (store.leagueMatchOnNight(now, assignment.lanePair, league.id))
             ++started;
     }
+    // A night started elsewhere (the league page, a tablet) before the
+    // window opens is started all the same: the window is no reason then.
+    if (scheduled > 0 && started == scheduled)
+        return t.quickStartAllStarted();
+    const std::optional<QTime> start = parseTimeString(league.startTime);
+    if (!quickstart::isWithinQuickStartWindow(start, now)) {
+        const QString shown = formatStoredTime(league.startTime);
+        return now.toLocal().time() < *start ? t.quickStartOpensLater(shown) : t.quickStartClosed(shown);
+    }
     if (scheduled == 0)
         return t.quickStartNothingScheduled();
-    if (started == scheduled)
-        return t.quickStartAllStarted();
     if (!store.startableAssignmentsForDate(league, now).isEmpty())
         return {};
     return t.quickStartWaiting();
