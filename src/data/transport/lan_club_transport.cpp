@@ -214,7 +214,10 @@ QStringList LanClubTransport::authenticatedDeviceIds() const
 
 int LanClubTransport::clientSocketCount() const { return m_host ? m_host->clientSocketCount() : 0; }
 
-qint64 LanClubTransport::queuedBytes() const { return m_host ? m_host->queuedBytes() : 0; }
+qint64 LanClubTransport::queuedBytes(const std::optional<QString>& deviceId) const
+{
+    return m_host ? m_host->queuedBytes(deviceId) : 0;
+}
 
 bool LanClubTransport::hostProven() const { return m_client && m_client->hostProven(); }
 
