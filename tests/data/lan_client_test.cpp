@@ -68,6 +68,29 @@ TEST_F(ClientFixture, HelloCarriesAMacOverVersionAndEncryption)
     EXPECT_FALSE(tablet->hostProven());
 }
 
+// A large club takes the tablet a while to read: its hello is on the wire
+// before, so the host's wait for a hello does not run out meanwhile.
+TEST_F(ClientFixture, TheHelloIsOnTheWireBeforeTheTabletReadsItsClub)
+{
+    std::optional<bool> helloOut;
+    store.snapshotHook = [&] {
+        if (helloOut || !rawHost.accept())
+            return;
+        // Read without the event loop: only what the tablet has handed to
+        // the system arrives.
+        while (!rawHost.buffer.contains('\n') && rawHost.socket->waitForReadyRead(3000))
+            rawHost.buffer += rawHost.socket->readAll();
+        helloOut = rawHost.buffer.contains("\"hello\"");
+    };
+    tablet = std::make_unique<LanClubTransport>(config);
+    ASSERT_EQ(run(tablet->initialize(store)), std::nullopt);
+    ASSERT_TRUE(waitUntil([&] { return helloOut.has_value(); }));
+    EXPECT_TRUE(*helloOut);
+    store.snapshotHook = nullptr;
+    ASSERT_TRUE(rawHost.acknowledge("secret-A"));
+    EXPECT_TRUE(waitUntil([&] { return tablet->hostProven(); }));
+}
+
 TEST_F(ClientFixture, HoldsEnvelopesUntilTheHostProvesItselfThenSendsThemSealedInOrder)
 {
     start();
