@@ -91,6 +91,38 @@ TEST_F(ClientFixture, TheHelloIsOnTheWireBeforeTheTabletReadsItsClub)
     EXPECT_TRUE(waitUntil([&] { return tablet->hostProven(); }));
 }
 
+// A republish carries what the host takes from it (the tablet's own record,
+// the pair scorecards it owns, single-lane scorecards), not the club's
+// history: a large club's whole state outran a busy host's reading.
+TEST_F(ClientFixture, ARepublishCarriesOnlyWhatTheHostTakesFromIt)
+{
+    startProven();
+    AppSnapshot state = store.state;
+    state.devices["tab-B"] = tabletDevice("tab-B", {2});
+    state.matches["m-own"] = pairMatch("m-own", 1, QStringLiteral(" tab-A "));
+    state.matches["m-other"] = pairMatch("m-other", 1, QStringLiteral("tab-B"));
+    state.matches["m-free"] = pairMatch("m-free", 1, std::nullopt);
+    LeagueMatch single = pairMatch("m-single", 2, std::nullopt);
+    single.scorecardModeAtStart = ScorecardMode::single;
+    state.matches["m-single"] = single;
+    ASSERT_EQ(run(tablet->republishOwnedState(state)), std::nullopt);
+    std::optional<Json> republish;
+    while (!republish) {
+        std::optional<Json> envelope = rawHost.nextEnvelope();
+        ASSERT_TRUE(envelope.has_value());
+        if (envelopeText(*envelope, "type") == QLatin1String("republish"))
+            republish = std::move(envelope);
+    }
+    QStringList devices, matches;
+    for (const Json& device : (*republish)["snapshot"]["devices"])
+        devices << envelopeText(device, "id");
+    for (const Json& match : (*republish)["snapshot"]["matches"])
+        matches << envelopeText(match, "id");
+    matches.sort();
+    EXPECT_EQ(devices, QStringList{QStringLiteral("tab-A")});
+    EXPECT_EQ(matches, (QStringList{QStringLiteral("m-own"), QStringLiteral("m-single")}));
+}
+
 TEST_F(ClientFixture, HoldsEnvelopesUntilTheHostProvesItselfThenSendsThemSealedInOrder)
 {
     start();

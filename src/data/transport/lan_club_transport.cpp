@@ -400,10 +400,23 @@ QCoro::Task<> LanClubTransport::republishOwnedState(AppSnapshot snapshot)
     const auto it = snapshot.devices.find(ownId);
     if (it != snapshot.devices.end())
         co_await publishDevice(it->second);
-    if (m_host)
+    if (m_host) {
         m_host->broadcastSnapshot(snapshot, std::nullopt);
-    else
-        publishText(QStringLiteral("republish"), snapshotEnvelopeText("republish", snapshot));
+        co_return;
+    }
+    // The host takes from a republish only this tablet's own record, the pair
+    // scorecards it owns and single-lane scorecards; a large club's history
+    // would make the line tens of megabytes, more than a busy host reads
+    // before the link's bound closes it.
+    AppSnapshot owned = AppSnapshot::empty();
+    if (it != snapshot.devices.end())
+        owned.devices.insert({it->first, it->second});
+    const QString ownTrimmed = trimText(ownId);
+    for (const auto& [id, match] : snapshot.matches)
+        if (match.scorecardModeAtStart == ScorecardMode::single
+            || (!ownTrimmed.isEmpty() && trimText(match.ownerDeviceId.value_or(QString())) == ownTrimmed))
+            owned.matches.insert({id, match});
+    publishText(QStringLiteral("republish"), snapshotEnvelopeText("republish", owned));
 }
 
 bool LanClubTransport::canSendChanges() const
