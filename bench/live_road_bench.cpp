@@ -583,6 +583,7 @@ int ballsIn(const AppStore& store, int team, int frame, int row)
 //                flush that shows the ball, once nothing more is pending
 //                and the picture equals the settled one
 //   both:        linked -> linked yes|no
+//                held <team> <frame> <row> -> "held <balls>" the store holds
 //                calm -> "calm" once the event loop, the database and the
 //                pools are idle (the admin also waits for the link's notice
 //                to go)
@@ -726,6 +727,8 @@ int sheetRoleMain(QApplication& app, const QStringList& args)
             } else if (admin && command == QLatin1String("expect") && words.size() == 5) {
                 expected = Expected{words[1].toInt(), words[2].toInt(), words[3].toInt(), words[4].toInt()};
                 answer(QStringLiteral("ok"));
+            } else if (command == QLatin1String("held") && words.size() == 4) {
+                answer(QStringLiteral("held %1").arg(ballsIn(*store, words[1].toInt(), words[2].toInt(), words[3].toInt())));
             } else if (command == QLatin1String("calm")) {
                 // The link's opening exchange has been handled, and on the
                 // admin timing starts once the link's notice has gone.
@@ -1062,8 +1065,17 @@ void TabletTapToAdminSheet(benchmark::State& state)
         }
         const QString sheetLine = admin.next(waitMs);
         if (sheetLine.isEmpty()) {
-            tap.failure = QStringLiteral("ball %1 (%2): no \"sheet\" from the admin within %3 s of the tap\nadmin: %4\ntablet: %5")
-                              .arg(ball).arg(where, seconds, admin.logTail(), tablet.logTail());
+            // Where the ball got to: the tablet's store, the admin's.
+            const QString cell = QStringLiteral("held ") + where;
+            tablet.send(cell);
+            admin.send(cell);
+            const QString inTablet = tablet.next(waitMs), inAdmin = admin.next(waitMs);
+            tap.failure = QStringLiteral("ball %1 (%2): no \"sheet\" from the admin within %3 s of the tap"
+                                         " (tablet's store: %4, admin's store: %5)\nadmin: %6\ntablet: %7")
+                              .arg(ball)
+                              .arg(where, seconds, inTablet.isEmpty() ? QStringLiteral("no answer") : inTablet,
+                                   inAdmin.isEmpty() ? QStringLiteral("no answer") : inAdmin, admin.logTail(),
+                                   tablet.logTail());
             return tap;
         }
         const QStringList sheet = sheetLine.split(QLatin1Char(' '));
@@ -1079,7 +1091,11 @@ void TabletTapToAdminSheet(benchmark::State& state)
     // Both ends handle the link's opening exchange (the whole club both
     // ways) before the first ball, which is untimed but waited for no longer
     // than any other.
-    constexpr int ballMs = 10000;
+    // Longer for a sanitizer build on a loaded machine, where one ball's
+    // work on a 2,000-match club can take the tablet tens of seconds.
+    const int ballMs = qEnvironmentVariableIntValue("VELMORA_BENCH_BALL_MS") > 0
+                           ? qEnvironmentVariableIntValue("VELMORA_BENCH_BALL_MS")
+                           : 10000;
     for (RoleProcess* role : {&tablet, &admin}) {
         role->send(QStringLiteral("calm"));
         if (role->next(startMs) != QLatin1String("calm")) {
