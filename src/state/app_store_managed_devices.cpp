@@ -124,6 +124,14 @@ QCoro::Task<> AppStore::removePlannedDevice(QString deviceId)
     d->requireWritable();
     if (deviceId == d->m_deviceAccess.deviceId || d->m_devices.find(deviceId) == d->m_devices.end())
         co_return;
+    // A removed (lost, stolen) tablet is a stranger from now on. Its secret
+    // goes first: a link cut below is tried again at once, and a hello that
+    // still proved itself while the removal is saved would send the tablet's
+    // own record back.
+    const QPointer<AppStore> alive(this);
+    co_await d->m_pairing->forgetPairedDevice(deviceId);
+    if (!alive || d->m_devices.find(deviceId) == d->m_devices.end())
+        co_return;
     d->m_devices.erase(deviceId);
 
     // A removed device must not stay host or owner anywhere: peers learn of
@@ -147,8 +155,7 @@ QCoro::Task<> AppStore::removePlannedDevice(QString deviceId)
     for (const QString& matchId : releasedMatchIds)
         cleanUps.append(d->buildMutation(ChangeAction::releaseOwner, ChangeScope::match, matchId));
 
-    // A removed (lost, stolen) tablet is a stranger from now on: its link
-    // ends at once and its secret goes, so its next hello is refused.
+    // Its link ends at once.
     const std::shared_ptr<ClubTransport> transport = d->m_clubTransport;
     transport->disconnectDevice(deviceId);
     SyncMutation removal = d->buildMutation(ChangeAction::remove, ChangeScope::device, deviceId);
@@ -156,10 +163,10 @@ QCoro::Task<> AppStore::removePlannedDevice(QString deviceId)
     try {
         co_await d->commit(std::move(removal));
     } catch (...) {
-        // The record is gone from the screens already; its secret goes too.
         failure = std::current_exception();
     }
-    co_await d->m_pairing->forgetPairedDevice(deviceId);
+    if (!alive)
+        co_return;
     // A hello that read the secret before it went has proved itself by now.
     transport->disconnectDevice(deviceId);
     if (failure)

@@ -175,14 +175,6 @@ QCoro::Task<> LanClient::connectToHost(QString hostAddress)
             co_return;
         }
         resetHandshake();
-        // The host builds its first snapshot when it reads the hello: what
-        // this tablet changes from here on is not in it.
-        // A change still waiting to go out is not in it either.
-        m_agreedMatches.clear();
-        const QSet<QString> unsent = m_transport.m_binding->matchesWithUnsentChanges();
-        for (const auto& [id, match] : m_transport.m_binding->buildSnapshot().matches)
-            if (!unsent.contains(id))
-                m_agreedMatches.insert(id, matchPrint(match));
         const Json hello = co_await buildHello();
         if (!self)
             co_return;
@@ -194,7 +186,19 @@ QCoro::Task<> LanClient::connectToHost(QString hostAddress)
         link->holdAfterFirstLine(m_transport.m_config.maxUnprovenHostLineBytes);
         m_awaitingHostAck = true;
         link->send(QByteArray::fromStdString(hello.dump()));
+        // Out before the work below: a large club's prints could outlast the
+        // host's wait for a hello, and every new link would print them again.
+        socket->flush();
         m_link = link;
+        // The host builds its first snapshot when it reads the hello: what
+        // this tablet changes from here on is not in it (nothing changes
+        // before the event loop runs again). A change still waiting to go
+        // out is not in it either.
+        m_agreedMatches.clear();
+        const QSet<QString> unsent = m_transport.m_binding->matchesWithUnsentChanges();
+        for (const auto& [id, match] : m_transport.m_binding->buildSnapshot().matches)
+            if (!unsent.contains(id))
+                m_agreedMatches.insert(id, matchPrint(match));
         connect(link, &LanLink::lost, this, [this, l = link.data()] {
             if (m_link == l)
                 dropHostLink();

@@ -228,11 +228,12 @@ QStringList LanHost::authenticatedDeviceIds() const
     return ids;
 }
 
-qint64 LanHost::queuedBytes() const
+qint64 LanHost::queuedBytes(const std::optional<QString>& deviceId) const
 {
     qint64 queued = 0;
     for (const auto& t : m_tablets)
-        queued += t->link->queuedBytes();
+        if (!deviceId || (t->authenticated && t->deviceId == *deviceId))
+            queued += t->link->queuedBytes();
     return queued;
 }
 

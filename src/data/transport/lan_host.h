@@ -46,8 +46,8 @@ public:
     QStringList authenticatedDeviceIds() const;
     // Links and connections still waiting for their first envelope.
     int clientSocketCount() const { return int(m_tablets.size() + m_pending.size()); }
-    // Bytes waiting to go out on all links.
-    qint64 queuedBytes() const;
+    // Bytes waiting to go out on all links, or on that device's links.
+    qint64 queuedBytes(const std::optional<QString>& deviceId = std::nullopt) const;
 
     // To every authenticated tablet but the one left out (by link key); a
     // tablet whose send fails is dropped.
