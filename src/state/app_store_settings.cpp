@@ -2,6 +2,7 @@
 // advertising settings as the user edits them.
 #include "state/app_store_private.h"
 
+#include <QPointer>
 #include <utility>
 
 #include "models/errors.h"
@@ -35,9 +36,11 @@ QCoro::Task<> AppStore::saveClub(BowlingClub club)
     d->upsertCurrentDeviceRecord();
 
     SyncMutation mutation = d->buildMutation(ChangeAction::upsert, ChangeScope::club, d->m_club.id);
+    const QPointer<AppStore> alive(this);
     co_await d->commit(std::move(mutation));
 
-    if (!portChanged)
+    // A store closed while the save was under way is not touched again.
+    if (!portChanged || !alive)
         co_return;
     // The club is saved: a server or network that does not come back is
     // logged, never reported as a failed save.
@@ -65,16 +68,22 @@ QCoro::Task<> AppStore::saveApplicationSettings(ApplicationSettings settings)
     SyncMutation mutation = d->buildMutation(ChangeAction::updateSettings, ChangeScope::app, d->m_deviceAccess.deviceId,
                                              d->m_settings.toJson());
     // A save that did not reach the database leaves memory as it was, so
-    // nothing shows or is sent later that the disk does not hold.
+    // nothing shows or is sent later that the disk does not hold. A store
+    // closed while the save was under way is not touched again.
+    const QPointer<AppStore> alive(this);
     try {
         co_await d->commit(std::move(mutation));
     } catch (...) {
-        d->m_settings = previous;
-        d->m_club = previousClub;
-        d->m_deviceAccess = previousAccess;
-        d->notifyListeners();
+        if (alive) {
+            d->m_settings = previous;
+            d->m_club = previousClub;
+            d->m_deviceAccess = previousAccess;
+            d->notifyListeners();
+        }
         throw;
     }
+    if (!alive)
+        co_return;
 
     const bool tvPortHeld = d->m_tvServerEnabled && d->m_tvDisplayServer && d->m_tvDisplayServer->portInUse();
     if (changes.tvDisplayPort || tvPortHeld)
@@ -94,11 +103,14 @@ QCoro::Task<> AppStore::saveClubBrandingSettings(ClubBrandingSettings branding)
 {
     d->requireWritable();
     ClubBrandingSettings previous = std::exchange(d->m_branding, std::move(branding));
+    const QPointer<AppStore> alive(this);
     try {
         co_await d->commit();
     } catch (...) {
-        d->m_branding = std::move(previous);
-        d->notifyListeners();
+        if (alive) {
+            d->m_branding = std::move(previous);
+            d->notifyListeners();
+        }
         throw;
     }
 }
@@ -109,11 +121,14 @@ QCoro::Task<> AppStore::saveTvAdSettings(TvAdSettings settings)
     if (settings.folderPath.value_or(QString()) != d->m_tvAdSettings.folderPath.value_or(QString()))
         d->m_tvAdLibrary->invalidateScan();
     TvAdSettings previous = std::exchange(d->m_tvAdSettings, std::move(settings));
+    const QPointer<AppStore> alive(this);
     try {
         co_await d->commit();
     } catch (...) {
-        d->m_tvAdSettings = std::move(previous);
-        d->notifyListeners();
+        if (alive) {
+            d->m_tvAdSettings = std::move(previous);
+            d->notifyListeners();
+        }
         throw;
     }
 }

@@ -4,6 +4,7 @@
 
 #include <QFile>
 #include <QTemporaryDir>
+#include <functional>
 
 #include "data/storage_club_fixture.h"
 #include "state/file_store_fixture.h"
@@ -75,6 +76,46 @@ TEST(StoreRealStorage, AStoreGoneWhileACommandSavesAndSendsIsNotTouchedAgain)
         // reach the store.
         try {
             runTask(std::move(command));
+        } catch (const std::exception&) {
+        }
+    }
+}
+
+// A settings save comes back after its store was closed (the window shut
+// while a switch was saving): it may neither go on with the store nor put
+// the old values back into it.
+TEST(StoreRealStorage, AStoreGoneWhileASettingsSaveIsUnderWayIsNotTouchedAgain)
+{
+    const struct {
+        const char* name;
+        std::function<QCoro::Task<>(AppStore&)> save;
+    } saves[] = {
+        {"club",
+         [](AppStore& store) {
+             BowlingClub club = store.club();
+             club.name = QStringLiteral("Lakeside Lanes");
+             return store.saveClub(club);
+         }},
+        {"application settings",
+         [](AppStore& store) {
+             ApplicationSettings settings = store.settings();
+             settings.showIdleLaneDisplayStates = !settings.showIdleLaneDisplayStates;
+             return store.saveApplicationSettings(settings);
+         }},
+        {"branding", [](AppStore& store) { return store.saveClubBrandingSettings(store.branding()); }},
+        {"advertising", [](AppStore& store) { return store.saveTvAdSettings(store.tvAdSettings()); }},
+    };
+    for (const auto& each : saves) {
+        SCOPED_TRACE(each.name);
+        QTemporaryDir dir;
+        FileStore file(dir.filePath(QStringLiteral("velmora.db")));
+        QCoro::Task<> save = each.save(*file.store);
+        file.store->dispose();
+        file.store.reset();
+        // It may end in an error (the database closes under it); it may not
+        // reach the store.
+        try {
+            runTask(std::move(save));
         } catch (const std::exception&) {
         }
     }
