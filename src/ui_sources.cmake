@@ -188,8 +188,6 @@ set(VELMORA_UI_SOURCES
   screens/settings/data_recovery_screen.h
   screens/settings/data_recovery_view.cpp
   screens/settings/data_recovery_view.h
-  screens/settings/network_problems.cpp
-  screens/settings/network_problems.h
   screens/settings/presentation_settings_screen.cpp
   screens/settings/presentation_settings_screen.h
   screens/settings/presentation_settings_view.cpp
@@ -220,6 +218,8 @@ set(VELMORA_UI_SOURCES
   screens/shell/loading_view.h
   screens/shell/main_window.cpp
   screens/shell/main_window.h
+  screens/shell/network_problems.cpp
+  screens/shell/network_problems.h
   screens/shell/route_navigation.h
   screens/shell/route_page.cpp
   screens/shell/route_page.h

@@ -16,7 +16,7 @@
 #include "l10n/tablet_texts.h"
 #include "models/date_time.h"
 #include "screens/admin/dashboard_card_area.h"
-#include "screens/settings/network_problems.h"
+#include "screens/shell/network_problems.h"
 #include "screens/shell/app_routes.h"
 #include "screens/shell/app_scope.h"
 #include "screens/shell/route_navigation.h"

@@ -6,7 +6,7 @@
 #include "l10n/match_setup_texts.h"
 #include "l10n/tablet_texts.h"
 #include "models/record_support.h"
-#include "screens/settings/network_problems.h"
+#include "screens/shell/network_problems.h"
 #include "screens/shell/app_routes.h"
 #include "state/app_store.h"
 #include "state/quick_start_rules.h"

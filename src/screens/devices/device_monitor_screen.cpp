@@ -16,7 +16,7 @@
 #include "screens/devices/lane_overlap.h"
 #include "screens/devices/managed_device_dialog.h"
 #include "screens/devices/provisioning_qr_dialog.h"
-#include "screens/settings/network_problems.h"
+#include "screens/shell/network_problems.h"
 #include "screens/shell/app_routes.h"
 #include "screens/shell/app_scope.h"
 #include "screens/shell/route_navigation.h"

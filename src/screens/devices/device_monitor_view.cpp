@@ -9,7 +9,7 @@
 #include "l10n/shell_texts.h"
 #include "l10n/tablet_texts.h"
 #include "models/record_support.h"
-#include "screens/settings/network_problems.h"
+#include "screens/shell/network_problems.h"
 #include "state/app_store.h"
 
 namespace velmora {

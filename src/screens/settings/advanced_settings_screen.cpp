@@ -9,7 +9,7 @@
 
 #include "l10n/settings_texts.h"
 #include "l10n/shell_texts.h"
-#include "screens/settings/network_problems.h"
+#include "screens/shell/network_problems.h"
 #include "screens/settings/settings_changes.h"
 #include "screens/shell/app_routes.h"
 #include "screens/shell/app_scope.h"

@@ -320,13 +320,14 @@ TEST(Dashboard, ADisabledQuickStartSaysWhy)
         ASSERT_EVENTUALLY(page->view() == view);
         QLabel* reason = page->findChild<QLabel*>(QStringLiteral("quickStartReason"));
         EXPECT_EQ(reason != nullptr, !c.reason.isEmpty());
+        // A widget a layout takes in is shown on a later pass of the loop.
         if (reason) {
-            EXPECT_TRUE(reason->isVisible());
+            ASSERT_EVENTUALLY(reason->isVisible());
             EXPECT_EQ(reason->text(), c.reason);
         }
         AppButton* newMatch = page->findChild<AppButton*>(QStringLiteral("newMatchButton"));
         ASSERT_TRUE(newMatch);
-        EXPECT_TRUE(newMatch->isVisible());
+        ASSERT_EVENTUALLY(newMatch->isVisible());
     }
     for (const QSize size : {QSize(1280, 720), QSize(1024, 600)}) {
         root.window->resize(size);

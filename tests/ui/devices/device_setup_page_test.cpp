@@ -17,7 +17,7 @@
 #include "screens/devices/managed_device_dialog.h"
 #include "screens/scoring/lane_display_screen.h"
 #include "screens/settings/advanced_settings_screen.h"
-#include "screens/settings/network_problems.h"
+#include "screens/shell/network_problems.h"
 #include "state/store_test_support.h"
 #include "widgets/app_buttons.h"
 #include "widgets/form_field.h"

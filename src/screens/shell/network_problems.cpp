@@ -1,4 +1,4 @@
-#include "screens/settings/network_problems.h"
+#include "screens/shell/network_problems.h"
 
 #include <QLabel>
 #include <optional>
