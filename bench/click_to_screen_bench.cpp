@@ -139,6 +139,10 @@ public:
         m_dpy = XOpenDisplay(nullptr);
         if (!m_dpy)
             return false;
+        // A window can be gone by the time its damage is asked for (the
+        // program's short-lived windows, a program that ended): Xlib's
+        // default handler would end this program for it.
+        XSetErrorHandler([](::Display*, XErrorEvent*) { return 0; });
         int event = 0, error = 0, major = 0, minor = 0;
         if (!XTestQueryExtension(m_dpy, &event, &error, &major, &minor))
             return false;

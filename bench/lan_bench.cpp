@@ -64,6 +64,7 @@ public:
     std::optional<QString> lanHostAddress() const override { return QStringLiteral("127.0.0.1"); }
     std::optional<int> syncPort() const override { return std::nullopt; }
     DeviceMode deviceMode() const override { return mode; }
+    int numberOfLanes() const override { return state.club.numberOfLanes; }
     AppSnapshot buildSnapshot() const override { return state; }
     void beginRemoteBatch() override {}
     QCoro::Task<> endRemoteBatch() override { co_return; }

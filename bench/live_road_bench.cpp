@@ -583,6 +583,10 @@ int ballsIn(const AppStore& store, int team, int frame, int row)
 //                flush that shows the ball, once nothing more is pending
 //                and the picture equals the settled one
 //   both:        linked -> linked yes|no
+//                held <team> <frame> <row> -> "held <balls>" the store holds
+//                calm -> "calm" once the event loop, the database and the
+//                pools are idle (the admin also waits for the link's notice
+//                to go)
 int sheetRoleMain(QApplication& app, const QStringList& args)
 {
     if (args.size() != 9)
@@ -723,12 +727,16 @@ int sheetRoleMain(QApplication& app, const QStringList& args)
             } else if (admin && command == QLatin1String("expect") && words.size() == 5) {
                 expected = Expected{words[1].toInt(), words[2].toInt(), words[3].toInt(), words[4].toInt()};
                 answer(QStringLiteral("ok"));
-            } else if (admin && command == QLatin1String("calm")) {
-                // Timing starts once the link's notice has gone.
+            } else if (command == QLatin1String("held") && words.size() == 4) {
+                answer(QStringLiteral("held %1").arg(ballsIn(*store, words[1].toInt(), words[2].toInt(), words[3].toInt())));
+            } else if (command == QLatin1String("calm")) {
+                // The link's opening exchange has been handled, and on the
+                // admin timing starts once the link's notice has gone.
                 QTimer::singleShot(0, &app, [&] {
                     const NoticeHost* notices = NoticeHost::of(window->window.get());
-                    spinUntil([&] { return !notices || (notices->currentText().isEmpty() && notices->pendingTexts().isEmpty()); },
-                              30000);
+                    if (admin)
+                        spinUntil([&] { return !notices || (notices->currentText().isEmpty() && notices->pendingTexts().isEmpty()); },
+                                  30000);
                     bench::settleAll(watch);
                     answer(QStringLiteral("calm"));
                 });
@@ -751,6 +759,11 @@ public:
         : m_log(QDir(folder).filePath(role + QStringLiteral(".log")))
     {
         m_process.setStandardErrorFile(m_log);
+        // The link's own lines (hellos, refusals, drops) explain a ball that
+        // never arrived.
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("QT_LOGGING_RULES"), QStringLiteral("velmora.lan.info=true"));
+        m_process.setProcessEnvironment(environment);
         m_process.start(QCoreApplication::applicationFilePath(),
                         {QStringLiteral("--role"), role, folder, QString::number(ports.sync),
                          QString::number(ports.discovery), QString::number(ports.tv), secret,
@@ -805,7 +818,7 @@ public:
     QString logTail() const
     {
         QFile file(m_log);
-        const QByteArray errors = file.open(QIODevice::ReadOnly) ? file.readAll().right(600) : QByteArray();
+        const QByteArray errors = file.open(QIODevice::ReadOnly) ? file.readAll().right(1500) : QByteArray();
         return QString::fromUtf8(m_said + errors);
     }
 
@@ -1013,7 +1026,7 @@ void TabletTapToAdminSheet(benchmark::State& state)
             std::this_thread::sleep_for(std::chrono::milliseconds(100));
     }
     if (!linked) {
-        state.SkipWithError("the tablet did not link");
+        state.SkipWithError(qPrintable(QStringLiteral("the tablet did not link: ") + tablet.logTail()));
         return;
     }
     struct Tap {
@@ -1032,20 +1045,42 @@ void TabletTapToAdminSheet(benchmark::State& state)
         const int row = turn % kLineupSize;
         ++ball;
         const QString where = QStringLiteral("%1 %2 %3").arg(team).arg(frame).arg(row);
+        const QString seconds = QString::number(waitMs / 1000);
         admin.send(QStringLiteral("expect ") + where + (second ? QStringLiteral(" 2") : QStringLiteral(" 1")));
         if (admin.next(waitMs) != QLatin1String("ok")) {
             tap.failure = QStringLiteral("the admin did not take the expectation");
             return tap;
         }
         tablet.send(QStringLiteral("tap ") + where + (second ? QStringLiteral(" Miss") : QStringLiteral(" 9")));
-        const QStringList tapped = tablet.next(waitMs).split(QLatin1Char(' '));
-        if (tapped.value(0) != QLatin1String("tapped")) {
-            tap.failure = QStringLiteral("the tablet's tap failed: ") + tapped.join(QLatin1Char(' ')) + tablet.logTail();
+        const QString tappedLine = tablet.next(waitMs);
+        if (tappedLine.isEmpty()) {
+            tap.failure = QStringLiteral("ball %1 (%2): no \"tapped\" from the tablet within %3 s\ntablet: %4")
+                              .arg(ball).arg(where, seconds, tablet.logTail());
             return tap;
         }
-        const QStringList sheet = admin.next(waitMs).split(QLatin1Char(' '));
+        const QStringList tapped = tappedLine.split(QLatin1Char(' '));
+        if (tapped.value(0) != QLatin1String("tapped")) {
+            tap.failure = QStringLiteral("the tablet's tap failed: ") + tappedLine + QStringLiteral("\ntablet: ") + tablet.logTail();
+            return tap;
+        }
+        const QString sheetLine = admin.next(waitMs);
+        if (sheetLine.isEmpty()) {
+            // Where the ball got to: the tablet's store, the admin's.
+            const QString cell = QStringLiteral("held ") + where;
+            tablet.send(cell);
+            admin.send(cell);
+            const QString inTablet = tablet.next(waitMs), inAdmin = admin.next(waitMs);
+            tap.failure = QStringLiteral("ball %1 (%2): no \"sheet\" from the admin within %3 s of the tap"
+                                         " (tablet's store: %4, admin's store: %5)\nadmin: %6\ntablet: %7")
+                              .arg(ball)
+                              .arg(where, seconds, inTablet.isEmpty() ? QStringLiteral("no answer") : inTablet,
+                                   inAdmin.isEmpty() ? QStringLiteral("no answer") : inAdmin, admin.logTail(),
+                                   tablet.logTail());
+            return tap;
+        }
+        const QStringList sheet = sheetLine.split(QLatin1Char(' '));
         if (sheet.value(0) != QLatin1String("sheet")) {
-            tap.failure = QStringLiteral("the admin's sheet: ") + sheet.join(QLatin1Char(' ')) + admin.logTail();
+            tap.failure = QStringLiteral("the admin's sheet: ") + sheetLine + QStringLiteral("\nadmin: ") + admin.logTail();
             return tap;
         }
         const qint64 pressed = tapped[1].toLongLong();
@@ -1053,8 +1088,22 @@ void TabletTapToAdminSheet(benchmark::State& state)
         tap.heldMs = double(sheet[2].toLongLong() - pressed) / 1e6;
         return tap;
     };
-    // Untimed: the first ball also waits for the link's opening exchange.
-    if (const Tap first = bowl(startMs); !first.failure.isEmpty()) {
+    // Both ends handle the link's opening exchange (the whole club both
+    // ways) before the first ball, which is untimed but waited for no longer
+    // than any other.
+    // Longer for a sanitizer build on a loaded machine, where one ball's
+    // work on a 2,000-match club can take the tablet tens of seconds.
+    const int ballMs = qEnvironmentVariableIntValue("VELMORA_BENCH_BALL_MS") > 0
+                           ? qEnvironmentVariableIntValue("VELMORA_BENCH_BALL_MS")
+                           : 10000;
+    for (RoleProcess* role : {&tablet, &admin}) {
+        role->send(QStringLiteral("calm"));
+        if (role->next(startMs) != QLatin1String("calm")) {
+            state.SkipWithError(qPrintable(QStringLiteral("a window did not settle: ") + role->logTail()));
+            return;
+        }
+    }
+    if (const Tap first = bowl(ballMs); !first.failure.isEmpty()) {
         state.SkipWithError(qPrintable(first.failure));
         return;
     }
@@ -1065,7 +1114,7 @@ void TabletTapToAdminSheet(benchmark::State& state)
     }
     std::vector<double> toSheet, toStore;
     for (auto _ : state) {
-        const Tap tap = bowl(10000);
+        const Tap tap = bowl(ballMs);
         if (!tap.failure.isEmpty()) {
             state.SkipWithError(qPrintable(tap.failure));
             break;

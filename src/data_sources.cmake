@@ -97,6 +97,9 @@ set(VELMORA_DATA_SOURCES
   data/servers/http_head.h
   data/servers/http_listener.cpp
   data/servers/http_listener.h
+  data/servers/http_message.cpp
+  data/servers/http_message.h
+  data/servers/http_network_private.h
   data/servers/provisioning_client.cpp
   data/servers/provisioning_client.h
   data/servers/provisioning_server.cpp

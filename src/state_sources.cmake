@@ -41,8 +41,6 @@ set(VELMORA_STATE_SOURCES
   state/device_presence.cpp
   state/device_presence.h
   state/host_link_state.h
-  state/lane_access.cpp
-  state/lane_access.h
   state/lane_display_rules.cpp
   state/lane_display_rules.h
   state/lane_labels.cpp

@@ -218,6 +218,8 @@ set(VELMORA_UI_SOURCES
   screens/shell/loading_view.h
   screens/shell/main_window.cpp
   screens/shell/main_window.h
+  screens/shell/network_problems.cpp
+  screens/shell/network_problems.h
   screens/shell/route_navigation.h
   screens/shell/route_page.cpp
   screens/shell/route_page.h

@@ -6,6 +6,20 @@
 # finds the same record key).
 set -euo pipefail
 
+# Without a desktop session there is no runtime folder, and Qt says so on
+# every start. The run gets one of this user's own (mode 0700, as Qt and the
+# keyring daemon want it); one that is not plainly ours is not used.
+if [[ -z "${XDG_RUNTIME_DIR:-}" ]]; then
+  runtime="${TMPDIR:-/tmp}/velmora-runtime-$(id -u)"
+  mkdir -m 700 "$runtime" 2>/dev/null || true
+  if [[ -d "$runtime" && ! -L "$runtime" && -O "$runtime" ]]; then
+    chmod 700 "$runtime"
+  else
+    runtime=$(mktemp -d "${TMPDIR:-/tmp}/velmora-runtime-XXXXXX")
+  fi
+  export XDG_RUNTIME_DIR="$runtime"
+fi
+
 secrets_answer() {
   [[ -n "${DBUS_SESSION_BUS_ADDRESS:-}" ]] && command -v dbus-send >/dev/null &&
     dbus-send --session --print-reply --dest=org.freedesktop.DBus /org/freedesktop/DBus \

@@ -30,6 +30,11 @@ public:
     // The New Bowler dialog.
     QString startingTeam() const { return QStringLiteral("Starting Team"); }
     QString freeAgentEntry() const { return QStringLiteral("Free Agent / Not Assigned"); }
+    // A starting team whose name another league's team also has.
+    QString teamOfLeague(const QString& team, const QString& league) const
+    {
+        return team + QStringLiteral(" \u00B7 ") + league;
+    }
     QString enrollDateLine(const QString& date) const { return QStringLiteral("Enroll Date: ") + date; }
 
     // The import dialog.

@@ -62,7 +62,6 @@ public:
     QString singleLaneSegment() const { return QStringLiteral("Single Lane"); }
     QString lanePairSegment() const { return QStringLiteral("Lane Pair"); }
     QString dayClosedLabel() const { return QStringLiteral("Closed"); }
-    QString dayOpenLabel() const { return QStringLiteral("Open"); }
     QString openTimeButton(const QString& time) const { return QStringLiteral("Open ") + time; }
     QString closeTimeButton(const QString& time) const { return QStringLiteral("Close ") + time; }
     QString selectTimeTitle() const { return QStringLiteral("Select time"); }

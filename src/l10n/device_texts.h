@@ -23,6 +23,9 @@ public:
     {
         return QStringLiteral("Select a registered device to inspect setup and display routing.");
     }
+    // The admin device's own presence while a service it hosts could not start.
+    QString presencePortInUse() const { return QStringLiteral("Port in use"); }
+    QString presenceSyncNotStarted() const { return QStringLiteral("Sync not started"); }
     QString deviceStatusLine(const QString& presence, const QString& activity, const QString& role) const
     {
         return presence + QStringLiteral(" | ") + activity + QStringLiteral(" | ") + role;

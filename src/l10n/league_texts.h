@@ -71,6 +71,10 @@ public:
     QString leagueMatches() const { return QStringLiteral("League Matches"); }
     QString matchesEmpty() const { return QStringLiteral("Matches created for this league will appear here."); }
     QString matchTitle(const QString& team1, const QString& team2) const { return team1 + QStringLiteral(" vs ") + team2; }
+    // A match's status in the history's words ("In Progress", "Completed").
+    QString matchPlanned() const { return QStringLiteral("Planned"); }
+    QString matchInProgress() const { return QStringLiteral("In Progress"); }
+    QString matchCompleted() const { return QStringLiteral("Completed"); }
     QString matchSubtitle(const QString& date, const QString& lanes, const QString& status) const
     {
         return date + QStringLiteral("  -  Lane ") + lanes + QStringLiteral("  -  ") + status;

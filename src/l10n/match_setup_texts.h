@@ -42,6 +42,10 @@ public:
     {
         return QStringLiteral("This league already has a match on ") + lanes + QStringLiteral(" for that date.");
     }
+    QString matchInProgressOn(const QString& lanes) const
+    {
+        return QStringLiteral("A match is already in progress on ") + lanes + QStringLiteral(".");
+    }
     QString couldNotStartMatch() const { return QStringLiteral("Could not start the match: "); }
     QString lineupsTitle() const { return QStringLiteral("Lineups"); }
     QString lineupsSubtitle() const

@@ -47,6 +47,12 @@ public:
     {
         return QStringLiteral("Read-only on this device because another tablet currently owns live scoring for this match.");
     }
+    QString readOnlyScoringNoticeAdminOwner() const
+    {
+        return QStringLiteral("Read-only on this device because the admin device currently owns live scoring for this match.");
+    }
+    // An admin device still under the default scorer name, in a sentence.
+    QString theAdminDevice() const { return QStringLiteral("the admin device"); }
     QString scoredElsewhereNotice(const QString& deviceName) const
     {
         return QStringLiteral("This match is being scored on ") + deviceName + QLatin1Char('.');

@@ -131,6 +131,20 @@ public:
                               "Display Port above.")
             .arg(port);
     }
+    // Away from the Advanced page the texts name it, and a button leads there.
+    QString tabletSyncPortInUseElsewhere(int port) const
+    {
+        return QStringLiteral("Tablet sync could not start: port %1 is in use by another program. Choose another "
+                              "Tablet Sync Port in Settings, Advanced.")
+            .arg(port);
+    }
+    QString tvDisplayPortInUseElsewhere(int port) const
+    {
+        return QStringLiteral("TV pages could not start: port %1 is in use by another program. Choose another TV "
+                              "Display Port in Settings, Advanced.")
+            .arg(port);
+    }
+    QString openAdvancedSettings() const { return QStringLiteral("Open Advanced Settings"); }
     // The setup code's dialog names the page where the port is chosen.
     QString tabletSyncPortInUseForSetup(int port) const
     {

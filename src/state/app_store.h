@@ -278,6 +278,18 @@ public:
     bool canManageThisDevice() const;
 
     // ---- Match creation and lineups ------------------ app_store_lineups.cpp
+    // Why createMatch refuses to start a match there with these teams (none
+    // when it starts it): every caller, screens and quick start alike, gets
+    // the same answer. `teamId` names the team already playing.
+    struct MatchStartRefusal {
+        enum class Reason { noLaneAccess, sameTeam, unknownTeam, pairBusy, teamPlaying, leagueNightTaken };
+        Reason reason = Reason::noLaneAccess;
+        QString teamId;
+        bool operator==(const MatchStartRefusal&) const = default;
+    };
+    std::optional<MatchStartRefusal> matchStartRefusal(const DateTime& date, int lanePair,
+                                                       const std::optional<QString>& leagueId, MatchType matchType,
+                                                       const QString& team1Id, const QString& team2Id) const;
     QCoro::Task<std::optional<LeagueMatch>> createMatch(DateTime date, int lanePair, std::optional<QString> leagueId,
                                                         MatchType matchType, QString team1Id,
                                                         QList<MatchLineupSlot> team1Slots, QString team2Id,

@@ -3,6 +3,8 @@
 // stops, unchanged, when that fails.
 #include "state/app_store_private.h"
 
+#include <QRegularExpression>
+
 #include <qcoro/qcorofuture.h>
 
 #include "data/demo/demo_data.h"
@@ -17,17 +19,30 @@ namespace {
 
 constexpr int kNewestReadableSchema = AppSnapshot::currentSchemaVersion;
 
+// Whether text that does not read as JSON began as a backup: an object whose
+// first member is one a backup holds. A backup cut off in the copy (a full
+// stick, a download stopped half way) or damaged inside reads so.
+bool beganAsBackup(const QString& text)
+{
+    static const QRegularExpression start(
+        QStringLiteral(R"re(^\x{FEFF}?\s*\{\s*"(schemaVersion|nextGeneratedId|club|applicationSettings)"\s*:)re"));
+    return start.match(text).hasMatch();
+}
+
 // The checks of a backup text, in order; the snapshot it holds.
 AppSnapshot readBackupText(const QString& text, const WallClock& clock)
 {
-    // A format error for nesting too deep to copy, and one a club member
-    // understands for a file that is no JSON at all (a picture, a CSV...).
+    // A format error for nesting too deep to copy, and ones a club member
+    // understands for a file that is no JSON at all (a picture, a CSV...)
+    // and for a backup that is damaged or cut off.
     Json json;
     try {
         json = parseJsonText(text);
     } catch (const FormatException& e) {
         if (e.message().startsWith(QLatin1String("JSON nested deeper")))
             throw;
+        if (beganAsBackup(text))
+            throw FormatException(QStringLiteral("This backup file is damaged or cut off. Nothing was changed."));
         throw FormatException(QStringLiteral("This file is not a Velmora backup: it is not JSON."));
     }
     if (!json.is_object())

@@ -10,7 +10,6 @@
 #include <qcoro/qcorotimer.h>
 
 #include "data/repositories/app_repository.h"
-#include "data/sync/match_write_access.h"
 #include "data/sync/sync_change_kinds.h"
 #include "data/transport/lan_club_transport.h"
 #include "models/record_support.h"
@@ -238,15 +237,11 @@ QCoro::Task<> AppStorePrivate::applyRemoteMatchUpsert(LeagueMatch match)
     const bool hasLocal = local != m_matches.end();
     // Both copies of one kind merge part by part; a pair scorecard's parts
     // are stamped like a single-lane one's, and a copy without stamps (an
-    // older peer's) still replaces the local one whole.
-    // A copy this device may not write (a pair scorecard another device owns
-    // under a session host) is taken whole: parts of this device's that the
-    // host refused must not stay on its sheet as if they were sent.
-    const bool ownParts =
-        match_writes::ownershipWrite(match, normalizedSessionHostDeviceId(), m_deviceAccess.deviceId) !=
-        match_writes::OwnershipWrite::refused;
-    const bool merging =
-        ownParts && hasLocal && local->second.scorecardModeAtStart == match.scorecardModeAtStart;
+    // older peer's) still replaces the local one whole. A peer's copy that
+    // names another owner merges too: this device's own newer take-over,
+    // sent while that copy was on its way, stays. Only the host's answer to
+    // a refused write replaces the local copy whole (applyRemoteMatchRefusal).
+    const bool merging = hasLocal && local->second.scorecardModeAtStart == match.scorecardModeAtStart;
     // This device's newer parts go back to the sender; the record is built
     // from the local copy before the merged one replaces it.
     if (merging && hasNewerOwnParts(m_deviceAccess.deviceId, match, local->second))
@@ -281,6 +276,41 @@ QCoro::Task<> AppStorePrivate::applyRemoteMatchRemove(QString matchId)
             refreshScheduledMatchupsForLeague(leagueId);
         }
     }
+    co_await persistRemoteState();
+}
+
+QCoro::Task<> AppStorePrivate::applyRemoteMatchRefusal(QString matchId, std::optional<LeagueMatch> held,
+                                                         QString reason)
+{
+    if (m_installingSnapshot || q->isLoadFailed())
+        co_return;
+    m_matchRefusals.insert(matchId, reason);
+    if (!held) {
+        // A match the admin never took: it is not the club's.
+        m_matchBaselines.erase(matchId);
+        if (m_matches.find(matchId) == m_matches.end()) {
+            if (m_initialized)
+                notifyListeners();
+            co_return;
+        }
+        co_await applyRemoteMatchRemove(matchId);
+        co_return;
+    }
+    // Taken whole, baseline and all: none of this device's refused parts is
+    // newer than the admin's any more, so nothing is sent again for them.
+    held->id = matchId;
+    m_matchBaselines.insert_or_assign(matchId, *held);
+    const auto stored = m_matches.find(matchId);
+    if (stored != m_matches.end() && stored->second == *held) {
+        if (m_initialized)
+            notifyListeners();
+        co_return;
+    }
+    const bool reindex = stored == m_matches.end() || !schedule::sameMatchupFields(stored->second, *held);
+    const std::optional<QString> leagueId = held->leagueId;
+    m_matches.insert_or_assign(matchId, std::move(*held));
+    if (leagueId && reindex)
+        refreshScheduledMatchupsForLeague(leagueId);
     co_await persistRemoteState();
 }
 
@@ -432,6 +462,12 @@ std::optional<LeagueMatch> StoreTransportBinding::matchById(const QString& match
     return it == m_store->d->m_matches.end() ? std::nullopt : std::optional<LeagueMatch>(it->second);
 }
 
+QCoro::Task<> StoreTransportBinding::applyMatchRefusal(QString matchId, std::optional<LeagueMatch> held, QString reason)
+{
+    return m_store ? m_store->d->applyRemoteMatchRefusal(std::move(matchId), std::move(held), std::move(reason))
+                   : nothing();
+}
+
 QSet<QString> StoreTransportBinding::matchesWithUnsentChanges() const
 {
     QSet<QString> ids;
@@ -451,6 +487,8 @@ std::optional<ClubDevice> StoreTransportBinding::deviceById(const QString& devic
     const auto it = m_store->d->m_devices.find(deviceId);
     return it == m_store->d->m_devices.end() ? std::nullopt : std::optional<ClubDevice>(it->second);
 }
+
+int StoreTransportBinding::numberOfLanes() const { return m_store ? m_store->d->m_club.numberOfLanes : 0; }
 
 LaneAssignmentMode StoreTransportBinding::laneAssignmentMode() const
 {

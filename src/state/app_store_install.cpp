@@ -6,7 +6,7 @@
 #include "data/repositories/app_repository.h"
 #include "data/repositories/outbox_sync_service.h"
 #include "models/record_support.h"
-#include "state/lane_access.h"
+#include "data/sync/lane_access.h"
 #include "state/store_normalization.h"
 
 namespace velmora {
@@ -93,6 +93,7 @@ QCoro::Task<> AppStorePrivate::installSnapshot(AppSnapshot snapshot, bool isBack
     upsertCurrentDeviceRecord(true);
     m_kioskUnlocked = false;
     notifyListeners();
+    prepareBoards();
 
     // Changes of the state being replaced are never sent.
     m_unsentMutations.clear();

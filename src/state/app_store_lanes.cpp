@@ -1,7 +1,7 @@
 // Lane access of this device: the store's members over lane_access.h.
 #include "state/app_store_private.h"
 
-#include "state/lane_access.h"
+#include "data/sync/lane_access.h"
 
 namespace velmora {
 

@@ -81,6 +81,31 @@ bool AppStorePrivate::listEqualsBowlerAttempts(const QList<BowlerAttempt>& a, co
 
 // ---- Match creation -----------------------------------------------------------
 
+std::optional<AppStore::MatchStartRefusal> AppStore::matchStartRefusal(const DateTime& date, int lanePair,
+                                                                       const std::optional<QString>& leagueId,
+                                                                       MatchType matchType, const QString& team1Id,
+                                                                       const QString& team2Id) const
+{
+    using Reason = MatchStartRefusal::Reason;
+    if (!canAccessLanePair(lanePair))
+        return MatchStartRefusal{Reason::noLaneAccess, {}};
+    if (team1Id == team2Id)
+        return MatchStartRefusal{Reason::sameTeam, {}};
+    if (d->m_teams.find(team1Id) == d->m_teams.end() || d->m_teams.find(team2Id) == d->m_teams.end())
+        return MatchStartRefusal{Reason::unknownTeam, {}};
+    // The same rule the quick start judges by: one league match per night and pair.
+    if (matchType == MatchType::league && leagueId && d->hasExistingLeagueMatchForDateAndPair(date, lanePair, *leagueId))
+        return MatchStartRefusal{Reason::leagueNightTaken, {}};
+    // One live match per pair, and a team plays one match at a time.
+    if (lanePairsInActiveMatches().contains(lanePair))
+        return MatchStartRefusal{Reason::pairBusy, {}};
+    const QSet<QString> playing = teamsInActiveMatches();
+    for (const QString& teamId : {team1Id, team2Id})
+        if (playing.contains(teamId))
+            return MatchStartRefusal{Reason::teamPlaying, teamId};
+    return std::nullopt;
+}
+
 QCoro::Task<std::optional<LeagueMatch>> AppStore::createMatch(DateTime date, int lanePair,
                                                               std::optional<QString> leagueId, MatchType matchType,
                                                               QString team1Id, QList<MatchLineupSlot> team1Slots,
@@ -89,17 +114,11 @@ QCoro::Task<std::optional<LeagueMatch>> AppStore::createMatch(DateTime date, int
                                                               std::optional<int> scoringLaneNumber)
 {
     d->requireWritable();
-    if (!canAccessLanePair(lanePair) || team1Id == team2Id || team1Slots.isEmpty() || team2Slots.isEmpty())
-        co_return std::nullopt;
-    // The same rule the quick start judges by: one league match per night and pair.
-    if (matchType == MatchType::league && leagueId &&
-        d->hasExistingLeagueMatchForDateAndPair(date, lanePair, *leagueId))
+    if (team1Slots.isEmpty() || team2Slots.isEmpty()
+        || matchStartRefusal(date, lanePair, leagueId, matchType, team1Id, team2Id))
         co_return std::nullopt;
     const auto team1 = d->m_teams.find(team1Id);
     const auto team2 = d->m_teams.find(team2Id);
-    if (team1 == d->m_teams.end() || team2 == d->m_teams.end())
-        co_return std::nullopt;
-    d->requireWritable();
 
     const auto league = leagueId ? d->m_leagues.find(*leagueId) : d->m_leagues.end();
     int games = 1;

@@ -2,6 +2,7 @@
 // access settings, and the texts that describe a device's lanes.
 #include "state/app_store_private.h"
 
+#include "data/sync/lane_access.h"
 #include "models/record_support.h"
 #include "state/lane_labels.h"
 
@@ -72,10 +73,35 @@ QCoro::Task<> AppStore::updatePlannedDevice(ClubDevice device)
     updated.notes = trimText(device.notes);
     d->m_devices.insert_or_assign(updated.id, updated);
 
+    // A device moved off a pair no longer scores that pair's live matches:
+    // they are released, as for a removed device, so the pair's new tablet
+    // scores them without taking them over.
+    const DeviceAccessConfig movedTo = lanes::laneAccessOf(updated);
+    QStringList releasedMatchIds;
+    for (auto it = d->m_matches.begin(); it != d->m_matches.end(); ++it) {
+        const LeagueMatch& match = it->second;
+        if (match.status != MatchStatus::inProgress || d->normalizedMatchOwnerDeviceId(match) != trimText(updated.id)
+            || lanes::canAccessLanePair(movedTo, match.lanePair))
+            continue;
+        LeagueMatch released = match;
+        released.ownerDeviceId.reset();
+        released.ownerClaimedAt.reset();
+        d->m_matches.insert_or_assign(it->first, released);
+        releasedMatchIds.append(it->first);
+    }
+    QList<SyncMutation> releases;
+    for (const QString& matchId : releasedMatchIds)
+        releases.append(d->buildMutation(ChangeAction::releaseOwner, ChangeScope::match, matchId));
+
     SyncMutation mutation = d->buildMutation(
         ChangeAction::update, ChangeScope::device, updated.id,
         deviceFieldsPayload(updated.name, updated.mode, updated.assignedLanePairs, updated.assignedLanes));
     co_await d->commit(std::move(mutation));
+    // Saved with the move; sent after it, so a failed save sends none.
+    if (releases.isEmpty())
+        co_return;
+    d->m_unsentMutations.append(releases);
+    co_await d->publishPendingMutations(QStringLiteral("_commit publishMutation"));
 }
 
 QCoro::Task<> AppStore::updateManagedDevice(ClubDevice device)
@@ -97,6 +123,14 @@ QCoro::Task<> AppStore::removePlannedDevice(QString deviceId)
 {
     d->requireWritable();
     if (deviceId == d->m_deviceAccess.deviceId || d->m_devices.find(deviceId) == d->m_devices.end())
+        co_return;
+    // A removed (lost, stolen) tablet is a stranger from now on. Its secret
+    // goes first: a link cut below is tried again at once, and a hello that
+    // still proved itself while the removal is saved would send the tablet's
+    // own record back.
+    const QPointer<AppStore> alive(this);
+    co_await d->m_pairing->forgetPairedDevice(deviceId);
+    if (!alive || d->m_devices.find(deviceId) == d->m_devices.end())
         co_return;
     d->m_devices.erase(deviceId);
 
@@ -121,8 +155,7 @@ QCoro::Task<> AppStore::removePlannedDevice(QString deviceId)
     for (const QString& matchId : releasedMatchIds)
         cleanUps.append(d->buildMutation(ChangeAction::releaseOwner, ChangeScope::match, matchId));
 
-    // A removed (lost, stolen) tablet is a stranger from now on: its link
-    // ends at once and its secret goes, so its next hello is refused.
+    // Its link ends at once.
     const std::shared_ptr<ClubTransport> transport = d->m_clubTransport;
     transport->disconnectDevice(deviceId);
     SyncMutation removal = d->buildMutation(ChangeAction::remove, ChangeScope::device, deviceId);
@@ -130,10 +163,10 @@ QCoro::Task<> AppStore::removePlannedDevice(QString deviceId)
     try {
         co_await d->commit(std::move(removal));
     } catch (...) {
-        // The record is gone from the screens already; its secret goes too.
         failure = std::current_exception();
     }
-    co_await d->m_pairing->forgetPairedDevice(deviceId);
+    if (!alive)
+        co_return;
     // A hello that read the secret before it went has proved itself by now.
     transport->disconnectDevice(deviceId);
     if (failure)

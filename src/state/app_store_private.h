@@ -92,6 +92,9 @@ struct AppStorePrivate {
     QCoro::Task<> applyRemoteDeviceRemove(QString deviceId);
     QCoro::Task<> applyRemoteMatchUpsert(LeagueMatch match);
     QCoro::Task<> applyRemoteMatchRemove(QString matchId);
+    // The admin refused this device's write of the match: its copy (none
+    // when it holds none) replaces this device's whole.
+    QCoro::Task<> applyRemoteMatchRefusal(QString matchId, std::optional<LeagueMatch> held, QString reason);
     QCoro::Task<> applyRemoteBranding(ClubBrandingSettings branding);
     QCoro::Task<> applyRemotePresentationSettings(Json settings);
     void handleClientConnected(QString deviceId);
@@ -230,6 +233,9 @@ struct AppStorePrivate {
     // ---- Standings and leaderboards ------------------ app_store_standings.cpp
     // The boards of the current records.
     BoardCache& boardCache() const;
+    // Starts the walk for the all-time boards on the pool, so a page that
+    // shows them does not make it.
+    void prepareBoards() const;
     mutable std::shared_ptr<BoardCache> m_boardCache;
 
     // ---- Services (each assigned once) -------------------------------------
@@ -269,6 +275,8 @@ struct AppStorePrivate {
     bool m_initialized = false;
     bool m_tvServerEnabled = true;
     RecordMap<LeagueMatch> m_matchBaselines;
+    // Why the admin last refused a write of this device's, by match id.
+    QHash<QString, QString> m_matchRefusals;
     QSet<QString> m_resendingMatchIds;
     bool m_kioskUnlocked = false;
     DeviceActivity m_currentActivity = DeviceActivity::provisioning;

@@ -6,7 +6,7 @@
 #include <utility>
 
 #include "models/errors.h"
-#include "state/lane_access.h"
+#include "data/sync/lane_access.h"
 #include "state/settings_rules.h"
 #include "state/store_errors.h"
 

@@ -18,6 +18,8 @@ BoardCache& AppStorePrivate::boardCache() const
     return *m_boardCache;
 }
 
+void AppStorePrivate::prepareBoards() const { boardCache().prepareLifetime(); }
+
 QList<StandingRow> AppStore::standingsForLeague(const QString& leagueId) const
 {
     BoardCache& cache = d->boardCache();
@@ -45,17 +47,17 @@ LeagueLeaderboards AppStore::leagueLeaderboardsForLeague(const QString& leagueId
 
 QList<LeagueLeaderboardEntry> AppStore::lifetimePinfallLeaderboards() const
 {
-    return d->boardCache().lifetime(d->m_matches, d->m_teams, d->m_players).pinfall();
+    return d->boardCache().lifetime().pinfall();
 }
 
 PlayerLeaderboards AppStore::lifetimePlayerLeaderboards() const
 {
-    return d->boardCache().lifetime(d->m_matches, d->m_teams, d->m_players).boards();
+    return d->boardCache().lifetime().boards();
 }
 
 PlayerLifetimeStandings AppStore::lifetimeStandingsForPlayer(const QString& playerId) const
 {
-    return d->boardCache().lifetime(d->m_matches, d->m_teams, d->m_players).standingsFor(playerId);
+    return d->boardCache().lifetime().standingsFor(playerId);
 }
 
 } // namespace velmora

@@ -215,6 +215,8 @@ QCoro::Task<> AppStore::initialize()
 
     d->m_initialized = true;
     d->notifyListeners();
+    if (!isLoadFailed())
+        d->prepareBoards();
 
     try {
         co_await d->publishLaneDisplayStates();

@@ -1,7 +1,10 @@
 #include "state/board_cache.h"
 
+#include <QtConcurrent/QtConcurrentRun>
 #include <algorithm>
 
+#include "data/async/background_pool.h"
+#include "state/match_days.h"
 #include "state/player_stats.h"
 
 namespace velmora {
@@ -69,6 +72,8 @@ BoardCache::MatchesChange BoardCache::takeLiveChanges(const RecordMap<LeagueMatc
 void BoardCache::sync(const RecordMap<LeagueMatch>& matches, const RecordMap<Team>& teams,
                       const RecordMap<Player>& players, const Generations& generations)
 {
+    if (m_lifetimeWalkDue && m_lifetimeWalk.isFinished())
+        startLifetimeWalk();
     if (m_filled && generations == m_generations)
         return;
     if (generations.matches != m_generations.matches || generations.matchups != m_generations.matchups)
@@ -108,18 +113,68 @@ void BoardCache::sync(const RecordMap<LeagueMatch>& matches, const RecordMap<Tea
     m_teams = teams;
     m_players = players;
     m_filled = true;
+    ++m_fill;
+    if (m_lifetimeWanted)
+        startLifetimeWalk();
 }
 
-const standings::LifetimeBoards& BoardCache::lifetime(const RecordMap<LeagueMatch>& matches,
-                                                      const RecordMap<Team>& teams,
-                                                      const RecordMap<Player>& players)
+void BoardCache::prepareLifetime()
 {
+    m_lifetimeWanted = true;
+    if (!m_lifetime && !(m_lifetimeWalk.isValid() && m_lifetimeWalkFill == m_fill))
+        startLifetimeWalk();
+}
+
+void BoardCache::startLifetimeWalk()
+{
+    m_lifetimeWalkDue = false;
+    if (m_lifetimeWalk.isValid() && !m_lifetimeWalk.isFinished()) {
+        // One walk at a time: a burst of changes starts one more walk once
+        // this one is done, not one for each change.
+        if (m_lifetimeWalkFill != m_fill)
+            m_lifetimeWalkDue = true;
+        return;
+    }
+    m_lifetimeWalk = {};
+    if (!m_filled || m_lifetime)
+        return;
+    // Copies: the lists share their storage with the store's records, which
+    // copy their own on the next write, so the worker reads data no one
+    // writes.
+    m_lifetimeWalkFill = m_fill;
+    m_lifetimeWalk = QtConcurrent::run(
+        backgroundThreadPool(),
+        [matches = m_matches, teams = m_teams, players = m_players]() -> std::shared_ptr<standings::LifetimeBoards> {
+            try {
+                auto boards = std::make_shared<standings::LifetimeBoards>(newestFirst(matches), teams);
+                boards->setPlayers(players);
+                boards->boards();
+                return boards;
+            } catch (...) {
+                // Walked again on the page's ask.
+                return nullptr;
+            }
+        });
+}
+
+const standings::LifetimeBoards& BoardCache::lifetime()
+{
+    m_lifetimeWanted = true;
+    if (!m_lifetime && m_lifetimeWalk.isValid() && m_lifetimeWalkFill == m_fill) {
+        // Waits for the rest of a walk under way; one the pool has not
+        // started yet runs here.
+        m_lifetime = m_lifetimeWalk.result();
+        m_lifetimeWalk = {};
+        // Named with the bowlers it was started with; named again below,
+        // which only moves the bowlers renamed since.
+        m_lifetimeNamed = false;
+    }
     if (!m_lifetime) {
-        m_lifetime = std::make_unique<standings::LifetimeBoards>(newestFirst(matches), teams);
+        m_lifetime = std::make_shared<standings::LifetimeBoards>(newestFirst(m_matches), m_teams);
         m_lifetimeNamed = false;
     }
     if (!m_lifetimeNamed) {
-        m_lifetime->setPlayers(players);
+        m_lifetime->setPlayers(m_players);
         m_lifetimeNamed = true;
     }
     return *m_lifetime;

@@ -15,6 +15,12 @@
 //
 // Each record map's write generation is kept too: while none moved, a
 // query answers without comparing a single record.
+//
+// The walk for the all-time boards takes longer than a frame with a few
+// seasons of matches, so once they are wanted it runs on the background
+// pool over the cache's own copies as soon as the matches or teams change,
+// before a page asks; a page that asks first waits for that walk to end.
+#include <QFuture>
 #include <QHash>
 #include <QList>
 #include <QString>
@@ -40,10 +46,14 @@ public:
     void sync(const RecordMap<LeagueMatch>& matches, const RecordMap<Team>& teams, const RecordMap<Player>& players,
               const Generations& generations);
 
-    // The all-time boards, walked on the first ask after a change of matches
-    // or teams and named with the bowlers of the last sync().
-    const standings::LifetimeBoards& lifetime(const RecordMap<LeagueMatch>& matches, const RecordMap<Team>& teams,
-                                              const RecordMap<Player>& players);
+    // The all-time boards for the matches and teams of the last sync(),
+    // named with its bowlers: the background walk's when one was started
+    // for them, else walked here.
+    const standings::LifetimeBoards& lifetime();
+    // Starts the walk for the all-time boards on the background pool unless
+    // they are there or on the way, and keeps walking them there after each
+    // change of the matches or teams from now on.
+    void prepareLifetime();
 
     // The positions in the store's matches (insertion order) of the matches
     // that name the bowler in a lineup or an attempt, newest first.
@@ -65,14 +75,24 @@ private:
     // of the changed matches are taken.
     MatchesChange takeLiveChanges(const RecordMap<LeagueMatch>& matches);
 
+    void startLifetimeWalk();
+
     bool m_filled = false;
     Generations m_generations;
     std::optional<QList<qsizetype>> m_displayOrder;
     QList<LeagueMatch> m_matches; // in the store's insertion order
     RecordMap<Team> m_teams;
     RecordMap<Player> m_players;
-    std::unique_ptr<standings::LifetimeBoards> m_lifetime;
+    std::shared_ptr<standings::LifetimeBoards> m_lifetime;
     bool m_lifetimeNamed = false;
+    // Each fill (a change of matches or teams the boards count) is numbered;
+    // a background walk is for the fill it was started in.
+    quint64 m_fill = 0;
+    bool m_lifetimeWanted = false;
+    QFuture<std::shared_ptr<standings::LifetimeBoards>> m_lifetimeWalk;
+    quint64 m_lifetimeWalkFill = 0;
+    // A change came while a walk for an older fill was still running.
+    bool m_lifetimeWalkDue = false;
     QList<qsizetype> m_newestFirst;
     QHash<QString, QList<qsizetype>> m_matchesByPlayer;
 };

@@ -3,8 +3,9 @@
 #include <QHash>
 #include <algorithm>
 
+#include "data/sync/lane_access.h"
 #include "models/record_support.h"
-#include "state/lane_access.h"
+#include "state/match_ownership_rules.h"
 #include "utils/date_utils.h"
 #include "utils/schedule_utils.h"
 #include "utils/scoring_utils.h"
@@ -350,7 +351,7 @@ QList<LaneDisplayState> buildLaneDisplayStates(const DisplayContext& ctx, const 
         state.updatedAt = match.completedAt.value_or(match.date);
         if (owner) {
             state.ownerDeviceId = owner->id;
-            state.ownerDeviceName = owner->name;
+            state.ownerDeviceName = match_ownership::shownDeviceName(*owner);
         }
         state.currentGameNumber = gameNumber;
         state.totalGames = int(match.gameSets.size());

@@ -3,7 +3,7 @@
 
 #include <algorithm>
 
-#include "state/lane_access.h"
+#include "data/sync/lane_access.h"
 
 namespace velmora::lanes {
 

@@ -93,11 +93,18 @@ MatchRefs refsOf(const RecordMap<LeagueMatch>& matches)
     return refs;
 }
 
-MatchRefs newestFirst(const RecordMap<LeagueMatch>& matches)
+namespace {
+
+MatchRefs sortedNewestFirst(MatchRefs refs)
 {
-    MatchRefs refs = refsOf(matches);
     std::stable_sort(refs.begin(), refs.end(), [](const LeagueMatch* a, const LeagueMatch* b) { return a->date > b->date; });
     return refs;
 }
+
+} // namespace
+
+MatchRefs newestFirst(const RecordMap<LeagueMatch>& matches) { return sortedNewestFirst(refsOf(matches)); }
+
+MatchRefs newestFirst(const QList<LeagueMatch>& matches) { return sortedNewestFirst(refsOf(matches)); }
 
 } // namespace velmora

@@ -35,5 +35,7 @@ MatchRefs refsOf(const RecordMap<LeagueMatch>& matches);
 // The matches newest first by date text, equal texts in insertion order:
 // the order of the store's match list, without copying a match.
 MatchRefs newestFirst(const RecordMap<LeagueMatch>& matches);
+// The same over a list in the store's insertion order.
+MatchRefs newestFirst(const QList<LeagueMatch>& matches);
 
 } // namespace velmora

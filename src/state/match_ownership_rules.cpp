@@ -51,11 +51,22 @@ Claim claimFor(const LeagueMatch& match, const Viewer& viewer)
                                                                                          : Claim::refused;
 }
 
+bool isAdminWithDefaultName(const ClubDevice& device)
+{
+    return device.mode == DeviceMode::admin && trimText(device.name) == DeviceAccessConfig{}.scorekeeperName;
+}
+
+QString shownDeviceName(const ClubDevice& device)
+{
+    return isAdminWithDefaultName(device) ? QStringLiteral("Admin Device") : device.name;
+}
+
 QString ownerLabel(const std::optional<ClubDevice>& ownerDevice, const Viewer& viewer)
 {
     if (ownerDevice) {
         const bool isThisDevice = !viewer.deviceId.isEmpty() && trimText(ownerDevice->id) == viewer.deviceId;
-        return isThisDevice ? ownerDevice->name + QStringLiteral(" (This Device)") : ownerDevice->name;
+        const QString name = shownDeviceName(*ownerDevice);
+        return isThisDevice ? name + QStringLiteral(" (This Device)") : name;
     }
     return viewer.sessionHostId ? QStringLiteral("Unclaimed") : QStringLiteral("Local only");
 }

@@ -32,8 +32,14 @@ bool canDelete(const LeagueMatch& match, const Viewer& viewer);
 enum class Claim { refused, claim, takeOver };
 Claim claimFor(const LeagueMatch& match, const Viewer& viewer);
 
-// The owner device's name (" (This Device)" added on the owner itself), or
-// "Local only" / "Unclaimed" without a known owner device.
+// The name a device is shown by. An admin device that still carries the
+// default scorer name ("Scorer Tablet") is shown as "Admin Device"; the
+// stored name stays as it is.
+QString shownDeviceName(const ClubDevice& device);
+bool isAdminWithDefaultName(const ClubDevice& device);
+
+// The owner device's shown name (" (This Device)" added on the owner
+// itself), or "Local only" / "Unclaimed" without a known owner device.
 QString ownerLabel(const std::optional<ClubDevice>& ownerDevice, const Viewer& viewer);
 
 } // namespace velmora::match_ownership

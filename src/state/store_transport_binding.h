@@ -43,7 +43,9 @@ public:
     QCoro::Task<> rememberHostProof() override;
     std::optional<LeagueMatch> matchById(const QString& matchId) const override;
     QSet<QString> matchesWithUnsentChanges() const override;
+    QCoro::Task<> applyMatchRefusal(QString matchId, std::optional<LeagueMatch> held, QString reason) override;
     std::optional<ClubDevice> deviceById(const QString& deviceId) const override;
+    int numberOfLanes() const override;
     LaneAssignmentMode laneAssignmentMode() const override;
     std::optional<QString> sessionHostId() const override;
 

@@ -1,5 +1,6 @@
 #include "widgets/dropdown_field.h"
 
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QLabel>
 #include <QSignalBlocker>
@@ -14,10 +15,45 @@
 
 namespace velmora {
 
+namespace {
+
+// The open list stays inside the window: the style sizes it to the screen,
+// so in a window lower than the screen (a tablet's 1024 x 600) a long list
+// ran past the window's bottom edge. It is moved and cut to the window's
+// height instead, and scrolls.
+class WindowBoundComboBox : public QComboBox {
+public:
+    void showPopup() override
+    {
+        QComboBox::showPopup();
+        QWidget* popup = view() ? view()->window() : nullptr;
+        if (!popup || popup == window() || !popup->isVisible())
+            return;
+        const QRect bounds(window()->mapToGlobal(QPoint(0, 0)), window()->size());
+        QRect shown = popup->geometry();
+        if (bounds.contains(shown))
+            return;
+        shown.setHeight(std::min(shown.height(), bounds.height()));
+        shown.setWidth(std::min(shown.width(), bounds.width()));
+        if (shown.bottom() > bounds.bottom())
+            shown.moveBottom(bounds.bottom());
+        if (shown.top() < bounds.top())
+            shown.moveTop(bounds.top());
+        if (shown.right() > bounds.right())
+            shown.moveRight(bounds.right());
+        if (shown.left() < bounds.left())
+            shown.moveLeft(bounds.left());
+        popup->setGeometry(shown);
+        view()->scrollTo(view()->currentIndex());
+    }
+};
+
+} // namespace
+
 DropdownField::DropdownField(const QString& label, QWidget* parent)
     : QWidget(parent)
     , m_label(new QLabel(label))
-    , m_combo(new QComboBox)
+    , m_combo(new WindowBoundComboBox)
     , m_helper(new QLabel)
 {
     m_label->setObjectName(QStringLiteral("dropdownLabel"));

@@ -51,14 +51,35 @@ TEST(DeviceInfo, FallsBackWhenFactsCannotBeRead)
             throw std::runtime_error("registry unreadable");
         return Json{{"computerName", "pc.club.local"}, {"displayVersion", "23H2"}, {"buildNumber", "22631"}};
     });
+    // The platform in lower case, "windows" there.
     EXPECT_EQ(QCoro::waitFor(loadRuntimeDeviceInfo(facts, listing("10.1.2.3"))),
-              (RuntimeDeviceInfo{"windows", "Unavailable", "Unavailable", "Unavailable", {"10.1.2.3"}}));
+              (RuntimeDeviceInfo{thisPlatformName().toLower(), "Unavailable", "Unavailable", "Unavailable", {"10.1.2.3"}}));
     // A failed read is tried again; a good one is kept.
     const auto info = QCoro::waitFor(loadRuntimeDeviceInfo(facts, listing("10.1.2.3")));
     EXPECT_EQ(info, (RuntimeDeviceInfo{"Windows", "pc.club.local", "Windows 23H2 22631", "Unavailable", {"10.1.2.3"}}));
     QCoro::waitFor(loadRuntimeDeviceInfo(facts, listing("10.1.2.3")));
     EXPECT_EQ(reads, 2);
     EXPECT_EQ(runtimeDeviceInfoFrom(Json::object(), {}).osVersion, "Windows");
+}
+
+// Facts that name their system (every one but Windows) are reported as read.
+TEST(DeviceInfo, OtherSystemsNameThemselves)
+{
+    const Json linux{{"platform", "Linux"},
+                     {"osVersion", "Debian GNU/Linux 12 (bookworm), kernel 6.1.0-18-amd64"},
+                     {"computerName", "club-pc"},
+                     {"deviceId", "0f3c"}};
+    EXPECT_EQ(runtimeDeviceInfoFrom(linux, {"10.0.0.5"}),
+              (RuntimeDeviceInfo{"Linux", "club-pc", "Debian GNU/Linux 12 (bookworm), kernel 6.1.0-18-amd64", "0f3c",
+                                 {"10.0.0.5"}}));
+    EXPECT_EQ(runtimeDeviceInfoFrom(Json{{"platform", "Linux"}}, {}),
+              (RuntimeDeviceInfo{"Linux", "Unavailable", "Unavailable", "Unavailable", {}}));
+    // This machine's own facts.
+    const RuntimeDeviceInfo here = QCoro::waitFor(loadRuntimeDeviceInfo(std::make_shared<DeviceFacts>(), listing("127.0.0.1")));
+    EXPECT_EQ(here.platform, thisPlatformName());
+#if !defined(_WIN32)
+    EXPECT_FALSE(here.osVersion.startsWith(QStringLiteral("Windows"))) << here.osVersion.toStdString();
+#endif
 }
 
 TEST(MdnsDiscoveryService, LogsAndKeepsOneReResolveTimer)

@@ -68,6 +68,61 @@ TEST_F(ClientFixture, HelloCarriesAMacOverVersionAndEncryption)
     EXPECT_FALSE(tablet->hostProven());
 }
 
+// A large club takes the tablet a while to read: its hello is on the wire
+// before, so the host's wait for a hello does not run out meanwhile.
+TEST_F(ClientFixture, TheHelloIsOnTheWireBeforeTheTabletReadsItsClub)
+{
+    std::optional<bool> helloOut;
+    store.snapshotHook = [&] {
+        if (helloOut || !rawHost.accept())
+            return;
+        // Read without the event loop: only what the tablet has handed to
+        // the system arrives.
+        while (!rawHost.buffer.contains('\n') && rawHost.socket->waitForReadyRead(3000))
+            rawHost.buffer += rawHost.socket->readAll();
+        helloOut = rawHost.buffer.contains("\"hello\"");
+    };
+    tablet = std::make_unique<LanClubTransport>(config);
+    ASSERT_EQ(run(tablet->initialize(store)), std::nullopt);
+    ASSERT_TRUE(waitUntil([&] { return helloOut.has_value(); }));
+    EXPECT_TRUE(*helloOut);
+    store.snapshotHook = nullptr;
+    ASSERT_TRUE(rawHost.acknowledge("secret-A"));
+    EXPECT_TRUE(waitUntil([&] { return tablet->hostProven(); }));
+}
+
+// A republish carries what the host takes from it (the tablet's own record,
+// the pair scorecards it owns, single-lane scorecards), not the club's
+// history: a large club's whole state outran a busy host's reading.
+TEST_F(ClientFixture, ARepublishCarriesOnlyWhatTheHostTakesFromIt)
+{
+    startProven();
+    AppSnapshot state = store.state;
+    state.devices["tab-B"] = tabletDevice("tab-B", {2});
+    state.matches["m-own"] = pairMatch("m-own", 1, QStringLiteral(" tab-A "));
+    state.matches["m-other"] = pairMatch("m-other", 1, QStringLiteral("tab-B"));
+    state.matches["m-free"] = pairMatch("m-free", 1, std::nullopt);
+    LeagueMatch single = pairMatch("m-single", 2, std::nullopt);
+    single.scorecardModeAtStart = ScorecardMode::single;
+    state.matches["m-single"] = single;
+    ASSERT_EQ(run(tablet->republishOwnedState(state)), std::nullopt);
+    std::optional<Json> republish;
+    while (!republish) {
+        std::optional<Json> envelope = rawHost.nextEnvelope();
+        ASSERT_TRUE(envelope.has_value());
+        if (envelopeText(*envelope, "type") == QLatin1String("republish"))
+            republish = std::move(envelope);
+    }
+    QStringList devices, matches;
+    for (const Json& device : (*republish)["snapshot"]["devices"])
+        devices << envelopeText(device, "id");
+    for (const Json& match : (*republish)["snapshot"]["matches"])
+        matches << envelopeText(match, "id");
+    matches.sort();
+    EXPECT_EQ(devices, QStringList{QStringLiteral("tab-A")});
+    EXPECT_EQ(matches, (QStringList{QStringLiteral("m-own"), QStringLiteral("m-single")}));
+}
+
 TEST_F(ClientFixture, HoldsEnvelopesUntilTheHostProvesItselfThenSendsThemSealedInOrder)
 {
     start();

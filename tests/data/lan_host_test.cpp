@@ -412,6 +412,7 @@ TEST_F(HostFixture, ATabletThatStopsReadingIsDroppedAtTheBoundAndCatchesUpWhenIt
     qint64 largestLine = 0;
     qint64 mostQueued = 0;
     int sent = 0;
+    int relayed = 0;
     for (; sent < 4000 && host->authenticatedDeviceIds().contains(QStringLiteral("tab-A")); ++sent) {
         LeagueMatch match = velmora::testing::makeFinishedMatch(sent);
         match.id = QStringLiteral("m-live");
@@ -420,21 +421,19 @@ TEST_F(HostFixture, ATabletThatStopsReadingIsDroppedAtTheBoundAndCatchesUpWhenIt
         const SyncMutation mutation = matchMutation(match);
         largestLine = std::max(largestLine, qint64(LanClubTransport::mutationEnvelopeText(mutation, Json()).size()));
         ASSERT_EQ(run(host->publishMutation(mutation)), std::nullopt);
-        mostQueued = std::max(mostQueued, host->queuedBytes());
-        spin(1);
+        mostQueued = std::max(mostQueued, host->queuedBytes(QStringLiteral("tab-A")));
+        // The other tablet reads each change as it comes.
+        if (reading->nextOfType("mutation", 20000))
+            ++relayed;
     }
     ASSERT_FALSE(host->authenticatedDeviceIds().contains(QStringLiteral("tab-A"))) << sent << " changes sent";
     EXPECT_TRUE(log.containsMatch(QRegularExpression(
         "Closing the link to 127\\.0\\.0\\.1:\\d+ \u2014 \\d+ bytes wait unread, more than 1048576")));
-    // The stalled link holds its bound and one line more, the reading one a
-    // change or two (sealed lines are a little longer than their text).
-    EXPECT_LE(mostQueued, config.maxQueuedBytesPerLink + 4 * largestLine);
+    // The stalled link holds its bound and one line more (sealed lines are a
+    // little longer than their text).
+    EXPECT_LE(mostQueued, config.maxQueuedBytesPerLink + 2 * largestLine);
     // The tablet that reads keeps its link and gets every change.
     EXPECT_EQ(host->authenticatedDeviceIds(), QStringList{QStringLiteral("tab-B")});
-    ASSERT_TRUE(waitUntil([&] { return host->queuedBytes() == 0; }));
-    int relayed = 0;
-    while (reading->nextOfType("mutation", 1000))
-        ++relayed;
     EXPECT_EQ(relayed, sent);
 
     // Reading again, the stalled tablet finds its link closed; linking anew

@@ -35,6 +35,8 @@ public:
     Json setupJson = Json{{"setup", true}};
     // Runs inside onReconnect, as the store's republish would.
     std::function<QCoro::Task<>()> reconnectHook;
+    // Runs inside buildSnapshot.
+    std::function<void()> snapshotHook;
     // Runs inside onClientConnected.
     std::function<void(const QString&)> clientConnectedHook;
 
@@ -74,7 +76,13 @@ public:
     std::optional<QString> lanHostAddress() const override { return note("lanHostAddress"), hostAddress; }
     std::optional<int> syncPort() const override { return note("syncPort"), syncPortValue; }
     DeviceMode deviceMode() const override { return note("deviceMode"), mode; }
-    AppSnapshot buildSnapshot() const override { return note("buildSnapshot"), state; }
+    AppSnapshot buildSnapshot() const override
+    {
+        note("buildSnapshot");
+        if (snapshotHook)
+            snapshotHook();
+        return state;
+    }
     void beginRemoteBatch() override
     {
         note("beginRemoteBatch");
@@ -210,6 +218,11 @@ public:
         note("deviceById");
         const auto it = state.devices.find(id);
         return it == state.devices.end() ? std::nullopt : std::optional<ClubDevice>(it->second);
+    }
+    int numberOfLanes() const override
+    {
+        note("numberOfLanes");
+        return state.club.numberOfLanes;
     }
     LaneAssignmentMode laneAssignmentMode() const override
     {

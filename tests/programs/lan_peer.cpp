@@ -65,6 +65,7 @@ public:
     QCoro::Task<> rememberHostProof() override { co_return; }
     std::optional<LeagueMatch> matchById(const QString&) const override { return std::nullopt; }
     std::optional<ClubDevice> deviceById(const QString&) const override { return std::nullopt; }
+    int numberOfLanes() const override { return 12; }
     LaneAssignmentMode laneAssignmentMode() const override { return LaneAssignmentMode::lanePair; }
     std::optional<QString> sessionHostId() const override { return std::nullopt; }
 };

@@ -58,7 +58,7 @@
 #include "data/repositories/change_outbox.h"
 #include "data/security/record_cipher.h"
 #include "state/device_pairing.h"
-#include "state/lane_access.h"
+#include "data/sync/lane_access.h"
 
 // The sanitizer's count of bytes in use, when it is linked in.
 extern "C" size_t __sanitizer_get_current_allocated_bytes() __attribute__((weak));

@@ -1,7 +1,7 @@
 // Lane geometry and this device's lane access, as tables of cases.
 #include <gtest/gtest.h>
 
-#include "state/lane_access.h"
+#include "data/sync/lane_access.h"
 
 using namespace velmora;
 

@@ -31,7 +31,7 @@ QString teamOf(int n) { return QStringLiteral("team-%1").arg(n); }
 
 // Four teams of six; tonight team 1 plays team 2 on pair 1 and team 3 plays
 // team 4 on pair 2. No match exists before the admin starts the night.
-AppSnapshot nightSnapshot(const QString& deviceId, const Ports& ports)
+AppSnapshot nightSnapshot(const QString& deviceId, const Ports& ports, const QString& adminName)
 {
     const bool admin = deviceId == kAdminId;
     AppSnapshot s = clubSnapshot(admin, ports);
@@ -57,7 +57,7 @@ AppSnapshot nightSnapshot(const QString& deviceId, const Ports& ports)
     for (const auto& [id, pair] : devices) {
         ClubDevice d;
         d.id = id;
-        d.name = pair == 0 ? QStringLiteral("Front desk") : QStringLiteral("Lane Tablet %1").arg(pair);
+        d.name = pair == 0 ? adminName : QStringLiteral("Lane Tablet %1").arg(pair);
         d.mode = pair == 0 ? DeviceMode::admin : DeviceMode::scorekeeper;
         d.assignedLanePairs = pair == 0 ? QList<int>{} : QList<int>{pair};
         d.assignedLanes = pair == 0 ? QList<int>{} : QList<int>{2 * pair - 1, 2 * pair};
@@ -75,10 +75,11 @@ AppSnapshot nightSnapshot(const QString& deviceId, const Ports& ports)
 
 // A device of the night over its own SQLite file and the real LAN transport;
 // the admin also serves the TV pages.
-QCoro::Task<Device> startNightDevice(QString deviceId, Ports ports, QString folder, QHash<QString, QString> secrets)
+QCoro::Task<Device> startNightDevice(QString deviceId, Ports ports, QString folder, QHash<QString, QString> secrets,
+                                     QString adminName = QStringLiteral("Front desk"))
 {
-    return startClubDevice(nightSnapshot(deviceId, ports), ports, std::move(folder), deviceId + QStringLiteral(".db"),
-                           std::move(secrets));
+    return startClubDevice(nightSnapshot(deviceId, ports, adminName), ports, std::move(folder),
+                           deviceId + QStringLiteral(".db"), std::move(secrets));
 }
 
 std::optional<LeagueMatch> matchOnPair(const AppStore& store, int pair)
@@ -110,14 +111,15 @@ struct Night {
     Device admin;
     Device tablet1;
     Device tablet2;
+    QString adminName = QStringLiteral("Front desk");
 
     void start()
     {
         ASSERT_TRUE(folder.isValid());
-        admin = runTask(startNightDevice(kAdminId, ports, folder.path(), secrets));
+        admin = runTask(startNightDevice(kAdminId, ports, folder.path(), secrets, adminName));
         ASSERT_TRUE(admin.transport->isHost());
-        tablet1 = runTask(startNightDevice(kTablet1, ports, folder.path(), secrets));
-        tablet2 = runTask(startNightDevice(kTablet2, ports, folder.path(), secrets));
+        tablet1 = runTask(startNightDevice(kTablet1, ports, folder.path(), secrets, adminName));
+        tablet2 = runTask(startNightDevice(kTablet2, ports, folder.path(), secrets, adminName));
         ASSERT_TRUE(waitUntil([&] { return admin.transport->authenticatedDeviceIds().size() == 2; }, 20000));
         spin(300); // the first snapshots and their saves
     }
@@ -129,6 +131,19 @@ struct Night {
         ASSERT_EQ(runTask(admin.store->quickStartLeagueMatches(*league, kNightStart)), 2);
         for (AppStore* store : {tablet1.store.get(), tablet2.store.get()})
             ASSERT_TRUE(waitUntil([&] { return matchOnPair(*store, 1) && matchOnPair(*store, 2); }, 10000));
+    }
+    // The tablet's link goes (the admin is out of its reach) and comes back.
+    void unlink(Device& tablet)
+    {
+        runTask(tablet.transport->close());
+        ASSERT_TRUE(waitUntil([&] { return admin.transport->authenticatedDeviceIds().size() == 1; }, 10000));
+    }
+    void relink(Device& tablet)
+    {
+        // The store's own binding, handed back as the store hands it over.
+        auto& binding = const_cast<ClubTransportBinding&>(*tablet.transport->binding());
+        runTask(tablet.transport->restart(binding));
+        ASSERT_TRUE(waitUntil([&] { return tablet.transport->hostProven(); }, 20000));
     }
     void stop()
     {
@@ -268,5 +283,250 @@ TEST(LeagueNightLan, AWriteTheAdminRefusesIsTakenBackOnTheTablet)
     EXPECT_TRUE(waitUntil([&] { return frameMarks(*night.admin.store, matchId, teamOf(1)).value(0) == "7|"; }, 10000))
         << frameMarks(*night.admin.store, matchId, teamOf(1)).join(',').toStdString();
     EXPECT_EQ(night.admin.store->matchRecords().at(matchId).ownerDeviceId, kTablet1);
+    night.stop();
+}
+
+namespace {
+
+std::optional<QString> ownerOn(const Device& device, const QString& matchId)
+{
+    const auto found = device.store->matchRecords().find(matchId);
+    return found == device.store->matchRecords().end() ? std::nullopt : found->second.ownerDeviceId;
+}
+
+// Moves a tablet to a lane pair as the admin's device monitor does.
+void moveTablet(Device& admin, const QString& tabletId, int pair)
+{
+    ClubDevice moved = admin.store->deviceRecords().at(tabletId);
+    moved.assignedLanePairs = {pair};
+    moved.assignedLanes = {2 * pair - 1, 2 * pair};
+    runTask(admin.store->updateManagedDevice(moved));
+}
+
+// A text of a lane's TV state; "" when it is not there or not a text.
+QString tvText(int tvPort, int lane, const char* key)
+{
+    const Json state = tvLane(tvPort, lane);
+    if (!state.is_object() || !state.contains(key) || !state[key].is_string())
+        return QString();
+    return QString::fromStdString(state[key].get<std::string>());
+}
+
+QList<MatchLineupSlot> lineupOf(int team)
+{
+    QList<MatchLineupSlot> lineup;
+    for (int n = 1; n <= kLineupSize; ++n)
+        lineup.append(MatchLineupSlot::present(QStringLiteral("Bowler %1").arg(n), bowlerId(team, n), n - 1));
+    return lineup;
+}
+
+} // namespace
+
+TEST(LeagueNightLan, ATakeOverSentWhileTheOwnerBowlsEndsTheSameOnEveryDevice)
+{
+    Night night;
+    night.start();
+    night.startTonight();
+    const QString matchId = matchOnPair(*night.admin.store, 1)->id;
+    // Both tablets serve pair 1; the admin hosts the session and tablet 1
+    // scores the match.
+    moveTablet(night.admin, kTablet2, 1);
+    ASSERT_TRUE(waitUntil([&] { return night.tablet2.store->canAccessLanePair(1); }, 10000));
+    runTask(night.admin.store->setSessionHost(kAdminId));
+    ASSERT_TRUE(waitUntil([&] { return night.tablet2.store->hasSessionHost() && night.tablet1.store->hasSessionHost(); },
+                          10000));
+    runTask(night.tablet1.store->claimMatchOwnership(matchId));
+    for (const Device* d : {&night.admin, &night.tablet2})
+        ASSERT_TRUE(waitUntil([&] { return ownerOn(*d, matchId) == kTablet1; }, 10000));
+
+    // Tablet 2 takes the match over while tablet 1's ball is on its way.
+    const BowlerAttempt ball = buildFirstBallAttempt(bowlerId(1, 1), *outcomeForMark(QStringLiteral("7")));
+    auto race = [&]() -> QCoro::Task<> {
+        QCoro::Task<> bowling = night.tablet1.store->recordAttempt(ball, 0, 0, 0, matchId, teamOf(1));
+        QCoro::Task<> takingOver = night.tablet2.store->claimMatchOwnership(matchId);
+        co_await std::move(bowling);
+        co_await std::move(takingOver);
+    };
+    runTask(race());
+
+    // Every device names tablet 2 as the owner, tablet 2 scores it, and all
+    // hold the same balls.
+    for (const Device* d : {&night.admin, &night.tablet1, &night.tablet2})
+        EXPECT_TRUE(waitUntil([&] { return ownerOn(*d, matchId) == kTablet2; }, 10000))
+            << d->store->deviceAccess().deviceId.toStdString() << " says "
+            << ownerOn(*d, matchId).value_or(QStringLiteral("none")).toStdString();
+    spin(1000);
+    for (const Device* d : {&night.admin, &night.tablet1, &night.tablet2})
+        EXPECT_EQ(ownerOn(*d, matchId), kTablet2) << d->store->deviceAccess().deviceId.toStdString();
+    EXPECT_TRUE(night.tablet2.store->canEditMatch(matchId));
+    EXPECT_FALSE(night.tablet1.store->canEditMatch(matchId));
+    const QStringList held = frameMarks(*night.admin.store, matchId, teamOf(1));
+    for (const Device* d : {&night.tablet1, &night.tablet2})
+        EXPECT_TRUE(waitUntil([&] { return frameMarks(*d->store, matchId, teamOf(1)) == held; }, 10000))
+            << frameMarks(*d->store, matchId, teamOf(1)).join(',').toStdString() << " vs " << held.join(',').toStdString();
+    night.stop();
+}
+
+TEST(LeagueNightLan, AWriteRefusedForItsLanesIsUndoneOnTheTabletAndNotSentAgain)
+{
+    LanLogCapture log;
+    Night night;
+    night.start();
+    night.startTonight();
+    const QString pair2 = matchOnPair(*night.admin.store, 2)->id;
+    const QStringList before = frameMarks(*night.admin.store, pair2, teamOf(3));
+
+    // Out of the admin's reach, tablet 2 still scores pair 2, which the
+    // admin has meanwhile given to another pair's tablet.
+    night.unlink(night.tablet2);
+    moveTablet(night.admin, kTablet2, 3);
+    const BowlerAttempt ball = buildFirstBallAttempt(bowlerId(3, 1), *outcomeForMark(QStringLiteral("8")));
+    runTask(night.tablet2.store->recordAttempt(ball, 0, 0, 0, pair2, teamOf(3)));
+    ASSERT_EQ(frameMarks(*night.tablet2.store, pair2, teamOf(3)).value(0), QStringLiteral("8|"));
+    night.relink(night.tablet2);
+
+    // The admin refuses the ball once and the tablet shows the admin's copy.
+    ASSERT_TRUE(waitUntil([&] { return log.contains(QStringLiteral("is on a lane this tablet is not assigned to")); },
+                          10000))
+        << log.lines().join('\n').toStdString();
+    EXPECT_TRUE(waitUntil([&] { return frameMarks(*night.tablet2.store, pair2, teamOf(3)) == before; }, 10000))
+        << frameMarks(*night.tablet2.store, pair2, teamOf(3)).join(',').toStdString();
+    EXPECT_TRUE(log.contains(QStringLiteral("The host refused a change of match")));
+    const auto refusals = [&] {
+        return log.lines().filter(QStringLiteral("Ignored")).filter(lanQuoted(kTablet2)).size();
+    };
+    const qsizetype refused = refusals();
+    spin(2500);
+    EXPECT_EQ(refusals(), refused) << log.lines().join('\n').toStdString();
+    EXPECT_EQ(frameMarks(*night.admin.store, pair2, teamOf(3)), before);
+
+    // A match the tablet starts where the admin does not let it is not the
+    // club's: it goes from the tablet as well.
+    ASSERT_TRUE(waitUntil([&] { return night.tablet2.store->canAccessLanePair(3); }, 10000));
+    const QString pair1 = matchOnPair(*night.admin.store, 1)->id;
+    runTask(night.admin.store->finalizeMatch(pair1));
+    ASSERT_TRUE(waitUntil([&] { return !matchOnPair(*night.tablet2.store, 1); }, 10000));
+    night.unlink(night.tablet2);
+    moveTablet(night.admin, kTablet2, 2);
+    const std::optional<LeagueMatch> started = runTask(night.tablet2.store->createMatch(
+        kNightStart, 3, std::nullopt, MatchType::open, teamOf(1), lineupOf(1), teamOf(2), lineupOf(2)));
+    ASSERT_TRUE(started);
+    night.relink(night.tablet2);
+    EXPECT_TRUE(waitUntil([&] { return !night.tablet2.store->matchRecords().contains(started->id); }, 10000))
+        << log.lines().join('\n').toStdString();
+    EXPECT_FALSE(night.admin.store->matchRecords().contains(started->id));
+    EXPECT_FALSE(night.tablet1.store->matchRecords().contains(started->id));
+    night.stop();
+}
+
+TEST(LeagueNightLan, ALaneChangeMadeOnATabletWhileTheAdminIsAwayStays)
+{
+    Night night;
+    night.start();
+    night.unlink(night.tablet2);
+    DeviceAccessConfig access = night.tablet2.store->deviceAccess();
+    access.assignedLanePairs = {3};
+    access.assignedLanes = {5, 6};
+    runTask(night.tablet2.store->saveDeviceAccess(access, std::nullopt));
+    ASSERT_EQ(night.tablet2.store->deviceAccess().assignedLanePairs, QList<int>{3});
+    night.relink(night.tablet2);
+
+    ASSERT_TRUE(waitUntil(
+        [&] { return night.admin.store->deviceRecords().at(kTablet2).assignedLanePairs == QList<int>{3}; }, 10000));
+    spin(1000);
+    for (const Device* d : {&night.admin, &night.tablet1, &night.tablet2})
+        EXPECT_TRUE(waitUntil([&] { return d->store->deviceRecords().at(kTablet2).assignedLanePairs == QList<int>{3}; },
+                              10000))
+            << d->store->deviceAccess().deviceId.toStdString();
+    EXPECT_EQ(night.tablet2.store->deviceAccess().assignedLanePairs, QList<int>{3});
+    EXPECT_TRUE(night.tablet2.store->canAccessLanePair(3));
+    night.stop();
+}
+
+TEST(LeagueNightLan, ATabletMovedOffAPairNoLongerOwnsItsLiveMatch)
+{
+    Night night;
+    night.start();
+    night.startTonight();
+    const QString pair2 = matchOnPair(*night.admin.store, 2)->id;
+    runTask(night.tablet2.store->claimMatchOwnership(pair2));
+    ASSERT_TRUE(waitUntil([&] { return ownerOn(night.admin, pair2) == kTablet2; }, 10000));
+    ASSERT_TRUE(waitUntil([&] { return tvText(night.ports.tv, 3, "ownerDeviceId") == kTablet2; }, 10000));
+
+    moveTablet(night.admin, kTablet2, 3);
+    for (const Device* d : {&night.admin, &night.tablet1, &night.tablet2})
+        EXPECT_TRUE(waitUntil([&] { return !ownerOn(*d, pair2); }, 10000))
+            << d->store->deviceAccess().deviceId.toStdString() << " says "
+            << ownerOn(*d, pair2).value_or(QString()).toStdString();
+    EXPECT_TRUE(waitUntil([&] { return tvText(night.ports.tv, 3, "ownerDeviceName").isEmpty(); }, 10000))
+        << tvLane(night.ports.tv, 3).dump();
+    // The pair's new tablet scores it as it stands.
+    moveTablet(night.admin, kTablet1, 2);
+    ASSERT_TRUE(waitUntil([&] { return night.tablet1.store->canAccessLanePair(2); }, 10000));
+    EXPECT_TRUE(night.tablet1.store->canEditMatch(pair2));
+    night.stop();
+}
+
+TEST(LeagueNightLan, NoDeviceStartsAMatchOnABusyPairOrWithATeamAlreadyPlaying)
+{
+    LanLogCapture log;
+    Night night;
+    night.start();
+    night.startTonight();
+    using Reason = AppStore::MatchStartRefusal::Reason;
+    AppStore& tablet = *night.tablet1.store;
+    // Pair 1 is live, and team 3 plays on pair 2.
+    EXPECT_EQ(tablet.matchStartRefusal(kNightStart, 1, std::nullopt, MatchType::open, teamOf(3), teamOf(4)),
+              (AppStore::MatchStartRefusal{Reason::pairBusy, {}}));
+    EXPECT_FALSE(runTask(tablet.createMatch(kNightStart, 1, std::nullopt, MatchType::open, teamOf(3), lineupOf(3),
+                                            teamOf(4), lineupOf(4))));
+    const auto liveIn = [](const AppStore& store) {
+        int live = 0;
+        for (const auto& [id, match] : store.matchRecords())
+            live += match.status == MatchStatus::inProgress ? 1 : 0;
+        return live;
+    };
+    runTask(night.admin.store->finalizeMatch(matchOnPair(*night.admin.store, 1)->id));
+    ASSERT_TRUE(waitUntil([&] { return !matchOnPair(tablet, 1); }, 10000));
+    EXPECT_EQ(tablet.matchStartRefusal(kNightStart, 1, std::nullopt, MatchType::open, teamOf(1), teamOf(3)),
+              (AppStore::MatchStartRefusal{Reason::teamPlaying, teamOf(3)}));
+    EXPECT_FALSE(runTask(tablet.createMatch(kNightStart, 1, std::nullopt, MatchType::open, teamOf(1), lineupOf(1),
+                                            teamOf(3), lineupOf(3))));
+    // The admin's quick start and its own matches go by the same rule.
+    EXPECT_FALSE(runTask(night.admin.store->createMatch(kNightStart, 3, std::nullopt, MatchType::open, teamOf(4),
+                                                        lineupOf(4), teamOf(1), lineupOf(1))));
+    spin(500);
+    EXPECT_EQ(liveIn(*night.admin.store), 1);
+    EXPECT_EQ(liveIn(tablet), 1);
+    // A free pair with free teams starts.
+    EXPECT_TRUE(runTask(tablet.createMatch(kNightStart, 1, std::nullopt, MatchType::open, teamOf(1), lineupOf(1),
+                                           teamOf(2), lineupOf(2))));
+    EXPECT_TRUE(waitUntil([&] { return liveIn(*night.admin.store) == 2; }, 10000));
+    night.stop();
+}
+
+TEST(LeagueNightLan, AnAdminDeviceUnderTheDefaultScorerNameIsShownAsTheAdminDevice)
+{
+    Night night;
+    night.adminName = DeviceAccessConfig{}.scorekeeperName;
+    night.start();
+    night.startTonight();
+    runTask(night.admin.store->setSessionHost(kAdminId));
+    const LeagueMatch pair1 = *matchOnPair(*night.admin.store, 1);
+    ASSERT_TRUE(waitUntil([&] { return night.tablet1.store->hasSessionHost(); }, 10000));
+
+    // The stored name stays; every label of the owner names the admin device.
+    EXPECT_EQ(night.tablet1.store->deviceRecords().at(kAdminId).name, QStringLiteral("Scorer Tablet"));
+    EXPECT_FALSE(night.tablet1.store->canEditMatch(pair1.id));
+    EXPECT_EQ(night.tablet1.store->matchOwnerLabel(pair1), QStringLiteral("Admin Device"));
+    EXPECT_EQ(night.admin.store->matchOwnerLabel(pair1), QStringLiteral("Admin Device (This Device)"));
+    EXPECT_TRUE(waitUntil([&] { return tvText(night.ports.tv, 1, "ownerDeviceName") == "Admin Device"; }, 10000))
+        << tvLane(night.ports.tv, 1).dump();
+    // A name the club gave it is shown as it is.
+    ClubDevice named = night.admin.store->deviceRecords().at(kAdminId);
+    named.name = QStringLiteral("Front desk");
+    runTask(night.admin.store->updateManagedDevice(named));
+    ASSERT_TRUE(waitUntil([&] { return night.tablet1.store->deviceRecords().at(kAdminId).name == named.name; }, 10000));
+    EXPECT_EQ(night.tablet1.store->matchOwnerLabel(pair1), QStringLiteral("Front desk"));
     night.stop();
 }

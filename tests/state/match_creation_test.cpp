@@ -110,7 +110,14 @@ TEST(MatchCreation, Refusals)
     runTask(store->finalizeMatch(first->id));
     EXPECT_FALSE(create(store, kLeagueId, MatchType::league, 1, kTeam1, kTeam2, presentSlots(1), presentSlots(2),
                         true, std::nullopt, kLeagueNight.addSeconds(3600)));
-    EXPECT_TRUE(create(store, kLeagueId, MatchType::open)) << "an open match is no league match";
+    const auto open = create(store, kLeagueId, MatchType::open);
+    ASSERT_TRUE(open) << "an open match is no league match";
+    // One live match per pair, and a team in one live match at a time.
+    EXPECT_FALSE(create(store, std::nullopt, MatchType::open, 1, kTeam1, kTeam2)) << "the pair is busy";
+    EXPECT_FALSE(create(store, kLeagueId, MatchType::league, 2)) << "both teams play on pair 1";
+    EXPECT_EQ(store->matchStartRefusal(kLeagueNight, 2, kLeagueId, MatchType::league, kTeam1, kTeam2),
+              (AppStore::MatchStartRefusal{AppStore::MatchStartRefusal::Reason::teamPlaying, kTeam1}));
+    runTask(store->finalizeMatch(open->id));
     EXPECT_TRUE(create(store, kLeagueId, MatchType::league, 2)) << "another pair";
 }
 

@@ -34,6 +34,8 @@ public:
     {
         return store.d->prepareMatchForWrite(matchId);
     }
+    // What the store hands its transport: the admin's LAN host reads it.
+    static ClubTransportBinding& binding(AppStore& store) { return store.d->buildTransportBinding(); }
     static TrackedRecords<LeagueMatch>& matches(AppStore& store) { return store.d->m_matches; }
     static RecordMap<LeagueMatch>& baselines(AppStore& store) { return store.d->m_matchBaselines; }
     static ClubSession& session(AppStore& store) { return store.d->m_session; }

@@ -117,6 +117,8 @@ TEST_F(StoreBackups, TheDemonstrationClubKeepsThisDeviceAndRoundTrips)
 
 TEST_F(StoreBackups, EveryRefusalLeavesTheStateAndTheFolderAlone)
 {
+    static const char* const kCutOff =
+        "FormatException: This backup file is damaged or cut off. Nothing was changed.";
     struct Case {
         const char* text;
         const char* error; // the whole text form; "" for the decoder's own words
@@ -125,6 +127,10 @@ TEST_F(StoreBackups, EveryRefusalLeavesTheStateAndTheFolderAlone)
     const Case cases[] = {
         {"this is not json", "FormatException: This file is not a Velmora backup: it is not JSON."},
         {"\x89PNG\r\n", "FormatException: This file is not a Velmora backup: it is not JSON."},
+        {"{\"leagues\": [", "FormatException: This file is not a Velmora backup: it is not JSON."},
+        {"{\n  \"schemaVersion\": 13,\n  \"nextGeneratedId\": 4", kCutOff},
+        {"\xEF\xBB\xBF{\"club\": {\"name\": \"Pinewood\"", kCutOff},
+        {"{\"schemaVersion\": 13, \"club\": {} \"leagues\": {}}", kCutOff},
         {deep.c_str(), "FormatException: JSON nested deeper than 256 levels"},
         {"[1, 2]", "FormatException: Backup file must contain a JSON object."},
         {"{}", "FormatException: This file is not a Velmora backup (no club data found)."},

@@ -2,6 +2,12 @@
 // leagues, teams and bowlers.
 #include <gtest/gtest.h>
 
+#include <QScopeGuard>
+#include <QSemaphore>
+#include <QThreadPool>
+#include <QtConcurrent/QtConcurrentRun>
+
+#include "data/async/background_pool.h"
 #include "state/match_store_fixture.h"
 #include "state/player_stats.h"
 #include "state/standings.h"
@@ -235,4 +241,62 @@ TEST(StoreStats, KeptListsFollowLiveMatches)
     EXPECT_EQ(store->lifetimeStandingsForPlayer(b).pinfall, (PlayerLifetimeStatStanding{1, 12}));
     MatchWritesTestAccess::matches(*store).erase(QStringLiteral("live"));
     expectFresh("removed", "copy");
+}
+
+// The all-time boards are walked on the background pool ahead of the ask:
+// an ask that comes before the walk has run, after a bowler was renamed
+// since it started, or after more matches finished meanwhile gets what a
+// fresh walk of the store's records gives.
+TEST(StoreStats, BoardsWalkedAheadFollowChangesMadeMeanwhile)
+{
+    MatchStore store(matchClubSnapshot());
+    const QString a = bowlerId(1, 1), c = bowlerId(2, 1);
+    const auto finished = [&](const QString& id, const char* day, const QString& bowler, int pins) {
+        return matchOf(id, day, kTeam1, kTeam2, {gameOf(0, {scoreOf(kTeam1, {{turnOf(bowler, pins)}}), scoreOf(kTeam2, {})})},
+                       MatchStatus::completed, kLeagueId);
+    };
+    const auto expectFresh = [&](const char* step) {
+        SCOPED_TRACE(step);
+        const AppSnapshot s = AppStoreTestAccess::buildSnapshot(*store);
+        const MatchRefs refs = newestFirst(s.matches);
+        const auto [boards, pinfall] = standings::lifetimeBoardsAndPinfall(refs, s.teams, s.players);
+        EXPECT_EQ(store->lifetimePlayerLeaderboards(), boards);
+        EXPECT_EQ(store->lifetimePinfallLeaderboards(), pinfall);
+        EXPECT_EQ(store->lifetimeStandingsForPlayer(a), standings::lifetimeStandingsFor(refs, s.teams, s.players, a));
+    };
+    // Any other board query meets the change first and starts the walk.
+    const auto change = [&](const LeagueMatch& match) {
+        store.put(match);
+        store->standingsForLeague(kLeagueId);
+    };
+    change(finished("m1", "2026-03-03", a, 9));
+    expectFresh("walked at once");
+
+    // Every thread of the pool held: the walks queue behind them.
+    QThreadPool* pool = backgroundThreadPool();
+    QSemaphore started, release;
+    const int threads = pool->maxThreadCount();
+    for (int i = 0; i < threads; ++i)
+        (void)QtConcurrent::run(pool, [&] {
+            started.release();
+            release.acquire();
+        });
+    started.acquire(threads);
+    auto unblock = qScopeGuard([&] { release.release(threads); });
+
+    change(finished("m2", "2026-03-04", c, 12));
+    AppSnapshot renamed = AppStoreTestAccess::buildSnapshot(*store);
+    renamed.players[c].nickname = QStringLiteral("Aaron");
+    AppStoreTestAccess::applySnapshot(*store, renamed);
+    expectFresh("renamed after the walk was queued");
+
+    change(finished("m3", "2026-03-05", a, 15));
+    change(finished("m4", "2026-03-06", c, 7)); // the queued walk is of m3's state
+    expectFresh("more finished while a walk waits");
+
+    unblock.dismiss();
+    release.release(threads);
+    pool->waitForDone();
+    change(finished("m5", "2026-03-07", a, 3));
+    expectFresh("the pool free again");
 }

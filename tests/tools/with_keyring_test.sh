@@ -32,6 +32,24 @@ first=$(run) || { echo "first run failed: $first"; cat "$home/stderr.txt"; exit 
 if grep -q "Failed to set fd limit" "$home/stderr.txt"; then
   echo "the private bus's fd-limit warning reached the terminal"; cat "$home/stderr.txt"; exit 1
 fi
+# Without a desktop session the run has a runtime folder of its own, so Qt
+# does not complain of a missing one on every start.
+if grep -q "XDG_RUNTIME_DIR not set" "$home/stderr.txt"; then
+  echo "the run had no runtime folder"; cat "$home/stderr.txt"; exit 1
+fi
+runtime_of() {
+  env -u DBUS_SESSION_BUS_ADDRESS -u XDG_DATA_HOME -u XDG_RUNTIME_DIR HOME="$home" TMPDIR="$home/tmp" DISPLAY= \
+    timeout 60 "$with_keyring" bash -c 'echo "$XDG_RUNTIME_DIR $(stat -c "%a %u" "$XDG_RUNTIME_DIR")"' | tail -n 1
+}
+mkdir -p "$home/tmp"
+[[ $(runtime_of) == "$home/tmp/velmora-runtime-$(id -u) 700 $(id -u)" ]] || { echo "no private runtime folder: $(runtime_of)"; exit 1; }
+# One that is not plainly this user's own (here a link elsewhere) is not used.
+rm -rf "$home/tmp/velmora-runtime-$(id -u)"
+mkdir -p "$home/elsewhere"
+ln -s "$home/elsewhere" "$home/tmp/velmora-runtime-$(id -u)"
+read -r folder mode owner <<<"$(runtime_of)"
+[[ "$folder" == "$home/tmp/velmora-runtime-"* && "$folder" != "$home/tmp/velmora-runtime-$(id -u)" && $mode == 700 && $owner == $(id -u) ]] ||
+  { echo "a linked runtime folder was used: $folder $mode $owner"; exit 1; }
 second=$(run) || { echo "second run failed: $second"; cat "$home/stderr.txt"; exit 1; }
 if locked=$(locked_run); then echo "the locked run did not fail: $locked"; exit 1; fi
 grep -q "keyring is locked" "$home/stderr.txt" || { echo "the locked run did not say the keyring is locked"; cat "$home/stderr.txt"; exit 1; }

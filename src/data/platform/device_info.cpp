@@ -14,6 +14,32 @@ namespace velmora {
 
 namespace {
 
+QString valueOf(const Json& record, const QStringList& keys, const QString& fallback = {})
+{
+    const Json* current = &record;
+    for (const QString& key : keys) {
+        if (!current->is_object())
+            return fallback;
+        const auto it = current->find(key.toStdString());
+        if (it == current->end())
+            return fallback;
+        current = &*it;
+    }
+    const QString text = current->is_null() ? QString() : jsonValueText(*current).trimmed();
+    return text.isEmpty() ? fallback : text;
+}
+
+QString joinNonEmpty(const QStringList& parts)
+{
+    QStringList kept;
+    for (const QString& part : parts) {
+        const QString trimmed = part.trimmed();
+        if (!trimmed.isEmpty())
+            kept.append(trimmed);
+    }
+    return kept.isEmpty() ? QStringLiteral("Unavailable") : kept.join(QLatin1Char(' '));
+}
+
 #ifdef _WIN32
 QString fullyQualifiedComputerName()
 {
@@ -43,53 +69,54 @@ Json platformFacts()
     return facts;
 }
 #else
-// Outside Windows the same four facts come from the nearest equivalents.
+// Outside Windows the same facts come from the nearest equivalents, with the
+// system's own name and version ("Debian GNU/Linux 12 (bookworm)") and its
+// kernel's, so the report never claims Windows.
 Json platformFacts()
 {
     Json facts = Json::object();
+    facts["platform"] = thisPlatformName();
+    QStringList version{QSysInfo::prettyProductName().trimmed()};
+    if (!QSysInfo::kernelVersion().isEmpty())
+        version << QStringLiteral("kernel ") + QSysInfo::kernelVersion();
+    version.removeAll(QString());
+    facts["osVersion"] = version.join(QStringLiteral(", "));
     facts["computerName"] = QSysInfo::machineHostName();
-    facts["displayVersion"] = QSysInfo::productVersion();
-    facts["buildNumber"] = QSysInfo::kernelVersion();
     facts["deviceId"] = QString::fromLatin1(QSysInfo::machineUniqueId());
     return facts;
 }
 #endif
 
-QString valueOf(const Json& record, const QStringList& keys, const QString& fallback = {})
-{
-    const Json* current = &record;
-    for (const QString& key : keys) {
-        if (!current->is_object())
-            return fallback;
-        const auto it = current->find(key.toStdString());
-        if (it == current->end())
-            return fallback;
-        current = &*it;
-    }
-    const QString text = current->is_null() ? QString() : jsonValueText(*current).trimmed();
-    return text.isEmpty() ? fallback : text;
-}
-
-QString joinNonEmpty(const QStringList& parts)
-{
-    QStringList kept;
-    for (const QString& part : parts) {
-        const QString trimmed = part.trimmed();
-        if (!trimmed.isEmpty())
-            kept.append(trimmed);
-    }
-    return kept.isEmpty() ? QStringLiteral("Unavailable") : kept.join(QLatin1Char(' '));
-}
-
 } // namespace
+
+QString thisPlatformName()
+{
+#if defined(_WIN32)
+    return QStringLiteral("Windows");
+#elif defined(Q_OS_LINUX)
+    return QStringLiteral("Linux");
+#elif defined(Q_OS_MACOS)
+    return QStringLiteral("macOS");
+#else
+    return QSysInfo::kernelType();
+#endif
+}
 
 RuntimeDeviceInfo runtimeDeviceInfoFrom(const Json& facts, const QStringList& ipAddresses)
 {
     RuntimeDeviceInfo info;
-    info.platform = QStringLiteral("Windows");
-    info.deviceName = valueOf(facts, {QStringLiteral("computerName")}, QStringLiteral("Windows device"));
-    info.osVersion = joinNonEmpty({QStringLiteral("Windows"), valueOf(facts, {QStringLiteral("displayVersion")}),
-                                   valueOf(facts, {QStringLiteral("buildNumber")})});
+    // Windows' facts name no platform: they are its registry values.
+    const QString platform = valueOf(facts, {QStringLiteral("platform")});
+    if (platform.isEmpty()) {
+        info.platform = QStringLiteral("Windows");
+        info.deviceName = valueOf(facts, {QStringLiteral("computerName")}, QStringLiteral("Windows device"));
+        info.osVersion = joinNonEmpty({QStringLiteral("Windows"), valueOf(facts, {QStringLiteral("displayVersion")}),
+                                       valueOf(facts, {QStringLiteral("buildNumber")})});
+    } else {
+        info.platform = platform;
+        info.deviceName = valueOf(facts, {QStringLiteral("computerName")}, QStringLiteral("Unavailable"));
+        info.osVersion = valueOf(facts, {QStringLiteral("osVersion")}, QStringLiteral("Unavailable"));
+    }
     info.hardwareId = valueOf(facts, {QStringLiteral("deviceId")}, QStringLiteral("Unavailable"));
     info.ipAddresses = ipAddresses;
     return info;
@@ -98,7 +125,7 @@ RuntimeDeviceInfo runtimeDeviceInfoFrom(const Json& facts, const QStringList& ip
 RuntimeDeviceInfo fallbackRuntimeDeviceInfo(const QStringList& ipAddresses)
 {
     const QString unavailable = QStringLiteral("Unavailable");
-    return RuntimeDeviceInfo{QStringLiteral("windows"), unavailable, unavailable, unavailable, ipAddresses};
+    return RuntimeDeviceInfo{thisPlatformName().toLower(), unavailable, unavailable, unavailable, ipAddresses};
 }
 
 DeviceFacts::DeviceFacts(DeviceFactsReader reader) : m_reader(std::move(reader)) {}

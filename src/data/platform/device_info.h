@@ -22,8 +22,11 @@ struct RuntimeDeviceInfo {
     bool operator==(const RuntimeDeviceInfo&) const = default;
 };
 
-// Reads the four device facts as a record of named values: "computerName",
-// "displayVersion", "buildNumber", "deviceId". Throws when they cannot be read.
+// Reads the device facts as a record of named values. On Windows:
+// "computerName", "displayVersion", "buildNumber", "deviceId". Elsewhere
+// "platform" and "osVersion" name the system ("Linux", "Debian GNU/Linux 12
+// (bookworm), kernel 6.1.0-18-amd64"), with "computerName" and "deviceId".
+// Throws when they cannot be read.
 using DeviceFactsReader = std::function<Json()>;
 
 // The device facts of this computer, read once and kept after a successful read.
@@ -43,6 +46,9 @@ private:
 // fallback record.
 QCoro::Task<RuntimeDeviceInfo> loadRuntimeDeviceInfo(std::shared_ptr<DeviceFacts> facts,
                                                      NetworkInterfaceLister lister = {});
+
+// "Windows", "Linux", "macOS": the system this program was built for.
+QString thisPlatformName();
 
 // Builds the record from facts already read (the rules of loadRuntimeDeviceInfo).
 RuntimeDeviceInfo runtimeDeviceInfoFrom(const Json& facts, const QStringList& ipAddresses);

@@ -1,36 +1,26 @@
 #include "data/servers/http_listener.h"
 
 #include "data/servers/http_connection.h"
-#include "data/servers/http_head.h"
+#include "data/servers/http_network_private.h"
 #include "data/servers/socket_watch.h"
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
+#include <QHash>
+#include <QList>
 #include <QLoggingCategory>
 #include <QMutex>
+#include <QPointer>
 #include <QThread>
-#include <QSet>
-#include <QSocketNotifier>
-#include <QTcpServer>
 #include <QTimer>
-#include <QUrlQuery>
 #include <algorithm>
-#include <cerrno>
-#include <cstring>
 
 #ifdef Q_OS_WIN
 #include <winsock2.h>
 #include <ws2tcpip.h>
 #else
-#include <fcntl.h>
 #include <netinet/in.h>
-#include <netinet/tcp.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
-#include <unistd.h>
-#endif
-#ifdef Q_OS_LINUX
-#include <sys/epoll.h>
 #endif
 
 Q_LOGGING_CATEGORY(lcHttp, "velmora.http")
@@ -75,18 +65,12 @@ using SocketHandle = SOCKET;
 using SocketHandle = int;
 #endif
 
-using plain_socket::sendSome;
-
 // Best effort, and it cannot block: a new socket's empty send buffer takes a
 // short answer whole.
 void sendAndClose(qintptr descriptor, const QByteArray& bytes)
 {
-    sendSome(descriptor, bytes.constData(), bytes.size());
-#ifdef Q_OS_WIN
-    ::shutdown(SOCKET(descriptor), SD_SEND);
-#else
-    ::shutdown(int(descriptor), SHUT_WR);
-#endif
+    plain_socket::sendSome(descriptor, bytes.constData(), bytes.size());
+    http_wire::shutDownSending(descriptor);
     http_wire::closeDescriptor(descriptor);
 }
 
@@ -94,70 +78,19 @@ void sendAndClose(qintptr descriptor, const QByteArray& bytes)
 
 // --- The network thread and a listener's part on it ------------------------------
 
-class HttpNetwork;
-
-// The way from any thread to the network thread; it leads nowhere once that
-// has stopped.
-struct HttpRoute {
-    QMutex mutex;
-    HttpNetwork* network = nullptr;
-
-    void post(std::function<void(HttpNetwork&)> work);
-};
-
-// The thread all listeners' sockets live on, with the connections of every
-// listener by id, so that answers from other threads find theirs (or find
-// that it went). It runs until the application object goes.
-class HttpNetwork : public QObject {
-public:
-    // Started on first use.
-    static HttpNetwork* instance();
-    // None before the first use and after the application object went.
-    static HttpNetwork* existing();
-
-    const std::shared_ptr<HttpRoute>& route() const { return m_route; }
-    // Runs the work on the network thread and waits for it.
-    void run(const std::function<void()>& work);
-
-    quint64 enroll(HttpConnection* connection)
-    {
-        m_connections.insert(++m_nextId, connection);
-        return m_nextId;
-    }
-    void unenroll(quint64 id) { m_connections.remove(id); }
-    HttpConnection* find(quint64 id) const { return m_connections.value(id); }
-    quint64 adopt(HttpListener::Core* core)
-    {
-        m_cores.insert(++m_nextId, core);
-        return m_nextId;
-    }
-    HttpListener::Core* core(quint64 id) const { return m_cores.value(id); }
-    void release(quint64 id);
-
-private:
-    HttpNetwork() : m_route(std::make_shared<HttpRoute>()) { m_route->network = this; }
-    static void shutdown();
-
-    std::shared_ptr<HttpRoute> m_route;
-    QHash<quint64, HttpConnection*> m_connections;
-    QHash<quint64, HttpListener::Core*> m_cores;
-    quint64 m_nextId = 0;
-};
-
 // A listener's server socket, connections and limits, on the network thread.
-class HttpListener::Core : public QObject {
+class HttpListener::Core : public HttpConnection::Owner {
 public:
-    Core(HttpLimits limits, HttpListener* owner, std::shared_ptr<std::atomic<int>> count);
+    Core(HttpLimits limits, HttpListener* listener, std::shared_ptr<std::atomic<int>> count);
     ~Core() override;
 
     quint16 listen(const QHostAddress& address, quint16 port);
     void close();
-    // Hands a whole request to the owner's thread; false when there is no
-    // handler to take it.
-    bool deliver(const HttpRequest& request, const HttpResponder& responder);
     void accept(qintptr descriptor);
-    void forget(HttpConnection* connection);
-    const HttpLimits& limits() const { return m_limits; }
+
+    const HttpLimits& limits() const override { return m_limits; }
+    bool deliver(const HttpRequest& request, const HttpResponder& responder) override;
+    void forget(HttpConnection* connection) override;
 
     bool m_hasHandler = false;
 
@@ -165,7 +98,7 @@ private:
     void sweep();
 
     HttpLimits m_limits;
-    HttpListener* m_owner;
+    HttpListener* m_listener;
     std::shared_ptr<std::atomic<int>> m_count;
     // Shared with connections that left the listener and outlive it.
     std::shared_ptr<SocketWatch> m_watch;
@@ -225,31 +158,7 @@ void HttpNetwork::run(const std::function<void()>& work)
 
 void HttpNetwork::release(quint64 id)
 {
-    delete m_cores.take(id);
-}
-
-// --- Requests, answers and responders --------------------------------------
-
-QByteArray HttpRequest::header(const QByteArray& name) const
-{
-    for (const auto& [key, value] : headers)
-        if (key.compare(name, Qt::CaseInsensitive) == 0)
-            return value;
-    return {};
-}
-
-QString HttpRequest::queryValue(const QString& name) const
-{
-    const QUrlQuery parsed(QString::fromLatin1(query));
-    if (!parsed.hasQueryItem(name))
-        return {};
-    return parsed.queryItemValue(name, QUrl::FullyDecoded);
-}
-
-HttpResponse HttpResponse::text(int status, const QByteArray& body)
-{
-    return HttpResponse{status, body.isEmpty() ? QByteArray() : QByteArrayLiteral("text/plain; charset=utf-8"), {},
-                        body};
+    delete m_owners.take(id);
 }
 
 void HttpNetwork::shutdown()
@@ -261,9 +170,9 @@ void HttpNetwork::shutdown()
     QMetaObject::invokeMethod(
         network,
         [network] {
-            for (HttpListener::Core* core : std::as_const(network->m_cores))
-                delete core;
-            network->m_cores.clear();
+            for (HttpConnection::Owner* owner : std::as_const(network->m_owners))
+                delete owner;
+            network->m_owners.clear();
             for (HttpConnection* connection : network->m_connections.values())
                 delete connection;
             {
@@ -311,67 +220,11 @@ void HttpResponder::detachFromListener() const
     });
 }
 
-// --- One connection's ties to its listener and the network thread ------------
-
-HttpConnection::HttpConnection(HttpListener::Core* core, std::shared_ptr<SocketWatch> watch, qintptr descriptor,
-                               QHostAddress peer)
-    : QObject(core), m_core(core), m_watch(std::move(watch)), m_descriptor(descriptor), m_peer(std::move(peer)),
-      m_lastActivity(http_wire::nowMs())
-{
-    m_id = HttpNetwork::instance()->enroll(this);
-}
-
-HttpConnection::~HttpConnection()
-{
-    closeSocket();
-    if (HttpNetwork* network = HttpNetwork::existing())
-        network->unenroll(m_id);
-}
-
-const HttpLimits& HttpConnection::currentLimits() const
-{
-    static const HttpLimits detachedLimits;
-    return m_core ? m_core->limits() : detachedLimits;
-}
-
-void HttpConnection::deliver(const HttpRequest& request, quint64 sequence)
-{
-    if (!m_core || !m_core->deliver(request, HttpResponder(HttpNetwork::instance()->route(), m_id, sequence)))
-        send(sequence, HttpResponse::text(404, "Not found"));
-}
-
-void HttpConnection::detach()
-{
-    if (m_detached)
-        return;
-    m_detached = true;
-    if (m_core)
-        m_core->forget(this);
-    m_core = nullptr;
-    // Kept by the network thread, which outlives every listener.
-    setParent(HttpNetwork::instance());
-    // Delivered or not, it goes within the answer timeout.
-    QTimer::singleShot(std::chrono::seconds(30), this, [this] { abort(); });
-}
-
-void HttpConnection::finish()
-{
-    m_state = State::closing;
-    closeSocket();
-    if (m_finished)
-        return;
-    m_finished = true;
-    if (m_core)
-        m_core->forget(this);
-    m_core = nullptr;
-    deleteLater();
-}
-
 // --- The listener --------------------------------------------------------------
 
-
-HttpListener::Core::Core(HttpLimits limits, HttpListener* owner, std::shared_ptr<std::atomic<int>> count)
-    : m_limits(std::move(limits)), m_owner(owner), m_count(std::move(count)), m_watch(std::make_shared<SocketWatch>())
+HttpListener::Core::Core(HttpLimits limits, HttpListener* listener, std::shared_ptr<std::atomic<int>> count)
+    : m_limits(std::move(limits)), m_listener(listener), m_count(std::move(count)),
+      m_watch(std::make_shared<SocketWatch>())
 {
     m_sweepTimer = new QTimer(this);
     const auto shortest = std::min({m_limits.idleTimeout, m_limits.requestTimeout, m_limits.answerTimeout});
@@ -405,22 +258,19 @@ void HttpListener::Core::close()
     m_connections.clear();
     m_perAddress.clear();
     m_count->store(0);
-    for (HttpConnection* connection : open) {
-        connection->m_core = nullptr;
-        connection->abort();
-        connection->deleteLater();
-    }
+    for (HttpConnection* connection : open)
+        connection->abandon();
 }
 
 bool HttpListener::Core::deliver(const HttpRequest& request, const HttpResponder& responder)
 {
-    if (!m_owner || !m_hasHandler)
+    if (!m_listener || !m_hasHandler)
         return false;
-    HttpListener* owner = m_owner;
-    // Posted on this thread, where the owner's going is also told (it
-    // deletes this core first), so the owner is there when this is posted;
-    // an event still queued when it goes is dropped with it.
-    QMetaObject::invokeMethod(owner, [owner, request, responder] { owner->handle(request, responder); },
+    HttpListener* listener = m_listener;
+    // Posted on this thread, where the listener's going is also told (it
+    // deletes this core first), so the listener is there when this is
+    // posted; an event still queued when it goes is dropped with it.
+    QMetaObject::invokeMethod(listener, [listener, request, responder] { listener->handle(request, responder); },
                               Qt::QueuedConnection);
     return true;
 }
@@ -478,7 +328,7 @@ void HttpListener::Core::sweep()
         open.append(connection);
     // A check may close its connection.
     for (const QPointer<HttpConnection>& connection : open)
-        if (connection && connection->m_core == this)
+        if (connection && connection->owner() == this)
             connection->check(now, m_limits);
 }
 
@@ -509,7 +359,7 @@ quint16 HttpListener::listen(const QHostAddress& address, quint16 port)
     quint16 bound = 0;
     if (network)
         network->run([&] {
-            if (Core* core = network->core(m_core))
+            if (auto* core = static_cast<Core*>(network->owner(m_core)))
                 bound = core->listen(address, port);
         });
     if (bound != 0)
@@ -526,7 +376,7 @@ void HttpListener::close()
     m_port = 0;
     if (HttpNetwork* network = HttpNetwork::existing())
         network->run([&] {
-            if (Core* core = network->core(m_core))
+            if (auto* core = static_cast<Core*>(network->owner(m_core)))
                 core->close();
         });
 }

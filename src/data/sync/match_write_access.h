@@ -1,12 +1,16 @@
 #pragma once
-// The one rule of who may write or delete a match by its owner, read by a
-// device's own store before it writes and by the admin's LAN host before it
-// takes a tablet's write. Ownership binds only while the club has a session
-// host: then a pair scorecard is written by its owner (or the session host),
-// and any match is deleted only by its owner or the session host. Pure.
+// The one rule of who may write or delete a match, by its owner and by its
+// lanes, read by a device's own store before it writes and by the admin's
+// LAN host before it takes a tablet's write. Ownership binds only while the
+// club has a session host: then a pair scorecard is written by its owner (or
+// the session host), and any match is deleted only by its owner or the
+// session host. Lanes bind only a scorer tablet of a single-lane club: it
+// writes the lineups and game scores of teams on its own lanes. Pure.
+#include <QList>
 #include <QString>
 #include <optional>
 
+#include "models/club_models.h"
 #include "models/enums.h"
 #include "models/match_models.h"
 
@@ -36,5 +40,12 @@ bool ownershipAllowsDelete(const LeagueMatch& match, const std::optional<QString
 // names as owner the sender, none, or the owner held.
 bool peerMayWrite(const LeagueMatch* held, const LeagueMatch& arriving, const std::optional<QString>& sessionHostId,
                   const QString& senderId, DeviceMode senderMode);
+
+// Whether a device with this lane access may write the part `partKey`
+// ("match", "lineup:<team>", "game<g>:<team>") of the match; any other key
+// names no lane and may be written. `accessibleLanes` are the device's lanes
+// (lanes::accessibleLanes).
+bool canWriteMatchPart(const BowlingClub& club, const DeviceAccessConfig& access, const QList<int>& accessibleLanes,
+                       const LeagueMatch& match, const QString& partKey);
 
 } // namespace velmora::match_writes

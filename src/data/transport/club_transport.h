@@ -56,15 +56,27 @@ public:
 
     // Narrow reads for the host's checks of what a tablet sends, so that a
     // check does not copy the whole club: the stored match or device with
-    // that id, the club's lane assignment mode, and the session host's id
-    // (trimmed, none when blank).
+    // that id, the club's number of lanes and lane assignment mode, and the
+    // session host's id (trimmed, none when blank).
     virtual std::optional<LeagueMatch> matchById(const QString& matchId) const = 0;
     virtual std::optional<ClubDevice> deviceById(const QString& deviceId) const = 0;
+    virtual int numberOfLanes() const = 0;
     virtual LaneAssignmentMode laneAssignmentMode() const = 0;
     virtual std::optional<QString> sessionHostId() const = 0;
     // Matches with a change of this device that has not gone out yet (also
     // one kept in the outbox across a restart): a peer has not agreed on them.
     virtual QSet<QString> matchesWithUnsentChanges() const { return {}; }
+    // The host refused this device's write of a match and answered with its
+    // own copy, or with none when it holds no such match. Unlike a peer's
+    // copy it is taken whole: the refused parts must not be merged back in
+    // and sent again. A binding without merging takes it as any other copy.
+    virtual QCoro::Task<> applyMatchRefusal(QString matchId, std::optional<LeagueMatch> held, QString reason)
+    {
+        Q_UNUSED(reason);
+        if (held)
+            return applyMatchUpsert(std::move(*held));
+        return applyMatchRemove(std::move(matchId));
+    }
 };
 
 // The store drives a transport through these operations. `initialize` and

@@ -175,14 +175,6 @@ QCoro::Task<> LanClient::connectToHost(QString hostAddress)
             co_return;
         }
         resetHandshake();
-        // The host builds its first snapshot when it reads the hello: what
-        // this tablet changes from here on is not in it.
-        // A change still waiting to go out is not in it either.
-        m_agreedMatches.clear();
-        const QSet<QString> unsent = m_transport.m_binding->matchesWithUnsentChanges();
-        for (const auto& [id, match] : m_transport.m_binding->buildSnapshot().matches)
-            if (!unsent.contains(id))
-                m_agreedMatches.insert(id, matchPrint(match));
         const Json hello = co_await buildHello();
         if (!self)
             co_return;
@@ -194,7 +186,19 @@ QCoro::Task<> LanClient::connectToHost(QString hostAddress)
         link->holdAfterFirstLine(m_transport.m_config.maxUnprovenHostLineBytes);
         m_awaitingHostAck = true;
         link->send(QByteArray::fromStdString(hello.dump()));
+        // Out before the work below: a large club's prints could outlast the
+        // host's wait for a hello, and every new link would print them again.
+        socket->flush();
         m_link = link;
+        // The host builds its first snapshot when it reads the hello: what
+        // this tablet changes from here on is not in it (nothing changes
+        // before the event loop runs again). A change still waiting to go
+        // out is not in it either.
+        m_agreedMatches.clear();
+        const QSet<QString> unsent = m_transport.m_binding->matchesWithUnsentChanges();
+        for (const auto& [id, match] : m_transport.m_binding->buildSnapshot().matches)
+            if (!unsent.contains(id))
+                m_agreedMatches.insert(id, matchPrint(match));
         connect(link, &LanLink::lost, this, [this, l = link.data()] {
             if (m_link == l)
                 dropHostLink();
@@ -414,9 +418,39 @@ QCoro::Task<> LanClient::dispatch(QString type, Json envelope)
             co_await m_transport.applyDerivedStateForMutation(mutation, binding);
             co_await binding.applyMutation(std::move(mutation));
         }
+    } else if ((type == QLatin1String("match") || type == QLatin1String("match_remove"))
+               && field(envelope, "refused").is_string()) {
+        co_await applyRefusalAnswer(type, std::move(envelope));
     } else {
         co_await m_transport.applyRecordEnvelope(type, envelope, binding);
     }
+}
+
+QCoro::Task<> LanClient::applyRefusalAnswer(QString type, Json envelope)
+{
+    ClubTransportBinding& binding = *m_transport.m_binding;
+    std::optional<LeagueMatch> held;
+    QString matchId;
+    if (type == QLatin1String("match")) {
+        const Json* match = envelopeObject(envelope, "match");
+        if (!match)
+            co_return;
+        held = LeagueMatch::fromJson(*match);
+        matchId = held->id;
+    } else {
+        matchId = trimText(envelopeText(envelope, "matchId"));
+    }
+    if (matchId.isEmpty())
+        co_return;
+    const QString reason = envelopeText(envelope, "refused");
+    lanLog(QStringLiteral("The host refused a change of match ") + lanQuoted(matchId) + QStringLiteral(" \u2014 ")
+           + reason + (held ? QStringLiteral("; showing its copy") : QStringLiteral("; it holds no such match")));
+    // From here on this device holds what the host holds.
+    if (held)
+        m_agreedMatches.insert(matchId, matchPrint(*held));
+    else
+        m_agreedMatches.remove(matchId);
+    co_await binding.applyMatchRefusal(matchId, std::move(held), reason);
 }
 
 QCoro::Task<> LanClient::applySnapshot(LanSnapshotReader snapshot)

@@ -59,6 +59,9 @@ private:
     void onHostAckTimeout();
     QCoro::Task<> dispatch(QString type, Json envelope);
     QCoro::Task<> applySnapshot(LanSnapshotReader snapshot);
+    // The host's answer to a refused write: its copy, or the removal of a
+    // match it does not hold, taken whole.
+    QCoro::Task<> applyRefusalAnswer(QString type, Json envelope);
     bool holdsUnagreedChange(const LeagueMatch* mine, const LeagueMatch& hostCopy) const;
     void flushHeld();
     void scheduleReconnect();

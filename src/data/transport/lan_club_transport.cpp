@@ -214,7 +214,10 @@ QStringList LanClubTransport::authenticatedDeviceIds() const
 
 int LanClubTransport::clientSocketCount() const { return m_host ? m_host->clientSocketCount() : 0; }
 
-qint64 LanClubTransport::queuedBytes() const { return m_host ? m_host->queuedBytes() : 0; }
+qint64 LanClubTransport::queuedBytes(const std::optional<QString>& deviceId) const
+{
+    return m_host ? m_host->queuedBytes(deviceId) : 0;
+}
 
 bool LanClubTransport::hostProven() const { return m_client && m_client->hostProven(); }
 
@@ -397,10 +400,29 @@ QCoro::Task<> LanClubTransport::republishOwnedState(AppSnapshot snapshot)
     const auto it = snapshot.devices.find(ownId);
     if (it != snapshot.devices.end())
         co_await publishDevice(it->second);
-    if (m_host)
+    if (m_host) {
         m_host->broadcastSnapshot(snapshot, std::nullopt);
-    else
-        publishText(QStringLiteral("republish"), snapshotEnvelopeText("republish", snapshot));
+        co_return;
+    }
+    if (!m_client || !m_client->hasHostLink()) {
+        // Dropped without a link (and sent afresh by the next one): its text
+        // is not written.
+        publishText(QStringLiteral("republish"), QByteArray());
+        co_return;
+    }
+    // The host takes from a republish only this tablet's own record, the pair
+    // scorecards it owns and single-lane scorecards; a large club's history
+    // would make the line tens of megabytes, more than a busy host reads
+    // before the link's bound closes it.
+    AppSnapshot owned = AppSnapshot::empty();
+    if (it != snapshot.devices.end())
+        owned.devices.insert({it->first, it->second});
+    const QString ownTrimmed = trimText(ownId);
+    for (const auto& [id, match] : snapshot.matches)
+        if (match.scorecardModeAtStart == ScorecardMode::single
+            || (!ownTrimmed.isEmpty() && trimText(match.ownerDeviceId.value_or(QString())) == ownTrimmed))
+            owned.matches.insert({id, match});
+    publishText(QStringLiteral("republish"), snapshotEnvelopeText("republish", owned));
 }
 
 bool LanClubTransport::canSendChanges() const

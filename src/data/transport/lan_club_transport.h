@@ -58,8 +58,8 @@ public:
     // Host: device ids of the authenticated tablets, in the order they proved.
     QStringList authenticatedDeviceIds() const;
     int clientSocketCount() const;
-    // Host: bytes waiting to go out on all its links.
-    qint64 queuedBytes() const;
+    // Host: bytes waiting to go out on all its links, or on that device's.
+    qint64 queuedBytes(const std::optional<QString>& deviceId = std::nullopt) const;
     // Client: the host proved itself on the current link.
     bool hostProven() const;
 

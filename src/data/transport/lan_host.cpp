@@ -228,11 +228,12 @@ QStringList LanHost::authenticatedDeviceIds() const
     return ids;
 }
 
-qint64 LanHost::queuedBytes() const
+qint64 LanHost::queuedBytes(const std::optional<QString>& deviceId) const
 {
     qint64 queued = 0;
     for (const auto& t : m_tablets)
-        queued += t->link->queuedBytes();
+        if (!deviceId || (t->authenticated && t->deviceId == *deviceId))
+            queued += t->link->queuedBytes();
     return queued;
 }
 
@@ -454,13 +455,13 @@ bool LanHost::admits(const QString& key, const QString& type, const Json& envelo
     if (const auto reason = lanClientMessageDenial(type, envelope, deviceId, *m_transport.m_binding, carriedMatch)) {
         lanLog(QStringLiteral("Ignored ") + lanQuoted(type) + QStringLiteral(" from deviceId=") + lanQuoted(deviceId)
                + dash + *reason);
-        answerRefusedMatchWrite(*t, type, envelope);
+        answerRefusedMatchWrite(*t, type, envelope, *reason);
         return false;
     }
     return true;
 }
 
-void LanHost::answerRefusedMatchWrite(Tablet& t, const QString& type, const Json& envelope)
+void LanHost::answerRefusedMatchWrite(Tablet& t, const QString& type, const Json& envelope, const QString& reason)
 {
     QString matchId;
     if (type == QLatin1String("match")) {
@@ -476,8 +477,6 @@ void LanHost::answerRefusedMatchWrite(Tablet& t, const QString& type, const Json
     if (matchId.isEmpty() || !m_transport.m_binding)
         return;
     const std::optional<LeagueMatch> held = m_transport.m_binding->matchById(matchId);
-    if (!held)
-        return;
     // A change and its derived line are refused together: one answer a second
     // per tablet and match is enough.
     const qint64 at = m_refusalClock.elapsed();
@@ -488,10 +487,18 @@ void LanHost::answerRefusedMatchWrite(Tablet& t, const QString& type, const Json
     if (m_refusalAnswers.size() > 256)
         m_refusalAnswers.clear();
     m_refusalAnswers.insert(answerKey, at);
+    // The host's copy, or the removal of a match it does not hold, marked as
+    // the answer to a refusal: the tablet takes it whole instead of merging
+    // its own refused parts back in and sending them again.
+    Json answer = held ? envelopeWith("match", "match", held->toJson())
+                       : envelopeWith("match_remove", "matchId", Json(matchId));
+    answer["refused"] = reason;
+    const QString answerType = held ? QStringLiteral("match") : QStringLiteral("match_remove");
     try {
-        t.link->send(QByteArray::fromStdString(envelopeWith("match", "match", held->toJson()).dump()));
+        t.link->send(QByteArray::fromStdString(answer.dump()));
     } catch (const std::exception& e) {
-        lanLog(QStringLiteral("Failed to send \"match\" envelope to ") + t.link->key(), errorText(e));
+        lanLog(QStringLiteral("Failed to send ") + lanQuoted(answerType) + QStringLiteral(" envelope to ") + t.link->key(),
+               errorText(e));
     }
 }
 
@@ -561,8 +568,12 @@ QCoro::Task<> LanHost::dispatch(QString type, Json envelope, QString key, QByteA
             if (!self)
                 co_return;
             broadcastText(type, text, key);
+            // A tablet's change of its own record goes back to it too: the
+            // snapshot it got on linking was built before the change arrived
+            // and has put its old lanes back there.
             if (derived)
-                broadcastText(derived->type, derived->text, key);
+                broadcastText(derived->type, derived->text,
+                              derived->type == QLatin1String("device") ? std::nullopt : std::optional<QString>(key));
         }
     } else if (type == QLatin1String("republish")) {
         if (envelopeObject(envelope, "snapshot")) {
@@ -758,6 +769,14 @@ void LanHost::broadcastEnvelope(const Json& envelope, std::optional<QString> lea
 
 void LanHost::broadcastSnapshot(const AppSnapshot& snapshot, std::optional<QString> leaveOut)
 {
+    // The whole club's text is tens of megabytes with a few seasons of
+    // matches: not written for no one (an admin starting before its tablets
+    // link again).
+    const bool anyReceiver = std::any_of(m_tablets.begin(), m_tablets.end(), [&](const auto& t) {
+        return t->authenticated && !(leaveOut && t->link->key() == *leaveOut);
+    });
+    if (!anyReceiver)
+        return;
     broadcastText(QStringLiteral("snapshot"), LanClubTransport::snapshotEnvelopeText("snapshot", snapshot),
                   std::move(leaveOut));
 }

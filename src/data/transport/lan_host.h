@@ -46,8 +46,8 @@ public:
     QStringList authenticatedDeviceIds() const;
     // Links and connections still waiting for their first envelope.
     int clientSocketCount() const { return int(m_tablets.size() + m_pending.size()); }
-    // Bytes waiting to go out on all links.
-    qint64 queuedBytes() const;
+    // Bytes waiting to go out on all links, or on that device's links.
+    qint64 queuedBytes(const std::optional<QString>& deviceId = std::nullopt) const;
 
     // To every authenticated tablet but the one left out (by link key); a
     // tablet whose send fails is dropped.
@@ -92,8 +92,9 @@ private:
     bool admits(const QString& key, const QString& type, const Json& envelope,
                 std::optional<LeagueMatch>* carriedMatch = nullptr);
     // Sends a tablet whose match write or deletion was refused the host's copy
-    // of that match, so its sheet shows what the club holds.
-    void answerRefusedMatchWrite(Tablet& tablet, const QString& type, const Json& envelope);
+    // of that match (or its removal when the host holds none), with the
+    // reason, so its sheet shows what the club holds.
+    void answerRefusedMatchWrite(Tablet& tablet, const QString& type, const Json& envelope, const QString& reason);
     QCoro::Task<> handleRepublish(LanSnapshotReader snapshot, QString key);
     QCoro::Task<> applyClientRepublish(LanSnapshotReader snapshot, QString deviceId);
     QCoro::Task<> sendFullSync(QPointer<LanLink> link);

@@ -1,10 +1,11 @@
 #include "data/transport/lan_permissions.h"
 
+#include "data/sync/lane_access.h"
+#include "data/sync/match_write_access.h"
 #include "data/sync/sync_change_kinds.h"
 #include "data/transport/club_transport.h"
 #include "data/transport/lan_framing.h"
 #include "models/record_support.h"
-#include "data/sync/match_write_access.h"
 #include "utils/match_merge.h"
 
 namespace velmora {
@@ -16,33 +17,35 @@ const QString carryOwnDevice = QStringLiteral("a device change must carry the se
 const QString carryNamedMatch = QStringLiteral("a match change must carry the match it names");
 const QString adminRemovesDevices = QStringLiteral("only the admin device removes devices");
 
-QList<int> pairLanes(int lanePair) { return {2 * lanePair - 1, 2 * lanePair}; }
+// The sender's lane access as the host holds it: the lanes of the host's
+// record of the device (a device it does not know has none), read by the
+// same rule the sender's own store applies to itself. A device on a link to
+// the host is a scorer tablet, whatever mode it has declared for itself.
+struct SenderLanes {
+    BowlingClub club;
+    DeviceAccessConfig access;
+    QList<int> lanes;
 
-bool anyAccessible(const QList<int>& lanes, const QList<int>& accessible)
-{
-    for (int lane : lanes)
-        if (accessible.contains(lane))
-            return true;
-    return false;
-}
-
-const TeamGameScore* teamScore(const LeagueMatch& match, int game, const QString& teamId)
-{
-    if (game < 0 || game >= match.gameSets.size())
-        return nullptr;
-    for (const TeamGameScore& score : match.gameSets.at(game).teamScores)
-        if (score.teamId == teamId)
-            return &score;
-    return nullptr;
-}
-
-int laneNumberForTeam(const LeagueMatch& match, int game, const QString& teamId)
-{
-    const TeamGameScore* score = teamScore(match, game, teamId);
-    if (score && !score->frames.isEmpty())
-        return score->frames.first().laneSide == LaneSide::odd ? 2 * match.lanePair - 1 : 2 * match.lanePair;
-    return teamId == match.team1Id ? 2 * match.lanePair - 1 : 2 * match.lanePair;
-}
+    SenderLanes(const ClubTransportBinding& host, const QString& deviceId)
+    {
+        club.numberOfLanes = host.numberOfLanes();
+        club.laneAssignmentMode = host.laneAssignmentMode();
+        if (const std::optional<ClubDevice> device = host.deviceById(deviceId)) {
+            access = lanes::laneAccessOf(*device);
+        } else {
+            access.deviceId = deviceId;
+            access.assignedLanePairs.clear();
+            access.assignedLanes.clear();
+        }
+        access.mode = DeviceMode::scorekeeper;
+        lanes = lanes::accessibleLanes(club, access);
+    }
+    bool mayScorePair(int pair) const { return lanes::canAccessLanePair(access, pair); }
+    bool mayWritePart(const LeagueMatch& match, const QString& key) const
+    {
+        return match_writes::canWriteMatchPart(club, access, lanes, match, key);
+    }
+};
 
 MatchPartRevision revisionOf(const LeagueMatch* match, const QString& key)
 {
@@ -52,48 +55,19 @@ MatchPartRevision revisionOf(const LeagueMatch* match, const QString& key)
     return it == match->syncRevisions.end() ? MatchPartRevision{} : it->second;
 }
 
-// Whether the part of a single-lane scorecard lies on the tablet's lanes.
-bool mayWritePart(const LeagueMatch& match, const QString& key, const QList<int>& accessible)
-{
-    if (key.startsWith(QLatin1String("lineup:"))) {
-        const QString teamId = key.mid(7);
-        if (match.gameSets.isEmpty())
-            return true;
-        for (int g = 0; g < match.gameSets.size(); ++g)
-            if (accessible.contains(laneNumberForTeam(match, g, teamId)))
-                return true;
-        return false;
-    }
-    if (key.startsWith(QLatin1String("game"))) {
-        const int colon = key.indexOf(QLatin1Char(':'));
-        bool ok = false;
-        const int g = colon > 4 ? key.mid(4, colon - 4).toInt(&ok) : -1;
-        if (!ok || g < 0 || g >= match.gameSets.size())
-            return true;
-        const QString teamId = key.mid(colon + 1);
-        bool anyOnOwnLane = false;
-        for (const TeamGameScore& score : match.gameSets.at(g).teamScores)
-            anyOnOwnLane = anyOnOwnLane || accessible.contains(laneNumberForTeam(match, g, score.teamId));
-        if (!anyOnOwnLane)
-            return true;
-        return accessible.contains(laneNumberForTeam(match, g, teamId));
-    }
-    return true;
-}
-
 // The first part of a single-lane scorecard that the arriving copy changes
 // although it lies on another tablet's lane. Lanes are read from the host's
 // copy, never from the sender's. A part counts as unchanged when it is the
 // host's part with the host's stamp, or when the host's stamp is newer and
 // the store's merge will therefore keep the host's part.
 std::optional<QString> foreignPartChange(const LeagueMatch& arriving, const LeagueMatch* stored,
-                                         const QList<int>& accessible)
+                                         const SenderLanes& sender)
 {
     if (!stored) {
         // A new match: nothing of another lane to overwrite, but a stamp on
         // another lane's part is still not the sender's to make.
         for (const auto& [key, revision] : arriving.syncRevisions)
-            if (!mayWritePart(arriving, key, accessible) && revision.isNewerThan(MatchPartRevision{}))
+            if (!sender.mayWritePart(arriving, key) && revision.isNewerThan(MatchPartRevision{}))
                 return key;
         return std::nullopt;
     }
@@ -103,7 +77,7 @@ std::optional<QString> foreignPartChange(const LeagueMatch& arriving, const Leag
                         && stored->scorecardModeAtStart == ScorecardMode::single && !arriving.syncRevisions.empty()
                         && !stored->syncRevisions.empty();
     const auto changes = [&](const QString& key) {
-        if (mayWritePart(*stored, key, accessible))
+        if (sender.mayWritePart(*stored, key))
             return false;
         const auto a = arrivingParts.find(key);
         const auto h = heldParts.find(key);
@@ -129,19 +103,6 @@ std::optional<QString> foreignPartChange(const LeagueMatch& arriving, const Leag
 
 } // namespace
 
-QList<int> lanAccessibleLanes(const ClubTransportBinding& host, const QString& deviceId)
-{
-    const std::optional<ClubDevice> device = host.deviceById(deviceId);
-    if (!device)
-        return {};
-    if (host.laneAssignmentMode() == LaneAssignmentMode::singleLane)
-        return device->assignedLanes;
-    QList<int> lanes;
-    for (int pair : device->assignedLanePairs)
-        lanes += pairLanes(pair);
-    return lanes;
-}
-
 ClubDevice lanTabletReport(ClubDevice reported, const std::optional<ClubDevice>& held)
 {
     if (!held)
@@ -164,7 +125,7 @@ std::optional<QString> lanClientMatchDeleteDenial(const QString& matchId, const 
     // The tablet's own store asks the same before it deletes.
     if (!match_writes::ownershipAllowsDelete(*match, host.sessionHostId(), deviceId))
         return QStringLiteral("match ") + matchId + QStringLiteral(" is owned by another device");
-    if (!anyAccessible(pairLanes(match->lanePair), lanAccessibleLanes(host, deviceId)))
+    if (!SenderLanes(host, deviceId).mayScorePair(match->lanePair))
         return QStringLiteral("match ") + matchId + QStringLiteral(" is on a lane this tablet is not assigned to");
     return std::nullopt;
 }
@@ -182,15 +143,15 @@ std::optional<QString> lanClientMatchWriteDenial(const LeagueMatch& match, const
     const DeviceMode senderMode = sender ? sender->mode : DeviceMode::scorekeeper;
     if (!match_writes::peerMayWrite(stored, match, host.sessionHostId(), deviceId, senderMode))
         return QStringLiteral("match ") + match.id + QStringLiteral(" is owned by another device");
-    const QList<int> accessible = lanAccessibleLanes(host, deviceId);
+    const SenderLanes scope(host, deviceId);
     const QString offLane =
         QStringLiteral("match ") + match.id + QStringLiteral(" is on a lane this tablet is not assigned to");
-    if (!anyAccessible(pairLanes(match.lanePair), accessible))
+    if (!scope.mayScorePair(match.lanePair))
         return offLane;
-    if (stored && !anyAccessible(pairLanes(stored->lanePair), accessible))
+    if (stored && !scope.mayScorePair(stored->lanePair))
         return offLane;
-    if ((arrivingSingle || storedSingle) && host.laneAssignmentMode() == LaneAssignmentMode::singleLane)
-        if (const auto key = foreignPartChange(match, stored, accessible))
+    if ((arrivingSingle || storedSingle) && scope.club.laneAssignmentMode == LaneAssignmentMode::singleLane)
+        if (const auto key = foreignPartChange(match, stored, scope))
             return QStringLiteral("match ") + match.id + QStringLiteral(" part ") + *key
                    + QStringLiteral(" is on a lane this tablet is not assigned to");
     return std::nullopt;

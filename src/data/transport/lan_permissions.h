@@ -36,10 +36,6 @@ std::optional<QString> lanClientMatchDeleteDenial(const QString& matchId, const 
 std::optional<QString> lanClientMatchWriteDenial(const LeagueMatch& match, const QString& deviceId,
                                                  const ClubTransportBinding& host);
 
-// The lanes the device may score: its assigned lanes in a single-lane club,
-// both lanes of each assigned pair otherwise.
-QList<int> lanAccessibleLanes(const ClubTransportBinding& host, const QString& deviceId);
-
 // A tablet's report of its own record, as the host takes it: what the tablet
 // does (seen, activity, selection, version) comes from the report; its name,
 // role, lanes and notes are the admin's and stay as the host holds them, so

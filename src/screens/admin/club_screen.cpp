@@ -239,11 +239,9 @@ void ClubScreen::showDay(int day)
 {
     const DayWidgets& widgets = m_days.at(day);
     const bool closed = m_form.isClosed(day);
+    // The day's "Closed" switch: on for a closed day. Its word stays
+    // "Closed", so an open day never reads "Open" beside a switch that is off.
     widgets.closed->setChecked(closed);
-    // The switch's word says what the day is now: a day switched to open
-    // no longer reads "Closed" beside its times.
-    widgets.closedLabel->setText(closed ? l10n().table<ClubTexts>().dayClosedLabel()
-                                        : l10n().table<ClubTexts>().dayOpenLabel());
     const DailyHours& hours = m_form.hours.at(day);
     widgets.open->setText(l10n().table<ClubTexts>().openTimeButton(formatStoredTime(hours.open)));
     widgets.close->setText(l10n().table<ClubTexts>().closeTimeButton(formatStoredTime(hours.close)));

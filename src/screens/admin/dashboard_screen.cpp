@@ -16,6 +16,7 @@
 #include "l10n/tablet_texts.h"
 #include "models/date_time.h"
 #include "screens/admin/dashboard_card_area.h"
+#include "screens/shell/network_problems.h"
 #include "screens/shell/app_routes.h"
 #include "screens/shell/app_scope.h"
 #include "screens/shell/route_navigation.h"
@@ -211,7 +212,10 @@ DashboardScreen::DashboardScreen(const ViewContext& context, QWidget* parent) : 
     }
     shortcutRow->addStretch(1);
 
-    auto* body = new PageBody({m_area, shortcuts});
+    // Above the cards: a club finds out here, not when the first tablet
+    // cannot pair.
+    m_networkNotice = new NetworkProblemNotice(context);
+    auto* body = new PageBody({m_networkNotice, m_area, shortcuts});
     auto* tracked = new DeviceActivityTracker(DeviceActivity::dashboard, std::nullopt, body, activityReporter(context));
     m_scaffold = new AppScaffold({.context = context,
                                   .title = texts.table<CommonTexts>().appTitle(),
@@ -256,6 +260,7 @@ void DashboardScreen::apply(const DashboardView* old, const DashboardView& view)
     if (!old || view.steps != old->steps)
         showSteps(view);
     m_checklistCard->setVisible(!view.allStepsDone);
+    m_networkNotice->setProblems(view.networkProblems);
     m_area->setAllStepsDone(view.allStepsDone);
 }
 

@@ -15,6 +15,7 @@ class AppButton;
 class AppScaffold;
 class DashboardCardArea;
 class EmptyState;
+class NetworkProblemNotice;
 class SectionCard;
 struct League;
 
@@ -30,6 +31,7 @@ public:
     SectionCard* checklistCard() const { return m_checklistCard; }
     AppButton* closeAllButton() const { return m_closeAll; }
     QProgressBar* progressBar() const { return m_progress; }
+    NetworkProblemNotice* networkNotice() const { return m_networkNotice; }
     // Busy while a quick start asks or runs; presses wait until it ends.
     bool isQuickStarting() const { return m_quickStarting; }
 
@@ -50,6 +52,7 @@ private:
     bool m_quickStarting = false;
 
     AppScaffold* m_scaffold = nullptr;
+    NetworkProblemNotice* m_networkNotice = nullptr;
     DashboardCardArea* m_area = nullptr;
     QWidget* m_tonightCard = nullptr;
     QLabel* m_tonightHeading = nullptr;

@@ -6,6 +6,7 @@
 #include "l10n/match_setup_texts.h"
 #include "l10n/tablet_texts.h"
 #include "models/record_support.h"
+#include "screens/shell/network_problems.h"
 #include "screens/shell/app_routes.h"
 #include "state/app_store.h"
 #include "state/quick_start_rules.h"
@@ -64,11 +65,6 @@ QString quickStartReason(const AppStore& store, const League& league, const Date
                          const AppLocalizations& texts)
 {
     const MatchSetupTexts& t = texts.table<MatchSetupTexts>();
-    const std::optional<QTime> start = parseTimeString(league.startTime);
-    if (!quickstart::isWithinQuickStartWindow(start, now)) {
-        const QString shown = formatStoredTime(league.startTime);
-        return now.toLocal().time() < *start ? t.quickStartOpensLater(shown) : t.quickStartClosed(shown);
-    }
     int scheduled = 0;
     int started = 0;
     for (const LaneAssignment& assignment : store.assignmentsForDate(league, now)) {
@@ -78,10 +74,17 @@ QString quickStartReason(const AppStore& store, const League& league, const Date
         if (store.leagueMatchOnNight(now, assignment.lanePair, league.id))
             ++started;
     }
+    // A night started elsewhere (the league page, a tablet) before the
+    // window opens is started all the same: the window is no reason then.
+    if (scheduled > 0 && started == scheduled)
+        return t.quickStartAllStarted();
+    const std::optional<QTime> start = parseTimeString(league.startTime);
+    if (!quickstart::isWithinQuickStartWindow(start, now)) {
+        const QString shown = formatStoredTime(league.startTime);
+        return now.toLocal().time() < *start ? t.quickStartOpensLater(shown) : t.quickStartClosed(shown);
+    }
     if (scheduled == 0)
         return t.quickStartNothingScheduled();
-    if (started == scheduled)
-        return t.quickStartAllStarted();
     if (!store.startableAssignmentsForDate(league, now).isEmpty())
         return {};
     return t.quickStartWaiting();
@@ -113,6 +116,7 @@ DashboardView buildDashboardView(const AppStore& store, const DateTime& now, con
     view.stepsDone = int(std::count_if(view.steps.begin(), view.steps.end(), [](const SetupStepView& s) { return s.done; }));
     view.allStepsDone = view.stepsDone == view.steps.size();
     view.stepsSubtitle = texts.table<MatchSetupTexts>().stepsDone(view.stepsDone, int(view.steps.size()));
+    view.networkProblems = clubNetworkProblems(store, texts, ProblemPlace::elsewhere);
     return view;
 }
 

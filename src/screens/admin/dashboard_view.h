@@ -4,6 +4,7 @@
 // lane TVs hold and the setup checklist.
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 #include "models/date_time.h"
 
@@ -51,6 +52,8 @@ struct DashboardView {
     int stepsDone = 0;
     bool allStepsDone = false;
     QString stepsSubtitle; // "1 of 6 done"
+    // A port another program holds: tablets or TVs cannot reach this device.
+    QStringList networkProblems;
     bool operator==(const DashboardView&) const = default;
 
     // Two columns 8 : 5 from 900 px on, while a setup step is open.

@@ -35,6 +35,16 @@ QString absenteeRuleText(const League& league, const LeagueTexts& texts)
     return texts.decliningRule(scores.join(QLatin1Char('/')));
 }
 
+QString statusWords(MatchStatus status, const LeagueTexts& texts)
+{
+    switch (status) {
+    case MatchStatus::planned: return texts.matchPlanned();
+    case MatchStatus::inProgress: return texts.matchInProgress();
+    case MatchStatus::completed: return texts.matchCompleted();
+    }
+    return texts.matchInProgress();
+}
+
 LeagueDetailView::LeaderCard leaderCard(const QString& title, const QString& unit,
                                         const QList<LeagueLeaderboardEntry>& rows, const LeagueTexts& texts)
 {
@@ -154,7 +164,7 @@ LeagueDetailView LeagueDetailView::build(const AppStore& store, const QString& l
                                                        store.matchTeamName(match, match.team2Id)),
                              .subtitle = texts.matchSubtitle(date ? formatShortDate(*date) : QString(),
                                                              formatLanePair(match.lanePair),
-                                                             enumName(match.status))});
+                                                             statusWords(match.status, texts))});
     }
     return view;
 }

@@ -250,7 +250,19 @@ void LeagueEditorDialog::rebuild()
     m_day->setItems(days);
     m_day->setValue(QString::number(m_state.bowlingDay));
 
-    const QStringList suggestions = suggestedStartTimes(club, m_state.bowlingDay);
+    // A start time off the suggestions (picked with "Pick Time") joins them
+    // in time order, so the drop-down shows the start time it stands beside.
+    QStringList suggestions = suggestedStartTimes(club, m_state.bowlingDay);
+    if (!m_state.startTime.trimmed().isEmpty() && !suggestions.contains(m_state.startTime)) {
+        const std::optional<QTime> start = parseTimeString(m_state.startTime);
+        qsizetype at = suggestions.size();
+        for (qsizetype i = 0; start && i < suggestions.size(); ++i)
+            if (parseTimeString(suggestions[i]).value_or(QTime(0, 0)) > *start) {
+                at = i;
+                break;
+            }
+        suggestions.insert(at, m_state.startTime);
+    }
     QList<DropdownField::Item> times;
     for (const QString& time : suggestions)
         times.append({formatStoredTime(time), time});

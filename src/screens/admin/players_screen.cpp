@@ -370,10 +370,7 @@ QCoro::Task<> PlayersScreen::playerEditorTask()
     options.dateLine = [&texts](const QString& day) { return texts.enrollDateLine(day); };
     options.startingTeamLabel = texts.startingTeam();
     options.noTeamLabel = texts.freeAgentEntry();
-    QList<std::pair<QString, QString>> teams;
-    for (const Team& team : AppScope::read(context()).teams())
-        teams.append({team.name, team.id});
-    options.startingTeams = teams;
+    options.startingTeams = startingTeamEntries(AppScope::read(context()), texts);
     std::optional<AppStore::PlayerFields> fields = co_await guard(askBowlerDraft(context().overlay, this->l10n(), std::move(options)));
     if (!fields)
         co_return;

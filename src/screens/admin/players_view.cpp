@@ -92,4 +92,21 @@ PlayersView PlayersView::build(const AppStore& store, const QString& search, boo
     return view;
 }
 
+QList<std::pair<QString, QString>> startingTeamEntries(const AppStore& store, const BowlerTexts& texts)
+{
+    const QList<Team> teams = store.teams();
+    QHash<QString, int> named;
+    const auto key = [](const Team& team) { return team.name.trimmed().toCaseFolded(); };
+    for (const Team& team : teams)
+        ++named[key(team)];
+    QList<std::pair<QString, QString>> out;
+    out.reserve(teams.size());
+    for (const Team& team : teams) {
+        const std::optional<League> league = store.leagueById(team.leagueId);
+        const bool repeated = named.value(key(team)) > 1 && league;
+        out.append({repeated ? texts.teamOfLeague(team.name, store.leagueDisplayName(*league)) : team.name, team.id});
+    }
+    return out;
+}
+
 } // namespace velmora

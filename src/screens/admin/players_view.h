@@ -63,6 +63,11 @@ struct PlayersView {
                              const BowlerTexts& texts);
 };
 
+// The New Bowler dialog's starting teams as (label, team id), every team of
+// every league in store order. A name that more than one team has is
+// followed by its league's name, so the two entries can be told apart.
+QList<std::pair<QString, QString>> startingTeamEntries(const AppStore& store, const BowlerTexts& texts);
+
 } // namespace velmora
 
 Q_DECLARE_METATYPE(velmora::PlayersView::Entry)

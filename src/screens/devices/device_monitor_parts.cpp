@@ -76,10 +76,23 @@ HeaderTag::HeaderTag(const QString& text, QWidget* parent) : QWidget(parent), m_
     layout->setContentsMargins(10, 4, 10, 4);
     layout->addWidget(m_label);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-    followTheme(this, [this] {
-        const AppTheme& t = appTheme();
-        applyTextStyle(m_label, t.text.labelMedium.withColor(t.role(&MaterialScheme::onSecondaryContainer)));
-    });
+    followTheme(this, [this] { applyColours(); });
+}
+
+void HeaderTag::setAlert(bool alert)
+{
+    if (m_alert == alert)
+        return;
+    m_alert = alert;
+    applyColours();
+    update();
+}
+
+void HeaderTag::applyColours()
+{
+    const AppTheme& t = appTheme();
+    applyTextStyle(m_label, t.text.labelMedium.withColor(
+                                t.role(m_alert ? &MaterialScheme::onErrorContainer : &MaterialScheme::onSecondaryContainer)));
 }
 
 void HeaderTag::setText(const QString& text)
@@ -97,7 +110,7 @@ void HeaderTag::paintEvent(QPaintEvent*)
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     p.setPen(Qt::NoPen);
-    p.setBrush(appTheme().role(&MaterialScheme::secondaryContainer));
+    p.setBrush(appTheme().role(m_alert ? &MaterialScheme::errorContainer : &MaterialScheme::secondaryContainer));
     const QRectF box = QRectF(rect());
     p.drawRoundedRect(box, box.height() / 2, box.height() / 2);
 }
@@ -147,6 +160,7 @@ void DeviceStripCard::setView(const DeviceCardView& view)
     m_name->setText(view.name);
     m_scope->setText(view.scope);
     m_presence->setText(view.presence);
+    m_presence->setAlert(view.presenceAlert);
     m_role->setText(view.role);
     m_version->setText(view.version);
     setAccessibleName(view.name);

@@ -33,12 +33,18 @@ public:
     explicit HeaderTag(const QString& text = {}, QWidget* parent = nullptr);
     void setText(const QString& text);
     QString text() const;
+    // In the error colours: something the admin has to mend.
+    void setAlert(bool alert);
+    bool isAlert() const { return m_alert; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    void applyColours();
+
     QLabel* m_label;
+    bool m_alert = false;
 };
 
 // One registered device in the rail: name, scope, and the presence, role

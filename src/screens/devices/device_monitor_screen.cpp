@@ -16,6 +16,7 @@
 #include "screens/devices/lane_overlap.h"
 #include "screens/devices/managed_device_dialog.h"
 #include "screens/devices/provisioning_qr_dialog.h"
+#include "screens/shell/network_problems.h"
 #include "screens/shell/app_routes.h"
 #include "screens/shell/app_scope.h"
 #include "screens/shell/route_navigation.h"
@@ -197,7 +198,9 @@ DeviceMonitorScreen::DeviceMonitorScreen(const ViewContext& context, Provisionin
     watcherLayout->addWidget(m_detail);
     m_detailHost = watcher;
 
-    auto* content = columnOf({rail, header, m_detailHost}, 16);
+    // Above the rail, where the admin looks for this device's state.
+    m_networkNotice = new NetworkProblemNotice(context);
+    auto* content = columnOf({m_networkNotice, rail, header, m_detailHost}, 16);
     auto* surface = new AppSurface(content, {.scrollable = true, .maxWidth = kPageMaxWidth});
     auto* tracked = new DeviceActivityTracker(DeviceActivity::setup, std::nullopt, surface, activityReporter(context));
     auto* layout = new QVBoxLayout(this);
@@ -249,6 +252,7 @@ DeviceMonitorView DeviceMonitorScreen::build()
 
 void DeviceMonitorScreen::apply(const DeviceMonitorView* old, const DeviceMonitorView& view)
 {
+    m_networkNotice->setProblems(view.networkProblems);
     if (!old || view.cards != old->cards)
         showCards(view.cards);
     m_noDevices->setVisible(view.cards.isEmpty());

@@ -26,6 +26,7 @@ class DeviceStripCard;
 class FlowLayout;
 class HeaderTag;
 class LaneDisplayBoard;
+class NetworkProblemNotice;
 class ResponsiveRow;
 class UrlRoutePill;
 
@@ -48,6 +49,7 @@ public:
     QTimer* refreshTimer() const { return m_refreshTimer; }
 
     AppButton* addDeviceButton() const { return m_addDevice; }
+    NetworkProblemNotice* networkNotice() const { return m_networkNotice; }
     QList<DeviceStripCard*> cards() const;
     DeviceStripCard* cardFor(const QString& deviceId) const { return m_cards.value(deviceId); }
     // The header's actions in their order.
@@ -84,6 +86,7 @@ private:
     QTimer* m_refreshTimer;
 
     AppButton* m_addDevice;
+    NetworkProblemNotice* m_networkNotice;
     QWidget* m_cardBox;
     FlowLayout* m_cardFlow;
     QHash<QString, DeviceStripCard*> m_cards;

@@ -9,6 +9,7 @@
 #include "l10n/shell_texts.h"
 #include "l10n/tablet_texts.h"
 #include "models/record_support.h"
+#include "screens/shell/network_problems.h"
 #include "state/app_store.h"
 
 namespace velmora {
@@ -88,6 +89,20 @@ DisplayPreviewView previewFor(const AppStore& store, const LaneDisplayState& sta
         preview.note = store.tvDisplayAvailabilityMessage().value_or(texts.table<DeviceTexts>().tvBrowserUrlUnavailableNote());
     }
     return preview;
+}
+
+// This admin device's presence while it hosts a service that could not
+// start: it is on, but no tablet or TV reaches what failed.
+std::optional<QString> ownServiceFailure(const AppStore& store, const AppLocalizations& texts)
+{
+    if (!store.isAdminSession())
+        return std::nullopt;
+    if (const std::optional<ListenFailure> sync = store.tabletSyncListenFailure())
+        return sync->portInUse ? texts.table<DeviceTexts>().presencePortInUse()
+                               : texts.table<DeviceTexts>().presenceSyncNotStarted();
+    if (store.tvDisplayPortInUse())
+        return texts.table<DeviceTexts>().presencePortInUse();
+    return std::nullopt;
 }
 
 } // namespace
@@ -186,12 +201,18 @@ DeviceMonitorView buildDeviceMonitorView(const AppStore& store, const AppLocaliz
     const std::optional<ClubDevice> selected = selectedDeviceOf(devices, inputs.selectedDeviceId, store.currentDevice());
     const QString ownId = store.deviceAccess().deviceId;
     view.selectedDeviceId = selected ? std::optional<QString>(selected->id) : std::nullopt;
+    const std::optional<QString> ownFailure = ownServiceFailure(store, texts);
+    const auto presenceOf = [&](const ClubDevice& device) {
+        return device.id == ownId && ownFailure ? *ownFailure : store.devicePresenceLabel(device);
+    };
+    view.networkProblems = clubNetworkProblems(store, texts, ProblemPlace::elsewhere);
 
     for (const ClubDevice& device : devices) {
         view.cards.append({.deviceId = device.id,
                            .name = device.name,
                            .scope = scopeText(store, device, texts),
-                           .presence = store.devicePresenceLabel(device),
+                           .presence = presenceOf(device),
+                           .presenceAlert = device.id == ownId && ownFailure.has_value(),
                            .role = device.mode == DeviceMode::admin ? texts.table<TabletTexts>().modeAdmin() : texts.table<TabletTexts>().modeScorekeeper(),
                            .version = reportedVersion(device) ? texts.table<DeviceTexts>().deviceVersionChip(*reportedVersion(device))
                                                               : texts.table<DeviceTexts>().deviceVersionUnknownChip(),
@@ -205,7 +226,7 @@ DeviceMonitorView buildDeviceMonitorView(const AppStore& store, const AppLocaliz
 
     view.title = selected ? selected->name : texts.table<ShellTexts>().deviceSetupTitle();
     const QString status =
-        selected ? texts.table<DeviceTexts>().deviceStatusLine(store.devicePresenceLabel(*selected),
+        selected ? texts.table<DeviceTexts>().deviceStatusLine(presenceOf(*selected),
                                           deviceActivityText(selected->activity, texts),
                                           store.sessionRoleLabelFor(*selected))
                  : texts.table<DeviceTexts>().selectDeviceToInspect();

@@ -4,6 +4,7 @@
 // one with its actions, its details and the preview of its lane display.
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <optional>
 
 #include "models/club_models.h"
@@ -22,6 +23,7 @@ struct DeviceCardView {
     QString name;
     QString scope; // with the lane overlap note when there is one
     QString presence;
+    bool presenceAlert = false; // this admin device hosts something that could not start
     QString role;
     QString version;
     bool selected = false;
@@ -68,6 +70,8 @@ struct DeviceMonitorView {
     std::optional<DevicePanelView> panel;
     // None: no lane display to preview.
     std::optional<DisplayPreviewView> preview;
+    // What this admin device could not start, told above the rail.
+    QStringList networkProblems;
     bool operator==(const DeviceMonitorView&) const = default;
 };
 

@@ -42,9 +42,6 @@ GameScoringScreen::GameScoringScreen(const ViewContext& context, QString matchId
     setObjectName(QStringLiteral("gameScoringScreen"));
     m_state.selectedGameIndex = initialGameIndex;
     holdPage(texts().matchNotFound(), QStringLiteral("matchNotFound"));
-    // Built at once, not when first polished: team boards made during the
-    // polish were left out of the sheet's layout until the next change.
-    refresh();
 }
 
 QWidget* GameScoringScreen::restrictedPage()

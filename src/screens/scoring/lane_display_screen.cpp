@@ -195,10 +195,6 @@ LaneDisplayScreen::LaneDisplayScreen(const ViewContext& context, QString laneId_
     m_invalid->setObjectName(QStringLiteral("laneDisplayInvalid"));
     m_invalid->setAlignment(Qt::AlignCenter);
     applyTextStyle(m_invalid, appTheme().text.bodyLarge.withSize(24).withWeight(700).withColor(kLightText));
-
-    // Not left to the base: the board is given its inputs before it is
-    // first laid out, and whoever built the screen reads it at once.
-    refresh();
 }
 
 LaneDisplayView LaneDisplayScreen::build()
@@ -256,6 +252,7 @@ void LaneDisplayScreen::place()
         m_stageView->scene()->setSceneRect(QRectF(QPointF(0, 0), m_stage.size));
     }
     m_stageView->setSceneRect(QRectF(QPointF(0, 0), m_stage.size));
+    m_board->setRowsFillHeight(m_stage.size.height() > LaneDisplayStage::height);
     m_exit->setGeometry(exitRect);
     m_exit->raise();
 }

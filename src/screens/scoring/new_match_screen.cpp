@@ -273,13 +273,30 @@ QCoro::Task<> NewMatchScreen::startTask(NewMatchStart request)
     NoticeHost* notices = context().notices;
     if (!match) {
         startAgain();
-        // A league's night on a pair takes one match: name it, not the lanes.
+        // The store's reason: a league's night on a pair takes one match
+        // (name it, not the lanes), and a team plays one match at a time.
+        using Reason = AppStore::MatchStartRefusal::Reason;
+        const auto refusal = store.matchStartRefusal(request.date, request.lanePair, request.leagueId,
+                                                     request.matchType, request.team1Id, request.team2Id);
+        const MatchSetupTexts& texts = l10n().table<MatchSetupTexts>();
         std::optional<LeagueMatch> taken;
-        if (request.matchType == MatchType::league && request.leagueId)
+        if (refusal && refusal->reason == Reason::leagueNightTaken && request.leagueId)
             taken = store.leagueMatchOnNight(request.date, request.lanePair, *request.leagueId);
+        QString text = texts.cannotStartMatchForLanes();
+        if (taken) {
+            text = texts.leagueMatchAlreadyOnLanes(matchLanesLabel(*taken));
+        } else if (refusal && refusal->reason == Reason::teamPlaying) {
+            for (const auto& [id, live] : store.matchRecords())
+                if (live.status == MatchStatus::inProgress
+                    && (live.team1Id == refusal->teamId || live.team2Id == refusal->teamId))
+                    text = texts.startBlockedTeamPlaying(store.teamName(refusal->teamId), matchLanesLabel(live));
+        } else if (refusal && refusal->reason == Reason::pairBusy) {
+            for (const auto& [id, live] : store.matchRecords())
+                if (live.status == MatchStatus::inProgress && live.lanePair == request.lanePair)
+                    text = texts.matchInProgressOn(matchLanesLabel(live));
+        }
         if (notices)
-            notices->showNotice(taken ? l10n().table<MatchSetupTexts>().leagueMatchAlreadyOnLanes(matchLanesLabel(*taken))
-                                      : l10n().table<MatchSetupTexts>().cannotStartMatchForLanes());
+            notices->showNotice(text);
         co_return;
     }
     const ViewContext ctx = context();

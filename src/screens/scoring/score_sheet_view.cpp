@@ -7,6 +7,7 @@
 #include "l10n/score_sheet_texts.h"
 #include "state/app_store.h"
 #include "state/lineup_rules.h"
+#include "state/match_ownership_rules.h"
 #include "utils/schedule_utils.h"
 #include "utils/scoring_utils.h"
 
@@ -190,9 +191,14 @@ ScoreSheetView ScoreSheetView::from(const AppStore& store, const QString& matchI
             view.subtitle += QStringLiteral(" \u2022 ") + owner;
     }
     if (view.readOnly) {
-        view.readOnlyNotice = texts.table<ScoreSheetTexts>().readOnlyScoringNotice();
-        if (const std::optional<ClubDevice> owner = store.matchOwnerDevice(match))
-            view.scoringDeviceName = owner->name;
+        const std::optional<ClubDevice> owner = store.matchOwnerDevice(match);
+        const bool ownerIsAdmin = owner && owner->mode == DeviceMode::admin;
+        view.readOnlyNotice = ownerIsAdmin ? texts.table<ScoreSheetTexts>().readOnlyScoringNoticeAdminOwner()
+                                           : texts.table<ScoreSheetTexts>().readOnlyScoringNotice();
+        if (owner)
+            view.scoringDeviceName = match_ownership::isAdminWithDefaultName(*owner)
+                                         ? texts.table<ScoreSheetTexts>().theAdminDevice()
+                                         : owner->name;
     }
     if (view.singleLaneMode && view.visibleTeamIds.size() >= 2) {
         for (const QString& teamId : std::as_const(view.visibleTeamIds))

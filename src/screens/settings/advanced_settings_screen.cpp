@@ -9,6 +9,7 @@
 
 #include "l10n/settings_texts.h"
 #include "l10n/shell_texts.h"
+#include "screens/shell/network_problems.h"
 #include "screens/settings/settings_changes.h"
 #include "screens/shell/app_routes.h"
 #include "screens/shell/app_scope.h"
@@ -73,12 +74,7 @@ NetworkStatusView NetworkStatusView::build(const AppStore& store, const AppLocal
                                  : texts.table<SettingsTexts>().networkHostingTablets(store.onlineScorerTabletCount(), tablets);
         // What could not listen is told in place of the hosting line: no
         // tablet or TV can reach it until a port is changed.
-        QStringList problems;
-        if (const std::optional<ListenFailure> sync = store.tabletSyncListenFailure())
-            problems << (sync->portInUse ? texts.table<SettingsTexts>().tabletSyncPortInUse(sync->port)
-                                         : texts.table<SettingsTexts>().tabletSyncNotStarted(sync->error));
-        if (const std::optional<int> tv = store.tvDisplayPortInUse())
-            problems << texts.table<SettingsTexts>().tvDisplayPortInUse(*tv);
+        const QStringList problems = clubNetworkProblems(store, texts, ProblemPlace::advancedPage);
         if (!problems.isEmpty()) {
             view.text = problems.join(QLatin1Char('\n'));
             view.healthy = false;

@@ -69,8 +69,10 @@ DataRecoveryScreen::DataRecoveryScreen(const ViewContext& context, QWidget* pare
         run(QStringLiteral("exportBackup"), exportBackup(), Failure::everyAsText(texts().couldNotExportBackup(QString())));
     });
     connect(m_restore, &QAbstractButton::clicked, this, [this] {
+        // The store's own words after the prefix, with no error class name:
+        // they tell a club member what is wrong with the chosen file.
         run(QStringLiteral("restoreBackup"), restoreBackup(),
-            Failure::everyAsText(texts().couldNotRestoreBackup(QString())));
+            Failure::everyBehind(texts().couldNotRestoreBackup(QString())));
     });
     connect(m_loadDemo, &QAbstractButton::clicked, this, [this] {
         run(QStringLiteral("loadDemoData"), loadDemoData(), Failure::everyAsText(texts().couldNotLoadDemoData(QString())));

@@ -20,12 +20,14 @@ PagedScreen::PagedScreen(const ViewContext& context, QWidget* parent, StoreUse u
         QMetaObject::invokeMethod(this, &PagedScreen::refreshFirst, Qt::QueuedConnection);
 }
 
-bool PagedScreen::event(QEvent* event)
+void PagedScreen::setVisible(bool visible)
 {
-    // Before the first show, so the page is laid out with its values.
-    if (event->type() == QEvent::Polish && m_use != StoreUse::none)
+    // Before the first show, so the page is laid out with its values; not
+    // while Qt polishes the screen, where widgets made were left out of
+    // their layouts.
+    if (visible && m_use != StoreUse::none)
         refreshFirst();
-    return ScreenBase::event(event);
+    ScreenBase::setVisible(visible);
 }
 
 void PagedScreen::refreshFirst()

@@ -6,8 +6,11 @@
 // state instead; the next found value is applied whole again.
 //
 // A new screen says what it shows and how the widgets follow; the base
-// follows the store and does the first refresh once the screen is built
-// (when it is first polished, or at the next turn of the event loop):
+// follows the store and does the first refresh once the screen is built:
+// when it is first shown, before Qt polishes and lays it out (so widgets the
+// first apply() makes are laid out like those of the constructor), or at the
+// next turn of the event loop when it is not shown by then. A screen never
+// refreshes in its own constructor:
 //
 //   class LanesScreen : public ViewScreen<LanesView, LaneTexts> {
 //       Q_OBJECT
@@ -51,11 +54,12 @@ public:
     // True while the page says its record is not found.
     bool showsNotFound() const;
     LoadStateStack* pageStates() const { return m_states; }
+    // The first show does the first refresh, before Qt polishes the screen.
+    void setVisible(bool visible) override;
 
 protected:
     PagedScreen(const ViewContext& context, QWidget* parent, StoreUse use);
 
-    bool event(QEvent* event) override;
     // The first refresh, unless one came first.
     void refreshFirst();
     bool m_refreshed = false;

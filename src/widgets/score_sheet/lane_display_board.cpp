@@ -381,6 +381,14 @@ void LaneDisplayBoard::rebuildWaiting(qreal sheetWidth)
     m_waiting = panel;
 }
 
+void LaneDisplayBoard::setRowsFillHeight(bool fill)
+{
+    if (m_rowsFillHeight == fill)
+        return;
+    m_rowsFillHeight = fill;
+    layoutSheet();
+}
+
 void LaneDisplayBoard::layoutSheet()
 {
     if (m_inputs.finalResult)
@@ -389,8 +397,14 @@ void LaneDisplayBoard::layoutSheet()
     const bool tv = m_inputs.tvSize;
     const int inset = int(sheetInset(tv));
     const qreal available = std::max<qreal>(0, width() - 2 * inset);
-    const ScoreGridMetrics metrics = resolveLayout(available, tv, m_inputs.fitWidth);
+    ScoreGridMetrics metrics = resolveLayout(available, tv, m_inputs.fitWidth);
     const qreal sheetWidth = metrics.totalWidth();
+    const int bandHeight = layoutBand();
+    if (m_rowsFillHeight && m_inputs.team && !m_inputs.team->rows.isEmpty()) {
+        const qreal rowsRoom = height() - bandHeight - 2 * inset - metrics.headerHeight;
+        metrics.rowHeight = std::clamp(std::floor(rowsRoom / m_inputs.team->rows.size()), metrics.rowHeight,
+                                       metrics.rowHeight * kMaxRowStretch);
+    }
     QWidget* sheet = nullptr;
     if (m_inputs.team) {
         m_grid->setModel(gridModel(*m_inputs.team, metrics, tv, texts()));
@@ -410,7 +424,6 @@ void LaneDisplayBoard::layoutSheet()
     m_sheetHost->resize(areaWidth, sheet->height());
     sheet->move(int(std::floor((areaWidth - sheet->width()) / 2.0)), 0);
     const int bar = int(available) < sheet->width() ? m_scroll->horizontalScrollBar()->sizeHint().height() : 0;
-    const int bandHeight = layoutBand();
     m_scroll->setGeometry(inset, bandHeight + inset, int(available), sheet->height() + bar);
     const int natural = bandHeight + 2 * inset + sheet->height() + bar;
     if (natural != m_naturalHeight) {

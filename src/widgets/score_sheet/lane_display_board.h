@@ -48,6 +48,11 @@ public:
                               QWidget* parent = nullptr);
     void setInputs(const LaneDisplayBoardInputs& inputs);
     const LaneDisplayBoardInputs& inputs() const { return m_inputs; }
+    // The live sheet's rows grow, up to kMaxRowStretch times, to take the
+    // board's height: on a stage taller than a TV's (an upright tablet) the
+    // sheet would otherwise be a band at its top.
+    void setRowsFillHeight(bool fill);
+    static constexpr qreal kMaxRowStretch = 2.5;
     // The catalogue of the board's texts (the built-in one when none).
 
     // The sheet's lengths for the width inside the card's inset: TV size
@@ -106,6 +111,7 @@ private:
     std::optional<std::tuple<qreal, int, QString, ClubBrandingSettings, bool, bool>> m_waitingKey;
     LaneDisplayFinalBoard* m_final;
     int m_naturalHeight = 0;
+    bool m_rowsFillHeight = false;
     bool m_inLayout = false;
     std::optional<bool> m_styledTv;
     QRect m_paintedBand;

@@ -3,6 +3,9 @@
 // and bowler pages: open a route or push a page, find widgets, click, and
 // save pictures under test-screenshots/club/.
 #include <QAbstractButton>
+#include <QApplication>
+#include <QPainter>
+#include <QPixmap>
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
@@ -177,6 +180,18 @@ inline void shoot(const AdminRoot& root, const QString& name)
 {
     QTest::qWait(60);
     EXPECT_TRUE(root.window->grab().save(clubShot(name)));
+}
+
+// The window as the user sees it: an open drop-down list (a window of its
+// own) painted over it where it shows.
+inline QPixmap grabWithPopup(QWidget* window)
+{
+    QPixmap shot = window->grab();
+    if (QWidget* popup = QApplication::activePopupWidget()) {
+        QPainter painter(&shot);
+        painter.drawPixmap(popup->mapToGlobal(QPoint(0, 0)) - window->mapToGlobal(QPoint(0, 0)), popup->grab());
+    }
+    return shot;
 }
 
 inline ViewContext AdminRoot::context() const

@@ -4,6 +4,7 @@
 
 #include <QAbstractButton>
 #include <QLineEdit>
+#include <QScrollArea>
 #include <QSpinBox>
 #include <functional>
 
@@ -292,10 +293,7 @@ TEST(ClubScreen, ClosedSwitchAndLeavingWithoutChanges)
     ASSERT_TRUE(screen);
     EXPECT_FALSE(screen->openButton(kMonday)->isVisible());
     EXPECT_TRUE(screen->closedSwitch(kMonday)->isChecked());
-    EXPECT_EQ(screen->closedLabel(kMonday)->text(), QStringLiteral("Closed"));
     clickOn(screen->closedSwitch(kMonday));
-    // An opened day stops reading "Closed" at once, before any Save.
-    EXPECT_EQ(screen->closedLabel(kMonday)->text(), QStringLiteral("Open"));
     EXPECT_EQ(screen->openButton(kMonday)->text(), QStringLiteral("Open 6:00 PM"));
     EXPECT_EQ(screen->closeButton(kMonday)->text(), QStringLiteral("Close 10:00 PM"));
     EXPECT_TRUE(screen->openButton(kMonday)->isVisible());
@@ -308,7 +306,6 @@ TEST(ClubScreen, ClosedSwitchAndLeavingWithoutChanges)
     shoot(root, QStringLiteral("club_hours.png"));
     clickOn(screen->closedSwitch(kMonday));
     EXPECT_FALSE(screen->openButton(kMonday)->isVisible());
-    EXPECT_EQ(screen->closedLabel(kMonday)->text(), QStringLiteral("Closed"));
     clickOn(screen->closedSwitch(kFriday));
 
     // Friday is back to blank times: stored "17:00"/"" differs; reload the page.
@@ -322,6 +319,59 @@ TEST(ClubScreen, ClosedSwitchAndLeavingWithoutChanges)
     screen->scaffold()->appBar()->backButton()->click();
     ASSERT_EVENTUALLY(root.navigator()->depth() == depth - 1);
     EXPECT_FALSE(root.dialog());
+}
+
+// Each day's switch is its "Closed" switch: on beside a closed day, off
+// beside open hours, whatever was switched; a save stores what the switches
+// show.
+TEST(ClubScreen, EachDaySwitchAgreesWithItsWordAndSavesWhatIsShown)
+{
+    for (const QSize size : {QSize(1280, 720), QSize(1024, 600)}) {
+        SCOPED_TRACE(size.width());
+        AdminRoot root(namedClub(), size);
+        auto* screen = root.open<ClubScreen>(QStringLiteral("/club"));
+        ASSERT_TRUE(screen);
+        const auto agrees = [&](int day) {
+            SCOPED_TRACE(day);
+            EXPECT_EQ(screen->closedLabel(day)->text(), QStringLiteral("Closed"));
+            const bool shownOpen = screen->openButton(day)->isVisibleTo(screen->dayCard(day));
+            EXPECT_EQ(screen->closedSwitch(day)->isChecked(), !shownOpen);
+            EXPECT_EQ(screen->closeButton(day)->isVisibleTo(screen->dayCard(day)), shownOpen);
+            EXPECT_EQ(screen->form().isClosed(day), !shownOpen);
+        };
+        for (int day = 0; day < 7; ++day)
+            agrees(day);
+        EXPECT_FALSE(screen->closedSwitch(kSaturday)->isChecked());
+
+        clickOn(screen->closedSwitch(kMonday));   // opens: 6:00 PM to 10:00 PM
+        clickOn(screen->closedSwitch(kSaturday)); // closes
+        for (int day = 0; day < 7; ++day)
+            agrees(day);
+        EXPECT_TRUE(screen->closedSwitch(kSaturday)->isChecked());
+        EXPECT_FALSE(screen->closedSwitch(kMonday)->isChecked());
+        for (QWidget* up = screen->dayCard(kMonday); up; up = up->parentWidget())
+            if (auto* area = qobject_cast<QScrollArea*>(up)) {
+                area->ensureWidgetVisible(screen->dayCard(kMonday));
+                break;
+            }
+        shoot(root, QStringLiteral("club_hours_%1x%2.png").arg(size.width()).arg(size.height()));
+
+        clickOn(screen->saveButton());
+        ASSERT_EVENTUALLY(root.notices->contains(kClubScreenTexts.table<ClubTexts>().bowlingClubSaved()));
+        const auto& stored = root.store().club().hoursOfOperation;
+        EXPECT_EQ(stored.at(QStringLiteral("Monday")), (DailyHours{QStringLiteral("18:00"), QStringLiteral("22:00")}));
+        EXPECT_EQ(stored.at(QStringLiteral("Saturday")), DailyHours{});
+
+        // The page opened again shows what was stored.
+        root.navigator()->pop();
+        AdminRoot::settle();
+        screen = root.open<ClubScreen>(QStringLiteral("/club"));
+        ASSERT_TRUE(screen);
+        for (int day = 0; day < 7; ++day)
+            agrees(day);
+        EXPECT_FALSE(screen->closedSwitch(kMonday)->isChecked());
+        EXPECT_TRUE(screen->closedSwitch(kSaturday)->isChecked());
+    }
 }
 
 TEST(ClubScreen, PickedTimesAreStoredAsTwentyFourHourText)

@@ -274,6 +274,11 @@ TEST(Dashboard, ADisabledQuickStartSaysWhy)
         club.match(QStringLiteral("m2"), QStringLiteral("thu"), 2, kEvening, QStringLiteral("c"), QStringLiteral("d"),
                    MatchStatus::completed);
     };
+    // Both started from the league page before the quick start window.
+    const auto bothLive = [](ClubBuilder& club) {
+        club.match(QStringLiteral("m1"), QStringLiteral("thu"), 1, kEvening, QStringLiteral("a"), QStringLiteral("b"));
+        club.match(QStringLiteral("m2"), QStringLiteral("thu"), 2, kEvening, QStringLiteral("c"), QStringLiteral("d"));
+    };
     const auto oneStartedOneWaiting = [](ClubBuilder& club) {
         club.match(QStringLiteral("m1"), QStringLiteral("thu"), 1, kEvening, QStringLiteral("a"), QStringLiteral("b"));
         // Team C bowls an open match on pair 5.
@@ -287,6 +292,12 @@ TEST(Dashboard, ADisabledQuickStartSaysWhy)
          QStringLiteral("Quick start closed 4 hours after the 7:00 PM start.")},
         {"no lane assignments", kEvening, noAssignments, QStringLiteral("No matchups are scheduled tonight.")},
         {"all started", kEvening, bothStarted, QStringLiteral("All of tonight's matchups have started.")},
+        {"all started before the window", DateTime::local(2026, 3, 5, 17, 30), bothLive,
+         QStringLiteral("All of tonight's matchups have started.")},
+        {"all started after the window", DateTime::local(2026, 3, 5, 23, 10), bothLive,
+         QStringLiteral("All of tonight's matchups have started.")},
+        {"one started before the window", DateTime::local(2026, 3, 5, 17, 30), oneStartedOneWaiting,
+         QStringLiteral("Quick start opens an hour before the 7:00 PM start.")},
         {"the rest waits", kEvening, oneStartedOneWaiting,
          QStringLiteral("The remaining matchups are waiting for a free lane or team.")},
     };
@@ -309,13 +320,14 @@ TEST(Dashboard, ADisabledQuickStartSaysWhy)
         ASSERT_EVENTUALLY(page->view() == view);
         QLabel* reason = page->findChild<QLabel*>(QStringLiteral("quickStartReason"));
         EXPECT_EQ(reason != nullptr, !c.reason.isEmpty());
+        // A widget a layout takes in is shown on a later pass of the loop.
         if (reason) {
-            EXPECT_TRUE(reason->isVisible());
+            ASSERT_EVENTUALLY(reason->isVisible());
             EXPECT_EQ(reason->text(), c.reason);
         }
         AppButton* newMatch = page->findChild<AppButton*>(QStringLiteral("newMatchButton"));
         ASSERT_TRUE(newMatch);
-        EXPECT_TRUE(newMatch->isVisible());
+        ASSERT_EVENTUALLY(newMatch->isVisible());
     }
     for (const QSize size : {QSize(1280, 720), QSize(1024, 600)}) {
         root.window->resize(size);

@@ -18,6 +18,7 @@
 #include "widgets/app_scaffold.h"
 #include "widgets/cards.h"
 #include "widgets/keyed_row_list.h"
+#include "widgets/list_row.h"
 #include "widgets/panels.h"
 #include "widgets/pin_dialog.h"
 
@@ -112,7 +113,34 @@ TEST(LeagueDetailView, CompletedMatchesReplaceThePreview)
     EXPECT_TRUE(view.leaderCards[4].lines.isEmpty());
     ASSERT_EQ(view.matches.size(), 1);
     EXPECT_EQ(view.matches[0].title, QStringLiteral("Pin Pals vs Alley Cats"));
-    EXPECT_EQ(view.matches[0].subtitle, QStringLiteral("Mar 3, 2026  -  Lane 1-2  -  completed"));
+    EXPECT_EQ(view.matches[0].subtitle, QStringLiteral("Mar 3, 2026  -  Lane 1-2  -  Completed"));
+}
+
+// "League Matches" names a status in the words the history uses, never the
+// stored value name.
+TEST(LeagueDetailScreen, MatchStatusesReadAsWords)
+{
+    AppSnapshot s = leagueClub();
+    const LeagueMatch live = liveMatch(QStringLiteral("m-live"), 1);
+    LeagueMatch planned = liveMatch(QStringLiteral("m-planned"), 1, presentSlots(1), presentSlots(2), 2);
+    planned.status = MatchStatus::planned;
+    const LeagueMatch done = completed(liveMatch(QStringLiteral("m-done"), 1, presentSlots(1), presentSlots(2), 3),
+                                       QStringLiteral("2026-02-24T19:00:00.000"));
+    for (const LeagueMatch& match : {live, planned, done})
+        s.matches.insert({match.id, match});
+    AdminRoot root(s, {1280, 720});
+    auto* screen = root.show(new LeagueDetailScreen(root.context(), kLeagueId));
+    const QList<std::pair<QString, QString>> expected{
+        {live.id, QStringLiteral("In Progress")}, {planned.id, QStringLiteral("Planned")}, {done.id, QStringLiteral("Completed")}};
+    for (const auto& [id, words] : expected) {
+        SCOPED_TRACE(id.toStdString());
+        auto* row = qobject_cast<ListRow*>(screen->matchList()->row(id));
+        ASSERT_TRUE(row);
+        EXPECT_TRUE(row->subtitleLabel()->text().endsWith(QStringLiteral("  -  ") + words))
+            << row->subtitleLabel()->text().toStdString();
+        EXPECT_FALSE(row->subtitleLabel()->text().contains(QStringLiteral("inProgress")));
+    }
+    pageShot(screen, QStringLiteral("league_detail_match_statuses.png"));
 }
 
 TEST(LeagueDetailView, LayoutBreakpointsAndDeleteWording)

@@ -317,7 +317,8 @@ TEST(LeaguesScreen, EditorFollowsTheClubsOpenDaysAndHours)
     root.overlay()->dismissTop();
     ASSERT_EVENTUALLY(root.dialog() == dialog);
 
-    // A time off the half hours selects no suggestion.
+    // "Pick Time" and "Suggested Start Time" set one value and show it: a
+    // time off the half hours joins the suggestions in its place.
     clickOn(dialog->pickTimeButton());
     ASSERT_EVENTUALLY(qobject_cast<TimePickerPanel*>(root.dialog()));
     auto* timePicker = qobject_cast<TimePickerPanel*>(root.dialog());
@@ -326,7 +327,32 @@ TEST(LeaguesScreen, EditorFollowsTheClubsOpenDaysAndHours)
     clickOn(findIn<QAbstractButton>(timePicker, QStringLiteral("confirmButton")));
     ASSERT_EVENTUALLY(root.dialog() == dialog);
     EXPECT_EQ(dialog->startTimeText()->text(), QStringLiteral("Start Time: 7:15 PM"));
-    EXPECT_FALSE(dialog->suggestedTimeField()->value().has_value());
+    EXPECT_EQ(dialog->suggestedTimeField()->value(), QStringLiteral("19:15"));
+    EXPECT_EQ(dialog->suggestedTimeField()->comboBox()->currentText(), QStringLiteral("7:15 PM"));
+    EXPECT_EQ(dialog->suggestedTimeField()->itemLabels().mid(2, 3),
+              (QStringList{"7:00 PM", "7:15 PM", "7:30 PM"}));
+    EXPECT_EQ(dialog->suggestedTimeField()->itemLabels().size(), 10);
+    for (const QSize size : {QSize(1280, 720), QSize(1024, 600)}) {
+        root.window->resize(size);
+        AdminRoot::settle();
+        dialog->bodyArea()->reveal(dialog->pickTimeButton());
+        leagueShot(root, QStringLiteral("new_league_picked_time_%1x%2.png").arg(size.width()).arg(size.height()));
+    }
+    root.window->resize(1280, 900);
+    // A suggestion chosen then is the start time; the picked one goes.
+    ASSERT_TRUE(dialog->suggestedTimeField()->choose(QStringLiteral("20:30")));
+    EXPECT_EQ(dialog->startTimeText()->text(), QStringLiteral("Start Time: 8:30 PM"));
+    EXPECT_EQ(dialog->suggestedTimeField()->itemLabels().size(), 9);
+    // A picked time on a suggestion selects that suggestion.
+    clickOn(dialog->pickTimeButton());
+    ASSERT_EVENTUALLY(qobject_cast<TimePickerPanel*>(root.dialog()));
+    timePicker = qobject_cast<TimePickerPanel*>(root.dialog());
+    timePicker->hourField()->setValue(18);
+    timePicker->minuteField()->setValue(30);
+    clickOn(findIn<QAbstractButton>(timePicker, QStringLiteral("confirmButton")));
+    ASSERT_EVENTUALLY(root.dialog() == dialog);
+    EXPECT_EQ(dialog->suggestedTimeField()->comboBox()->currentText(), QStringLiteral("6:30 PM"));
+    EXPECT_EQ(dialog->suggestedTimeField()->itemLabels().size(), 9);
 
     // A club without opening hours: every day, no suggestion.
     root.overlay()->dismissTop();
@@ -338,7 +364,9 @@ TEST(LeaguesScreen, EditorFollowsTheClubsOpenDaysAndHours)
     ASSERT_TRUE(dialog);
     EXPECT_EQ(dialog->bowlingDayField()->itemLabels().size(), 7);
     EXPECT_EQ(dialog->bowlingDayField()->value(), QStringLiteral("4"));
-    EXPECT_TRUE(dialog->suggestedTimeField()->itemLabels().isEmpty());
+    // No suggestion: the drop-down holds the start time alone.
+    EXPECT_EQ(dialog->suggestedTimeField()->itemLabels(), QStringList{QStringLiteral("7:00 PM")});
+    EXPECT_EQ(dialog->suggestedTimeField()->value(), QStringLiteral("19:00"));
     EXPECT_TRUE(dialog->isPickableDay(QDate(2026, 3, 9)));
 }
 

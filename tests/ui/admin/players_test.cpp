@@ -3,7 +3,11 @@
 // Bowler dialog with its starting team.
 #include <gtest/gtest.h>
 
+#include <QAbstractItemView>
+#include <QApplication>
 #include <QComboBox>
+#include <QHash>
+#include <QScrollBar>
 #include <QSignalSpy>
 
 #include "l10n/app_localizations.h"
@@ -302,7 +306,8 @@ TEST(PlayersScreen, NewBowlerWithNamesOnlyIsAnActiveFreeAgentOfToday)
     const QStringList labels = form->startingTeamDropdown()->itemLabels();
     EXPECT_EQ(labels.first(), QStringLiteral("Free Agent / Not Assigned"));
     EXPECT_EQ(labels.size(), 12);
-    EXPECT_EQ(labels.count(QStringLiteral("Team 1")), 2);
+    EXPECT_EQ(labels.count(QStringLiteral("Team 1 \u00B7 Fall (2024)")), 1);
+    EXPECT_EQ(labels.count(QStringLiteral("Team 1 \u00B7 Spring")), 1);
     snap(root, QStringLiteral("bowler_editor.png"));
 
     // Blank names stay open with "Required".
@@ -334,18 +339,30 @@ TEST(PlayersScreen, StartingTeamOfTwoSameNamesAndALockedTeam)
     auto* screen = root.open<PlayersScreen>(QStringLiteral("/players"));
     ASSERT_TRUE(screen);
 
-    // The second "Team 1" is Spring's.
+    // Each "Team 1" names its league; a name no other team has stands alone.
     BowlerFormPanel* form = openEditor(root, screen);
     ASSERT_TRUE(form);
-    QList<QString> teamOnes;
+    QHash<QString, QString> idOf;
     for (const auto& [label, id] : form->startingTeamDropdown()->items())
-        if (label == QStringLiteral("Team 1"))
-            teamOnes << id;
-    ASSERT_EQ(teamOnes.size(), 2);
-    EXPECT_NE(teamOnes[0], teamOnes[1]);
+        idOf.insert(label, id);
+    EXPECT_EQ(idOf.size(), form->startingTeamDropdown()->items().size()) << "two entries read alike";
+    EXPECT_EQ(idOf.value(QStringLiteral("Team 1 \u00B7 Fall (2024)")), fallTeam(1));
+    EXPECT_EQ(idOf.value(QStringLiteral("Team 1 \u00B7 Spring")), kSpringTeam);
+    EXPECT_EQ(idOf.value(QStringLiteral("Team 2")), fallTeam(2));
+    EXPECT_EQ(idOf.value(QStringLiteral("Pin Pals")), kTeam1);
     typeInto(form->firstNameField()->lineEdit(), QStringLiteral("Wes"));
     typeInto(form->lastNameField()->lineEdit(), QStringLiteral("Young"));
-    ASSERT_TRUE(form->startingTeamDropdown()->choose(kSpringTeam));
+    // Picked in the list as a user does: the entry read is the team saved.
+    QComboBox* box = form->startingTeamDropdown()->comboBox();
+    const int springAt = int(form->startingTeamDropdown()->itemLabels().indexOf(QStringLiteral("Team 1 \u00B7 Spring")));
+    ASSERT_GT(springAt, 0);
+    box->setFocus();
+    box->showPopup();
+    ASSERT_EVENTUALLY(QApplication::activePopupWidget());
+    box->view()->setCurrentIndex(box->model()->index(springAt, 0));
+    QTest::keyClick(box->view(), Qt::Key_Return);
+    ASSERT_EVENTUALLY(!QApplication::activePopupWidget());
+    EXPECT_EQ(form->startingTeamDropdown()->value(), kSpringTeam);
     const QString springId = roster_rules::playerIdForSequence(root.store().nextPlayerSequence());
     clickOn(findIn<QAbstractButton>(form, QStringLiteral("saveButton")));
     ASSERT_EVENTUALLY(root.store().playerById(springId));
@@ -363,6 +380,64 @@ TEST(PlayersScreen, StartingTeamOfTwoSameNamesAndALockedTeam)
     AdminRoot::settle();
     EXPECT_EQ(root.store().players().size(), before);
     EXPECT_TRUE(root.notices->shown().isEmpty());
+}
+
+// At the window sizes of the club's PC and tablet the open team list stays
+// inside the window and scrolls there; its entries name their leagues.
+TEST(PlayersScreen, StartingTeamListFitsTheWindow)
+{
+    AppSnapshot s = bowlersClub();
+    // Two more leagues of eight teams named alike: a long list.
+    for (const QString& name : {QStringLiteral("Winter"), QStringLiteral("Summer")}) {
+        League league;
+        league.id = QStringLiteral("league-") + name.toLower();
+        league.name = name;
+        league.season = QStringLiteral("2026");
+        league.startDate = QStringLiteral("2026-01-06T00:00:00.000");
+        for (int n = 1; n <= 8; ++n) {
+            const QString id = league.id + QStringLiteral("-%1").arg(n);
+            s.teams.insert({id, plainTeam(id, QStringLiteral("Team %1").arg(n), league.id, n)});
+            league.teamIds << id;
+        }
+        league.teamNumberSequence = 9;
+        s.leagues.insert({league.id, league});
+    }
+    for (const QSize size : {QSize(1280, 720), QSize(1024, 600)}) {
+        SCOPED_TRACE(size.width());
+        AdminRoot root(s, size);
+        root.window->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(root.window.get()));
+        auto* screen = root.open<PlayersScreen>(QStringLiteral("/players"));
+        ASSERT_TRUE(screen);
+        BowlerFormPanel* form = openEditor(root, screen);
+        ASSERT_TRUE(form);
+        DropdownField* teams = form->startingTeamDropdown();
+        EXPECT_GT(teams->items().size(), 20);
+        EXPECT_TRUE(teams->itemLabels().contains(QStringLiteral("Team 8 \u00B7 Winter (2026)")));
+        form->bodyArea()->reveal(teams);
+        snap(root, QStringLiteral("new_bowler_%1x%2.png").arg(size.width()).arg(size.height()));
+
+        QComboBox* box = teams->comboBox();
+        box->setFocus();
+        box->showPopup();
+        ASSERT_EVENTUALLY(QApplication::activePopupWidget());
+        QWidget* list = QApplication::activePopupWidget();
+        AdminRoot::settle();
+        const QRect window(root.window->mapToGlobal(QPoint(0, 0)), root.window->size());
+        const QRect shown(list->mapToGlobal(QPoint(0, 0)), list->size());
+        EXPECT_TRUE(window.contains(shown)) << "list " << shown.x() << "," << shown.y() << " " << shown.width() << "x"
+                                            << shown.height() << " in window " << window.width() << "x" << window.height();
+        // The rest of the teams are a scroll away.
+        EXPECT_GT(box->view()->verticalScrollBar()->maximum(), 0);
+        QTest::qWait(60);
+        EXPECT_TRUE(grabWithPopup(root.window.get())
+                        .save(bowlersShot(QStringLiteral("new_bowler_team_list_%1x%2.png").arg(size.width()).arg(size.height()))));
+        // The last team is reachable and picks its own id.
+        box->view()->setCurrentIndex(box->model()->index(box->count() - 1, 0));
+        QTest::keyClick(box->view(), Qt::Key_Return);
+        ASSERT_EVENTUALLY(!QApplication::activePopupWidget());
+        EXPECT_EQ(teams->value(), teams->items().last().second);
+    }
 }
 
 } // namespace

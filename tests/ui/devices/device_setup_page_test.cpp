@@ -8,11 +8,16 @@
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QTcpServer>
 
+#include "data/lan_test_support.h"
+#include "screens/admin/dashboard_screen.h"
 #include "screens/devices/device_form_parts.h"
 #include "screens/devices/device_monitor_parts.h"
 #include "screens/devices/managed_device_dialog.h"
 #include "screens/scoring/lane_display_screen.h"
+#include "screens/settings/advanced_settings_screen.h"
+#include "screens/shell/network_problems.h"
 #include "state/store_test_support.h"
 #include "widgets/app_buttons.h"
 #include "widgets/form_field.h"
@@ -20,6 +25,7 @@
 #include "widgets/score_sheet/lane_display_board.h"
 
 #include "ui/devices/device_pages_fixture.h"
+#include "ui/lan_host_store.h"
 
 using namespace velmora;
 using namespace velmora::testing;
@@ -321,4 +327,75 @@ TEST(DeviceSetupPage, AnAddressThatIsNoAddressIsRefusedAndCopyTrims)
     pill.setAddress(QStringLiteral("   "), QStringLiteral("Unavailable"), std::nullopt);
     EXPECT_EQ(pill.address(), std::nullopt);
     EXPECT_EQ(pill.valueText()->text(), QStringLiteral("Unavailable"));
+}
+
+TEST(DeviceSetupPage, APortAnotherProgramHoldsIsToldOnTheDashboardAndTheAdminsCard)
+{
+    // Other programs hold both ports the club's settings name.
+    QTcpServer syncHolder;
+    QTcpServer tvHolder;
+    ASSERT_TRUE(syncHolder.listen(QHostAddress::LocalHost, 0));
+    ASSERT_TRUE(tvHolder.listen(QHostAddress::LocalHost, 0));
+    const int syncPort = syncHolder.serverPort();
+    const int tvPort = tvHolder.serverPort();
+    AppSnapshot club = deviceClub();
+    club.applicationSettings.syncPort = syncPort;
+    club.applicationSettings.tvDisplayPort = tvPort;
+    StoreFakes fakes;
+    fakes.repository->stored = club;
+    DeviceRoot root([&] { return lanHostStore(fakes, true); });
+    ASSERT_TRUE(root.started);
+    const QString told =
+        QStringLiteral("Tablet sync could not start: port %1 is in use by another program. Choose another Tablet "
+                       "Sync Port in Settings, Advanced.\nTV pages could not start: port %2 is in use by another "
+                       "program. Choose another TV Display Port in Settings, Advanced.")
+            .arg(syncPort)
+            .arg(tvPort);
+
+    // The dashboard says so above its cards, with the way to the ports.
+    ASSERT_EVENTUALLY(currentPage<DashboardScreen>(root));
+    DashboardScreen* dashboard = currentPage<DashboardScreen>(root);
+    ASSERT_EVENTUALLY(dashboard->networkNotice()->isVisible());
+    EXPECT_EQ(dashboard->networkNotice()->messageLabel()->text(), told);
+    for (const QSize size : {QSize(1280, 720), QSize(1024, 600)}) {
+        root.window->resize(size);
+        ASSERT_EVENTUALLY(root.window->size() == size);
+        shootDevices(root, QStringLiteral("dashboard_port_taken_%1x%2.png").arg(size.width()).arg(size.height()).toLatin1().constData());
+    }
+    EXPECT_EQ(dashboard->networkNotice()->advancedButton()->text(), QStringLiteral("Open Advanced Settings"));
+    click(dashboard->networkNotice()->advancedButton());
+    ASSERT_EVENTUALLY(currentPage<AdvancedSettingsScreen>(root));
+    EXPECT_TRUE(currentPage<AdvancedSettingsScreen>(root)->view().failed);
+    ASSERT_TRUE(root.app->navigator()->pop());
+
+    // Device Setup: this admin device is not "Online", and the notice leads
+    // to the ports too.
+    ASSERT_TRUE(root.app->navigator()->pushNamed(AppRoutes::devices));
+    ASSERT_EVENTUALLY(currentPage<DeviceMonitorScreen>(root) && currentPage<DeviceMonitorScreen>(root)->isVisible());
+    DeviceMonitorScreen* page = currentPage<DeviceMonitorScreen>(root);
+    ASSERT_EQ(page->cards().size(), 1);
+    DeviceStripCard* own = page->cards().first();
+    EXPECT_EQ(own->view().presence, QStringLiteral("Port in use"));
+    EXPECT_TRUE(own->view().presenceAlert);
+    EXPECT_TRUE(own->findChild<HeaderTag*>(QStringLiteral("presenceChip"))->isAlert());
+    EXPECT_TRUE(page->view().subtitle.startsWith(QStringLiteral("Port in use | ")));
+    ASSERT_TRUE(page->networkNotice()->isVisible());
+    EXPECT_EQ(page->networkNotice()->messageLabel()->text(), told);
+    shootDevices(root, "device_setup_port_taken.png");
+    click(page->networkNotice()->advancedButton());
+    ASSERT_EVENTUALLY(currentPage<AdvancedSettingsScreen>(root));
+    ASSERT_TRUE(root.app->navigator()->pop());
+
+    // Free ports saved: both pages are clear again, and the admin is online.
+    ApplicationSettings settings = root.store().settings();
+    settings.syncPort = lantest::freeTcpPort();
+    settings.tvDisplayPort = lantest::freeTcpPort();
+    QCoro::waitFor(root.store().saveApplicationSettings(settings));
+    ASSERT_EVENTUALLY(!page->networkNotice()->isVisibleTo(page));
+    EXPECT_EQ(page->cards().first()->view().presence, QStringLiteral("Online"));
+    EXPECT_FALSE(page->cards().first()->view().presenceAlert);
+    root.app->navigator()->replaceAllNamed(AppRoutes::home);
+    ASSERT_EVENTUALLY(currentPage<DashboardScreen>(root));
+    ASSERT_EVENTUALLY(!currentPage<DashboardScreen>(root)->networkNotice()->isVisibleTo(currentPage<DashboardScreen>(root)));
+    root.store().dispose();
 }

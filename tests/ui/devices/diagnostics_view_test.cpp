@@ -7,7 +7,9 @@
 #include <QClipboard>
 #include <QPromise>
 #include <QPushButton>
+#include <QSysInfo>
 
+#include "data/platform/device_info.h"
 #include "models/errors.h"
 #include "screens/shell/diagnostics_view.h"
 #include "widgets/app_buttons.h"
@@ -147,4 +149,31 @@ TEST(DeviceDiagnostics, ViewIsLoadingUntilTheFactsAndFollowsTheStore)
     EXPECT_EQ(ready.lines[9], (DiagnosticsLine{QStringLiteral("Ports"), QStringLiteral("TV 9090, sync 9999")}));
     EXPECT_EQ(ready.report.split(QLatin1Char('\n')).size(), 10);
     EXPECT_EQ(DiagnosticsView::from(*store, texts, facts), ready); // the same inputs, the same view
+}
+
+// The report names the system the program runs on, read from the machine
+// itself: never Windows on Linux.
+TEST(DeviceDiagnostics, ReportsThePlatformItRunsOn)
+{
+    StartedRoot root(clubSnapshot(QStringLiteral("Riverside Lanes"), DeviceMode::admin));
+    ASSERT_TRUE(root.started);
+    auto* view = new DeviceDiagnostics(root.app->context());
+    root.app->navigator()->push(new PageBody({new SectionCard(QStringLiteral("Diagnostics"), view)}));
+    ASSERT_EVENTUALLY(view->copyButton()->isEnabled());
+    QString platform, version;
+    for (const DiagnosticsLine& line : view->shownLines()) {
+        if (line.label == QStringLiteral("Platform"))
+            platform = line.value;
+        if (line.label == QStringLiteral("OS version"))
+            version = line.value;
+    }
+    EXPECT_EQ(platform, thisPlatformName());
+#if defined(Q_OS_LINUX)
+    EXPECT_EQ(platform, QStringLiteral("Linux"));
+    EXPECT_FALSE(version.contains(QStringLiteral("Windows"))) << version.toStdString();
+    EXPECT_TRUE(version.startsWith(QSysInfo::prettyProductName())) << version.toStdString();
+    EXPECT_TRUE(version.endsWith(QStringLiteral("kernel ") + QSysInfo::kernelVersion())) << version.toStdString();
+#endif
+    QTest::qWait(20);
+    EXPECT_TRUE(root.window->grab().save(screenshotPath(QStringLiteral("device_diagnostics_this_machine.png"))));
 }

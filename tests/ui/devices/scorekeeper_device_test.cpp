@@ -61,10 +61,10 @@ DiagnosticsSources fixedSources()
 }
 
 struct DevicePageRoot : DeviceRoot {
-    explicit DevicePageRoot(std::function<std::unique_ptr<AppStore>()> createStore)
+    explicit DevicePageRoot(std::function<std::unique_ptr<AppStore>()> createStore, AppSnapshot club = tabletClub())
         : DeviceRoot(std::move(createStore))
     {
-        install(store(), tabletClub());
+        install(store(), std::move(club));
     }
     ScorekeeperDeviceScreen* openPage(DiagnosticsSources sources = fixedSources())
     {
@@ -151,8 +151,11 @@ TEST(ScorekeeperDevice, SyncNowRunsOnceAndShowsTheStoresAnswer)
 {
     // A tablet whose admin device is not there: Sync Now waits for the link.
     // Its port refuses every connection however long the wait runs, so no
-    // other program's server can answer in the admin's place.
+    // other program's server can answer in the admin's place. The club names
+    // that port: the link starts again on it, not on the default one.
     const lantest::RefusingPort absentAdmin;
+    AppSnapshot club = tabletClub();
+    club.applicationSettings.syncPort = absentAdmin.port();
     StoreFakes fakes;
     DevicePageRoot root([&] {
         LanTransportConfig config;
@@ -170,7 +173,7 @@ TEST(ScorekeeperDevice, SyncNowRunsOnceAndShowsTheStoresAnswer)
         options.build = buildSettingsOfThisBuild();
         options.syncNowTimings = {std::chrono::milliseconds(50), std::chrono::milliseconds(1500), std::chrono::seconds(1)};
         return std::make_unique<AppStore>(services, options);
-    });
+    }, club);
     ASSERT_TRUE(root.started);
     ScorekeeperDeviceScreen* page = root.openPage();
     SyncNowButton* sync = page->syncNowButton();

@@ -412,3 +412,68 @@ TEST(ScorekeeperHome, AStoreChangeBetweenPressAndReleaseKeepsTheRowAndTheClick)
     EXPECT_EQ(page->setup().leagueId(), QStringLiteral("league-early"));
     EXPECT_EQ(page->setup().lanePair(), 2);
 }
+
+// A paired tablet with a league but nothing on its lanes tonight, locked and
+// unlocked with the admin PIN: the empty board offers "Start Match", which
+// opens the match setup limited to the tablet's pairs; a lane card only
+// shows the pair.
+TEST(ScorekeeperHome, NothingTonightOffersStartMatchLockedOrUnlocked)
+{
+    TestClock clock(kNow);
+    AppSnapshot club = scorekeeperHomeTabletClub(LaneAssignmentMode::lanePair, {2}, {3, 4});
+    League league;
+    league.id = QStringLiteral("league-early");
+    league.name = QStringLiteral("Early Birds");
+    addTeam(club, league, QStringLiteral("e1"), QStringLiteral("Pin Pals"));
+    addTeam(club, league, QStringLiteral("e2"), QStringLiteral("Alley Cats"));
+    // Tonight's pairing is on another tablet's pair.
+    league.weeklyLaneAssignments[dateOnly(kNow)] = {pairing(3, QStringLiteral("e1"), QStringLiteral("e2"))};
+    club.leagues.insert({league.id, league});
+    TabletRoot tablet(club, clock);
+    ASSERT_TRUE(tablet.started);
+    ASSERT_EVENTUALLY(tablet.home());
+
+    for (const bool unlocked : {false, true}) {
+        SCOPED_TRACE(unlocked ? "unlocked" : "locked");
+        if (unlocked)
+            ASSERT_TRUE(tablet.store().unlockAdmin(tablet.store().settings().adminPin));
+        ASSERT_EVENTUALLY(tablet.home() && tablet.store().isKioskUnlocked() == unlocked);
+        ScorekeeperHomeScreen* home = tablet.home();
+        EXPECT_TRUE(home->view().assignments.isEmpty());
+        auto* noAssignments = home->findChild<QWidget*>(QStringLiteral("noAssignments"));
+        ASSERT_TRUE(noAssignments);
+        for (const QSize size : {QSize(1280, 720), QSize(1024, 600)}) {
+            tablet.window->resize(size);
+            ASSERT_EVENTUALLY(tablet.window->size() == size);
+            runPending();
+            EXPECT_TRUE(noAssignments->isVisibleTo(home));
+            EXPECT_TRUE(home->startMatchButton()->isVisibleTo(home));
+            EXPECT_TRUE(home->startMatchButton()->isEnabled());
+            // Under the text, inside its box.
+            const QRect box(noAssignments->mapTo(home, QPoint()), noAssignments->size());
+            const QRect button(home->startMatchButton()->mapTo(home, QPoint()), home->startMatchButton()->size());
+            EXPECT_TRUE(box.contains(button));
+            shoot(tablet, QStringLiteral("tablet_home_nothing_tonight_%1_%2x%3.png")
+                              .arg(QLatin1String(unlocked ? "unlocked" : "locked"))
+                              .arg(size.width())
+                              .arg(size.height())
+                              .toLatin1()
+                              .constData());
+        }
+
+        // The lane card is no button: a tap there leaves the page as it is.
+        auto* card = home->findChild<QWidget*>(QStringLiteral("laneCard"));
+        ASSERT_TRUE(card);
+        QTest::mouseClick(card, Qt::LeftButton);
+        runPending();
+        EXPECT_EQ(tablet.app->navigator()->depth(), 1);
+
+        click(home->startMatchButton());
+        ASSERT_EVENTUALLY(currentPage<NewMatchScreen>(tablet));
+        const NewMatchSetup& setup = currentPage<NewMatchScreen>(tablet)->setup();
+        EXPECT_EQ(setup.pairChoices(tablet.store()), QList<int>{2});
+        EXPECT_EQ(setup.matchDate().toLocal().date(), kNow.toLocal().date());
+        ASSERT_TRUE(tablet.app->navigator()->pop());
+        ASSERT_EVENTUALLY(tablet.home());
+    }
+}

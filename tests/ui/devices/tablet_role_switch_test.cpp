@@ -37,19 +37,25 @@ TEST(TabletRoleSwitch, ATabletThatMakesItselfAdminStillWritesOnlyItsOwnLanes)
     ASSERT_TRUE(folder.isValid());
     const Ports ports{freeTcpPort(), freeUdpPort(), freeTcpPort()};
     const QString secret = DevicePairing::newSecret();
-    Device admin = runTask(startDevice(true, ports, folder.path(), secret));
-    Device tablet = runTask(startDevice(false, ports, folder.path(), secret));
+    // Both devices also hold a match on lane pair 2 that the admin device scores.
+    std::optional<LeagueMatch> other;
+    const auto withPair2 = [&](bool admin) {
+        AppSnapshot s = clubSnapshot(admin, ports);
+        LeagueMatch match = s.matches.at(kMatchId);
+        match.id = QStringLiteral("match-pair-2");
+        match.lanePair = 2;
+        match.ownerDeviceId.reset();
+        s.matches.insert({match.id, match});
+        other = match;
+        return s;
+    };
+    Device admin = runTask(startClubDevice(withPair2(true), ports, folder.path(), QStringLiteral("admin.db"),
+                                           {{kTabletId, secret}}));
+    Device tablet = runTask(startClubDevice(withPair2(false), ports, folder.path(), QStringLiteral("tablet.db"),
+                                            {{kTabletId, secret}}));
     ASSERT_TRUE(waitUntil([&] { return tablet.transport->isConnected() && tablet.transport->hostProven(); }, 20000));
     ASSERT_TRUE(waitUntil([&] { return admin.transport->authenticatedDeviceIds() == QStringList{kTabletId}; }, 20000));
-
-    // The admin device starts a match on lane pair 2; it reaches the tablet.
-    QCoro::Task<std::optional<LeagueMatch>> creating =
-        admin.store->createMatch(DateTime::local(2026, 3, 3, 19, 0), 2, std::nullopt, MatchType::open, kTeam1,
-                                 admin.store->matchRecords().at(kMatchId).team1LineupSlots, kTeam2,
-                                 admin.store->matchRecords().at(kMatchId).team2LineupSlots, false);
-    const std::optional<LeagueMatch> other = runTask(std::move(creating));
-    ASSERT_TRUE(other);
-    ASSERT_TRUE(waitUntil([&] { return tablet.store->matchRecords().count(other->id) == 1; }, 10000));
+    ASSERT_TRUE(tablet.store->matchRecords().count(other->id) == 1);
     const BowlerAttempt ball = buildFirstBallAttempt(bowlerId(1, 1), *outcomeForMark(QStringLiteral("12")));
 
     // As a tablet of pair 1 it cannot even score pair 2 locally.

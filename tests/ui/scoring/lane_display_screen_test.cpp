@@ -305,8 +305,8 @@ TEST(GoldenLaneDisplay, StageWaitingLiveAndFinal)
                                QStringLiteral("lane_display_final")}}) {
         SCOPED_TRACE(c.name.toStdString());
         LaneDisplayScreen screen(store.context(), c.laneId, std::nullopt);
-        EXPECT_EQ(screen.board()->shown(), c.shown);
         const QImage image = golden::render(&screen, QSize(1920, 1080));
+        EXPECT_EQ(screen.board()->shown(), c.shown);
         if (c.shown != LaneDisplayBoard::Shown::finalResult)
             expectBandFitsItsFonts(*screen.board());
         image.save(laneDisplayScreenShotPath(c.name + QStringLiteral(".png")));
@@ -321,10 +321,10 @@ TEST(GoldenLaneDisplay, LiveStageOnFirstShow)
     ScoreSheetStore store(clubWithLaneThree(true));
     recordBall(*store, QStringLiteral("m1"), kTeam1, 0, 0, QStringLiteral("R9"));
     LaneDisplayScreen screen(store.context(), QStringLiteral("lane_3"), std::nullopt);
-    ASSERT_EQ(screen.board()->shown(), LaneDisplayBoard::Shown::live);
     screen.resize(1920, 1080);
     screen.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&screen));
+    ASSERT_EQ(screen.board()->shown(), LaneDisplayBoard::Shown::live);
     QTest::qWait(50);
     expectBandFitsItsFonts(*screen.board());
     const QImage image = screen.screen()->grabWindow(screen.winId()).toImage().convertToFormat(QImage::Format_ARGB32);
@@ -363,4 +363,30 @@ TEST(LaneDisplayStage, ABallsRepaintJoinsTheRestOfThePicture)
         EXPECT_EQ(whole.differing, 0) << "largest difference " << whole.largestDelta;
     }
     EXPECT_GT(golden::compare(shown(), before, 24).differing, 0);
+}
+
+// An upright tablet's tall stage: the live sheet's rows grow to take the
+// height the stage has, so the board is not a band at the top of it.
+TEST(LaneDisplayScreen, AnUprightStageIsFilledByTheLiveSheet)
+{
+    ScoringRoot root(clubWithLaneThree(true));
+    ASSERT_TRUE(root.started);
+    root.window->resize(800, 1280);
+    LaneDisplayScreen* screen = openRoute(root, QStringLiteral("/display/lane_3"));
+    ASSERT_TRUE(screen);
+    ASSERT_EQ(screen->board()->shown(), LaneDisplayBoard::Shown::live);
+    ASSERT_EVENTUALLY(root.window->size() == QSize(800, 1280) && screen->board()->size() == screen->stage().size.toSize());
+    runPending();
+    const LaneDisplayBoard* board = screen->board();
+    const QRect sheet = board->sheetGeometry();
+    // The sheet reaches down most of the stage, its rows no more than twice
+    // their TV height.
+    EXPECT_GT(sheet.bottom(), board->height() * 0.6) << sheet.bottom() << " of " << board->height();
+    EXPECT_TRUE(root.window->grab().save(laneDisplayScreenShotPath(QStringLiteral("live_800x1280.png"))));
+
+    // A TV's 16:9 stage keeps the TV sheet's own rows.
+    root.window->resize(1920, 1080);
+    ASSERT_EVENTUALLY(screen->board()->size() == screen->stage().size.toSize() && screen->stage().size.height() == 810);
+    runPending();
+    EXPECT_TRUE(root.window->grab().save(laneDisplayScreenShotPath(QStringLiteral("live_1920x1080.png"))));
 }

@@ -92,8 +92,8 @@ TEST(LeagueNightRoad, StartScoreShowOnTheTvAndFinalise)
     // Lane 1's TV, before any ball and once the frame is in.
     LaneDisplayScreen tv(root.app->context(), QStringLiteral("lane_1"), std::nullopt);
     const QSize tvSize(1280, 720);
-    ASSERT_EQ(tv.board()->shown(), LaneDisplayBoard::Shown::live);
     const QImage tvBefore = golden::render(&tv, tvSize);
+    ASSERT_EQ(tv.board()->shown(), LaneDisplayBoard::Shown::live);
 
     // "Live Now" opens the match's sheet.
     QWidget* row = dashboard->findChild<QWidget*>(QStringLiteral("dashboardMatch-") + started.id);

@@ -335,12 +335,40 @@ TEST(DataRecoveryScreen, RestoreNamesTheFileOrItsFault)
     runPending();
     EXPECT_TRUE(root.notices.shown().isEmpty());
 
-    // A JSON list.
-    restoreWith(PickedFile{QStringLiteral("list.json"), QByteArray("[1, 2]")});
-    ASSERT_EVENTUALLY(!root.notices.shown().isEmpty());
-    EXPECT_EQ(root.notices.shown().last(),
-              QStringLiteral("Could not restore backup: FormatException: Backup file must contain a JSON object."));
-    EXPECT_EQ(root.app->store().club().name, QStringLiteral("Riverside Lanes"));
+    // Files that are no backup, and a real backup cut off or damaged: each
+    // told in plain words, with no error class name; nothing changes.
+    AppSnapshot mine = club();
+    mine.club.name = QStringLiteral("Riverside Lanes Backup");
+    const QByteArray whole = QByteArray::fromStdString(mine.toJson().dump(2));
+    QByteArray damaged = whole;
+    damaged.replace(damaged.indexOf("\"leagues\""), 9, "\"leagues\"!");
+    const QString notJson = QStringLiteral("Could not restore backup: This file is not a Velmora backup: it is not JSON.");
+    const QString cutOff = QStringLiteral("Could not restore backup: This backup file is damaged or cut off. Nothing was changed.");
+    const struct {
+        const char* name;
+        QByteArray bytes;
+        QString notice;
+    } refused[] = {
+        {"list.json", "[1, 2]", QStringLiteral("Could not restore backup: Backup file must contain a JSON object.")},
+        {"scores.csv.json", "First Name,Last Name\nAnn,Lee\n", notJson},
+        {"notes.json", "Lane 3 oil pattern: house shot", notJson},
+        {"half.json", whole.left(whole.size() / 2), cutOff},
+        {"short.json", whole.left(40), cutOff},
+        {"damaged.json", damaged, cutOff},
+    };
+    for (const auto& file : refused) {
+        SCOPED_TRACE(file.name);
+        const qsizetype before = root.notices.shown().size();
+        restoreWith(PickedFile{QString::fromLatin1(file.name), file.bytes});
+        ASSERT_EVENTUALLY(root.notices.shown().size() > before);
+        EXPECT_EQ(root.notices.shown().last(), file.notice);
+        EXPECT_FALSE(root.notices.shown().last().contains(QStringLiteral("Exception")));
+        EXPECT_EQ(root.app->store().club().name, QStringLiteral("Riverside Lanes"));
+        if (QString::fromLatin1(file.name) == QStringLiteral("half.json"))
+            root.save("data_recovery_restore_cut_off.png");
+        root.app->notices()->dismissCurrent(); // the next one shows at once
+    }
+    EXPECT_TRUE(backupsIn(root.folder).isEmpty()) << "a refused file writes no recovery backup";
 
     // A backup of another club.
     AppSnapshot other = club();
@@ -365,7 +393,7 @@ TEST(DataRecoveryScreen, ARefusalIsNamedAfterItsActionToo)
     ASSERT_TRUE(root.dialogClosed());
     ASSERT_EVENTUALLY(!root.notices.shown().isEmpty());
     EXPECT_EQ(root.notices.shown().last(),
-              QStringLiteral("Could not restore backup: Bad state: No file picker is available on this device."));
+              QStringLiteral("Could not restore backup: No file picker is available on this device."));
     EXPECT_EQ(root.app->store().club().name, QStringLiteral("Riverside Lanes"));
 }
 

@@ -1,14 +1,22 @@
 #include <gtest/gtest.h>
 
+#include <QBoxLayout>
 #include <QLabel>
 #include <optional>
 
 #include "l10n/app_localizations.h"
 #include "screens/shell/view_screen.h"
 #include "widgets/app_bar.h"
+#include "widgets/app_scaffold.h"
 #include "widgets/load_state_stack.h"
+#include "widgets/navigator.h"
+#include "widgets/page_surface.h"
+
+#include "ui/eventually.h"
+#include "ui/root_fixture.h"
 
 using namespace velmora;
+using namespace velmora::testing;
 
 namespace {
 
@@ -150,4 +158,108 @@ TEST(ViewScreen, ARecordThatIsGoneShowsNotFoundAndComesBackWhole)
     EXPECT_EQ(screen.applied, expected);
     EXPECT_FALSE(screen.showsNotFound());
     EXPECT_TRUE(screen.page->isVisible());
+}
+
+namespace {
+
+struct BoardsView {
+    bool found = true;
+    int boards = 0;
+    bool operator==(const BoardsView&) const = default;
+};
+
+// A page that makes its widgets with its first value, as a live sheet makes
+// its team boards: a header, the boards, a footer, in a scrolling page; with
+// a held page it is built on the first found value.
+class BoardsScreen : public ViewScreen<BoardsView> {
+public:
+    BoardsScreen(const ViewContext& context, bool held, int boards)
+        : ViewScreen(context, StoreUse::readOnce), m_held(held), m_count(boards)
+    {
+        if (held) {
+            holdPage(QStringLiteral("gone"));
+            return;
+        }
+        auto* layout = new QVBoxLayout(this);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->addWidget(makePage());
+    }
+    QList<QWidget*> boards;
+    QWidget* footer = nullptr;
+    bool polished = false;
+    // Whether the first apply() ran inside Qt's polish of the screen.
+    std::optional<bool> builtWhilePolishing;
+
+protected:
+    bool event(QEvent* event) override
+    {
+        if (event->type() == QEvent::Polish)
+            polished = true;
+        return ViewScreen::event(event);
+    }
+
+private:
+    QWidget* makePage()
+    {
+        auto* column = new QWidget;
+        auto* rows = new QVBoxLayout(column);
+        rows->addWidget(new QLabel(QStringLiteral("header")));
+        m_area = new QWidget;
+        m_boards = new QBoxLayout(QBoxLayout::TopToBottom, m_area);
+        rows->addWidget(m_area);
+        footer = new QLabel(QStringLiteral("footer"));
+        rows->addWidget(footer);
+        rows->addStretch(1);
+        return new AppScaffold({.context = context(), .body = new AppSurface(column, {.scrollable = true})});
+    }
+    BoardsView build() override { return {true, m_count}; }
+    void apply(const BoardsView*, const BoardsView& view) override
+    {
+        if (!builtWhilePolishing)
+            builtWhilePolishing = polished;
+        if (m_held && !hasPage())
+            setPage(makePage());
+        while (boards.size() < view.boards) {
+            auto* board = new QLabel(QStringLiteral("board %1").arg(boards.size()));
+            board->setMinimumHeight(120);
+            m_boards->addWidget(board);
+            boards << board;
+        }
+    }
+
+    bool m_held;
+    int m_count;
+    QWidget* m_area = nullptr;
+    QBoxLayout* m_boards = nullptr;
+};
+
+} // namespace
+
+// The first build comes before Qt polishes the screen for its first show,
+// so what it makes is laid out like the rest of the page, with or without a
+// held page.
+TEST(ViewScreen, WidgetsMadeInTheFirstBuildAreLaidOut)
+{
+    RootFixture root(true);
+    root.release();
+    ASSERT_TRUE(root.waitStarted());
+    root.window->resize(1024, 700);
+    for (const bool held : {false, true}) {
+        SCOPED_TRACE(held ? "held page" : "own page");
+        auto* screen = new BoardsScreen(root.app->context(), held, 2);
+        root.app->navigator()->push(screen);
+        ASSERT_EVENTUALLY(screen->isVisible() && screen->boards.size() == 2);
+        EXPECT_EQ(screen->builtWhilePolishing, false);
+        runPending();
+        QWidget* previous = nullptr;
+        for (QWidget* board : screen->boards) {
+            EXPECT_TRUE(board->isVisible());
+            EXPECT_GE(board->height(), 120);
+            if (previous)
+                EXPECT_GE(board->mapTo(screen, QPoint()).y(), previous->mapTo(screen, QPoint(0, previous->height())).y());
+            previous = board;
+        }
+        EXPECT_GE(screen->footer->mapTo(screen, QPoint()).y(), previous->mapTo(screen, QPoint(0, previous->height())).y());
+        root.app->navigator()->pop();
+    }
 }

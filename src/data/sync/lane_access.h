@@ -21,6 +21,10 @@ QList<int> accessibleLanes(const BowlingClub& club, const DeviceAccessConfig& ac
 QList<int> accessibleLanePairs(const BowlingClub& club, const DeviceAccessConfig& access);
 bool canAccessLanePair(const DeviceAccessConfig& access, int pair);
 
+// The lane access the club's record of a device gives it (its mode and
+// assigned lanes), for judging another device's writes by the same rules.
+DeviceAccessConfig laneAccessOf(const ClubDevice& device);
+
 // Exactly one pair: the first valid one (single-lane club: the pair of the
 // first valid lane), 1 when none is valid.
 QList<int> normalizeAssignedLanePairs(const BowlingClub& club, const QList<int>& pairs,

@@ -1,4 +1,4 @@
-#include "state/lane_access.h"
+#include "data/sync/lane_access.h"
 
 #include <algorithm>
 
@@ -92,6 +92,16 @@ QList<int> accessibleLanes(const BowlingClub& club, const DeviceAccessConfig& ac
 bool canAccessLanePair(const DeviceAccessConfig& access, int pair)
 {
     return !isScorerTablet(access) || access.assignedLanePairs.contains(pair);
+}
+
+DeviceAccessConfig laneAccessOf(const ClubDevice& device)
+{
+    DeviceAccessConfig access;
+    access.deviceId = device.id;
+    access.mode = device.mode;
+    access.assignedLanePairs = device.assignedLanePairs;
+    access.assignedLanes = device.assignedLanes;
+    return access;
 }
 
 QList<int> normalizeAssignedLanePairs(const BowlingClub& club, const QList<int>& pairs,
