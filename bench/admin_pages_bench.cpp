@@ -17,9 +17,9 @@
 
 #include "../tests/data/storage_club_fixture.h"
 #include "bench_support.h"
-#include "screen_timing.h"
 #include "data/platform/app_environment.h"
 #include "l10n/app_localizations.h"
+#include "screen_timing.h"
 #include "screens/admin/player_detail_screen.h"
 #include "screens/admin/team_detail_screen.h"
 #include "state/app_store.h"
@@ -84,9 +84,9 @@ void refreshAfterChange(benchmark::State& state, Screen* screen, const std::func
 void TeamDetailRefresh(benchmark::State& state)
 {
     AppStore& store = *club().store;
-    refreshAfterChange(state, new TeamDetailScreen(ViewContext{.store = &store, .texts = &AppL10n::l10n()}, kTeam), [&store](int n) {
-        return store.setCaptain(kTeam, n % 2 ? std::nullopt : std::optional<QString>(kPlayer));
-    });
+    refreshAfterChange(
+        state, new TeamDetailScreen(ViewContext{.store = &store, .texts = &AppL10n::l10n()}, kTeam),
+        [&store](int n) { return store.setCaptain(kTeam, n % 2 ? std::nullopt : std::optional<QString>(kPlayer)); });
 }
 BENCHMARK(TeamDetailRefresh)->UseManualTime()->Unit(benchmark::kMillisecond);
 

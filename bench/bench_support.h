@@ -14,7 +14,7 @@ namespace velmora::bench {
 inline const bool kLocalTimeZoneRead = (readLocalTimeZoneOnce(), true);
 
 // Runs the task on the event loop until it ends; rethrows its failure.
-template <typename T>
+template<typename T>
 T run(QCoro::Task<T> task)
 {
     std::optional<std::conditional_t<std::is_void_v<T>, bool, T>> value;

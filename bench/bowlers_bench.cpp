@@ -23,12 +23,12 @@
 #include "../tests/data/storage_club_fixture.h"
 #include "bench_support.h"
 #include "data/async/background.h"
-#include "l10n/club_texts.h"
-#include "screen_timing.h"
 #include "data/persistence/local_database.h"
 #include "data/platform/app_environment.h"
 #include "l10n/app_localizations.h"
 #include "l10n/bowler_texts.h"
+#include "l10n/club_texts.h"
+#include "screen_timing.h"
 #include "screens/admin/players_screen.h"
 #include "state/app_store.h"
 #include "state/store_fakes.h"
@@ -114,7 +114,8 @@ void SearchTyping(benchmark::State& state)
         for (auto _ : state) {
             const int at = step;
             step = (step + 1) % (2 * word.size());
-            if (!timing.iterate(state, [&] { at < word.size() ? search->insert(word.mid(at, 1)) : search->backspace(); }))
+            if (!timing.iterate(state,
+                                [&] { at < word.size() ? search->insert(word.mid(at, 1)) : search->backspace(); }))
                 break;
         }
         timing.report(state);
@@ -164,8 +165,8 @@ void PlayersViewBuild(benchmark::State& state)
 {
     const AppLocalizations texts;
     for (auto _ : state)
-        benchmark::DoNotOptimize(PlayersView::build(*club().store, QString(), false, std::nullopt, texts.table<ClubTexts>().allLeagues(),
-                                                    texts.table<BowlerTexts>()));
+        benchmark::DoNotOptimize(PlayersView::build(*club().store, QString(), false, std::nullopt,
+                                                    texts.table<ClubTexts>().allLeagues(), texts.table<BowlerTexts>()));
 }
 BENCHMARK(PlayersViewBuild)->Unit(benchmark::kMillisecond);
 

@@ -23,9 +23,9 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QFileInfo>
 #include <QImage>
-#include <QFile>
 #include <QProcess>
 #include <QSize>
 #include <QStandardPaths>
@@ -44,10 +44,10 @@
 #include <unistd.h>
 #include <vector>
 
-#include "bench_support.h"
 #include "../tests/data/storage_club_fixture.h"
 #include "../tests/programs/loopback_http.h"
 #include "../tests/test_build_settings.h"
+#include "bench_support.h"
 #include "data/persistence/local_database.h"
 #include "data/platform/app_environment.h"
 #include "data/security/record_key_store.h"
@@ -58,7 +58,10 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-double msSince(Clock::time_point t) { return std::chrono::duration<double, std::milli>(Clock::now() - t).count(); }
+double msSince(Clock::time_point t)
+{
+    return std::chrono::duration<double, std::milli>(Clock::now() - t).count();
+}
 
 QString loadAverage()
 {
@@ -257,7 +260,8 @@ public:
     bool savePicture(const QString& path) const
     {
         const QSize size = windowSize();
-        XImage* image = XGetImage(m_dpy, m_window, 0, 0, unsigned(size.width()), unsigned(size.height()), AllPlanes, ZPixmap);
+        XImage* image =
+            XGetImage(m_dpy, m_window, 0, 0, unsigned(size.width()), unsigned(size.height()), AllPlanes, ZPixmap);
         if (!image)
             return false;
         QImage picture(size, QImage::Format_RGB32);
@@ -285,7 +289,8 @@ public:
     {
         const QSize size = windowSize();
         const int top = rows > 0 ? std::max(0, size.height() - rows) : 0;
-        XImage* image = XGetImage(m_dpy, m_window, 0, top, unsigned(size.width()), unsigned(size.height() - top), AllPlanes, ZPixmap);
+        XImage* image = XGetImage(m_dpy, m_window, 0, top, unsigned(size.width()), unsigned(size.height() - top),
+                                  AllPlanes, ZPixmap);
         if (!image)
             return 0;
         quint64 sum = 1469598103934665603ull;
@@ -326,8 +331,8 @@ private:
 
     bool isDamageOf(Window window) const
     {
-        return m_last.type == m_damageEvent + XDamageNotify &&
-               reinterpret_cast<const XDamageNotifyEvent*>(&m_last)->drawable == window;
+        return m_last.type == m_damageEvent + XDamageNotify
+               && reinterpret_cast<const XDamageNotifyEvent*>(&m_last)->drawable == window;
     }
 
     // Every new top-level window is watched from its making, so its first
@@ -343,15 +348,15 @@ private:
         XClassHint hint{};
         if (!XGetClassHint(m_dpy, window, &hint))
             return false;
-        const bool ours = (hint.res_name && strcasestr(hint.res_name, "velmora")) ||
-                          (hint.res_class && strcasestr(hint.res_class, "velmora"));
+        const bool ours = (hint.res_name && strcasestr(hint.res_name, "velmora"))
+                          || (hint.res_class && strcasestr(hint.res_class, "velmora"));
         if (hint.res_name)
             XFree(hint.res_name);
         if (hint.res_class)
             XFree(hint.res_class);
         XWindowAttributes attributes{};
-        return ours && XGetWindowAttributes(m_dpy, window, &attributes) && attributes.map_state == IsViewable &&
-               attributes.width > 200;
+        return ours && XGetWindowAttributes(m_dpy, window, &attributes) && attributes.map_state == IsViewable
+               && attributes.width > 200;
     }
 
     ::Display* m_dpy = nullptr;
@@ -454,8 +459,8 @@ int insideMain(const Options& options, const QString& root)
         if (club) {
             // The splash (at least 1 s) until the club's home page shows.
             display.waitQuiet(200, 5000);
-            if (const std::optional<double> home = display.waitBottomChange(display.pictureSum(kBarHeight), kBarHeight,
-                                                                             program.started, 120000))
+            if (const std::optional<double> home =
+                    display.waitBottomChange(display.pictureSum(kBarHeight), kBarHeight, program.started, 120000))
                 clubHome_.push_back(*home);
         }
         display.waitQuiet(1000, 30000);
@@ -494,7 +499,9 @@ int insideMain(const Options& options, const QString& root)
         if (display.pictureSum() == before)
             ++unchanged;
         if (!options.shots.isEmpty() && n < 4)
-            display.savePicture(QDir(options.shots).filePath(QStringLiteral("%1-%2.png").arg(n).arg(QLatin1String(names[destination]))));
+            display.savePicture(
+                QDir(options.shots)
+                    .filePath(QStringLiteral("%1-%2.png").arg(n).arg(QLatin1String(names[destination]))));
         const bool seen = n >= 3;
         (seen ? againOf : firstOf)[destination].push_back(*timed.firstMs);
         doneOf[destination].push_back(*timed.doneMs);
@@ -536,8 +543,8 @@ int startXvfb(pid_t* pid)
     if (*pid == 0) {
         close(fds[0]);
         const std::string fd = std::to_string(fds[1]);
-        execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1600x1000x24", "-nolisten", "tcp",
-               "-noreset", static_cast<char*>(nullptr));
+        execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1600x1000x24", "-nolisten", "tcp", "-noreset",
+               static_cast<char*>(nullptr));
         _exit(127);
     }
     close(fds[1]);
@@ -585,8 +592,9 @@ int main(int argc, char** argv)
     if (options.velmora.isEmpty()) {
         char self[4096] = {};
         const ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
-        options.velmora = QFileInfo(QString::fromLocal8Bit(self, int(std::max<ssize_t>(n, 0)))).dir().filePath(
-            QStringLiteral("../bin/velmora"));
+        options.velmora = QFileInfo(QString::fromLocal8Bit(self, int(std::max<ssize_t>(n, 0))))
+                              .dir()
+                              .filePath(QStringLiteral("../bin/velmora"));
     }
     if (!QFileInfo(options.velmora).isExecutable()) {
         std::fprintf(stderr, "no velmora program at %s (--velmora PATH)\n", qPrintable(options.velmora));
@@ -628,7 +636,8 @@ int main(int argc, char** argv)
         target[std::max<ssize_t>(n, 0)] = 0;
         const QByteArray velmora = options.velmora.toLocal8Bit();
         const QByteArray rootPath = root.path().toLocal8Bit();
-        const QByteArray shots = options.shots.isEmpty() ? QByteArray("") : QDir(options.shots).absolutePath().toLocal8Bit();
+        const QByteArray shots =
+            options.shots.isEmpty() ? QByteArray("") : QDir(options.shots).absolutePath().toLocal8Bit();
         const std::string clicks = std::to_string(options.clicks), starts = std::to_string(options.starts),
                           matches = std::to_string(options.matches);
         execl("/bin/bash", "bash", qPrintable(keyring), target, "--velmora", velmora.constData(), "--clicks",

@@ -19,14 +19,14 @@
 
 #include "bench_support.h"
 #include "data/async/background.h"
-#include "l10n/app_localizations.h"
-#include "screen_timing.h"
 #include "data/persistence/local_database.h"
 #include "data/platform/app_environment.h"
+#include "l10n/app_localizations.h"
+#include "screen_timing.h"
 #include "screens/scoring/history_screen.h"
 #include "state/match_store_fixture.h"
-#include "widgets/app_buttons.h"
 #include "utils/scoring_utils.h"
+#include "widgets/app_buttons.h"
 #include "widgets/keyed_list_model.h"
 
 using namespace velmora;
@@ -116,8 +116,9 @@ void BallInLiveMatch(benchmark::State& state)
         const bool record = recorded;
         if (!timing.iterateTask(state, [&]() -> QCoro::Task<> {
                 if (record)
-                    return store.recordAttempt(buildFirstBallAttempt(bowlerId(1, 1), *outcomeForMark(QStringLiteral("12"))),
-                                               0, 0, 0, match, kTeam1);
+                    return store.recordAttempt(
+                        buildFirstBallAttempt(bowlerId(1, 1), *outcomeForMark(QStringLiteral("12"))), 0, 0, 0, match,
+                        kTeam1);
                 return store.clearAttemptBall(1, 0, 0, 0, match, kTeam1);
             }))
             break;
@@ -138,7 +139,8 @@ void ScrollOneScreen(benchmark::State& state)
     bench::ScreenTiming timing(history.screen.get());
     for (auto _ : state) {
         const int step = area->viewport()->height();
-        if (!timing.iterate(state, [&] { bar->setValue(bar->value() + step >= bar->maximum() ? 0 : bar->value() + step); }))
+        if (!timing.iterate(state,
+                            [&] { bar->setValue(bar->value() + step >= bar->maximum() ? 0 : bar->value() + step); }))
             break;
     }
     timing.report(state);

@@ -126,7 +126,7 @@ public:
     }
 };
 
-template <typename Predicate>
+template<typename Predicate>
 bool spinUntil(Predicate predicate, int timeoutMs = 5000)
 {
     QElapsedTimer timer;
@@ -222,8 +222,8 @@ void BM_TabletChangeToHostAndRelay(benchmark::State& state)
         match.status = (++round % 2) ? MatchStatus::inProgress : MatchStatus::planned;
         Json payload = Json::object();
         payload["match"] = match.toJson();
-        const SyncMutation change = SyncMutation::pending(QStringLiteral("sync-%1").arg(round), "match",
-                                                          "record-attempt", match.id, payload);
+        const SyncMutation change =
+            SyncMutation::pending(QStringLiteral("sync-%1").arg(round), "match", "record-attempt", match.id, payload);
         const int hostBefore = hostStore.mutationsApplied;
         const int relayBefore = b.mutationsApplied;
         const int upsertsBefore = b.matchUpserts;

@@ -30,9 +30,9 @@
 
 #include "../tests/data/storage_club_fixture.h"
 #include "bench_support.h"
-#include "screen_timing.h"
 #include "data/platform/app_environment.h"
 #include "l10n/app_localizations.h"
+#include "screen_timing.h"
 #include "screens/scoring/lane_display_screen.h"
 #include "state/match_store_fixture.h"
 #include "utils/scoring_utils.h"
@@ -68,11 +68,8 @@ protected:
         case QEvent::LayoutRequest:
         case QEvent::MetaCall:
         case QEvent::Paint:
-        case QEvent::Timer:
-            ++seen;
-            break;
-        default:
-            break;
+        case QEvent::Timer: ++seen; break;
+        default: break;
         }
         return QObject::eventFilter(watched, event);
     }
@@ -103,12 +100,15 @@ struct Stage {
         run(AppStoreTestAccess::installSnapshot(*store, club, false));
         for (int frame = 0; frame < 4; ++frame)
             for (int row = 0; row < 6; ++row) {
-                run(store->recordAttempt(buildFirstBallAttempt(bowlerId(1, row + 1), *outcomeForMark(QStringLiteral("R9"))),
-                                         frame, 0, row, kMatch, kTeam1));
-                run(store->recordAttempt(buildSecondBallAttempt(bowlerId(1, row + 1), *outcomeForMark(QStringLiteral("7"))),
-                                         frame, 0, row, kMatch, kTeam1));
+                run(store->recordAttempt(
+                    buildFirstBallAttempt(bowlerId(1, row + 1), *outcomeForMark(QStringLiteral("R9"))), frame, 0, row,
+                    kMatch, kTeam1));
+                run(store->recordAttempt(
+                    buildSecondBallAttempt(bowlerId(1, row + 1), *outcomeForMark(QStringLiteral("7"))), frame, 0, row,
+                    kMatch, kTeam1));
             }
-        screen = std::make_unique<LaneDisplayScreen>(ViewContext{.store = store.get(), .texts = &AppL10n::l10n()}, QStringLiteral("lane_3"), std::nullopt);
+        screen = std::make_unique<LaneDisplayScreen>(ViewContext{.store = store.get(), .texts = &AppL10n::l10n()},
+                                                     QStringLiteral("lane_3"), std::nullopt);
         screen->resize(1920, 1080);
         screen->show();
         for (int i = 0; i < 200 && !(screen->windowHandle() && screen->windowHandle()->isExposed()); ++i)

@@ -61,23 +61,22 @@
 #include <cstdio>
 #include <cstring>
 #include <mutex>
-#include <string_view>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
+#include <string_view>
 #include <sys/socket.h>
 #include <thread>
 #include <unistd.h>
 
-#include "bench_support.h"
-#include "screen_timing.h"
-#include "storage_bench_club.h"
 #include "../tests/data/storage_club_fixture.h"
 #include "../tests/programs/live_road_setup.h"
 #include "../tests/programs/loopback_http.h"
+#include "bench_support.h"
 #include "data/persistence/sqlite_connection.h"
 #include "data/security/lan_crypto.h"
 #include "data/security/record_cipher.h"
 #include "l10n/app_localizations.h"
+#include "screen_timing.h"
 #include "screens/scoring/game_scoring_screen.h"
 #include "screens/scoring/lane_display_screen.h"
 #include "screens/scoring/score_pad.h"
@@ -85,6 +84,7 @@
 #include "screens/shell/velmora_app.h"
 #include "screens/shell/wake_lock.h"
 #include "state/device_pairing.h"
+#include "storage_bench_club.h"
 #include "utils/scoring_utils.h"
 #include "widgets/modal_overlay.h"
 #include "widgets/navigator.h"
@@ -101,7 +101,10 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-qint64 nowNs() { return std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now().time_since_epoch()).count(); }
+qint64 nowNs()
+{
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now().time_since_epoch()).count();
+}
 
 bool spinUntil(const std::function<bool()>& done, int timeoutMs = 10000)
 {
@@ -235,8 +238,12 @@ QCoro::Task<Device> startRoadDevice(bool admin, Ports ports, QString folder, QSt
     if (written)
         repository = std::make_shared<TimedRepository>(std::move(repository), std::move(written));
 
-    AppPersistenceServices services{repository, std::make_shared<LocalOutboxSyncService>(device.database),
-                                    std::make_shared<NoopDisplayPublisher>(), device.transport, paired, secrets};
+    AppPersistenceServices services{repository,
+                                    std::make_shared<LocalOutboxSyncService>(device.database),
+                                    std::make_shared<NoopDisplayPublisher>(),
+                                    device.transport,
+                                    paired,
+                                    secrets};
     AppStoreOptions options;
     // The admin runs as in the program (TV server, timers); its TV pages are
     // served on 127.0.0.1 and the address it would show is never contacted.
@@ -332,7 +339,8 @@ private:
                                              && lane["currentGameNumber"].is_number_integer()
                                          ? lane["currentGameNumber"].get<int>()
                                          : 0;
-                    shown = game > ball.game + 1 || (game == ball.game + 1 && turnMarks(lane, ball.frame, ball.row) == ball.shown);
+                    shown = game > ball.game + 1
+                            || (game == ball.game + 1 && turnMarks(lane, ball.frame, ball.row) == ball.shown);
                 }
                 if (!shown)
                     std::this_thread::sleep_for(std::chrono::milliseconds(1));
@@ -458,7 +466,8 @@ int roleMain(QCoreApplication& app, const QStringList& args)
                         if (!watch->ball || watch->heldNs > 0)
                             return;
                         const auto match = store->matchRecords().find(kMatchId);
-                        if (match == store->matchRecords().end() || marksIn(match->second, *watch->ball) != watch->ball->shown)
+                        if (match == store->matchRecords().end()
+                            || marksIn(match->second, *watch->ball) != watch->ball->shown)
                             return;
                         watch->heldNs = nowNs();
                         tv->look(*watch->ball);
@@ -656,7 +665,10 @@ int sheetRoleMain(QApplication& app, const QStringList& args)
                 settled.save(shots + QStringLiteral("/tap_settled.png"));
             }
             answer(QStringLiteral("error the sheet's picture was stale: %1,%2 %3x%4 differ, %5 store changes after")
-                       .arg(where.x()).arg(where.y()).arg(where.width()).arg(where.height())
+                       .arg(where.x())
+                       .arg(where.y())
+                       .arg(where.width())
+                       .arg(where.height())
                        .arg(changes - changesAtTimed));
             return;
         }
@@ -664,7 +676,8 @@ int sheetRoleMain(QApplication& app, const QStringList& args)
     };
     if (admin)
         QObject::connect(store, &AppStore::changed, store, [&] {
-            if (!expected || expected->heldNs > 0 || ballsIn(*store, expected->team, expected->frame, expected->row) < expected->balls)
+            if (!expected || expected->heldNs > 0
+                || ballsIn(*store, expected->team, expected->frame, expected->row) < expected->balls)
                 return;
             expected->heldNs = nowNs();
             expected->flushesAtHeld = clock.flushes;
@@ -721,22 +734,26 @@ int sheetRoleMain(QApplication& app, const QStringList& args)
                 answer(linked ? QStringLiteral("linked yes") : QStringLiteral("linked no"));
             } else if (!admin && command == QLatin1String("tap") && words.size() == 5) {
                 // Out of the input's handler: the tap runs the event loop.
-                QTimer::singleShot(0, &app, [&tap, words] {
-                    tap(words[1].toInt(), words[2].toInt(), words[3].toInt(), words[4]);
-                });
+                QTimer::singleShot(
+                    0, &app, [&tap, words] { tap(words[1].toInt(), words[2].toInt(), words[3].toInt(), words[4]); });
             } else if (admin && command == QLatin1String("expect") && words.size() == 5) {
                 expected = Expected{words[1].toInt(), words[2].toInt(), words[3].toInt(), words[4].toInt()};
                 answer(QStringLiteral("ok"));
             } else if (command == QLatin1String("held") && words.size() == 4) {
-                answer(QStringLiteral("held %1").arg(ballsIn(*store, words[1].toInt(), words[2].toInt(), words[3].toInt())));
+                answer(QStringLiteral("held %1").arg(
+                    ballsIn(*store, words[1].toInt(), words[2].toInt(), words[3].toInt())));
             } else if (command == QLatin1String("calm")) {
                 // The link's opening exchange has been handled, and on the
                 // admin timing starts once the link's notice has gone.
                 QTimer::singleShot(0, &app, [&] {
                     const NoticeHost* notices = NoticeHost::of(window->window.get());
                     if (admin)
-                        spinUntil([&] { return !notices || (notices->currentText().isEmpty() && notices->pendingTexts().isEmpty()); },
-                                  30000);
+                        spinUntil(
+                            [&] {
+                                return !notices
+                                       || (notices->currentText().isEmpty() && notices->pendingTexts().isEmpty());
+                            },
+                            30000);
                     bench::settleAll(watch);
                     answer(QStringLiteral("calm"));
                 });
@@ -952,8 +969,8 @@ void TabletBallToAdmin(benchmark::State& state)
                 break;
         }
         if (tvAt == 0 || savedAt == 0) {
-            road.failure = QStringLiteral("the ball did not reach the admin's TV and save (") +
-                           heard.join(QLatin1Char(' ')) + QStringLiteral("): ") + admin.logTail();
+            road.failure = QStringLiteral("the ball did not reach the admin's TV and save (")
+                           + heard.join(QLatin1Char(' ')) + QStringLiteral("): ") + admin.logTail();
             return road;
         }
         road.tvMs = double(tvAt - start) / 1e6;
@@ -1055,12 +1072,14 @@ void TabletTapToAdminSheet(benchmark::State& state)
         const QString tappedLine = tablet.next(waitMs);
         if (tappedLine.isEmpty()) {
             tap.failure = QStringLiteral("ball %1 (%2): no \"tapped\" from the tablet within %3 s\ntablet: %4")
-                              .arg(ball).arg(where, seconds, tablet.logTail());
+                              .arg(ball)
+                              .arg(where, seconds, tablet.logTail());
             return tap;
         }
         const QStringList tapped = tappedLine.split(QLatin1Char(' '));
         if (tapped.value(0) != QLatin1String("tapped")) {
-            tap.failure = QStringLiteral("the tablet's tap failed: ") + tappedLine + QStringLiteral("\ntablet: ") + tablet.logTail();
+            tap.failure = QStringLiteral("the tablet's tap failed: ") + tappedLine + QStringLiteral("\ntablet: ")
+                          + tablet.logTail();
             return tap;
         }
         const QString sheetLine = admin.next(waitMs);
@@ -1070,17 +1089,18 @@ void TabletTapToAdminSheet(benchmark::State& state)
             tablet.send(cell);
             admin.send(cell);
             const QString inTablet = tablet.next(waitMs), inAdmin = admin.next(waitMs);
-            tap.failure = QStringLiteral("ball %1 (%2): no \"sheet\" from the admin within %3 s of the tap"
-                                         " (tablet's store: %4, admin's store: %5)\nadmin: %6\ntablet: %7")
-                              .arg(ball)
-                              .arg(where, seconds, inTablet.isEmpty() ? QStringLiteral("no answer") : inTablet,
-                                   inAdmin.isEmpty() ? QStringLiteral("no answer") : inAdmin, admin.logTail(),
-                                   tablet.logTail());
+            tap.failure =
+                QStringLiteral("ball %1 (%2): no \"sheet\" from the admin within %3 s of the tap"
+                               " (tablet's store: %4, admin's store: %5)\nadmin: %6\ntablet: %7")
+                    .arg(ball)
+                    .arg(where, seconds, inTablet.isEmpty() ? QStringLiteral("no answer") : inTablet,
+                         inAdmin.isEmpty() ? QStringLiteral("no answer") : inAdmin, admin.logTail(), tablet.logTail());
             return tap;
         }
         const QStringList sheet = sheetLine.split(QLatin1Char(' '));
         if (sheet.value(0) != QLatin1String("sheet")) {
-            tap.failure = QStringLiteral("the admin's sheet: ") + sheetLine + QStringLiteral("\nadmin: ") + admin.logTail();
+            tap.failure =
+                QStringLiteral("the admin's sheet: ") + sheetLine + QStringLiteral("\nadmin: ") + admin.logTail();
             return tap;
         }
         const qint64 pressed = tapped[1].toLongLong();

@@ -12,11 +12,11 @@
 
 #include <QApplication>
 
+#include "../tests/data/storage_club_fixture.h"
 #include "bench_support.h"
+#include "data/platform/app_environment.h"
 #include "l10n/app_localizations.h"
 #include "screen_timing.h"
-#include "../tests/data/storage_club_fixture.h"
-#include "data/platform/app_environment.h"
 #include "screens/admin/dashboard_screen.h"
 #include "screens/scoring/new_match_screen.h"
 #include "state/store_fakes.h"
@@ -53,8 +53,8 @@ struct BigClub {
     QCoro::Task<> renameTeam(const QString& teamId, int n)
     {
         const Team team = *store->teamById(teamId);
-        return store->saveTeam(team.leagueId, QStringLiteral("Team %1%2").arg(teamId, n % 2 ? QStringLiteral(" B") : QString()),
-                               teamId);
+        return store->saveTeam(
+            team.leagueId, QStringLiteral("Team %1%2").arg(teamId, n % 2 ? QStringLiteral(" B") : QString()), teamId);
     }
 };
 

@@ -20,8 +20,8 @@
 
 #include "../tests/data/storage_club_fixture.h"
 #include "bench_support.h"
-#include "screen_timing.h"
 #include "data/platform/app_environment.h"
+#include "screen_timing.h"
 #include "screens/shell/main_window.h"
 #include "screens/shell/velmora_app.h"
 #include "screens/shell/wake_lock.h"
@@ -81,7 +81,10 @@ struct Window {
         return nullptr;
     }
 
-    bool ready() const { return app->store().isInitialized() && app->store().matchRecords().size() >= 2000 && navigation(); }
+    bool ready() const
+    {
+        return app->store().isInitialized() && app->store().matchRecords().size() >= 2000 && navigation();
+    }
 
     // A press and a release on a destination of the bottom navigation.
     void click(int destination) const
@@ -123,10 +126,11 @@ void RouteChange(benchmark::State& state)
             }
             if (!window->ready()) {
                 const QWidget* page = window->app->navigator()->currentPage();
-                state.SkipWithError(qPrintable(QStringLiteral("the window did not show the home page: %1 %2 %3")
-                                                   .arg(window->app->navigator()->currentRouteName(),
-                                                        page ? QString::fromLatin1(page->metaObject()->className()) : QString())
-                                                   .arg(window->app->store().matchRecords().size())));
+                state.SkipWithError(
+                    qPrintable(QStringLiteral("the window did not show the home page: %1 %2 %3")
+                                   .arg(window->app->navigator()->currentRouteName(),
+                                        page ? QString::fromLatin1(page->metaObject()->className()) : QString())
+                                   .arg(window->app->store().matchRecords().size())));
                 break;
             }
             timing = std::make_unique<bench::ScreenTiming>(window->window.get());

@@ -21,11 +21,11 @@
 #include <QPainter>
 
 #include "bench_support.h"
-#include "screen_timing.h"
-#include "state/match_store_fixture.h"
 #include "data/platform/app_environment.h"
 #include "l10n/app_localizations.h"
+#include "screen_timing.h"
 #include "screens/scoring/game_scoring_screen.h"
+#include "state/match_store_fixture.h"
 #include "utils/scoring_utils.h"
 #include "widgets/score_sheet/lane_display_board.h"
 #include "widgets/score_sheet/team_score_board.h"
@@ -48,7 +48,8 @@ struct PairSheet {
         AppSnapshot club = matchClubSnapshot();
         // Years of finished matches of the same two teams beside tonight's.
         for (int i = 0; i < pastMatches; ++i) {
-            LeagueMatch past = liveMatch(QStringLiteral("m-past-%1").arg(i), 3, presentSlots(1), presentSlots(2), 1 + i % 6);
+            LeagueMatch past =
+                liveMatch(QStringLiteral("m-past-%1").arg(i), 3, presentSlots(1), presentSlots(2), 1 + i % 6);
             const QDate day = QDate(2020, 1, 7).addDays(7 * (i / 6));
             past.date = day.toString(Qt::ISODate) + QStringLiteral("T19:00:00.000");
             past.status = MatchStatus::completed;
@@ -68,12 +69,15 @@ struct PairSheet {
             for (int frame = 0; frame < 4; ++frame)
                 for (int row = 0; row < std::min(rows, 7); ++row) {
                     const int n = team == kTeam1 ? 1 : 2;
-                    run(store->recordAttempt(buildFirstBallAttempt(bowlerId(n, row + 1), *outcomeForMark(QStringLiteral("R9"))),
-                                             frame, 0, row, match.id, team));
-                    run(store->recordAttempt(buildSecondBallAttempt(bowlerId(n, row + 1), *outcomeForMark(QStringLiteral("7"))),
-                                             frame, 0, row, match.id, team));
+                    run(store->recordAttempt(
+                        buildFirstBallAttempt(bowlerId(n, row + 1), *outcomeForMark(QStringLiteral("R9"))), frame, 0,
+                        row, match.id, team));
+                    run(store->recordAttempt(
+                        buildSecondBallAttempt(bowlerId(n, row + 1), *outcomeForMark(QStringLiteral("7"))), frame, 0,
+                        row, match.id, team));
                 }
-        screen = std::make_unique<GameScoringScreen>(ViewContext{.store = store.get(), .texts = &AppL10n::l10n()}, match.id, 0);
+        screen = std::make_unique<GameScoringScreen>(ViewContext{.store = store.get(), .texts = &AppL10n::l10n()},
+                                                     match.id, 0);
         screen->resize(1380 + 64, 900);
         screen->show();
         settle();

@@ -71,11 +71,8 @@ protected:
         case QEvent::DeferredDelete:
         case QEvent::PolishRequest:
         case QEvent::Polish:
-        case QEvent::Paint:
-            ++work;
-            break;
-        default:
-            break;
+        case QEvent::Paint: ++work; break;
+        default: break;
         }
         return false;
     }
@@ -276,7 +273,12 @@ private:
         }
         if (n == 0)
             return QString();
-        return QStringLiteral("%1 pixels in %2,%3 %4x%5").arg(n).arg(where.x()).arg(where.y()).arg(where.width()).arg(where.height());
+        return QStringLiteral("%1 pixels in %2,%3 %4x%5")
+            .arg(n)
+            .arg(where.x())
+            .arg(where.y())
+            .arg(where.width())
+            .arg(where.height());
     }
 
     QWidget* m_window;

@@ -28,9 +28,9 @@
 #include <QThreadPool>
 #include <time.h>
 
-#include "bench_support.h"
 #include "../tests/data/storage_club_fixture.h"
 #include "../tests/state/store_fakes.h"
+#include "bench_support.h"
 #include "data/async/background_pool.h"
 #include "data/display/display_publisher.h"
 #include "data/persistence/local_database.h"
@@ -77,7 +77,10 @@ public:
     qint64 longestCpuNs = 0;
 };
 
-TimedApplication* timedApp() { return static_cast<TimedApplication*>(QCoreApplication::instance()); }
+TimedApplication* timedApp()
+{
+    return static_cast<TimedApplication*>(QCoreApplication::instance());
+}
 
 int freePort()
 {
@@ -215,8 +218,14 @@ void lifetimeBoardsAfterStart(benchmark::State& state, bool waitForStart)
     }
 }
 
-void LifetimeBoardsAtOnce(benchmark::State& state) { lifetimeBoardsAfterStart(state, false); }
-void LifetimeBoardsLater(benchmark::State& state) { lifetimeBoardsAfterStart(state, true); }
+void LifetimeBoardsAtOnce(benchmark::State& state)
+{
+    lifetimeBoardsAfterStart(state, false);
+}
+void LifetimeBoardsLater(benchmark::State& state)
+{
+    lifetimeBoardsAfterStart(state, true);
+}
 BENCHMARK(LifetimeBoardsAtOnce)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(LifetimeBoardsLater)->Unit(benchmark::kMillisecond)->Iterations(5);
 

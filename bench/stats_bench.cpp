@@ -82,7 +82,7 @@ void changeOneBall(AppStore& store, int value)
 }
 
 // Runs the query once per iteration; with `changed`, one ball changes first.
-template <typename Query>
+template<typename Query>
 void measure(benchmark::State& state, AppStore& store, bool changed, Query query)
 {
     int value = 0;

@@ -47,7 +47,10 @@ public:
     qint64 longestNs = 0;
 };
 
-TimedApplication* timedApp() { return static_cast<TimedApplication*>(QCoreApplication::instance()); }
+TimedApplication* timedApp()
+{
+    return static_cast<TimedApplication*>(QCoreApplication::instance());
+}
 
 std::unique_ptr<LocalDatabase> openDb(const StoredClub& club)
 {
@@ -70,8 +73,14 @@ void saveWithChanges(benchmark::State& state, int changedMatches)
     run(db->close());
 }
 
-void SaveSnapshotOneBall(benchmark::State& state) { saveWithChanges(state, 1); }
-void SaveSnapshotTwentyMatches(benchmark::State& state) { saveWithChanges(state, 20); }
+void SaveSnapshotOneBall(benchmark::State& state)
+{
+    saveWithChanges(state, 1);
+}
+void SaveSnapshotTwentyMatches(benchmark::State& state)
+{
+    saveWithChanges(state, 20);
+}
 
 // Clubs of other sizes for the change-set saves, made when first asked for.
 StoredClub& clubOfSize(int matches)
@@ -144,7 +153,10 @@ void LoadAtStartUp(benchmark::State& state)
     }
 }
 
-void LoadFirstInFreshProcess(benchmark::State& state) { timeFreshLoads(state, storedClub()); }
+void LoadFirstInFreshProcess(benchmark::State& state)
+{
+    timeFreshLoads(state, storedClub());
+}
 
 void DecodeRowsOneThread(benchmark::State& state)
 {
@@ -198,7 +210,13 @@ BENCHMARK(LoadFirstInFreshProcess)->Unit(benchmark::kMillisecond)->UseManualTime
 BENCHMARK(DecodeRowsOneThread)->Unit(benchmark::kMillisecond)->MinTime(3.0)->UseRealTime();
 BENCHMARK(SaveSnapshotOneBall)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
 BENCHMARK(SaveSnapshotTwentyMatches)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
-BENCHMARK(SaveChangesOneBall)->Arg(20)->Arg(2000)->Arg(20000)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
+BENCHMARK(SaveChangesOneBall)
+    ->Arg(20)
+    ->Arg(2000)
+    ->Arg(20000)
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(2.0)
+    ->UseRealTime();
 BENCHMARK(PlainReencodeOneBall)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
 
 int main(int argc, char** argv)

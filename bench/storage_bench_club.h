@@ -7,8 +7,8 @@
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
-#include "bench_support.h"
 #include "../tests/data/storage_club_fixture.h"
+#include "bench_support.h"
 #include "data/persistence/local_database.h"
 #include "data/security/record_cipher.h"
 

@@ -28,7 +28,10 @@ using simdjson::dom::object;
 
 namespace {
 
-object fields(element e) { return e.get_object().value_unsafe(); }
+object fields(element e)
+{
+    return e.get_object().value_unsafe();
+}
 
 QString text(element e)
 {
@@ -37,24 +40,30 @@ QString text(element e)
         return {};
     return QString::fromUtf8(v.data(), qsizetype(v.size()));
 }
-std::optional<QString> optionalText(element e) { return e.is_null() ? std::nullopt : std::optional(text(e)); }
+std::optional<QString> optionalText(element e)
+{
+    return e.is_null() ? std::nullopt : std::optional(text(e));
+}
 int integer(element e)
 {
     int64_t v = 0;
     return e.get_int64().get(v) == simdjson::SUCCESS ? int(v) : 0;
 }
-std::optional<int> optionalInteger(element e) { return e.is_null() ? std::nullopt : std::optional(integer(e)); }
+std::optional<int> optionalInteger(element e)
+{
+    return e.is_null() ? std::nullopt : std::optional(integer(e));
+}
 bool flag(element e)
 {
     bool v = false;
     return e.get_bool().get(v) == simdjson::SUCCESS && v;
 }
-template <typename E>
+template<typename E>
 E enumeration(element e, E fallback)
 {
     return enumFromName<E>(text(e)).value_or(fallback);
 }
-template <typename T, typename F>
+template<typename T, typename F>
 QList<T> list(element e, F build)
 {
     QList<T> out;
@@ -71,15 +80,24 @@ BowlerAttempt attempt(element e)
 {
     BowlerAttempt a;
     for (auto [key, value] : fields(e)) {
-        if (key == "bowlerId") a.bowlerId = text(value);
-        else if (key == "ball1Result") a.ball1Result = text(value);
-        else if (key == "ball2Result") a.ball2Result = text(value);
-        else if (key == "totalScored") a.totalScored = integer(value);
-        else if (key == "ballsRecorded") a.ballsRecorded = integer(value);
-        else if (key == "rackWasFullOnBall1") a.rackWasFullOnBall1 = flag(value);
-        else if (key == "rackWasFullOnBall2") a.rackWasFullOnBall2 = flag(value);
-        else if (key == "clearedRack") a.clearedRack = flag(value);
-        else if (key == "leftRedOnly") a.leftRedOnly = flag(value);
+        if (key == "bowlerId")
+            a.bowlerId = text(value);
+        else if (key == "ball1Result")
+            a.ball1Result = text(value);
+        else if (key == "ball2Result")
+            a.ball2Result = text(value);
+        else if (key == "totalScored")
+            a.totalScored = integer(value);
+        else if (key == "ballsRecorded")
+            a.ballsRecorded = integer(value);
+        else if (key == "rackWasFullOnBall1")
+            a.rackWasFullOnBall1 = flag(value);
+        else if (key == "rackWasFullOnBall2")
+            a.rackWasFullOnBall2 = flag(value);
+        else if (key == "clearedRack")
+            a.clearedRack = flag(value);
+        else if (key == "leftRedOnly")
+            a.leftRedOnly = flag(value);
     }
     return a;
 }
@@ -88,12 +106,18 @@ ScoreFrame frame(element e)
 {
     ScoreFrame f;
     for (auto [key, value] : fields(e)) {
-        if (key == "index") f.index = integer(value);
-        else if (key == "attempts") f.attempts = list<BowlerAttempt>(value, attempt);
-        else if (key == "frameScore") f.frameScore = integer(value);
-        else if (key == "runningTotal") f.runningTotal = integer(value);
-        else if (key == "laneSide") f.laneSide = enumeration(value, LaneSide::odd);
-        else if (key == "isComplete") f.isComplete = flag(value);
+        if (key == "index")
+            f.index = integer(value);
+        else if (key == "attempts")
+            f.attempts = list<BowlerAttempt>(value, attempt);
+        else if (key == "frameScore")
+            f.frameScore = integer(value);
+        else if (key == "runningTotal")
+            f.runningTotal = integer(value);
+        else if (key == "laneSide")
+            f.laneSide = enumeration(value, LaneSide::odd);
+        else if (key == "isComplete")
+            f.isComplete = flag(value);
     }
     return f;
 }
@@ -102,8 +126,10 @@ TeamGameScore teamScore(element e)
 {
     TeamGameScore s;
     for (auto [key, value] : fields(e)) {
-        if (key == "teamId") s.teamId = text(value);
-        else if (key == "frames") s.frames = list<ScoreFrame>(value, frame);
+        if (key == "teamId")
+            s.teamId = text(value);
+        else if (key == "frames")
+            s.frames = list<ScoreFrame>(value, frame);
     }
     return s;
 }
@@ -112,9 +138,12 @@ MatchGame game(element e)
 {
     MatchGame g;
     for (auto [key, value] : fields(e)) {
-        if (key == "index") g.index = integer(value);
-        else if (key == "teamScores") g.teamScores = list<TeamGameScore>(value, teamScore);
-        else if (key == "isComplete") g.isComplete = flag(value);
+        if (key == "index")
+            g.index = integer(value);
+        else if (key == "teamScores")
+            g.teamScores = list<TeamGameScore>(value, teamScore);
+        else if (key == "isComplete")
+            g.isComplete = flag(value);
     }
     return g;
 }
@@ -123,12 +152,18 @@ MatchLineupSlot slot(element e)
 {
     MatchLineupSlot s;
     for (auto [key, value] : fields(e)) {
-        if (key == "id") s.id = text(value);
-        else if (key == "position") s.position = integer(value);
-        else if (key == "label") s.label = text(value);
-        else if (key == "playerId") s.playerId = optionalText(value);
-        else if (key == "isAbsent") s.isAbsent = flag(value);
-        else if (key == "absenteeScore") s.absenteeScore = optionalInteger(value);
+        if (key == "id")
+            s.id = text(value);
+        else if (key == "position")
+            s.position = integer(value);
+        else if (key == "label")
+            s.label = text(value);
+        else if (key == "playerId")
+            s.playerId = optionalText(value);
+        else if (key == "isAbsent")
+            s.isAbsent = flag(value);
+        else if (key == "absenteeScore")
+            s.absenteeScore = optionalInteger(value);
     }
     return s;
 }
@@ -147,29 +182,52 @@ LeagueMatch match(element e)
 {
     LeagueMatch m;
     for (auto [key, value] : fields(e)) {
-        if (key == "id") m.id = text(value);
-        else if (key == "matchupId") m.matchupId = optionalText(value);
-        else if (key == "leagueId") m.leagueId = optionalText(value);
-        else if (key == "date") m.date = text(value);
-        else if (key == "team1Id") m.team1Id = text(value);
-        else if (key == "team2Id") m.team2Id = text(value);
-        else if (key == "team1LineupIds") m.team1LineupIds = texts(value);
-        else if (key == "team2LineupIds") m.team2LineupIds = texts(value);
-        else if (key == "team1LineupSlots") m.team1LineupSlots = list<MatchLineupSlot>(value, slot);
-        else if (key == "team2LineupSlots") m.team2LineupSlots = list<MatchLineupSlot>(value, slot);
-        else if (key == "lanePair") m.lanePair = integer(value);
-        else if (key == "gameType") m.gameType = enumeration(value, MatchType::league);
-        else if (key == "status") m.status = enumeration(value, MatchStatus::planned);
-        else if (key == "gameSets") m.gameSets = list<MatchGame>(value, game);
-        else if (key == "completedAt") m.completedAt = optionalText(value);
-        else if (key == "ownerDeviceId") m.ownerDeviceId = optionalText(value);
-        else if (key == "ownerClaimedAt") m.ownerClaimedAt = optionalText(value);
-        else if (key == "scorecardModeAtStart") m.scorecardModeAtStart = enumeration(value, ScorecardMode::pair);
-        else if (key == "scoringLaneNumber") m.scoringLaneNumber = optionalInteger(value);
-        else if (key == "team1NameSnapshot") m.team1NameSnapshot = text(value);
-        else if (key == "team2NameSnapshot") m.team2NameSnapshot = text(value);
-        else if (key == "leagueNameSnapshot") m.leagueNameSnapshot = optionalText(value);
-        else if (key == "displayClosedAt") m.displayClosedAt = optionalText(value);
+        if (key == "id")
+            m.id = text(value);
+        else if (key == "matchupId")
+            m.matchupId = optionalText(value);
+        else if (key == "leagueId")
+            m.leagueId = optionalText(value);
+        else if (key == "date")
+            m.date = text(value);
+        else if (key == "team1Id")
+            m.team1Id = text(value);
+        else if (key == "team2Id")
+            m.team2Id = text(value);
+        else if (key == "team1LineupIds")
+            m.team1LineupIds = texts(value);
+        else if (key == "team2LineupIds")
+            m.team2LineupIds = texts(value);
+        else if (key == "team1LineupSlots")
+            m.team1LineupSlots = list<MatchLineupSlot>(value, slot);
+        else if (key == "team2LineupSlots")
+            m.team2LineupSlots = list<MatchLineupSlot>(value, slot);
+        else if (key == "lanePair")
+            m.lanePair = integer(value);
+        else if (key == "gameType")
+            m.gameType = enumeration(value, MatchType::league);
+        else if (key == "status")
+            m.status = enumeration(value, MatchStatus::planned);
+        else if (key == "gameSets")
+            m.gameSets = list<MatchGame>(value, game);
+        else if (key == "completedAt")
+            m.completedAt = optionalText(value);
+        else if (key == "ownerDeviceId")
+            m.ownerDeviceId = optionalText(value);
+        else if (key == "ownerClaimedAt")
+            m.ownerClaimedAt = optionalText(value);
+        else if (key == "scorecardModeAtStart")
+            m.scorecardModeAtStart = enumeration(value, ScorecardMode::pair);
+        else if (key == "scoringLaneNumber")
+            m.scoringLaneNumber = optionalInteger(value);
+        else if (key == "team1NameSnapshot")
+            m.team1NameSnapshot = text(value);
+        else if (key == "team2NameSnapshot")
+            m.team2NameSnapshot = text(value);
+        else if (key == "leagueNameSnapshot")
+            m.leagueNameSnapshot = optionalText(value);
+        else if (key == "displayClosedAt")
+            m.displayClosedAt = optionalText(value);
     }
     return m;
 }
@@ -283,7 +341,10 @@ void FloorWarm(benchmark::State& state)
     }
 }
 
-void FloorFirstLoad(benchmark::State& state) { timeFreshLoads(state, storedClub()); }
+void FloorFirstLoad(benchmark::State& state)
+{
+    timeFreshLoads(state, storedClub());
+}
 
 int freshLoad(char** argv)
 {

@@ -23,15 +23,15 @@
 #include <QTemporaryDir>
 #include <time.h>
 
-#include "bench_support.h"
 #include "../tests/data/storage_club_fixture.h"
 #include "../tests/state/store_fakes.h"
+#include "bench_support.h"
 #include "data/display/display_publisher.h"
 #include "data/persistence/local_database.h"
 #include "data/repositories/app_repository.h"
+#include "data/repositories/outbox_sync_service.h"
 #include "data/security/record_cipher.h"
 #include "data/security/record_key_store.h"
-#include "data/repositories/outbox_sync_service.h"
 
 using namespace velmora;
 using velmora::bench::run;
@@ -47,7 +47,10 @@ qint64 threadCpuNs()
     return qint64(t.tv_sec) * 1'000'000'000 + t.tv_nsec;
 }
 
-int gamesPerMatchOf(int matches) { return matches >= 20000 ? 1 : 3; }
+int gamesPerMatchOf(int matches)
+{
+    return matches >= 20000 ? 1 : 3;
+}
 
 struct StoreClub {
     QTemporaryDir dir;
@@ -65,13 +68,13 @@ struct StoreClub {
         }
         snapshot.deviceAccess.deviceId = QStringLiteral("device-bench-1");
         run(database->saveSnapshot(snapshot));
-        AppPersistenceServices services{std::make_shared<SqliteAppRepository>(database,
-                                                                              std::make_shared<InMemoryLegacyPreferences>()),
-                                        std::make_shared<LocalOutboxSyncService>(database),
-                                        std::make_shared<NoopDisplayPublisher>(),
-                                        std::make_shared<NoopClubTransport>(),
-                                        std::make_shared<InMemoryPairedDeviceRepository>(),
-                                        std::make_shared<InMemoryProvisioningSecretStore>()};
+        AppPersistenceServices services{
+            std::make_shared<SqliteAppRepository>(database, std::make_shared<InMemoryLegacyPreferences>()),
+            std::make_shared<LocalOutboxSyncService>(database),
+            std::make_shared<NoopDisplayPublisher>(),
+            std::make_shared<NoopClubTransport>(),
+            std::make_shared<InMemoryPairedDeviceRepository>(),
+            std::make_shared<InMemoryProvisioningSecretStore>()};
         AppStoreOptions options;
         options.testRun = true;
         store = std::make_unique<AppStore>(std::move(services), options);

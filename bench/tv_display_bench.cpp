@@ -46,7 +46,6 @@
 #include <QTcpServer>
 #include <QThread>
 #include <QTimer>
-#include <qcoro/qcorotask.h>
 #include <algorithm>
 #include <arpa/inet.h>
 #include <atomic>
@@ -56,9 +55,10 @@
 #include <fstream>
 #include <functional>
 #include <future>
-#include <poll.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
+#include <poll.h>
+#include <qcoro/qcorotask.h>
 #include <sys/socket.h>
 #include <thread>
 #include <time.h>
@@ -147,7 +147,8 @@ public:
             return;
         }
         m_probe->moveToThread(thread);
-        QMetaObject::invokeMethod(m_probe, [probe = m_probe] { probe->start(); }, Qt::BlockingQueuedConnection);
+        QMetaObject::invokeMethod(
+            m_probe, [probe = m_probe] { probe->start(); }, Qt::BlockingQueuedConnection);
     }
     ~BusyWatch() { stop(); }
     // Before the watched thread ends.
@@ -157,7 +158,8 @@ public:
         if (probe && m_onThisThread)
             delete probe;
         else if (probe)
-            QMetaObject::invokeMethod(probe, [probe] { delete probe; }, Qt::BlockingQueuedConnection);
+            QMetaObject::invokeMethod(
+                probe, [probe] { delete probe; }, Qt::BlockingQueuedConnection);
     }
     void reset()
     {
@@ -346,7 +348,8 @@ int connectTo(int port, in_addr_t from = htonl(INADDR_LOOPBACK), bool blocking =
     address.sin_family = AF_INET;
     address.sin_port = htons(quint16(port));
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    if (::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 && (blocking || errno != EINPROGRESS)) {
+    if (::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0
+        && (blocking || errno != EINPROGRESS)) {
         ::close(fd);
         return -1;
     }
@@ -577,8 +580,8 @@ void preHelloLan(int port, int connections, Clock::time_point stop, AttackCounts
 
 using Attack = std::function<void(Servers& server, Clock::time_point stop, AttackCounts& counts)>;
 
-void runPollers(benchmark::State& state, int pollers, std::chrono::milliseconds interval,
-                std::chrono::seconds duration, int neighbours = tvOnly, const Attack& attackWith = {})
+void runPollers(benchmark::State& state, int pollers, std::chrono::milliseconds interval, std::chrono::seconds duration,
+                int neighbours = tvOnly, const Attack& attackWith = {})
 {
     Servers server(neighbours);
     const std::string request = "GET /api/lane/lane_3 HTTP/1.1\r\nHost: 127.0.0.1\r\nCache-Control: no-cache\r\n\r\n";
@@ -622,7 +625,8 @@ void runPollers(benchmark::State& state, int pollers, std::chrono::milliseconds 
                         ++failures;
                         break;
                     }
-                    samples[size_t(i)].push_back(std::chrono::duration<double, std::milli>(Clock::now() - sent).count());
+                    samples[size_t(i)].push_back(
+                        std::chrono::duration<double, std::milli>(Clock::now() - sent).count());
                     if (interval.count() > 0) {
                         next += interval;
                         std::this_thread::sleep_until(next);
@@ -702,8 +706,7 @@ void runPollers(benchmark::State& state, int pollers, std::chrono::milliseconds 
         state.counters["p50_ms"] = percentile(all, 0.50);
         state.counters["p99_ms"] = percentile(all, 0.99);
         state.counters["max_ms"] = all.empty() ? 0 : all.back();
-        state.counters["req_per_s"] =
-            benchmark::Counter(double(all.size()), benchmark::Counter::kIsRate);
+        state.counters["req_per_s"] = benchmark::Counter(double(all.size()), benchmark::Counter::kIsRate);
         state.SetIterationTime(std::chrono::duration<double>(duration).count());
     }
 }
@@ -721,17 +724,19 @@ constexpr auto attackTime = std::chrono::seconds(9);
 void BM_LaneJsonPollersUnderAttack(benchmark::State& state)
 {
     const int idle = int(state.range(0)), slow = int(state.range(1)), flooders = int(state.range(2));
-    runPollers(state, 100, attackPace, attackTime, tvOnly, [=](Servers& server, Clock::time_point stop, AttackCounts& counts) {
-        attack(server.port(), idle, slow, flooders, stop, counts);
-    });
+    runPollers(state, 100, attackPace, attackTime, tvOnly,
+               [=](Servers& server, Clock::time_point stop, AttackCounts& counts) {
+                   attack(server.port(), idle, slow, flooders, stop, counts);
+               });
 }
 
 void BM_PollersBesideFloodAfterRefusal(benchmark::State& state)
 {
     const int flooders = int(state.range(0));
-    runPollers(state, 100, attackPace, attackTime, tvOnly, [=](Servers& server, Clock::time_point stop, AttackCounts& counts) {
-        floodAfterRefusal(server.port(), flooders, 30, stop, counts);
-    });
+    runPollers(state, 100, attackPace, attackTime, tvOnly,
+               [=](Servers& server, Clock::time_point stop, AttackCounts& counts) {
+                   floodAfterRefusal(server.port(), flooders, 30, stop, counts);
+               });
 }
 
 void BM_PollersBesideCrlfTrickles(benchmark::State& state)
@@ -739,9 +744,10 @@ void BM_PollersBesideCrlfTrickles(benchmark::State& state)
     const int clients = int(state.range(0));
     const auto every = std::chrono::milliseconds(state.range(1));
     // Past the 10 s request limit, so that the trickles are seen closed.
-    runPollers(state, 100, attackPace, std::chrono::seconds(12), tvOnly, [=](Servers& server, Clock::time_point stop, AttackCounts& counts) {
-        crlfTrickles(server.port(), clients, every, stop, counts);
-    });
+    runPollers(state, 100, attackPace, std::chrono::seconds(12), tvOnly,
+               [=](Servers& server, Clock::time_point stop, AttackCounts& counts) {
+                   crlfTrickles(server.port(), clients, every, stop, counts);
+               });
 }
 
 void BM_PollersBesideProvisioningFlood(benchmark::State& state)
@@ -770,9 +776,23 @@ BENCHMARK(BM_LaneJsonPollers)
     ->Iterations(1)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_LaneJsonPollersUnderAttack)->Args({1000, 500, 10})->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_PollersBesideFloodAfterRefusal)->Arg(1)->Arg(10)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_PollersBesideCrlfTrickles)->Args({50, 3000})->Args({500, 100})->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LaneJsonPollersUnderAttack)
+    ->Args({1000, 500, 10})
+    ->Iterations(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PollersBesideFloodAfterRefusal)
+    ->Arg(1)
+    ->Arg(10)
+    ->Iterations(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PollersBesideCrlfTrickles)
+    ->Args({50, 3000})
+    ->Args({500, 100})
+    ->Iterations(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PollersBesideProvisioningFlood)->Arg(10)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PollersBesidePreHelloLan)->Arg(1500)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 

@@ -35,7 +35,10 @@ EntryPoint loadEntryPoint(const std::string& path, const char* symbol, std::stri
     return reinterpret_cast<EntryPoint>(entry);
 }
 
-const char* appLibraryFileName() { return "libapp.so"; }
+const char* appLibraryFileName()
+{
+    return "libapp.so";
+}
 
 } // namespace velmora::host
 #endif

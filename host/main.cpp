@@ -13,8 +13,7 @@ int main(int argc, char** argv)
 #else
     const std::string separator = "/";
 #endif
-    const std::string libraryPath =
-        executableDirectory() + separator + "data" + separator + appLibraryFileName();
+    const std::string libraryPath = executableDirectory() + separator + "data" + separator + appLibraryFileName();
     std::string error;
     EntryPoint entry = loadEntryPoint(libraryPath, "velmora_app_main", error);
     if (!entry) {

@@ -88,13 +88,13 @@ int runApplication(const QStringList& arguments)
     // One program per data folder (a test run keeps its data in memory).
     std::unique_ptr<SingleInstance> instance;
     if (!environment.testRun) {
-        instance = std::make_unique<SingleInstance>(
-            QStandardPaths::writableLocation(QStandardPaths::AppDataLocation));
+        instance = std::make_unique<SingleInstance>(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation));
         const SingleInstance::Claim claim = instance->claim();
         if (claim != SingleInstance::Claim::first) {
             std::fprintf(stderr, "%s\n", qPrintable(texts->table<ShellTexts>().alreadyRunning()));
             if (claim == SingleInstance::Claim::running)
-                QMessageBox::information(nullptr, texts->table<CommonTexts>().appTitle(), texts->table<ShellTexts>().alreadyRunning());
+                QMessageBox::information(nullptr, texts->table<CommonTexts>().appTitle(),
+                                         texts->table<ShellTexts>().alreadyRunning());
             return 0;
         }
     }

@@ -9,6 +9,7 @@
 #include <QComboBox>
 #include <QDateTime>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -24,7 +25,6 @@
 #include <QTest>
 #include <QTimer>
 #include <QWindow>
-#include <QElapsedTimer>
 #include <deque>
 #include <optional>
 
@@ -96,8 +96,8 @@ QString textOf(QWidget* widget)
 
 Target targetOf(QWidget* widget)
 {
-    return {widget, QRect(widget->mapToGlobal(QPoint(0, 0)), widget->size()), textOf(widget),
-            accessibleNameOf(widget), widget->isEnabled()};
+    return {widget, QRect(widget->mapToGlobal(QPoint(0, 0)), widget->size()), textOf(widget), accessibleNameOf(widget),
+            widget->isEnabled()};
 }
 
 // "*" in a name stands for any run of characters.
@@ -111,7 +111,10 @@ bool nameMatches(const QString& actual, const QString& wanted)
         .hasMatch();
 }
 
-bool shownIn(QWidget* widget) { return widget->isVisible() && !widget->visibleRegion().isEmpty(); }
+bool shownIn(QWidget* widget)
+{
+    return widget->isVisible() && !widget->visibleRegion().isEmpty();
+}
 
 // The shown widgets named `name` inside `scopes` (or in every shown window),
 // in creation order. "text:Save" names a widget by its text or accessible
@@ -171,8 +174,13 @@ std::optional<Target> findTarget(const QString& path)
             for (int i = 0; face && i < face->childCount(); ++i) {
                 QAccessibleInterface* child = face->child(i);
                 if (child && !child->object() && nameMatches(child->text(QAccessible::UserText), name))
-                    return Target{widget, child->rect(), QString(), child->text(QAccessible::Name),
-                                  !child->state().disabled, true, child->text(QAccessible::UserText)};
+                    return Target{widget,
+                                  child->rect(),
+                                  QString(),
+                                  child->text(QAccessible::Name),
+                                  !child->state().disabled,
+                                  true,
+                                  child->text(QAccessible::UserText)};
             }
         }
     }
@@ -266,10 +274,7 @@ private:
         m_socket->flush();
     }
 
-    void fail(const QString& error)
-    {
-        reply({{QStringLiteral("ok"), false}, {QStringLiteral("error"), error}});
-    }
+    void fail(const QString& error) { reply({{QStringLiteral("ok"), false}, {QStringLiteral("error"), error}}); }
 
     void handle(const QByteArray& line)
     {
@@ -594,8 +599,8 @@ bool isPrivateFolder(const QString& folder)
     return true;
 #else
     const QFileInfo info(folder);
-    const QFile::Permissions others = QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup | QFile::ReadOther
-                                      | QFile::WriteOther | QFile::ExeOther;
+    const QFile::Permissions others =
+        QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup | QFile::ReadOther | QFile::WriteOther | QFile::ExeOther;
     return info.isDir() && info.ownerId() == ::getuid() && !(info.permissions() & others);
 #endif
 }
@@ -615,7 +620,8 @@ void TestDriver::setClockIfAsked(AppEnvironment& environment)
     }
     // Read from the system itself: the process clock becomes this one.
     environment.clock = WallClock([seconds] {
-        return DateTime::fromMicrosecondsSinceEpoch((QDateTime::currentMSecsSinceEpoch() + seconds * 1000) * 1000, false);
+        return DateTime::fromMicrosecondsSinceEpoch((QDateTime::currentMSecsSinceEpoch() + seconds * 1000) * 1000,
+                                                    false);
     });
 }
 

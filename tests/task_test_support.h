@@ -12,7 +12,7 @@
 namespace velmora::testing {
 
 // Runs the task on the event loop until it ends; rethrows its failure.
-template <typename T>
+template<typename T>
 T runTask(QCoro::Task<T> task)
 {
     std::optional<std::conditional_t<std::is_void_v<T>, bool, T>> value;

@@ -17,8 +17,14 @@ using TestApplication = QCoreApplication;
 
 // Sanitizer defaults for every test binary. Leak reports are off: Qt and
 // OpenSSL keep per-thread and per-process state for the life of the process.
-extern "C" const char* __asan_default_options() { return "detect_leaks=0:abort_on_error=1"; }
-extern "C" const char* __ubsan_default_options() { return "print_stacktrace=1:halt_on_error=1"; }
+extern "C" const char* __asan_default_options()
+{
+    return "detect_leaks=0:abort_on_error=1";
+}
+extern "C" const char* __ubsan_default_options()
+{
+    return "print_stacktrace=1:halt_on_error=1";
+}
 
 // Defined only in the binaries that link the data layer.
 __attribute__((weak)) void velmoraTestEnvironment();

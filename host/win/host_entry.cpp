@@ -25,8 +25,8 @@ std::string WideToUtf8(const wchar_t* text)
         return {};
     const int size = withTerminator - 1;
     std::string result(size_t(size), '\0');
-    const int written = WideCharToMultiByte(CP_UTF8, WC_ERR_INVALID_CHARS, text, int(std::wcslen(text)),
-                                            result.data(), size, nullptr, nullptr);
+    const int written = WideCharToMultiByte(CP_UTF8, WC_ERR_INVALID_CHARS, text, int(std::wcslen(text)), result.data(),
+                                            size, nullptr, nullptr);
     if (written != size)
         return {};
     return result;

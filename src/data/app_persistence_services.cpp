@@ -6,12 +6,12 @@
 #include "data/persistence/local_database.h"
 #include "data/platform/app_environment.h"
 #include "data/repositories/app_repository.h"
+#include "data/repositories/change_outbox.h"
 #include "data/repositories/legacy_preferences.h"
+#include "data/repositories/outbox_sync_service.h"
 #include "data/repositories/paired_device_repository.h"
 #include "data/security/provisioning_secret_store.h"
 #include "data/security/record_key_store.h"
-#include "data/repositories/change_outbox.h"
-#include "data/repositories/outbox_sync_service.h"
 #include "data/transport/club_transport.h"
 #include "data/transport/firebase_club_transport.h"
 #include "data/transport/lan_club_transport.h"
@@ -23,11 +23,11 @@ AppPersistenceServices createPersistenceServices(const AppEnvironment& environme
     // "velmora.db" with the record key in secure storage, or in memory for a
     // test run; nothing is opened before its first operation.
     const DatabaseLockWarning lockWarning{environment.databaseLockWarningDelay, environment.printConsole};
-    auto database =
-        environment.testRun
-            ? std::make_shared<LocalDatabase>(true, lockWarning, environment.clock)
-            : std::make_shared<LocalDatabase>(QString(), std::make_shared<SecureRecordKeyStore>(environment.secureStorage),
-                                              lockWarning, environment.clock);
+    auto database = environment.testRun
+                        ? std::make_shared<LocalDatabase>(true, lockWarning, environment.clock)
+                        : std::make_shared<LocalDatabase>(
+                            QString(), std::make_shared<SecureRecordKeyStore>(environment.secureStorage), lockWarning,
+                            environment.clock);
     FirebaseRuntime& runtime = environment.cloudRuntime ? *environment.cloudRuntime : FirebaseRuntime::instance();
     LanTransportConfig lanConfig = LanTransportConfig::fromBuild(environment.build);
     lanConfig.clock = environment.clock;

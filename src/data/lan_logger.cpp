@@ -17,8 +17,14 @@ QList<LanLogCapture*>& captures()
 }
 } // namespace
 
-LanLogCapture::LanLogCapture() { captures().append(this); }
-LanLogCapture::~LanLogCapture() { captures().removeOne(this); }
+LanLogCapture::LanLogCapture()
+{
+    captures().append(this);
+}
+LanLogCapture::~LanLogCapture()
+{
+    captures().removeOne(this);
+}
 
 bool LanLogCapture::contains(const QString& fragment) const
 {
@@ -36,7 +42,10 @@ bool LanLogCapture::containsMatch(const QRegularExpression& pattern) const
     return false;
 }
 
-QString lanQuoted(const QString& text) { return QLatin1Char('"') + text + QLatin1Char('"'); }
+QString lanQuoted(const QString& text)
+{
+    return QLatin1Char('"') + text + QLatin1Char('"');
+}
 
 void lanLog(const QString& message, const std::optional<QString>& error, const std::optional<QString>& stackTrace)
 {

@@ -47,10 +47,9 @@ std::unique_ptr<AppLocalizations> lookupAppLocalizations(const QLocale& locale)
 {
     if (locale.language() == QLocale::English)
         return std::make_unique<AppLocalizations>(QStringLiteral("en"));
-    throw std::invalid_argument(
-        QStringLiteral("AppLocalizations.delegate failed to load unsupported locale \"%1\".")
-            .arg(locale.name())
-            .toStdString());
+    throw std::invalid_argument(QStringLiteral("AppLocalizations.delegate failed to load unsupported locale \"%1\".")
+                                    .arg(locale.name())
+                                    .toStdString());
 }
 
 const AppLocalizations& AppL10n::l10n(const AppLocalizations* registered)

@@ -22,7 +22,7 @@ public:
 
     // This catalogue's table of one family, made on first use and kept for
     // the catalogue's life.
-    template <class Table>
+    template<class Table>
     const Table& table() const
     {
         const std::type_index key(typeid(Table));
@@ -43,9 +43,9 @@ private:
 };
 
 namespace detail {
-template <class Member>
+template<class Member>
 struct TextTableOf;
-template <class Table>
+template<class Table>
 struct TextTableOf<QString (Table::*)() const> {
     using type = Table;
 };
@@ -53,7 +53,7 @@ struct TextTableOf<QString (Table::*)() const> {
 
 // A fixed text of a family table as a plain function of the catalogue, for
 // tables that name a text per row (routes, section navigation).
-template <auto member>
+template<auto member>
 QString textOf(const AppLocalizations& texts)
 {
     using Table = typename detail::TextTableOf<decltype(member)>::type;

@@ -7,7 +7,10 @@ namespace velmora {
 class BrandingTexts {
 public:
     QString appPaletteTitle() const { return QStringLiteral("App Palette"); }
-    QString appPaletteSubtitle() const { return QStringLiteral("The app colors on every device. Saves as you choose."); }
+    QString appPaletteSubtitle() const
+    {
+        return QStringLiteral("The app colors on every device. Saves as you choose.");
+    }
     QString livePreviewTitle() const { return QStringLiteral("Live Preview"); }
     QString livePreviewSubtitle() const
     {

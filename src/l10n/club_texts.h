@@ -57,7 +57,8 @@ public:
     QString scorekeeperAssignmentMode() const { return QStringLiteral("Scorekeeper Assignment Mode"); }
     QString scorekeeperAssignmentModeNote() const
     {
-        return QStringLiteral("This switch controls how New Match behaves: lane-pair mode keeps the classic two-team workflow, while single-lane mode switches to the one-lane scorekeeper card.");
+        return QStringLiteral("This switch controls how New Match behaves: lane-pair mode keeps the classic two-team "
+                              "workflow, while single-lane mode switches to the one-lane scorekeeper card.");
     }
     QString singleLaneSegment() const { return QStringLiteral("Single Lane"); }
     QString lanePairSegment() const { return QStringLiteral("Lane Pair"); }
@@ -133,7 +134,8 @@ public:
     }
     QString frameDetail(int gameNumber, int frameNumber, const QString& date) const
     {
-        return QStringLiteral("Game ") + QString::number(gameNumber) + QStringLiteral("  -  Frame ") + QString::number(frameNumber) + QStringLiteral("  -  ") + date;
+        return QStringLiteral("Game ") + QString::number(gameNumber) + QStringLiteral("  -  Frame ")
+               + QString::number(frameNumber) + QStringLiteral("  -  ") + date;
     }
     QString captainControlsTitle() const { return QStringLiteral("Captain Controls"); }
     QString noCaptainAssigned() const { return QStringLiteral("No captain assigned"); }
@@ -153,7 +155,8 @@ public:
     QString removeFromTeam() const { return QStringLiteral("Remove from Team"); }
     QString rosterEmpty() const
     {
-        return QStringLiteral("No bowlers assigned to this team yet. Use the + button in the top right corner above to add one.");
+        return QStringLiteral(
+            "No bowlers assigned to this team yet. Use the + button in the top right corner above to add one.");
     }
     QString removeBowlerTitle() const { return QStringLiteral("Remove Bowler"); }
     QString removeBowlerHeading(const QString& bowler, const QString& team) const
@@ -162,7 +165,8 @@ public:
     }
     QString removeBowlerExplanation() const
     {
-        return QStringLiteral("This removes the bowler from this team roster only. The bowler record stays in the club.");
+        return QStringLiteral(
+            "This removes the bowler from this team roster only. The bowler record stays in the club.");
     }
     QString removeCaptainNote() const
     {
@@ -176,7 +180,8 @@ public:
     QString adminRosterOverrideTitle() const { return QStringLiteral("Admin Roster Override"); }
     QString adminRosterOverrideExplanation() const
     {
-        return QStringLiteral("The roster is locked because match play has started. Use these actions to make emergency changes.");
+        return QStringLiteral(
+            "The roster is locked because match play has started. Use these actions to make emergency changes.");
     }
     QString addNewBowler() const { return QStringLiteral("Add New Bowler"); }
     QString addExistingBowler() const { return QStringLiteral("Add Existing Bowler"); }
@@ -187,7 +192,8 @@ public:
     }
     QString moveRosterHint() const
     {
-        return QStringLiteral("If this bowler is already on another team in this league, adding them here will move that current league roster to this team.");
+        return QStringLiteral("If this bowler is already on another team in this league, adding them here will move "
+                              "that current league roster to this team.");
     }
     QString addExistingBowlerOverrideTitle() const { return QStringLiteral("Add Existing Bowler (Override)"); }
     QString removeBowlerOverrideTitle() const { return QStringLiteral("Remove Bowler (Override)"); }

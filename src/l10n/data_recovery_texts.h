@@ -39,8 +39,8 @@ public:
     }
     QString backupRestoredFrom(const QString& fileName) const
     {
-        return QStringLiteral("Backup restored from ") + fileName +
-               QStringLiteral(". A recovery backup was saved first.");
+        return QStringLiteral("Backup restored from ") + fileName
+               + QStringLiteral(". A recovery backup was saved first.");
     }
     QString couldNotRestoreBackup(const QString& error) const
     {

@@ -55,7 +55,9 @@ public:
     }
     QString updatedAtTime(int hour12, int minute, bool pm) const
     {
-        return QStringLiteral("Updated at ") + QString::number(hour12) + QLatin1Char(':') + QStringLiteral("%1").arg(minute, 2, 10, QLatin1Char('0')) + (pm ? QStringLiteral(" PM") : QStringLiteral(" AM"));
+        return QStringLiteral("Updated at ") + QString::number(hour12) + QLatin1Char(':')
+               + QStringLiteral("%1").arg(minute, 2, 10, QLatin1Char('0'))
+               + (pm ? QStringLiteral(" PM") : QStringLiteral(" AM"));
     }
     QString noLaneSelected() const { return QStringLiteral("No lane selected"); }
     QString refreshAction() const { return QStringLiteral("Refresh"); }
@@ -71,7 +73,9 @@ public:
     QString removeDevice() const { return QStringLiteral("Remove Device"); }
     QString removeDeviceMessage(const QString& deviceName) const
     {
-        return QStringLiteral("Remove ") + deviceName + QStringLiteral(" from the registry? This does not wipe the other tablet, but it will need to be claimed again.");
+        return QStringLiteral("Remove ") + deviceName
+               + QStringLiteral(
+                   " from the registry? This does not wipe the other tablet, but it will need to be claimed again.");
     }
     QString removeAction() const { return QStringLiteral("Remove"); }
     QString deviceRemoved(const QString& deviceName) const { return deviceName + QStringLiteral(" removed."); }
@@ -102,7 +106,9 @@ public:
     QString tvBrowserUrlUnavailable() const { return QStringLiteral("Unavailable"); }
     QString tvBrowserUrlNote(int lane) const
     {
-        return QStringLiteral("Open the TV Browser URL in the television browser. This is the real LAN address for Lane ") + QString::number(lane) + QLatin1Char('.');
+        return QStringLiteral(
+                   "Open the TV Browser URL in the television browser. This is the real LAN address for Lane ")
+               + QString::number(lane) + QLatin1Char('.');
     }
     QString tvBrowserUrlUnavailableNote() const
     {
@@ -110,7 +116,8 @@ public:
     }
     QString remoteSubscriberNote() const
     {
-        return QStringLiteral("Remote subscriber is optional. It only works when a display publisher is configured. The TV Browser URL above is the LAN page a non-HDMI TV should open.");
+        return QStringLiteral("Remote subscriber is optional. It only works when a display publisher is configured. "
+                              "The TV Browser URL above is the LAN page a non-HDMI TV should open.");
     }
     QString openAction() const { return QStringLiteral("Open"); }
     QString copyAction() const { return QStringLiteral("Copy"); }
@@ -128,7 +135,8 @@ public:
     QString deviceNotesHint() const { return QStringLiteral("Optional deployment notes or location details"); }
     QString adminDeviceLaneNote() const
     {
-        return QStringLiteral("Admin devices are not assigned to a lane. To score matches on the admin device, turn on Score matches on this device in its Device Settings.");
+        return QStringLiteral("Admin devices are not assigned to a lane. To score matches on the admin device, turn on "
+                              "Score matches on this device in its Device Settings.");
     }
     QString assignedLaneHeading() const { return QStringLiteral("Assigned Lane"); }
     QString assignedLanePairHeading() const { return QStringLiteral("Assigned Lane Pair"); }
@@ -149,17 +157,20 @@ public:
     QString clubNetworkOff() const { return QStringLiteral("Off on this device"); }
     QString clubNetworkHosting(int online, int total) const
     {
-        return QStringLiteral("Hosting · ") + QString::number(online) + QStringLiteral(" of ") + QString::number(total) + QStringLiteral(" tablets online");
+        return QStringLiteral("Hosting · ") + QString::number(online) + QStringLiteral(" of ") + QString::number(total)
+               + QStringLiteral(" tablets online");
     }
     QString notAvailableValue() const { return QStringLiteral("Not Available"); }
     QString lockedTabletNote() const
     {
-        return QStringLiteral("This is a scorer tablet. Enter the admin PIN (lock button at the top) to change its settings.");
+        return QStringLiteral(
+            "This is a scorer tablet. Enter the admin PIN (lock button at the top) to change its settings.");
     }
     QString diagnosticsForSupport() const { return QStringLiteral("Diagnostics, for support"); }
     QString adminIpChangeHint() const
     {
-        return QStringLiteral("Set when this tablet was added. Change it only if the admin device's IP address changes.");
+        return QStringLiteral(
+            "Set when this tablet was added. Change it only if the admin device's IP address changes.");
     }
     QString scoreMatchesOnThisDevice() const { return QStringLiteral("Score matches on this device"); }
     QString scoreMatchesOnSubtitle() const { return QStringLiteral("Starting a match opens scoring here."); }
@@ -172,13 +183,15 @@ public:
     QString makeScorerTabletTitle() const { return QStringLiteral("Make this a scorer tablet?"); }
     QString makeScorerTabletMessage() const
     {
-        return QStringLiteral("This device will score only its assigned lanes. It stops hosting the club network, club setup moves to the admin device, and its settings open only with the admin PIN.");
+        return QStringLiteral("This device will score only its assigned lanes. It stops hosting the club network, club "
+                              "setup moves to the admin device, and its settings open only with the admin PIN.");
     }
     QString makeScorerTablet() const { return QStringLiteral("Make Scorer Tablet"); }
     QString makeAdminDeviceTitle() const { return QStringLiteral("Make this the admin device?"); }
     QString makeAdminDeviceMessage() const
     {
-        return QStringLiteral("This device will run the club. It hosts the club network for scorer tablets and opens club setup.");
+        return QStringLiteral(
+            "This device will run the club. It hosts the club network for scorer tablets and opens club setup.");
     }
     QString makeAdminDevice() const { return QStringLiteral("Make Admin Device"); }
     QString deviceSettingsUpdated() const { return QStringLiteral("Device settings updated."); }
@@ -186,11 +199,15 @@ public:
     QString adminElsewhereCardTitle() const { return QStringLiteral("Run the admin device on Windows or Android"); }
     QString adminElsewhereCardSubtitle() const
     {
-        return QStringLiteral("On iPad and Mac, Velmora runs as a scorer tablet. The club's admin device runs on a Windows PC or an Android tablet.");
+        return QStringLiteral("On iPad and Mac, Velmora runs as a scorer tablet. The club's admin device runs on a "
+                              "Windows PC or an Android tablet.");
     }
     QString adminElsewhereSteps() const
     {
-        return QStringLiteral("1. Export a backup of this club below and move it to the new admin device (Data & Recovery > Restore Backup).\n2. On the admin device, open Club > Device Setup and add this device as a scorer tablet.\n3. Tap Set Up as a Scorer Tablet here and scan its setup code.");
+        return QStringLiteral(
+            "1. Export a backup of this club below and move it to the new admin device (Data & Recovery > Restore "
+            "Backup).\n2. On the admin device, open Club > Device Setup and add this device as a scorer tablet.\n3. "
+            "Tap Set Up as a Scorer Tablet here and scan its setup code.");
     }
     QString exportBackupAction() const { return QStringLiteral("Export Backup"); }
     QString setUpAsScorerTablet() const { return QStringLiteral("Set Up as a Scorer Tablet"); }
@@ -204,7 +221,8 @@ public:
     QString enterSetupCodeTitle() const { return QStringLiteral("Enter Setup Code"); }
     QString setupCodeInstructions() const
     {
-        return QStringLiteral("On the admin device, open Device Setup, select this device, and tap Setup QR Code. Type the Admin IP Address and Join Code shown under the QR code.");
+        return QStringLiteral("On the admin device, open Device Setup, select this device, and tap Setup QR Code. Type "
+                              "the Admin IP Address and Join Code shown under the QR code.");
     }
     QString adminDeviceIpAddress() const { return QStringLiteral("Admin Device IP Address"); }
     QString adminDeviceIpHint() const { return QStringLiteral("192.168.1.20"); }
@@ -227,7 +245,8 @@ public:
     }
     QString setupCodeUnreachable() const
     {
-        return QStringLiteral("Could not reach the admin device. Make sure both devices are on the same network and the setup code is still shown.");
+        return QStringLiteral("Could not reach the admin device. Make sure both devices are on the same network and "
+                              "the setup code is still shown.");
     }
     QString setupCodeConnectionFailed() const { return QStringLiteral("Connection failed. Try again."); }
     QString setupCodeTimedOut() const
@@ -236,7 +255,8 @@ public:
     }
     QString setupCodeAnswerTooLarge() const
     {
-        return QStringLiteral("The answer at that address is too large to be a setup package. Check the Admin IP Address.");
+        return QStringLiteral(
+            "The answer at that address is too large to be a setup package. Check the Admin IP Address.");
     }
 };
 

@@ -9,7 +9,8 @@ public:
     QString lifetimeLeaders() const { return QStringLiteral("Lifetime Leaders"); }
     QString lifetimeLeadersSubtitle() const
     {
-        return QStringLiteral("All completed league matches across the club. Expand to review the all-time top bowlers.");
+        return QStringLiteral(
+            "All completed league matches across the club. Expand to review the all-time top bowlers.");
     }
     QString pinfall() const { return QStringLiteral("Pinfall"); }
     QString ringers() const { return QStringLiteral("Ringers"); }

@@ -70,7 +70,10 @@ public:
 
     QString leagueMatches() const { return QStringLiteral("League Matches"); }
     QString matchesEmpty() const { return QStringLiteral("Matches created for this league will appear here."); }
-    QString matchTitle(const QString& team1, const QString& team2) const { return team1 + QStringLiteral(" vs ") + team2; }
+    QString matchTitle(const QString& team1, const QString& team2) const
+    {
+        return team1 + QStringLiteral(" vs ") + team2;
+    }
     // A match's status in the history's words ("In Progress", "Completed").
     QString matchPlanned() const { return QStringLiteral("Planned"); }
     QString matchInProgress() const { return QStringLiteral("In Progress"); }
@@ -139,7 +142,10 @@ public:
         return QStringLiteral("Create, edit, or deactivate leagues, tie them to the configured club, and manage the "
                               "week flow from here.");
     }
-    QString noLeaguesYet() const { return QStringLiteral("No leagues yet. Use the + button in the app bar to add one."); }
+    QString noLeaguesYet() const
+    {
+        return QStringLiteral("No leagues yet. Use the + button in the app bar to add one.");
+    }
     QString showDeactivated() const { return QStringLiteral("Show Deactivated Leagues"); }
     QString showDeactivatedSubtitle() const
     {
@@ -153,8 +159,8 @@ public:
     QString leagueRowSubtitle(const QString& day, const QString& time, int games, const QString& absentee, int week,
                               int weeks) const
     {
-        return day + QStringLiteral(" at ") + time + QStringLiteral(" - %1 games/night - ").arg(games) + absentee +
-               QStringLiteral(" - Week %1/%2").arg(week).arg(weeks);
+        return day + QStringLiteral(" at ") + time + QStringLiteral(" - %1 games/night - ").arg(games) + absentee
+               + QStringLiteral(" - Week %1/%2").arg(week).arg(weeks);
     }
     QString staticAbsenteeSummary(int score) const { return QStringLiteral("ABS %1/frame").arg(score); }
     QString decliningAbsenteeSummary(const QString& scores) const { return QStringLiteral("ABS declining ") + scores; }

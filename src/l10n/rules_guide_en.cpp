@@ -8,7 +8,10 @@ namespace {
 
 using Kind = GuideCardText::Kind;
 
-QString s(const char* text) { return QString::fromUtf8(text); }
+QString s(const char* text)
+{
+    return QString::fromUtf8(text);
+}
 
 GuideCardText card(const char* title, const char* subtitle, Kind kind, QStringList texts,
                    QList<std::pair<QString, QString>> pairs = {})
@@ -57,33 +60,31 @@ QList<GuideCardText> AboutTexts::rulesGuide() const
                    s("Texas never banned nine pins, so the German-Texan communities had no reason to change "
                      "their game, and it survived there while it faded everywhere else.")});
 
-    cards << card("Equipment", nullptr, Kind::subsections, {},
-                  {{s("The Ball"),
-                    s("The ball has no finger holes. Bowlers cradle it in both palms and roll it with an "
-                      "underhand swing.")},
-                   {s("The Pins"),
-                    s("Nine pins stand in a diamond with the red kingpin in the centre. They are taller than "
-                      "ten-pin pins and set further apart.")},
-                   {s("No Gutters"),
-                    s("The lanes have no gutters, so a ball that drifts wide can still come back and knock pins "
-                      "down.")},
-                   {s("Pin Setters"),
-                    s("At most clubs a person at the end of the lane resets the pins and returns the ball by "
-                      "hand.")}});
+    cards << card(
+        "Equipment", nullptr, Kind::subsections, {},
+        {{s("The Ball"), s("The ball has no finger holes. Bowlers cradle it in both palms and roll it with an "
+                           "underhand swing.")},
+         {s("The Pins"), s("Nine pins stand in a diamond with the red kingpin in the centre. They are taller than "
+                           "ten-pin pins and set further apart.")},
+         {s("No Gutters"), s("The lanes have no gutters, so a ball that drifts wide can still come back and knock pins "
+                             "down.")},
+         {s("Pin Setters"), s("At most clubs a person at the end of the lane resets the pins and returns the ball by "
+                              "hand.")}});
 
-    cards << card("Scoring Outcomes", "These are the scoring inputs used throughout the app and on printed scorecards.",
-                  Kind::definitions, {},
-                  {{s("R9"), s("Nine ringer: a full rack with all nine pins down, the red kingpin included. Scores 9.")},
-                   {s("R12"), s("Ringer 12: a full rack with every pin down except the red kingpin. Scores 12.")},
-                   {s("9ₛ"), s("Split pickup that clears the remaining split for 9. Counted apart from a standard "
-                               "ringer.")},
-                   {s("12ₛ"), s("Split pickup that clears the remaining split for 12. Counted apart from a standard "
-                                "ringer.")},
-                   {s("9"), s("A partial rack cleared completely.")},
-                   {s("12"), s("A partial rack left with only the red pin standing.")},
-                   {s("1-8"), s("The last bowler's pin count on the final ball of a frame whose rack was not "
-                                "cleared.")},
-                   {s("Miss"), s("Any result that does not clear the rack, as the scorekeeper enters it.")}});
+    cards << card(
+        "Scoring Outcomes", "These are the scoring inputs used throughout the app and on printed scorecards.",
+        Kind::definitions, {},
+        {{s("R9"), s("Nine ringer: a full rack with all nine pins down, the red kingpin included. Scores 9.")},
+         {s("R12"), s("Ringer 12: a full rack with every pin down except the red kingpin. Scores 12.")},
+         {s("9ₛ"), s("Split pickup that clears the remaining split for 9. Counted apart from a standard "
+                     "ringer.")},
+         {s("12ₛ"), s("Split pickup that clears the remaining split for 12. Counted apart from a standard "
+                      "ringer.")},
+         {s("9"), s("A partial rack cleared completely.")},
+         {s("12"), s("A partial rack left with only the red pin standing.")},
+         {s("1-8"), s("The last bowler's pin count on the final ball of a frame whose rack was not "
+                      "cleared.")},
+         {s("Miss"), s("Any result that does not clear the rack, as the scorekeeper enters it.")}});
 
     cards << card("Rack Reset Rules", nullptr, Kind::bullets,
                   {s("A fresh rack is set at the start of every game."),

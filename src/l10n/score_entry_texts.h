@@ -9,7 +9,8 @@ public:
     // Score entry, match actions and the match summary.
     QString scorePadTitle(const QString& slot, int frameNumber, int ball) const
     {
-        return slot + QStringLiteral(" - Frame ") + QString::number(frameNumber) + QStringLiteral(" - Ball ") + QString::number(ball);
+        return slot + QStringLiteral(" - Frame ") + QString::number(frameNumber) + QStringLiteral(" - Ball ")
+               + QString::number(ball);
     }
     QString scorePadReplaceTitle(const QString& slot, int frameNumber) const
     {
@@ -27,7 +28,10 @@ public:
         return QStringLiteral("Lineup changes should be made before the next unbowled frame begins.");
     }
     QString cannotClearBall1Title() const { return QStringLiteral("Cannot clear Ball 1"); }
-    QString cannotClearBall1Message() const { return QStringLiteral("Ball 2 is already recorded. Clear Ball 2 first."); }
+    QString cannotClearBall1Message() const
+    {
+        return QStringLiteral("Ball 2 is already recorded. Clear Ball 2 first.");
+    }
     QString correctWhichBallTitle() const { return QStringLiteral("Correct which ball?"); }
     QString correctWhichBallMessage() const
     {
@@ -42,7 +46,9 @@ public:
     QString endFrameEarlyTitle() const { return QStringLiteral("End Frame Early?"); }
     QString endFrameEarlyMessage(int openSpots, int frameNumber) const
     {
-        return QStringLiteral("This team still has ") + QString::number(openSpots) + QStringLiteral(" open lineup spot(s) in Frame ") + QString::number(frameNumber) + QStringLiteral(". End the frame anyway?");
+        return QStringLiteral("This team still has ") + QString::number(openSpots)
+               + QStringLiteral(" open lineup spot(s) in Frame ") + QString::number(frameNumber)
+               + QStringLiteral(". End the frame anyway?");
     }
     QString reorder() const { return QStringLiteral("Reorder"); }
     QString addGame() const { return QStringLiteral("Add Game"); }
@@ -62,14 +68,16 @@ public:
     QString finalizeMatchTitle() const { return QStringLiteral("Finalize Match?"); }
     QString finalizeMatchMessage() const
     {
-        return QStringLiteral("Finalize this match now? You can still review the scorecard afterward, but live scoring will be locked.");
+        return QStringLiteral(
+            "Finalize this match now? You can still review the scorecard afterward, but live scoring will be locked.");
     }
     QString finalize() const { return QStringLiteral("Finalize"); }
     QString matchSummaryTitle() const { return QStringLiteral("Match Summary"); }
     QString matchRecapTitle() const { return QStringLiteral("Match Recap"); }
     QString matchRecapSubtitle() const
     {
-        return QStringLiteral("Summary-first history view. Open a specific game scorecard only when you need the full frame board.");
+        return QStringLiteral(
+            "Summary-first history view. Open a specific game scorecard only when you need the full frame board.");
     }
     QString matchRecapHint() const { return QStringLiteral("Tap any game below to view its full scorecard."); }
     QString matchRecapDetail(const QString& league, const QString& date, const QString& lanes) const

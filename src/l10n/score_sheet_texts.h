@@ -15,12 +15,13 @@ public:
     QString a11yBowlerRow(const QString& bowlerName) const { return bowlerName + QStringLiteral(", bowler row"); }
     QString a11yScoreCell(const QString& bowlerName, qint64 frameNumber, const QString& description) const
     {
-        return bowlerName + QStringLiteral(", frame ") + QString::number(frameNumber) + QStringLiteral(": ") + description;
+        return bowlerName + QStringLiteral(", frame ") + QString::number(frameNumber) + QStringLiteral(": ")
+               + description;
     }
     QString a11yBalls(const QString& firstBall, const QString& secondBall, qint64 points) const
     {
         return QStringLiteral("ball 1 ") + firstBall + QStringLiteral(", ball 2 ") + secondBall + QStringLiteral(", ")
-            + QString::number(points) + QStringLiteral(" points");
+               + QString::number(points) + QStringLiteral(" points");
     }
     QString a11yAbsentPoints(qint64 points) const
     {
@@ -40,16 +41,19 @@ public:
     }
     QString laneAccessRestrictedMessage() const
     {
-        return QStringLiteral("Ask a club officer to unlock admin access or use the scorekeeper device assigned to that "
-                              "lane or lane pair.");
+        return QStringLiteral(
+            "Ask a club officer to unlock admin access or use the scorekeeper device assigned to that "
+            "lane or lane pair.");
     }
     QString readOnlyScoringNotice() const
     {
-        return QStringLiteral("Read-only on this device because another tablet currently owns live scoring for this match.");
+        return QStringLiteral(
+            "Read-only on this device because another tablet currently owns live scoring for this match.");
     }
     QString readOnlyScoringNoticeAdminOwner() const
     {
-        return QStringLiteral("Read-only on this device because the admin device currently owns live scoring for this match.");
+        return QStringLiteral(
+            "Read-only on this device because the admin device currently owns live scoring for this match.");
     }
     // An admin device still under the default scorer name, in a sentence.
     QString theAdminDevice() const { return QStringLiteral("the admin device"); }
@@ -58,13 +62,17 @@ public:
         return QStringLiteral("This match is being scored on ") + deviceName + QLatin1Char('.');
     }
     QString endFrame() const { return QStringLiteral("End Frame"); }
-    QString activeFrame(int frameNumber) const { return QStringLiteral("Active Frame ") + QString::number(frameNumber); }
+    QString activeFrame(int frameNumber) const
+    {
+        return QStringLiteral("Active Frame ") + QString::number(frameNumber);
+    }
     QString laneLabel(int lane) const { return QStringLiteral("Lane ") + QString::number(lane); }
     QString lanesLabel(const QString& lanes) const { return QStringLiteral("Lanes ") + lanes; }
     QString gameNumberLabel(int gameNumber) const { return QStringLiteral("Game ") + QString::number(gameNumber); }
     QString gameOfLabel(int gameNumber, int totalGames) const
     {
-        return QStringLiteral("Game ") + QString::number(gameNumber) + QStringLiteral(" of ") + QString::number(totalGames);
+        return QStringLiteral("Game ") + QString::number(gameNumber) + QStringLiteral(" of ")
+               + QString::number(totalGames);
     }
     QString scoreSheetBowlerHeader() const { return QStringLiteral("Bowler"); }
     QString scoreSheetFrameScoreHeader() const { return QStringLiteral("Frame\nScore"); }

@@ -103,7 +103,8 @@ public:
     QString clubNetworkPorts() const { return QStringLiteral("Club Network Ports"); }
     QString clubNetworkPortsNotice() const
     {
-        return QStringLiteral("Change these only if Quillory support asks. After a change, every scorer tablet must re-scan its setup code.");
+        return QStringLiteral("Change these only if Quillory support asks. After a change, every scorer tablet must "
+                              "re-scan its setup code.");
     }
     QString tvDisplayPortLabel() const { return QStringLiteral("TV Display Port"); }
     QString tvDisplayPortHelper() const { return QStringLiteral("Default 9090"); }
@@ -162,7 +163,8 @@ public:
     }
     QString networkHostingTablets(int online, int total) const
     {
-        return QStringLiteral("Hosting the club network · ") + QString::number(online) + QStringLiteral(" of ") + QString::number(total) + QStringLiteral(" tablets online");
+        return QStringLiteral("Hosting the club network · ") + QString::number(online) + QStringLiteral(" of ")
+               + QString::number(total) + QStringLiteral(" tablets online");
     }
     QString openDeviceSetup() const { return QStringLiteral("Open Device Setup"); }
     QString diagnosticsTitle() const { return QStringLiteral("Diagnostics"); }
@@ -210,7 +212,10 @@ public:
         return QStringLiteral("TVs show the final result until you tap Close Match.");
     }
     QString showFinalResultFor() const { return QStringLiteral("Show Final Result For"); }
-    QString showFinalResultForSubtitle() const { return QStringLiteral("Close Match on the dashboard ends it sooner."); }
+    QString showFinalResultForSubtitle() const
+    {
+        return QStringLiteral("Close Match on the dashboard ends it sooner.");
+    }
     QString holdMinutesLabel(int minutes) const { return QString::number(minutes) + QStringLiteral(" min"); }
     QString playAdsOnTvs() const { return QStringLiteral("Play Ads on TVs"); }
     QString playAdsOnTvsSubtitle() const { return QStringLiteral("Full-screen ads on lanes with no match."); }

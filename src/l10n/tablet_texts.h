@@ -10,11 +10,12 @@ public:
     QString provisioningDialogTitle(const QString& deviceName) const { return QStringLiteral("Setup: ") + deviceName; }
     QString provisioningScanHint() const
     {
-     return QStringLiteral("On the new device, tap Add This Device on the welcome screen and scan this code. No camera? Tap Enter Code Instead and type the IP address and join code below."); 
+        return QStringLiteral("On the new device, tap Add This Device on the welcome screen and scan this code. No "
+                              "camera? Tap Enter Code Instead and type the IP address and join code below.");
     }
     QString provisioningPackageReceived() const
     {
-     return QStringLiteral("Package received by device. Close and reopen for a new code."); 
+        return QStringLiteral("Package received by device. Close and reopen for a new code.");
     }
     QString adminIpAddressLabel() const { return QStringLiteral("Admin IP Address"); }
     QString joinCodeUsed() const { return QStringLiteral("Used"); }
@@ -41,17 +42,19 @@ public:
     QString rescanSetupQr() const { return QStringLiteral("Re-Scan Setup QR"); }
     QString rescanSetupQrPrompt() const
     {
-     return QStringLiteral("This will re-provision this device from the admin tablet. Your local scores will be buffered and synced after reconnection. Use this if the host IP changed or this device lost its connection."); 
+        return QStringLiteral(
+            "This will re-provision this device from the admin tablet. Your local scores will be buffered and synced "
+            "after reconnection. Use this if the host IP changed or this device lost its connection.");
     }
     QString scan() const { return QStringLiteral("Scan"); }
     QString deviceReprovisioned(const QString& deviceName) const
     {
-     return deviceName + QStringLiteral(" re-provisioned successfully."); 
+        return deviceName + QStringLiteral(" re-provisioned successfully.");
     }
     QString tabletToolsTitle() const { return QStringLiteral("Tablet Tools"); }
     QString tabletToolsSubtitle() const
     {
-     return QStringLiteral("Unlocked with the admin PIN. Club setup is done on the admin device."); 
+        return QStringLiteral("Unlocked with the admin PIN. Club setup is done on the admin device.");
     }
     QString rulesButton() const { return QStringLiteral("Rules"); }
     QString thisDeviceTitle() const { return QStringLiteral("This Device"); }
@@ -70,35 +73,38 @@ public:
     QString assignedLanesTitle() const { return QStringLiteral("Assigned Lanes"); }
     QString assignedLanePairSubtitle() const
     {
-     return QStringLiteral("This device is limited to lineups and scoring for its assigned lane pair."); 
+        return QStringLiteral("This device is limited to lineups and scoring for its assigned lane pair.");
     }
     QString assignedSingleLaneSubtitle() const
     {
-     return QStringLiteral("This device is limited to matches on its assigned lanes."); 
+        return QStringLiteral("This device is limited to matches on its assigned lanes.");
     }
     QString lanePairCardLabel(int pair) const { return QStringLiteral("Lane Pair ") + QString::number(pair); }
     QString laneCardLabel(int lane) const { return QStringLiteral("Lane ") + QString::number(lane); }
     QString lanesValue(const QString& lanes) const { return QStringLiteral("Lanes ") + lanes; }
     QString scorekeeperAccessEnabled() const { return QStringLiteral("Scorekeeper access enabled"); }
     QString liveMatchesTitle() const { return QStringLiteral("Live Matches"); }
-    QString liveMatchesSubtitle() const { return QStringLiteral("Open any in-progress match assigned to this device."); }
+    QString liveMatchesSubtitle() const
+    {
+        return QStringLiteral("Open any in-progress match assigned to this device.");
+    }
     QString noLiveMatchesOnDevice() const
     {
-     return QStringLiteral("No live matches are active on this device right now."); 
+        return QStringLiteral("No live matches are active on this device right now.");
     }
     QString teamsVersus(const QString& first, const QString& second) const
     {
-     return first + QStringLiteral(" vs ") + second; 
+        return first + QStringLiteral(" vs ") + second;
     }
     QString matchPlaceLine(const QString& league, const QString& lanes, const QString& date) const
     {
-     return league + QStringLiteral(" | Lanes ") + lanes + QStringLiteral(" | ") + date; 
+        return league + QStringLiteral(" | Lanes ") + lanes + QStringLiteral(" | ") + date;
     }
     QString continueMatch() const { return QStringLiteral("Continue"); }
     QString todaysLaneBoardTitle() const { return QStringLiteral("Today's Lane Board"); }
     QString todaysLaneBoardSubtitle() const
     {
-     return QStringLiteral("Only lane assignments for this device are shown here."); 
+        return QStringLiteral("Only lane assignments for this device are shown here.");
     }
     QString openLineup() const { return QStringLiteral("Open Lineup"); }
     // In place of "Open Lineup" when the pairing cannot start now.

@@ -37,8 +37,8 @@ public:
     QString ads() const { return QStringLiteral("Ads"); }
     QString adsSubtitle(int files, int playing) const
     {
-        return QString::number(files) + QStringLiteral(" in the folder \u00B7 ") + QString::number(playing) +
-               QStringLiteral(" playing");
+        return QString::number(files) + QStringLiteral(" in the folder \u00B7 ") + QString::number(playing)
+               + QStringLiteral(" playing");
     }
     QString previewOnTv() const { return QStringLiteral("Preview on a TV"); }
     QString emptyFolder() const
@@ -53,7 +53,10 @@ public:
 
     // The ad card.
     QString advertiser() const { return QStringLiteral("Advertiser"); }
-    QString defaultSeconds(int value) const { return QStringLiteral("Default (") + seconds(value) + QStringLiteral(")"); }
+    QString defaultSeconds(int value) const
+    {
+        return QStringLiteral("Default (") + seconds(value) + QStringLiteral(")");
+    }
     QString starts() const { return QStringLiteral("Starts"); }
     QString ends() const { return QStringLiteral("Ends"); }
     QString anyDay(const QString& label) const { return label + QStringLiteral(": any day"); }

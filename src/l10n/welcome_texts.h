@@ -23,7 +23,8 @@ public:
     }
     QString welcomeIntroBody() const
     {
-        return QStringLiteral("Once setup your club will be able to manage leagues and bowlers locally, and move from setup to scorekeeping without clutter.");
+        return QStringLiteral("Once setup your club will be able to manage leagues and bowlers locally, and move from "
+                              "setup to scorekeeping without clutter.");
     }
     QString featureSingleClub() const { return QStringLiteral("Single club setup"); }
     QString featureLeagueRoster() const { return QStringLiteral("League + roster management"); }
@@ -57,12 +58,14 @@ public:
     QString frontDeskTitle() const { return QStringLiteral("Built for the front desk"); }
     QString frontDeskBody() const
     {
-        return QStringLiteral("The same scoring views can stay readable on tablets and projected displays while scorekeepers work through live frames.");
+        return QStringLiteral("The same scoring views can stay readable on tablets and projected displays while "
+                              "scorekeepers work through live frames.");
     }
     QString welcomeStartHeading() const { return QStringLiteral("Start in three moves"); }
     QString welcomeStartLine() const
     {
-        return QStringLiteral("You can come back to setup anytime, but this is the cleanest way to get the club ready for league night.");
+        return QStringLiteral(
+            "You can come back to setup anytime, but this is the cleanest way to get the club ready for league night.");
     }
     QString stepConfigureClub() const { return QStringLiteral("Configure the Club"); }
     QString stepConfigureClubBody() const
@@ -77,12 +80,15 @@ public:
     QString stepRunMatchNight() const { return QStringLiteral("Run Match Night"); }
     QString stepRunMatchNightBody() const
     {
-        return QStringLiteral("Pick lanes, confirm lineups, and keep live scoring moving without leaving the score sheet.");
+        return QStringLiteral(
+            "Pick lanes, confirm lineups, and keep live scoring moving without leaving the score sheet.");
     }
     QString addingScorerTabletTitle() const { return QStringLiteral("Adding a scorer tablet?"); }
     QString addingScorerTabletBody() const
     {
-        return QStringLiteral("On the admin device, open Device Setup, add the device, and tap its QR icon. Then tap Add This Device here and scan the code (or type the code shown under it). This device then joins the club as a scorer tablet.");
+        return QStringLiteral("On the admin device, open Device Setup, add the device, and tap its QR icon. Then tap "
+                              "Add This Device here and scan the code (or type the code shown under it). This device "
+                              "then joins the club as a scorer tablet.");
     }
     QString recommendedNextStepTitle() const { return QStringLiteral("Recommended next step"); }
     QString recommendedNextStepBody() const
@@ -92,11 +98,14 @@ public:
     QString lockedForScoringTitle() const { return QStringLiteral("This device is locked for scoring"); }
     QString lockedForScoringBody() const
     {
-        return QStringLiteral("You can head to the scorekeeper home now. Admins can still unlock club setup later with the local PIN.");
+        return QStringLiteral(
+            "You can head to the scorekeeper home now. Admins can still unlock club setup later with the local PIN.");
     }
     QString unreadableDataNotice() const
     {
-        return QStringLiteral("This device's saved data couldn't be unlocked, so the app started fresh. Nothing was deleted, but it can't be opened here. Use Restore Backup below to bring back your club.");
+        return QStringLiteral(
+            "This device's saved data couldn't be unlocked, so the app started fresh. Nothing was deleted, but it "
+            "can't be opened here. Use Restore Backup below to bring back your club.");
     }
     QString deviceJoinedClub(const QString& deviceName, const QString& clubName) const
     {
@@ -105,7 +114,8 @@ public:
     QString theClub() const { return QStringLiteral("the club"); }
     QString backupRestoredFrom(const QString& fileName) const
     {
-        return QStringLiteral("Backup restored from ") + fileName + QStringLiteral(". A recovery backup was saved first.");
+        return QStringLiteral("Backup restored from ") + fileName
+               + QStringLiteral(". A recovery backup was saved first.");
     }
     QString couldNotRestoreBackup(const QString& error) const
     {

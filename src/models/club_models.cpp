@@ -5,7 +5,10 @@
 
 namespace velmora {
 
-bool DailyHours::isClosed() const { return trimText(open).isEmpty() || trimText(close).isEmpty(); }
+bool DailyHours::isClosed() const
+{
+    return trimText(open).isEmpty() || trimText(close).isEmpty();
+}
 
 Json DailyHours::toJson() const
 {
@@ -96,7 +99,10 @@ ClubSession ClubSession::fromJson(const Json& json)
                        readOptionalText(field(obj, "lastUpdatedAt"))};
 }
 
-QString DeviceAccessConfig::defaultAdminPin() { return ApplicationSettings::defaultAdminPin(); }
+QString DeviceAccessConfig::defaultAdminPin()
+{
+    return ApplicationSettings::defaultAdminPin();
+}
 
 Json DeviceAccessConfig::toJson() const
 {
@@ -131,7 +137,10 @@ DeviceAccessConfig DeviceAccessConfig::fromJson(const Json& json)
     return c;
 }
 
-bool ClubDevice::hasReportedIn() const { return lastSeenAt && !trimText(*lastSeenAt).isEmpty(); }
+bool ClubDevice::hasReportedIn() const
+{
+    return lastSeenAt && !trimText(*lastSeenAt).isEmpty();
+}
 
 Json ClubDevice::toJson() const
 {

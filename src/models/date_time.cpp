@@ -35,8 +35,7 @@ DateTime DateTime::local(int year, int month, int day, int hour, int minute, int
     return DateTime(dt.toMSecsSinceEpoch() * 1000 + microsecond, false);
 }
 
-DateTime DateTime::utc(int year, int month, int day, int hour, int minute, int second, int millisecond,
-                       int microsecond)
+DateTime DateTime::utc(int year, int month, int day, int hour, int minute, int second, int millisecond, int microsecond)
 {
     const QDateTime dt(QDate(year, month, day), QTime(hour, minute, second, millisecond), Qt::UTC);
     return DateTime(dt.toMSecsSinceEpoch() * 1000 + microsecond, true);
@@ -47,17 +46,29 @@ DateTime DateTime::localFrom(const QDate& date, const QTime& time)
     return DateTime(QDateTime(date, time, Qt::LocalTime).toMSecsSinceEpoch() * 1000, false);
 }
 
-qint64 DateTime::millisecondsSinceEpoch() const { return floorDiv(m_us, 1000); }
+qint64 DateTime::millisecondsSinceEpoch() const
+{
+    return floorDiv(m_us, 1000);
+}
 
 QDateTime DateTime::toQDateTime() const
 {
     return QDateTime::fromMSecsSinceEpoch(millisecondsSinceEpoch(), m_utc ? Qt::UTC : Qt::LocalTime);
 }
 
-QDate DateTime::date() const { return toQDateTime().date(); }
-QTime DateTime::time() const { return toQDateTime().time(); }
+QDate DateTime::date() const
+{
+    return toQDateTime().date();
+}
+QTime DateTime::time() const
+{
+    return toQDateTime().time();
+}
 
-int DateTime::microsecond() const { return int(m_us - millisecondsSinceEpoch() * 1000); }
+int DateTime::microsecond() const
+{
+    return int(m_us - millisecondsSinceEpoch() * 1000);
+}
 
 DateTime DateTime::addDays(int days) const
 {
@@ -76,9 +87,9 @@ namespace {
 // The system clock with its microseconds: time texts and ids carry them.
 DateTime systemNow()
 {
-    const qint64 us = std::chrono::duration_cast<std::chrono::microseconds>(
-                          std::chrono::system_clock::now().time_since_epoch())
-                          .count();
+    const qint64 us =
+        std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::system_clock::now().time_since_epoch())
+            .count();
     return DateTime::fromMicrosecondsSinceEpoch(us, false);
 }
 
@@ -89,7 +100,10 @@ WallClock::WallClock(std::function<DateTime()> source)
 {
 }
 
-DateTime WallClock::now() const { return m_source ? (*m_source)().toLocal() : velmora::now(); }
+DateTime WallClock::now() const
+{
+    return m_source ? (*m_source)().toLocal() : velmora::now();
+}
 
 DateTime now()
 {
@@ -98,6 +112,9 @@ DateTime now()
     return systemNow();
 }
 
-void setClock(std::function<DateTime()> clock) { clockFunction() = std::move(clock); }
+void setClock(std::function<DateTime()> clock)
+{
+    clockFunction() = std::move(clock);
+}
 
 } // namespace velmora

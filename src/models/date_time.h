@@ -20,8 +20,8 @@ public:
     // Local wall-clock time; a time inside a daylight-saving gap moves forward.
     static DateTime local(int year, int month, int day, int hour = 0, int minute = 0, int second = 0,
                           int millisecond = 0, int microsecond = 0);
-    static DateTime utc(int year, int month, int day, int hour = 0, int minute = 0, int second = 0,
-                        int millisecond = 0, int microsecond = 0);
+    static DateTime utc(int year, int month, int day, int hour = 0, int minute = 0, int second = 0, int millisecond = 0,
+                        int microsecond = 0);
     static DateTime localFrom(const QDate& date, const QTime& time = QTime(0, 0));
 
     qint64 microsecondsSinceEpoch() const { return m_us; }
@@ -41,7 +41,7 @@ public:
     int minute() const { return time().minute(); }
     int second() const { return time().second(); }
     int millisecond() const { return time().msec(); }
-    int microsecond() const; // 0..999, below the millisecond
+    int microsecond() const;                           // 0..999, below the millisecond
     int weekday() const { return date().dayOfWeek(); } // 1 = Monday ... 7 = Sunday
 
     DateTime addMicroseconds(qint64 us) const { return DateTime(m_us + us, m_utc); }

@@ -18,7 +18,17 @@ enum class LaneSide { odd, even };
 enum class ScoreOutcomeType { ringer12, ringer9, split12, split9, twelve, nine, miss, count };
 enum class DeviceMode { admin, scorekeeper };
 enum class LaneAssignmentMode { lanePair, singleLane };
-enum class DeviceActivity { provisioning, welcome, dashboard, setup, history, rules, scorekeeperHome, newMatch, scoring };
+enum class DeviceActivity {
+    provisioning,
+    welcome,
+    dashboard,
+    setup,
+    history,
+    rules,
+    scorekeeperHome,
+    newMatch,
+    scoring
+};
 enum class DevicePresenceStatus { pendingSetup, online, stale, offline };
 enum class AbsenteeScoreMode { staticScore, decliningScore };
 enum class PlayerSex { male, female };
@@ -26,11 +36,11 @@ enum class SyncMutationStatus { pending, syncing, failed, synced };
 enum class TvAdFileProblem { none, tooLarge, unsupported };
 enum class TvAdStatus { playing, scheduled, ended, off, tooLarge, unsupported };
 
-template <typename E>
+template<typename E>
 struct EnumNames;
 
 #define VELMORA_ENUM_NAMES(E, ...)                                                                                     \
-    template <>                                                                                                        \
+    template<>                                                                                                         \
     struct EnumNames<E> {                                                                                              \
         static constexpr auto names = std::to_array<std::string_view>({__VA_ARGS__});                                  \
     };
@@ -57,7 +67,7 @@ VELMORA_ENUM_NAMES(TvAdStatus, "playing", "scheduled", "ended", "off", "tooLarge
 #undef VELMORA_ENUM_NAMES
 
 // The value's name, without the enumeration's name.
-template <typename E>
+template<typename E>
 QString enumName(E value)
 {
     const auto name = EnumNames<E>::names.at(static_cast<size_t>(value));
@@ -65,7 +75,7 @@ QString enumName(E value)
 }
 
 // Exact, case-sensitive match against the names in declaration order.
-template <typename E>
+template<typename E>
 std::optional<E> enumFromName(const QString& name)
 {
     const auto& names = EnumNames<E>::names;

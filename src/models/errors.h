@@ -10,7 +10,9 @@ namespace velmora {
 class VelmoraError : public std::runtime_error {
 public:
     VelmoraError(const QString& prefix, const QString& message)
-        : std::runtime_error((prefix + message).toStdString()), m_message(message) {}
+        : std::runtime_error((prefix + message).toStdString()), m_message(message)
+    {
+    }
     const QString& message() const { return m_message; }
     QString text() const { return QString::fromStdString(what()); }
 
@@ -37,8 +39,7 @@ private:
 // Text or data in the wrong format.
 class FormatException : public VelmoraError {
 public:
-    explicit FormatException(const QString& message)
-        : VelmoraError(QStringLiteral("FormatException: "), message) {}
+    explicit FormatException(const QString& message) : VelmoraError(QStringLiteral("FormatException: "), message) {}
 };
 
 // A JSON value of the wrong kind where a record needs an object, a list or a
@@ -54,10 +55,15 @@ public:
     ArgumentError(const QString& message, const QString& name = {})
         : VelmoraError(name.isEmpty() ? QStringLiteral("Invalid argument(s): ")
                                       : QStringLiteral("Invalid argument (%1): ").arg(name),
-                       message) {}
+                       message)
+    {
+    }
 };
 
 // Text form of any failure, as log lines and notices embed it.
-inline QString errorText(const std::exception& e) { return QString::fromStdString(e.what()); }
+inline QString errorText(const std::exception& e)
+{
+    return QString::fromStdString(e.what());
+}
 
 } // namespace velmora

@@ -10,8 +10,14 @@ namespace velmora {
 using Json = nlohmann::ordered_json;
 
 // Compact JSON text (UTF-8) of a value, as records are compared and stored.
-inline std::string jsonText(const Json& value) { return value.dump(); }
-inline QString jsonQString(const Json& value) { return QString::fromStdString(value.dump()); }
+inline std::string jsonText(const Json& value)
+{
+    return value.dump();
+}
+inline QString jsonQString(const Json& value)
+{
+    return QString::fromStdString(value.dump());
+}
 
 // Real records nest a handful of levels; deeper text from outside is refused
 // before it is parsed, since copying and comparing values recurse.
@@ -28,13 +34,22 @@ inline bool jsonDepthWithin(const QByteArray& text, int maxDepth = maxJsonDepth)
 // Parses JSON text that came from outside (a file, a row, the network).
 // FormatException for malformed text or nesting past maxJsonDepth.
 Json parseJsonText(const char* begin, const char* end);
-inline Json parseJsonText(const QByteArray& text) { return parseJsonText(text.constData(), text.constData() + text.size()); }
-inline Json parseJsonText(const std::string& text) { return parseJsonText(text.data(), text.data() + text.size()); }
-inline Json parseJsonText(const QString& text) { return parseJsonText(text.toUtf8()); }
+inline Json parseJsonText(const QByteArray& text)
+{
+    return parseJsonText(text.constData(), text.constData() + text.size());
+}
+inline Json parseJsonText(const std::string& text)
+{
+    return parseJsonText(text.data(), text.data() + text.size());
+}
+inline Json parseJsonText(const QString& text)
+{
+    return parseJsonText(text.toUtf8());
+}
 } // namespace velmora
 
 namespace nlohmann {
-template <>
+template<>
 struct adl_serializer<QString> {
     // Records are mostly ASCII ids and marks: those skip the UTF-8 copy.
     static std::string utf8(const QString& s)
@@ -50,7 +65,7 @@ struct adl_serializer<QString> {
     }
     static void to_json(ordered_json& j, const QString& s) { j = utf8(s); }
     static void to_json(json& j, const QString& s) { j = utf8(s); }
-    template <typename BasicJson>
+    template<typename BasicJson>
     static void from_json(const BasicJson& j, QString& s)
     {
         // Read in place; anything but a text fails as get<std::string> does.

@@ -16,7 +16,7 @@ bool isPlainAscii(const QString& text)
 }
 
 // Units are UTF-8 bytes, or UTF-16 units that are all ASCII.
-template <typename Unit>
+template<typename Unit>
 void appendEscaped(std::string& out, const Unit* text, std::size_t size)
 {
     static constexpr char hex[] = "0123456789abcdef";
@@ -28,27 +28,13 @@ void appendEscaped(std::string& out, const Unit* text, std::size_t size)
             continue;
         }
         switch (c) {
-        case '"':
-            out.append("\\\"");
-            break;
-        case '\\':
-            out.append("\\\\");
-            break;
-        case '\b':
-            out.append("\\b");
-            break;
-        case '\f':
-            out.append("\\f");
-            break;
-        case '\n':
-            out.append("\\n");
-            break;
-        case '\r':
-            out.append("\\r");
-            break;
-        case '\t':
-            out.append("\\t");
-            break;
+        case '"': out.append("\\\""); break;
+        case '\\': out.append("\\\\"); break;
+        case '\b': out.append("\\b"); break;
+        case '\f': out.append("\\f"); break;
+        case '\n': out.append("\\n"); break;
+        case '\r': out.append("\\r"); break;
+        case '\t': out.append("\\t"); break;
         default: {
             const char escaped[] = {'\\', 'u', '0', '0', hex[c >> 4], hex[c & 0xF]};
             out.append(escaped, sizeof escaped);

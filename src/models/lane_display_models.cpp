@@ -21,7 +21,8 @@ const Json& listOrNull(const Json& object, std::string_view key)
 {
     const Json& value = field(object, key);
     if (!value.is_null() && !value.is_array())
-        throw JsonTypeError(QStringLiteral("'%1' must be a list").arg(QLatin1String(key.data(), qsizetype(key.size()))));
+        throw JsonTypeError(
+            QStringLiteral("'%1' must be a list").arg(QLatin1String(key.data(), qsizetype(key.size()))));
     return value;
 }
 

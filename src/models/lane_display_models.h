@@ -7,8 +7,8 @@
 #include <QStringList>
 #include <optional>
 
-#include "models/enums.h"
 #include "models/date_time.h"
+#include "models/enums.h"
 #include "models/json.h"
 #include "models/match_models.h"
 

@@ -5,7 +5,10 @@
 namespace velmora {
 namespace {
 
-Json intOrNullJson(const std::optional<int>& v) { return v ? Json(*v) : Json(nullptr); }
+Json intOrNullJson(const std::optional<int>& v)
+{
+    return v ? Json(*v) : Json(nullptr);
+}
 
 } // namespace
 
@@ -153,7 +156,10 @@ League League::fromJson(const Json& json, const WallClock& clock)
 
 // --- Team --------------------------------------------------------------------
 
-QString Team::displayName() const { return QString::number(teamNumber) + QStringLiteral(" - ") + name; }
+QString Team::displayName() const
+{
+    return QString::number(teamNumber) + QStringLiteral(" - ") + name;
+}
 
 Json Team::toJson() const
 {
@@ -193,7 +199,10 @@ QString Player::name() const
     return trimText(first + QLatin1Char(' ') + lastName);
 }
 
-QString Player::memberSinceYear() const { return QString::number(parseDate(signupDate).year()); }
+QString Player::memberSinceYear() const
+{
+    return QString::number(parseDate(signupDate).year());
+}
 
 Json Player::toJson() const
 {

@@ -12,7 +12,10 @@ std::optional<int> readOptionalInt(const Json& value)
     return readInt(value, 0);
 }
 
-Json optionalIntJson(const std::optional<int>& value) { return value ? Json(*value) : Json(nullptr); }
+Json optionalIntJson(const std::optional<int>& value)
+{
+    return value ? Json(*value) : Json(nullptr);
+}
 
 MatchRevisionMap readSyncRevisions(const Json& value)
 {
@@ -26,7 +29,7 @@ MatchRevisionMap readSyncRevisions(const Json& value)
     return out;
 }
 
-template <typename T>
+template<typename T>
 void writeRecordList(JsonTextWriter& out, const QList<T>& records)
 {
     out.beginArray();
@@ -83,20 +86,14 @@ int MatchPartRevision::compareTo(const MatchPartRevision& other) const
 QString ScoreOutcome::mark() const
 {
     switch (type) {
-    case ScoreOutcomeType::ringer12:
-        return QStringLiteral("R12");
-    case ScoreOutcomeType::ringer9:
-        return QStringLiteral("R9");
-    case ScoreOutcomeType::split12:
-        return QStringLiteral("S12");
-    case ScoreOutcomeType::split9:
-        return QStringLiteral("S9");
-    case ScoreOutcomeType::miss:
-        return QStringLiteral("-");
+    case ScoreOutcomeType::ringer12: return QStringLiteral("R12");
+    case ScoreOutcomeType::ringer9: return QStringLiteral("R9");
+    case ScoreOutcomeType::split12: return QStringLiteral("S12");
+    case ScoreOutcomeType::split9: return QStringLiteral("S9");
+    case ScoreOutcomeType::miss: return QStringLiteral("-");
     case ScoreOutcomeType::twelve:
     case ScoreOutcomeType::nine:
-    case ScoreOutcomeType::count:
-        break;
+    case ScoreOutcomeType::count: break;
     }
     return label;
 }
@@ -249,7 +246,10 @@ TeamGameScore TeamGameScore::empty(LaneSide laneSide, const QString& teamId)
     return s;
 }
 
-int TeamGameScore::totalScore() const { return frames.isEmpty() ? 0 : frames.constLast().runningTotal; }
+int TeamGameScore::totalScore() const
+{
+    return frames.isEmpty() ? 0 : frames.constLast().runningTotal;
+}
 
 // --- MatchGame -------------------------------------------------------------------------
 

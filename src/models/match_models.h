@@ -8,8 +8,8 @@
 #include <optional>
 #include <tsl/ordered_map.h>
 
-#include "models/enums.h"
 #include "models/date_time.h"
+#include "models/enums.h"
 #include "models/json.h"
 #include "models/json_writer.h"
 

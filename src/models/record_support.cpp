@@ -13,7 +13,10 @@ QString keyName(std::string_view key)
     return key.empty() ? QStringLiteral("value") : QString::fromUtf8(key.data(), qsizetype(key.size()));
 }
 
-bool isTrimmable(QChar c) { return c.isSpace() || c == QChar(0xFEFF); }
+bool isTrimmable(QChar c)
+{
+    return c.isSpace() || c == QChar(0xFEFF);
+}
 
 std::optional<qint64> parseWholeInteger(const QString& raw)
 {
@@ -28,14 +31,16 @@ std::optional<qint64> parseWholeInteger(const QString& raw)
     }
     QStringView rest = QStringView(text).mid(i);
     int base = 10;
-    if (rest.size() > 2 && rest[0] == QLatin1Char('0') && (rest[1] == QLatin1Char('x') || rest[1] == QLatin1Char('X'))) {
+    if (rest.size() > 2 && rest[0] == QLatin1Char('0')
+        && (rest[1] == QLatin1Char('x') || rest[1] == QLatin1Char('X'))) {
         base = 16;
         rest = rest.mid(2);
     }
     if (rest.isEmpty())
         return std::nullopt;
     for (QChar c : rest) {
-        const bool ok = base == 10 ? (c >= QLatin1Char('0') && c <= QLatin1Char('9')) : isxdigit(c.toLatin1()) && c.unicode() < 128;
+        const bool ok =
+            base == 10 ? (c >= QLatin1Char('0') && c <= QLatin1Char('9')) : isxdigit(c.toLatin1()) && c.unicode() < 128;
         if (!ok)
             return std::nullopt;
     }
@@ -50,7 +55,10 @@ std::optional<qint64> parseWholeInteger(const QString& raw)
                                                                       : qint64(magnitude);
 }
 
-QString pad(qint64 value, int width) { return QStringLiteral("%1").arg(value, width, 10, QLatin1Char('0')); }
+QString pad(qint64 value, int width)
+{
+    return QStringLiteral("%1").arg(value, width, 10, QLatin1Char('0'));
+}
 
 QString yearText(int year)
 {
@@ -93,7 +101,10 @@ bool readBool(const Json& value, bool fallback)
     return fallback;
 }
 
-bool readStrictBool(const Json& value) { return value.is_boolean() && value.get<bool>(); }
+bool readStrictBool(const Json& value)
+{
+    return value.is_boolean() && value.get<bool>();
+}
 
 bool readTypedBool(const Json& value, bool defaultValue, std::string_view key)
 {
@@ -222,7 +233,10 @@ QStringList readStringList(const Json& value)
 
 // A Json value owns its members, so a copy is already deep and keeps integers
 // and reals apart; no text round trip is needed.
-Json deepCloneMap(const Json& object) { return object; }
+Json deepCloneMap(const Json& object)
+{
+    return object;
+}
 
 const Json& field(const Json& object, std::string_view key)
 {
@@ -272,9 +286,9 @@ QString encodeDate(const DateTime& time)
     const QDateTime dt = time.toQDateTime();
     const QDate d = dt.date();
     const QTime t = dt.time();
-    QString out = yearText(d.year()) + QLatin1Char('-') + pad(d.month(), 2) + QLatin1Char('-') + pad(d.day(), 2) +
-                  QLatin1Char('T') + pad(t.hour(), 2) + QLatin1Char(':') + pad(t.minute(), 2) + QLatin1Char(':') +
-                  pad(t.second(), 2) + QLatin1Char('.') + pad(t.msec(), 3);
+    QString out = yearText(d.year()) + QLatin1Char('-') + pad(d.month(), 2) + QLatin1Char('-') + pad(d.day(), 2)
+                  + QLatin1Char('T') + pad(t.hour(), 2) + QLatin1Char(':') + pad(t.minute(), 2) + QLatin1Char(':')
+                  + pad(t.second(), 2) + QLatin1Char('.') + pad(t.msec(), 3);
     if (time.microsecond() != 0)
         out += pad(time.microsecond(), 3);
     if (time.isUtc())
@@ -282,7 +296,10 @@ QString encodeDate(const DateTime& time)
     return out;
 }
 
-QString dateOnly(const DateTime& time) { return encodeDate(time.toLocal().startOfDay()); }
+QString dateOnly(const DateTime& time)
+{
+    return encodeDate(time.toLocal().startOfDay());
+}
 
 DateTime parseDate(const QString& text)
 {

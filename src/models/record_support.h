@@ -36,7 +36,10 @@ bool readTypedBool(const Json& value, bool defaultValue, std::string_view key = 
 // Real numbers (from numbers or numeric text).
 double readDouble(const Json& value, double fallback);
 
-inline int clampInt(int value, int low, int high) { return value < low ? low : (value > high ? high : value); }
+inline int clampInt(int value, int low, int high)
+{
+    return value < low ? low : (value > high ? high : value);
+}
 inline int replaceOutOfRange(int value, int low, int high, int defaultValue)
 {
     return (value < low || value > high) ? defaultValue : value;
@@ -66,7 +69,7 @@ QString asciiUpper(const QString& text);
 
 // Missing or null takes the default name; an unknown name the fallback (the
 // same value in every reader).
-template <typename E>
+template<typename E>
 E readEnum(const Json& value, E fallback)
 {
     if (value.is_null())
@@ -74,19 +77,19 @@ E readEnum(const Json& value, E fallback)
     return enumFromName<E>(jsonValueText(value)).value_or(fallback);
 }
 // None when missing or null, else read as above.
-template <typename E>
+template<typename E>
 std::optional<E> readOptionalEnum(const Json& value, E fallback)
 {
     if (value.is_null())
         return std::nullopt;
     return readEnum<E>(value, fallback);
 }
-template <typename E>
+template<typename E>
 Json enumJson(E value)
 {
     return Json(enumName(value));
 }
-template <typename E>
+template<typename E>
 Json optionalEnumJson(const std::optional<E>& value)
 {
     return value ? Json(enumName(*value)) : Json(nullptr);
@@ -112,7 +115,7 @@ const Json& requireObject(const Json& value, std::string_view what = {});
 const Json& nestedObject(const Json& object, std::string_view key);
 // A list of records: missing or null is empty; a non-array, or an element
 // that is not an object, fails the read.
-template <typename T, typename... ReadArgs>
+template<typename T, typename... ReadArgs>
 QList<T> readRecordList(const Json& object, std::string_view key, const ReadArgs&... readArgs)
 {
     const Json& value = field(object, key);
@@ -120,7 +123,8 @@ QList<T> readRecordList(const Json& object, std::string_view key, const ReadArgs
     if (value.is_null())
         return out;
     if (!value.is_array())
-        throw JsonTypeError(QStringLiteral("'%1' must be a list").arg(QLatin1String(key.data(), qsizetype(key.size()))));
+        throw JsonTypeError(
+            QStringLiteral("'%1' must be a list").arg(QLatin1String(key.data(), qsizetype(key.size()))));
     out.reserve(qsizetype(value.size()));
     for (const Json& element : value) {
         if (!element.is_object())
@@ -130,7 +134,7 @@ QList<T> readRecordList(const Json& object, std::string_view key, const ReadArgs
     }
     return out;
 }
-template <typename T>
+template<typename T>
 Json recordListJson(const QList<T>& records)
 {
     Json out = Json::array();
@@ -140,7 +144,10 @@ Json recordListJson(const QList<T>& records)
 }
 Json intListJson(const QList<int>& values);
 Json stringListJson(const QStringList& values);
-inline Json optionalTextJson(const std::optional<QString>& v) { return v ? Json(*v) : Json(nullptr); }
+inline Json optionalTextJson(const std::optional<QString>& v)
+{
+    return v ? Json(*v) : Json(nullptr);
+}
 
 // --- Dates -------------------------------------------------------------------
 

@@ -12,7 +12,10 @@ namespace {
 constexpr double kMinFontScale = 0.8;
 constexpr double kMaxFontScale = 2.0;
 
-double clampFontScale(double value) { return std::clamp(value, kMinFontScale, kMaxFontScale); }
+double clampFontScale(double value)
+{
+    return std::clamp(value, kMinFontScale, kMaxFontScale);
+}
 
 // A port from a stored value: its text form parsed as a whole integer; a
 // value that does not parse, or lies out of range, gives the default. So a
@@ -33,9 +36,15 @@ QString& defaultPin()
 }
 } // namespace
 
-void setDefaultAdminPin(const QString& pin) { defaultPin() = pin; }
+void setDefaultAdminPin(const QString& pin)
+{
+    defaultPin() = pin;
+}
 
-QString ApplicationSettings::defaultAdminPin() { return defaultPin(); }
+QString ApplicationSettings::defaultAdminPin()
+{
+    return defaultPin();
+}
 
 int ApplicationSettings::normalizeFinalResultHoldMinutes(qint64 minutes)
 {

@@ -4,20 +4,23 @@ namespace velmora {
 
 namespace {
 
-bool standingIsEmpty(const PlayerLifetimeStatStanding& s) { return !s.rank && s.value < 1; }
+bool standingIsEmpty(const PlayerLifetimeStatStanding& s)
+{
+    return !s.rank && s.value < 1;
+}
 
 } // namespace
 
 bool LeagueLeaderboards::isEmpty() const
 {
-    return bowlerGames.isEmpty() && bowlerSeries.isEmpty() && teamGames.isEmpty() && teamSeries.isEmpty() &&
-           teamFrames.isEmpty() && ringers.isEmpty() && splits.isEmpty();
+    return bowlerGames.isEmpty() && bowlerSeries.isEmpty() && teamGames.isEmpty() && teamSeries.isEmpty()
+           && teamFrames.isEmpty() && ringers.isEmpty() && splits.isEmpty();
 }
 
 bool PlayerLifetimeStandings::isEmpty() const
 {
-    return standingIsEmpty(pinfall) && standingIsEmpty(bestGame) && standingIsEmpty(bestSeries) &&
-           standingIsEmpty(ringers) && standingIsEmpty(splits);
+    return standingIsEmpty(pinfall) && standingIsEmpty(bestGame) && standingIsEmpty(bestSeries)
+           && standingIsEmpty(ringers) && standingIsEmpty(splits);
 }
 
 bool performanceEntryBefore(const LeagueLeaderboardEntry& a, const LeagueLeaderboardEntry& b)

@@ -8,7 +8,10 @@
 namespace velmora {
 namespace {
 
-bool isBlankOrUnset(const std::optional<QString>& text) { return !text || trimText(*text).isEmpty(); }
+bool isBlankOrUnset(const std::optional<QString>& text)
+{
+    return !text || trimText(*text).isEmpty();
+}
 
 // Durations come from JSON numbers only: rounded half away from zero, clamped.
 std::optional<int> readSeconds(const Json& value)
@@ -18,11 +21,15 @@ std::optional<int> readSeconds(const Json& value)
     const double d = value.get<double>();
     if (std::isnan(d))
         return std::nullopt;
-    const double rounded = std::clamp(std::round(d), double(TvAdSettings::minSeconds), double(TvAdSettings::maxSeconds));
+    const double rounded =
+        std::clamp(std::round(d), double(TvAdSettings::minSeconds), double(TvAdSettings::maxSeconds));
     return int(rounded);
 }
 
-bool isDateDigit(QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); }
+bool isDateDigit(QChar c)
+{
+    return c >= QLatin1Char('0') && c <= QLatin1Char('9');
+}
 
 // Keeps only text of the exact shape dddd-dd-dd (after trimming).
 std::optional<QString> readDateKey(const Json& value)
@@ -51,7 +58,10 @@ bool isWithinDates(const TvAdItem& item, const QString& key)
 
 // --- TvAdItem ------------------------------------------------------------------
 
-bool TvAdItem::isDefault() const { return isBlankOrUnset(advertiser) && !seconds && !startDate && !endDate && enabled; }
+bool TvAdItem::isDefault() const
+{
+    return isBlankOrUnset(advertiser) && !seconds && !startDate && !endDate && enabled;
+}
 
 Json TvAdItem::toJson() const
 {
@@ -147,7 +157,10 @@ TvAdSettings TvAdSettings::fromJson(const Json& json)
     return s;
 }
 
-bool TvAdSettings::hasCustomFolder() const { return !isBlankOrUnset(folderPath); }
+bool TvAdSettings::hasCustomFolder() const
+{
+    return !isBlankOrUnset(folderPath);
+}
 
 TvAdItem TvAdSettings::itemFor(const QString& fileName) const
 {

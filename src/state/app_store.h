@@ -17,8 +17,8 @@
 #include <QHash>
 #include <QList>
 #include <QObject>
-#include <QPromise>
 #include <QPointer>
+#include <QPromise>
 #include <QSet>
 #include <QString>
 #include <QTimer>
@@ -32,8 +32,8 @@
 #include "data/app_persistence_services.h"
 #include "data/display/tv_ad_library.h"
 #include "data/files/file_export_target_io.h"
-#include "data/platform/build_settings.h"
 #include "data/models/app_snapshot.h"
+#include "data/platform/build_settings.h"
 #include "data/servers/tv_display_server.h"
 #include "data/sync/sync_change_kinds.h"
 #include "data/sync/sync_models.h"
@@ -303,8 +303,8 @@ public:
                                                       int slotPosition) const;
 
     // ---- Scoring commands ----------------------------- app_store_scoring.cpp
-    QCoro::Task<> recordAttempt(BowlerAttempt attempt, int frameIndex, int gameIndex, int lineupIndex,
-                                QString matchId, QString teamId);
+    QCoro::Task<> recordAttempt(BowlerAttempt attempt, int frameIndex, int gameIndex, int lineupIndex, QString matchId,
+                                QString teamId);
     QCoro::Task<> clearAttemptBall(int ball, int frameIndex, int gameIndex, int lineupIndex, QString matchId,
                                    QString teamId);
     QCoro::Task<> endFrame(int gameIndex, QString matchId, QString teamId);
@@ -394,8 +394,7 @@ public:
     QList<TeamMembership> memberships() const;
     QList<TeamMembership> membershipsForTeam(const QString& teamId) const;
     QList<TeamMembership> membershipsForPlayer(const QString& playerId) const;
-    std::optional<TeamMembership> activeMembershipForPlayerOnTeam(const QString& playerId,
-                                                                  const QString& teamId) const;
+    std::optional<TeamMembership> activeMembershipForPlayerOnTeam(const QString& playerId, const QString& teamId) const;
     std::optional<TeamMembership> activeMembershipForPlayerInLeague(const QString& playerId,
                                                                     const QString& leagueId) const;
     QList<Player> playersForTeam(const QString& teamId, bool includeInactive = false) const;

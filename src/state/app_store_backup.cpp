@@ -8,10 +8,10 @@
 #include <qcoro/qcorofuture.h>
 
 #include "data/demo/demo_data.h"
+#include "data/files/exports.h"
 #include "models/errors.h"
 #include "models/record_support.h"
 #include "state/store_errors.h"
-#include "data/files/exports.h"
 
 namespace velmora {
 

@@ -66,25 +66,36 @@ std::optional<HostLinkState> AppStore::hostLink() const
     const auto* lan = dynamic_cast<const LanClubTransport*>(d->m_clubTransport.get());
     if (!lan || !lan->isConfigured() || lan->isHost() || !lan->binding())
         return std::nullopt;
-    return HostLinkState{.linked = lan->isConnected(),
-                         .lastHeard = lan->lastHostMessageAt(),
-                         .unlinkedSince = lan->disconnectedSince()};
+    return HostLinkState{
+        .linked = lan->isConnected(), .lastHeard = lan->lastHostMessageAt(), .unlinkedSince = lan->disconnectedSince()};
 }
 
-bool AppStore::isRemoteSyncConfigured() const { return d->m_clubTransport->isConfigured(); }
+bool AppStore::isRemoteSyncConfigured() const
+{
+    return d->m_clubTransport->isConfigured();
+}
 
-std::optional<ListenFailure> AppStore::tabletSyncListenFailure() const { return d->m_syncListenFailure; }
+std::optional<ListenFailure> AppStore::tabletSyncListenFailure() const
+{
+    return d->m_syncListenFailure;
+}
 
 std::optional<int> AppStore::tvDisplayPortInUse() const
 {
     return d->m_tvDisplayServer ? d->m_tvDisplayServer->portInUse() : std::nullopt;
 }
 
-std::optional<QString> AppStore::connectedHostAddress() const { return d->m_clubTransport->connectedHostAddress(); }
+std::optional<QString> AppStore::connectedHostAddress() const
+{
+    return d->m_clubTransport->connectedHostAddress();
+}
 
 // ---- Coalesced saving ------------------------------------------------------------
 
-void AppStorePrivate::beginRemoteBatch() { ++m_remoteBatchDepth; }
+void AppStorePrivate::beginRemoteBatch()
+{
+    ++m_remoteBatchDepth;
+}
 
 QCoro::Task<> AppStorePrivate::endRemoteBatch()
 {
@@ -204,12 +215,12 @@ void AppStorePrivate::applyRemotePresence(QString deviceId, bool online)
 
 // ---- Remote applies ------------------------------------------------------------------
 
-
 bool AppStorePrivate::adoptOwnAssignment(const ClubDevice& own)
 {
     if (m_deviceAccess.mode != DeviceMode::scorekeeper)
         return false;
-    const lanes::AccessLaneScope scope = lanes::normalizeAccessLaneScope(m_club, own.assignedLanePairs, own.assignedLanes);
+    const lanes::AccessLaneScope scope =
+        lanes::normalizeAccessLaneScope(m_club, own.assignedLanePairs, own.assignedLanes);
     const QString name = trimText(own.name);
     const bool sameName = name.isEmpty() || name == m_deviceAccess.scorekeeperName;
     if (sameName && scope.lanePairs == m_deviceAccess.assignedLanePairs && scope.lanes == m_deviceAccess.assignedLanes)
@@ -223,9 +234,9 @@ bool AppStorePrivate::adoptOwnAssignment(const ClubDevice& own)
 
 bool AppStorePrivate::sameDevicePersistentState(const ClubDevice& a, const ClubDevice& b)
 {
-    return a.id == b.id && a.name == b.name && a.mode == b.mode && a.assignedLanePairs == b.assignedLanePairs &&
-           a.assignedLanes == b.assignedLanes && a.registeredAt == b.registeredAt && a.activity == b.activity &&
-           a.activeMatchId == b.activeMatchId && a.notes == b.notes;
+    return a.id == b.id && a.name == b.name && a.mode == b.mode && a.assignedLanePairs == b.assignedLanePairs
+           && a.assignedLanes == b.assignedLanes && a.registeredAt == b.registeredAt && a.activity == b.activity
+           && a.activeMatchId == b.activeMatchId && a.notes == b.notes;
 }
 
 QCoro::Task<> AppStorePrivate::applyRemoteMatchUpsert(LeagueMatch match)
@@ -279,8 +290,7 @@ QCoro::Task<> AppStorePrivate::applyRemoteMatchRemove(QString matchId)
     co_await persistRemoteState();
 }
 
-QCoro::Task<> AppStorePrivate::applyRemoteMatchRefusal(QString matchId, std::optional<LeagueMatch> held,
-                                                         QString reason)
+QCoro::Task<> AppStorePrivate::applyRemoteMatchRefusal(QString matchId, std::optional<LeagueMatch> held, QString reason)
 {
     if (m_installingSnapshot || q->isLoadFailed())
         co_return;
@@ -384,15 +394,15 @@ QCoro::Task<> AppStorePrivate::applyRemoteMutation(SyncMutation mutation)
         co_return;
     // Sessions, devices and matches of a record arrive through their own
     // applies; only league deletions and settings are acted on here.
-    if (mutation.scope == changeScopeName(ChangeScope::league) &&
-        mutation.action == changeActionName(ChangeAction::deleteEntity)) {
+    if (mutation.scope == changeScopeName(ChangeScope::league)
+        && mutation.action == changeActionName(ChangeAction::deleteEntity)) {
         const QString leagueId = mutation.entityId.value_or(QString()).trimmed();
         if (!leagueId.isEmpty() && deleteLeagueFromState(leagueId))
             co_await persistRemoteState();
         co_return;
     }
-    if (mutation.scope == changeScopeName(ChangeScope::app) &&
-        mutation.action == changeActionName(ChangeAction::updateSettings)) {
+    if (mutation.scope == changeScopeName(ChangeScope::app)
+        && mutation.action == changeActionName(ChangeAction::updateSettings)) {
         Json payload = mutation.payload;
         co_await applyRemotePresentationSettings(std::move(payload));
     }
@@ -424,15 +434,29 @@ QCoro::Task<> AppStorePrivate::rememberHostProof()
 
 namespace {
 
-QCoro::Task<> nothing() { co_return; }
-QCoro::Task<std::optional<QString>> noSecret() { co_return std::nullopt; }
+QCoro::Task<> nothing()
+{
+    co_return;
+}
+QCoro::Task<std::optional<QString>> noSecret()
+{
+    co_return std::nullopt;
+}
 
 } // namespace
 
-StoreTransportBinding::StoreTransportBinding(AppStore& store) : m_store(&store) {}
+StoreTransportBinding::StoreTransportBinding(AppStore& store) : m_store(&store)
+{
+}
 
-QString StoreTransportBinding::clubId() const { return m_store ? m_store->d->activeTransportClubId() : QString(); }
-QString StoreTransportBinding::deviceId() const { return m_store ? m_store->d->m_deviceAccess.deviceId : QString(); }
+QString StoreTransportBinding::clubId() const
+{
+    return m_store ? m_store->d->activeTransportClubId() : QString();
+}
+QString StoreTransportBinding::deviceId() const
+{
+    return m_store ? m_store->d->m_deviceAccess.deviceId : QString();
+}
 std::optional<QString> StoreTransportBinding::lanHostAddress() const
 {
     return m_store ? m_store->d->m_deviceAccess.lanHostAddress : std::nullopt;
@@ -488,7 +512,10 @@ std::optional<ClubDevice> StoreTransportBinding::deviceById(const QString& devic
     return it == m_store->d->m_devices.end() ? std::nullopt : std::optional<ClubDevice>(it->second);
 }
 
-int StoreTransportBinding::numberOfLanes() const { return m_store ? m_store->d->m_club.numberOfLanes : 0; }
+int StoreTransportBinding::numberOfLanes() const
+{
+    return m_store ? m_store->d->m_club.numberOfLanes : 0;
+}
 
 LaneAssignmentMode StoreTransportBinding::laneAssignmentMode() const
 {
@@ -505,12 +532,18 @@ void StoreTransportBinding::beginRemoteBatch()
     if (m_store)
         m_store->d->beginRemoteBatch();
 }
-QCoro::Task<> StoreTransportBinding::endRemoteBatch() { return m_store ? m_store->d->endRemoteBatch() : nothing(); }
+QCoro::Task<> StoreTransportBinding::endRemoteBatch()
+{
+    return m_store ? m_store->d->endRemoteBatch() : nothing();
+}
 QCoro::Task<> StoreTransportBinding::onConnectionChanged(bool connected)
 {
     return m_store ? m_store->d->handleRemoteConnectionChanged(connected) : nothing();
 }
-QCoro::Task<> StoreTransportBinding::onReconnect() { return m_store ? m_store->d->handleRemoteReconnect() : nothing(); }
+QCoro::Task<> StoreTransportBinding::onReconnect()
+{
+    return m_store ? m_store->d->handleRemoteReconnect() : nothing();
+}
 QCoro::Task<> StoreTransportBinding::applyMutation(SyncMutation m)
 {
     return m_store ? m_store->d->applyRemoteMutation(std::move(m)) : nothing();

@@ -27,7 +27,7 @@ constexpr qint64 kMaxMutationTries = 5;
 // An unchanged record still shares its data with its saved copy, so its
 // comparison answers at once; the usual save, records replaced in place,
 // walks both maps in step without a lookup.
-template <typename Record>
+template<typename Record>
 void collectAllChanges(const RecordMap<Record>& current, RecordMap<Record>& saved, SnapshotChanges& changes)
 {
     auto now = current.begin();
@@ -55,7 +55,7 @@ void collectAllChanges(const RecordMap<Record>& current, RecordMap<Record>& save
 // Adds to `changes` the records of `saved` and `current` that differ, and
 // makes `saved` current. Without its whole map written, only the ids written
 // since the last save are looked at.
-template <typename Record>
+template<typename Record>
 void collectChanges(TrackedRecords<Record>& current, RecordMap<Record>& saved, SnapshotChanges& changes)
 {
     const auto forget = qScopeGuard([&] { current.forgetWrites(); });
@@ -405,8 +405,8 @@ void AppStorePrivate::startDetached(std::shared_ptr<void> keepAlive, QCoro::Task
 
 QString AppStorePrivate::createId(const QString& kind)
 {
-    const QString id = kind + QLatin1Char('-') + QString::number(now().microsecondsSinceEpoch()) + QLatin1Char('-') +
-                       QString::number(m_nextGeneratedId);
+    const QString id = kind + QLatin1Char('-') + QString::number(now().microsecondsSinceEpoch()) + QLatin1Char('-')
+                       + QString::number(m_nextGeneratedId);
     ++m_nextGeneratedId;
     return id;
 }

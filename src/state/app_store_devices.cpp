@@ -29,20 +29,20 @@ bool AppStorePrivate::upsertCurrentDeviceRecord(bool force)
     if (trimText(deviceId).isEmpty())
         return false;
     const DateTime time = now();
-    const bool due = force || !m_lastDeviceRecordAt ||
-                     m_lastDeviceRecordAt->microsecondsTo(time) >= kDeviceRecordRewriteMicros;
+    const bool due =
+        force || !m_lastDeviceRecordAt || m_lastDeviceRecordAt->microsecondsTo(time) >= kDeviceRecordRewriteMicros;
 
     auto stored = m_devices.find(deviceId);
     const bool exists = stored != m_devices.end();
     bool changed = !exists;
     if (exists) {
         const ClubDevice& old = stored->second;
-        changed = old.name != m_deviceAccess.scorekeeperName || old.mode != m_deviceAccess.mode ||
-                  old.assignedLanePairs != m_deviceAccess.assignedLanePairs ||
-                  old.assignedLanes != m_deviceAccess.assignedLanes || old.activity != m_currentActivity ||
-                  old.activeMatchId != m_activeMatchId || old.selectedTeamId != m_selectedTeamId ||
-                  old.selectedRowIndex != m_selectedRowIndex ||
-                  (m_appVersionLabel && old.appVersion != m_appVersionLabel);
+        changed = old.name != m_deviceAccess.scorekeeperName || old.mode != m_deviceAccess.mode
+                  || old.assignedLanePairs != m_deviceAccess.assignedLanePairs
+                  || old.assignedLanes != m_deviceAccess.assignedLanes || old.activity != m_currentActivity
+                  || old.activeMatchId != m_activeMatchId || old.selectedTeamId != m_selectedTeamId
+                  || old.selectedRowIndex != m_selectedRowIndex
+                  || (m_appVersionLabel && old.appVersion != m_appVersionLabel);
     }
     if (!due && !changed)
         return false;

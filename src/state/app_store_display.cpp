@@ -15,9 +15,9 @@ namespace {
 lane_display::DisplayContext displayContext(const AppStore& store, const std::optional<QString>& sessionHostId,
                                             std::function<std::optional<DateTime>(const LeagueMatch&)> holdUntil)
 {
-    return lane_display::DisplayContext{store.club(),          store.settings(),      store.leagueRecords(),
-                                        store.teamRecords(),   store.playerRecords(), store.deviceRecords(),
-                                        sessionHostId,         store.now(),           std::move(holdUntil)};
+    return lane_display::DisplayContext{store.club(),        store.settings(),      store.leagueRecords(),
+                                        store.teamRecords(), store.playerRecords(), store.deviceRecords(),
+                                        sessionHostId,       store.now(),           std::move(holdUntil)};
 }
 
 } // namespace

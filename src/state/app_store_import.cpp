@@ -8,7 +8,10 @@
 
 namespace velmora {
 
-QString AppStorePrivate::normalizeImportLookup(const QString& text) { return bowler_import::lookupKey(text); }
+QString AppStorePrivate::normalizeImportLookup(const QString& text)
+{
+    return bowler_import::lookupKey(text);
+}
 
 QString AppStorePrivate::normalizeImportedSignupDate(const QString& text) const
 {
@@ -50,16 +53,17 @@ std::optional<QString> AppStorePrivate::resolveImportTeamId(const QString& teamT
     if (candidates.isEmpty()) {
         notes.append(row + QStringLiteral(" was not found, so the bowler was imported as a free agent."));
     } else {
-        notes.append(row + QStringLiteral(" matched multiple teams") +
-                     (leagueId ? QStringLiteral(" in the selected league") : QString()) +
-                     QStringLiteral(", so the bowler was imported as a free agent."));
+        notes.append(row + QStringLiteral(" matched multiple teams")
+                     + (leagueId ? QStringLiteral(" in the selected league") : QString())
+                     + QStringLiteral(", so the bowler was imported as a free agent."));
     }
     return std::nullopt;
 }
 
-AppStorePrivate::PlayerImportMergeResult AppStorePrivate::mergeImportedPlayerIntoExisting(
-    const QString& email, const Player& existing, const QString& nickname, const QString& phone,
-    const std::optional<PlayerSex>& sex, const QString& signupDate, const std::optional<QString>& teamId)
+AppStorePrivate::PlayerImportMergeResult
+AppStorePrivate::mergeImportedPlayerIntoExisting(const QString& email, const Player& existing, const QString& nickname,
+                                                 const QString& phone, const std::optional<PlayerSex>& sex,
+                                                 const QString& signupDate, const std::optional<QString>& teamId)
 {
     const bowler_import::Filled filled =
         bowler_import::fillBlanks(existing, bowler_import::RowFill{nickname, phone, email, sex, signupDate});
@@ -88,7 +92,7 @@ AppStorePrivate::PlayerImportMergeResult AppStorePrivate::mergeImportedPlayerInt
 }
 
 QCoro::Task<BowlerImportResult> AppStore::importPlayers(QList<BowlerImportDraft> rows,
-                                                         std::optional<QString> selectedLeagueId)
+                                                        std::optional<QString> selectedLeagueId)
 {
     BowlerImportResult result;
     if (rows.isEmpty())

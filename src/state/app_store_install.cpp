@@ -5,8 +5,8 @@
 
 #include "data/repositories/app_repository.h"
 #include "data/repositories/outbox_sync_service.h"
-#include "models/record_support.h"
 #include "data/sync/lane_access.h"
+#include "models/record_support.h"
 #include "state/store_normalization.h"
 
 namespace velmora {
@@ -102,8 +102,8 @@ QCoro::Task<> AppStorePrivate::installSnapshot(AppSnapshot snapshot, bool isBack
     ++m_installedSnapshotSaves;
     co_await restartTvDisplayServer();
 
-    const bool sameNetwork = m_deviceAccess.mode == previousMode && m_deviceAccess.lanHostAddress == previousHost &&
-                             m_settings.syncPort == previousSyncPort && activeTransportClubId() == previousClubId;
+    const bool sameNetwork = m_deviceAccess.mode == previousMode && m_deviceAccess.lanHostAddress == previousHost
+                             && m_settings.syncPort == previousSyncPort && activeTransportClubId() == previousClubId;
     if (!sameNetwork) {
         ClubTransportBinding& binding = buildTransportBinding();
         try {

@@ -11,9 +11,9 @@ namespace {
 
 lane_display::DisplayContext displayContext(const LaneStateSources& s)
 {
-    return lane_display::DisplayContext{s.club,          s.settings, s.records.leagues, s.records.teams,
-                                        s.records.players, s.records.devices, s.sessionHostId,   s.now,
-                                        s.holdUntil};
+    return lane_display::DisplayContext{
+        s.club,          s.settings, s.records.leagues, s.records.teams, s.records.players, s.records.devices,
+        s.sessionHostId, s.now,      s.holdUntil};
 }
 
 // A completion stamp in the plain "yyyy-MM-dd..." form whose day lies before
@@ -29,9 +29,12 @@ bool completedBefore(const QString& completedAt, const QString& cutoffDay)
     return QStringView(completedAt).left(10) < QStringView(cutoffDay);
 }
 
-bool changedAny(const auto& records) { return records.allWritten() || !records.writtenIds().empty(); }
+bool changedAny(const auto& records)
+{
+    return records.allWritten() || !records.writtenIds().empty();
+}
 
-template <typename Record>
+template<typename Record>
 void collectIds(const TrackedRecords<Record>& records, bool& all, QSet<QString>& ids)
 {
     if (all)
@@ -64,11 +67,14 @@ void LaneStateCache::collect(const LaneStateRecords& records, Writes& writes)
 {
     collectIds(records.matches, writes.allMatches, writes.matchIds);
     collectIds(records.devices, writes.allDevices, writes.deviceIds);
-    writes.names = writes.names || changedAny(records.leagues) || changedAny(records.teams) ||
-                   changedAny(records.players);
+    writes.names =
+        writes.names || changedAny(records.leagues) || changedAny(records.teams) || changedAny(records.players);
 }
 
-void LaneStateCache::keepWrites(const LaneStateRecords& records) { collect(records, m_saved); }
+void LaneStateCache::keepWrites(const LaneStateRecords& records)
+{
+    collect(records, m_saved);
+}
 
 QList<LaneDisplayState> LaneStateCache::states(const LaneStateSources& sources)
 {
@@ -124,8 +130,8 @@ QList<QString> LaneStateCache::heldMatchIds(const LaneStateSources& sources, con
     QList<std::pair<qsizetype, const QString*>> held;
     for (const QString& id : std::as_const(m_candidates)) {
         const auto found = sources.records.matches.find(id);
-        if (found != sources.records.matches.end() && found->second.status == MatchStatus::completed &&
-            sources.isHeld(found->second, time))
+        if (found != sources.records.matches.end() && found->second.status == MatchStatus::completed
+            && sources.isHeld(found->second, time))
             held.append({found - sources.records.matches.begin(), &found->first});
     }
     std::sort(held.begin(), held.end());
@@ -145,8 +151,8 @@ void LaneStateCache::takeWrites(const LaneStateSources& sources)
     collect(sources.records, writes);
     // Club, settings and session host are read by every board (and the
     // settings decide the holds): rare changes, everything again.
-    const bool contextChanged = !m_indexed || !(*m_club == sources.club) || !(*m_settings == sources.settings) ||
-                                m_sessionHostId != sources.sessionHostId;
+    const bool contextChanged = !m_indexed || !(*m_club == sources.club) || !(*m_settings == sources.settings)
+                                || m_sessionHostId != sources.sessionHostId;
     if (contextChanged || writes.names || writes.allDevices)
         m_built.clear();
     if (contextChanged) {
@@ -172,9 +178,9 @@ void LaneStateCache::reindex(const LaneStateSources& sources)
     // The longest hold is 12 hours; two days more cover any zone offset.
     const QString cutoffDay = dateOnly(sources.now.addSeconds(-(12 + 48) * 3600)).left(10);
     for (const auto& [id, match] : sources.records.matches) {
-        if (match.status != MatchStatus::completed ||
-            (!(match.completedAt && completedBefore(trimText(*match.completedAt), cutoffDay)) &&
-             sources.isHeld(match, sources.now)))
+        if (match.status != MatchStatus::completed
+            || (!(match.completedAt && completedBefore(trimText(*match.completedAt), cutoffDay))
+                && sources.isHeld(match, sources.now)))
             m_candidates.insert(id);
     }
 }
@@ -183,8 +189,8 @@ void LaneStateCache::noteMatch(const LaneStateSources& sources, const QString& i
 {
     // A kept build whose match changed is found stale by built().
     const auto found = sources.records.matches.find(id);
-    if (found != sources.records.matches.end() &&
-        (found->second.status != MatchStatus::completed || sources.isHeld(found->second, sources.now)))
+    if (found != sources.records.matches.end()
+        && (found->second.status != MatchStatus::completed || sources.isHeld(found->second, sources.now)))
         m_candidates.insert(id);
     else
         m_candidates.remove(id);
@@ -200,9 +206,7 @@ void LaneStateCache::noteDevice(const LaneStateSources& sources, const QString& 
     for (auto it = m_built.begin(); it != m_built.end();) {
         const auto read = it->devices.constFind(id);
         // A device that now scores this match is read by its boards too.
-        const bool stale = read != it->devices.cend()
-                               ? *read != now
-                               : now && now->activeMatchId == it->match.id;
+        const bool stale = read != it->devices.cend() ? *read != now : now && now->activeMatchId == it->match.id;
         if (stale)
             it = m_built.erase(it);
         else
@@ -221,9 +225,8 @@ const QList<LaneDisplayState>& LaneStateCache::built(const LaneStateSources& sou
     entry.states = lane_display::buildLaneDisplayStates(displayContext(sources), match);
     const auto read = [&](const QString& deviceId) {
         const auto found = sources.records.devices.find(deviceId);
-        entry.devices.insert(deviceId, found == sources.records.devices.end()
-                                           ? std::nullopt
-                                           : std::optional<ClubDevice>(found->second));
+        entry.devices.insert(
+            deviceId, found == sources.records.devices.end() ? std::nullopt : std::optional<ClubDevice>(found->second));
     };
     if (match.ownerDeviceId)
         read(trimText(*match.ownerDeviceId));

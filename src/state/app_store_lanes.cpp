@@ -5,17 +5,35 @@
 
 namespace velmora {
 
-QList<int> AppStore::allLanes() const { return lanes::allLanes(d->m_club.numberOfLanes); }
+QList<int> AppStore::allLanes() const
+{
+    return lanes::allLanes(d->m_club.numberOfLanes);
+}
 
-QList<int> AppStore::allLanePairs() const { return lanes::allLanePairs(d->m_club.numberOfLanes); }
+QList<int> AppStore::allLanePairs() const
+{
+    return lanes::allLanePairs(d->m_club.numberOfLanes);
+}
 
-QList<int> AppStore::lanesForPair(int pair) const { return lanes::lanesForPair(d->m_club.numberOfLanes, pair); }
+QList<int> AppStore::lanesForPair(int pair) const
+{
+    return lanes::lanesForPair(d->m_club.numberOfLanes, pair);
+}
 
-QList<int> AppStore::accessibleLanes() const { return lanes::accessibleLanes(d->m_club, d->m_deviceAccess); }
+QList<int> AppStore::accessibleLanes() const
+{
+    return lanes::accessibleLanes(d->m_club, d->m_deviceAccess);
+}
 
-QList<int> AppStore::accessibleLanePairs() const { return lanes::accessibleLanePairs(d->m_club, d->m_deviceAccess); }
+QList<int> AppStore::accessibleLanePairs() const
+{
+    return lanes::accessibleLanePairs(d->m_club, d->m_deviceAccess);
+}
 
-bool AppStore::canAccessLanePair(int pair) const { return lanes::canAccessLanePair(d->m_deviceAccess, pair); }
+bool AppStore::canAccessLanePair(int pair) const
+{
+    return lanes::canAccessLanePair(d->m_deviceAccess, pair);
+}
 
 int AppStore::laneNumberForTeam(const LeagueMatch& match, const MatchGame& game, const QString& teamId) const
 {

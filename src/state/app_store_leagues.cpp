@@ -214,6 +214,9 @@ QString AppStore::leagueName(const std::optional<QString>& leagueId) const
     return league_rules::displayName(league->second);
 }
 
-QString AppStore::leagueDisplayName(const League& league) const { return league_rules::displayName(league); }
+QString AppStore::leagueDisplayName(const League& league) const
+{
+    return league_rules::displayName(league);
+}
 
 } // namespace velmora

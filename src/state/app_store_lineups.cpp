@@ -26,10 +26,8 @@ std::optional<LeagueMatch> AppStorePrivate::prepareMatchForWrite(const QString& 
     const LeagueMatch& match = found->second;
     switch (match_writes::matchWriteAccess(match, q->canAccessLanePair(match.lanePair), normalizedSessionHostDeviceId(),
                                            m_deviceAccess.deviceId)) {
-    case match_writes::MatchWriteAccess::refused:
-        return std::nullopt;
-    case match_writes::MatchWriteAccess::write:
-        return match;
+    case match_writes::MatchWriteAccess::refused: return std::nullopt;
+    case match_writes::MatchWriteAccess::write: return match;
     case match_writes::MatchWriteAccess::claim:
         // The claim is the caller's to store: it reaches the map, and the
         // club, only with the command's own change.
@@ -94,7 +92,8 @@ std::optional<AppStore::MatchStartRefusal> AppStore::matchStartRefusal(const Dat
     if (d->m_teams.find(team1Id) == d->m_teams.end() || d->m_teams.find(team2Id) == d->m_teams.end())
         return MatchStartRefusal{Reason::unknownTeam, {}};
     // The same rule the quick start judges by: one league match per night and pair.
-    if (matchType == MatchType::league && leagueId && d->hasExistingLeagueMatchForDateAndPair(date, lanePair, *leagueId))
+    if (matchType == MatchType::league && leagueId
+        && d->hasExistingLeagueMatchForDateAndPair(date, lanePair, *leagueId))
         return MatchStartRefusal{Reason::leagueNightTaken, {}};
     // One live match per pair, and a team plays one match at a time.
     if (lanePairsInActiveMatches().contains(lanePair))
@@ -110,8 +109,7 @@ QCoro::Task<std::optional<LeagueMatch>> AppStore::createMatch(DateTime date, int
                                                               std::optional<QString> leagueId, MatchType matchType,
                                                               QString team1Id, QList<MatchLineupSlot> team1Slots,
                                                               QString team2Id, QList<MatchLineupSlot> team2Slots,
-                                                              bool claimOwnership,
-                                                              std::optional<int> scoringLaneNumber)
+                                                              bool claimOwnership, std::optional<int> scoringLaneNumber)
 {
     d->requireWritable();
     if (team1Slots.isEmpty() || team2Slots.isEmpty()

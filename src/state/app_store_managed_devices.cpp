@@ -232,7 +232,10 @@ QList<int> AppStore::lanesForScope(const QList<int>& lanePairs, const QList<int>
     return lanes::lanesForScope(d->m_club, lanePairs, lanes);
 }
 
-QString AppStore::laneNumbersLabel(const QList<int>& lanes) { return lanes::laneNumbersLabel(lanes); }
+QString AppStore::laneNumbersLabel(const QList<int>& lanes)
+{
+    return lanes::laneNumbersLabel(lanes);
+}
 
 std::optional<QString> AppStore::deviceLaneOverlapNote(const ClubDevice& device) const
 {

@@ -3,9 +3,8 @@
 
 #include <algorithm>
 
-
-#include "models/record_support.h"
 #include "data/files/exports.h"
+#include "models/record_support.h"
 #include "state/match_ownership_rules.h"
 
 namespace velmora {
@@ -15,8 +14,8 @@ namespace {
 match_ownership::Viewer viewerFor(const AppStore& store, const LeagueMatch& match,
                                   const std::optional<QString>& sessionHostId)
 {
-    return match_ownership::Viewer{trimText(store.deviceAccess().deviceId), store.deviceAccess().mode,
-                                   sessionHostId, store.canAccessLanePair(match.lanePair)};
+    return match_ownership::Viewer{trimText(store.deviceAccess().deviceId), store.deviceAccess().mode, sessionHostId,
+                                   store.canAccessLanePair(match.lanePair)};
 }
 
 } // namespace
@@ -70,24 +69,25 @@ bool AppStore::canAccessMatch(const QString& matchId) const
 bool AppStore::canEditMatch(const QString& matchId) const
 {
     const auto found = d->m_matches.find(matchId);
-    return found != d->m_matches.end() &&
-           match_ownership::canEdit(found->second, viewerFor(*this, found->second, d->normalizedSessionHostDeviceId()));
+    return found != d->m_matches.end()
+           && match_ownership::canEdit(found->second,
+                                       viewerFor(*this, found->second, d->normalizedSessionHostDeviceId()));
 }
 
 bool AppStore::canTakeOverMatch(const QString& matchId) const
 {
     const auto found = d->m_matches.find(matchId);
-    return found != d->m_matches.end() &&
-           match_ownership::canTakeOver(found->second,
-                                        viewerFor(*this, found->second, d->normalizedSessionHostDeviceId()));
+    return found != d->m_matches.end()
+           && match_ownership::canTakeOver(found->second,
+                                           viewerFor(*this, found->second, d->normalizedSessionHostDeviceId()));
 }
 
 bool AppStore::canReleaseMatchOwnership(const QString& matchId) const
 {
     const auto found = d->m_matches.find(matchId);
-    return found != d->m_matches.end() &&
-           match_ownership::canRelease(found->second,
-                                       viewerFor(*this, found->second, d->normalizedSessionHostDeviceId()));
+    return found != d->m_matches.end()
+           && match_ownership::canRelease(found->second,
+                                          viewerFor(*this, found->second, d->normalizedSessionHostDeviceId()));
 }
 
 bool AppStorePrivate::canDeleteMatch(const LeagueMatch& match) const
@@ -185,7 +185,8 @@ QCoro::Task<QString> AppStore::printMatchPdf(QString matchId)
     for (const auto& [id, player] : d->m_players)
         names.insert(id, player.name());
     co_return co_await printScorecardPdf(d->m_options.exports, matchLeagueName(match), match, names,
-                                         matchTeamName(match, match.team1Id), matchTeamName(match, match.team2Id), now());
+                                         matchTeamName(match, match.team1Id), matchTeamName(match, match.team2Id),
+                                         now());
 }
 
 } // namespace velmora

@@ -19,15 +19,11 @@ SyncMutation AppStorePrivate::buildMutation(ChangeAction action, ChangeScope sco
 {
     Json body = payload.is_object() ? deepCloneMap(payload) : Json::object();
     const auto kind = changeKindOf(changeScopeName(scope), changeActionName(action));
-    const bool isRemoval = kind && (kind->derives == ChangeDerivation::deviceRemove ||
-                                    kind->derives == ChangeDerivation::matchRemove);
+    const bool isRemoval =
+        kind && (kind->derives == ChangeDerivation::deviceRemove || kind->derives == ChangeDerivation::matchRemove);
     switch (kind ? kind->attaches : ChangeAttachment::none) {
-    case ChangeAttachment::club:
-        body["club"] = m_club.toJson();
-        break;
-    case ChangeAttachment::session:
-        body["session"] = m_session.toJson();
-        break;
+    case ChangeAttachment::club: body["club"] = m_club.toJson(); break;
+    case ChangeAttachment::session: body["session"] = m_session.toJson(); break;
     case ChangeAttachment::device: {
         const auto device = entityId ? m_devices.find(*entityId) : m_devices.end();
         if (device != m_devices.end())
@@ -63,8 +59,7 @@ SyncMutation AppStorePrivate::buildMutation(ChangeAction action, ChangeScope sco
         body["match"] = found->second.toJson();
         break;
     }
-    case ChangeAttachment::none:
-        break;
+    case ChangeAttachment::none: break;
     }
 
     return storeChangeRecord(action, scope, entityId, std::move(body), m_nextGeneratedId, now());

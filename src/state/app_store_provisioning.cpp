@@ -87,9 +87,9 @@ QCoro::Task<ClubDevice> AppStore::importProvisioningPackage(QString packageText,
         co_await outbox->keep(keptChanges);
     co_await d->saveSnapshot();
 
-    const bool sameNetwork = d->m_deviceAccess.mode == previousMode &&
-                             d->m_deviceAccess.lanHostAddress == previousHost &&
-                             d->m_settings.syncPort == previousSyncPort && d->activeTransportClubId() == previousClubId;
+    const bool sameNetwork = d->m_deviceAccess.mode == previousMode && d->m_deviceAccess.lanHostAddress == previousHost
+                             && d->m_settings.syncPort == previousSyncPort
+                             && d->activeTransportClubId() == previousClubId;
     std::shared_ptr<ClubTransport> transport = d->m_clubTransport;
     if (!sameNetwork) {
         ClubTransportBinding& binding = d->buildTransportBinding();
@@ -119,8 +119,8 @@ void AppStorePrivate::keepOwnMatchCopies(const QList<SyncMutation>& changes)
     QStringList order;
     QHash<QString, LeagueMatch> newest;
     for (const SyncMutation& change : changes) {
-        if (!change.entityId || !change.payload.is_object() || !change.payload.contains("match") ||
-            !change.payload.at("match").is_object())
+        if (!change.entityId || !change.payload.is_object() || !change.payload.contains("match")
+            || !change.payload.at("match").is_object())
             continue;
         LeagueMatch copy = LeagueMatch::fromJson(change.payload.at("match"), m_options.clock);
         if (copy.id != *change.entityId)

@@ -95,9 +95,15 @@ QSet<int> AppStore::lanePairsInActiveMatches() const
     return quickstart::lanePairsInLiveMatches(refsOf(d->m_matches));
 }
 
-QSet<QString> AppStore::teamsInActiveMatches() const { return quickstart::teamsInLiveMatches(refsOf(d->m_matches)); }
+QSet<QString> AppStore::teamsInActiveMatches() const
+{
+    return quickstart::teamsInLiveMatches(refsOf(d->m_matches));
+}
 
-QSet<int> AppStore::lanesInActiveMatches() const { return quickstart::lanesOfPairs(lanePairsInActiveMatches()); }
+QSet<int> AppStore::lanesInActiveMatches() const
+{
+    return quickstart::lanesOfPairs(lanePairsInActiveMatches());
+}
 
 bool AppStorePrivate::isLaneAssignmentStartable(const LaneAssignment& assignment, const QSet<int>& busyLanePairs,
                                                 const QSet<QString>& busyTeams, const DateTime& date,

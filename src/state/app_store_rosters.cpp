@@ -325,10 +325,9 @@ void AppStorePrivate::refreshMembershipDerivedState()
         std::optional<QString> teamId;
         const auto active = activeByPlayer.constFind(it->first);
         if (active != activeByPlayer.constEnd()) {
-            const auto first = std::min_element(active->begin(), active->end(),
-                                                [this](const TeamMembership& a, const TeamMembership& b) {
-                                                    return compareMemberships(a, b);
-                                                });
+            const auto first = std::min_element(
+                active->begin(), active->end(),
+                [this](const TeamMembership& a, const TeamMembership& b) { return compareMemberships(a, b); });
             teamId = first->teamId;
         }
         if (it->second.teamId != teamId)
@@ -375,8 +374,7 @@ QList<Team> AppStore::teamsForLeague(const QString& leagueId) const
     for (const auto& [id, team] : d->m_teams)
         if (team.leagueId == leagueId)
             out.append(team);
-    std::stable_sort(out.begin(), out.end(),
-                     [](const Team& a, const Team& b) { return a.teamNumber < b.teamNumber; });
+    std::stable_sort(out.begin(), out.end(), [](const Team& a, const Team& b) { return a.teamNumber < b.teamNumber; });
     return out;
 }
 
@@ -528,8 +526,7 @@ QList<Player> AppStore::availableMatchPlayersForTeam(const QString& teamId, cons
     return out;
 }
 
-QList<Player> AppStore::availableSubstitutePlayersForTeam(const QString& teamId,
-                                                          const QSet<QString>& excludedPlayerIds,
+QList<Player> AppStore::availableSubstitutePlayersForTeam(const QString& teamId, const QSet<QString>& excludedPlayerIds,
                                                           const std::optional<QString>& ignoredMatchId) const
 {
     auto team = d->m_teams.find(teamId);
@@ -538,8 +535,8 @@ QList<Player> AppStore::availableSubstitutePlayersForTeam(const QString& teamId,
     const QString leagueId = team->second.leagueId;
     QList<Player> out;
     for (const auto& [id, player] : d->m_players) {
-        if (!player.isActive || excludedPlayerIds.contains(id) || activeMembershipForPlayerInLeague(id, leagueId) ||
-            d->playerIsInProgressMatch(id, ignoredMatchId))
+        if (!player.isActive || excludedPlayerIds.contains(id) || activeMembershipForPlayerInLeague(id, leagueId)
+            || d->playerIsInProgressMatch(id, ignoredMatchId))
             continue;
         out.append(player);
     }

@@ -114,7 +114,7 @@ std::optional<LaneAssignment> AppStore::assignmentForDateAndPair(const League& l
 }
 
 std::optional<LeagueMatch> AppStore::leagueMatchOnNight(const DateTime& date, int lanePair,
-                                                       const QString& leagueId) const
+                                                        const QString& leagueId) const
 {
     return d->linkedMatchForScheduledMatchup(date, lanePair, leagueId);
 }

@@ -45,7 +45,10 @@ QCoro::Task<> AppStore::clearSessionHost()
     co_await d->commit(std::move(mutation));
 }
 
-bool AppStore::hasSessionHost() const { return d->normalizedSessionHostDeviceId().has_value(); }
+bool AppStore::hasSessionHost() const
+{
+    return d->normalizedSessionHostDeviceId().has_value();
+}
 
 bool AppStore::hasActiveLiveSession() const
 {
@@ -93,7 +96,10 @@ bool AppStore::matchesAdminPin(const QString& entered)
     return matched;
 }
 
-bool AppStore::isPinLockedOut() const { return pin::isLockedOut({d->m_failedPinAttempts, d->m_pinLockedUntil}, now()); }
+bool AppStore::isPinLockedOut() const
+{
+    return pin::isLockedOut({d->m_failedPinAttempts, d->m_pinLockedUntil}, now());
+}
 
 QString AppStore::pinErrorText() const
 {
@@ -128,13 +134,19 @@ void AppStore::lockToKiosk()
     d->notifyListeners();
 }
 
-bool AppStore::isAdminSession() const { return d->m_deviceAccess.mode != DeviceMode::scorekeeper; }
+bool AppStore::isAdminSession() const
+{
+    return d->m_deviceAccess.mode != DeviceMode::scorekeeper;
+}
 
 bool AppStore::isKioskUnlocked() const
 {
     return d->m_deviceAccess.mode == DeviceMode::scorekeeper && d->m_kioskUnlocked;
 }
 
-bool AppStore::canManageThisDevice() const { return isAdminSession() || isKioskUnlocked(); }
+bool AppStore::canManageThisDevice() const
+{
+    return isAdminSession() || isKioskUnlocked();
+}
 
 } // namespace velmora

@@ -5,8 +5,8 @@
 #include <QPointer>
 #include <utility>
 
-#include "models/errors.h"
 #include "data/sync/lane_access.h"
+#include "models/errors.h"
 #include "state/settings_rules.h"
 #include "state/store_errors.h"
 

@@ -18,7 +18,10 @@ BoardCache& AppStorePrivate::boardCache() const
     return *m_boardCache;
 }
 
-void AppStorePrivate::prepareBoards() const { boardCache().prepareLifetime(); }
+void AppStorePrivate::prepareBoards() const
+{
+    boardCache().prepareLifetime();
+}
 
 QList<StandingRow> AppStore::standingsForLeague(const QString& leagueId) const
 {

@@ -37,8 +37,9 @@ QCoro::Task<std::optional<QString>> readVersionLabel(BuildSettings build)
         if (!future.isFinished()) {
             QFutureWatcher<AppPackageInfo> watcher;
             watcher.setFuture(future);
-            const auto finished = co_await qCoro(&watcher, &QFutureWatcherBase::finished,
-                                                 std::chrono::duration_cast<std::chrono::milliseconds>(kVersionLabelWait));
+            const auto finished =
+                co_await qCoro(&watcher, &QFutureWatcherBase::finished,
+                               std::chrono::duration_cast<std::chrono::milliseconds>(kVersionLabelWait));
             if (!finished.has_value())
                 co_return std::nullopt;
         }
@@ -56,14 +57,16 @@ AppStore::AppStore(const AppEnvironment& environment, QObject* parent)
 {
 }
 
-AppStorePrivate::AppStorePrivate(AppStore* store, AppStoreOptions options) : q(store), m_options(std::move(options)) {}
+AppStorePrivate::AppStorePrivate(AppStore* store, AppStoreOptions options) : q(store), m_options(std::move(options))
+{
+}
 
 AppStore::AppStore(AppPersistenceServices services, AppStoreOptions options, QObject* parent)
     : QObject(parent), d(std::make_unique<AppStorePrivate>(this, std::move(options)))
 {
     d->m_tvServerEnabled = !d->m_options.testRun;
-    d->m_tvAdLibrary = std::make_unique<TvAdLibrary>(std::chrono::seconds(10), d->m_options.tvAdDefaultFolder,
-                                                      d->m_options.clock);
+    d->m_tvAdLibrary =
+        std::make_unique<TvAdLibrary>(std::chrono::seconds(10), d->m_options.tvAdDefaultFolder, d->m_options.clock);
     d->m_connectedClientId = std::make_unique<ObservableText>();
     d->m_appRepository = std::move(services.appRepository);
     d->m_syncService = std::move(services.syncService);
@@ -108,8 +111,9 @@ QCoro::Task<> AppStore::initialize()
     }
     if (loadOk && d->m_appRepository->lastLoadSetAsideUnreadableData()) {
         d->m_savedDataSetAside = true;
-        CrashReporting::recordError(StateError(QStringLiteral("Saved data could not be decrypted; started empty.")).text(),
-                                    QString(), QStringLiteral("AppStore.initialize"));
+        CrashReporting::recordError(
+            StateError(QStringLiteral("Saved data could not be decrypted; started empty.")).text(), QString(),
+            QStringLiteral("AppStore.initialize"));
     }
 
     // The in-memory steps. A failure here means the stored club is not what
@@ -277,19 +281,52 @@ void AppStore::dispose()
     disconnect(this, &AppStore::changed, nullptr, nullptr);
 }
 
-Json AppStore::snapshot() const { return d->buildSnapshot().toJson(); }
+Json AppStore::snapshot() const
+{
+    return d->buildSnapshot().toJson();
+}
 
-bool AppStore::isInitialized() const { return d->m_initialized; }
-bool AppStore::isDisposed() const { return d->m_disposed; }
-bool AppStore::savedDataSetAside() const { return d->m_savedDataSetAside; }
-const std::optional<QString>& AppStore::appVersionLabel() const { return d->m_appVersionLabel; }
-const ExportTargets& AppStore::exportTargets() const { return d->m_options.exports; }
-const std::function<bool(const QUrl&)>& AppStore::addressOpener() const { return d->m_options.openAddress; }
-bool AppStore::isLoadFailed() const { return d->m_loadFailure.has_value(); }
-const std::optional<QString>& AppStore::loadFailureText() const { return d->m_loadFailure; }
-const QList<StoreStepFailure>& AppStore::startupFailures() const { return d->m_startupFailures; }
+bool AppStore::isInitialized() const
+{
+    return d->m_initialized;
+}
+bool AppStore::isDisposed() const
+{
+    return d->m_disposed;
+}
+bool AppStore::savedDataSetAside() const
+{
+    return d->m_savedDataSetAside;
+}
+const std::optional<QString>& AppStore::appVersionLabel() const
+{
+    return d->m_appVersionLabel;
+}
+const ExportTargets& AppStore::exportTargets() const
+{
+    return d->m_options.exports;
+}
+const std::function<bool(const QUrl&)>& AppStore::addressOpener() const
+{
+    return d->m_options.openAddress;
+}
+bool AppStore::isLoadFailed() const
+{
+    return d->m_loadFailure.has_value();
+}
+const std::optional<QString>& AppStore::loadFailureText() const
+{
+    return d->m_loadFailure;
+}
+const QList<StoreStepFailure>& AppStore::startupFailures() const
+{
+    return d->m_startupFailures;
+}
 
-bool AppStore::hasConfiguredClub() const { return !trimText(d->m_club.name).isEmpty(); }
+bool AppStore::hasConfiguredClub() const
+{
+    return !trimText(d->m_club.name).isEmpty();
+}
 
 QString AppStorePrivate::activeTransportClubId() const
 {

@@ -81,7 +81,10 @@ bool AppStorePrivate::matchMatchesFilters(const LeagueMatch& match, const std::o
     return playerstats::matchMatchesFilters(match, leagueId, season, m_leagues);
 }
 
-QString AppStorePrivate::displayMatchKey(const LeagueMatch& match) const { return playerstats::displayMatchKey(match); }
+QString AppStorePrivate::displayMatchKey(const LeagueMatch& match) const
+{
+    return playerstats::displayMatchKey(match);
+}
 
 bool AppStorePrivate::preferDisplayMatch(const LeagueMatch& candidate, const LeagueMatch& kept) const
 {

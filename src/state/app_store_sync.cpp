@@ -200,9 +200,13 @@ QCoro::Task<QString> AppStore::syncDevice(QString deviceId)
     const bool sent = co_await link->pushFullSyncToDevice(deviceId);
     if (sent)
         co_return QStringLiteral("Sent the latest setup and matches to ") + name + QLatin1Char('.');
-    co_return name + QStringLiteral(" is not connected right now. Turn it on and open the app; it syncs when it connects.");
+    co_return name
+        + QStringLiteral(" is not connected right now. Turn it on and open the app; it syncs when it connects.");
 }
 
-const std::optional<QString>& AppStore::lastSetupReceivedAt() const { return d->m_lastSetupReceivedAt; }
+const std::optional<QString>& AppStore::lastSetupReceivedAt() const
+{
+    return d->m_lastSetupReceivedAt;
+}
 
 } // namespace velmora

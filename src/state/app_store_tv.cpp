@@ -163,7 +163,10 @@ std::optional<QString> AppStore::tvDisplayAvailabilityMessage() const
     return d->m_tvDisplayServer->availabilityMessage();
 }
 
-bool AppStore::isTvDisplayServerAvailable() const { return d->m_tvDisplayServer->isAvailable(); }
+bool AppStore::isTvDisplayServerAvailable() const
+{
+    return d->m_tvDisplayServer->isAvailable();
+}
 
 QList<LeagueMatch> AppStore::matchesShowingFinalResult() const
 {
@@ -175,7 +178,10 @@ QList<LeagueMatch> AppStore::matchesShowingFinalResult() const
     return shown;
 }
 
-bool AppStore::canCloseMatchesOnTvs() const { return d->m_deviceAccess.mode != DeviceMode::scorekeeper; }
+bool AppStore::canCloseMatchesOnTvs() const
+{
+    return d->m_deviceAccess.mode != DeviceMode::scorekeeper;
+}
 
 QCoro::Task<> AppStore::closeMatchOnTvs(QString matchId)
 {

@@ -11,16 +11,19 @@ namespace velmora {
 
 namespace {
 
-bool sameList(const auto& a, const auto& b) { return a.constData() == b.constData() && a.size() == b.size(); }
+bool sameList(const auto& a, const auto& b)
+{
+    return a.constData() == b.constData() && a.size() == b.size();
+}
 
 // What the standings, boards and bowler match lists read of a match; lists
 // by their shared storage (see the header).
 bool sameForBoards(const LeagueMatch& a, const LeagueMatch& b)
 {
-    return a.status == b.status && sameList(a.gameSets, b.gameSets) && a.id == b.id && a.date == b.date &&
-           a.leagueId == b.leagueId && a.team1Id == b.team1Id && a.team2Id == b.team2Id &&
-           sameList(a.team1LineupSlots, b.team1LineupSlots) && sameList(a.team2LineupSlots, b.team2LineupSlots) &&
-           sameList(a.team1LineupIds, b.team1LineupIds) && sameList(a.team2LineupIds, b.team2LineupIds);
+    return a.status == b.status && sameList(a.gameSets, b.gameSets) && a.id == b.id && a.date == b.date
+           && a.leagueId == b.leagueId && a.team1Id == b.team1Id && a.team2Id == b.team2Id
+           && sameList(a.team1LineupSlots, b.team1LineupSlots) && sameList(a.team2LineupSlots, b.team2LineupSlots)
+           && sameList(a.team1LineupIds, b.team1LineupIds) && sameList(a.team2LineupIds, b.team2LineupIds);
 }
 
 // The lifetime walk reads of a team only its name: a roster or captain

@@ -10,9 +10,15 @@ namespace velmora::bowler_import {
 
 namespace {
 
-QString localMidnight(const QDate& date) { return encodeDate(DateTime::localFrom(date)); }
+QString localMidnight(const QDate& date)
+{
+    return encodeDate(DateTime::localFrom(date));
+}
 
-bool isBlank(const QString& text) { return trimText(text).isEmpty(); }
+bool isBlank(const QString& text)
+{
+    return trimText(text).isEmpty();
+}
 
 } // namespace
 
@@ -70,15 +76,18 @@ std::optional<PlayerSex> sex(const QString& text)
     return std::nullopt;
 }
 
-QString phone(const QString& text) { return formatUsPhoneNumber(text); }
+QString phone(const QString& text)
+{
+    return formatUsPhoneNumber(text);
+}
 
 bool teamMatchesKey(const Team& team, const QString& key)
 {
     if (key.isEmpty())
         return false;
     const QString number = QString::number(team.teamNumber);
-    return lookupKey(team.name) == key || lookupKey(number + QStringLiteral(" - ") + team.name) == key ||
-           lookupKey(number) == key || lookupKey(number + QLatin1Char(' ') + team.name) == key;
+    return lookupKey(team.name) == key || lookupKey(number + QStringLiteral(" - ") + team.name) == key
+           || lookupKey(number) == key || lookupKey(number + QLatin1Char(' ') + team.name) == key;
 }
 
 std::optional<Player> findExisting(const QList<Player>& players, const QString& email, const QString& firstName,

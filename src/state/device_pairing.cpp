@@ -53,8 +53,14 @@ QCoro::Task<> DevicePairing::storeOwnSecret(QString clubId, QString deviceId, QS
     co_await m_secretStore->write(trimText(clubId), trimText(deviceId), secret);
 }
 
-QCoro::Task<> DevicePairing::forgetPairedDevice(QString deviceId) { co_await m_pairedDevices->remove(deviceId); }
+QCoro::Task<> DevicePairing::forgetPairedDevice(QString deviceId)
+{
+    co_await m_pairedDevices->remove(deviceId);
+}
 
-QCoro::Task<> DevicePairing::forgetAllPairedDevices() { co_await m_pairedDevices->clear(); }
+QCoro::Task<> DevicePairing::forgetAllPairedDevices()
+{
+    co_await m_pairedDevices->clear();
+}
 
 } // namespace velmora

@@ -44,14 +44,10 @@ DevicePresenceStatus presenceStatus(const ClubDevice& device, std::optional<bool
 QString presenceLabel(DevicePresenceStatus status)
 {
     switch (status) {
-    case DevicePresenceStatus::pendingSetup:
-        return QStringLiteral("Pending setup");
-    case DevicePresenceStatus::online:
-        return QStringLiteral("Online");
-    case DevicePresenceStatus::stale:
-        return QStringLiteral("Stale");
-    case DevicePresenceStatus::offline:
-        break;
+    case DevicePresenceStatus::pendingSetup: return QStringLiteral("Pending setup");
+    case DevicePresenceStatus::online: return QStringLiteral("Online");
+    case DevicePresenceStatus::stale: return QStringLiteral("Stale");
+    case DevicePresenceStatus::offline: break;
     }
     return QStringLiteral("Offline");
 }
@@ -73,24 +69,15 @@ QString lastSeenLabel(const ClubDevice& device, const DateTime& time)
 int activityRank(DeviceActivity activity)
 {
     switch (activity) {
-    case DeviceActivity::scoring:
-        return 0;
-    case DeviceActivity::newMatch:
-        return 1;
-    case DeviceActivity::scorekeeperHome:
-        return 2;
-    case DeviceActivity::setup:
-        return 3;
-    case DeviceActivity::dashboard:
-        return 4;
-    case DeviceActivity::history:
-        return 5;
-    case DeviceActivity::rules:
-        return 6;
-    case DeviceActivity::welcome:
-        return 7;
-    case DeviceActivity::provisioning:
-        break;
+    case DeviceActivity::scoring: return 0;
+    case DeviceActivity::newMatch: return 1;
+    case DeviceActivity::scorekeeperHome: return 2;
+    case DeviceActivity::setup: return 3;
+    case DeviceActivity::dashboard: return 4;
+    case DeviceActivity::history: return 5;
+    case DeviceActivity::rules: return 6;
+    case DeviceActivity::welcome: return 7;
+    case DeviceActivity::provisioning: break;
     }
     return 8;
 }
@@ -98,14 +85,10 @@ int activityRank(DeviceActivity activity)
 int presenceRank(DevicePresenceStatus status)
 {
     switch (status) {
-    case DevicePresenceStatus::online:
-        return 0;
-    case DevicePresenceStatus::stale:
-        return 1;
-    case DevicePresenceStatus::pendingSetup:
-        return 2;
-    case DevicePresenceStatus::offline:
-        break;
+    case DevicePresenceStatus::online: return 0;
+    case DevicePresenceStatus::stale: return 1;
+    case DevicePresenceStatus::pendingSetup: return 2;
+    case DevicePresenceStatus::offline: break;
     }
     return 3;
 }

@@ -59,8 +59,8 @@ int selectedRow(const DisplayContext& ctx, const LeagueMatch& match, const QStri
                 int defaultRow)
 {
     const auto supports = [&](const ClubDevice& d) {
-        return d.activeMatchId == match.id && d.selectedTeamId == teamId && d.selectedRowIndex &&
-               *d.selectedRowIndex >= 0 && *d.selectedRowIndex < lineupSize;
+        return d.activeMatchId == match.id && d.selectedTeamId == teamId && d.selectedRowIndex
+               && *d.selectedRowIndex >= 0 && *d.selectedRowIndex < lineupSize;
     };
     const ClubDevice* candidate = deviceById(ctx.devices, match.ownerDeviceId);
     if (candidate && candidate->activeMatchId != match.id)
@@ -79,7 +79,7 @@ int selectedRow(const DisplayContext& ctx, const LeagueMatch& match, const QStri
 QString frameText(const ScoreFrame& frame)
 {
     return frame.frameScore != 0 || !frame.attempts.isEmpty() || frame.isComplete ? QString::number(frame.frameScore)
-                                                                                    : QString();
+                                                                                  : QString();
 }
 
 LaneDisplayState baseState(const DisplayContext& ctx, int laneNumber)
@@ -102,8 +102,8 @@ LaneDisplayState baseState(const DisplayContext& ctx, int laneNumber)
 
 QString leagueDisplayName(const League& league)
 {
-    return trimText(league.season).isEmpty() ? league.name : league.name + QStringLiteral(" (") + league.season +
-                                                                 QLatin1Char(')');
+    return trimText(league.season).isEmpty() ? league.name
+                                             : league.name + QStringLiteral(" (") + league.season + QLatin1Char(')');
 }
 
 QString leagueName(const RecordMap<League>& leagues, const std::optional<QString>& leagueId)
@@ -154,8 +154,7 @@ QString slotDisplayName(const RecordMap<Player>& players, const MatchLineupSlot&
     return QStringLiteral("Unknown bowler");
 }
 
-QSet<QString> duplicateDisplayFirstNamesForSlots(const RecordMap<Player>& players,
-                                                 const QList<MatchLineupSlot>& lineup)
+QSet<QString> duplicateDisplayFirstNamesForSlots(const RecordMap<Player>& players, const QList<MatchLineupSlot>& lineup)
 {
     QHash<QString, int> counts;
     for (const MatchLineupSlot& slot : lineup) {
@@ -180,8 +179,7 @@ QString slotLabel(const RecordMap<Player>& players, const MatchLineupSlot& slot,
     const Player* p = playerById(players, slot.playerId);
     if (!p)
         return slotDisplayName(players, slot);
-    const bool useLastName =
-        trimText(p->nickname).isEmpty() && duplicates.contains(trimText(p->firstName).toLower());
+    const bool useLastName = trimText(p->nickname).isEmpty() && duplicates.contains(trimText(p->firstName).toLower());
     return playerDisplayName(players, p->id, useLastName);
 }
 
@@ -332,7 +330,8 @@ QList<LaneDisplayState> buildLaneDisplayStates(const DisplayContext& ctx, const 
         teams.append({match.team1Id, lanes::laneNumberForTeam(match, game, match.team1Id)});
         teams.append({match.team2Id, lanes::laneNumberForTeam(match, game, match.team2Id)});
     } else {
-        std::stable_sort(teams.begin(), teams.end(), [](const TeamLane& a, const TeamLane& b) { return a.lane < b.lane; });
+        std::stable_sort(teams.begin(), teams.end(),
+                         [](const TeamLane& a, const TeamLane& b) { return a.lane < b.lane; });
     }
 
     std::optional<LaneDisplayFinalResult> finalResult;

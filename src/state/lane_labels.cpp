@@ -36,8 +36,8 @@ QString joined(const QList<int>& values, const QString& separator)
 
 QString pairLabel(const BowlingClub& club, int pair)
 {
-    return QStringLiteral("Pair ") + QString::number(pair) + QStringLiteral(" (") +
-           joined(lanesForPair(club.numberOfLanes, pair), QStringLiteral("-")) + QLatin1Char(')');
+    return QStringLiteral("Pair ") + QString::number(pair) + QStringLiteral(" (")
+           + joined(lanesForPair(club.numberOfLanes, pair), QStringLiteral("-")) + QLatin1Char(')');
 }
 
 } // namespace
@@ -94,8 +94,8 @@ std::optional<QString> deviceLaneOverlapNote(const BowlingClub& club, const QLis
         return std::nullopt;
     QStringList notes;
     for (const SharedLanes& entry : sharing)
-        notes.append(QStringLiteral("Shares ") + laneNumbersLabel(entry.lanes) + QStringLiteral(" with ") +
-                     entry.device.name);
+        notes.append(QStringLiteral("Shares ") + laneNumbersLabel(entry.lanes) + QStringLiteral(" with ")
+                     + entry.device.name);
     return notes.join(QStringLiteral("; "));
 }
 
@@ -126,8 +126,7 @@ QString deviceLaneScopeLabel(const BowlingClub& club, const ClubDevice& device)
     return scorerLaneScopeLabel(club, device.assignedLanePairs, device.assignedLanes);
 }
 
-AccessLaneScope normalizeAccessLaneScope(const BowlingClub& club, const QList<int>& lanePairs,
-                                         const QList<int>& lanes)
+AccessLaneScope normalizeAccessLaneScope(const BowlingClub& club, const QList<int>& lanePairs, const QList<int>& lanes)
 {
     const int laneCount = std::clamp(club.numberOfLanes, 2, 24);
     const int pairCount = std::clamp(club.numberOfLanes / 2, 1, 12);

@@ -42,7 +42,6 @@ struct AccessLaneScope {
     QList<int> lanePairs;
     QList<int> lanes;
 };
-AccessLaneScope normalizeAccessLaneScope(const BowlingClub& club, const QList<int>& lanePairs,
-                                         const QList<int>& lanes);
+AccessLaneScope normalizeAccessLaneScope(const BowlingClub& club, const QList<int>& lanePairs, const QList<int>& lanes);
 
 } // namespace velmora::lanes

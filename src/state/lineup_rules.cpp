@@ -24,7 +24,10 @@ BowlerAttempt placeholderAttempt(const MatchLineupSlot& slot)
     return buildPendingAttempt(slot.playerId.value_or(slot.id));
 }
 
-bool isFilledAbsent(const MatchLineupSlot& slot) { return slot.isAbsent && slot.absenteeScore.has_value(); }
+bool isFilledAbsent(const MatchLineupSlot& slot)
+{
+    return slot.isAbsent && slot.absenteeScore.has_value();
+}
 
 bool matchHasAnyRecordedAttempts(const LeagueMatch& match)
 {
@@ -32,8 +35,8 @@ bool matchHasAnyRecordedAttempts(const LeagueMatch& match)
         for (const TeamGameScore& score : game.teamScores)
             for (const ScoreFrame& frame : score.frames)
                 for (const BowlerAttempt& a : frame.attempts)
-                    if (a.ballsRecorded > 0 || a.totalScored > 0 || !trimText(a.ball1Result).isEmpty() ||
-                        !trimText(a.ball2Result).isEmpty())
+                    if (a.ballsRecorded > 0 || a.totalScored > 0 || !trimText(a.ball1Result).isEmpty()
+                        || !trimText(a.ball2Result).isEmpty())
                         return true;
     return false;
 }

@@ -26,8 +26,8 @@ int digitsAt(const QString& text, qsizetype from, int count)
 // store writes. Anything else goes through the full reader.
 std::optional<QDate> plainLocalDay(const QString& text)
 {
-    if (text.size() < 19 || text.at(4) != u'-' || text.at(7) != u'-' || text.at(10) != u'T' ||
-        text.at(13) != u':' || text.at(16) != u':')
+    if (text.size() < 19 || text.at(4) != u'-' || text.at(7) != u'-' || text.at(10) != u'T' || text.at(13) != u':'
+        || text.at(16) != u':')
         return std::nullopt;
     if (text.size() > 19) {
         if (text.at(19) != u'.' || text.size() == 20 || digitsAt(text, 20, int(text.size() - 20)) < 0)
@@ -35,8 +35,8 @@ std::optional<QDate> plainLocalDay(const QString& text)
     }
     const int year = digitsAt(text, 0, 4), month = digitsAt(text, 5, 2), day = digitsAt(text, 8, 2);
     const int hour = digitsAt(text, 11, 2), minute = digitsAt(text, 14, 2), second = digitsAt(text, 17, 2);
-    if (year < 0 || month < 0 || day < 0 || hour < 0 || hour > 23 || minute < 0 || minute > 59 || second < 0 ||
-        second > 59)
+    if (year < 0 || month < 0 || day < 0 || hour < 0 || hour > 23 || minute < 0 || minute > 59 || second < 0
+        || second > 59)
         return std::nullopt;
     const QDate date(year, month, day);
     return date.isValid() ? std::optional<QDate>(date) : std::nullopt;
@@ -97,14 +97,21 @@ namespace {
 
 MatchRefs sortedNewestFirst(MatchRefs refs)
 {
-    std::stable_sort(refs.begin(), refs.end(), [](const LeagueMatch* a, const LeagueMatch* b) { return a->date > b->date; });
+    std::stable_sort(refs.begin(), refs.end(),
+                     [](const LeagueMatch* a, const LeagueMatch* b) { return a->date > b->date; });
     return refs;
 }
 
 } // namespace
 
-MatchRefs newestFirst(const RecordMap<LeagueMatch>& matches) { return sortedNewestFirst(refsOf(matches)); }
+MatchRefs newestFirst(const RecordMap<LeagueMatch>& matches)
+{
+    return sortedNewestFirst(refsOf(matches));
+}
 
-MatchRefs newestFirst(const QList<LeagueMatch>& matches) { return sortedNewestFirst(refsOf(matches)); }
+MatchRefs newestFirst(const QList<LeagueMatch>& matches)
+{
+    return sortedNewestFirst(refsOf(matches));
+}
 
 } // namespace velmora

@@ -5,12 +5,15 @@
 
 namespace velmora::match_ownership {
 
-std::optional<QString> ownerOf(const LeagueMatch& match) { return match_writes::ownerOf(match); }
+std::optional<QString> ownerOf(const LeagueMatch& match)
+{
+    return match_writes::ownerOf(match);
+}
 
 bool canEdit(const LeagueMatch& match, const Viewer& viewer)
 {
-    return match_writes::matchWriteAccess(match, viewer.canAccessLanePair, viewer.sessionHostId, viewer.deviceId) !=
-           match_writes::MatchWriteAccess::refused;
+    return match_writes::matchWriteAccess(match, viewer.canAccessLanePair, viewer.sessionHostId, viewer.deviceId)
+           != match_writes::MatchWriteAccess::refused;
 }
 
 bool canTakeOver(const LeagueMatch& match, const Viewer& viewer)
@@ -35,7 +38,8 @@ bool canRelease(const LeagueMatch& match, const Viewer& viewer)
 
 bool canDelete(const LeagueMatch& match, const Viewer& viewer)
 {
-    return viewer.canAccessLanePair && match_writes::ownershipAllowsDelete(match, viewer.sessionHostId, viewer.deviceId);
+    return viewer.canAccessLanePair
+           && match_writes::ownershipAllowsDelete(match, viewer.sessionHostId, viewer.deviceId);
 }
 
 Claim claimFor(const LeagueMatch& match, const Viewer& viewer)

@@ -8,12 +8,9 @@ MatchWriteAccess matchWriteAccess(const LeagueMatch& match, bool canAccessLanePa
     if (match.status == MatchStatus::completed || !canAccessLanePair)
         return MatchWriteAccess::refused;
     switch (ownershipWrite(match, sessionHostId, deviceId)) {
-    case OwnershipWrite::write:
-        return MatchWriteAccess::write;
-    case OwnershipWrite::claim:
-        return MatchWriteAccess::claim;
-    case OwnershipWrite::refused:
-        break;
+    case OwnershipWrite::write: return MatchWriteAccess::write;
+    case OwnershipWrite::claim: return MatchWriteAccess::claim;
+    case OwnershipWrite::refused: break;
     }
     return MatchWriteAccess::refused;
 }

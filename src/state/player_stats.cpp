@@ -11,7 +11,10 @@ namespace velmora::playerstats {
 
 namespace {
 
-int saturated(qint64 value) { return value > INT_MAX ? INT_MAX : (value < INT_MIN ? INT_MIN : int(value)); }
+int saturated(qint64 value)
+{
+    return value > INT_MAX ? INT_MAX : (value < INT_MIN ? INT_MIN : int(value));
+}
 
 bool hasAttemptBy(const TeamGameScore& score, const QString& playerId)
 {
@@ -25,12 +28,9 @@ bool hasAttemptBy(const TeamGameScore& score, const QString& playerId)
 int statusRank(MatchStatus status)
 {
     switch (status) {
-    case MatchStatus::completed:
-        return 3;
-    case MatchStatus::inProgress:
-        return 2;
-    case MatchStatus::planned:
-        return 1;
+    case MatchStatus::completed: return 3;
+    case MatchStatus::inProgress: return 2;
+    case MatchStatus::planned: return 1;
     }
     return 0;
 }
@@ -170,9 +170,9 @@ QString displayMatchKey(const LeagueMatch& match, MatchDays& days)
     const QString& a = match.team1Id;
     const QString& b = match.team2Id;
     const bool inOrder = a.compare(b) <= 0;
-    return QStringLiteral("match:") + match.leagueId.value_or(QString()) + QLatin1Char('|') + day +
-           QLatin1Char('|') + QString::number(match.lanePair) + QLatin1Char('|') + (inOrder ? a : b) +
-           QLatin1Char('|') + (inOrder ? b : a);
+    return QStringLiteral("match:") + match.leagueId.value_or(QString()) + QLatin1Char('|') + day + QLatin1Char('|')
+           + QString::number(match.lanePair) + QLatin1Char('|') + (inOrder ? a : b) + QLatin1Char('|')
+           + (inOrder ? b : a);
 }
 
 } // namespace
@@ -192,8 +192,7 @@ int displayMatchPinfall(const LeagueMatch& match)
     return saturated(pins);
 }
 
-bool preferDisplayMatch(const LeagueMatch& candidate, const LeagueMatch& kept,
-                        const RecordMap<LeagueMatchup>& matchups)
+bool preferDisplayMatch(const LeagueMatch& candidate, const LeagueMatch& kept, const RecordMap<LeagueMatchup>& matchups)
 {
     if (candidate.matchupId) {
         const auto matchup = matchups.find(*candidate.matchupId);
@@ -231,7 +230,8 @@ MatchRefs displayMatchRefs(const MatchRefs& matches, const RecordMap<LeagueMatch
             kept[it.value()] = match;
         }
     }
-    std::stable_sort(kept.begin(), kept.end(), [](const LeagueMatch* a, const LeagueMatch* b) { return a->date > b->date; });
+    std::stable_sort(kept.begin(), kept.end(),
+                     [](const LeagueMatch* a, const LeagueMatch* b) { return a->date > b->date; });
     return kept;
 }
 

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "models/record_support.h"
 #include "data/sync/lane_access.h"
+#include "models/record_support.h"
 
 namespace velmora::provisioning {
 
@@ -33,7 +33,8 @@ QString counted(qsizetype count, const char* one, const char* many)
 ClubDevice normalizedProvisionedDevice(const BowlingClub& club, const ClubDevice& device)
 {
     ClubDevice normalized = device;
-    normalized.assignedLanePairs = lanes::normalizeAssignedLanePairs(club, device.assignedLanePairs, device.assignedLanes);
+    normalized.assignedLanePairs =
+        lanes::normalizeAssignedLanePairs(club, device.assignedLanePairs, device.assignedLanes);
     normalized.assignedLanes = lanes::normalizeAssignedLanes(club, device.assignedLanes, device.assignedLanePairs);
     return normalized;
 }
@@ -80,8 +81,7 @@ DeviceProvisioningPackage buildPackage(const AppSnapshot& live, const ClubDevice
     return package;
 }
 
-AppSnapshot snapshotForImport(const AppSnapshot& packaged, const ClubDevice& target,
-                              const DeviceAccessConfig& access)
+AppSnapshot snapshotForImport(const AppSnapshot& packaged, const ClubDevice& target, const DeviceAccessConfig& access)
 {
     AppSnapshot snapshot = packaged;
     snapshot.schemaVersion = std::max(packaged.schemaVersion, AppSnapshot::currentSchemaVersion);
@@ -145,9 +145,9 @@ DeviceAccessConfig withDeviceScope(DeviceAccessConfig access, const DeviceScope&
 
 QString syncNowResultText(qsizetype leagues, qsizetype bowlers, qsizetype liveMatches)
 {
-    return QStringLiteral("Synced: ") + counted(leagues, "league", "leagues") + QStringLiteral(", ") +
-           counted(bowlers, "bowler", "bowlers") + QStringLiteral(", ") +
-           counted(liveMatches, "live match", "live matches") + QLatin1Char('.');
+    return QStringLiteral("Synced: ") + counted(leagues, "league", "leagues") + QStringLiteral(", ")
+           + counted(bowlers, "bowler", "bowlers") + QStringLiteral(", ")
+           + counted(liveMatches, "live match", "live matches") + QLatin1Char('.');
 }
 
 } // namespace velmora::provisioning

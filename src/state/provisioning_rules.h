@@ -32,8 +32,7 @@ DeviceProvisioningPackage buildPackage(const AppSnapshot& live, const ClubDevice
 // the schema raised to the current one at least, the welcome done when the
 // package says so or the club has a name, the new access configuration, the
 // target's record and default TV-ad settings.
-AppSnapshot snapshotForImport(const AppSnapshot& packaged, const ClubDevice& target,
-                              const DeviceAccessConfig& access);
+AppSnapshot snapshotForImport(const AppSnapshot& packaged, const ClubDevice& target, const DeviceAccessConfig& access);
 
 // The setup message: {"snapshot", "adminPin", "deviceScopes"}. The snapshot
 // carries the club's set-up only: no devices, matches, own access or ads.

@@ -31,7 +31,10 @@ WatchedRepository::WatchedRepository(std::shared_ptr<AppRepository> inner, SaveW
 {
 }
 
-QCoro::Task<AppSnapshot> WatchedRepository::loadSnapshot() { return m_inner->loadSnapshot(); }
+QCoro::Task<AppSnapshot> WatchedRepository::loadSnapshot()
+{
+    return m_inner->loadSnapshot();
+}
 
 namespace {
 
@@ -62,9 +65,15 @@ QCoro::Task<> WatchedRepository::saveChanges(SnapshotChanges changes)
     return watchedSave(m_inner, m_watch, m_inner->saveChanges(std::move(changes)));
 }
 
-QCoro::Task<> WatchedRepository::close() { return m_inner->close(); }
+QCoro::Task<> WatchedRepository::close()
+{
+    return m_inner->close();
+}
 
-bool WatchedRepository::lastLoadSetAsideUnreadableData() const { return m_inner->lastLoadSetAsideUnreadableData(); }
+bool WatchedRepository::lastLoadSetAsideUnreadableData() const
+{
+    return m_inner->lastLoadSetAsideUnreadableData();
+}
 
 std::unique_ptr<AppStore> createWatchedStore(AppPersistenceServices services, AppStoreOptions options)
 {

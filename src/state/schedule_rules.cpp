@@ -69,8 +69,8 @@ struct ParsedMatch {
 QString matchupIdForDay(const QString& day, int lanePair, const QString& leagueId)
 {
     const qsizetype t = day.indexOf(QLatin1Char('T'));
-    return QStringLiteral("matchup-") + leagueId + QLatin1Char('-') + (t < 0 ? day : day.left(t)) +
-           QLatin1Char('-') + QString::number(lanePair);
+    return QStringLiteral("matchup-") + leagueId + QLatin1Char('-') + (t < 0 ? day : day.left(t)) + QLatin1Char('-')
+           + QString::number(lanePair);
 }
 
 QList<LeagueNight> playableNights(const League& league)
@@ -82,7 +82,10 @@ QList<LeagueNight> playableNights(const League& league)
     }
 }
 
-MatchupStatus statusOf(const LeagueMatch& match) { return matchupStatusForMatch(match); }
+MatchupStatus statusOf(const LeagueMatch& match)
+{
+    return matchupStatusForMatch(match);
+}
 
 // Everything of the match that the index follows, absent values included.
 void takeMatchFields(LeagueMatchup& matchup, const LeagueMatch& match)
@@ -107,12 +110,9 @@ QString scheduledMatchupId(const DateTime& date, int lanePair, const QString& le
 MatchupStatus matchupStatusForMatch(const LeagueMatch& match)
 {
     switch (match.status) {
-    case MatchStatus::completed:
-        return MatchupStatus::completed;
-    case MatchStatus::inProgress:
-        return MatchupStatus::inProgress;
-    case MatchStatus::planned:
-        break;
+    case MatchStatus::completed: return MatchupStatus::completed;
+    case MatchStatus::inProgress: return MatchupStatus::inProgress;
+    case MatchStatus::planned: break;
     }
     return MatchupStatus::scheduled;
 }
@@ -135,13 +135,11 @@ QList<Team> leagueTeams(const RecordMap<Team>& teams, const QString& leagueId)
     for (const auto& [id, team] : teams)
         if (team.leagueId == leagueId)
             out.append(team);
-    std::stable_sort(out.begin(), out.end(),
-                     [](const Team& a, const Team& b) { return a.teamNumber < b.teamNumber; });
+    std::stable_sort(out.begin(), out.end(), [](const Team& a, const Team& b) { return a.teamNumber < b.teamNumber; });
     return out;
 }
 
-QList<LaneAssignment> assignmentsForDate(const League& league, const DateTime& date,
-                                         const QList<Team>& teamsOfLeague)
+QList<LaneAssignment> assignmentsForDate(const League& league, const DateTime& date, const QList<Team>& teamsOfLeague)
 {
     try {
         return assignmentsForLeagueDate(date, league, teamsOfLeague);

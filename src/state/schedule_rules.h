@@ -25,8 +25,7 @@ QList<Team> leagueTeams(const RecordMap<Team>& teams, const QString& leagueId);
 // The assignments saved for the date when that list is not empty, else the
 // computed round of the date's week; empty when neither exists. A league
 // whose start date does not parse has no computed rounds.
-QList<LaneAssignment> assignmentsForDate(const League& league, const DateTime& date,
-                                         const QList<Team>& teamsOfLeague);
+QList<LaneAssignment> assignmentsForDate(const League& league, const DateTime& date, const QList<Team>& teamsOfLeague);
 
 // The playable nights of the league; none when its start date does not parse.
 QList<DateTime> playableDates(const League& league);

@@ -9,7 +9,10 @@ namespace velmora::score_entry {
 
 namespace {
 
-bool scoreEntryIsBlank(const QString& text) { return trimText(text).isEmpty(); }
+bool scoreEntryIsBlank(const QString& text)
+{
+    return trimText(text).isEmpty();
+}
 
 qsizetype teamScoreIndex(const MatchGame& game, const QString& teamId)
 {

@@ -20,7 +20,10 @@ const QString kUnnamedClubId = QStringLiteral("club-1");
 
 } // namespace
 
-int clampPort(int port) { return clampInt(port, kMinPort, kMaxPort); }
+int clampPort(int port)
+{
+    return clampInt(port, kMinPort, kMaxPort);
+}
 
 HoursOfOperation normalizedHours(const HoursOfOperation& hours)
 {
@@ -66,8 +69,8 @@ SettingsChanges settingsChanges(const ApplicationSettings& stored, const Applica
     SettingsChanges changes;
     changes.tvDisplayPort = next.tvDisplayPort != stored.tvDisplayPort;
     changes.syncPort = next.syncPort != stored.syncPort;
-    changes.idleLaneDisplays = next.showIdleLaneDisplayStates != stored.showIdleLaneDisplayStates ||
-                               next.preferBannerForIdleLaneDisplays != stored.preferBannerForIdleLaneDisplays;
+    changes.idleLaneDisplays = next.showIdleLaneDisplayStates != stored.showIdleLaneDisplayStates
+                               || next.preferBannerForIdleLaneDisplays != stored.preferBannerForIdleLaneDisplays;
     return changes;
 }
 

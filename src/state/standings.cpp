@@ -17,7 +17,10 @@ namespace {
 const QString kSeparator = QStringLiteral("  -  ");
 const QString kUnassigned = QStringLiteral("Unassigned");
 
-int standingsSaturated(qint64 value) { return value > INT_MAX ? INT_MAX : (value < INT_MIN ? INT_MIN : int(value)); }
+int standingsSaturated(qint64 value)
+{
+    return value > INT_MAX ? INT_MAX : (value < INT_MIN ? INT_MIN : int(value));
+}
 
 // Ringer and split marks of one turn. Most marks are digits or "-": only a
 // mark that starts with R or S (after trimming), or with a character outside
@@ -171,8 +174,8 @@ public:
                 if (moved[p.bowler])
                     movedOnes.append(p);
             std::stable_sort(movedOnes.begin(), movedOnes.end(), before);
-            const auto kept = std::remove_if(sorted.begin(), sorted.end(),
-                                             [&](const Performance& p) { return moved[p.bowler]; });
+            const auto kept =
+                std::remove_if(sorted.begin(), sorted.end(), [&](const Performance& p) { return moved[p.bowler]; });
             const qsizetype keptCount = kept - sorted.begin();
             std::copy(movedOnes.cbegin(), movedOnes.cend(), kept);
             std::inplace_merge(sorted.begin(), sorted.begin() + keptCount, sorted.end(), before);
@@ -384,7 +387,7 @@ private:
 
     // Keeps the entry as the team's best when it comes before the kept one;
     // the entry is built only when it can win, most frames cannot.
-    template <typename Make>
+    template<typename Make>
     static void keepBest(BestByTeam& best, const QString& teamId, int value, Make make)
     {
         auto it = best.find(teamId);
@@ -434,7 +437,8 @@ private:
         }
         if (m_options.bowlerBoards)
             for (const Tally& t : series)
-                m_series.append(Performance{standingsSaturated(t.pins), t.bowler, t.team, detailFor(t.team, day, date)});
+                m_series.append(
+                    Performance{standingsSaturated(t.pins), t.bowler, t.team, detailFor(t.team, day, date)});
         if (m_options.teamBoards) {
             for (const QString& teamId : {match.team1Id, match.team2Id}) {
                 const int value = seriesTotal(match, teamId);
@@ -446,8 +450,7 @@ private:
         }
     }
 
-    void addTeamScore(const MatchGame& game, const TeamGameScore& score, const QString& teamName,
-                      const QString& date)
+    void addTeamScore(const MatchGame& game, const TeamGameScore& score, const QString& teamName, const QString& date)
     {
         const QString& teamId = score.teamId;
         const int total = score.totalScore();
@@ -455,9 +458,9 @@ private:
                  [&] { return LeagueLeaderboardEntry{teamId, teamName, total, teamId, teamName, date}; });
         for (const ScoreFrame& frame : score.frames) {
             keepBest(m_teamFrames, teamId, frame.frameScore, [&] {
-                const QString detail = QStringLiteral("Game ") + QString::number(qint64(game.index) + 1) +
-                                       kSeparator + QStringLiteral("Frame ") +
-                                       QString::number(qint64(frame.index) + 1) + kSeparator + date;
+                const QString detail = QStringLiteral("Game ") + QString::number(qint64(game.index) + 1) + kSeparator
+                                       + QStringLiteral("Frame ") + QString::number(qint64(frame.index) + 1)
+                                       + kSeparator + date;
                 return LeagueLeaderboardEntry{teamId, teamName, frame.frameScore, teamId, teamName, detail};
             });
         }
@@ -475,9 +478,10 @@ private:
                 if (byPosition.size() <= i)
                     byPosition.append({nullptr, -1});
                 auto& [lastId, lastIndex] = byPosition[i];
-                const bool sameId = lastId && ((lastId->constData() == attempt.bowlerId.constData() &&
-                                                lastId->size() == attempt.bowlerId.size()) ||
-                                               *lastId == attempt.bowlerId);
+                const bool sameId = lastId
+                                    && ((lastId->constData() == attempt.bowlerId.constData()
+                                         && lastId->size() == attempt.bowlerId.size())
+                                        || *lastId == attempt.bowlerId);
                 if (!sameId) {
                     lastId = &attempt.bowlerId;
                     lastIndex = bowlerIndex(attempt.bowlerId);
@@ -568,7 +572,10 @@ void LifetimeBoards::setPlayers(const RecordMap<Player>& players)
     d->boards.reset();
 }
 
-const QList<LeagueLeaderboardEntry>& LifetimeBoards::pinfall() const { return d->pinfall; }
+const QList<LeagueLeaderboardEntry>& LifetimeBoards::pinfall() const
+{
+    return d->pinfall;
+}
 
 const PlayerLeaderboards& LifetimeBoards::boards() const
 {
@@ -584,8 +591,7 @@ PlayerLifetimeStandings LifetimeBoards::standingsFor(const QString& playerId) co
     if (places == d->places.constEnd())
         places = d->places.insert(playerId, d->walk.placesOf(playerId));
     return PlayerLifetimeStandings{lifetimeStandingOn(d->pinfall, playerId), places->first, places->second,
-                                   lifetimeStandingOn(d->ringers, playerId),
-                                   lifetimeStandingOn(d->splits, playerId)};
+                                   lifetimeStandingOn(d->ringers, playerId), lifetimeStandingOn(d->splits, playerId)};
 }
 
 int highestGameForTeam(const LeagueMatch& match, const QString& teamId)
@@ -694,8 +700,7 @@ lifetimeBoardsAndPinfall(const MatchRefs& matches, const RecordMap<Team>& teams,
     BoardWalk walk(teams, &players, BoardOptions{false, true});
     walk.walk(matches);
     walk.sortPerformances();
-    return {PlayerLeaderboards{walk.bowlerGames(), walk.bowlerSeries(), walk.ringers(), walk.splits()},
-            walk.pinfall()};
+    return {PlayerLeaderboards{walk.bowlerGames(), walk.bowlerSeries(), walk.ringers(), walk.splits()}, walk.pinfall()};
 }
 
 // Lists of matches, for callers that hold copies.
@@ -710,8 +715,7 @@ LeagueLeaderboards leagueLeaderboards(const QList<LeagueMatch>& leagueMatches, c
     return leagueLeaderboards(refsOf(leagueMatches), teams, players);
 }
 
-QList<LeagueLeaderboardEntry> lifetimePinfallBoard(const QList<LeagueMatch>& matches,
-                                                   const RecordMap<Player>& players)
+QList<LeagueLeaderboardEntry> lifetimePinfallBoard(const QList<LeagueMatch>& matches, const RecordMap<Player>& players)
 {
     return lifetimePinfallBoard(refsOf(matches), players);
 }

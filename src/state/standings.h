@@ -26,8 +26,7 @@ LeagueLeaderboards leagueLeaderboards(const QList<LeagueMatch>& leagueMatches, c
                                       const RecordMap<Player>& players);
 
 // Every known bowler's pins over all completed matches, highest first.
-QList<LeagueLeaderboardEntry> lifetimePinfallBoard(const QList<LeagueMatch>& matches,
-                                                   const RecordMap<Player>& players);
+QList<LeagueLeaderboardEntry> lifetimePinfallBoard(const QList<LeagueMatch>& matches, const RecordMap<Player>& players);
 
 // The all-time bowler boards, not cut: a game entry per game bowled, a series
 // entry per match, counts above 0 only.

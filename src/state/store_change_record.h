@@ -14,9 +14,10 @@ namespace velmora {
 inline SyncMutation storeChangeRecord(ChangeAction action, ChangeScope scope, const std::optional<QString>& entityId,
                                       Json payload, qint64 generatedIdCounter, const DateTime& time)
 {
-    const QString id = QStringLiteral("sync-") + QString::number(time.microsecondsSinceEpoch()) + QLatin1Char('-') +
-                       QString::number(generatedIdCounter);
-    return SyncMutation::pending(id, changeScopeName(scope), changeActionName(action), entityId, std::move(payload), time);
+    const QString id = QStringLiteral("sync-") + QString::number(time.microsecondsSinceEpoch()) + QLatin1Char('-')
+                       + QString::number(generatedIdCounter);
+    return SyncMutation::pending(id, changeScopeName(scope), changeActionName(action), entityId, std::move(payload),
+                                 time);
 }
 
 } // namespace velmora

@@ -11,7 +11,7 @@ namespace velmora {
 // names its id, so a save compares only the records written since the last
 // one instead of the whole club. Whatever cannot name its ids (assigning
 // the whole map, clearing it) marks everything written.
-template <typename Record>
+template<typename Record>
 class TrackedRecords {
 public:
     using Map = RecordMap<Record>;
@@ -62,7 +62,7 @@ public:
         ++m_generation;
         return &found.value();
     }
-    template <typename Value>
+    template<typename Value>
     void insert_or_assign(const QString& id, Value&& record)
     {
         m_written.insert(id);

@@ -37,19 +37,33 @@ QColor shiftLightness(const QColor& color, qreal delta)
             hue += 360.0;
     }
     const double lightness = (maxC + minC) / 2.0;
-    const double saturation = lightness == 0.0 || lightness == 1.0 ? 0.0 : chroma / (1.0 - std::abs(2.0 * lightness - 1.0));
+    const double saturation =
+        lightness == 0.0 || lightness == 1.0 ? 0.0 : chroma / (1.0 - std::abs(2.0 * lightness - 1.0));
 
     const double l = std::clamp(lightness + delta, 0.0, 1.0);
     const double c = (1.0 - std::abs(2.0 * l - 1.0)) * saturation;
     const double x = c * (1.0 - std::abs(std::fmod(hue / 60.0, 2.0) - 1.0));
     const double m = l - c / 2.0;
     double r1 = 0, g1 = 0, b1 = 0;
-    if (hue < 60) { r1 = c; g1 = x; }
-    else if (hue < 120) { r1 = x; g1 = c; }
-    else if (hue < 180) { g1 = c; b1 = x; }
-    else if (hue < 240) { g1 = x; b1 = c; }
-    else if (hue < 300) { r1 = x; b1 = c; }
-    else { r1 = c; b1 = x; }
+    if (hue < 60) {
+        r1 = c;
+        g1 = x;
+    } else if (hue < 120) {
+        r1 = x;
+        g1 = c;
+    } else if (hue < 180) {
+        g1 = c;
+        b1 = x;
+    } else if (hue < 240) {
+        g1 = x;
+        b1 = c;
+    } else if (hue < 300) {
+        r1 = x;
+        b1 = c;
+    } else {
+        r1 = c;
+        b1 = x;
+    }
     auto channel = [&](double v) { return qBound(0, int(std::lround((v + m) * 255.0)), 255); };
     return QColor(channel(r1), channel(g1), channel(b1), color.alpha());
 }
@@ -64,7 +78,10 @@ QFont AppTextStyle::font() const
     return f;
 }
 
-qreal AppTextStyle::lineHeight() const { return height > 0 ? height * size : size * 1.2; }
+qreal AppTextStyle::lineHeight() const
+{
+    return height > 0 ? height * size : size * 1.2;
+}
 
 AppTextStyle AppTextStyle::lerp(const AppTextStyle& a, const AppTextStyle& b, double t)
 {
@@ -72,8 +89,9 @@ AppTextStyle AppTextStyle::lerp(const AppTextStyle& a, const AppTextStyle& b, do
     AppTextStyle s;
     s.size = mix(a.size, b.size);
     s.weight = int(std::lround(mix(a.weight, b.weight) / 100.0)) * 100;
-    s.color = QColor::fromRgbF(float(mix(a.color.redF(), b.color.redF())), float(mix(a.color.greenF(), b.color.greenF())),
-                               float(mix(a.color.blueF(), b.color.blueF())), float(mix(a.color.alphaF(), b.color.alphaF())));
+    s.color =
+        QColor::fromRgbF(float(mix(a.color.redF(), b.color.redF())), float(mix(a.color.greenF(), b.color.greenF())),
+                         float(mix(a.color.blueF(), b.color.blueF())), float(mix(a.color.alphaF(), b.color.alphaF())));
     s.height = mix(a.height, b.height);
     s.letterSpacing = mix(a.letterSpacing, b.letterSpacing);
     return s;
@@ -243,8 +261,8 @@ AppTheme AppTheme::fromPalette(const AppPaletteOption& palette)
     t.elevatedButton.hoverElevation = 9;
     t.elevatedButton.padding = QMargins(24, 8, 24, 8);
     t.filledButton = buttonStyle(t.accent, Qt::white, s, withOpacity(t.accent, 0.75), 7, 2, 15, 0.35);
-    t.outlinedButton = buttonStyle(withOpacity(t.accent, 0.28), t.primaryDark, s, withOpacity(t.secondary, 0.65), 5, 1,
-                                   15, 0.28);
+    t.outlinedButton =
+        buttonStyle(withOpacity(t.accent, 0.28), t.primaryDark, s, withOpacity(t.secondary, 0.65), 5, 1, 15, 0.28);
     t.outlinedButton.sideWidth = 1.2;
     t.outlinedButton.disabledBackground = lowest;
     t.outlinedButton.overlayOpacity = 0.06;
@@ -296,8 +314,14 @@ AppTheme AppTheme::fromPaletteId(const std::optional<QString>& paletteId)
     return fromPalette(getPaletteById(paletteId));
 }
 
-QString appFontFamily() { return QStringLiteral("Roboto"); }
-QString iconFontFamily() { return QStringLiteral("Material Icons"); }
+QString appFontFamily()
+{
+    return QStringLiteral("Roboto");
+}
+QString iconFontFamily()
+{
+    return QStringLiteral("Material Icons");
+}
 
 void loadAppFonts()
 {

@@ -14,7 +14,10 @@
 
 namespace velmora {
 
-inline QColor argbColor(quint32 argb) { return QColor::fromRgba(argb); }
+inline QColor argbColor(quint32 argb)
+{
+    return QColor::fromRgba(argb);
+}
 // The colour with its opacity set to `opacity` (0..1).
 QColor withOpacity(const QColor& color, qreal opacity);
 // `overlay` painted over an opaque `base`.
@@ -31,17 +34,32 @@ inline constexpr quint32 kWelcomeBrick = 0xFFA43722;
 inline constexpr quint32 kWelcomeBody = 0xFF4A3F35;
 
 struct AppTextStyle {
-    qreal size = 14;          // logical pixels
-    int weight = 400;         // 100..900
+    qreal size = 14;  // logical pixels
+    int weight = 400; // 100..900
     QColor color;
-    qreal height = 0;         // line height as a multiple of the size; 0: the font's own
-    qreal letterSpacing = 0;  // logical pixels
+    qreal height = 0;        // line height as a multiple of the size; 0: the font's own
+    qreal letterSpacing = 0; // logical pixels
 
     QFont font() const;
     qreal lineHeight() const;
-    AppTextStyle withColor(const QColor& c) const { AppTextStyle s = *this; s.color = c; return s; }
-    AppTextStyle withWeight(int w) const { AppTextStyle s = *this; s.weight = w; return s; }
-    AppTextStyle withSize(qreal px) const { AppTextStyle s = *this; s.size = px; return s; }
+    AppTextStyle withColor(const QColor& c) const
+    {
+        AppTextStyle s = *this;
+        s.color = c;
+        return s;
+    }
+    AppTextStyle withWeight(int w) const
+    {
+        AppTextStyle s = *this;
+        s.weight = w;
+        return s;
+    }
+    AppTextStyle withSize(qreal px) const
+    {
+        AppTextStyle s = *this;
+        s.size = px;
+        return s;
+    }
     static AppTextStyle lerp(const AppTextStyle& a, const AppTextStyle& b, double t);
     bool operator==(const AppTextStyle&) const = default;
 };

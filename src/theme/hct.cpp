@@ -89,8 +89,14 @@ int delinearized(double linear)
     return std::clamp(static_cast<int>(std::lround(d * 255.0)), 0, 255);
 }
 
-double yFromLstar(double lstar) { return 100.0 * labInvF((lstar + 16.0) / 116.0); }
-double lstarFromY(double y) { return 116.0 * labF(y / 100.0) - 16.0; }
+double yFromLstar(double lstar)
+{
+    return 100.0 * labInvF((lstar + 16.0) / 116.0);
+}
+double lstarFromY(double y)
+{
+    return 116.0 * labF(y / 100.0) - 16.0;
+}
 
 double lstarFromArgb(quint32 argb)
 {
@@ -211,7 +217,10 @@ Opponent opponentFromLinear(const double linear[3])
     return {a, b, u, p2};
 }
 
-double hueOf(const Opponent& o) { return sanitizeDegrees(std::atan2(o.b, o.a) * 180.0 / kPi); }
+double hueOf(const Opponent& o)
+{
+    return sanitizeDegrees(std::atan2(o.b, o.a) * 180.0 / kPi);
+}
 
 Cam16 camFromLinear(const double linear[3])
 {
@@ -380,7 +389,10 @@ Hct Hct::fromArgb(quint32 argb)
     return hct;
 }
 
-Hct Hct::from(double hue, double chroma, double tone) { return fromArgb(solveToArgb(hue, chroma, tone)); }
+Hct Hct::from(double hue, double chroma, double tone)
+{
+    return fromArgb(solveToArgb(hue, chroma, tone));
+}
 
 quint32 Hct::solveToArgb(double hue, double chroma, double tone)
 {

@@ -13,7 +13,7 @@ enum Role {
 #define VELMORA_SCHEME_ENUM(name) name,
     VELMORA_SCHEME_ROLES(VELMORA_SCHEME_ENUM)
 #undef VELMORA_SCHEME_ENUM
-    roleCount,
+        roleCount,
     noRole = -1,
 };
 
@@ -33,7 +33,7 @@ struct RoleSpec {
     Role background = noRole;
     double minContrast = 1.0; // WCAG ratio against the background
     bool isBackground = false;
-    int pair = -1;            // index into kPairs
+    int pair = -1; // index into kPairs
 };
 
 constexpr TonePair kPairs[] = {
@@ -90,7 +90,10 @@ std::array<RoleSpec, roleCount> roleSpecs()
     return s;
 }
 
-bool prefersLightForeground(double tone) { return std::round(tone) < 60.0; }
+bool prefersLightForeground(double tone)
+{
+    return std::round(tone) < 60.0;
+}
 
 // The tone with at least `ratio` against the background tone, on the side
 // the background favours unless only the other side reaches it.
@@ -107,7 +110,8 @@ double foregroundTone(double backgroundTone, double ratio)
     const double lighterRatio = ratioOfTones(lighter, backgroundTone);
     const double darkerRatio = ratioOfTones(darker, backgroundTone);
     if (prefersLightForeground(backgroundTone)) {
-        const bool negligible = std::abs(lighterRatio - darkerRatio) < 0.1 && lighterRatio < ratio && darkerRatio < ratio;
+        const bool negligible =
+            std::abs(lighterRatio - darkerRatio) < 0.1 && lighterRatio < ratio && darkerRatio < ratio;
         return lighterRatio >= ratio || lighterRatio >= darkerRatio || negligible ? lighter : darker;
     }
     return darkerRatio >= ratio || darkerRatio >= lighterRatio ? darker : lighter;

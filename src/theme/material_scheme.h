@@ -10,6 +10,7 @@
 namespace velmora {
 
 // Every role of the scheme, in the order roles() lists them.
+// clang-format off
 #define VELMORA_SCHEME_ROLES(X)                                                                                     \
     X(primary) X(onPrimary) X(primaryContainer) X(onPrimaryContainer) X(inversePrimary) X(secondary)                \
     X(onSecondary) X(secondaryContainer) X(onSecondaryContainer) X(tertiary) X(onTertiary) X(tertiaryContainer)     \
@@ -18,6 +19,7 @@ namespace velmora {
     X(surfaceContainerLowest) X(surfaceContainerLow) X(surfaceContainer) X(surfaceContainerHigh)                    \
     X(surfaceContainerHighest) X(inverseSurface) X(inverseOnSurface) X(outline) X(outlineVariant) X(shadow)         \
     X(scrim) X(surfaceTint)
+// clang-format on
 
 struct MaterialScheme {
 #define VELMORA_SCHEME_FIELD(name) quint32 name = 0xFF000000u;

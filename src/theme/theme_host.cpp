@@ -13,7 +13,9 @@ ThemeHost& ThemeHost::instance()
     return *host;
 }
 
-ThemeHost::ThemeHost() : m_theme(AppTheme::fromPaletteId(std::nullopt)) {}
+ThemeHost::ThemeHost() : m_theme(AppTheme::fromPaletteId(std::nullopt))
+{
+}
 
 void ThemeHost::usePalette(const std::optional<QString>& paletteId)
 {

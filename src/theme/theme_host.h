@@ -29,7 +29,10 @@ private:
     bool m_applied = false;
 };
 
-inline const AppTheme& appTheme() { return ThemeHost::instance().theme(); }
+inline const AppTheme& appTheme()
+{
+    return ThemeHost::instance().theme();
+}
 
 QPalette buildQPalette(const AppTheme& theme);
 QString buildStyleSheet(const AppTheme& theme);

@@ -3,8 +3,8 @@
 #include <QCache>
 #include <QFontMetricsF>
 #include <QImage>
-#include <QPainter>
 #include <QPaintEngine>
+#include <QPainter>
 #include <QPainterPath>
 #include <cmath>
 #include <memory>
@@ -141,8 +141,8 @@ struct ShadowShape {
     {
         if (shadow.color.alpha() == 0)
             return std::nullopt;
-        const QRectF shape = box.adjusted(-shadow.spread, -shadow.spread, shadow.spread, shadow.spread)
-                                 .translated(shadow.offset);
+        const QRectF shape =
+            box.adjusted(-shadow.spread, -shadow.spread, shadow.spread, shadow.spread).translated(shadow.offset);
         if (shape.width() <= 0 || shape.height() <= 0)
             return std::nullopt;
         const qreal sigma = shadow.blur > 0 ? shadow.blur * 0.57735 + 0.5 : 0;
@@ -263,7 +263,8 @@ void paintRoundedBox(QPainter& painter, const QRectF& box, qreal radius, const Q
     constexpr int kSmallArea = 200 * 200;
     if (!wholePixels || w < side || h < side || w * h < kSmallArea) {
         // A page's card around a long list is far taller than what shows.
-        const QRectF shape = trimmedToReach(painter, box.adjusted(half, half, -half, -half), 2 * radius + borderWidth + 2);
+        const QRectF shape =
+            trimmedToReach(painter, box.adjusted(half, half, -half, -half), 2 * radius + borderWidth + 2);
         if (!shape.isEmpty())
             painter.drawRoundedRect(shape, radius, radius);
         return;

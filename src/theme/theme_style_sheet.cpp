@@ -13,7 +13,10 @@ QString css(const QColor& c)
     return QStringLiteral("rgba(%1, %2, %3, %4)").arg(c.red()).arg(c.green()).arg(c.blue()).arg(c.alpha());
 }
 
-QString px(qreal v) { return QString::number(v, 'g', 4) + QStringLiteral("px"); }
+QString px(qreal v)
+{
+    return QString::number(v, 'g', 4) + QStringLiteral("px");
+}
 
 } // namespace
 
@@ -30,23 +33,28 @@ QString buildStyleSheet(const AppTheme& t)
 
     QString s;
     s += QStringLiteral("QDialog, QMainWindow { background: %1; }\n").arg(css(t.pageBackground));
-    s += QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget#qt_scrollarea_viewport,"
-                        " QAbstractScrollArea > QWidget#qt_scrollarea_viewport { background: transparent; border: none; }\n");
+    s += QStringLiteral(
+        "QScrollArea, QScrollArea > QWidget > QWidget#qt_scrollarea_viewport,"
+        " QAbstractScrollArea > QWidget#qt_scrollarea_viewport { background: transparent; border: none; }\n");
     s += QStringLiteral("QToolTip { background: %1; color: %2; border: none; border-radius: 4px; padding: 6px 8px; }\n")
              .arg(css(t.role(&MaterialScheme::inverseSurface)), css(t.role(&MaterialScheme::inverseOnSurface)));
 
     // Text fields: filled, outlined with rounded corners, a wider primary
     // border with focus.
-    const QString fields = QStringLiteral("QLineEdit, QPlainTextEdit, QTextEdit, QSpinBox, QDoubleSpinBox, QComboBox, QDateEdit, QTimeEdit");
+    const QString fields = QStringLiteral(
+        "QLineEdit, QPlainTextEdit, QTextEdit, QSpinBox, QDoubleSpinBox, QComboBox, QDateEdit, QTimeEdit");
     s += QStringLiteral("%1 { background: %2; color: %3; border: %4 solid %5; border-radius: %6;"
                         " padding: %7 %8; selection-background-color: %9; }\n")
              .arg(fields, css(in.fill), css(onSurface), px(in.enabledBorderWidth), css(in.enabledBorder), px(in.radius))
              .arg(px(in.contentPadding.top() - in.focusedBorderWidth + in.enabledBorderWidth),
-                  px(in.contentPadding.left() - in.focusedBorderWidth + in.enabledBorderWidth), css(withOpacity(t.primary, 0.35)));
+                  px(in.contentPadding.left() - in.focusedBorderWidth + in.enabledBorderWidth),
+                  css(withOpacity(t.primary, 0.35)));
     s += QStringLiteral("QLineEdit:focus, QPlainTextEdit:focus, QTextEdit:focus, QSpinBox:focus, QDoubleSpinBox:focus,"
                         " QComboBox:focus, QDateEdit:focus, QTimeEdit:focus { border: %1 solid %2; padding: %3 %4; }\n")
-             .arg(px(in.focusedBorderWidth), css(in.focusedBorder), px(in.contentPadding.top()), px(in.contentPadding.left()));
-    s += QStringLiteral("QLineEdit:disabled, QPlainTextEdit:disabled, QTextEdit:disabled, QComboBox:disabled { color: %1; }\n")
+             .arg(px(in.focusedBorderWidth), css(in.focusedBorder), px(in.contentPadding.top()),
+                  px(in.contentPadding.left()));
+    s += QStringLiteral(
+             "QLineEdit:disabled, QPlainTextEdit:disabled, QTextEdit:disabled, QComboBox:disabled { color: %1; }\n")
              .arg(css(outline));
     s += QStringLiteral("QComboBox::drop-down { border: none; width: 28px; }\n");
     s += QStringLiteral("QComboBox QAbstractItemView { background: %1; color: %2; border: 1px solid %3;"
@@ -59,7 +67,8 @@ QString buildStyleSheet(const AppTheme& t)
                         " padding: %6 %7; min-width: %8; min-height: %9; font-weight: 600; }\n")
              .arg(css(plain.background), css(plain.foreground), px(plain.borderWidth), css(plain.borderColor),
                   px(std::min<qreal>(plain.radius, 23)))
-             .arg(px(plain.padding.top()), px(plain.padding.left()), px(plain.minimumSize.width() - 2 * plain.padding.left()),
+             .arg(px(plain.padding.top()), px(plain.padding.left()),
+                  px(plain.minimumSize.width() - 2 * plain.padding.left()),
                   px(plain.minimumSize.height() - 2 * plain.padding.top()));
     s += QStringLiteral("QPushButton:pressed { background: %1; }\n")
              .arg(css(blendOver(plain.background, *plainPressed.overlay)));
@@ -72,14 +81,18 @@ QString buildStyleSheet(const AppTheme& t)
     s += QStringLiteral("QTabBar { qproperty-drawBase: 0; }\n");
     s += QStringLiteral("QTabBar::tab { background: transparent; color: %1; font-weight: %2; padding: 12px %3;"
                         " border: none; border-bottom: %4 solid transparent; margin: 0px %5; }\n")
-             .arg(css(t.tabBar.unselectedLabel)).arg(t.tabBar.unselectedWeight)
+             .arg(css(t.tabBar.unselectedLabel))
+             .arg(t.tabBar.unselectedWeight)
              .arg(px(16 - t.tabBar.indicatorInset), px(t.tabBar.indicatorWeight), px(t.tabBar.indicatorInset));
     s += QStringLiteral("QTabBar::tab:selected { color: %1; font-weight: %2; border-bottom: %3 solid %4; }\n")
-             .arg(css(t.tabBar.selectedLabel)).arg(t.tabBar.selectedWeight).arg(px(t.tabBar.indicatorWeight), css(t.tabBar.indicator));
+             .arg(css(t.tabBar.selectedLabel))
+             .arg(t.tabBar.selectedWeight)
+             .arg(px(t.tabBar.indicatorWeight), css(t.tabBar.indicator));
 
     // Check boxes and radio buttons take the switch colours.
     s += QStringLiteral("QCheckBox, QRadioButton { color: %1; spacing: 10px; }\n").arg(css(onSurface));
-    s += QStringLiteral("QCheckBox::indicator { width: 20px; height: 20px; border-radius: 4px; border: 2px solid %1; background: %2; }\n"
+    s += QStringLiteral("QCheckBox::indicator { width: 20px; height: 20px; border-radius: 4px; border: 2px solid %1; "
+                        "background: %2; }\n"
                         "QCheckBox::indicator:checked { border-color: %3; background: %3; }\n")
              .arg(css(t.switches.thumbOff), css(lowest), css(t.switches.thumbOn));
 
@@ -88,15 +101,17 @@ QString buildStyleSheet(const AppTheme& t)
                         "QMenu::item:selected { background: %4; }\n")
              .arg(css(lowest), css(onSurface), css(outlineVariant), css(withOpacity(t.primaryLight, 0.35)));
 
-    s += QStringLiteral("QScrollBar:vertical { background: transparent; width: 10px; margin: 2px; }\n"
-                        "QScrollBar:horizontal { background: transparent; height: 10px; margin: 2px; }\n"
-                        "QScrollBar::handle { background: %1; border-radius: 3px; min-height: 32px; min-width: 32px; }\n"
-                        "QScrollBar::add-line, QScrollBar::sub-line { width: 0px; height: 0px; }\n"
-                        "QScrollBar::add-page, QScrollBar::sub-page { background: transparent; }\n")
-             .arg(css(scrollHandleColor(t)));
+    s +=
+        QStringLiteral("QScrollBar:vertical { background: transparent; width: 10px; margin: 2px; }\n"
+                       "QScrollBar:horizontal { background: transparent; height: 10px; margin: 2px; }\n"
+                       "QScrollBar::handle { background: %1; border-radius: 3px; min-height: 32px; min-width: 32px; }\n"
+                       "QScrollBar::add-line, QScrollBar::sub-line { width: 0px; height: 0px; }\n"
+                       "QScrollBar::add-page, QScrollBar::sub-page { background: transparent; }\n")
+            .arg(css(scrollHandleColor(t)));
 
     // Dividers: QFrame lines marked with the "appDivider" property.
-    s += QStringLiteral("QFrame[appDivider=\"true\"] { background: %1; border: none; max-height: 1px; min-height: 1px; }\n")
+    s += QStringLiteral(
+             "QFrame[appDivider=\"true\"] { background: %1; border: none; max-height: 1px; min-height: 1px; }\n")
              .arg(css(t.divider));
     s += QStringLiteral("QLabel { background: transparent; }\n");
     return s;

@@ -7,8 +7,8 @@ namespace velmora {
 QColor lerpColor(const QColor& from, const QColor& to, double t)
 {
     auto mix = [t](float x, float y) { return float(x + (y - x) * t); };
-    return QColor::fromRgbF(mix(from.redF(), to.redF()), mix(from.greenF(), to.greenF()),
-                            mix(from.blueF(), to.blueF()), mix(from.alphaF(), to.alphaF()));
+    return QColor::fromRgbF(mix(from.redF(), to.redF()), mix(from.greenF(), to.greenF()), mix(from.blueF(), to.blueF()),
+                            mix(from.alphaF(), to.alphaF()));
 }
 
 namespace {
@@ -16,9 +16,9 @@ namespace {
 AppButtonStyle lerpButton(const AppButtonStyle& from, const AppButtonStyle& to, double t)
 {
     AppButtonStyle s = t < 0.5 ? from : to;
-    for (auto field : {&AppButtonStyle::background, &AppButtonStyle::foreground, &AppButtonStyle::border,
-                       &AppButtonStyle::outline, &AppButtonStyle::outlineVariant, &AppButtonStyle::onSurface,
-                       &AppButtonStyle::surfaceContainerHighest})
+    for (auto field :
+         {&AppButtonStyle::background, &AppButtonStyle::foreground, &AppButtonStyle::border, &AppButtonStyle::outline,
+          &AppButtonStyle::outlineVariant, &AppButtonStyle::onSurface, &AppButtonStyle::surfaceContainerHighest})
         s.*field = lerpColor(from.*field, to.*field, t);
     if (from.disabledBackground && to.disabledBackground)
         s.disabledBackground = lerpColor(*from.disabledBackground, *to.disabledBackground, t);
@@ -28,10 +28,10 @@ AppButtonStyle lerpButton(const AppButtonStyle& from, const AppButtonStyle& to, 
 AppIconButtonStyle lerpIconButton(const AppIconButtonStyle& from, const AppIconButtonStyle& to, double t)
 {
     AppIconButtonStyle s;
-    for (auto field : {&AppIconButtonStyle::background, &AppIconButtonStyle::disabledBackground,
-                       &AppIconButtonStyle::foreground, &AppIconButtonStyle::disabledForeground,
-                       &AppIconButtonStyle::shadowColor, &AppIconButtonStyle::border,
-                       &AppIconButtonStyle::disabledBorder})
+    for (auto field :
+         {&AppIconButtonStyle::background, &AppIconButtonStyle::disabledBackground, &AppIconButtonStyle::foreground,
+          &AppIconButtonStyle::disabledForeground, &AppIconButtonStyle::shadowColor, &AppIconButtonStyle::border,
+          &AppIconButtonStyle::disabledBorder})
         s.*field = lerpColor(from.*field, to.*field, t);
     return s;
 }
@@ -47,9 +47,9 @@ AppTheme lerpTheme(const AppTheme& from, const AppTheme& to, double t)
     VELMORA_SCHEME_ROLES(VELMORA_SCHEME_MIX)
 #undef VELMORA_SCHEME_MIX
 
-    for (auto field : {&AppTheme::primary, &AppTheme::accent, &AppTheme::secondary, &AppTheme::background,
-                       &AppTheme::primaryDark, &AppTheme::primaryLight, &AppTheme::pageBackground, &AppTheme::cardColor,
-                       &AppTheme::divider})
+    for (auto field :
+         {&AppTheme::primary, &AppTheme::accent, &AppTheme::secondary, &AppTheme::background, &AppTheme::primaryDark,
+          &AppTheme::primaryLight, &AppTheme::pageBackground, &AppTheme::cardColor, &AppTheme::divider})
         out.*field = mix(from.*field, to.*field);
     for (auto style : {&AppTextTheme::displayLarge, &AppTextTheme::displayMedium, &AppTextTheme::displaySmall,
                        &AppTextTheme::headlineLarge, &AppTextTheme::headlineMedium, &AppTextTheme::headlineSmall,

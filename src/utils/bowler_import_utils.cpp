@@ -34,7 +34,7 @@ struct DraftBuildResult {
 
 struct Row {
     QStringList cells;
-    int lineNumber = 0;         // counting every line of the text, blank ones too
+    int lineNumber = 0; // counting every line of the text, blank ones too
     bool unclosedQuote = false;
     QString line;
     QChar delimiter;
@@ -58,7 +58,10 @@ const std::array<QStringList, columnCount>& headerSynonyms()
     return synonyms;
 }
 
-bool isBlank(const QString& text) { return trimText(text).isEmpty(); }
+bool isBlank(const QString& text)
+{
+    return trimText(text).isEmpty();
+}
 
 QList<Row> parseRows(const QString& text)
 {

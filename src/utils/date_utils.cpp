@@ -15,27 +15,39 @@ const QLocale& englishLocale()
     return locale;
 }
 
-QString monthShort(int month) { return englishLocale().monthName(month, QLocale::ShortFormat); }
-QString monthLong(int month) { return englishLocale().monthName(month, QLocale::LongFormat); }
+QString monthShort(int month)
+{
+    return englishLocale().monthName(month, QLocale::ShortFormat);
+}
+QString monthLong(int month)
+{
+    return englishLocale().monthName(month, QLocale::LongFormat);
+}
 
 // The year as written by the "y" pattern: no padding.
-QString plainYearText(int year) { return QString::number(year); }
+QString plainYearText(int year)
+{
+    return QString::number(year);
+}
 
 QString shortDateText(const QDate& d)
 {
-    return monthShort(d.month()) + QLatin1Char(' ') + QString::number(d.day()) + QStringLiteral(", ") +
-           plainYearText(d.year());
+    return monthShort(d.month()) + QLatin1Char(' ') + QString::number(d.day()) + QStringLiteral(", ")
+           + plainYearText(d.year());
 }
 
 } // namespace
 
-QString formatShortDate(const DateTime& date) { return shortDateText(date.date()); }
+QString formatShortDate(const DateTime& date)
+{
+    return shortDateText(date.date());
+}
 
 QString formatLongDate(const DateTime& date)
 {
     const QDate d = date.date();
-    return weekdayName(d.dayOfWeek()) + QStringLiteral(", ") + monthLong(d.month()) + QLatin1Char(' ') +
-           QString::number(d.day()) + QStringLiteral(", ") + plainYearText(d.year());
+    return weekdayName(d.dayOfWeek()) + QStringLiteral(", ") + monthLong(d.month()) + QLatin1Char(' ')
+           + QString::number(d.day()) + QStringLiteral(", ") + plainYearText(d.year());
 }
 
 QString formatDateTime(const DateTime& date)
@@ -46,13 +58,15 @@ QString formatDateTime(const DateTime& date)
 QString formatDisplayTime(const QTime& time)
 {
     const int hour12 = time.hour() % 12 == 0 ? 12 : time.hour() % 12;
-    return QString::number(hour12) + QLatin1Char(':') + QStringLiteral("%1").arg(time.minute(), 2, 10, QLatin1Char('0')) +
-           (time.hour() < 12 ? QStringLiteral(" AM") : QStringLiteral(" PM"));
+    return QString::number(hour12) + QLatin1Char(':') + QStringLiteral("%1").arg(time.minute(), 2, 10, QLatin1Char('0'))
+           + (time.hour() < 12 ? QStringLiteral(" AM") : QStringLiteral(" PM"));
 }
 
 QString formatStorageTime(const QTime& time)
 {
-    return QStringLiteral("%1:%2").arg(time.hour(), 2, 10, QLatin1Char('0')).arg(time.minute(), 2, 10, QLatin1Char('0'));
+    return QStringLiteral("%1:%2")
+        .arg(time.hour(), 2, 10, QLatin1Char('0'))
+        .arg(time.minute(), 2, 10, QLatin1Char('0'));
 }
 
 std::optional<QTime> parseTimeString(const QString& text)
@@ -115,6 +129,9 @@ QString weekdayName(int weekday)
     return weekday >= 1 && weekday <= 7 ? names.at(weekday - 1) : QStringLiteral("Unknown");
 }
 
-bool sameDate(const DateTime& a, const DateTime& b) { return a.date() == b.date(); }
+bool sameDate(const DateTime& a, const DateTime& b)
+{
+    return a.date() == b.date();
+}
 
 } // namespace velmora

@@ -15,7 +15,10 @@ namespace {
 
 // --- Backup ----------------------------------------------------------------------------
 
-QString zeroPadded(int value, int width) { return QStringLiteral("%1").arg(value, width, 10, QLatin1Char('0')); }
+QString zeroPadded(int value, int width)
+{
+    return QStringLiteral("%1").arg(value, width, 10, QLatin1Char('0'));
+}
 
 } // namespace
 
@@ -44,14 +47,13 @@ QString backupLabelSlug(const QString& label)
 QString exportTimestamp(const DateTime& time)
 {
     const DateTime local = time.toLocal();
-    return zeroPadded(local.year(), 4) + zeroPadded(local.month(), 2) + zeroPadded(local.day(), 2) + u'_' +
-           zeroPadded(local.hour(), 2) + zeroPadded(local.minute(), 2) + zeroPadded(local.second(), 2);
+    return zeroPadded(local.year(), 4) + zeroPadded(local.month(), 2) + zeroPadded(local.day(), 2) + u'_'
+           + zeroPadded(local.hour(), 2) + zeroPadded(local.minute(), 2) + zeroPadded(local.second(), 2);
 }
 
 QString backupFileName(const QString& label, const DateTime& time)
 {
-    return QStringLiteral("velmora_") + backupLabelSlug(label) + u'_' + exportTimestamp(time) +
-           QStringLiteral(".json");
+    return QStringLiteral("velmora_") + backupLabelSlug(label) + u'_' + exportTimestamp(time) + QStringLiteral(".json");
 }
 
 // --- Scorecard PDF -----------------------------------------------------------------------
@@ -268,7 +270,8 @@ const TeamGameScore& teamScoreOf(const MatchGame& game, const QString& teamId, i
     for (const TeamGameScore& score : game.teamScores) {
         if (score.teamId == teamId) {
             if (score.frames.size() != TeamGameScore::frameCount)
-                throw StateError(QStringLiteral("Game %1 of team %2 does not hold six frames.").arg(gameNumber).arg(teamId));
+                throw StateError(
+                    QStringLiteral("Game %1 of team %2 does not hold six frames.").arg(gameNumber).arg(teamId));
             return score;
         }
     }
@@ -291,13 +294,20 @@ QList<BoardRow> boardRows(const LeagueMatch& match, const TeamGameScore& score, 
     head.background = kSlate;
     head.bold = true;
     head.color = kWhite;
-    head.cells = {BoardCell{teamName, Align::left}, {"1"}, {"2"}, {"3"}, {"Frame\nScore"}, {"4"}, {"5"}, {"6"},
-                  {"Total\nScore"}};
+    head.cells = {
+        BoardCell{teamName, Align::left}, {"1"}, {"2"}, {"3"}, {"Frame\nScore"}, {"4"}, {"5"}, {"6"}, {"Total\nScore"}};
     rows.append(head);
     BoardRow sub;
     sub.background = kBeige;
     sub.bold = true;
-    sub.cells = {BoardCell{QStringLiteral("Bowler"), Align::left}, {"1"}, {"2"}, {"3"}, {"Frame"}, {"4"}, {"5"}, {"6"},
+    sub.cells = {BoardCell{QStringLiteral("Bowler"), Align::left},
+                 {"1"},
+                 {"2"},
+                 {"3"},
+                 {"Frame"},
+                 {"4"},
+                 {"5"},
+                 {"6"},
                  {"Total"}};
     rows.append(sub);
 
@@ -346,17 +356,16 @@ public:
     }
 
     void page(const QString& leagueName, const LeagueMatch& match, int gameIndex, const TeamGameScore& score1,
-              const TeamGameScore& score2, const QString& team1Name, const QString& team2Name,
-              const BowlerNames& names)
+              const TeamGameScore& score2, const QString& team1Name, const QString& team2Name, const BowlerNames& names)
     {
         m_pdf.addPage();
         const QString dateText = [&] {
             const auto parsed = tryParseDate(trimText(match.date));
             return parsed ? formatLongDate(*parsed) : trimText(match.date);
         }();
-        const QString info = leagueName + QStringLiteral(" - ") + dateText + QStringLiteral(" - Lanes ") +
-                             formatLanePair(match.lanePair) + QStringLiteral(" - Game ") +
-                             QString::number(gameIndex + 1);
+        const QString info = leagueName + QStringLiteral(" - ") + dateText + QStringLiteral(" - Lanes ")
+                             + formatLanePair(match.lanePair) + QStringLiteral(" - Game ")
+                             + QString::number(gameIndex + 1);
         float y = header(score1.totalScore(), score2.totalScore(), team1Name, team2Name, info);
 
         const QList<BoardRow> rows1 = boardRows(match, score1, team1Name, names);
@@ -474,7 +483,8 @@ private:
             m_pdf.line(x, top + border, x, y, 0.8f, kGrey);
         }
         for (qsizetype r = 0; r + 1 < rowBottoms.size(); ++r)
-            m_pdf.line(kMargin + border, rowBottoms.at(r), kMargin + kTextWidth - border, rowBottoms.at(r), 0.8f, kGrey);
+            m_pdf.line(kMargin + border, rowBottoms.at(r), kMargin + kTextWidth - border, rowBottoms.at(r), 0.8f,
+                       kGrey);
         const float bottom = y + border;
         m_pdf.strokeRect(kMargin + border / 2, top + border / 2, kTextWidth - border, bottom - top - border, border,
                          kGrey);

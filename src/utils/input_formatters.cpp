@@ -6,10 +6,22 @@ namespace velmora {
 
 namespace {
 
-bool isWhiteSpace(QChar c) { return c.isSpace() || c == QChar(0xFEFF); }
-bool isAsciiDigit(QChar c) { return c >= u'0' && c <= u'9'; }
-bool isAsciiUpper(QChar c) { return c >= u'A' && c <= u'Z'; }
-bool isAsciiLower(QChar c) { return c >= u'a' && c <= u'z'; }
+bool isWhiteSpace(QChar c)
+{
+    return c.isSpace() || c == QChar(0xFEFF);
+}
+bool isAsciiDigit(QChar c)
+{
+    return c >= u'0' && c <= u'9';
+}
+bool isAsciiUpper(QChar c)
+{
+    return c >= u'A' && c <= u'Z';
+}
+bool isAsciiLower(QChar c)
+{
+    return c >= u'a' && c <= u'z';
+}
 
 // One pass with a "capitalise next" flag. The flag is set by the word-start
 // characters in `starters` and cleared by anything else; a surrogate pair is
@@ -58,13 +70,25 @@ QString collapseWhiteSpace(const QString& text)
 
 } // namespace
 
-QString capitalizeNameInput(const QString& text) { return capitalizeWith(text, u" -'"); }
+QString capitalizeNameInput(const QString& text)
+{
+    return capitalizeWith(text, u" -'");
+}
 
-QString capitalizeWordsInput(const QString& text) { return capitalizeWith(text, u" -'/."); }
+QString capitalizeWordsInput(const QString& text)
+{
+    return capitalizeWith(text, u" -'/.");
+}
 
-QString normalizePersonName(const QString& text) { return capitalizeNameInput(collapseWhiteSpace(trimText(text))); }
+QString normalizePersonName(const QString& text)
+{
+    return capitalizeNameInput(collapseWhiteSpace(trimText(text)));
+}
 
-QString normalizeEmailAddress(const QString& text) { return trimText(text).toLower(); }
+QString normalizeEmailAddress(const QString& text)
+{
+    return trimText(text).toLower();
+}
 
 QString formatUsPhoneNumber(const QString& text)
 {

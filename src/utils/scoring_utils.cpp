@@ -10,7 +10,10 @@ namespace {
 
 // Scores arrive from other devices and old files: sums saturate instead of
 // overflowing.
-int saturated(qint64 value) { return value > INT_MAX ? INT_MAX : (value < INT_MIN ? INT_MIN : int(value)); }
+int saturated(qint64 value)
+{
+    return value > INT_MAX ? INT_MAX : (value < INT_MIN ? INT_MIN : int(value));
+}
 
 const QList<ScoreOutcome>& fixedOutcomes()
 {
@@ -38,7 +41,10 @@ const QHash<QString, ScoreOutcome>& outcomesByMark()
     return table;
 }
 
-QString normalisedMark(const QString& mark) { return trimText(mark).toUpper(); }
+QString normalisedMark(const QString& mark)
+{
+    return trimText(mark).toUpper();
+}
 
 QString resolveAlias(const QString& mark)
 {
@@ -165,7 +171,10 @@ bool isEmptyAttempt(const BowlerAttempt& attempt)
            && !attempt.leftRedOnly;
 }
 
-bool isAttemptComplete(const BowlerAttempt& attempt) { return attempt.ballsRecorded >= 2; }
+bool isAttemptComplete(const BowlerAttempt& attempt)
+{
+    return attempt.ballsRecorded >= 2;
+}
 
 int completedAttemptCount(const QList<BowlerAttempt>& attempts)
 {

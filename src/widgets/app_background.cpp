@@ -39,14 +39,12 @@ void blurImage(QImage& image, int radius)
         }
         quint32 mean(int count) const
         {
-            return (quint32(a / count) << 24) | (quint32(r / count) << 16) | (quint32(g / count) << 8) |
-                   quint32(b / count);
+            return (quint32(a / count) << 24) | (quint32(r / count) << 16) | (quint32(g / count) << 8)
+                   | quint32(b / count);
         }
     };
     // Pixels i - radius .. i + radius that lie inside 0 .. length - 1.
-    auto count = [radius](int i, int length) {
-        return std::min(length - 1, i + radius) - std::max(0, i - radius) + 1;
-    };
+    auto count = [radius](int i, int length) { return std::min(length - 1, i + radius) - std::max(0, i - radius) + 1; };
     std::vector<quint32> line(static_cast<size_t>(w));
     auto horizontalPass = [&] {
         for (int y = 0; y < h; ++y) {

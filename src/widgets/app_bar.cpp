@@ -18,9 +18,10 @@ namespace velmora {
 
 QString formatLiveClock(const QDateTime& time)
 {
-    static const char* const weekdays[] = {"Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday", "Sunday"};
-    static const char* const months[] = {"January", "February", "March", "April", "May", "June", "July",
-                                         "August", "September", "October", "November", "December"};
+    static const char* const weekdays[] = {"Monday", "Tuesday",  "Wednesday", "Thursday",
+                                           "Friday", "Saturday", "Sunday"};
+    static const char* const months[] = {"January", "February", "March",     "April",   "May",      "June",
+                                         "July",    "August",   "September", "October", "November", "December"};
     const QDate date = time.date();
     const QTime clock = time.time();
     const int hour = clock.hour();
@@ -37,11 +38,8 @@ QString formatLiveClock(const QDateTime& time)
 // ---- LiveClockHeader ------------------------------------------------------------
 
 LiveClockHeader::LiveClockHeader(bool compact, WallClock clock, QWidget* parent)
-    : QWidget(parent)
-    , m_compact(compact)
-    , m_source(std::move(clock))
-    , m_timer(new QTimer(this))
-    , m_minuteTimer(new QTimer(this))
+    : QWidget(parent), m_compact(compact), m_source(std::move(clock)), m_timer(new QTimer(this)),
+      m_minuteTimer(new QTimer(this))
 {
     setObjectName(compact ? QStringLiteral("liveClockCompact") : QStringLiteral("liveClock"));
     m_text = formatLiveClock(m_source.now().toQDateTime());
@@ -261,7 +259,10 @@ AppAppBar::AppAppBar(const AppLocalizations& texts, const QString& title, const 
     setClubName(clubName);
 }
 
-bool AppAppBar::showsClubBrand() const { return m_clubName && !m_clubName->trimmed().isEmpty(); }
+bool AppAppBar::showsClubBrand() const
+{
+    return m_clubName && !m_clubName->trimmed().isEmpty();
+}
 
 bool AppAppBar::event(QEvent* event)
 {
@@ -389,8 +390,7 @@ void AppAppBar::relayout()
     m_compactClock->setVisible(wide);
     if (wide) {
         const QSize clock = m_compactClock->sizeHint();
-        m_compactClock->setGeometry(sub.left(), sub.center().y() - clock.height() / 2, clock.width(),
-                                    clock.height());
+        m_compactClock->setGeometry(sub.left(), sub.center().y() - clock.height() / 2, clock.width(), clock.height());
         m_subheaderTitle->setGeometry(sub.adjusted(160, 0, -160, 0));
     } else {
         m_subheaderTitle->setGeometry(sub);

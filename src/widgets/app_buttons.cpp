@@ -10,7 +10,8 @@ namespace velmora {
 
 ButtonStates buttonStatesOf(const QAbstractButton* button)
 {
-    return {.disabled = !button->isEnabled(), .pressed = button->isDown(),
+    return {.disabled = !button->isEnabled(),
+            .pressed = button->isDown(),
             .hovered = button->underMouse() || button->testAttribute(Qt::WA_UnderMouse)};
 }
 
@@ -70,7 +71,8 @@ AppButton::AppButton(const QString& text, Kind kind, QWidget* parent) : QPushBut
     setAttribute(Qt::WA_Hover);
     setCursor(Qt::PointingHandCursor);
     // Painted here, not by the style sheet.
-    setStyleSheet(QStringLiteral("QPushButton { background: transparent; border: none; padding: 0px; min-width: 0px; min-height: 0px; }"));
+    setStyleSheet(QStringLiteral(
+        "QPushButton { background: transparent; border: none; padding: 0px; min-width: 0px; min-height: 0px; }"));
 }
 
 void AppButton::setLeadingIcon(std::optional<MaterialIcon> icon)
@@ -93,7 +95,10 @@ void AppButton::setBusy(bool busy)
     update();
 }
 
-bool AppButton::isBusy() const { return m_spinner && !m_spinner->isHidden(); }
+bool AppButton::isBusy() const
+{
+    return m_spinner && !m_spinner->isHidden();
+}
 
 void AppButton::setLabelFont(qreal pixelSize, int weight)
 {
@@ -138,7 +143,8 @@ QSize AppButton::sizeHint() const
         const QFontMetrics metrics(labelFont());
         const bool leading = m_icon || isBusy();
         int width = metrics.horizontalAdvance(text()) + (leading ? kIconSize + kIconGap : 0);
-        body = QSize(width + s.padding.left() + s.padding.right(), metrics.height() + s.padding.top() + s.padding.bottom());
+        body = QSize(width + s.padding.left() + s.padding.right(),
+                     metrics.height() + s.padding.top() + s.padding.bottom());
     }
     body = body.expandedTo(s.minimumSize);
     return body.grownBy(kShadowRoom);
@@ -167,11 +173,13 @@ void AppButton::paintEvent(QPaintEvent*)
             paintMaterialIcon(p, iconBox, *m_icon, kIconSize, s.foreground);
         }
         p.setPen(s.foreground);
-        const QRectF label(left + kIconSize + kIconGap, body.top(), body.right() - left - kIconSize - kIconGap, body.height());
+        const QRectF label(left + kIconSize + kIconGap, body.top(), body.right() - left - kIconSize - kIconGap,
+                           body.height());
         p.drawText(label, Qt::AlignVCenter | Qt::AlignLeft,
                    QFontMetrics(p.font()).elidedText(text(), Qt::ElideRight, int(label.width())));
     } else {
-        const QString shown = QFontMetrics(p.font()).elidedText(text(), Qt::ElideRight, int(std::max(content.width(), body.width() - 16)));
+        const QString shown = QFontMetrics(p.font()).elidedText(text(), Qt::ElideRight,
+                                                                int(std::max(content.width(), body.width() - 16)));
         p.drawText(body, Qt::AlignCenter, shown);
     }
 }
@@ -204,9 +212,15 @@ void AppIconButton::setIcon(MaterialIcon icon, bool outlined)
     update();
 }
 
-ResolvedButtonStyle AppIconButton::resolvedStyle() const { return appTheme().iconButton.resolve(buttonStatesOf(this)); }
+ResolvedButtonStyle AppIconButton::resolvedStyle() const
+{
+    return appTheme().iconButton.resolve(buttonStatesOf(this));
+}
 
-QSize AppIconButton::sizeHint() const { return QSize(40, 40).grownBy(AppButton::kShadowRoom); }
+QSize AppIconButton::sizeHint() const
+{
+    return QSize(40, 40).grownBy(AppButton::kShadowRoom);
+}
 
 void AppIconButton::paintEvent(QPaintEvent*)
 {
@@ -288,7 +302,8 @@ void AppSwitch::paintEvent(QPaintEvent*)
     p.setBrush(on ? t.switches.trackOn : t.switches.trackOff);
     p.drawRoundedRect(track, track.height() / 2, track.height() / 2);
     const qreal d = on ? track.height() - 8 : track.height() - 14;
-    const QPointF centre(on ? track.right() - track.height() / 2 : track.left() + track.height() / 2, track.center().y());
+    const QPointF centre(on ? track.right() - track.height() / 2 : track.left() + track.height() / 2,
+                         track.center().y());
     p.setBrush(on ? t.switches.thumbOn : t.switches.thumbOff);
     p.drawEllipse(centre, d / 2, d / 2);
 }

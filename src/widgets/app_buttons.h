@@ -30,9 +30,21 @@ public:
     Kind kind() const { return m_kind; }
     void setLeadingIcon(std::optional<MaterialIcon> icon);
     // Overrides of the theme's style for one use (the score pad's chips).
-    void setCornerRadius(qreal radius) { m_radius = radius; update(); }
-    void setBorderless(bool borderless) { m_borderless = borderless; update(); }
-    void setContentSize(QSize size) { m_contentSize = size; updateGeometry(); }
+    void setCornerRadius(qreal radius)
+    {
+        m_radius = radius;
+        update();
+    }
+    void setBorderless(bool borderless)
+    {
+        m_borderless = borderless;
+        update();
+    }
+    void setContentSize(QSize size)
+    {
+        m_contentSize = size;
+        updateGeometry();
+    }
     void setLabelFont(qreal pixelSize, int weight);
     // The label's font as painted.
     QFont labelFont() const;

@@ -25,7 +25,10 @@ namespace {
 constexpr quint32 kParchmentBorder = 0xFFE7D7BC;
 constexpr quint32 kCommonViewsAmber = 0xFFC9862F;
 
-QColor surfaceAt(qreal opacity) { return withOpacity(appTheme().role(&MaterialScheme::surface), opacity); }
+QColor surfaceAt(qreal opacity)
+{
+    return withOpacity(appTheme().role(&MaterialScheme::surface), opacity);
+}
 
 QString productLogoPath()
 {
@@ -136,7 +139,10 @@ QString AppIdentityPanel::noticeFor(int year) const
     return m_texts.table<ShellTexts>().makerNotice(year);
 }
 
-void AppIdentityPanel::refreshNotice() { m_notice->setText(noticeFor(m_clock.now().year())); }
+void AppIdentityPanel::refreshNotice()
+{
+    m_notice->setText(noticeFor(m_clock.now().year()));
+}
 
 void AppIdentityPanel::showEvent(QShowEvent* event)
 {

@@ -55,7 +55,10 @@ std::optional<int> navigationIndexFor(AppSection section)
     return std::nullopt;
 }
 
-AppSection sectionForDestination(int index) { return kDestinations[std::clamp(index, 0, 3)].section; }
+AppSection sectionForDestination(int index)
+{
+    return kDestinations[std::clamp(index, 0, 3)].section;
+}
 
 AppNavigationBar::AppNavigationBar(int selected, QStringList labels, QWidget* parent)
     : QWidget(parent), m_selected(selected), m_labels(std::move(labels))
@@ -125,9 +128,9 @@ AppScaffold::AppScaffold(Options options, QWidget* parent)
     if (m_options.showAppBar) {
         QList<QWidget*> actions = m_options.actions;
         if (store) {
-            m_hostLink = new HostLinkIndicator(texts, [store = QPointer<AppStore>(store)] {
-                return store ? store->hostLink() : std::nullopt;
-            }, store->clock());
+            m_hostLink = new HostLinkIndicator(
+                texts, [store = QPointer<AppStore>(store)] { return store ? store->hostLink() : std::nullopt; },
+                store->clock());
             m_hostLink->hide();
             actions.append(m_hostLink);
         }
@@ -140,7 +143,8 @@ AppScaffold::AppScaffold(Options options, QWidget* parent)
                 context().shell->openAdminAccess(context());
         });
         actions.append(m_adminAccess);
-        m_appBar = new AppAppBar(texts, m_options.title, std::nullopt, actions, store ? store->clock() : m_options.clock);
+        m_appBar =
+            new AppAppBar(texts, m_options.title, std::nullopt, actions, store ? store->clock() : m_options.clock);
         connect(m_appBar, &AppAppBar::backRequested, this, [this] {
             if (Navigator* navigator = Navigator::of(this))
                 navigator->pop();

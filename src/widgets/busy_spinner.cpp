@@ -37,7 +37,13 @@ void BusySpinner::paintEvent(QPaintEvent*)
 }
 
 // Turns only while shown: a hidden spinner costs nothing.
-void BusySpinner::showEvent(QShowEvent*) { m_timer->start(); }
-void BusySpinner::hideEvent(QHideEvent*) { m_timer->stop(); }
+void BusySpinner::showEvent(QShowEvent*)
+{
+    m_timer->start();
+}
+void BusySpinner::hideEvent(QHideEvent*)
+{
+    m_timer->stop();
+}
 
 } // namespace velmora

@@ -14,8 +14,14 @@ namespace {
 constexpr quint32 kCommonViewsAmber = 0xFFC9862F;
 constexpr quint32 kCommonViewsBrick = 0xFFA43722;
 
-QColor surfaceAt(qreal opacity) { return withOpacity(appTheme().role(&MaterialScheme::surface), opacity); }
-QColor muted() { return appTheme().role(&MaterialScheme::onSurfaceVariant); }
+QColor surfaceAt(qreal opacity)
+{
+    return withOpacity(appTheme().role(&MaterialScheme::surface), opacity);
+}
+QColor muted()
+{
+    return appTheme().role(&MaterialScheme::onSurfaceVariant);
+}
 
 } // namespace
 
@@ -50,7 +56,10 @@ SectionCard::SectionCard(const QString& title, QWidget* child, const std::option
     followTheme(this, [this] { restyle(); });
 }
 
-void SectionCard::setTitle(const QString& title) { m_title->setText(title); }
+void SectionCard::setTitle(const QString& title)
+{
+    m_title->setText(title);
+}
 
 void SectionCard::setSubtitle(const std::optional<QString>& subtitle)
 {
@@ -65,7 +74,6 @@ void SectionCard::restyle()
     applyTextStyle(m_subtitle, t.text.bodyMedium.withColor(muted()));
     update();
 }
-
 
 void SectionCard::paintEvent(QPaintEvent*)
 {
@@ -82,7 +90,8 @@ namespace {
 
 class SettingIconTile : public QWidget {
 public:
-    SettingIconTile(MaterialIcon icon, QSize size, qreal radius, const QColor& fill, qreal iconSize, const QColor& iconColor)
+    SettingIconTile(MaterialIcon icon, QSize size, qreal radius, const QColor& fill, qreal iconSize,
+                    const QColor& iconColor)
         : m_icon(icon), m_radius(radius), m_fill(fill), m_iconSize(iconSize), m_iconColor(iconColor)
     {
         setFixedSize(size);
@@ -109,7 +118,8 @@ private:
 
 SummaryCard::SummaryCard(const QString& label, const QString& value, MaterialIcon icon, const QString& caption,
                          QWidget* parent)
-    : QWidget(parent), m_label(new ElidingLabel(label)), m_value(new ElidingLabel(value)), m_caption(new ElidingLabel(caption))
+    : QWidget(parent), m_label(new ElidingLabel(label)), m_value(new ElidingLabel(value)),
+      m_caption(new ElidingLabel(caption))
 {
     setObjectName(QStringLiteral("summaryCard"));
     auto* row = new QHBoxLayout(this);
@@ -165,7 +175,10 @@ EmptyState::EmptyState(const QString& message, QWidget* action, QWidget* parent)
     });
 }
 
-void EmptyState::setMessage(const QString& message) { m_message->setText(message); }
+void EmptyState::setMessage(const QString& message)
+{
+    m_message->setText(message);
+}
 
 void EmptyState::paintEvent(QPaintEvent*)
 {
@@ -192,7 +205,10 @@ LabelValueRow::LabelValueRow(const QString& label, const QString& value, QWidget
     });
 }
 
-void LabelValueRow::setValue(const QString& value) { m_value->setText(value); }
+void LabelValueRow::setValue(const QString& value)
+{
+    m_value->setText(value);
+}
 
 SettingTile::SettingTile(const QString& title, MaterialIcon icon, const std::optional<QString>& subtitle,
                          std::function<void()> onTap, QWidget* parent)

@@ -72,20 +72,15 @@ protected:
                        || reason == Qt::BacktabFocusReason || reason == Qt::ShortcutFocusReason;
             break;
         }
-        case QEvent::FocusOut:
-            m_chosen = false;
-            break;
+        case QEvent::FocusOut: m_chosen = false; break;
         case QEvent::MouseButtonPress:
-        case QEvent::KeyPress:
-            m_chosen = true;
-            break;
+        case QEvent::KeyPress: m_chosen = true; break;
         case QEvent::Wheel:
             if (m_chosen && m_table->hasFocus())
                 break;
             event->ignore();
             return true;
-        default:
-            break;
+        default: break;
         }
         return false;
     }
@@ -156,7 +151,10 @@ void DatePickerPanel::markMonth()
         m_calendar->setDateTextFormat(day, isSelectable(day) ? QTextCharFormat() : dimmed);
 }
 
-void DatePickerPanel::selectionChanged() { m_confirm->setEnabled(isSelectable(m_calendar->selectedDate())); }
+void DatePickerPanel::selectionChanged()
+{
+    m_confirm->setEnabled(isSelectable(m_calendar->selectedDate()));
+}
 
 void DatePickerPanel::pick(QDate day)
 {
@@ -215,7 +213,10 @@ TimePickerPanel::TimePickerPanel(TimePickerOptions options, QWidget* parent)
     connect(confirm, &QAbstractButton::clicked, this, [this] { ModalOverlay::answer(this, time()); });
 }
 
-QTime TimePickerPanel::time() const { return QTime(m_hour->value(), m_minute->value()); }
+QTime TimePickerPanel::time() const
+{
+    return QTime(m_hour->value(), m_minute->value());
+}
 
 QCoro::Task<std::optional<QTime>> pickTime(ModalOverlay* overlay, TimePickerOptions options)
 {

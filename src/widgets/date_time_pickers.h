@@ -50,9 +50,9 @@ private:
 QCoro::Task<std::optional<QDate>> pickDate(ModalOverlay* overlay, DatePickerOptions options);
 
 struct TimePickerOptions {
-    QTime initial;       // the clock's time of day when not valid
-    WallClock clock;     // read only when `initial` is not valid
-    int minuteStep = 1;  // the minutes field steps by this much
+    QTime initial;      // the clock's time of day when not valid
+    WallClock clock;    // read only when `initial` is not valid
+    int minuteStep = 1; // the minutes field steps by this much
     QString title;
     QString confirmLabel;
     QString cancelLabel;

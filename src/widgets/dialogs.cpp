@@ -166,7 +166,10 @@ int DialogScrollArea::naturalHeight() const
     return content->sizeHint().height();
 }
 
-QSize DialogScrollArea::sizeHint() const { return {minimumWidth(), naturalHeight() + 2 * frameWidth()}; }
+QSize DialogScrollArea::sizeHint() const
+{
+    return {minimumWidth(), naturalHeight() + 2 * frameWidth()};
+}
 
 QSize DialogScrollArea::minimumSizeHint() const
 {
@@ -221,8 +224,7 @@ bool DialogScrollArea::eventFilter(QObject* watched, QEvent* event)
             }
             break;
         }
-        default:
-            break;
+        default: break;
         }
     }
     return QScrollArea::eventFilter(watched, event);
@@ -272,9 +274,13 @@ QLabel* DialogPanel::addMessage(const QString& text)
     return label;
 }
 
-void DialogPanel::addAction(QWidget* action) { m_actions->addWidget(action); }
+void DialogPanel::addAction(QWidget* action)
+{
+    m_actions->addWidget(action);
+}
 
-AppButton* DialogPanel::addAnswer(const QString& label, const QVariant& result, AppButton::Kind kind, const QString& objectName)
+AppButton* DialogPanel::addAnswer(const QString& label, const QVariant& result, AppButton::Kind kind,
+                                  const QString& objectName)
 {
     auto* button = new AppButton(label, kind);
     button->setObjectName(objectName);

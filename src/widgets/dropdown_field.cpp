@@ -51,10 +51,7 @@ public:
 } // namespace
 
 DropdownField::DropdownField(const QString& label, QWidget* parent)
-    : QWidget(parent)
-    , m_label(new QLabel(label))
-    , m_combo(new WindowBoundComboBox)
-    , m_helper(new QLabel)
+    : QWidget(parent), m_label(new QLabel(label)), m_combo(new WindowBoundComboBox), m_helper(new QLabel)
 {
     m_label->setObjectName(QStringLiteral("dropdownLabel"));
     m_label->setTextFormat(Qt::PlainText);
@@ -91,7 +88,10 @@ void DropdownField::setLabel(const QString& label)
     m_combo->setAccessibleName(label);
 }
 
-QString DropdownField::label() const { return m_label->text(); }
+QString DropdownField::label() const
+{
+    return m_label->text();
+}
 
 void DropdownField::setItems(const QList<Item>& items)
 {

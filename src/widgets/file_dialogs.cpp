@@ -35,8 +35,8 @@ QCoro::Task<std::optional<QStringList>> choose(QString title, QString filter, QF
     QWidget* parent = QApplication::activeWindow();
     if (parent && !parent->isVisible())
         parent = nullptr;
-    QPointer<QFileDialog> dialog = new QFileDialog(
-        parent, title, QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation), filter);
+    QPointer<QFileDialog> dialog =
+        new QFileDialog(parent, title, QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation), filter);
     dialog->setObjectName(QStringLiteral("filePickerDialog"));
     dialog->setFileMode(mode);
     if (mode == QFileDialog::Directory)
@@ -104,8 +104,7 @@ QCoro::Task<PickedFile> readPicked(QString path, bool withData, qint64 maxBytes)
 
 QCoro::Task<std::optional<PickedFile>> pickOne(QString title, QString filter, bool withData, qint64 maxBytes)
 {
-    const std::optional<QStringList> paths =
-        co_await choose(title, filter, QFileDialog::ExistingFile);
+    const std::optional<QStringList> paths = co_await choose(title, filter, QFileDialog::ExistingFile);
     if (!paths)
         co_return std::nullopt;
     PickedFile picked = co_await readPicked(paths->first(), withData, maxBytes);
@@ -114,8 +113,7 @@ QCoro::Task<std::optional<PickedFile>> pickOne(QString title, QString filter, bo
 
 QCoro::Task<std::optional<QList<PickedFile>>> pickSeveral(QString title, QString filter, bool withData, qint64 maxBytes)
 {
-    const std::optional<QStringList> paths =
-        co_await choose(title, filter, QFileDialog::ExistingFiles);
+    const std::optional<QStringList> paths = co_await choose(title, filter, QFileDialog::ExistingFiles);
     if (!paths)
         co_return std::nullopt;
     QList<PickedFile> picked;
@@ -128,26 +126,32 @@ QCoro::Task<std::optional<QList<PickedFile>>> pickSeveral(QString title, QString
 
 } // namespace
 
-QtFilePicker::QtFilePicker(std::shared_ptr<const AppLocalizations> texts) : m_texts(std::move(texts)) {}
+QtFilePicker::QtFilePicker(std::shared_ptr<const AppLocalizations> texts) : m_texts(std::move(texts))
+{
+}
 
 QCoro::Task<std::optional<PickedFile>> QtFilePicker::pickSingleFile(QStringList extensions, bool withData)
 {
-    return pickOne(m_texts->table<CommonTexts>().chooseAFile(), filterFor(m_texts->table<CommonTexts>(), extensions), withData, -1);
+    return pickOne(m_texts->table<CommonTexts>().chooseAFile(), filterFor(m_texts->table<CommonTexts>(), extensions),
+                   withData, -1);
 }
 
 QCoro::Task<std::optional<QList<PickedFile>>> QtFilePicker::pickFiles(QStringList extensions, bool withData)
 {
-    return pickSeveral(m_texts->table<CommonTexts>().chooseAFile(), filterFor(m_texts->table<CommonTexts>(), extensions), withData, -1);
+    return pickSeveral(m_texts->table<CommonTexts>().chooseAFile(),
+                       filterFor(m_texts->table<CommonTexts>(), extensions), withData, -1);
 }
 
 QCoro::Task<std::optional<PickedFile>> QtFilePicker::pickSingleFileUpTo(QStringList extensions, qint64 maxBytes)
 {
-    return pickOne(m_texts->table<CommonTexts>().chooseAFile(), filterFor(m_texts->table<CommonTexts>(), extensions), true, std::max<qint64>(maxBytes, 0));
+    return pickOne(m_texts->table<CommonTexts>().chooseAFile(), filterFor(m_texts->table<CommonTexts>(), extensions),
+                   true, std::max<qint64>(maxBytes, 0));
 }
 
 QCoro::Task<std::optional<QList<PickedFile>>> QtFilePicker::pickFilesUpTo(QStringList extensions, qint64 maxBytes)
 {
-    return pickSeveral(m_texts->table<CommonTexts>().chooseAFile(), filterFor(m_texts->table<CommonTexts>(), extensions), true, std::max<qint64>(maxBytes, 0));
+    return pickSeveral(m_texts->table<CommonTexts>().chooseAFile(),
+                       filterFor(m_texts->table<CommonTexts>(), extensions), true, std::max<qint64>(maxBytes, 0));
 }
 
 QCoro::Task<std::optional<QString>> QtFilePicker::pickFolder()

@@ -13,11 +13,8 @@
 namespace velmora {
 
 FormField::FormField(Options options, QWidget* parent)
-    : QWidget(parent)
-    , m_options(std::move(options))
-    , m_label(new QLabel(m_options.label))
-    , m_edit(new QLineEdit(m_options.text))
-    , m_support(new QLabel(m_options.helper))
+    : QWidget(parent), m_options(std::move(options)), m_label(new QLabel(m_options.label)),
+      m_edit(new QLineEdit(m_options.text)), m_support(new QLabel(m_options.helper))
 {
     setObjectName(QStringLiteral("formField"));
     m_label->setObjectName(QStringLiteral("formFieldLabel"));
@@ -51,7 +48,10 @@ FormField::FormField(Options options, QWidget* parent)
     followTheme(this, [this] { restyle(); });
 }
 
-void FormField::setLiveCheck(Check check) { m_check = std::move(check); }
+void FormField::setLiveCheck(Check check)
+{
+    m_check = std::move(check);
+}
 
 FormField::Check FormField::required(const QString& message)
 {
@@ -62,9 +62,15 @@ FormField::Check FormField::required(const QString& message)
     };
 }
 
-QString FormField::text() const { return m_edit->text(); }
+QString FormField::text() const
+{
+    return m_edit->text();
+}
 
-void FormField::setText(const QString& text) { m_edit->setText(text); }
+void FormField::setText(const QString& text)
+{
+    m_edit->setText(text);
+}
 
 void FormField::setError(const std::optional<QString>& message)
 {

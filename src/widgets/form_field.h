@@ -16,11 +16,11 @@ class FormField : public QWidget {
 public:
     struct Options {
         QString label;
-        QString helper;       // under the field while no error shows; none when empty
-        QString text;         // the field's first text
+        QString helper; // under the field while no error shows; none when empty
+        QString text;   // the field's first text
         bool digitsOnly = false;
         bool obscured = false;
-        int width = 0;        // the field's width; 0 lets the layout decide
+        int width = 0; // the field's width; 0 lets the layout decide
     };
 
     explicit FormField(Options options, QWidget* parent = nullptr);

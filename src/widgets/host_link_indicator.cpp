@@ -20,7 +20,7 @@ namespace velmora {
 
 namespace {
 
-constexpr qint64 kFreshLinkMicros = 50LL * 1000 * 1000;    // 2.5 x the 20 s heartbeat
+constexpr qint64 kFreshLinkMicros = 50LL * 1000 * 1000; // 2.5 x the 20 s heartbeat
 constexpr qint64 kUnreachableMicros = 30LL * 1000 * 1000;
 constexpr int kNetworkCheckMs = 5000;
 constexpr int kSpinPeriodMs = 1400;
@@ -64,8 +64,7 @@ QString hostLinkStatusText(const ShellTexts& texts, HostLinkStatus status)
     switch (status) {
     case HostLinkStatus::connected: return texts.hostLinkConnected();
     case HostLinkStatus::connecting: return texts.hostLinkConnecting();
-    case HostLinkStatus::unreachable:
-        return texts.hostLinkUnreachable();
+    case HostLinkStatus::unreachable: return texts.hostLinkUnreachable();
     case HostLinkStatus::noNetwork: break;
     }
     return texts.hostLinkNoNetwork();
@@ -74,8 +73,8 @@ QString hostLinkStatusText(const ShellTexts& texts, HostLinkStatus status)
 // ---- HostLinkIndicator ------------------------------------------------------------
 
 HostLinkIndicator::HostLinkIndicator(const AppLocalizations& texts, LinkSource source, WallClock clock, QWidget* parent)
-    : QWidget(parent), m_texts(texts.table<ShellTexts>()), m_source(std::move(source)), m_clock(std::move(clock)), m_lookup([] { return loadLocalIpAddresses(); }),
-      m_networkTimer(new QTimer(this))
+    : QWidget(parent), m_texts(texts.table<ShellTexts>()), m_source(std::move(source)), m_clock(std::move(clock)),
+      m_lookup([] { return loadLocalIpAddresses(); }), m_networkTimer(new QTimer(this))
 {
     setObjectName(QStringLiteral("hostLinkIndicator"));
     m_networkTimer->setInterval(kNetworkCheckMs);
@@ -85,9 +84,15 @@ HostLinkIndicator::HostLinkIndicator(const AppLocalizations& texts, LinkSource s
 
 HostLinkIndicator::~HostLinkIndicator() = default;
 
-QSize HostLinkIndicator::sizeHint() const { return m_status ? QSize(8 + 28 + 8, 28) : QSize(0, 0); }
+QSize HostLinkIndicator::sizeHint() const
+{
+    return m_status ? QSize(8 + 28 + 8, 28) : QSize(0, 0);
+}
 
-bool HostLinkIndicator::isSpinning() const { return m_spin && m_spin->state() == QAbstractAnimation::Running; }
+bool HostLinkIndicator::isSpinning() const
+{
+    return m_spin && m_spin->state() == QAbstractAnimation::Running;
+}
 
 void HostLinkIndicator::showEvent(QShowEvent* event)
 {
@@ -136,8 +141,8 @@ void HostLinkIndicator::rebuild()
         setToolTip({});
         return;
     }
-    const HostLinkStatus status = resolveHostLinkStatus(
-        link->linked, link->linked ? std::nullopt : link->unlinkedSince, m_hasNetwork, link->lastHeard, m_clock.now());
+    const HostLinkStatus status = resolveHostLinkStatus(link->linked, link->linked ? std::nullopt : link->unlinkedSince,
+                                                        m_hasNetwork, link->lastHeard, m_clock.now());
     m_status = status;
     setFixedSize(sizeHint());
     setToolTip(hostLinkStatusText(m_texts, status));
@@ -203,7 +208,8 @@ void HostLinkIndicator::paintEvent(QPaintEvent*)
 void HostLinkIndicator::mousePressEvent(QMouseEvent* event)
 {
     if (m_status)
-        QToolTip::showText(event->globalPosition().toPoint(), hostLinkStatusText(m_texts, *m_status), this, rect(), kTooltipMs);
+        QToolTip::showText(event->globalPosition().toPoint(), hostLinkStatusText(m_texts, *m_status), this, rect(),
+                           kTooltipMs);
     QWidget::mousePressEvent(event);
 }
 

@@ -41,7 +41,8 @@ public:
     using AddressLookup = std::function<QCoro::Task<QStringList>()>;
 
     // Link ages are measured on `clock` (the store's).
-    HostLinkIndicator(const AppLocalizations& texts, LinkSource source, WallClock clock = {}, QWidget* parent = nullptr);
+    HostLinkIndicator(const AppLocalizations& texts, LinkSource source, WallClock clock = {},
+                      QWidget* parent = nullptr);
     ~HostLinkIndicator() override;
 
     void setAddressLookup(AddressLookup lookup) { m_lookup = std::move(lookup); }

@@ -8,9 +8,14 @@
 
 namespace velmora {
 
-KeyedListModel::KeyedListModel(QObject* parent) : QAbstractListModel(parent) {}
+KeyedListModel::KeyedListModel(QObject* parent) : QAbstractListModel(parent)
+{
+}
 
-int KeyedListModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : int(m_rows.size()); }
+int KeyedListModel::rowCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : int(m_rows.size());
+}
 
 QVariant KeyedListModel::data(const QModelIndex& index, int role) const
 {
@@ -18,15 +23,11 @@ QVariant KeyedListModel::data(const QModelIndex& index, int role) const
         return {};
     const Row& row = m_rows.at(index.row());
     switch (role) {
-    case KeyRole:
-        return row.key;
-    case ValueRole:
-        return row.value;
+    case KeyRole: return row.key;
+    case ValueRole: return row.value;
     case Qt::DisplayRole:
-    case Qt::AccessibleTextRole:
-        return m_textOf ? m_textOf(row.value) : row.key;
-    default:
-        return {};
+    case Qt::AccessibleTextRole: return m_textOf ? m_textOf(row.value) : row.key;
+    default: return {};
     }
 }
 
@@ -276,7 +277,10 @@ void PaintedListView::setSizedToRows(bool on)
     updateGeometry();
 }
 
-bool PaintedListView::hasHeightForWidth() const { return m_sizedToRows || QListView::hasHeightForWidth(); }
+bool PaintedListView::hasHeightForWidth() const
+{
+    return m_sizedToRows || QListView::hasHeightForWidth();
+}
 
 int PaintedListView::heightForWidth(int width) const
 {

@@ -61,7 +61,10 @@ KeyedRowList::KeyedRowList(QWidget* parent) : QWidget(parent), m_column(new RowC
     m_column->addStretch(1); // rows stay packed at the top
 }
 
-void KeyedRowList::setSpacing(int spacing) { m_column->setSpacing(spacing); }
+void KeyedRowList::setSpacing(int spacing)
+{
+    m_column->setSpacing(spacing);
+}
 
 void KeyedRowList::sync(const QStringList& keys, const std::function<QWidget*(qsizetype)>& make,
                         const std::function<void(QWidget*, qsizetype)>& update)

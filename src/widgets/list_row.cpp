@@ -116,7 +116,10 @@ void ListRow::setTexts(const QString& title, const QString& subtitle)
         setText(title);
 }
 
-void ListRow::setSubtitleShown(bool shown) { m_subtitle->setVisible(shown); }
+void ListRow::setSubtitleShown(bool shown)
+{
+    m_subtitle->setVisible(shown);
+}
 
 void ListRow::setLeading(QWidget* widget)
 {

@@ -79,9 +79,15 @@ void LoadStateStack::switchTo(State state)
     m_stack->setCurrentIndex(int(state));
 }
 
-void LoadStateStack::showLoading() { switchTo(State::loading); }
+void LoadStateStack::showLoading()
+{
+    switchTo(State::loading);
+}
 
-void LoadStateStack::showEmpty() { switchTo(State::empty); }
+void LoadStateStack::showEmpty()
+{
+    switchTo(State::empty);
+}
 
 void LoadStateStack::showEmpty(const QString& message)
 {
@@ -89,6 +95,9 @@ void LoadStateStack::showEmpty(const QString& message)
     switchTo(State::empty);
 }
 
-void LoadStateStack::showContent() { switchTo(State::content); }
+void LoadStateStack::showContent()
+{
+    switchTo(State::content);
+}
 
 } // namespace velmora

@@ -36,7 +36,10 @@ void LongPress::start(QPoint position)
     m_timer.start();
 }
 
-void LongPress::cancel() { m_timer.stop(); }
+void LongPress::cancel()
+{
+    m_timer.stop();
+}
 
 void LongPress::fire(QPoint position)
 {
@@ -89,23 +92,20 @@ bool LongPress::eventFilter(QObject* watched, QEvent* event)
     }
     case QEvent::TouchUpdate: {
         auto* touch = static_cast<QTouchEvent*>(event);
-        if (touch->points().size() != 1 ||
-            (touch->points().first().position().toPoint() - m_start).manhattanLength() > dragDistance)
+        if (touch->points().size() != 1
+            || (touch->points().first().position().toPoint() - m_start).manhattanLength() > dragDistance)
             cancel();
         break;
     }
     case QEvent::TouchEnd:
-    case QEvent::TouchCancel:
-        cancel();
-        break;
+    case QEvent::TouchCancel: cancel(); break;
     case QEvent::ContextMenu: {
         auto* menu = static_cast<QContextMenuEvent*>(event);
         cancel();
         fire(menu->reason() == QContextMenuEvent::Keyboard ? m_target->rect().center() : menu->pos());
         return true;
     }
-    default:
-        break;
+    default: break;
     }
     return false;
 }

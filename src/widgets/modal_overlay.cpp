@@ -29,11 +29,8 @@ constexpr QColor kScrim(0, 0, 0, 138); // black at 54 %
 class ModalLayer : public QWidget {
 public:
     ModalLayer(ModalOverlay* overlay, QWidget* content, ModalKind kind, QVariant dismissResult)
-        : QWidget(overlay->host())
-        , m_overlay(overlay)
-        , m_kind(kind)
-        , m_dismissResult(std::move(dismissResult))
-        , m_previousFocus(QApplication::focusWidget())
+        : QWidget(overlay->host()), m_overlay(overlay), m_kind(kind), m_dismissResult(std::move(dismissResult)),
+          m_previousFocus(QApplication::focusWidget())
     {
         setObjectName(QStringLiteral("modalLayer"));
         setAttribute(Qt::WA_NoSystemBackground);
@@ -109,18 +106,18 @@ public:
             const int insetY = bare ? kBareInsetY : kDialogMargin;
             const int width = std::clamp(hint.width(), std::min(kDialogMinWidth, area.width()),
                                          std::max(0, area.width() - 2 * insetX));
-            const int height = std::min(m_panel->heightForWidth(width) > 0 ? m_panel->heightForWidth(width)
-                                                                            : hint.height(),
-                                        std::max(0, area.height() - 2 * insetY));
+            const int height =
+                std::min(m_panel->heightForWidth(width) > 0 ? m_panel->heightForWidth(width) : hint.height(),
+                         std::max(0, area.height() - 2 * insetY));
             m_panel->setGeometry(QRect(QPoint(area.center().x() - width / 2 + 1, area.center().y() - height / 2 + 1),
                                        QSize(width, height)));
         } else {
             const int width = std::min(area.width(), kSheetMaxWidth);
-            const int height = std::min(m_panel->heightForWidth(width) > 0 ? m_panel->heightForWidth(width)
-                                                                            : hint.height(),
-                                        area.height() * 9 / 10);
-            m_panel->setGeometry(QRect(QPoint((area.width() - width) / 2, area.height() - height),
-                                       QSize(width, height)));
+            const int height =
+                std::min(m_panel->heightForWidth(width) > 0 ? m_panel->heightForWidth(width) : hint.height(),
+                         area.height() * 9 / 10);
+            m_panel->setGeometry(
+                QRect(QPoint((area.width() - width) / 2, area.height() - height), QSize(width, height)));
         }
     }
 
@@ -180,19 +177,25 @@ protected:
 
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (event->type() == QEvent::ShortcutOverride &&
-            static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape && popupOfThisDialog() && !m_escapeFoundPopup) {
+        if (event->type() == QEvent::ShortcutOverride && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape
+            && popupOfThisDialog() && !m_escapeFoundPopup) {
             // The list closes on this very key, before the shortcut runs; the
             // note lasts until the key has been handled.
             m_escapeFoundPopup = true;
             m_popupOpener = popupOfThisDialog()->parentWidget();
-            QMetaObject::invokeMethod(this, [this] { m_escapeFoundPopup = false; }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                this, [this] { m_escapeFoundPopup = false; }, Qt::QueuedConnection);
         }
         if (watched == m_panel && event->type() == QEvent::LayoutRequest && !m_closed) {
             layoutPanel();
             // Again once the layouts inside have settled on their new sizes.
             QMetaObject::invokeMethod(
-                this, [this] { if (!m_closed) layoutPanel(); }, Qt::QueuedConnection);
+                this,
+                [this] {
+                    if (!m_closed)
+                        layoutPanel();
+                },
+                Qt::QueuedConnection);
         }
         return QWidget::eventFilter(watched, event);
     }
@@ -210,9 +213,7 @@ private:
     QPointer<QWidget> m_popupOpener;
 };
 
-ModalOverlay::ModalOverlay(QWidget* host)
-    : QObject(host)
-    , m_host(host)
+ModalOverlay::ModalOverlay(QWidget* host) : QObject(host), m_host(host)
 {
     setObjectName(QStringLiteral("modalOverlay"));
     host->installEventFilter(this);
@@ -267,7 +268,10 @@ QWidget* ModalOverlay::topPanel() const
     return m_layers.isEmpty() || !m_layers.last() ? nullptr : m_layers.last()->panel();
 }
 
-void ModalOverlay::layerClosed(ModalLayer* layer) { m_layers.removeAll(layer); }
+void ModalOverlay::layerClosed(ModalLayer* layer)
+{
+    m_layers.removeAll(layer);
+}
 
 bool ModalOverlay::eventFilter(QObject* watched, QEvent* event)
 {

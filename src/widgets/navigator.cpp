@@ -8,9 +8,7 @@
 
 namespace velmora {
 
-Navigator::Navigator(QWidget* parent)
-    : QWidget(parent)
-    , m_layout(new QStackedLayout(this))
+Navigator::Navigator(QWidget* parent) : QWidget(parent), m_layout(new QStackedLayout(this))
 {
     setObjectName(QStringLiteral("navigator"));
     m_layout->setContentsMargins(0, 0, 0, 0);
@@ -35,7 +33,10 @@ void Navigator::setRouteFactory(RouteFactory factory)
     };
 }
 
-void Navigator::setRouteFactory(ArgumentRouteFactory factory) { m_factory = std::move(factory); }
+void Navigator::setRouteFactory(ArgumentRouteFactory factory)
+{
+    m_factory = std::move(factory);
+}
 
 QWidget* Navigator::build(const QString& routeName, const QVariant& arguments) const
 {
@@ -223,9 +224,15 @@ void Navigator::showTop()
     emit currentChanged();
 }
 
-QWidget* Navigator::currentPage() const { return m_entries.empty() ? nullptr : m_entries.back().page.data(); }
+QWidget* Navigator::currentPage() const
+{
+    return m_entries.empty() ? nullptr : m_entries.back().page.data();
+}
 
-QString Navigator::currentRouteName() const { return m_entries.empty() ? QString() : m_entries.back().routeName; }
+QString Navigator::currentRouteName() const
+{
+    return m_entries.empty() ? QString() : m_entries.back().routeName;
+}
 
 QString Navigator::routeNameOf(const QWidget* widget) const
 {

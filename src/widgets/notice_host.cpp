@@ -10,9 +10,7 @@ constexpr int kMaxWidth = 560;
 } // namespace
 
 NoticeHost::NoticeHost(QWidget* host, std::chrono::milliseconds duration)
-    : QLabel(host)
-    , m_host(host)
-    , m_duration(duration)
+    : QLabel(host), m_host(host), m_duration(duration)
 {
     setObjectName(QStringLiteral("noticeHost"));
     setWordWrap(true);

@@ -16,7 +16,10 @@ namespace {
 
 constexpr quint32 kParchmentBorder = 0xFFE7D7BC;
 
-QColor surfaceAt(qreal opacity) { return withOpacity(appTheme().role(&MaterialScheme::surface), opacity); }
+QColor surfaceAt(qreal opacity)
+{
+    return withOpacity(appTheme().role(&MaterialScheme::surface), opacity);
+}
 
 // The rounded surface; its shadow is painted by the host around it.
 class SurfaceFrame : public QWidget {
@@ -127,7 +130,8 @@ PageBody::PageBody(const QList<QWidget*>& children, QWidget* parent) : QWidget(p
     m_column = new QVBoxLayout(content);
     m_column->setContentsMargins(0, 0, 0, 0);
     m_column->setSpacing(0);
-    m_surface = new AppSurface(content, {.insets = QMargins(16, 16, 16, 16), .scrollable = true, .maxWidth = 1400, .opacity = 0.93}, this);
+    m_surface = new AppSurface(
+        content, {.insets = QMargins(16, 16, 16, 16), .scrollable = true, .maxWidth = 1400, .opacity = 0.93}, this);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_surface);

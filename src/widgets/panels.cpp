@@ -86,8 +86,8 @@ ErrorNotice::ErrorNotice(const QString& message, MaterialIcon icon, QWidget* par
     // Room for the icon at the left.
     setContentsMargins(16 + 24 + 12, 14, 16, 14);
     followTheme(this, [this] {
-        applyTextStyle(this, AppTextStyle{.size = 14, .weight = 500,
-                                          .color = appTheme().role(&MaterialScheme::onErrorContainer)});
+        applyTextStyle(
+            this, AppTextStyle{.size = 14, .weight = 500, .color = appTheme().role(&MaterialScheme::onErrorContainer)});
     });
 }
 

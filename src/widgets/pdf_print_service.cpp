@@ -6,9 +6,9 @@
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfDocument>
+#include <QPointer>
 #include <QPrintDialog>
 #include <QPrinter>
-#include <QPointer>
 #include <QTemporaryFile>
 #include <qcoro/qcorosignal.h>
 
@@ -17,7 +17,9 @@
 
 namespace velmora {
 
-QtPdfPrintService::QtPdfPrintService(std::shared_ptr<const AppLocalizations> texts) : m_texts(std::move(texts)) {}
+QtPdfPrintService::QtPdfPrintService(std::shared_ptr<const AppLocalizations> texts) : m_texts(std::move(texts))
+{
+}
 
 void QtPdfPrintService::printDocument(const QByteArray& pdf, QPrinter& printer, const CommonTexts& texts)
 {

@@ -59,7 +59,10 @@ PinDialog::PinDialog(AppStore* store, PinDialogTexts texts, int width, QWidget* 
     connect(confirmButton, &QAbstractButton::clicked, this, &PinDialog::submit);
 }
 
-bool PinDialog::isErrorShown() const { return !m_error->isHidden(); }
+bool PinDialog::isErrorShown() const
+{
+    return !m_error->isHidden();
+}
 
 void PinDialog::submit()
 {
@@ -70,7 +73,8 @@ void PinDialog::submit()
         ModalOverlay::answer(this, pin);
         return;
     }
-    m_error->setText(m_store->isPinLockedOut() || m_texts.wrongPin.isEmpty() ? m_store->pinErrorText() : m_texts.wrongPin);
+    m_error->setText(m_store->isPinLockedOut() || m_texts.wrongPin.isEmpty() ? m_store->pinErrorText()
+                                                                             : m_texts.wrongPin);
     m_error->show();
 }
 

@@ -18,9 +18,9 @@ class AppStore;
 
 struct PinDialogTexts {
     QString title;
-    QString prompt;      // above the field
-    QString fieldLabel;  // the field's label and placeholder
-    QString wrongPin;    // after a wrong PIN while not locked out; empty: the store's own text
+    QString prompt;     // above the field
+    QString fieldLabel; // the field's label and placeholder
+    QString wrongPin;   // after a wrong PIN while not locked out; empty: the store's own text
     QString confirmLabel;
     QString cancelLabel;
 };

@@ -23,7 +23,8 @@ QImage qrImage(const QByteArray& text, int moduleSize, int quietZone)
     for (int y = 0; y < code->width; ++y)
         for (int x = 0; x < code->width; ++x)
             if (code->data[y * code->width + x] & 1)
-                p.fillRect((x + quietZone) * moduleSize, (y + quietZone) * moduleSize, moduleSize, moduleSize, Qt::black);
+                p.fillRect((x + quietZone) * moduleSize, (y + quietZone) * moduleSize, moduleSize, moduleSize,
+                           Qt::black);
     return image;
 }
 

@@ -13,7 +13,6 @@ namespace velmora {
 
 namespace {
 
-
 // The grip at a row's end: where a drag starts and where the keyboard
 // moves the row.
 class DragHandle : public QWidget {
@@ -43,7 +42,8 @@ protected:
 
 } // namespace
 
-ReorderableList::ReorderableList(QWidget* parent) : QWidget(parent), m_column(new QVBoxLayout(this)), m_indicator(new QWidget(this))
+ReorderableList::ReorderableList(QWidget* parent)
+    : QWidget(parent), m_column(new QVBoxLayout(this)), m_indicator(new QWidget(this))
 {
     setObjectName(QStringLiteral("reorderableList"));
     m_column->setContentsMargins(0, 0, 0, 0);
@@ -54,7 +54,10 @@ ReorderableList::ReorderableList(QWidget* parent) : QWidget(parent), m_column(ne
     m_indicator->hide();
 }
 
-void ReorderableList::addRow(QWidget* row) { insertRow(count(), row); }
+void ReorderableList::addRow(QWidget* row)
+{
+    insertRow(count(), row);
+}
 
 void ReorderableList::insertRow(int index, QWidget* row)
 {
@@ -224,8 +227,7 @@ bool ReorderableList::eventFilter(QObject* watched, QEvent* event)
         }
         break;
     }
-    default:
-        break;
+    default: break;
     }
     return QWidget::eventFilter(watched, event);
 }

@@ -16,9 +16,9 @@ struct ScoreTextSize {
 inline const std::array<ScoreTextSize, 4>& scoreTextSizes()
 {
     static const std::array<ScoreTextSize, 4> sizes{{{QStringLiteral("Small"), 0.8},
-                                                    {QStringLiteral("Normal"), 1.0},
-                                                    {QStringLiteral("Large"), 1.4},
-                                                    {QStringLiteral("Extra Large"), 1.8}}};
+                                                     {QStringLiteral("Normal"), 1.0},
+                                                     {QStringLiteral("Large"), 1.4},
+                                                     {QStringLiteral("Extra Large"), 1.8}}};
     return sizes;
 }
 
@@ -34,6 +34,9 @@ inline int scoreTextSizeIndexFor(double scale)
     return best;
 }
 
-inline const ScoreTextSize& scoreTextSizeFor(double scale) { return scoreTextSizes()[scoreTextSizeIndexFor(scale)]; }
+inline const ScoreTextSize& scoreTextSizeFor(double scale)
+{
+    return scoreTextSizes()[scoreTextSizeIndexFor(scale)];
+}
 
 } // namespace velmora

@@ -54,7 +54,8 @@ bool PlainScrollArea::eventFilter(QObject* watched, QEvent* event)
 {
     // The content's size hint changes after its layout runs.
     if (m_kind == Kind::sideways && watched == widget() && event->type() == QEvent::LayoutRequest)
-        QMetaObject::invokeMethod(this, [this] { fitHeight(); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this] { fitHeight(); }, Qt::QueuedConnection);
     return QScrollArea::eventFilter(watched, event);
 }
 

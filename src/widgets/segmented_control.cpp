@@ -54,7 +54,7 @@ protected:
             p.fillPath(shape, t.role(&MaterialScheme::secondaryContainer));
         if (isEnabled() && (isDown() || underMouse()))
             p.fillPath(shape, withOpacity(t.role(&MaterialScheme::onSurface), isDown() ? 0.12 : 0.08));
-        const QColor fg = !isEnabled() ? withOpacity(t.role(&MaterialScheme::onSurface), 0.38)
+        const QColor fg = !isEnabled()  ? withOpacity(t.role(&MaterialScheme::onSurface), 0.38)
                           : isChecked() ? t.role(&MaterialScheme::onSecondaryContainer)
                                         : t.role(&MaterialScheme::onSurface);
         p.setFont(labelFont());

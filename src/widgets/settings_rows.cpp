@@ -23,7 +23,10 @@ namespace {
 constexpr int kDividerIndent = 66;
 constexpr qreal kCardRadius = 15;
 
-QColor role(quint32 MaterialScheme::*member) { return appTheme().role(member); }
+QColor role(quint32 MaterialScheme::*member)
+{
+    return appTheme().role(member);
+}
 
 // Keeps child widgets inside the card's rounded corners.
 class ClippedColumn : public QWidget {
@@ -190,11 +193,9 @@ SettingsGroup::SettingsGroup(const QString& title, const QList<QWidget*>& childr
 // ---- SettingsRow -----------------------------------------------------------------
 
 SettingsRow::SettingsRow(Options options, QWidget* parent)
-    : QAbstractButton(parent)
-    , m_options(std::move(options))
-    , m_title(new QLabel(m_options.title))
-    , m_subtitle(new QLabel(m_options.subtitle))
-    , m_chevron(new MaterialIconView(MaterialIcon::chevronRight, 24, QColor()))
+    : QAbstractButton(parent), m_options(std::move(options)), m_title(new QLabel(m_options.title)),
+      m_subtitle(new QLabel(m_options.subtitle)),
+      m_chevron(new MaterialIconView(MaterialIcon::chevronRight, 24, QColor()))
 {
     setObjectName(QStringLiteral("settingsRow"));
     setText(m_options.title);
@@ -255,11 +256,13 @@ void SettingsRow::restyle()
     const AppTheme& t = appTheme();
     const QColor onSurface = role(&MaterialScheme::onSurface);
     const QColor variant = role(&MaterialScheme::onSurfaceVariant);
-    applyTextStyle(m_title, t.text.titleMedium.withWeight(600).withColor(isEnabled() ? onSurface : withOpacity(onSurface, 0.5)));
+    applyTextStyle(m_title,
+                   t.text.titleMedium.withWeight(600).withColor(isEnabled() ? onSurface : withOpacity(onSurface, 0.5)));
     applyTextStyle(m_subtitle, t.text.bodySmall.withColor(variant));
     if (m_value) {
-        applyTextStyle(m_value, m_options.valueColor ? t.text.bodyMedium.withWeight(600).withColor(*m_options.valueColor)
-                                                     : t.text.bodyMedium.withWeight(400).withColor(variant));
+        applyTextStyle(m_value, m_options.valueColor
+                                    ? t.text.bodyMedium.withWeight(600).withColor(*m_options.valueColor)
+                                    : t.text.bodyMedium.withWeight(400).withColor(variant));
     }
     m_chevron->setColor(isEnabled() ? variant : role(&MaterialScheme::outlineVariant));
     update();
@@ -279,20 +282,22 @@ void SettingsRow::setSubtitle(const QString& subtitle)
     m_subtitle->setVisible(!subtitle.isEmpty());
 }
 
-QSize SettingsRow::sizeHint() const { return layout()->sizeHint(); }
+QSize SettingsRow::sizeHint() const
+{
+    return layout()->sizeHint();
+}
 
-void SettingsRow::paintEvent(QPaintEvent*) { paintInk(this); }
+void SettingsRow::paintEvent(QPaintEvent*)
+{
+    paintInk(this);
+}
 
 // ---- SettingsSwitchRow -------------------------------------------------------------
 
 SettingsSwitchRow::SettingsSwitchRow(const QString& title, const QString& subtitle, bool value,
                                      std::function<void(bool)> onChanged, QWidget* parent)
-    : QAbstractButton(parent)
-    , m_value(value)
-    , m_onChanged(std::move(onChanged))
-    , m_title(new QLabel(title))
-    , m_subtitle(new QLabel(subtitle))
-    , m_switch(new AppSwitch)
+    : QAbstractButton(parent), m_value(value), m_onChanged(std::move(onChanged)), m_title(new QLabel(title)),
+      m_subtitle(new QLabel(subtitle)), m_switch(new AppSwitch)
 {
     setObjectName(QStringLiteral("settingsSwitchRow"));
     setText(title);
@@ -350,7 +355,10 @@ void SettingsSwitchRow::changeRequested()
         m_onChanged(!m_value);
 }
 
-QSize SettingsSwitchRow::sizeHint() const { return layout()->sizeHint(); }
+QSize SettingsSwitchRow::sizeHint() const
+{
+    return layout()->sizeHint();
+}
 
 void SettingsSwitchRow::paintEvent(QPaintEvent*)
 {

@@ -5,9 +5,7 @@
 
 namespace velmora {
 
-StoreView::StoreView(ViewContext context, QWidget* parent)
-    : QWidget(parent)
-    , m_context(context)
+StoreView::StoreView(ViewContext context, QWidget* parent) : QWidget(parent), m_context(context)
 {
 }
 

@@ -17,12 +17,16 @@ SwipePager::SwipePager(const QList<QWidget*>& pages, QWidget* parent)
         page->setParent(this);
     m_animation->setDuration(kAnimationMs);
     m_animation->setEasingCurve(QEasingCurve::OutCubic);
-    connect(m_animation, &QVariantAnimation::valueChanged, this, [this](const QVariant& value) { setOffset(value.toReal()); });
+    connect(m_animation, &QVariantAnimation::valueChanged, this,
+            [this](const QVariant& value) { setOffset(value.toReal()); });
     connect(m_animation, &QVariantAnimation::finished, this, [this] { settle(m_target); });
     setOffset(0);
 }
 
-bool SwipePager::isAnimating() const { return m_animation->state() == QAbstractAnimation::Running; }
+bool SwipePager::isAnimating() const
+{
+    return m_animation->state() == QAbstractAnimation::Running;
+}
 
 void SwipePager::animateToPage(int index)
 {

@@ -22,7 +22,10 @@ void ElidingLabel::setFullText(const QString& text)
     elide();
 }
 
-QSize ElidingLabel::minimumSizeHint() const { return {0, QLabel::minimumSizeHint().height()}; }
+QSize ElidingLabel::minimumSizeHint() const
+{
+    return {0, QLabel::minimumSizeHint().height()};
+}
 
 void ElidingLabel::resizeEvent(QResizeEvent* event)
 {
@@ -73,14 +76,15 @@ void applyTextStyle(QLabel* label, const AppTextStyle& style)
     // font goes in as well: polishing a label that has a parent gives it the
     // parent's font unless its own sheet names one.
     const QFont font = style.font();
-    label->setStyleSheet(QStringLiteral("color: rgba(%1, %2, %3, %4); font-family: \"%5\"; font-size: %6px; font-weight: %7;")
-                             .arg(style.color.red())
-                             .arg(style.color.green())
-                             .arg(style.color.blue())
-                             .arg(style.color.alpha())
-                             .arg(font.family())
-                             .arg(font.pixelSize())
-                             .arg(int(font.weight())));
+    label->setStyleSheet(
+        QStringLiteral("color: rgba(%1, %2, %3, %4); font-family: \"%5\"; font-size: %6px; font-weight: %7;")
+            .arg(style.color.red())
+            .arg(style.color.green())
+            .arg(style.color.blue())
+            .arg(style.color.alpha())
+            .arg(font.family())
+            .arg(font.pixelSize())
+            .arg(int(font.weight())));
 }
 
 QLabel* plainTextLabel(const QString& text, const QString& name)

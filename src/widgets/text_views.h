@@ -32,8 +32,16 @@ class MaterialIconView : public QWidget {
     Q_OBJECT
 public:
     MaterialIconView(MaterialIcon icon, qreal size, const QColor& color, QWidget* parent = nullptr);
-    void setIcon(MaterialIcon icon) { m_icon = icon; update(); }
-    void setColor(const QColor& color) { m_color = color; update(); }
+    void setIcon(MaterialIcon icon)
+    {
+        m_icon = icon;
+        update();
+    }
+    void setColor(const QColor& color)
+    {
+        m_color = color;
+        update();
+    }
     QSize sizeHint() const override;
 
 protected:

@@ -50,7 +50,10 @@ const GcmKnownAnswer gcmKnownAnswers[] = {
      "76fc6ece0f4e1768cddf8853bb2d551b"},
 };
 
-QByteArray gcmHex(const char* text) { return QByteArray::fromHex(text); }
+QByteArray gcmHex(const char* text)
+{
+    return QByteArray::fromHex(text);
+}
 
 QByteArray gcmFlipped(QByteArray bytes, qsizetype at)
 {

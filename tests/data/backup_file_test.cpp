@@ -45,15 +45,20 @@ TEST(BackupNames, SlugsAndFileNames)
         const char* label;
         const char* slug;
     } cases[] = {
-        {"Pre Restore!", "pre_restore"}, {"  \u00DCn\u00EFcode Club  ", "n_code_club"}, {"!!! ...", "backup"},
-        {"__a__b__", "a_b"},             {"", "backup"},                                {"move_admin", "move_admin"},
+        {"Pre Restore!", "pre_restore"},
+        {"  \u00DCn\u00EFcode Club  ", "n_code_club"},
+        {"!!! ...", "backup"},
+        {"__a__b__", "a_b"},
+        {"", "backup"},
+        {"move_admin", "move_admin"},
         {"Backup 2", "backup_2"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(backupLabelSlug(QString::fromUtf8(c.label)), QString::fromUtf8(c.slug)) << c.label;
     EXPECT_EQ(backupFileName("pre_restore", DateTime::local(2026, 12, 13, 15, 42, 11)),
               QStringLiteral("velmora_pre_restore_20261213_154211.json"));
-    EXPECT_EQ(scorecardFileName(DateTime::local(2026, 1, 2, 3, 4, 5)), QStringLiteral("velmora_scorecard_20260102_030405.pdf"));
+    EXPECT_EQ(scorecardFileName(DateTime::local(2026, 1, 2, 3, 4, 5)),
+              QStringLiteral("velmora_scorecard_20260102_030405.pdf"));
 }
 
 TEST(BackupNames, IndentedJson)

@@ -12,7 +12,10 @@ using velmora::testing::runTask;
 
 namespace {
 
-QByteArray keyOf(char fill) { return QByteArray(32, fill); }
+QByteArray keyOf(char fill)
+{
+    return QByteArray(32, fill);
+}
 
 QString openError(const RecordCipher& cipher, const QByteArray& stored, const QByteArray& binding)
 {
@@ -115,8 +118,8 @@ TEST(CipherRecord, KeyringWithoutSecretServiceFailsClearly)
     // No session bus at all: the keyring must answer with an error, not hang.
     const QByteArray saved = qgetenv("DBUS_SESSION_BUS_ADDRESS");
     qputenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/velmora-test-bus");
-    SecureRecordKeyStore store(std::make_shared<KeychainSecureStorage>(QStringLiteral("VelmoraTest"),
-                                                                       std::chrono::seconds(20)));
+    SecureRecordKeyStore store(
+        std::make_shared<KeychainSecureStorage>(QStringLiteral("VelmoraTest"), std::chrono::seconds(20)));
     QElapsedTimer timer;
     timer.start();
     try {

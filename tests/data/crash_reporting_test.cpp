@@ -30,12 +30,13 @@ void PrintTo(const Report& r, std::ostream* os)
 class RecordingClient : public CrashReportClient {
 public:
     explicit RecordingClient(QList<Report>* reports, QList<CrashReportOptions>* starts)
-        : m_reports(reports), m_starts(starts) {}
+        : m_reports(reports), m_starts(starts)
+    {
+    }
     QCoro::Task<> start(CrashReportOptions options) override
     {
         m_starts->append(options);
         co_await QCoro::sleepFor(std::chrono::milliseconds(1)); // starting takes a moment
-
     }
     void captureError(const QString& error, const QString& stack, const QString& where) override
     {
@@ -131,8 +132,9 @@ TEST_F(CrashReportingTest, StandardClientEnvelope)
 
     CrashReportOptions options;
     options.dsn = QStringLiteral("https://abc@reports.example.com/42");
-    const QByteArray envelope = CrashReporting::buildEnvelope(options, "0123456789abcdef0123456789abcdef", 1700000000500,
-                                                              "1.0.0", "Bad state: x", "#0 main", "AppStore.save");
+    const QByteArray envelope =
+        CrashReporting::buildEnvelope(options, "0123456789abcdef0123456789abcdef", 1700000000500, "1.0.0",
+                                      "Bad state: x", "#0 main", "AppStore.save");
     const QList<QByteArray> lines = envelope.split('\n');
     ASSERT_EQ(lines.size(), 4); // three lines and the closing newline
     const Json header = Json::parse(lines[0].toStdString());

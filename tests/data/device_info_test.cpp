@@ -7,14 +7,17 @@
 #include "data/discovery/external_display_controller.h"
 #include "data/discovery/mdns_discovery_service.h"
 #include "data/lan_logger.h"
+#include "data/lan_test_support.h"
 #include "data/platform/device_info.h"
 #include "data/platform/network_info.h"
-#include "data/lan_test_support.h"
 
 using namespace velmora;
 
 namespace {
-QHostAddress a(const char* text) { return QHostAddress(QString::fromLatin1(text)); }
+QHostAddress a(const char* text)
+{
+    return QHostAddress(QString::fromLatin1(text));
+}
 
 NetworkInterfaceLister listing(const char* address)
 {
@@ -52,8 +55,9 @@ TEST(DeviceInfo, FallsBackWhenFactsCannotBeRead)
         return Json{{"computerName", "pc.club.local"}, {"displayVersion", "23H2"}, {"buildNumber", "22631"}};
     });
     // The platform in lower case, "windows" there.
-    EXPECT_EQ(QCoro::waitFor(loadRuntimeDeviceInfo(facts, listing("10.1.2.3"))),
-              (RuntimeDeviceInfo{thisPlatformName().toLower(), "Unavailable", "Unavailable", "Unavailable", {"10.1.2.3"}}));
+    EXPECT_EQ(
+        QCoro::waitFor(loadRuntimeDeviceInfo(facts, listing("10.1.2.3"))),
+        (RuntimeDeviceInfo{thisPlatformName().toLower(), "Unavailable", "Unavailable", "Unavailable", {"10.1.2.3"}}));
     // A failed read is tried again; a good one is kept.
     const auto info = QCoro::waitFor(loadRuntimeDeviceInfo(facts, listing("10.1.2.3")));
     EXPECT_EQ(info, (RuntimeDeviceInfo{"Windows", "pc.club.local", "Windows 23H2 22631", "Unavailable", {"10.1.2.3"}}));
@@ -70,12 +74,13 @@ TEST(DeviceInfo, OtherSystemsNameThemselves)
                      {"computerName", "club-pc"},
                      {"deviceId", "0f3c"}};
     EXPECT_EQ(runtimeDeviceInfoFrom(linux, {"10.0.0.5"}),
-              (RuntimeDeviceInfo{"Linux", "club-pc", "Debian GNU/Linux 12 (bookworm), kernel 6.1.0-18-amd64", "0f3c",
-                                 {"10.0.0.5"}}));
+              (RuntimeDeviceInfo{
+                  "Linux", "club-pc", "Debian GNU/Linux 12 (bookworm), kernel 6.1.0-18-amd64", "0f3c", {"10.0.0.5"}}));
     EXPECT_EQ(runtimeDeviceInfoFrom(Json{{"platform", "Linux"}}, {}),
               (RuntimeDeviceInfo{"Linux", "Unavailable", "Unavailable", "Unavailable", {}}));
     // This machine's own facts.
-    const RuntimeDeviceInfo here = QCoro::waitFor(loadRuntimeDeviceInfo(std::make_shared<DeviceFacts>(), listing("127.0.0.1")));
+    const RuntimeDeviceInfo here =
+        QCoro::waitFor(loadRuntimeDeviceInfo(std::make_shared<DeviceFacts>(), listing("127.0.0.1")));
     EXPECT_EQ(here.platform, thisPlatformName());
 #if !defined(_WIN32)
     EXPECT_FALSE(here.osVersion.startsWith(QStringLiteral("Windows"))) << here.osVersion.toStdString();

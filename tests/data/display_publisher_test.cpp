@@ -89,7 +89,8 @@ TEST(DisplayPublisher, CloudPublishesAndClearsLanesByTrimmedLowerCaseId)
     CloudFixture f(true);
     run(f.publisher.initialize());
     EXPECT_TRUE(f.publisher.isConfigured());
-    EXPECT_EQ(FirebaseDisplayPublisher::lanePath("club-1", " Lane_2 "), QStringLiteral("clubs/club-1/display_lanes/lane_2"));
+    EXPECT_EQ(FirebaseDisplayPublisher::lanePath("club-1", " Lane_2 "),
+              QStringLiteral("clubs/club-1/display_lanes/lane_2"));
 
     const LaneDisplayState state = laneState("club-1", "Lane_2 ");
     run(f.publisher.publishLaneState(state));

@@ -40,9 +40,7 @@ public:
         };
         shim.xDlOpen = [](sqlite3_vfs*, const char* name) { return real()->xDlOpen(real(), name); };
         shim.xDlError = [](sqlite3_vfs*, int n, char* out) { real()->xDlError(real(), n, out); };
-        shim.xDlSym = [](sqlite3_vfs*, void* handle, const char* name) {
-            return real()->xDlSym(real(), handle, name);
-        };
+        shim.xDlSym = [](sqlite3_vfs*, void* handle, const char* name) { return real()->xDlSym(real(), handle, name); };
         shim.xDlClose = [](sqlite3_vfs*, void* handle) { real()->xDlClose(real(), handle); };
         shim.xRandomness = [](sqlite3_vfs*, int n, char* out) { return real()->xRandomness(real(), n, out); };
         shim.xSleep = [](sqlite3_vfs*, int us) { return real()->xSleep(real(), us); };

@@ -77,7 +77,7 @@ TEST(InMemoryCloudDatabase, ChildStreamsSeeExistingChildrenThenChanges)
     EXPECT_EQ(added.summary(), (QStringList{"added a {\"n\":2}", "added b {\"n\":1}"}));
     EXPECT_EQ(value.summary(), QStringList{"value a {\"n\":2}"});
 
-    run(devices.child(QStringLiteral("a/n")).set(Json(3)));       // deeper write
+    run(devices.child(QStringLiteral("a/n")).set(Json(3)));      // deeper write
     run(devices.child(QStringLiteral("b")).set(Json{{"n", 1}})); // no change: no event
     run(devices.child(QStringLiteral("b")).remove());
     run(devices.child(QStringLiteral("c")).set(Json(true)));
@@ -102,14 +102,15 @@ TEST(InMemoryCloudDatabase, ChildStreamsSeeExistingChildrenThenChanges)
 TEST(InMemoryCloudDatabase, DisconnectRunsRegisteredActionsWithServerTime)
 {
     qint64 ms = 1700000000123;
-    auto service = std::make_shared<InMemoryCloudService>(WallClock([&ms] { return DateTime::fromMillisecondsSinceEpoch(ms); }));
+    auto service =
+        std::make_shared<InMemoryCloudService>(WallClock([&ms] { return DateTime::fromMillisecondsSinceEpoch(ms); }));
     InMemoryCloudDatabase tablet(service, false);
     InMemoryCloudDatabase observer(service);
 
     Recorder connected, presence;
     auto c = CloudReference(&tablet, CloudDatabase::connectedPath()).onValue(connected.handler());
-    auto p = CloudReference(&observer, QStringLiteral("presence")).onChild(CloudEventType::childRemoved,
-                                                                            presence.handler());
+    auto p =
+        CloudReference(&observer, QStringLiteral("presence")).onChild(CloudEventType::childRemoved, presence.handler());
     CloudReference device(&tablet, QStringLiteral("presence/d1"));
     const CloudReference connection = device.child(QStringLiteral("connections")).push();
     EXPECT_EQ(connection.key().size(), 20);
@@ -127,15 +128,16 @@ TEST(InMemoryCloudDatabase, DisconnectRunsRegisteredActionsWithServerTime)
     tablet.setConnected(false);
     drainEvents();
     EXPECT_EQ(service->valueAt(QStringLiteral("presence/d1")), (Json{{"lastChanged", 1700000009000}}));
-    EXPECT_EQ(connected.summary(), (QStringList{"value connected false", "value connected true",
-                                                "value connected false"}));
+    EXPECT_EQ(connected.summary(),
+              (QStringList{"value connected false", "value connected true", "value connected false"}));
     EXPECT_TRUE(presence.events.empty()); // the device node itself stays
 }
 
 TEST(InMemoryCloudDatabase, PushIdsAreTimeOrderedAndUnique)
 {
     qint64 ms = 1700000000000;
-    InMemoryCloudDatabase db(std::make_shared<InMemoryCloudService>(WallClock([&ms] { return DateTime::fromMillisecondsSinceEpoch(ms); })));
+    InMemoryCloudDatabase db(
+        std::make_shared<InMemoryCloudService>(WallClock([&ms] { return DateTime::fromMillisecondsSinceEpoch(ms); })));
     QStringList ids;
     for (int i = 0; i < 200; ++i) {
         if (i % 50 == 0)

@@ -30,12 +30,10 @@ struct Device {
 
     Device(const std::shared_ptr<InMemoryCloudService>& service, const QString& deviceId, bool connected = true,
            bool cloudEnabled = true)
-        : client(std::make_shared<InMemoryCloudDatabase>(service, connected)),
-          runtime(cloudEnabled,
-                  [this] {
-                      ++clientsBuilt;
-                      return client;
-                  })
+        : client(std::make_shared<InMemoryCloudDatabase>(service, connected)), runtime(cloudEnabled, [this] {
+              ++clientsBuilt;
+              return client;
+          })
     {
         log.deviceIdValue = deviceId;
     }
@@ -112,7 +110,8 @@ TEST(FirebaseClubTransport, CloudSwitchOffDoesNothingAtAll)
 TEST(FirebaseClubTransport, ConnectionArmsPresenceThatTheCloudDropsOnDisconnect)
 {
     qint64 ms = 1700000000000;
-    auto service = std::make_shared<InMemoryCloudService>(WallClock([&ms] { return DateTime::fromMillisecondsSinceEpoch(ms); }));
+    auto service =
+        std::make_shared<InMemoryCloudService>(WallClock([&ms] { return DateTime::fromMillisecondsSinceEpoch(ms); }));
     Device d1(service, QStringLiteral("d1"), false);
     Device d2(service, QStringLiteral("d2"));
     d2.start();
@@ -218,7 +217,8 @@ TEST(FirebaseClubTransport, OtherDevicesChangesReachTheStoreButOwnEventsDoNot)
 
     ClubSession session;
     session.hostDeviceId = QStringLiteral("d2");
-    run(d2.transport.publishMutation(change("e1", "session", "update", std::nullopt, Json{{"session", session.toJson()}})));
+    run(d2.transport.publishMutation(
+        change("e1", "session", "update", std::nullopt, Json{{"session", session.toJson()}})));
     run(d2.transport.publishMutation(
         change("e2", "match", "update", QStringLiteral("x1"), Json{{"match", match("x1", "d2").toJson()}})));
     run(d2.transport.publishDevice(device("d2")));
@@ -257,11 +257,11 @@ TEST(FirebaseClubTransport, RepublishesOnlyWhatThisDeviceOwns)
     for (const char* id : {"d1", "d2"})
         snapshot.devices.insert({QString::fromLatin1(id), device(QString::fromLatin1(id))});
     snapshot.session.hostDeviceId = QStringLiteral("d2");
-    for (const LeagueMatch& m : {match("own", QStringLiteral(" d1 ")), match("theirs", QStringLiteral("d2")),
-                                 match("single-written", QStringLiteral("d2"), ScorecardMode::single, "d1"),
-                                 match("pair-written", QStringLiteral("d2"), ScorecardMode::pair, "d1"),
-                                 match("single-other", QStringLiteral("d2"), ScorecardMode::single, "d2"),
-                                 match("unowned", std::nullopt)})
+    for (const LeagueMatch& m :
+         {match("own", QStringLiteral(" d1 ")), match("theirs", QStringLiteral("d2")),
+          match("single-written", QStringLiteral("d2"), ScorecardMode::single, "d1"),
+          match("pair-written", QStringLiteral("d2"), ScorecardMode::pair, "d1"),
+          match("single-other", QStringLiteral("d2"), ScorecardMode::single, "d2"), match("unowned", std::nullopt)})
         snapshot.matches.insert({m.id, m});
     run(d1.transport.republishOwnedState(snapshot));
     EXPECT_EQ(childKeys(service->valueAt("clubs/club-1/state/devices")), QStringList{"d1"});
@@ -276,7 +276,8 @@ TEST(FirebaseClubTransport, RepublishesOnlyWhatThisDeviceOwns)
 TEST(FirebaseClubTransport, ClubChangeMovesListenersAndPresence)
 {
     qint64 ms = 1700000000000;
-    auto service = std::make_shared<InMemoryCloudService>(WallClock([&ms] { return DateTime::fromMillisecondsSinceEpoch(ms); }));
+    auto service =
+        std::make_shared<InMemoryCloudService>(WallClock([&ms] { return DateTime::fromMillisecondsSinceEpoch(ms); }));
     Device d1(service, QStringLiteral("d1"));
     d1.start();
     EXPECT_EQ(d1.log.take(), (QStringList{"connection:true", "reconnect"}));

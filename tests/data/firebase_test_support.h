@@ -19,7 +19,7 @@ inline void drainEvents()
 }
 
 // Runs a task to its end and rethrows its failure.
-template <typename T>
+template<typename T>
 T run(QCoro::Task<T> task)
 {
     QEventLoop loop;

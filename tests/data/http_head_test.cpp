@@ -16,8 +16,8 @@ constexpr qsizetype bodyCap = 100;
 // Fields of a complete head in one comparable line.
 QByteArray describeHead(const HttpHead& head)
 {
-    QByteArray out = head.method + ' ' + head.path.toLatin1() + " ?" + head.query + " len="
-                     + QByteArray::number(head.contentLength) + (head.closeAfter ? " close" : " keep");
+    QByteArray out = head.method + ' ' + head.path.toLatin1() + " ?" + head.query
+                     + " len=" + QByteArray::number(head.contentLength) + (head.closeAfter ? " close" : " keep");
     for (const auto& [name, value] : head.headers)
         out += " [" + name + '=' + value + ']';
     return out;
@@ -63,11 +63,12 @@ const HeadCase headCases[] = {
      "POST /p ? len=5 keep [host=a] [content-length=5]", 46},
     {"empty lines before are skipped", "\r\n\n\r\nGET / HTTP/1.1\r\nHost: a\r\n\r\n", Outcome::complete, 0,
      "GET / ? len=0 keep [host=a]", 5 + 27},
-    {"absolute form keeps the path", "GET http://tv.local:8080/lane?n=2 HTTP/1.1\r\nHost: x\r\n\r\n",
-     Outcome::complete, 0, "GET /lane ?n=2 len=0 keep [host=x]", 55},
+    {"absolute form keeps the path", "GET http://tv.local:8080/lane?n=2 HTTP/1.1\r\nHost: x\r\n\r\n", Outcome::complete,
+     0, "GET /lane ?n=2 len=0 keep [host=x]", 55},
     {"absolute form without a path", "GET https://tv.local HTTP/1.1\r\nHost: x\r\n\r\n", Outcome::complete, 0,
      "GET / ? len=0 keep [host=x]", 42},
-    {"HTTP/1.0 needs no Host and closes", "HEAD /x HTTP/1.0\r\n\r\n", Outcome::complete, 0, "HEAD /x ? len=0 close", 20},
+    {"HTTP/1.0 needs no Host and closes", "HEAD /x HTTP/1.0\r\n\r\n", Outcome::complete, 0, "HEAD /x ? len=0 close",
+     20},
     {"Connection close among tokens", "GET / HTTP/1.1\r\nHost: a\r\nConnection: keep-alive, CLOSE\r\n\r\n",
      Outcome::complete, 0, "GET / ? len=0 close [host=a] [connection=keep-alive, CLOSE]", 58},
     {"only the first Connection counts", "GET / HTTP/1.1\r\nHost: a\r\nConnection: x\r\nConnection: close\r\n\r\n",
@@ -96,17 +97,33 @@ const HeadCase headCases[] = {
     {"empty header name", "GET / HTTP/1.1\r\n: a\r\nHost: a\r\n\r\n", Outcome::refused, 400, {}, 32},
     {"length not digits", "PUT / HTTP/1.1\r\nHost: a\r\nContent-Length: -1\r\n\r\n", Outcome::refused, 400, {}, 47},
     {"length empty", "PUT / HTTP/1.1\r\nHost: a\r\nContent-Length:\r\n\r\n", Outcome::refused, 400, {}, 44},
-    {"length of 19 digits", "PUT / HTTP/1.1\r\nHost: a\r\nContent-Length: 0000000000000000001\r\n\r\n", Outcome::refused,
-     400, {}, 64},
-    {"lengths that differ", "PUT / HTTP/1.1\r\nHost: a\r\nContent-Length: 1\r\nContent-Length: 2\r\n\r\n", Outcome::refused,
-     400, {}, 65},
+    {"length of 19 digits",
+     "PUT / HTTP/1.1\r\nHost: a\r\nContent-Length: 0000000000000000001\r\n\r\n",
+     Outcome::refused,
+     400,
+     {},
+     64},
+    {"lengths that differ",
+     "PUT / HTTP/1.1\r\nHost: a\r\nContent-Length: 1\r\nContent-Length: 2\r\n\r\n",
+     Outcome::refused,
+     400,
+     {},
+     65},
     {"no Host in HTTP/1.1", "GET / HTTP/1.1\r\n\r\n", Outcome::refused, 400, {}, 18},
     {"two Hosts", "GET / HTTP/1.1\r\nHost: a\r\nhost: b\r\n\r\n", Outcome::refused, 400, {}, 36},
-    {"transfer coding", "PUT / HTTP/1.1\r\nHost: a\r\nTransfer-Encoding: chunked\r\n\r\n", Outcome::refused, 501, {},
+    {"transfer coding",
+     "PUT / HTTP/1.1\r\nHost: a\r\nTransfer-Encoding: chunked\r\n\r\n",
+     Outcome::refused,
+     501,
+     {},
      55},
     {"body past the cap", "PUT / HTTP/1.1\r\nHost: a\r\nContent-Length: 101\r\n\r\n", Outcome::refused, 413, {}, 48},
     {"head past the cap, not ended", "GET / HTTP/1.1\r\nHost: a\r\nX: " + longValue, Outcome::refused, 431, {}, 0},
-    {"head past the cap, ended", "GET / HTTP/1.1\r\nHost: a\r\nX: " + longValue + "\r\n\r\n", Outcome::refused, 431, {},
+    {"head past the cap, ended",
+     "GET / HTTP/1.1\r\nHost: a\r\nX: " + longValue + "\r\n\r\n",
+     Outcome::refused,
+     431,
+     {},
      0},
 };
 

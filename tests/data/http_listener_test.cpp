@@ -116,8 +116,8 @@ protected:
                 QTimer::singleShot(30, [reply] { reply.send(HttpResponse::text(200, "late")); });
                 return;
             }
-            reply.send(HttpResponse::text(200, r.method + ' ' + r.path.toLatin1() + '?' + r.query + " e="
-                                                   + r.queryValue(QStringLiteral("e")).toLatin1()));
+            reply.send(HttpResponse::text(200, r.method + ' ' + r.path.toLatin1() + '?' + r.query
+                                                   + " e=" + r.queryValue(QStringLiteral("e")).toLatin1()));
         });
         port = listener->listen(QHostAddress::LocalHost, 0);
         ASSERT_NE(port, 0);
@@ -240,9 +240,9 @@ TEST_F(HttpListenerTest, RefusedClientThatKeepsSendingIsClosedAtOnceAndNotRead)
                     received.append(in, got);
                 if ((n < 0 && errno != EAGAIN && errno != EWOULDBLOCK) || got == 0
                     || (got < 0 && errno != EAGAIN && errno != EWOULDBLOCK)) {
-                    msUntilRefused = std::chrono::duration_cast<std::chrono::milliseconds>(
-                                         std::chrono::steady_clock::now() - begin)
-                                         .count();
+                    msUntilRefused =
+                        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - begin)
+                            .count();
                     break;
                 }
             }
@@ -372,9 +372,13 @@ TEST_F(HttpListenerTest, HundredsOfKeptAliveConnectionsAreAllServedAndLetGo)
     for (int round = 1; round <= 2; ++round) {
         for (auto& client : room)
             client->send(get("/poll"));
-        ASSERT_TRUE(RawClient::waitFor([&] {
-            return std::all_of(room.begin(), room.end(), [&](const auto& c) { return c->answers().size() >= round; });
-        }, 10000)) << "round " << round;
+        ASSERT_TRUE(RawClient::waitFor(
+            [&] {
+                return std::all_of(room.begin(), room.end(),
+                                   [&](const auto& c) { return c->answers().size() >= round; });
+            },
+            10000))
+            << "round " << round;
     }
     EXPECT_EQ(listener->connectionCount(), clients);
     // Half of them leave; the others are still served.

@@ -152,8 +152,10 @@ TEST_F(ClientFixture, IgnoresTheHostUntilItsProofAndDropsTheLinkWithoutOne)
     removal["deviceId"] = "tab-B";
     store.state.devices["tab-B"] = tabletDevice("tab-B", {2});
     rawHost.sendPlain(removal);
-    ASSERT_TRUE(waitUntil([&] { return log.contains("Ignored \"device_remove\" from a host that has not proven itself"); }));
-    ASSERT_TRUE(waitUntil([&] { return log.contains("Host did not prove itself in time" + kClientDash + "disconnecting"); }, 15000));
+    ASSERT_TRUE(
+        waitUntil([&] { return log.contains("Ignored \"device_remove\" from a host that has not proven itself"); }));
+    ASSERT_TRUE(waitUntil(
+        [&] { return log.contains("Host did not prove itself in time" + kClientDash + "disconnecting"); }, 15000));
     EXPECT_TRUE(store.state.devices.contains("tab-B"));
     ASSERT_TRUE(waitUntil([&] { return rawHost.socket->state() == QAbstractSocket::UnconnectedState; }));
     EXPECT_FALSE(rawHost.buffer.contains('\n')); // the held device record never went out
@@ -169,7 +171,8 @@ TEST_F(ClientFixture, ChangesHeldForAFailedHandshakeGoOutAfterTheNext)
     ASSERT_TRUE(rawHost.nextEnvelope().has_value()); // the hello
     ASSERT_EQ(run(tablet->publishDevice(store.state.devices["tab-A"])), std::nullopt);
     ASSERT_EQ(run(tablet->publishMutation(matchMutation(pairMatch("m1", 1, QStringLiteral("tab-A"))))), std::nullopt);
-    ASSERT_TRUE(waitUntil([&] { return log.contains("Host did not prove itself in time" + kClientDash + "disconnecting"); }));
+    ASSERT_TRUE(
+        waitUntil([&] { return log.contains("Host did not prove itself in time" + kClientDash + "disconnecting"); }));
     ASSERT_TRUE(rawHost.accept());
     ASSERT_TRUE(rawHost.acknowledge("secret-A"));
     ASSERT_TRUE(waitUntil([&] { return tablet->hostProven(); }));
@@ -199,8 +202,9 @@ TEST_F(ClientFixture, RefusesABadOrDowngradedHelloAck)
         else
             ASSERT_TRUE(rawHost.accept());
         ASSERT_TRUE(rawHost.acknowledge("secret-A", enc));
-        ASSERT_TRUE(waitUntil([&] { return log.contains("Host failed to prove itself (bad hello_ack)" + kClientDash + "disconnecting"); }))
-            << enc.toStdString();
+        ASSERT_TRUE(waitUntil([&] {
+            return log.contains("Host failed to prove itself (bad hello_ack)" + kClientDash + "disconnecting");
+        })) << enc.toStdString();
         EXPECT_FALSE(tablet->hostProven());
     }
     // A host that does not hold the secret fails as well.
@@ -245,8 +249,8 @@ TEST_F(ClientFixture, AppliesTheHostSnapshotInOneBatchAndKeepsWhatItOwns)
 
     ASSERT_TRUE(waitUntil([&] { return store.batchesEnded == 1; }));
     EXPECT_EQ(store.batchDepth, 0);
-    EXPECT_TRUE(store.state.devices.contains("tab-A"));   // own record stays
-    EXPECT_FALSE(store.state.devices.contains("tab-old")); // unknown to the host
+    EXPECT_TRUE(store.state.devices.contains("tab-A"));                               // own record stays
+    EXPECT_FALSE(store.state.devices.contains("tab-old"));                            // unknown to the host
     EXPECT_EQ(store.state.matches.at("m-mine-pair").status, MatchStatus::inProgress); // own pair scorecard kept
     EXPECT_TRUE(store.state.matches.contains("m-mine-missing"));
     EXPECT_FALSE(store.state.matches.contains("m-other-missing"));

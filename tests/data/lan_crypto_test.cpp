@@ -9,9 +9,15 @@
 using namespace velmora;
 
 namespace {
-QByteArray key(char fill) { return QByteArray(32, fill); }
+QByteArray key(char fill)
+{
+    return QByteArray(32, fill);
+}
 
-QString lineOfBytes(int n) { return QStringLiteral("E1.") + base64UrlEncode(QByteArray(n, '\x07')); }
+QString lineOfBytes(int n)
+{
+    return QStringLiteral("E1.") + base64UrlEncode(QByteArray(n, '\x07'));
+}
 
 QString cryptoMessage(LanLineCipher& cipher, const QString& line)
 {
@@ -74,9 +80,9 @@ TEST(LanLineCipher, RejectsBadLinesWithTheirMessages)
     };
     const QList<Case> cases{
         {QStringLiteral("{\"type\":\"ping\"}"), QStringLiteral("expected an encrypted line")},
-        {QStringLiteral("E1.abc"), QStringLiteral("malformed encrypted line")},     // not a multiple of 4
-        {QStringLiteral("E1.ab+/"), QStringLiteral("malformed encrypted line")},    // standard alphabet
-        {QStringLiteral("E1.a=bc"), QStringLiteral("malformed encrypted line")},    // padding inside
+        {QStringLiteral("E1.abc"), QStringLiteral("malformed encrypted line")},  // not a multiple of 4
+        {QStringLiteral("E1.ab+/"), QStringLiteral("malformed encrypted line")}, // standard alphabet
+        {QStringLiteral("E1.a=bc"), QStringLiteral("malformed encrypted line")}, // padding inside
         {lineOfBytes(15), QStringLiteral("encrypted line too short")},
         {flipped, QStringLiteral("encrypted line failed authentication")},
     };

@@ -115,7 +115,8 @@ TEST(LanFullSync, UnprovenHostCannotSendMoreThanTheTightBound)
 
     // A first line longer than the bound, never finished: the link goes.
     host.writeRaw(QByteArray(config.maxUnprovenHostLineBytes + 1, 'x'));
-    EXPECT_TRUE(waitUntil([&] { return host.socket.isNull() || host.socket->state() != QAbstractSocket::ConnectedState; }));
+    EXPECT_TRUE(
+        waitUntil([&] { return host.socket.isNull() || host.socket->state() != QAbstractSocket::ConnectedState; }));
     EXPECT_FALSE(client.hostProven());
     run(client.close());
 }
@@ -167,6 +168,7 @@ TEST(LanFullSync, AuthenticatedLinesAreBoundedByTheLargestClubsFullSync)
     EXPECT_TRUE(client.isConnected());
 
     host.writeRaw(QByteArray(config.maxLineBytes + 1, 'x'));
-    EXPECT_TRUE(waitUntil([&] { return host.socket.isNull() || host.socket->state() != QAbstractSocket::ConnectedState; }));
+    EXPECT_TRUE(
+        waitUntil([&] { return host.socket.isNull() || host.socket->state() != QAbstractSocket::ConnectedState; }));
     run(client.close());
 }

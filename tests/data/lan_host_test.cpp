@@ -132,9 +132,9 @@ TEST_F(HostFixture, RefusesBadHellosWithTheirReasons)
          "deviceId=\"tab-A\"" + dash + "failed v2 auth check"},
         {"no MAC", noMac, "failed v2 auth check"},
         {"stripped encryption", stripped, "failed v2 auth check"},
-        {"no version",
-         noVersion, "Rejected hello v=1 from deviceId=\"tab-A\"" + dash
-                        + "protocol upgrade required, scorekeeper must re-provision via QR"},
+        {"no version", noVersion,
+         "Rejected hello v=1 from deviceId=\"tab-A\"" + dash
+             + "protocol upgrade required, scorekeeper must re-provision via QR"},
         {"unpaired", RawTablet::hello("tab-Z", "secret-Z", nowSeconds(), randomToken()),
          "Rejected hello from deviceId=\"tab-Z\"" + dash + "device not in host allowlist (re-provision via QR)"},
         {"other club", RawTablet::hello("tab-A", "secret-A", nowSeconds(), randomToken(), "aesgcm1", "club-2"),
@@ -184,7 +184,8 @@ TEST_F(HostFixture, BoundsWhatATabletMaySendBeforeItsHello)
     device["device"] = tabletDevice("tab-A", {1}).toJson();
     unauthenticated.sendPlain(device);
     EXPECT_TRUE(unauthenticated.closedByPeer());
-    EXPECT_TRUE(log.containsMatch(QRegularExpression("Rejected \"device\" from unauthenticated client 127\\.0\\.0\\.1:\\d+")));
+    EXPECT_TRUE(
+        log.containsMatch(QRegularExpression("Rejected \"device\" from unauthenticated client 127\\.0\\.0\\.1:\\d+")));
     EXPECT_EQ(store.count("device:tab-A"), 0);
 }
 
@@ -228,7 +229,8 @@ TEST_F(HostFixture, DropsATabletThatSendsNoHelloInTime)
     startHost(config);
     RawTablet silent(net.syncPort);
     EXPECT_TRUE(silent.closedByPeer());
-    EXPECT_TRUE(log.containsMatch(QRegularExpression("Dropping 127\\.0\\.0\\.1:\\d+" + dash + "no valid hello within deadline")));
+    EXPECT_TRUE(log.containsMatch(
+        QRegularExpression("Dropping 127\\.0\\.0\\.1:\\d+" + dash + "no valid hello within deadline")));
 }
 
 TEST_F(HostFixture, RefusesConnectionsWhileNoClubIsConfigured)
@@ -236,7 +238,8 @@ TEST_F(HostFixture, RefusesConnectionsWhileNoClubIsConfigured)
     store.clubIdValue = QStringLiteral("  ");
     RawTablet tablet(net.syncPort);
     EXPECT_TRUE(tablet.closedByPeer());
-    EXPECT_TRUE(log.containsMatch(QRegularExpression("Rejected client socket from 127\\.0\\.0\\.1:\\d+ because no club is configured")));
+    EXPECT_TRUE(log.containsMatch(
+        QRegularExpression("Rejected client socket from 127\\.0\\.0\\.1:\\d+ because no club is configured")));
 }
 
 TEST_F(HostFixture, RefusesWritesATabletMayNotMakeAndKeepsTheLink)
@@ -288,8 +291,8 @@ TEST_F(HostFixture, RefusesWritesATabletMayNotMakeAndKeepsTheLink)
     for (const Case& c : cases) {
         log.clear();
         tablet->sendSealed(c.envelope);
-        ASSERT_TRUE(waitUntil([&] { return log.contains(c.reason); }, 2000))
-            << c.reason.toStdString() << "\n" << log.lines().join('\n').toStdString();
+        ASSERT_TRUE(waitUntil([&] { return log.contains(c.reason); }, 2000)) << c.reason.toStdString() << "\n"
+                                                                             << log.lines().join('\n').toStdString();
     }
     EXPECT_TRUE(tablet->stillOpen());
     EXPECT_EQ(stateText(), before);
@@ -357,8 +360,8 @@ TEST_F(HostFixture, RefusesHollowOrMismatchedChangesAndRelaysNothing)
     for (const Case& c : cases) {
         log.clear();
         a->sendSealed(c.envelope);
-        ASSERT_TRUE(waitUntil([&] { return log.contains(c.reason); }, 2000))
-            << c.reason.toStdString() << "\n" << log.lines().join('\n').toStdString();
+        ASSERT_TRUE(waitUntil([&] { return log.contains(c.reason); }, 2000)) << c.reason.toStdString() << "\n"
+                                                                             << log.lines().join('\n').toStdString();
         EXPECT_TRUE(log.contains("Ignored \"mutation\" from deviceId=\"tab-A\"" + dash + c.reason));
     }
     EXPECT_EQ(stateText(), before);
@@ -501,8 +504,7 @@ TEST_F(HostFixture, FuzzedLinesNeverChangeState)
             line = corpus.at(random.bounded(corpus.size()));
             line.truncate(random.bounded(line.size()));
             break;
-        default:
-            line = corpus.at(random.bounded(corpus.size()));
+        default: line = corpus.at(random.bounded(corpus.size()));
         }
         line.replace('\n', ' ').replace('\r', ' ');
         tablet->sendSealed(line);
@@ -514,7 +516,8 @@ TEST_F(HostFixture, FuzzedLinesNeverChangeState)
     EXPECT_EQ(stateText(), before);
     // Changes of scopes nobody acts on pass through; none the store acts on.
     for (const SyncMutation& m : store.mutations)
-        EXPECT_FALSE(QStringList({"app", "club", "league", "player", "team", "session", "device", "match"}).contains(m.scope))
+        EXPECT_FALSE(
+            QStringList({"app", "club", "league", "player", "team", "session", "device", "match"}).contains(m.scope))
             << m.scope.toStdString();
     EXPECT_TRUE(tablet->stillOpen(10));
     auto fresh = linkedTablet("tab-B");

@@ -8,8 +8,8 @@
 #include <qcoro/qcorotask.h>
 
 #include "data/lan_test_support.h"
-#include "data/recording_club_binding.h"
 #include "data/models/app_snapshot.h"
+#include "data/recording_club_binding.h"
 #include "data/security/lan_crypto.h"
 #include "data/transport/lan_club_transport.h"
 #include "data/transport/lan_framing.h"
@@ -28,7 +28,10 @@ inline QCoro::Task<std::optional<QString>> catching(QCoro::Task<> task)
 }
 
 // Runs a task to its end; the error text when it failed.
-inline std::optional<QString> run(QCoro::Task<> task) { return QCoro::waitFor(catching(std::move(task))); }
+inline std::optional<QString> run(QCoro::Task<> task)
+{
+    return QCoro::waitFor(catching(std::move(task)));
+}
 
 inline ClubDevice tabletDevice(const QString& id, QList<int> pairs, QList<int> lanes = {1, 2})
 {
@@ -94,8 +97,10 @@ public:
     {
         socket.connectToHost(QHostAddress::LocalHost, quint16(port));
         connected = waitUntil([this] {
-            return socket.state() == QAbstractSocket::ConnectedState || socket.state() == QAbstractSocket::UnconnectedState;
-        }) && socket.state() == QAbstractSocket::ConnectedState;
+                        return socket.state() == QAbstractSocket::ConnectedState
+                               || socket.state() == QAbstractSocket::UnconnectedState;
+                    })
+                    && socket.state() == QAbstractSocket::ConnectedState;
         QObject::connect(&socket, &QTcpSocket::readyRead, [this] { buffer += socket.readAll(); });
     }
 
@@ -171,8 +176,8 @@ public:
         if (!ack || envelopeText(*ack, "type") != QLatin1String("hello_ack"))
             return false;
         const QString hostNonce = envelopeText(*ack, "nonce");
-        const QString expected =
-            computeHostAckMac(QStringLiteral("aesgcm1"), nonce, clubId, deviceId, hostNonce, QStringLiteral("aesgcm1"), secret);
+        const QString expected = computeHostAckMac(QStringLiteral("aesgcm1"), nonce, clubId, deviceId, hostNonce,
+                                                   QStringLiteral("aesgcm1"), secret);
         if (envelopeText(*ack, "mac") != expected)
             return false;
         const auto keys = LanSessionKeys::derive(nonce, clubId, deviceId, hostNonce, secret);
@@ -245,7 +250,8 @@ public:
         Json ack = typedEnvelope("hello_ack");
         ack["nonce"] = hostNonce;
         ack["enc"] = enc;
-        ack["mac"] = computeHostAckMac(enc, clientNonce, clubId, deviceId, hostNonce, envelopeText(*hello, "enc"), secret);
+        ack["mac"] =
+            computeHostAckMac(enc, clientNonce, clubId, deviceId, hostNonce, envelopeText(*hello, "enc"), secret);
         sendPlain(ack);
         const auto keys = LanSessionKeys::derive(clientNonce, clubId, deviceId, hostNonce, secret);
         sendCipher = std::make_unique<LanLineCipher>(keys.hostToClient);

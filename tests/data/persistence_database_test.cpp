@@ -46,9 +46,9 @@ TEST_F(PersistenceDatabase, FirstStartCreatesSchemaVersion4)
     RawDb raw(path());
     EXPECT_EQ(raw.scalar("PRAGMA user_version"), "4");
     EXPECT_EQ(raw.scalar("PRAGMA journal_mode"), "wal");
-    EXPECT_EQ(tables(raw), (std::vector<std::string>{"app_entity", "app_snapshot", "app_snapshot_chunk",
-                                                     "idx_sync_queue_status_created_at", "paired_devices",
-                                                     "sync_queue"}));
+    EXPECT_EQ(tables(raw),
+              (std::vector<std::string>{"app_entity", "app_snapshot", "app_snapshot_chunk",
+                                        "idx_sync_queue_status_created_at", "paired_devices", "sync_queue"}));
 }
 
 TEST_F(PersistenceDatabase, OlderVersionsGainOnlyTheMissingTables)
@@ -150,7 +150,8 @@ TEST_F(PersistenceDatabase, PendingCountCountsPendingAndFailedOnly)
         int n = 0;
         for (const char* status : {"pending", "failed", "syncing", "synced", "pending"})
             raw.exec("INSERT INTO sync_queue (id, scope, action, payload, created_at, updated_at, status) "
-                     "VALUES ('m" + std::to_string(++n) + "', 'match', 'create', '{}', 't', 't', '" + status + "')");
+                     "VALUES ('m"
+                     + std::to_string(++n) + "', 'match', 'create', '{}', 't', 't', '" + status + "')");
     }
     EXPECT_EQ(runTask(db->pendingSyncCount()), 3);
     runTask(db->clearSyncQueue());

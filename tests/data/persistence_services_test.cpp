@@ -11,25 +11,25 @@
 #include "data/display/firebase_display_publisher.h"
 #include "data/firebase/firebase_runtime.h"
 #include "data/models/app_snapshot.h"
-#include "test_build_settings.h"
 #include "data/persistence/local_database.h"
 #include "data/platform/app_environment.h"
 #include "data/repositories/app_repository.h"
+#include "data/repositories/outbox_sync_service.h"
 #include "data/repositories/paired_device_repository.h"
 #include "data/security/provisioning_secret_store.h"
 #include "data/security/record_key_store.h"
-#include "data/repositories/outbox_sync_service.h"
 #include "data/transport/club_transport.h"
 #include "data/transport/firebase_club_transport.h"
 #include "data/transport/lan_club_transport.h"
 #include "firebase_test_support.h"
+#include "test_build_settings.h"
 
 using namespace velmora;
 using velmora::testing::run;
 
 namespace {
 
-template <typename T, typename S>
+template<typename T, typename S>
 bool is(const std::shared_ptr<S>& service)
 {
     return dynamic_cast<T*>(service.get()) != nullptr;
@@ -89,8 +89,8 @@ TEST(PersistenceServices, LanSettingBuildsStorageServicesOverOneDatabase)
 {
     QTemporaryDir folder;
     ASSERT_TRUE(folder.isValid());
-    auto database = std::make_shared<LocalDatabase>(folder.filePath("velmora.db"),
-                                                    std::make_shared<InMemoryRecordKeyStore>());
+    auto database =
+        std::make_shared<LocalDatabase>(folder.filePath("velmora.db"), std::make_shared<InMemoryRecordKeyStore>());
     FirebaseRuntime runtime(false);
     AppPersistenceServices services = buildPersistenceServices(database, false, lanSetting(true), runtime);
     EXPECT_TRUE(is<NoopDisplayPublisher>(services.displayPublisher));
@@ -124,8 +124,8 @@ TEST(PersistenceServices, CloudSettingBuildsTheCloudPairAndTheFlagWinsOverIt)
     QTemporaryDir folder;
     ASSERT_TRUE(folder.isValid());
     FirebaseRuntime runtime(false);
-    auto database = std::make_shared<LocalDatabase>(folder.filePath("velmora.db"),
-                                                    std::make_shared<InMemoryRecordKeyStore>());
+    auto database =
+        std::make_shared<LocalDatabase>(folder.filePath("velmora.db"), std::make_shared<InMemoryRecordKeyStore>());
     AppPersistenceServices cloud = buildPersistenceServices(database, false, lanSetting(false), runtime);
     EXPECT_TRUE(is<FirebaseDisplayPublisher>(cloud.displayPublisher));
     EXPECT_TRUE(is<FirebaseClubTransport>(cloud.clubTransport));

@@ -99,7 +99,8 @@ TEST(ProvisioningClient, StatusesAndRefusedConnectionsNameTheirFailure)
         QByteArray head;
         ProvisioningFetchFailure failure;
     } cases[] = {
-        {"HTTP/1.1 410 Gone\r\nContent-Length: 24\r\n\r\nPackage already claimed.", ProvisioningFetchFailure::alreadyUsed},
+        {"HTTP/1.1 410 Gone\r\nContent-Length: 24\r\n\r\nPackage already claimed.",
+         ProvisioningFetchFailure::alreadyUsed},
         {"HTTP/1.1 429 Too Many Requests\r\nContent-Length: 0\r\n\r\n", ProvisioningFetchFailure::tooManyTries},
         {"HTTP/1.1 404 Not Found\r\nContent-Length: 0\r\n\r\n", ProvisioningFetchFailure::noMatch},
         {"HTTP/1.1 500 Oops\r\nContent-Length: 0\r\n\r\n", ProvisioningFetchFailure::noMatch},
@@ -113,8 +114,9 @@ TEST(ProvisioningClient, StatusesAndRefusedConnectionsNameTheirFailure)
     }
     // Nothing listens, nor can while the port is held unlistened.
     const lantest::RefusingPort closed;
-    EXPECT_EQ(failureOf(fetchProvisioningPackage(QStringLiteral("127.0.0.1"), QStringLiteral("/"), {.port = closed.port()})),
-              ProvisioningFetchFailure::unreachable);
+    EXPECT_EQ(
+        failureOf(fetchProvisioningPackage(QStringLiteral("127.0.0.1"), QStringLiteral("/"), {.port = closed.port()})),
+        ProvisioningFetchFailure::unreachable);
 }
 
 TEST(ProvisioningClient, SilentServersAndForeignAnswersNameTheirFailure)
@@ -122,8 +124,9 @@ TEST(ProvisioningClient, SilentServersAndForeignAnswersNameTheirFailure)
     // Connected, but no answer begins within the transfer limit.
     QTcpServer silent;
     ASSERT_TRUE(silent.listen(QHostAddress::LocalHost, 0));
-    EXPECT_EQ(failureOf(fetchProvisioningPackage(QStringLiteral("127.0.0.1"), QStringLiteral("/code/123456"),
-                                                 {.port = silent.serverPort(), .transferTimeout = std::chrono::milliseconds(300)})),
+    EXPECT_EQ(failureOf(fetchProvisioningPackage(
+                  QStringLiteral("127.0.0.1"), QStringLiteral("/code/123456"),
+                  {.port = silent.serverPort(), .transferTimeout = std::chrono::milliseconds(300)})),
               ProvisioningFetchFailure::timedOut);
 
     // A listener whose accept queue is full drops further connection
@@ -155,8 +158,9 @@ TEST(ProvisioningClient, SilentServersAndForeignAnswersNameTheirFailure)
     // A 200 whose body was not sealed with the typed code reads as a code
     // that did not match.
     RawHttpServer foreign("HTTP/1.1 200 OK\r\nContent-Length: 7\r\n\r\n", 7);
-    EXPECT_EQ(failureOf(fetchPackageByCode(QStringLiteral("127.0.0.1"), QStringLiteral("123456"), {.port = foreign.port()})),
-              ProvisioningFetchFailure::noMatch);
+    EXPECT_EQ(
+        failureOf(fetchPackageByCode(QStringLiteral("127.0.0.1"), QStringLiteral("123456"), {.port = foreign.port()})),
+        ProvisioningFetchFailure::noMatch);
 }
 
 TEST(ProvisioningClient, AnAnswerOverTheLimitIsRefusedBeforeItIsRead)

@@ -8,10 +8,10 @@
 #include <QNetworkAccessManager>
 #include <QNetworkProxy>
 #include <QNetworkReply>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTcpServer>
 #include <QTcpSocket>
-#include <QRegularExpression>
 #include <QTimer>
 
 #include "data/security/lan_crypto.h"
@@ -39,7 +39,8 @@ bool settleUntil(const std::function<bool()>& done)
 bool allSettled(const std::vector<std::unique_ptr<QTcpSocket>>& sockets)
 {
     return std::all_of(sockets.begin(), sockets.end(), [](const auto& socket) {
-        return socket->state() == QAbstractSocket::ConnectedState || socket->state() == QAbstractSocket::UnconnectedState;
+        return socket->state() == QAbstractSocket::ConnectedState
+               || socket->state() == QAbstractSocket::UnconnectedState;
     });
 }
 
@@ -191,8 +192,8 @@ TEST(ProvisioningServer, CodeRouteAnswersUnderTheCodeKeyAndLocksAfterFiveWrongCo
     EXPECT_TRUE(answer.contentType.startsWith(QStringLiteral("application/json")));
     EXPECT_FALSE(answer.body.contains("velmora_device_package"));
     EXPECT_EQ(openProvisioningCodeAnswer(codeOf(other), QString::fromUtf8(answer.body)), kPackage);
-    const QString otherWrong = codeOf(other) == QStringLiteral("123456") ? QStringLiteral("654321")
-                                                                        : QStringLiteral("123456");
+    const QString otherWrong =
+        codeOf(other) == QStringLiteral("123456") ? QStringLiteral("654321") : QStringLiteral("123456");
     EXPECT_THROW(openProvisioningCodeAnswer(otherWrong, QString::fromUtf8(answer.body)), FormatException);
 }
 
@@ -236,20 +237,17 @@ TEST(ProvisioningServer, HostileClientsAreCappedAndTheTabletStillServed)
     }
     QTcpSocket flooder;
     flooder.connectToHost(QHostAddress::LocalHost, server.port());
-    QObject::connect(&flooder, &QTcpSocket::connected, [&flooder] {
-        flooder.write("GET /provision/ HTTP/1.1\r\nX: " + QByteArray(64 * 1024, 'a'));
-    });
+    QObject::connect(&flooder, &QTcpSocket::connected,
+                     [&flooder] { flooder.write("GET /provision/ HTTP/1.1\r\nX: " + QByteArray(64 * 1024, 'a')); });
     QByteArray flooderAnswer;
     QObject::connect(&flooder, &QTcpSocket::readyRead, [&] { flooderAnswer += flooder.readAll(); });
     const auto stillOpen = [&idle] {
-        return std::count_if(idle.begin(), idle.end(), [](const auto& socket) {
-            return socket->state() == QAbstractSocket::ConnectedState;
-        });
+        return std::count_if(idle.begin(), idle.end(),
+                             [](const auto& socket) { return socket->state() == QAbstractSocket::ConnectedState; });
     };
     const int cap = ProvisioningServerOptions().limits.maxConnectionsPerAddress;
-    settleUntil([&] {
-        return allSettled(idle) && stillOpen() == cap && flooder.state() == QAbstractSocket::UnconnectedState;
-    });
+    settleUntil(
+        [&] { return allSettled(idle) && stillOpen() == cap && flooder.state() == QAbstractSocket::UnconnectedState; });
     EXPECT_EQ(stillOpen(), cap);
     EXPECT_TRUE(flooderAnswer.startsWith("HTTP/1.1 431 ")) << flooderAnswer.left(80).toStdString();
     EXPECT_NE(flooder.state(), QAbstractSocket::ConnectedState);
@@ -274,9 +272,8 @@ TEST(ProvisioningServer, ADozenAddressesHoldingEverySlotTheyMayLeaveRoomForANewT
         }
     }
     const auto held = [&idle] {
-        return std::count_if(idle.begin(), idle.end(), [](const auto& socket) {
-            return socket->state() == QAbstractSocket::ConnectedState;
-        });
+        return std::count_if(idle.begin(), idle.end(),
+                             [](const auto& socket) { return socket->state() == QAbstractSocket::ConnectedState; });
     };
     const int cap = 12 * ProvisioningServerOptions().limits.maxConnectionsPerAddress;
     settleUntil([&] { return allSettled(idle) && held() == cap; });
@@ -318,7 +315,8 @@ TEST(ProvisioningServer, ChoosesThePrivateIpv4Address)
         run(server.start());
         ADD_FAILURE() << "start succeeded";
     } catch (const StateError& e) {
-        EXPECT_EQ(e.message(), QStringLiteral("No private IPv4 address found. Make sure this device is connected to Wi-Fi."));
+        EXPECT_EQ(e.message(),
+                  QStringLiteral("No private IPv4 address found. Make sure this device is connected to Wi-Fi."));
     }
     EXPECT_FALSE(server.isRunning());
     EXPECT_TRUE(server.displayCode().has_value()); // the code was already made
@@ -335,8 +333,9 @@ TEST(ProvisioningServer, TakenPortFailsWithItsMessage)
         run(server.start());
         ADD_FAILURE() << "start succeeded";
     } catch (const StateError& e) {
-        EXPECT_EQ(e.message(), QStringLiteral("Port %1 is already in use. Close any other provisioning dialogs and try again.")
-                                   .arg(options.port));
+        EXPECT_EQ(e.message(),
+                  QStringLiteral("Port %1 is already in use. Close any other provisioning dialogs and try again.")
+                      .arg(options.port));
     }
     EXPECT_FALSE(server.isRunning());
 }

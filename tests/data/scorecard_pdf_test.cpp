@@ -54,9 +54,10 @@ LeagueMatch threeGameMatch(int team1Size, int team2Size)
     }
     for (int g = 0; g < 3; ++g) {
         MatchGame game = MatchGame::initial(g, match.team1Id, match.team2Id);
-        game.teamScores[0] = scoredTeam(game.teamScores[0], match.team1LineupIds,
-                                        {{"S9", ""}, {"R12", ""}, {"M", "7"}, {"5", "3"}});
-        game.teamScores[1] = scoredTeam(game.teamScores[1], match.team2LineupIds, {{"12", ""}, {"-", "-"}, {"S12", ""}});
+        game.teamScores[0] =
+            scoredTeam(game.teamScores[0], match.team1LineupIds, {{"S9", ""}, {"R12", ""}, {"M", "7"}, {"5", "3"}});
+        game.teamScores[1] =
+            scoredTeam(game.teamScores[1], match.team2LineupIds, {{"12", ""}, {"-", "-"}, {"S12", ""}});
         game.isComplete = true;
         match.gameSets << game;
     }
@@ -66,7 +67,10 @@ LeagueMatch threeGameMatch(int team1Size, int team2Size)
 
 const BowlerNames kNames{{"a1", "Ann Lee"}, {"a2", "Bo Diaz"}, {"a3", "Cy Mor\u00e9"}, {"b1", "Dee Fox"}};
 
-QString tool(const char* name) { return QStandardPaths::findExecutable(QString::fromLatin1(name)); }
+QString tool(const char* name)
+{
+    return QStandardPaths::findExecutable(QString::fromLatin1(name));
+}
 
 QString runProgram(const QString& program, const QStringList& args)
 {
@@ -82,8 +86,8 @@ TEST(ScorecardPdf, DisplayMarks)
     const struct {
         const char* stored;
         const char* shown;
-    } cases[] = {{"M", "-"}, {" - ", "-"}, {"R9", "R9"}, {"R12", "R12"}, {"S9", "9s"},
-                 {"S12", "12s"}, {"ABS", "ABS"}, {"7", "7"}, {"", ""}};
+    } cases[] = {{"M", "-"},     {" - ", "-"},   {"R9", "R9"}, {"R12", "R12"}, {"S9", "9s"},
+                 {"S12", "12s"}, {"ABS", "ABS"}, {"7", "7"},   {"", ""}};
     for (const auto& c : cases)
         EXPECT_EQ(scorecardDisplayMark(c.stored), QString::fromUtf8(c.shown)) << c.stored;
 }
@@ -133,13 +137,15 @@ TEST(ScorecardPdf, ThreeGamesThreeLandscapePages)
     const QStringList pages = text.split(u'\f');
     for (int g = 0; g < 3; ++g) {
         const QString page = pages.value(g);
-        EXPECT_TRUE(page.contains(QStringLiteral("Wednesday Classic - Wednesday, April 8, 2026 - Lanes 3-4 - Game %1").arg(g + 1)))
+        EXPECT_TRUE(page.contains(
+            QStringLiteral("Wednesday Classic - Wednesday, April 8, 2026 - Lanes 3-4 - Game %1").arg(g + 1)))
             << page.toStdString();
-        EXPECT_TRUE(page.contains(QStringLiteral("Legend: R9/R12 = ringers, 9s/12s = splits, - = miss, ABS = absentee")));
+        EXPECT_TRUE(
+            page.contains(QStringLiteral("Legend: R9/R12 = ringers, 9s/12s = splits, - = miss, ABS = absentee")));
         EXPECT_TRUE(page.contains(QStringLiteral("VS")));
-        EXPECT_TRUE(page.contains(QStringLiteral("Cy Mor\u00e9")));   // name from the map, Latin-1 text
-        EXPECT_TRUE(page.contains(QStringLiteral("Label A4")));       // missing from the map: the label
-        EXPECT_TRUE(page.contains(QStringLiteral("Label B7")));       // seventh row of a seven-bowler team
+        EXPECT_TRUE(page.contains(QStringLiteral("Cy Mor\u00e9"))); // name from the map, Latin-1 text
+        EXPECT_TRUE(page.contains(QStringLiteral("Label A4")));     // missing from the map: the label
+        EXPECT_TRUE(page.contains(QStringLiteral("Label B7")));     // seventh row of a seven-bowler team
         EXPECT_TRUE(page.contains(QStringLiteral("9s")));
         EXPECT_TRUE(page.contains(QStringLiteral("R12")));
         EXPECT_TRUE(page.contains(QStringLiteral("-/7")));
@@ -176,10 +182,13 @@ TEST(ScorecardPdf, RowCells)
         if (QRegularExpression(QStringLiteral("^\\d+ \\d+$")).match(s).hasMatch())
             numbersOnly << s;
     }
-    EXPECT_TRUE(numbersOnly.contains(QStringLiteral("%1 %2").arg(t1.frames[4].frameScore).arg(t1.frames[4].runningTotal)));
-    EXPECT_TRUE(numbersOnly.contains(QStringLiteral("%1 %2").arg(t1.frames[5].frameScore).arg(t1.frames[5].runningTotal)));
+    EXPECT_TRUE(
+        numbersOnly.contains(QStringLiteral("%1 %2").arg(t1.frames[4].frameScore).arg(t1.frames[4].runningTotal)));
+    EXPECT_TRUE(
+        numbersOnly.contains(QStringLiteral("%1 %2").arg(t1.frames[5].frameScore).arg(t1.frames[5].runningTotal)));
     // Team 2's seventh row: the label and six marks, no frame score or total.
-    const auto row7 = std::find_if(lines.cbegin(), lines.cend(), [](const QString& l) { return l.contains("Label B7"); });
+    const auto row7 =
+        std::find_if(lines.cbegin(), lines.cend(), [](const QString& l) { return l.contains("Label B7"); });
     ASSERT_NE(row7, lines.cend());
     const QStringList cells = row7->simplified().split(u' ');
     EXPECT_EQ(cells.size(), 2 + 6) << row7->toStdString();
@@ -198,10 +207,7 @@ TEST(ScorecardPdf, GameWithoutBothTeamsFails)
 
 class ScorecardPrinting : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        targets.documentsFolder = folder.path();
-    }
+    void SetUp() override { targets.documentsFolder = folder.path(); }
     QString savedPath() const
     {
         return QDir::toNativeSeparators(folder.filePath("velmora_scorecard_20260408_211005.pdf"));
@@ -228,11 +234,14 @@ struct FakePrinter : PdfPrintService {
 TEST_F(ScorecardPrinting, MessagesAndFallbackSaves)
 {
     const LeagueMatch match = threeGameMatch(6, 6);
-    auto print = [&] { return runTask(printScorecardPdf(targets, "L", match, kNames, "A", "B", DateTime::local(2026, 4, 8, 21, 10, 5))); };
+    auto print = [&] {
+        return runTask(
+            printScorecardPdf(targets, "L", match, kNames, "A", "B", DateTime::local(2026, 4, 8, 21, 10, 5)));
+    };
 
     // No print service in this session: saved, with the rerun hint.
-    EXPECT_EQ(print(), QStringLiteral("Print dialog unavailable in this session. Scorecard saved to ") + savedPath() +
-                           QStringLiteral(". Stop and rerun the app to enable printing."));
+    EXPECT_EQ(print(), QStringLiteral("Print dialog unavailable in this session. Scorecard saved to ") + savedPath()
+                           + QStringLiteral(". Stop and rerun the app to enable printing."));
     QFile saved(savedPath());
     ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
     EXPECT_TRUE(saved.readAll().startsWith("%PDF-"));
@@ -245,8 +254,8 @@ TEST_F(ScorecardPrinting, MessagesAndFallbackSaves)
     // A platform error saves under a free name; the earlier file stays.
     printer->mode = FakePrinter::Mode::platformError;
     const QString second = QDir::toNativeSeparators(folder.filePath("velmora_scorecard_20260408_211005_2.pdf"));
-    EXPECT_EQ(print(), QStringLiteral("Printing is unavailable on this device right now. Scorecard saved to ") + second +
-                           QStringLiteral("."));
+    EXPECT_EQ(print(), QStringLiteral("Printing is unavailable on this device right now. Scorecard saved to ") + second
+                           + QStringLiteral("."));
 
     printer->mode = FakePrinter::Mode::otherError;
     EXPECT_THROW(print(), StateError);

@@ -2,19 +2,19 @@
 
 #include <QUrl>
 
+#include "data/files/file_export_target_io.h"
 #include "data/firebase/firebase_runtime.h"
+#include "data/platform/app_environment.h"
 #include "data/platform/service_registry.h"
 #include "data/security/secure_storage.h"
-#include "data/platform/app_environment.h"
-#include "data/files/file_export_target_io.h"
 
 using namespace velmora;
 
 namespace {
 
-const QStringList kOrder = {QStringLiteral("firebase_core"),   QStringLiteral("firebase_database"),
+const QStringList kOrder = {QStringLiteral("firebase_core"),    QStringLiteral("firebase_database"),
                             QStringLiteral("firebase_storage"), QStringLiteral("secure_storage"),
-                            QStringLiteral("printing"),        QStringLiteral("crash_reporting"),
+                            QStringLiteral("printing"),         QStringLiteral("crash_reporting"),
                             QStringLiteral("url_launcher")};
 
 struct Marker {
@@ -85,9 +85,9 @@ TEST(ServiceRegistry, StandardPluginsShareTheCloudRuntimeUnderItsSwitch)
 
     ServiceRegistry real;
     RegisterNativePlugins(real, standardNativePlugins(/*testRun=*/false, /*cloudEnabled=*/true));
-    EXPECT_NE(std::dynamic_pointer_cast<KeychainSecureStorage>(
-                  real.resolve<SecureStorage>(QStringLiteral("secure_storage"))),
-              nullptr);
+    EXPECT_NE(
+        std::dynamic_pointer_cast<KeychainSecureStorage>(real.resolve<SecureStorage>(QStringLiteral("secure_storage"))),
+        nullptr);
     EXPECT_TRUE(real.resolve<FirebaseRuntime>(QStringLiteral("firebase_core"))->cloudEnabled());
 }
 

@@ -193,7 +193,7 @@ TEST_F(StorageChangeSets, RowByRowLoadReadsLikeTheWholeSnapshotReader)
     rows["matches"]["match-0"] = R"({"id":"match-0","lanePair":"0x3","gameSets":[],"status":"finished?",)"
                                  R"("team1Id":7,"team1Id":"t-last","scoringLaneNumber":-0,"date":"d"})";
     rows["players"]["p-big"] = R"({"id":"p-big","jerseyNumber":18446744073709551616,"firstName":"Zoë",)"
-                             R"("createdAt":"2026-01-01T10:00:00.000","signupDate":"2026-01-01T10:00:00.000"})";
+                               R"("createdAt":"2026-01-01T10:00:00.000","signupDate":"2026-01-01T10:00:00.000"})";
     rows["teams"].emplace("weird-kind-row", R"({"id":"x","createdAt":"2026-01-01T10:00:00.000"})");
     rows["_root"]["root"] = R"({"schemaVersion":"12","matches":5,"club":{"name":"Bahn \u00e9"}})";
     rows["future-kind"].emplace("a", "not json at all");
@@ -218,9 +218,9 @@ TEST_F(StorageChangeSets, RowByRowLoadReadsLikeTheWholeSnapshotReader)
         QByteArray text;
         const char* failure; // nullptr: the decode throws
     };
-    for (const Case& c : {Case{"not utf-8", QByteArray("{\"id\":\"\xff\"}"), "value is malformed: Invalid UTF-8 bytes"},
-                          Case{"bad json", QByteArray("{\"id\":"), nullptr},
-                          Case{"list", QByteArray("[1]"), nullptr}}) {
+    for (const Case& c :
+         {Case{"not utf-8", QByteArray("{\"id\":\"\xff\"}"), "value is malformed: Invalid UTF-8 bytes"},
+          Case{"bad json", QByteArray("{\"id\":"), nullptr}, Case{"list", QByteArray("[1]"), nullptr}}) {
         SCOPED_TRACE(c.name);
         SnapshotRows one = sealed;
         one["matches"]["match-0"] = cipher.seal(c.text, "matches|match-0");
@@ -256,10 +256,10 @@ TEST(StorageBase64, RoundTripsAndRefusesWhatIsNotBase64)
         bool standard;
         bool strictUrl;
     };
-    for (const Case& c : {Case{"QUJD", true, true}, Case{"QUI", true, false}, Case{"QUI=", true, true},
-                          Case{"QUJ=", true, false}, Case{"Q", false, false}, Case{"QU=I", false, false},
-                          Case{"QUI==", false, false}, Case{"QU\nI", false, false}, Case{"-_8=", false, true},
-                          Case{"+/8=", true, false}, Case{"", true, true}}) {
+    for (const Case& c :
+         {Case{"QUJD", true, true}, Case{"QUI", true, false}, Case{"QUI=", true, true}, Case{"QUJ=", true, false},
+          Case{"Q", false, false}, Case{"QU=I", false, false}, Case{"QUI==", false, false}, Case{"QU\nI", false, false},
+          Case{"-_8=", false, true}, Case{"+/8=", true, false}, Case{"", true, true}}) {
         SCOPED_TRACE(c.text);
         EXPECT_EQ(base64Decode(c.text, qsizetype(std::strlen(c.text)), out), c.standard);
         EXPECT_EQ(base64Decode(c.text, qsizetype(std::strlen(c.text)), out, strict), c.strictUrl);

@@ -6,7 +6,10 @@
 
 namespace velmora::testing {
 
-inline QString numbered(const char* prefix, int n) { return QString::fromLatin1(prefix) + QString::number(n); }
+inline QString numbered(const char* prefix, int n)
+{
+    return QString::fromLatin1(prefix) + QString::number(n);
+}
 
 inline LeagueMatch makeFinishedMatch(int n, int bowlersPerTeam = 6, int games = 3)
 {

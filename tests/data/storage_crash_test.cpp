@@ -64,9 +64,8 @@ Json unordered(const AppSnapshot& snapshot)
 
 TEST_P(StorageCrash, KilledSavesLeaveOneWholeSnapshot)
 {
-    const int rounds = qEnvironmentVariableIsSet("VELMORA_CRASH_ROUNDS")
-                           ? qEnvironmentVariableIntValue("VELMORA_CRASH_ROUNDS")
-                           : 50;
+    const int rounds =
+        qEnvironmentVariableIsSet("VELMORA_CRASH_ROUNDS") ? qEnvironmentVariableIntValue("VELMORA_CRASH_ROUNDS") : 50;
     QTemporaryDir dir;
     const QString path = dir.filePath("velmora.db");
     const QByteArray key = RecordCipher::newKey();

@@ -105,7 +105,8 @@ TEST_F(StorageRepository, LegacyRecordsWithoutADateTakeTheDatabasesClock)
 {
     const DateTime fixed = DateTime::local(2024, 3, 1, 10, 30);
     runTask(repository->close());
-    database = std::make_shared<LocalDatabase>(path(), keys, DatabaseLockWarning{}, WallClock([fixed] { return fixed; }));
+    database =
+        std::make_shared<LocalDatabase>(path(), keys, DatabaseLockWarning{}, WallClock([fixed] { return fixed; }));
     repository = std::make_unique<SqliteAppRepository>(database, preferences);
 
     Json legacy = version(9).toJson();
@@ -156,8 +157,8 @@ TEST_F(StorageRepository, OutboxCountsWaitingRowsAndClears)
         RawDb raw(path());
         for (const char* status : {"pending", "failed", "synced"})
             raw.exec(std::string("INSERT INTO sync_queue (id, scope, action, payload, created_at, updated_at, "
-                                 "status) VALUES ('") +
-                     status + "', 'match', 'create', '{}', 't', 't', '" + status + "')");
+                                 "status) VALUES ('")
+                     + status + "', 'match', 'create', '{}', 't', 't', '" + status + "')");
     }
     runTask(outbox.initialize());
     EXPECT_EQ(outbox.pendingCount(), 2);

@@ -67,8 +67,8 @@ protected:
 TEST(StorageRowFormat, RowIdsRepeatsRootAndDecode)
 {
     Json snapshot = AppSnapshot::empty().toJson();
-    snapshot["matches"] = Json::array({Json{{"id", "m1"}, {"n", 1}}, Json{{"id", "m1"}, {"n", 2}},
-                                       Json{{"id", "m1"}, {"n", 3}}});
+    snapshot["matches"] =
+        Json::array({Json{{"id", "m1"}, {"n", 1}}, Json{{"id", "m1"}, {"n", 2}}, Json{{"id", "m1"}, {"n", 3}}});
     snapshot["players"] = Json::array({Json{{"n", 1}}, Json{{"id", nullptr}, {"n", 2}}, Json{{"n", 3}}});
     snapshot["teams"] = Json::array({Json{{"id", 7}}});
     const SnapshotRows rows = encodeSnapshotJsonRows(snapshot);
@@ -76,8 +76,8 @@ TEST(StorageRowFormat, RowIdsRepeatsRootAndDecode)
     QStringList kinds;
     for (const auto& [kind, _] : rows)
         kinds << kind;
-    EXPECT_EQ(kinds, QStringList({"devices", "leagues", "teams", "players", "memberships", "matchups", "matches",
-                                  "_root"}));
+    EXPECT_EQ(kinds,
+              QStringList({"devices", "leagues", "teams", "players", "memberships", "matchups", "matches", "_root"}));
     QStringList matchIds, playerIds;
     for (const auto& [id, _] : rows.at("matches"))
         matchIds << id;
@@ -242,7 +242,8 @@ TEST_F(StorageSnapshotRows, LegacySnapshotTextMigratesOnce)
         EXPECT_EQ(runTask(db->loadSnapshot()), std::optional<AppSnapshot>(club));
         runTask(db->close());
         RawDb raw(path());
-        EXPECT_EQ(raw.scalar("SELECT COUNT(*) FROM app_snapshot") + raw.scalar("SELECT COUNT(*) FROM app_snapshot_chunk"),
+        EXPECT_EQ(raw.scalar("SELECT COUNT(*) FROM app_snapshot")
+                      + raw.scalar("SELECT COUNT(*) FROM app_snapshot_chunk"),
                   "00");
         EXPECT_EQ(raw.scalar("SELECT COUNT(*) FROM app_entity WHERE payload NOT LIKE 'R1.%'"), "0");
         EXPECT_EQ(raw.scalar("SELECT COUNT(*) FROM app_entity"), "50"); // 4 leagues, 40 teams, 2+2, 1 match, root
@@ -337,9 +338,9 @@ TEST_F(StorageSnapshotRows, RowsThatFailWithTheStoredKeyAloneAreSetAside)
         RawDb raw(path());
         raw.exec("UPDATE app_entity SET payload = (SELECT payload FROM app_entity WHERE kind = 'matches' AND id = "
                  "'match-0') WHERE kind = 'matches' AND id = 'match-1'");
-        const QByteArray foreign = RecordCipher(RecordCipher::newKey())
-                                       .seal(club.players.at("player-2").toJson().dump().c_str(),
-                                             QByteArray("players|player-2"));
+        const QByteArray foreign =
+            RecordCipher(RecordCipher::newKey())
+                .seal(club.players.at("player-2").toJson().dump().c_str(), QByteArray("players|player-2"));
         raw.rows("UPDATE app_entity SET payload = ? WHERE kind = 'players' AND id = 'player-2'",
                  {foreign.toStdString()});
     }
@@ -441,8 +442,8 @@ TEST_F(StorageSnapshotRows, NoClubDataInTheClearOnDisk)
     changeOneBall(club, 1, 4);
     runTask(db->saveSnapshot(club));
 
-    const QStringList secrets{"Kegelclub", "Mustermann", "erika.mustermann", "Pinbusters", "pairing-secret-xyz",
-                              "Bowler1", "Thursday League"};
+    const QStringList secrets{"Kegelclub",          "Mustermann", "erika.mustermann", "Pinbusters",
+                              "pairing-secret-xyz", "Bowler1",    "Thursday League"};
     // Everything the sqlite3 tool can see, while the WAL still holds the writes.
     QProcess dump;
     dump.start("sqlite3", {path(), ".dump"});

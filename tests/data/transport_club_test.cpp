@@ -105,7 +105,8 @@ TEST(LanClubTransport, ChangeTextsAreTheEnvelopesEncodings)
         for (const Json& origin : {Json("tab-\u00e9"), Json(nullptr)}) {
             Json envelope = envelopeWith("mutation", "mutation", change.toJson());
             envelope["originDeviceId"] = origin;
-            EXPECT_EQ(LanClubTransport::mutationEnvelopeText(change, origin), QByteArray::fromStdString(envelope.dump()));
+            EXPECT_EQ(LanClubTransport::mutationEnvelopeText(change, origin),
+                      QByteArray::fromStdString(envelope.dump()));
         }
         // Read back, the payload moved out of the envelope, it is the change.
         Json received = *decodeEnvelope(LanClubTransport::mutationEnvelopeText(change, Json(nullptr)));
@@ -165,18 +166,40 @@ TEST(LanPermissions, SingleLaneScorecardsAreWrittenOnlyOnTheTabletsOwnLane)
         std::optional<QString> denial;
     };
     const QList<Case> cases{
-        {"own lane part newer", "tab-1", [](LeagueMatch& m) { m.syncRevisions["game0:t1"] = {3, "tab-1"}; }, {}},
-        {"other lane part as held", "tab-1", [](LeagueMatch& m) { m.syncRevisions["game0:t2"] = {5, "admin"}; }, {}},
-        {"other lane part older", "tab-1", [](LeagueMatch& m) { m.syncRevisions["game0:t2"] = {1, "admin"}; }, {}},
-        {"other lane part newer", "tab-1", [](LeagueMatch& m) { m.syncRevisions["game0:t2"] = {6, "tab-1"}; },
+        {"own lane part newer",
+         "tab-1",
+         [](LeagueMatch& m) {
+             m.syncRevisions["game0:t1"] = {3, "tab-1"};
+         },
+         {}},
+        {"other lane part as held",
+         "tab-1",
+         [](LeagueMatch& m) {
+             m.syncRevisions["game0:t2"] = {5, "admin"};
+         },
+         {}},
+        {"other lane part older",
+         "tab-1",
+         [](LeagueMatch& m) {
+             m.syncRevisions["game0:t2"] = {1, "admin"};
+         },
+         {}},
+        {"other lane part newer", "tab-1",
+         [](LeagueMatch& m) {
+             m.syncRevisions["game0:t2"] = {6, "tab-1"};
+         },
          QStringLiteral("match m1 part game0:t2 is on a lane this tablet is not assigned to")},
-        {"match part by anyone", "tab-1", [](LeagueMatch& m) { m.syncRevisions["match"] = {9, "tab-1"}; }, {}},
+        {"match part by anyone",
+         "tab-1",
+         [](LeagueMatch& m) {
+             m.syncRevisions["match"] = {9, "tab-1"};
+         },
+         {}},
         {"tablet off the pair", "tab-3", [](LeagueMatch&) {},
          QStringLiteral("match m1 is on a lane this tablet is not assigned to")},
         {"unknown tablet", "tab-9", [](LeagueMatch&) {},
          QStringLiteral("match m1 is on a lane this tablet is not assigned to")},
-        {"moved onto own pair", "tab-3",
-         [](LeagueMatch& m) { m.lanePair = 2; },
+        {"moved onto own pair", "tab-3", [](LeagueMatch& m) { m.lanePair = 2; },
          QStringLiteral("match m1 is on a lane this tablet is not assigned to")},
     };
     for (const Case& c : cases) {
@@ -211,8 +234,7 @@ TEST(LanPermissions, NoStampLetsATabletOverwriteTheOtherLanesGame)
         std::optional<QString> denial;
     };
     const QList<Case> cases{
-        {"changed frames under an equal stamp",
-         [](LeagueMatch& m) { changeFrames(m, "t2"); }, refused},
+        {"changed frames under an equal stamp", [](LeagueMatch& m) { changeFrames(m, "t2"); }, refused},
         {"changed frames under an older stamp",
          [](LeagueMatch& m) {
              changeFrames(m, "t2");
@@ -286,7 +308,8 @@ TEST(LanPermissions, PairScorecardsFollowTheOwnerAndPairLanes)
         {pairMatch("owned", 1, std::nullopt), owned},
         {pairMatch("owned", 1, QStringLiteral("tab-A")), {}}, // taking it over
         {pairMatch("mine", 1, std::nullopt), {}},             // releasing it
-        {pairMatch("new", 3, QStringLiteral("tab-A")), QStringLiteral("match new is on a lane this tablet is not assigned to")},
+        {pairMatch("new", 3, QStringLiteral("tab-A")),
+         QStringLiteral("match new is on a lane this tablet is not assigned to")},
     };
     for (const Case& c : cases)
         EXPECT_EQ(lanClientMatchWriteDenial(c.match, "tab-A", host), c.denial) << c.match.id.toStdString();

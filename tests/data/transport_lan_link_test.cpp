@@ -139,7 +139,7 @@ TEST(LanLink, TabletReconnectsAfterTheHostRestartsAndHoldsItsRepublishUntilProve
     EXPECT_EQ(republishes, 2);
     spin(100);
     EXPECT_EQ(club.hostStore.mutations.size(), 2); // once per link, none lost or doubled
-    EXPECT_EQ(club.a.proofsRemembered, 1);          // the first proof is recorded once
+    EXPECT_EQ(club.a.proofsRemembered, 1);         // the first proof is recorded once
     EXPECT_EQ(club.a.connectionChanges, (QList<bool>{true, false, true}));
     EXPECT_FALSE(club.ta.disconnectedSince().has_value());
 }
@@ -169,7 +169,8 @@ TEST(LanLink, TabletFindsTheHostByItsAdverts)
     ASSERT_EQ(run(club.ta.initialize(club.a)), std::nullopt);
     ASSERT_TRUE(waitUntil([&] { return club.linked(club.ta); }));
     EXPECT_EQ(club.ta.connectedHostAddress(), QStringLiteral("127.0.0.1"));
-    EXPECT_TRUE(log.contains(MdnsDiscoveryService::offReason() + QStringLiteral("; client discovery skipped clubId=club-1")));
+    EXPECT_TRUE(
+        log.contains(MdnsDiscoveryService::offReason() + QStringLiteral("; client discovery skipped clubId=club-1")));
 }
 
 TEST(LanLink, AdvertsOfAnotherClubOrPortAreIgnored)

@@ -15,7 +15,10 @@ namespace {
 
 struct FixedClock {
     DateTime at = DateTime::local(2026, 5, 1, 19, 0);
-    WallClock clock() { return WallClock([this] { return at; }); }
+    WallClock clock()
+    {
+        return WallClock([this] { return at; });
+    }
 };
 
 void writeFile(const QString& path, const QByteArray& bytes)
@@ -66,9 +69,9 @@ protected:
 TEST(TvAdLibraryRules, ContentTypesAndNames)
 {
     const std::pair<const char*, const char*> types[] = {
-        {"Logo.PNG", "image/png"}, {"a.jpg", "image/jpeg"}, {"a.JPEG", "image/jpeg"}, {"a.webp", "image/webp"},
-        {"a.gif", "image/gif"},   {"notes.txt", nullptr},   {"banner", nullptr},      {"png", nullptr},
-        {"a.png.exe", nullptr},
+        {"Logo.PNG", "image/png"}, {"a.jpg", "image/jpeg"}, {"a.JPEG", "image/jpeg"},
+        {"a.webp", "image/webp"},  {"a.gif", "image/gif"},  {"notes.txt", nullptr},
+        {"banner", nullptr},       {"png", nullptr},        {"a.png.exe", nullptr},
     };
     for (const auto& [name, type] : types) {
         const auto got = TvAdLibrary::contentTypeFor(QString::fromUtf8(name));
@@ -84,8 +87,9 @@ TEST(TvAdLibraryRules, ContentTypesAndNames)
 
     // SHA-1 of "promo.png|1234|1700000000123", first 16 hex digits.
     const QString id = TvAdLibrary::idFor(QStringLiteral("promo.png"), 1234, 1700000000123);
-    EXPECT_EQ(id, QString::fromLatin1(QCryptographicHash::hash("promo.png|1234|1700000000123",
-                                                               QCryptographicHash::Sha1).toHex().left(16)));
+    EXPECT_EQ(id,
+              QString::fromLatin1(
+                  QCryptographicHash::hash("promo.png|1234|1700000000123", QCryptographicHash::Sha1).toHex().left(16)));
     EXPECT_NE(id, TvAdLibrary::idFor(QStringLiteral("promo.png"), 1234, 1700000000124));
 }
 
@@ -113,11 +117,11 @@ TEST_F(TvAdLibraryTest, ScanListsImagesWithProblemsInNameOrder)
     const TvAdFolderScan result = scan();
     EXPECT_EQ(result.folder, folder);
     EXPECT_EQ(result.error, std::nullopt);
-    EXPECT_EQ(namesOf(result), (QStringList{"b.png", "banner", "big.jpg", "edge.jpg", "huge.txt", "Logo.PNG",
-                                            "notes.txt"}));
+    EXPECT_EQ(namesOf(result),
+              (QStringList{"b.png", "banner", "big.jpg", "edge.jpg", "huge.txt", "Logo.PNG", "notes.txt"}));
     const std::pair<const char*, TvAdFileProblem> problems[] = {
-        {"b.png", TvAdFileProblem::none},         {"Logo.PNG", TvAdFileProblem::none},
-        {"edge.jpg", TvAdFileProblem::none},      {"big.jpg", TvAdFileProblem::tooLarge},
+        {"b.png", TvAdFileProblem::none},           {"Logo.PNG", TvAdFileProblem::none},
+        {"edge.jpg", TvAdFileProblem::none},        {"big.jpg", TvAdFileProblem::tooLarge},
         {"huge.txt", TvAdFileProblem::unsupported}, {"notes.txt", TvAdFileProblem::unsupported},
         {"banner", TvAdFileProblem::unsupported},
     };
@@ -187,14 +191,14 @@ TEST_F(TvAdLibraryTest, ScansAreReusedForTenSecondsPerFolder)
 TEST_F(TvAdLibraryTest, ImportUsesSafeFreeNamesAndSkipsOtherTypes)
 {
     const QString target = tmp.filePath(QStringLiteral("new/nested"));
-    const QStringList stored = QCoro::waitFor(library.addFiles(
-        target, {{QStringLiteral("a:b?.png"), "1"},
-                 {QStringLiteral("   "), "2"},
-                 {QStringLiteral("terms.pdf"), "3"},
-                 {QStringLiteral("promo.png"), "4"},
-                 {QStringLiteral("C:\\Users\\me\\promo.png"), "5"},
-                 {QStringLiteral("../../escape.png"), "6"},
-                 {QStringLiteral(".secret.png"), "7"}}));
+    const QStringList stored =
+        QCoro::waitFor(library.addFiles(target, {{QStringLiteral("a:b?.png"), "1"},
+                                                 {QStringLiteral("   "), "2"},
+                                                 {QStringLiteral("terms.pdf"), "3"},
+                                                 {QStringLiteral("promo.png"), "4"},
+                                                 {QStringLiteral("C:\\Users\\me\\promo.png"), "5"},
+                                                 {QStringLiteral("../../escape.png"), "6"},
+                                                 {QStringLiteral(".secret.png"), "7"}}));
     EXPECT_EQ(stored, (QStringList{"a_b_.png", "ad.png", "promo.png", "promo (2).png", "escape.png", ".secret.png"}));
     QFile second(QDir(target).filePath(QStringLiteral("promo (2).png")));
     ASSERT_TRUE(second.open(QIODevice::ReadOnly));

@@ -16,7 +16,7 @@ using namespace velmora;
 namespace {
 
 struct HttpAnswer {
-    int status = 0; // 0: no complete answer (connection dropped or timed out)
+    int status = 0;                       // 0: no complete answer (connection dropped or timed out)
     QMap<QByteArray, QByteArray> headers; // lower-case names
     QByteArray body;
 };
@@ -69,7 +69,10 @@ HttpAnswer httpGet(quint16 port, const QByteArray& target, const QList<QPair<QBy
     return answer;
 }
 
-Json jsonOf(const HttpAnswer& a) { return Json::parse(a.body.toStdString()); }
+Json jsonOf(const HttpAnswer& a)
+{
+    return Json::parse(a.body.toStdString());
+}
 
 // Sends raw bytes and gives everything received until the server closes.
 QByteArray rawExchange(quint16 port, const QByteArray& bytes)
@@ -122,8 +125,8 @@ const QString kAdId = QStringLiteral("abcdef12");
 class TvDisplayServerTest : public ::testing::Test {
 protected:
     QList<LaneDisplayState> lanes{liveLane(), idleLane(4)};
-    ClubBrandingSettings branding =
-        ClubBrandingSettings{QStringLiteral("  data:image/png;base64,AAA "), std::nullopt, QStringLiteral("default_dark")};
+    ClubBrandingSettings branding = ClubBrandingSettings{QStringLiteral("  data:image/png;base64,AAA "), std::nullopt,
+                                                         QStringLiteral("default_dark")};
     int adCalls = 0;
     int assetCalls = 0;
     std::unique_ptr<TvDisplayServer> server;
@@ -140,7 +143,8 @@ protected:
         };
         c.brandingSettings = [this] { return branding; };
         c.preferBannerForIdleDisplay = [] { return true; };
-        c.adsForLane = [this](std::optional<LaneDisplayState> state, QString laneId) -> QCoro::Task<std::optional<Json>> {
+        c.adsForLane = [this](std::optional<LaneDisplayState> state,
+                              QString laneId) -> QCoro::Task<std::optional<Json>> {
             ++adCalls;
             if (laneId == QLatin1String("lane_5"))
                 throw StateError(QStringLiteral("scan failed"));
@@ -151,18 +155,20 @@ protected:
             }
             if (state && state->team)
                 co_return std::nullopt;
-            Json ads = {{"play", true},
-                        {"items", Json::array({{{"id", kAdId}, {"url", "/ads/" + kAdId.toStdString()}, {"seconds", 10}}})},
-                        {"offset", 3},
-                        {"showLaneNumber", true},
-                        {"laneNumber", 4}};
+            Json ads = {
+                {"play", true},
+                {"items", Json::array({{{"id", kAdId}, {"url", "/ads/" + kAdId.toStdString()}, {"seconds", 10}}})},
+                {"offset", 3},
+                {"showLaneNumber", true},
+                {"laneNumber", 4}};
             co_return ads;
         };
         c.adAssetFor = [this](QString id) -> QCoro::Task<std::optional<TvAdAsset>> {
             ++assetCalls;
             if (id != kAdId)
                 co_return std::nullopt;
-            co_return TvAdAsset{QByteArray("GIF89a-bytes"), QStringLiteral("image/gif"), QLatin1Char('"') + id + QLatin1Char('"')};
+            co_return TvAdAsset{QByteArray("GIF89a-bytes"), QStringLiteral("image/gif"),
+                                QLatin1Char('"') + id + QLatin1Char('"')};
         };
         return c;
     }
@@ -252,8 +258,8 @@ TEST_F(TvDisplayServerTest, LaneListAndLaneAnswers)
     EXPECT_EQ(list, Json::parse(QString::fromUtf8(R"J({"lanes":[
         {"laneId":"lane_3","laneNumber":3,"teamName":"<b>Pins</b>","leagueName":"Monday (2026)","url":"%1/tv/lane_3"},
         {"laneId":"lane_4","laneNumber":4,"teamName":"","leagueName":"","url":"%1/tv/lane_4"}]})J")
-                                      .arg(base)
-                                      .toStdString()));
+                                    .arg(base)
+                                    .toStdString()));
 
     // A live lane: "active", the state's keys in order, branding, and no ads.
     Json expected = {{"active", true}};
@@ -276,10 +282,11 @@ TEST_F(TvDisplayServerTest, LaneListAndLaneAnswers)
 
     // No state: the inactive form, lane number as text from the id.
     const Json missing = jsonOf(get("/api/lane/lane_9"));
-    EXPECT_EQ(missing.dump(), R"({"laneId":"lane_9","laneNumber":"9","clubName":"Kegel & Co","active":false,)"
-                              R"("clubIconUrl":"data:image/png;base64,AAA","backgroundPngUrl":"",)"
-                              R"("preferBannerForIdleDisplay":true,"ads":{"play":true,"items":[{"id":"abcdef12",)"
-                              R"("url":"/ads/abcdef12","seconds":10}],"offset":3,"showLaneNumber":true,"laneNumber":4}})");
+    EXPECT_EQ(missing.dump(),
+              R"({"laneId":"lane_9","laneNumber":"9","clubName":"Kegel & Co","active":false,)"
+              R"("clubIconUrl":"data:image/png;base64,AAA","backgroundPngUrl":"",)"
+              R"("preferBannerForIdleDisplay":true,"ads":{"play":true,"items":[{"id":"abcdef12",)"
+              R"("url":"/ads/abcdef12","seconds":10}],"offset":3,"showLaneNumber":true,"laneNumber":4}})");
     EXPECT_EQ(jsonOf(get("/api/lane/abc"))["laneNumber"], "");
 
     // A failing ads callback only drops "ads".
@@ -319,8 +326,8 @@ TEST_F(TvDisplayServerTest, OnlyGetAndHeadAreServed)
 {
     const quint16 port = quint16(server->port());
     for (const QByteArray method : {"POST", "PUT", "DELETE", "OPTIONS", "PATCH"}) {
-        const QByteArray answer =
-            rawExchange(port, method + " /api/lanes HTTP/1.1\r\nHost: x\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
+        const QByteArray answer = rawExchange(
+            port, method + " /api/lanes HTTP/1.1\r\nHost: x\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
         EXPECT_TRUE(answer.startsWith("HTTP/1.1 405 ")) << method.toStdString() << answer.toStdString();
         EXPECT_TRUE(answer.contains("\r\nAllow: GET, HEAD\r\n")) << method.toStdString();
     }
@@ -423,8 +430,7 @@ TEST(TvDisplayServerStart, PortTakenAndAddressProblemsAreReported)
     EXPECT_EQ(busy.availabilityMessage(),
               QStringLiteral("Port %1 is already in use, so TV browser URLs are unavailable.").arg(taken));
     EXPECT_EQ(busy.portInUse(), taken);
-    EXPECT_EQ(busy.tvUrlForLane(QStringLiteral(" Lane_3 ")),
-              QStringLiteral("http://10.1.2.3:%1/tv/lane_3").arg(taken));
+    EXPECT_EQ(busy.tvUrlForLane(QStringLiteral(" Lane_3 ")), QStringLiteral("http://10.1.2.3:%1/tv/lane_3").arg(taken));
     EXPECT_EQ(busy.tvUrlForLane(QStringLiteral("  ")), std::nullopt);
 
     options.localAddresses = []() -> QCoro::Task<QStringList> {
@@ -444,7 +450,8 @@ TEST(TvDisplayServerStart, PortTakenAndAddressProblemsAreReported)
     };
     TvDisplayServer broken(0, std::nullopt, {}, options);
     QCoro::waitFor(broken.initialize());
-    EXPECT_EQ(broken.availabilityMessage(), QStringLiteral("TV browser URLs are unavailable on this device right now."));
+    EXPECT_EQ(broken.availabilityMessage(),
+              QStringLiteral("TV browser URLs are unavailable on this device right now."));
 
     // A later start succeeds once the port is free and clears the message.
     holder.close();
@@ -494,9 +501,16 @@ TEST(TvDisplayServerRules, ThemeColoursFillTheLanePage)
 {
     const QString page = TvDisplayServer::buildLaneHtml(QStringLiteral("lane_3"), QStringLiteral("default_dark"));
     const char* expected[] = {
-        "--bg: #101010;",      "--panel: #18120d;",    "--panel2: #2f240c;", "--line: #5d4936;",
-        "--text: #ffffff;",    "--muted: #aeaeae;",    "--accent: #ffc107;", "--active: #ffda6a;",
-        "--title: #ffc107;",   "linear-gradient(180deg, #2f240c 0%, #18120d 48%, #101010 100%)",
+        "--bg: #101010;",
+        "--panel: #18120d;",
+        "--panel2: #2f240c;",
+        "--line: #5d4936;",
+        "--text: #ffffff;",
+        "--muted: #aeaeae;",
+        "--accent: #ffc107;",
+        "--active: #ffda6a;",
+        "--title: #ffc107;",
+        "linear-gradient(180deg, #2f240c 0%, #18120d 48%, #101010 100%)",
         "rgba(93, 73, 54, 0.502) calc(50% - 1px), rgba(93, 73, 54, 0.502) calc(50% + 1px)",
         "const apiPath = \"/api/lane/lane_3\";",
     };

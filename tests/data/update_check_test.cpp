@@ -51,7 +51,10 @@ public:
         m_request.clear();
     }
     void silence() { m_silent = true; }
-    QString url() const { return QStringLiteral("http://127.0.0.1:%1/velmora/windows/latest.json").arg(m_server.serverPort()); }
+    QString url() const
+    {
+        return QStringLiteral("http://127.0.0.1:%1/velmora/windows/latest.json").arg(m_server.serverPort());
+    }
     int requests() const { return m_requests; }
 
 private:
@@ -64,7 +67,7 @@ private:
     int m_requests = 0;
 };
 
-template <typename T>
+template<typename T>
 T run(QCoro::Task<T> task)
 {
     std::optional<T> out;
@@ -127,27 +130,59 @@ TEST_F(UpdateCheck, FeedShapesAndComparisons)
         AppUpdateCheckStatus status;
         QString message; // checked when not empty
     } cases[] = {
-        {"windows is a string: top level read", "1.0", "1", R"({"windows":"x","version":"2.0","url":"https://u.example/d"})",
-         AppUpdateCheckStatus::updateAvailable, {}},
+        {"windows is a string: top level read",
+         "1.0",
+         "1",
+         R"({"windows":"x","version":"2.0","url":"https://u.example/d"})",
+         AppUpdateCheckStatus::updateAvailable,
+         {}},
         {"only the inner object is read", "1.0", "1",
-         R"({"version":"2.0","downloadUrl":"https://u.example/d","windows":{"notes":"n"}})", AppUpdateCheckStatus::error,
-         kUnable + "FormatException: Update feed must include version and downloadUrl."},
-        {"blank version falls through", "1.0", "1", R"({"version":"  ","latestVersion":"2.0","downloadUrl":"https://u.example/d"})",
-         AppUpdateCheckStatus::updateAvailable, {}},
+         R"({"version":"2.0","downloadUrl":"https://u.example/d","windows":{"notes":"n"}})",
+         AppUpdateCheckStatus::error, kUnable + "FormatException: Update feed must include version and downloadUrl."},
+        {"blank version falls through",
+         "1.0",
+         "1",
+         R"({"version":"  ","latestVersion":"2.0","downloadUrl":"https://u.example/d"})",
+         AppUpdateCheckStatus::updateAvailable,
+         {}},
         {"same release", "1.2", "7", R"({"version":"1.2.0","buildNumber":"7","downloadUrl":"https://u.example/d"})",
          AppUpdateCheckStatus::upToDate, QStringLiteral("This Windows install is already up to date.")},
-        {"missing part is 0, build decides", "1.2", "7", R"({"version":"1.2.0","buildNumber":8,"downloadUrl":"https://u.example/d"})",
-         AppUpdateCheckStatus::updateAvailable, {}},
-        {"parts compare as numbers", "1.10.0", "1", R"({"version":"1.9.9","downloadUrl":"https://u.example/d"})",
-         AppUpdateCheckStatus::upToDate, {}},
-        {"older feed never offered", "3.0", "1", R"({"version":"2.9","buildNumber":"900","downloadUrl":"https://u.example/d"})",
-         AppUpdateCheckStatus::upToDate, {}},
-        {"suffix part counts as 0", "1.2.3", "5", R"({"version":"1.2.3-beta","buildNumber":"5","downloadUrl":"https://u.example/d"})",
-         AppUpdateCheckStatus::upToDate, {}},
-        {"57.0 is not a whole number", "1.0", "1", R"({"version":"1.0","buildNumber":57.0,"downloadUrl":"https://u.example/d"})",
-         AppUpdateCheckStatus::upToDate, {}},
-        {"57 is", "1.0", "1", R"({"version":"1.0","buildNumber":57,"downloadUrl":"https://u.example/d"})",
-         AppUpdateCheckStatus::updateAvailable, {}},
+        {"missing part is 0, build decides",
+         "1.2",
+         "7",
+         R"({"version":"1.2.0","buildNumber":8,"downloadUrl":"https://u.example/d"})",
+         AppUpdateCheckStatus::updateAvailable,
+         {}},
+        {"parts compare as numbers",
+         "1.10.0",
+         "1",
+         R"({"version":"1.9.9","downloadUrl":"https://u.example/d"})",
+         AppUpdateCheckStatus::upToDate,
+         {}},
+        {"older feed never offered",
+         "3.0",
+         "1",
+         R"({"version":"2.9","buildNumber":"900","downloadUrl":"https://u.example/d"})",
+         AppUpdateCheckStatus::upToDate,
+         {}},
+        {"suffix part counts as 0",
+         "1.2.3",
+         "5",
+         R"({"version":"1.2.3-beta","buildNumber":"5","downloadUrl":"https://u.example/d"})",
+         AppUpdateCheckStatus::upToDate,
+         {}},
+        {"57.0 is not a whole number",
+         "1.0",
+         "1",
+         R"({"version":"1.0","buildNumber":57.0,"downloadUrl":"https://u.example/d"})",
+         AppUpdateCheckStatus::upToDate,
+         {}},
+        {"57 is",
+         "1.0",
+         "1",
+         R"({"version":"1.0","buildNumber":57,"downloadUrl":"https://u.example/d"})",
+         AppUpdateCheckStatus::updateAvailable,
+         {}},
         {"list feed", "1.0", "1", R"([{"version":"9"}])", AppUpdateCheckStatus::error,
          kUnable + "FormatException: Update feed must decode to a JSON object."},
         {"malformed feed", "1.0", "1", R"({"version": )", AppUpdateCheckStatus::error, {}},
@@ -192,9 +227,8 @@ TEST_F(UpdateCheck, HttpAndNetworkFailures)
     ASSERT_TRUE(probe.listen(QHostAddress::LocalHost, 0));
     const quint16 closedPort = probe.serverPort();
     probe.close();
-    const AppUpdateCheckResult refused = run(AppUpdateService::checkForWindowsUpdate(
-        AppUpdateCheckOptions{QStringLiteral("http://127.0.0.1:%1/feed.json").arg(closedPort), std::chrono::seconds(10),
-                              packageInfo}));
+    const AppUpdateCheckResult refused = run(AppUpdateService::checkForWindowsUpdate(AppUpdateCheckOptions{
+        QStringLiteral("http://127.0.0.1:%1/feed.json").arg(closedPort), std::chrono::seconds(10), packageInfo}));
     EXPECT_EQ(refused.status, AppUpdateCheckStatus::error);
     EXPECT_GT(refused.message.size(), kUnable.size());
 }
@@ -202,10 +236,12 @@ TEST_F(UpdateCheck, HttpAndNetworkFailures)
 TEST_F(UpdateCheck, CharsetOfTheContentType)
 {
     // "é" in ISO-8859-1 is the byte E9; the declared charset decodes it.
-    server.answer(200, QByteArray("{\"version\":\"2.0\",\"downloadUrl\":\"https://u.example/d\",\"notes\":\"caf\xE9\"}"),
+    server.answer(200,
+                  QByteArray("{\"version\":\"2.0\",\"downloadUrl\":\"https://u.example/d\",\"notes\":\"caf\xE9\"}"),
                   "application/json; charset=iso-8859-1");
     EXPECT_EQ(check().update->notes, QStringLiteral("caf\u00E9"));
-    server.answer(200, QByteArray("{\"version\":\"2.0\",\"downloadUrl\":\"https://u.example/d\",\"notes\":\"caf\xC3\xA9\"}"),
+    server.answer(200,
+                  QByteArray("{\"version\":\"2.0\",\"downloadUrl\":\"https://u.example/d\",\"notes\":\"caf\xC3\xA9\"}"),
                   "application/json");
     EXPECT_EQ(check().update->notes, QStringLiteral("caf\u00E9"));
 }
@@ -240,20 +276,27 @@ TEST_F(UpdateCheck, OpenDownloadPageOnlyOpensHttps)
         return launcherWorks;
     };
     HostedAppUpdate update{"2.0", "1", "https://u.example/d", std::nullopt, std::nullopt};
-    run([&]() -> QCoro::Task<bool> { co_await AppUpdateService::openDownloadPage(update, open); co_return true; }());
+    run([&]() -> QCoro::Task<bool> {
+        co_await AppUpdateService::openDownloadPage(update, open);
+        co_return true;
+    }());
     EXPECT_EQ(opened, QList<QUrl>{QUrl("https://u.example/d")});
 
     const auto failureOf = [&](const QString& address) -> QString {
         update.downloadUrl = address;
         try {
-            run([&]() -> QCoro::Task<bool> { co_await AppUpdateService::openDownloadPage(update, open); co_return true; }());
+            run([&]() -> QCoro::Task<bool> {
+                co_await AppUpdateService::openDownloadPage(update, open);
+                co_return true;
+            }());
         } catch (const std::exception& e) {
             return errorText(e);
         }
         return {};
     };
-    EXPECT_EQ(failureOf("http://u.example/d"),
-              QStringLiteral("Bad state: Refusing to open http://u.example/d: only https download addresses are opened."));
+    EXPECT_EQ(
+        failureOf("http://u.example/d"),
+        QStringLiteral("Bad state: Refusing to open http://u.example/d: only https download addresses are opened."));
     EXPECT_EQ(failureOf("file:///etc/passwd").left(30), QStringLiteral("Bad state: Refusing to open fi"));
     EXPECT_TRUE(failureOf("https://exa mple.com/%zz").startsWith(QStringLiteral("FormatException: ")));
     EXPECT_EQ(opened.size(), 1);

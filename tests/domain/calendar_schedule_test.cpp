@@ -11,7 +11,10 @@ using namespace velmora;
 
 namespace {
 
-QString key(int y, int m, int d) { return dateOnly(DateTime::local(y, m, d)); }
+QString key(int y, int m, int d)
+{
+    return dateOnly(DateTime::local(y, m, d));
+}
 
 League season(int weeks, BowlingFrequency frequency, QStringList skips = {}, QString start = key(2024, 3, 4))
 {
@@ -44,7 +47,10 @@ QList<Team> teams(int count)
     return out;
 }
 
-QString slotText(const TeamSlot& slot) { return slot ? QString::number(slot->teamNumber) : QStringLiteral("bye"); }
+QString slotText(const TeamSlot& slot)
+{
+    return slot ? QString::number(slot->teamNumber) : QStringLiteral("bye");
+}
 
 // "1-2 3-4" per round.
 QStringList roundTexts(const QList<RoundRobinRound>& rounds)
@@ -64,7 +70,8 @@ QString assignmentText(const QList<LaneAssignment>& list)
 {
     QStringList out;
     for (const LaneAssignment& a : list)
-        out.append(QStringLiteral("%1:%2-%3").arg(a.lanePair).arg(a.team1Id.value_or("bye"), a.team2Id.value_or("bye")));
+        out.append(
+            QStringLiteral("%1:%2-%3").arg(a.lanePair).arg(a.team1Id.value_or("bye"), a.team2Id.value_or("bye")));
     return out.join(QLatin1Char(' '));
 }
 
@@ -94,7 +101,8 @@ private:
 TEST(ScheduleCalendar, WeeklyAndBiweeklyWithSkips)
 {
     const League weekly = season(3, BowlingFrequency::weekly, {key(2024, 3, 11)});
-    EXPECT_EQ(keys(buildLeagueCalendarDates(weekly)), (QStringList{"2024-03-04", "2024-03-11", "2024-03-18", "2024-03-25"}));
+    EXPECT_EQ(keys(buildLeagueCalendarDates(weekly)),
+              (QStringList{"2024-03-04", "2024-03-11", "2024-03-18", "2024-03-25"}));
     EXPECT_EQ(keys(buildPlayableLeagueDates(weekly)), (QStringList{"2024-03-04", "2024-03-18", "2024-03-25"}));
     EXPECT_EQ(weekNumberForDate(weekly, DateTime::local(2024, 3, 18, 21, 30)), 2);
     EXPECT_EQ(weekNumberForDate(weekly, DateTime::local(2024, 3, 11)), std::nullopt);
@@ -134,8 +142,8 @@ TEST(ScheduleCalendar, SeasonAcrossDaylightSavingKeepsLocalNights)
 {
     ScopedTimeZone tz("America/Chicago");
     // Spring forward on 10 March and fall back on 3 November 2024.
-    for (const auto& [start, weeks] : {std::pair{DateTime::local(2024, 2, 26, 19, 0), 4},
-                                       std::pair{DateTime::local(2024, 10, 21, 19, 0), 4}}) {
+    for (const auto& [start, weeks] :
+         {std::pair{DateTime::local(2024, 2, 26, 19, 0), 4}, std::pair{DateTime::local(2024, 10, 21, 19, 0), 4}}) {
         const League l = season(weeks, BowlingFrequency::weekly, {}, encodeDate(start));
         const QList<DateTime> nights = buildPlayableLeagueDates(l);
         ASSERT_EQ(nights.size(), weeks);
@@ -161,11 +169,14 @@ TEST(ScheduleCalendar, WeekTypes)
         twelve.append(enumName(weekTypeForSeason(12, w)));
     EXPECT_EQ(twelve, (QStringList{"opening", "regular", "regular", "regular", "regular", "position", "reverse",
                                    "reverse", "reverse", "reverse", "reverse", "championship"}));
-    struct Case { int total; int week; MatchupWeekType type; };
+    struct Case {
+        int total;
+        int week;
+        MatchupWeekType type;
+    };
     const Case cases[] = {
-        {2, 1, MatchupWeekType::opening},   {2, 2, MatchupWeekType::championship},
-        {2, 0, MatchupWeekType::opening},   {2, 5, MatchupWeekType::championship},
-        {1, 1, MatchupWeekType::opening},   {3, 2, MatchupWeekType::position},
+        {2, 1, MatchupWeekType::opening},      {2, 2, MatchupWeekType::championship}, {2, 0, MatchupWeekType::opening},
+        {2, 5, MatchupWeekType::championship}, {1, 1, MatchupWeekType::opening},      {3, 2, MatchupWeekType::position},
     };
     for (const Case& c : cases)
         EXPECT_EQ(weekTypeForSeason(c.total, c.week), c.type) << c.total << "/" << c.week;
@@ -217,7 +228,8 @@ TEST(ScheduleLanes, RotationOverWeeks)
     std::reverse(shuffled.begin(), shuffled.end()); // the order given does not matter
     const QStringList expected{"1:T1-T2 2:T3-T4", "1:T2-T4 2:T1-T3", "1:T1-T4 2:T2-T3", "1:T3-T4 2:T1-T2"};
     for (int week = 1; week <= 4; ++week) {
-        const QList<LaneAssignment> list = assignmentsForLeagueDate(DateTime::local(2024, 3, 4).addDays(7 * (week - 1)), l, shuffled);
+        const QList<LaneAssignment> list =
+            assignmentsForLeagueDate(DateTime::local(2024, 3, 4).addDays(7 * (week - 1)), l, shuffled);
         EXPECT_EQ(assignmentText(list), expected.at(week - 1)) << week;
         for (const LaneAssignment& a : list) {
             EXPECT_FALSE(a.isManual);
@@ -276,12 +288,24 @@ TEST(DateUtils, DisplayFormats)
 
 TEST(DateUtils, TimesOfDay)
 {
-    struct Case { const char* text; const char* normalized; const char* display; };
+    struct Case {
+        const char* text;
+        const char* normalized;
+        const char* display;
+    };
     const Case cases[] = {
-        {"19:00", "19:00", "7:00 PM"},   {"7:00", "07:00", "7:00 AM"},      {" 19:30 ", "19:30", "7:30 PM"},
-        {"7:30 PM", "19:30", "7:30 PM"}, {"12:00 AM", "00:00", "12:00 AM"}, {"12:15 pm", "12:15", "12:15 PM"},
-        {"00:05", "00:05", "12:05 AM"},  {" later ", "later", " later "},   {"24:00", "24:00", "24:00"},
-        {"13:00 PM", "13:00 PM", "13:00 PM"}, {"7:5", "7:5", "7:5"},          {"   ", "", "   "},
+        {"19:00", "19:00", "7:00 PM"},
+        {"7:00", "07:00", "7:00 AM"},
+        {" 19:30 ", "19:30", "7:30 PM"},
+        {"7:30 PM", "19:30", "7:30 PM"},
+        {"12:00 AM", "00:00", "12:00 AM"},
+        {"12:15 pm", "12:15", "12:15 PM"},
+        {"00:05", "00:05", "12:05 AM"},
+        {" later ", "later", " later "},
+        {"24:00", "24:00", "24:00"},
+        {"13:00 PM", "13:00 PM", "13:00 PM"},
+        {"7:5", "7:5", "7:5"},
+        {"   ", "", "   "},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(normalizeTime(c.text), QString::fromUtf8(c.normalized)) << c.text;

@@ -17,7 +17,12 @@ TEST(ClubModels, EmptyObjectReadsAsEmptyClub)
 
 TEST(ClubModels, LaneCountAndPortsAreClamped)
 {
-    struct Case { Json json; int lanes; int tvPort; int serverPort; };
+    struct Case {
+        Json json;
+        int lanes;
+        int tvPort;
+        int serverPort;
+    };
     const Case cases[] = {
         {{{"numberOfLanes", 1}}, 2, 9090, 9999},
         {{{"numberOfLanes", 30}}, 24, 9090, 9999},
@@ -58,9 +63,12 @@ TEST(ClubModels, OnlyTheSevenDayNamesAreRead)
 
 TEST(ClubModels, DeviceAccessReading)
 {
-    const DeviceAccessConfig a = DeviceAccessConfig::fromJson(
-        {{"tvDisplayPort", 0}, {"lanHostAddress", "  10.0.0.2 "}, {"hostProofSeen", "true"},
-         {"adminScoresMatches", true}, {"adminPin", ""}, {"mode", "scorekeeper"}});
+    const DeviceAccessConfig a = DeviceAccessConfig::fromJson({{"tvDisplayPort", 0},
+                                                               {"lanHostAddress", "  10.0.0.2 "},
+                                                               {"hostProofSeen", "true"},
+                                                               {"adminScoresMatches", true},
+                                                               {"adminPin", ""},
+                                                               {"mode", "scorekeeper"}});
     EXPECT_EQ(a.tvDisplayPort, 9090);
     EXPECT_EQ(a.lanHostAddress, QStringLiteral("10.0.0.2"));
     EXPECT_FALSE(a.hostProofSeen);
@@ -79,8 +87,10 @@ TEST(ClubModels, DeviceAccessReading)
 
 TEST(ClubModels, DeviceReading)
 {
-    const ClubDevice fresh = ClubDevice::fromJson({{"activity", "dancing"}, {"selectedRowIndex", -1},
-                                                   {"lastSeenAt", "  "}, {"assignedLanePairs", {3, "2", 0, 3}}},
+    const ClubDevice fresh = ClubDevice::fromJson({{"activity", "dancing"},
+                                                   {"selectedRowIndex", -1},
+                                                   {"lastSeenAt", "  "},
+                                                   {"assignedLanePairs", {3, "2", 0, 3}}},
                                                   WallClock([] { return DateTime::local(2026, 3, 5, 19, 4, 9, 120); }));
     EXPECT_EQ(fresh.registeredAt, QStringLiteral("2026-03-05T19:04:09.120"));
     EXPECT_EQ(fresh.activity, DeviceActivity::provisioning);

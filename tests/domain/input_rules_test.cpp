@@ -5,7 +5,10 @@
 using namespace velmora;
 
 namespace velmora {
-void PrintTo(const TextSelection& s, std::ostream* os) { *os << "[" << s.baseOffset << "," << s.extentOffset << "]"; }
+void PrintTo(const TextSelection& s, std::ostream* os)
+{
+    *os << "[" << s.baseOffset << "," << s.extentOffset << "]";
+}
 } // namespace velmora
 
 namespace {
@@ -21,10 +24,12 @@ TEST(InputRules, TextRulesTable)
 {
     const QString astral = QString::fromUtf8("\xF0\x9F\x8E\xB3"); // bowling emoji, outside the BMP
     const RuleCase cases[] = {
-        {normalizePersonName, "collapse and capitalise", QStringLiteral("  mary \t  ANN \u00A0"), QStringLiteral("Mary Ann")},
+        {normalizePersonName, "collapse and capitalise", QStringLiteral("  mary \t  ANN \u00A0"),
+         QStringLiteral("Mary Ann")},
         {normalizePersonName, "empty", QString(), QString()},
         {normalizePersonName, "blank with BOM", QStringLiteral(" \uFEFF\t "), QString()},
-        {capitalizeNameInput, "hyphen and apostrophe", QStringLiteral("jean-luc d'arcy"), QStringLiteral("Jean-Luc D'Arcy")},
+        {capitalizeNameInput, "hyphen and apostrophe", QStringLiteral("jean-luc d'arcy"),
+         QStringLiteral("Jean-Luc D'Arcy")},
         {capitalizeNameInput, "o'neil", QStringLiteral("o'neil"), QStringLiteral("O'Neil")},
         {capitalizeNameInput, "caps lowered", QStringLiteral("MCDONALD"), QStringLiteral("Mcdonald")},
         {capitalizeNameInput, "words", QStringLiteral("van der berg"), QStringLiteral("Van Der Berg")},
@@ -38,10 +43,12 @@ TEST(InputRules, TextRulesTable)
         {capitalizeWordsInput, "ABC LANES", QStringLiteral("ABC LANES"), QStringLiteral("Abc Lanes")},
         {capitalizeWordsInput, "full stop", QStringLiteral("st. louis lanes"), QStringLiteral("St. Louis Lanes")},
         {capitalizeWordsInput, "slash", QStringLiteral("a/b league"), QStringLiteral("A/B League")},
-        {normalizeEmailAddress, "trim and lower", QStringLiteral("  Rob.Tanner@Example.COM \t"), QStringLiteral("rob.tanner@example.com")},
+        {normalizeEmailAddress, "trim and lower", QStringLiteral("  Rob.Tanner@Example.COM \t"),
+         QStringLiteral("rob.tanner@example.com")},
         {normalizeEmailAddress, "unicode lower", QStringLiteral("\u00C9MILE@X.FR"), QStringLiteral("\u00E9mile@x.fr")},
         {formatUsPhoneNumber, "dots", QStringLiteral("555.123.4567"), QStringLiteral("(555) 123-4567")},
-        {formatUsPhoneNumber, "country code is a digit", QStringLiteral("+1 555 123 4567"), QStringLiteral("(155) 512-3456")},
+        {formatUsPhoneNumber, "country code is a digit", QStringLiteral("+1 555 123 4567"),
+         QStringLiteral("(155) 512-3456")},
         {formatUsPhoneNumber, "twelve digits", QStringLiteral("555123456789"), QStringLiteral("(555) 123-4567")},
         {formatUsPhoneNumber, "letters only", QStringLiteral("call me"), QString()},
         {formatUsPhoneNumber, "1", QStringLiteral("5"), QStringLiteral("5")},
@@ -49,7 +56,8 @@ TEST(InputRules, TextRulesTable)
         {formatUsPhoneNumber, "3", QStringLiteral("555"), QStringLiteral("(555)")},
         {formatUsPhoneNumber, "4", QStringLiteral("5551"), QStringLiteral("(555) 1")},
         {formatUsPhoneNumber, "7", QStringLiteral("5551234"), QStringLiteral("(555) 123-4")},
-        {formatUsPhoneNumber, "arabic-indic digits are not digits", QStringLiteral("\u0665\u0665\u0665 12"), QStringLiteral("12")},
+        {formatUsPhoneNumber, "arabic-indic digits are not digits", QStringLiteral("\u0665\u0665\u0665 12"),
+         QStringLiteral("12")},
     };
     for (const RuleCase& c : cases)
         EXPECT_EQ(c.rule(c.input), c.expected) << c.name;
@@ -70,7 +78,8 @@ TEST(InputRules, PhoneFormatterPlacesCaretByDigitCount)
         int caret;
     } cases[] = {
         {"seventh digit typed at the end", edited(QStringLiteral("(555) 1234"), 10), QStringLiteral("(555) 123-4"), 11},
-        {"closing parenthesis deleted", edited(QStringLiteral("(555 123-4567"), 4), QStringLiteral("(555) 123-4567"), 4},
+        {"closing parenthesis deleted", edited(QStringLiteral("(555 123-4567"), 4), QStringLiteral("(555) 123-4567"),
+         4},
         {"caret in the middle", edited(QStringLiteral("5551234567"), 5), QStringLiteral("(555) 123-4567"), 8},
         {"paste without digits", edited(QStringLiteral("hello"), 5), QString(), 0},
         {"selection end unset", edited(QStringLiteral("5551234"), -1), QStringLiteral("(555) 123-4"), 0},
@@ -87,8 +96,8 @@ TEST(InputRules, PhoneFormatterPlacesCaretByDigitCount)
 
 TEST(InputRules, CaseFormattersKeepSelectionAndComposing)
 {
-    const TextEditingValue input{QStringLiteral("  mary-JANE o'neil "), TextSelection{3, 8, TextAffinity::upstream, true},
-                                 TextRange{2, 6}};
+    const TextEditingValue input{QStringLiteral("  mary-JANE o'neil "),
+                                 TextSelection{3, 8, TextAffinity::upstream, true}, TextRange{2, 6}};
     const PersonNameTextInputFormatter person;
     const CapitalizedWordsTextInputFormatter words;
     const LowercaseEmailTextInputFormatter email;

@@ -16,11 +16,15 @@ LaneDisplayState liveState()
     ringer.totalScored = 18;
     ringer.ballsRecorded = 2;
 
-    LaneDisplayRowState active{QStringLiteral("Anna"), {ringer, std::nullopt, std::nullopt, std::nullopt,
-                                                        std::nullopt, std::nullopt},
-                               QStringLiteral("18"), QStringLiteral("18"), 1, true, false};
-    LaneDisplayRowState absent{QStringLiteral("Ben"), QList<std::optional<BowlerAttempt>>(6), {}, {}, 0, false,
-                               true, 12};
+    LaneDisplayRowState active{QStringLiteral("Anna"),
+                               {ringer, std::nullopt, std::nullopt, std::nullopt, std::nullopt, std::nullopt},
+                               QStringLiteral("18"),
+                               QStringLiteral("18"),
+                               1,
+                               true,
+                               false};
+    LaneDisplayRowState absent{
+        QStringLiteral("Ben"), QList<std::optional<BowlerAttempt>>(6), {}, {}, 0, false, true, 12};
     LaneDisplayState s;
     s.clubId = QStringLiteral("club-1");
     s.laneId = QStringLiteral("lane_3");
@@ -35,13 +39,23 @@ LaneDisplayState liveState()
     s.sessionHostDeviceName = QStringLiteral("Admin PC");
     s.currentGameNumber = 2;
     s.totalGames = 3;
-    s.team = LaneDisplayTeamState{QStringLiteral("t1"), QStringLiteral("Pin Pals"), 18, 240, 1,
-                                  QStringLiteral("Anna"), {QStringLiteral("Anna"), QStringLiteral("Ben")},
+    s.team = LaneDisplayTeamState{QStringLiteral("t1"),
+                                  QStringLiteral("Pin Pals"),
+                                  18,
+                                  240,
+                                  1,
+                                  QStringLiteral("Anna"),
+                                  {QStringLiteral("Anna"), QStringLiteral("Ben")},
                                   {active, absent}};
-    s.finalResult = LaneDisplayFinalResult{
-        QStringLiteral("Pin Pals"), QStringLiteral("Rollers"), 240, 230, QStringLiteral("Lanes 3-4"),
-        QStringLiteral("3/5/26"), QStringLiteral("2026-03-05T21:04:09.120"),
-        {LaneDisplayFinalGame{1, {QStringLiteral("18"), QStringLiteral("")}, {}, 120, 115}}};
+    s.finalResult =
+        LaneDisplayFinalResult{QStringLiteral("Pin Pals"),
+                               QStringLiteral("Rollers"),
+                               240,
+                               230,
+                               QStringLiteral("Lanes 3-4"),
+                               QStringLiteral("3/5/26"),
+                               QStringLiteral("2026-03-05T21:04:09.120"),
+                               {LaneDisplayFinalGame{1, {QStringLiteral("18"), QStringLiteral("")}, {}, 120, 115}}};
     return s;
 }
 

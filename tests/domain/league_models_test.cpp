@@ -6,7 +6,10 @@
 using namespace velmora;
 
 namespace {
-DateTime leagueNight() { return DateTime::local(2026, 3, 5, 19, 4, 9, 120); }
+DateTime leagueNight()
+{
+    return DateTime::local(2026, 3, 5, 19, 4, 9, 120);
+}
 } // namespace
 
 TEST(LeagueModels, EmptyObjectsGiveDefaults)
@@ -41,7 +44,11 @@ TEST(LeagueModels, EmptyObjectsGiveDefaults)
 
 TEST(LeagueModels, LeagueNumbersAndEnumerations)
 {
-    struct Case { Json json; int games; int lineup; };
+    struct Case {
+        Json json;
+        int games;
+        int lineup;
+    };
     const Case cases[] = {
         {{{"gamesPerNight", 0}, {"requiredLineupSize", 9}}, 1, 6},
         {{{"gamesPerNight", 7}, {"requiredLineupSize", 0}}, 3, 1},
@@ -53,8 +60,11 @@ TEST(LeagueModels, LeagueNumbersAndEnumerations)
         EXPECT_EQ(l.gamesPerNight, c.games) << c.json.dump();
         EXPECT_EQ(l.requiredLineupSize, c.lineup) << c.json.dump();
     }
-    const League wide = League::fromJson({{"maxTeams", 40}, {"totalWeeks", 0}, {"bowlingDay", 9},
-                                          {"absenteeScoreMode", "decliningScore"}, {"bowlingFrequency", "monthly"},
+    const League wide = League::fromJson({{"maxTeams", 40},
+                                          {"totalWeeks", 0},
+                                          {"bowlingDay", 9},
+                                          {"absenteeScoreMode", "decliningScore"},
+                                          {"bowlingFrequency", "monthly"},
                                           {"absenteeScores", {"10", 8.7, "x"}}});
     EXPECT_EQ(wide.maxTeams, 40);
     EXPECT_EQ(wide.totalWeeks, 0);
@@ -160,8 +170,8 @@ TEST(LeagueModels, RoundTrips)
     p.signupDate = "2023-09-01T00:00:00.000";
     EXPECT_EQ(Player::fromJson(p.toJson()), p);
 
-    const TeamMembership m{"M1", "P0001", "T1", "L1", false, "2024-01-01T00:00:00.000",
-                           QStringLiteral("2024-02-01T00:00:00.000")};
+    const TeamMembership m{
+        "M1", "P0001", "T1", "L1", false, "2024-01-01T00:00:00.000", QStringLiteral("2024-02-01T00:00:00.000")};
     EXPECT_EQ(TeamMembership::fromJson(m.toJson()), m);
 
     LeagueMatchup mu;

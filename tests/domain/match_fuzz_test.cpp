@@ -24,15 +24,37 @@ public:
 
     Json scalar()
     {
-        static const char* texts[] = {"", " ", "R12", "r9", "RINGER", "split 12", "M", "-", "ABS", "15", "0x10",
-                                      "-3", "12.5", "2147483648", "9223372036854775808", "even", "EVEN", "single",
-                                      "completed", "open", "true", "TRUE", "match", "lineup:A", "game0:A",
-                                      "game99999999999999999999:A", "\xC3\xA9t\xC3\xA9", " 7 "};
+        static const char* texts[] = {"",
+                                      " ",
+                                      "R12",
+                                      "r9",
+                                      "RINGER",
+                                      "split 12",
+                                      "M",
+                                      "-",
+                                      "ABS",
+                                      "15",
+                                      "0x10",
+                                      "-3",
+                                      "12.5",
+                                      "2147483648",
+                                      "9223372036854775808",
+                                      "even",
+                                      "EVEN",
+                                      "single",
+                                      "completed",
+                                      "open",
+                                      "true",
+                                      "TRUE",
+                                      "match",
+                                      "lineup:A",
+                                      "game0:A",
+                                      "game99999999999999999999:A",
+                                      "\xC3\xA9t\xC3\xA9",
+                                      " 7 "};
         switch (below(6)) {
-        case 0:
-            return nullptr;
-        case 1:
-            return below(2) == 0;
+        case 0: return nullptr;
+        case 1: return below(2) == 0;
         case 2: {
             static const qint64 ints[] = {0, 1, -1, 2, 3, 5, 6, 12, 120, INT_MAX, INT_MIN, LLONG_MAX, LLONG_MIN};
             return ints[below(int(std::size(ints)))];
@@ -43,8 +65,7 @@ public:
             static const double reals[] = {0.5, -3.7, 12.9, 1e300, -1e300, 2.5e9};
             return reals[below(int(std::size(reals)))];
         }
-        default:
-            return texts[below(int(std::size(texts)))];
+        default: return texts[below(int(std::size(texts)))];
         }
     }
 
@@ -53,10 +74,30 @@ public:
         const int kind = depth > 0 ? below(4) : 0;
         if (kind < 2)
             return scalar();
-        static const char* keys[] = {"id", "rev", "by", "index", "frames", "attempts", "teamScores", "gameSets",
-                                     "ball1Result", "ball2Result", "totalScored", "ballsRecorded", "laneSide",
-                                     "isComplete", "teamId", "team1Id", "team1LineupSlots", "absenteeScore",
-                                     "syncRevisions", "match", "game0:A", "position", "playerId", "x"};
+        static const char* keys[] = {"id",
+                                     "rev",
+                                     "by",
+                                     "index",
+                                     "frames",
+                                     "attempts",
+                                     "teamScores",
+                                     "gameSets",
+                                     "ball1Result",
+                                     "ball2Result",
+                                     "totalScored",
+                                     "ballsRecorded",
+                                     "laneSide",
+                                     "isComplete",
+                                     "teamId",
+                                     "team1Id",
+                                     "team1LineupSlots",
+                                     "absenteeScore",
+                                     "syncRevisions",
+                                     "match",
+                                     "game0:A",
+                                     "position",
+                                     "playerId",
+                                     "x"};
         const int size = below(4);
         if (kind == 2) {
             Json array = Json::array();
@@ -111,7 +152,8 @@ LeagueMatch seedMatch()
     m = withTurn(m, 0, "A", 0, 1, "ABS", "120");
     m = withTurn(m, 0, "B", 3, 1, "S9", "");
     m.ownerDeviceId = "d1";
-    m = stampMatchRevisions(nullptr, [](const QString&) { return true; }, m, "d1");
+    m = stampMatchRevisions(
+        nullptr, [](const QString&) { return true; }, m, "d1");
     m.syncRevisions.insert({"game1:B", {2, "d2"}}); // a stamp for a game the match lacks
     return m;
 }

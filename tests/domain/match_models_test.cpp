@@ -12,7 +12,10 @@ using namespace velmora::testing;
 
 namespace {
 
-Json parse(const char* text) { return Json::parse(text); }
+Json parse(const char* text)
+{
+    return Json::parse(text);
+}
 
 // A match with every optional field set, turns in two games and revisions in
 // an order that is not sorted.
@@ -35,7 +38,7 @@ LeagueMatch fullMatch()
     return m;
 }
 
-template <typename T>
+template<typename T>
 void expectRoundTrip(const T& record)
 {
     const Json written = record.toJson();
@@ -70,7 +73,10 @@ TEST(MatchRecords, EmptyObjectReadsDefaults)
 
 TEST(MatchRecords, BallsRecordedReadsFromStoredOrInferredCount)
 {
-    struct Case { const char* json; int expected; };
+    struct Case {
+        const char* json;
+        int expected;
+    };
     const Case cases[] = {
         {R"({"ball1Result":"R9","totalScored":9})", 2},
         {R"({})", 0},
@@ -215,8 +221,11 @@ TEST(MatchRecords, CompletingBallTwoKeepsBallOne)
     first.rackWasFullOnBall1 = true;
     first.leftRedOnly = true;
 
-    const BowlerAttempt done = first.copyWith({.ball2Result = "3", .totalScored = 12, .rackWasFullOnBall2 = false,
-                                               .clearedRack = false, .leftRedOnly = true});
+    const BowlerAttempt done = first.copyWith({.ball2Result = "3",
+                                               .totalScored = 12,
+                                               .rackWasFullOnBall2 = false,
+                                               .clearedRack = false,
+                                               .leftRedOnly = true});
     EXPECT_EQ(done.bowlerId, QStringLiteral("p1"));
     EXPECT_EQ(done.ball1Result, QStringLiteral("R9"));
     EXPECT_TRUE(done.rackWasFullOnBall1);

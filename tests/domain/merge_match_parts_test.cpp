@@ -55,9 +55,12 @@ TEST(MatchMerge, RevisionOrderAndReading)
     EXPECT_EQ(MatchPartRevision::fromJson(Json::parse(R"({"rev":"3"})")), (MatchPartRevision{3, ""}));
     EXPECT_EQ(MatchPartRevision::fromJson(Json::parse(R"({"rev":2.9,"by":7})")), (MatchPartRevision{2, "7"}));
 
-    struct Case { MatchPartRevision a, b; int sign; };
+    struct Case {
+        MatchPartRevision a, b;
+        int sign;
+    };
     const Case cases[] = {
-        {{3, "a"}, {3, "b"}, -1}, {{10, ""}, {9, "z"}, 1}, {{4, "d"}, {4, "d"}, 0},
+        {{3, "a"}, {3, "b"}, -1},  {{10, ""}, {9, "z"}, 1},  {{4, "d"}, {4, "d"}, 0},
         {{1, "d"}, {1, "d2"}, -1}, {{1, "Z"}, {1, "a"}, -1}, {{0, ""}, {-1, "z"}, 1},
     };
     for (const Case& c : cases) {
@@ -72,11 +75,13 @@ TEST(MatchMerge, PartTextsCutTheMatch)
     LeagueMatch m = twoTeamMatch(2);
     m.syncRevisions.insert({"match", {1, "d1"}});
     const MatchPartTexts texts = matchPartsJson(m);
-    EXPECT_EQ(keysOf(texts), (QStringList{"match", "lineup:A", "lineup:B", "game0:A", "game0:B", "game1:A", "game1:B"}));
+    EXPECT_EQ(keysOf(texts),
+              (QStringList{"match", "lineup:A", "lineup:B", "game0:A", "game0:B", "game1:A", "game1:B"}));
 
     const Json head = Json::parse(texts.at("match"));
     EXPECT_EQ(head["gameSets"], Json::array({0, 1}));
-    for (const char* key : {"team1LineupIds", "team2LineupIds", "team1LineupSlots", "team2LineupSlots", "syncRevisions"})
+    for (const char* key :
+         {"team1LineupIds", "team2LineupIds", "team1LineupSlots", "team2LineupSlots", "syncRevisions"})
         EXPECT_FALSE(head.contains(key)) << key;
     EXPECT_EQ(head.size(), 19u);
     // "gameSets" stays at its place between status and completedAt.
@@ -183,13 +188,13 @@ TEST(MatchMerge, CopiesWithoutRevisionsGiveTheRemoteCopy)
 
 TEST(MatchMerge, NewerStampWinsEachPartAndTiesGoToLaterDevice)
 {
-    struct Case { MatchPartRevision local, remote; bool localWins; };
+    struct Case {
+        MatchPartRevision local, remote;
+        bool localWins;
+    };
     const Case cases[] = {
-        {{5, "d1"}, {5, "d1"}, false},
-        {{5, "d2"}, {5, "d1"}, true},
-        {{6, "d1"}, {5, "d9"}, true},
-        {{5, "d1"}, {5, "d2"}, false},
-        {{0, ""}, {1, "a"}, false},
+        {{5, "d1"}, {5, "d1"}, false}, {{5, "d2"}, {5, "d1"}, true}, {{6, "d1"}, {5, "d9"}, true},
+        {{5, "d1"}, {5, "d2"}, false}, {{0, ""}, {1, "a"}, false},
     };
     const LeagueMatch base = stampedAll(twoTeamMatch(2), 1, "d0");
     for (const Case& c : cases) {
@@ -235,10 +240,10 @@ TEST(MatchMerge, PartsComeFromDifferentCopies)
     EXPECT_EQ(scoreOf(merged, 0, "B"), scoreOf(remote, 0, "B"));
     EXPECT_EQ(scoreOf(merged, 1, "B"), scoreOf(remote, 1, "B"));
     EXPECT_EQ(scoreOf(merged, 2, "A"), scoreOf(local, 2, "A")); // remote has no game 2
-    EXPECT_FALSE(merged.gameSets[1].isComplete);               // team A's frames are not all complete
-    EXPECT_EQ(revisionList(merged), (QStringList{"game0:A=4/d1", "game0:B=4/d2", "game1:A=3/d0", "game1:B=4/d2",
-                                                 "game2:A=9/d2", "lineup:A=3/d0", "lineup:B=4/d2", "match=4/d1",
-                                                 "zz:other=1/d1"}));
+    EXPECT_FALSE(merged.gameSets[1].isComplete);                // team A's frames are not all complete
+    EXPECT_EQ(revisionList(merged),
+              (QStringList{"game0:A=4/d1", "game0:B=4/d2", "game1:A=3/d0", "game1:B=4/d2", "game2:A=9/d2",
+                           "lineup:A=3/d0", "lineup:B=4/d2", "match=4/d1", "zz:other=1/d1"}));
 
     // With the match part newer on the remote side, its game list wins.
     remote.syncRevisions.insert_or_assign("match", MatchPartRevision{5, "d2"});
@@ -261,7 +266,8 @@ TEST(MatchMerge, TwoTabletsScoringTheirOwnLanesConverge)
     LeagueMatch onD1 = stampMatchRevisions(accepted, laneRule("A"), withTurn(accepted, 0, "A", 0, 0, "R12", "9"), "d1");
     // d1 also touched team B's frame by mistake: refused and put back.
     onD1 = stampMatchRevisions(onD1, laneRule("A"), withTurn(onD1, 0, "B", 0, 0, "9", ""), "d1");
-    const LeagueMatch onD2 = stampMatchRevisions(accepted, laneRule("B"), withTurn(accepted, 0, "B", 0, 1, "S12", ""), "d2");
+    const LeagueMatch onD2 =
+        stampMatchRevisions(accepted, laneRule("B"), withTurn(accepted, 0, "B", 0, 1, "S12", ""), "d2");
     EXPECT_TRUE(scoreOf(onD1, 0, "B").frames[0].attempts.isEmpty());
 
     const LeagueMatch adminFirst = mergeMatchParts(mergeMatchParts(accepted, onD1), onD2);
@@ -289,12 +295,13 @@ TEST(MatchMerge, NewerOwnParts)
     local.syncRevisions.insert({"match", {2, "d1"}});
     local.syncRevisions.insert({"game0:A", {7, "d2"}});
 
-    struct Case { std::optional<MatchPartRevision> arriving; bool expected; };
+    struct Case {
+        std::optional<MatchPartRevision> arriving;
+        bool expected;
+    };
     const Case cases[] = {
-        {MatchPartRevision{6, "d2"}, true},
-        {std::nullopt, true},
-        {MatchPartRevision{7, "d2"}, false},
-        {MatchPartRevision{7, "d3"}, false},
+        {MatchPartRevision{6, "d2"}, true},  {std::nullopt, true},
+        {MatchPartRevision{7, "d2"}, false}, {MatchPartRevision{7, "d3"}, false},
         {MatchPartRevision{8, "d0"}, false},
     };
     for (const Case& c : cases) {

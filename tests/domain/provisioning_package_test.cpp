@@ -28,9 +28,8 @@ DeviceProvisioningPackage samplePackage()
 
 Json minimal()
 {
-    return Json{{"type", "velmora_device_package"},
-                {"targetDevice", {{"id", "d1"}}},
-                {"snapshot", {{"club", Json::object()}}}};
+    return Json{
+        {"type", "velmora_device_package"}, {"targetDevice", {{"id", "d1"}}}, {"snapshot", {{"club", Json::object()}}}};
 }
 
 QString refusal(const QString& text)
@@ -55,9 +54,9 @@ TEST(DeviceProvisioningPackage, EncodesCompactJsonInKeyOrderAndDecodesItBack)
     const Json json = p.toJson();
     for (auto it = json.begin(); it != json.end(); ++it)
         keys.push_back(it.key());
-    EXPECT_EQ(keys, (std::vector<std::string>{"type", "formatVersion", "generatedAt", "clubId", "clubName",
-                                              "targetDeviceId", "targetDevice", "deviceAccess", "snapshot",
-                                              "provisioningSecret"}));
+    EXPECT_EQ(keys,
+              (std::vector<std::string>{"type", "formatVersion", "generatedAt", "clubId", "clubName", "targetDeviceId",
+                                        "targetDevice", "deviceAccess", "snapshot", "provisioningSecret"}));
     const DeviceProvisioningPackage back = DeviceProvisioningPackage::decode(QStringLiteral("\n\n  ") + text + "\r\n");
     EXPECT_EQ(back.toJson(), json);
     EXPECT_EQ(back, p);

@@ -6,12 +6,16 @@ using namespace velmora;
 
 TEST(RecordSupport, ReadIntCases)
 {
-    struct Case { Json value; qint64 fallback; qint64 expected; };
+    struct Case {
+        Json value;
+        qint64 fallback;
+        qint64 expected;
+    };
     const Case cases[] = {
-        {Json("42"), -1, 42}, {Json("  42 "), -1, 42}, {Json("+7"), -1, 7}, {Json("0x10"), -1, 16},
-        {Json("-0X1f"), -1, -31}, {Json("1.5"), -1, -1}, {Json(""), -1, -1}, {Json("1e3"), -1, -1},
-        {Json("ten"), -1, -1}, {Json(12.9), -1, 12}, {Json(-3.7), -1, -3}, {Json(true), -1, -1},
-        {Json(nullptr), -1, -1}, {Json::array({1}), -1, -1}, {Json(5), -1, 5},
+        {Json("42"), -1, 42},     {Json("  42 "), -1, 42},    {Json("+7"), -1, 7},  {Json("0x10"), -1, 16},
+        {Json("-0X1f"), -1, -31}, {Json("1.5"), -1, -1},      {Json(""), -1, -1},   {Json("1e3"), -1, -1},
+        {Json("ten"), -1, -1},    {Json(12.9), -1, 12},       {Json(-3.7), -1, -3}, {Json(true), -1, -1},
+        {Json(nullptr), -1, -1},  {Json::array({1}), -1, -1}, {Json(5), -1, 5},
     };
     for (const Case& c : cases)
         EXPECT_EQ(readInt64(c.value, c.fallback), c.expected) << c.value.dump();
@@ -111,8 +115,8 @@ TEST(JsonText, NestingPastTheLimitIsAFormatErrorBeforeAnyParse)
     EXPECT_EQ(parseJsonText(nested(maxJsonDepth)).size(), 1u);
     // Brackets inside texts, escaped quotes included, do not count.
     EXPECT_NO_THROW(parseJsonText(nested(maxJsonDepth, "\"x\\\"[[[[{{{{\"")));
-    for (const std::string& text : {nested(maxJsonDepth + 1), nested(100000), std::string(100000, '{'),
-                                    "{\"a\":" + nested(maxJsonDepth) + "}"}) {
+    for (const std::string& text :
+         {nested(maxJsonDepth + 1), nested(100000), std::string(100000, '{'), "{\"a\":" + nested(maxJsonDepth) + "}"}) {
         try {
             parseJsonText(text);
             ADD_FAILURE() << "accepted depth " << text.size() / 2;

@@ -10,8 +10,14 @@ using namespace velmora::testing;
 
 namespace {
 
-BowlerAttempt complete(const QString& bowler = "p") { return attemptFromMarks("9", "1", bowler); }
-BowlerAttempt oneBall(const QString& bowler = "p") { return attemptFromMarks("9", "", bowler); }
+BowlerAttempt complete(const QString& bowler = "p")
+{
+    return attemptFromMarks("9", "1", bowler);
+}
+BowlerAttempt oneBall(const QString& bowler = "p")
+{
+    return attemptFromMarks("9", "", bowler);
+}
 
 ScoreFrame frameWith(int index, QList<BowlerAttempt> attempts, bool isComplete = false)
 {
@@ -25,7 +31,13 @@ ScoreFrame frameWith(int index, QList<BowlerAttempt> attempts, bool isComplete =
 
 TEST(Scoring, OutcomeTableAndCounts)
 {
-    struct Row { ScoreOutcomeType type; const char* label; int points; const char* mark; bool clears, redOnly, full; };
+    struct Row {
+        ScoreOutcomeType type;
+        const char* label;
+        int points;
+        const char* mark;
+        bool clears, redOnly, full;
+    };
     const Row fixed[] = {
         {ScoreOutcomeType::ringer12, "Ringer 12", 12, "R12", true, false, true},
         {ScoreOutcomeType::ringer9, "Ringer 9", 9, "R9", false, true, true},
@@ -58,20 +70,36 @@ TEST(Scoring, OutcomeTableAndCounts)
 
 TEST(Scoring, MarksAndAliases)
 {
-    struct Case { const char* mark; std::optional<ScoreOutcomeType> type; int score; };
+    struct Case {
+        const char* mark;
+        std::optional<ScoreOutcomeType> type;
+        int score;
+    };
     const Case cases[] = {
-        {" r12 ", ScoreOutcomeType::ringer12, 12}, {"RINGER 12", ScoreOutcomeType::ringer12, 12},
-        {"Ringer", ScoreOutcomeType::ringer9, 9},   {"ringer 9", ScoreOutcomeType::ringer9, 9},
-        {"R9", ScoreOutcomeType::ringer9, 9},       {"split 12", ScoreOutcomeType::split12, 12},
-        {"S12", ScoreOutcomeType::split12, 12},     {"Split", ScoreOutcomeType::split9, 9},
-        {"SPLIT 9", ScoreOutcomeType::split9, 9},   {"s9", ScoreOutcomeType::split9, 9},
-        {"12", ScoreOutcomeType::twelve, 12},       {"9", ScoreOutcomeType::nine, 9},
-        {"-", ScoreOutcomeType::miss, 0},           {"m", ScoreOutcomeType::miss, 0},
-        {" M ", ScoreOutcomeType::miss, 0},         {"5", ScoreOutcomeType::count, 5},
-        {"", std::nullopt, 0},                      {"ABS", std::nullopt, 0},
-        {"0", std::nullopt, 0},                     {"10", std::nullopt, 10},
-        {"-3", std::nullopt, -3},                   {"x", std::nullopt, 0},
-        {"15", std::nullopt, 15},                   {" 120 ", std::nullopt, 120},
+        {" r12 ", ScoreOutcomeType::ringer12, 12},
+        {"RINGER 12", ScoreOutcomeType::ringer12, 12},
+        {"Ringer", ScoreOutcomeType::ringer9, 9},
+        {"ringer 9", ScoreOutcomeType::ringer9, 9},
+        {"R9", ScoreOutcomeType::ringer9, 9},
+        {"split 12", ScoreOutcomeType::split12, 12},
+        {"S12", ScoreOutcomeType::split12, 12},
+        {"Split", ScoreOutcomeType::split9, 9},
+        {"SPLIT 9", ScoreOutcomeType::split9, 9},
+        {"s9", ScoreOutcomeType::split9, 9},
+        {"12", ScoreOutcomeType::twelve, 12},
+        {"9", ScoreOutcomeType::nine, 9},
+        {"-", ScoreOutcomeType::miss, 0},
+        {"m", ScoreOutcomeType::miss, 0},
+        {" M ", ScoreOutcomeType::miss, 0},
+        {"5", ScoreOutcomeType::count, 5},
+        {"", std::nullopt, 0},
+        {"ABS", std::nullopt, 0},
+        {"0", std::nullopt, 0},
+        {"10", std::nullopt, 10},
+        {"-3", std::nullopt, -3},
+        {"x", std::nullopt, 0},
+        {"15", std::nullopt, 15},
+        {" 120 ", std::nullopt, 120},
         {"RINGER12", std::nullopt, 0},
     };
     for (const Case& c : cases) {
@@ -85,9 +113,12 @@ TEST(Scoring, MarksAndAliases)
 TEST(Scoring, AttemptsFromMarks)
 {
     struct Case {
-        const char* ball1; const char* ball2;
-        const char* stored1; const char* stored2;
-        int total, balls; bool full1, full2, cleared, redOnly;
+        const char* ball1;
+        const char* ball2;
+        const char* stored1;
+        const char* stored2;
+        int total, balls;
+        bool full1, full2, cleared, redOnly;
     };
     const Case cases[] = {
         {"R12", "", "R12", "", 12, 1, true, false, true, false},
@@ -100,8 +131,8 @@ TEST(Scoring, AttemptsFromMarks)
     };
     for (const Case& c : cases) {
         const BowlerAttempt a = attemptFromMarks(c.ball1, c.ball2, "p1");
-        const BowlerAttempt expected{"p1", c.stored1, c.stored2, c.total, c.balls,
-                                     c.full1, c.full2, c.cleared, c.redOnly};
+        const BowlerAttempt expected{"p1",    c.stored1, c.stored2, c.total,  c.balls,
+                                     c.full1, c.full2,   c.cleared, c.redOnly};
         EXPECT_EQ(a, expected) << c.ball1 << " / " << c.ball2;
     }
     // An absentee turn rebuilt from its marks is the same turn.
@@ -202,7 +233,11 @@ TEST(Scoring, CurrentFrameAndNextBowler)
     EXPECT_EQ(currentFrameIndex(frames, 6), 5);
     EXPECT_EQ(currentFrameIndex({}, 6), -1);
 
-    struct Case { QList<BowlerAttempt> attempts; int lineupSize; int expected; };
+    struct Case {
+        QList<BowlerAttempt> attempts;
+        int lineupSize;
+        int expected;
+    };
     const Case cases[] = {
         {{complete(), complete(), oneBall()}, 6, 2},
         {{complete(), buildPendingAttempt("p")}, 6, 1},
@@ -219,10 +254,13 @@ TEST(Scoring, CurrentFrameAndNextBowler)
 TEST(Scoring, SeriesTotal)
 {
     LeagueMatch m = twoTeamMatch(0);
-    m.gameSets = {MatchGame{0, {scoreWithFrameTotals("A", LaneSide::odd, {150}), scoreWithFrameTotals("B", LaneSide::even, {99})}},
-                  MatchGame{1, {scoreWithFrameTotals("B", LaneSide::even, {1}), scoreWithFrameTotals("A", LaneSide::odd, {160}),
-                                scoreWithFrameTotals("A", LaneSide::odd, {500})}},
-                  MatchGame{2, {scoreWithFrameTotals("B", LaneSide::even, {7})}}};
+    m.gameSets = {
+        MatchGame{0,
+                  {scoreWithFrameTotals("A", LaneSide::odd, {150}), scoreWithFrameTotals("B", LaneSide::even, {99})}},
+        MatchGame{1,
+                  {scoreWithFrameTotals("B", LaneSide::even, {1}), scoreWithFrameTotals("A", LaneSide::odd, {160}),
+                   scoreWithFrameTotals("A", LaneSide::odd, {500})}},
+        MatchGame{2, {scoreWithFrameTotals("B", LaneSide::even, {7})}}};
     EXPECT_EQ(seriesTotal(m, "A"), 310);
     EXPECT_EQ(seriesTotal(m, "B"), 107);
     EXPECT_EQ(seriesTotal(m, "C"), 0);

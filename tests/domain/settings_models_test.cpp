@@ -19,7 +19,14 @@ TEST(SettingsModels, NoObjectTakesTheFallbacks)
 
 TEST(SettingsModels, ReadingCases)
 {
-    struct Case { Json json; QString pin; int tvPort; int syncPort; double scale; int hold; };
+    struct Case {
+        Json json;
+        QString pin;
+        int tvPort;
+        int syncPort;
+        double scale;
+        int hold;
+    };
     const Case cases[] = {
         {{{"adminPin", "   "}}, "5827", 7000, 7001, 1.0, 15},
         {{{"adminPin", " 4321 "}, {"tvDisplayPort", " 8080 "}}, "4321", 8080, 7001, 1.0, 15},
@@ -60,7 +67,8 @@ TEST(SettingsModels, HoldMinutesNormalise)
     const std::pair<qint64, int> cases[] = {{7, 5}, {8, 10}, {13, 15}, {62, 60}, {63, 60}, {0, 5}, {-12, 5}, {45, 45}};
     for (const auto& [in, out] : cases)
         EXPECT_EQ(ApplicationSettings::normalizeFinalResultHoldMinutes(in), out) << in;
-    const ApplicationSettings s = ApplicationSettings::defaults().copyWith({.tvDisplayPort = 70000, .finalResultHoldMinutes = 61});
+    const ApplicationSettings s =
+        ApplicationSettings::defaults().copyWith({.tvDisplayPort = 70000, .finalResultHoldMinutes = 61});
     EXPECT_EQ(s.finalResultHoldMinutes, 60);
     EXPECT_EQ(s.tvDisplayPort, 70000); // copyWith does not check ports
 }

@@ -7,7 +7,7 @@ using namespace velmora;
 
 namespace {
 
-template <typename T>
+template<typename T>
 QStringList idsOf(const RecordMap<T>& map)
 {
     QStringList out;
@@ -23,9 +23,11 @@ AppSnapshot fullSnapshot()
     s.nextGeneratedId = 42;
     s.nextPlayerSequence = 7;
     s.hasCompletedWelcome = true;
-    s.applicationSettings = s.applicationSettings.copyWith({.adminPin = QStringLiteral("2468"), .finalResultHoldMinutes = 30});
-    s.clubBrandingSettings = s.clubBrandingSettings.copyWith(
-        {.clubIconUrl = QStringLiteral("data:image/png;base64,iVBORw0KGgo="), .appPaletteId = QStringLiteral("classic")});
+    s.applicationSettings =
+        s.applicationSettings.copyWith({.adminPin = QStringLiteral("2468"), .finalResultHoldMinutes = 30});
+    s.clubBrandingSettings =
+        s.clubBrandingSettings.copyWith({.clubIconUrl = QStringLiteral("data:image/png;base64,iVBORw0KGgo="),
+                                         .appPaletteId = QStringLiteral("classic")});
     s.deviceAccess.deviceId = "dev-admin";
     s.deviceAccess.adminPin = "2468";
 
@@ -48,7 +50,8 @@ AppSnapshot fullSnapshot()
     league.teamIds = {"T2", "T1"};
     league.weeklyLaneAssignments.insert_or_assign(
         "2026-01-16T00:00:00.000",
-        QList<LaneAssignment>{LaneAssignment{"2026-01-16T00:00:00.000", 1, QStringLiteral("T2"), QStringLiteral("T1"), true}});
+        QList<LaneAssignment>{
+            LaneAssignment{"2026-01-16T00:00:00.000", 1, QStringLiteral("T2"), QStringLiteral("T1"), true}});
     s.leagues.insert_or_assign(league.id, league);
     league.id = "L1";
     league.copiedFromLeagueId = "L2";
@@ -72,7 +75,8 @@ AppSnapshot fullSnapshot()
     p.createdAt = "2026-01-01T00:00:00.000";
     p.signupDate = "2025-09-01T00:00:00.000";
     s.players.insert_or_assign(p.id, p);
-    s.memberships.insert_or_assign("M1", TeamMembership{"M1", "P0002", "T2", "L2", true, "2026-01-01T00:00:00.000", {}});
+    s.memberships.insert_or_assign("M1",
+                                   TeamMembership{"M1", "P0002", "T2", "L2", true, "2026-01-01T00:00:00.000", {}});
 
     LeagueMatchup mu;
     mu.id = "L2_2026-01-09_1";
@@ -115,10 +119,10 @@ TEST(SnapshotModels, EmptyObjectReadsAsEmptySnapshot)
     QStringList keys;
     for (auto it = json.begin(); it != json.end(); ++it)
         keys.append(QString::fromStdString(it.key()));
-    EXPECT_EQ(keys, (QStringList{"schemaVersion", "nextGeneratedId", "nextPlayerSequence", "hasCompletedWelcome",
-                                 "applicationSettings", "clubBrandingSettings", "deviceAccess", "devices", "session",
-                                 "club", "leagues", "teams", "players", "memberships", "matchups", "matches",
-                                 "tvAdSettings"}));
+    EXPECT_EQ(keys,
+              (QStringList{"schemaVersion", "nextGeneratedId", "nextPlayerSequence", "hasCompletedWelcome",
+                           "applicationSettings", "clubBrandingSettings", "deviceAccess", "devices", "session", "club",
+                           "leagues", "teams", "players", "memberships", "matchups", "matches", "tvAdSettings"}));
 }
 
 TEST(SnapshotModels, FullSnapshotRoundTripsByteForByte)
@@ -135,7 +139,8 @@ TEST(SnapshotModels, FullSnapshotRoundTripsByteForByte)
 
 TEST(SnapshotModels, SettingsFallBackToAccessAndClub)
 {
-    const Json json = {{"deviceAccess", {{"adminPin", "1357"}}}, {"club", {{"tvDisplayPort", 8080}, {"serverPort", 9100}}}};
+    const Json json = {{"deviceAccess", {{"adminPin", "1357"}}},
+                       {"club", {{"tvDisplayPort", 8080}, {"serverPort", 9100}}}};
     const AppSnapshot s = AppSnapshot::fromJson(json);
     EXPECT_EQ(s.applicationSettings.adminPin, QStringLiteral("1357"));
     EXPECT_EQ(s.applicationSettings.tvDisplayPort, 8080);
@@ -144,9 +149,10 @@ TEST(SnapshotModels, SettingsFallBackToAccessAndClub)
 
 TEST(SnapshotModels, DuplicateIdsKeepTheFirstPlace)
 {
-    const Json json = {{"devices", {{{"id", "a"}, {"name", "First"}},
-                                    {{"id", "b"}, {"name", "Second"}},
-                                    {{"id", "a"}, {"name", "Replacement"}}}}};
+    const Json json = {{"devices",
+                        {{{"id", "a"}, {"name", "First"}},
+                         {{"id", "b"}, {"name", "Second"}},
+                         {{"id", "a"}, {"name", "Replacement"}}}}};
     const AppSnapshot s = AppSnapshot::fromJson(json);
     EXPECT_EQ(idsOf(s.devices), (QStringList{"a", "b"}));
     EXPECT_EQ(s.devices.at("a").name, QStringLiteral("Replacement"));
@@ -154,7 +160,11 @@ TEST(SnapshotModels, DuplicateIdsKeepTheFirstPlace)
 
 TEST(SnapshotModels, ScalarsReadLeniently)
 {
-    struct Case { Json json; int schema; bool welcome; };
+    struct Case {
+        Json json;
+        int schema;
+        bool welcome;
+    };
     const Case cases[] = {
         {{{"schemaVersion", 12}}, 12, false},
         {{{"schemaVersion", "13"}, {"hasCompletedWelcome", "TRUE"}}, 13, true},

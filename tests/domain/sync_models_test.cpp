@@ -32,9 +32,10 @@ TEST(SyncModels, PendingCopiesThePayload)
 
     const Json first = m.toJson();
     EXPECT_EQ(SyncMutation::fromJson(first).toJson().dump(), first.dump());
-    EXPECT_EQ(first.dump(), R"({"id":"sync-1","scope":"match","action":"create","entityId":"m-1",)"
-                            R"("payload":{"match":{"id":"m-1"},"gameIndex":0},"createdAt":"2026-03-05T19:04:09.120005",)"
-                            R"("updatedAt":"2026-03-05T19:04:09.120005","attemptCount":0,"status":"pending"})");
+    EXPECT_EQ(first.dump(),
+              R"({"id":"sync-1","scope":"match","action":"create","entityId":"m-1",)"
+              R"("payload":{"match":{"id":"m-1"},"gameIndex":0},"createdAt":"2026-03-05T19:04:09.120005",)"
+              R"("updatedAt":"2026-03-05T19:04:09.120005","attemptCount":0,"status":"pending"})");
 }
 
 TEST(SyncModels, ReadingDefaultsAndFallbacks)

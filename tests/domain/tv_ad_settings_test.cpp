@@ -14,7 +14,10 @@ TvAdFileInfo file(const QString& name, TvAdFileProblem problem = TvAdFileProblem
             supported ? std::optional<QString>(QStringLiteral("image/png")) : std::nullopt, problem};
 }
 
-TvAdItem item(const char* json) { return TvAdItem::fromJson(Json::parse(json)); }
+TvAdItem item(const char* json)
+{
+    return TvAdItem::fromJson(Json::parse(json));
+}
 
 const DateTime mayDay = DateTime::local(2026, 5, 1, 23, 30);
 
@@ -37,8 +40,8 @@ TEST(TvAdSettings, MissingOrEmptyReadsDefaults)
 TEST(TvAdSettings, DefaultSecondsRoundsAndClampsNumbersOnly)
 {
     const std::pair<Json, int> cases[] = {
-        {Json(1), 3}, {Json(500), 120}, {Json(7.5), 8}, {Json(7.49), 7}, {Json("15"), 10}, {Json(true), 10},
-        {Json(-1e300), 3},
+        {Json(1), 3},     {Json(500), 120}, {Json(7.5), 8},    {Json(7.49), 7},
+        {Json("15"), 10}, {Json(true), 10}, {Json(-1e300), 3},
     };
     for (const auto& [value, expected] : cases)
         EXPECT_EQ(TvAdSettings::fromJson({{"defaultSeconds", value}}).defaultSeconds, expected) << value.dump();
@@ -69,10 +72,9 @@ TEST(TvAdSettings, JsonRoundTripKeepsKeyOrder)
     s = s.withItem(QStringLiteral("z.png"), item(R"({"advertiser":"Bakery","seconds":20})"));
     s = s.withItem(QStringLiteral("a.png"), item(R"({"startDate":"2026-05-01","enabled":false})"));
     const Json j = s.toJson();
-    EXPECT_EQ(j.dump(),
-              R"({"enabled":true,"folderPath":"/srv/ads","defaultSeconds":10,"playOnIdleLanes":true,)"
-              R"("playBeforeMatchStarts":true,"showLaneNumber":true,"items":{"z.png":{"advertiser":"Bakery",)"
-              R"("seconds":20,"enabled":true},"a.png":{"startDate":"2026-05-01","enabled":false}}})");
+    EXPECT_EQ(j.dump(), R"({"enabled":true,"folderPath":"/srv/ads","defaultSeconds":10,"playOnIdleLanes":true,)"
+                        R"("playBeforeMatchStarts":true,"showLaneNumber":true,"items":{"z.png":{"advertiser":"Bakery",)"
+                        R"("seconds":20,"enabled":true},"a.png":{"startDate":"2026-05-01","enabled":false}}})");
     EXPECT_EQ(TvAdSettings::fromJson(j), s);
     EXPECT_EQ(TvAdSettings::defaults().toJson()["folderPath"], Json(nullptr));
 }
@@ -114,8 +116,11 @@ TEST(TvAdItem, DefaultItemsAndBlankAdvertiser)
 TEST(TvAdItem, CopyWithClearingFlagsWin)
 {
     const TvAdItem base = item(R"({"advertiser":"Pub","seconds":20,"startDate":"2026-01-01","endDate":"2026-02-01"})");
-    const TvAdItem out = base.copyWith({.seconds = 30, .clearSeconds = true, .startDate = QStringLiteral("2027-01-01"),
-                                        .clearEndDate = true, .enabled = false});
+    const TvAdItem out = base.copyWith({.seconds = 30,
+                                        .clearSeconds = true,
+                                        .startDate = QStringLiteral("2027-01-01"),
+                                        .clearEndDate = true,
+                                        .enabled = false});
     EXPECT_EQ(out.seconds, std::nullopt);
     EXPECT_EQ(out.startDate, QStringLiteral("2027-01-01"));
     EXPECT_EQ(out.endDate, std::nullopt);
@@ -169,8 +174,11 @@ TEST(TvAdRules, PlaylistIsNameOrderedAndHoldsExactlyThePlayingFiles)
     s = s.withItem(QStringLiteral("d.png"), item(R"({"enabled":false})"));
     TvAdFileInfo noType = file(QStringLiteral("e.png"));
     noType.contentType.reset();
-    const QList<TvAdFileInfo> files = {file(QStringLiteral("b.png")), file(QStringLiteral("A.png")),
-                                       file(QStringLiteral("c.png")), file(QStringLiteral("d.png")), noType,
+    const QList<TvAdFileInfo> files = {file(QStringLiteral("b.png")),
+                                       file(QStringLiteral("A.png")),
+                                       file(QStringLiteral("c.png")),
+                                       file(QStringLiteral("d.png")),
+                                       noType,
                                        file(QStringLiteral("f.png"), TvAdFileProblem::tooLarge)};
     const Json playlist = buildTvAdPlaylist(s, files, mayDay);
     EXPECT_EQ(playlist.dump(), R"([{"id":"id_A.png","url":"/ads/id_A.png","seconds":12},)"

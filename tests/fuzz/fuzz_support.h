@@ -19,7 +19,7 @@ inline QByteArray bytesOf(const std::uint8_t* data, std::size_t size)
 }
 
 // Runs one parse; our own refusals are expected answers.
-template <typename F>
+template<typename F>
 void refusalsAllowed(F&& parse)
 {
     try {

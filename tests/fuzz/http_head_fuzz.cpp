@@ -1,7 +1,7 @@
 // The head of a request from any client on the club's network (TV pages,
 // provisioning), as the HTTP listener reads it.
-#include "fuzz_support.h"
 #include "data/servers/http_head.h"
+#include "fuzz_support.h"
 
 using namespace velmora;
 

@@ -6,8 +6,8 @@
 #include "data/persistence/snapshot_row_decoder.h"
 #include "data/persistence/snapshot_rows.h"
 #include "data/security/record_cipher.h"
-#include "models/date_time.h"
 #include "fuzz_support.h"
+#include "models/date_time.h"
 
 using namespace velmora;
 

@@ -63,7 +63,8 @@ QWidget* row(const QList<QWidget*>& widgets)
 
 QWidget* linkIndicator(HostLinkState state, bool network)
 {
-    auto* indicator = new HostLinkIndicator(AppL10n::l10n(), [state] { return std::optional<HostLinkState>(state); }, galleryClock());
+    auto* indicator = new HostLinkIndicator(
+        AppL10n::l10n(), [state] { return std::optional<HostLinkState>(state); }, galleryClock());
     indicator->setAddressLookup([network]() -> QCoro::Task<QStringList> {
         co_return network ? QStringList{QStringLiteral("192.168.1.30")} : QStringList{};
     });
@@ -99,20 +100,23 @@ QWidget* commonViewsPage()
     chip->setChecked(true);
     auto* on = new AppSwitch;
     on->setChecked(true);
-    auto* iconButton = new AppIconButton(MaterialIcon::adminPanelSettings, QStringLiteral("Tablet settings (admin PIN)"));
+    auto* iconButton =
+        new AppIconButton(MaterialIcon::adminPanelSettings, QStringLiteral("Tablet settings (admin PIN)"));
     const DateTime t = galleryClock().now();
     auto* controls = new QWidget;
     auto* controlColumn = new QVBoxLayout(controls);
     controlColumn->setContentsMargins(0, 0, 0, 0);
-    controlColumn->addWidget(row({new AppButton(QStringLiteral("Elevated")), new AppButton(QStringLiteral("Filled"), AppButton::Kind::filled),
-                                  new AppButton(QStringLiteral("Outlined"), AppButton::Kind::outlined), disabled, disabledOutlined}));
-    controlColumn->addWidget(row({iconButton, chip, new AppChip(QStringLiteral("Chip")), on, new AppSwitch,
-                                  new BadgedServer(argbColor(0xFF2E9E5B), MaterialIcon::checkCircle),
-                                  new StruckServer(argbColor(0xFFE5534B)),
-                                  linkIndicator({.linked = true, .lastHeard = t}, true),
-                                  linkIndicator({.linked = false}, true),
-                                  linkIndicator({.linked = false, .unlinkedSince = DateTime::fromMicrosecondsSinceEpoch(t.microsecondsSinceEpoch() - 60000000)}, true),
-                                  linkIndicator({.linked = true, .lastHeard = t}, false)}));
+    controlColumn->addWidget(row(
+        {new AppButton(QStringLiteral("Elevated")), new AppButton(QStringLiteral("Filled"), AppButton::Kind::filled),
+         new AppButton(QStringLiteral("Outlined"), AppButton::Kind::outlined), disabled, disabledOutlined}));
+    controlColumn->addWidget(row(
+        {iconButton, chip, new AppChip(QStringLiteral("Chip")), on, new AppSwitch,
+         new BadgedServer(argbColor(0xFF2E9E5B), MaterialIcon::checkCircle), new StruckServer(argbColor(0xFFE5534B)),
+         linkIndicator({.linked = true, .lastHeard = t}, true), linkIndicator({.linked = false}, true),
+         linkIndicator({.linked = false,
+                        .unlinkedSince = DateTime::fromMicrosecondsSinceEpoch(t.microsecondsSinceEpoch() - 60000000)},
+                       true),
+         linkIndicator({.linked = true, .lastHeard = t}, false)}));
     auto* busy = new AppButton(QStringLiteral("Checking..."), AppButton::Kind::text);
     busy->setBusy(true);
     auto* textIcon = new AppButton(QStringLiteral("Skip intro"), AppButton::Kind::text);
@@ -121,8 +125,9 @@ QWidget* commonViewsPage()
     tonalIcon->setLeadingIcon(MaterialIcon::qrCodeScanner);
     auto* disabledTonal = new AppButton(QStringLiteral("Disabled"), AppButton::Kind::tonal);
     disabledTonal->setEnabled(false);
-    controlColumn->addWidget(row({new AppButton(QStringLiteral("Tonal"), AppButton::Kind::tonal), tonalIcon, disabledTonal,
-                                  new AppButton(QStringLiteral("Text"), AppButton::Kind::text), textIcon, busy}));
+    controlColumn->addWidget(
+        row({new AppButton(QStringLiteral("Tonal"), AppButton::Kind::tonal), tonalIcon, disabledTonal,
+             new AppButton(QStringLiteral("Text"), AppButton::Kind::text), textIcon, busy}));
     controlColumn->addWidget(new Divider);
     controlColumn->addWidget(row({makeOutcomeChip(QStringLiteral("X"), {}), makeOutcomeChip(QStringLiteral("R9"), {}),
                                   makeOutcomeChip(QStringLiteral("S12"), {})}));
@@ -135,9 +140,11 @@ QWidget* commonViewsPage()
                         QStringLiteral("Scorekeeper access enabled")),
         new EmptyState(QStringLiteral("No matches yet. Start a match to see it here."),
                        new AppButton(QStringLiteral("New Match"), AppButton::Kind::filled)),
-        new SettingTile(QStringLiteral("Device Settings"), MaterialIcon::settings, QStringLiteral("Lanes, ports and PIN"), {}),
+        new SettingTile(QStringLiteral("Device Settings"), MaterialIcon::settings,
+                        QStringLiteral("Lanes, ports and PIN"), {}),
         new SettingTile(QStringLiteral("History"), MaterialIcon::history, std::nullopt, {}),
-        new AppIdentityPanel(AppL10n::l10n(), QStringLiteral("Version 1.0.0+1"), new AppButton(QStringLiteral("Check for updates"), AppButton::Kind::outlined),
+        new AppIdentityPanel(AppL10n::l10n(), QStringLiteral("Version 1.0.0+1"),
+                             new AppButton(QStringLiteral("Check for updates"), AppButton::Kind::outlined),
                              galleryClock()),
     });
     column->addWidget(body, 1);
@@ -149,15 +156,22 @@ QWidget* commonViewsPage()
 AppScaffold* scaffoldPage(bool tablet, bool unlocked)
 {
     auto* body = new PageBody({
-        new SectionCard(QStringLiteral("Tonight"), new LabelValueRow(QStringLiteral("League"), QStringLiteral("Tuesday Mixed"))),
+        new SectionCard(QStringLiteral("Tonight"),
+                        new LabelValueRow(QStringLiteral("League"), QStringLiteral("Tuesday Mixed"))),
         new EmptyState(QStringLiteral("No completed matches yet.")),
     });
     QList<QWidget*> actions;
     if (tablet)
         actions << linkIndicator({.linked = true, .lastHeard = galleryClock().now()}, true);
-    auto* page = new AppScaffold({.context = ViewContext{.texts = &AppL10n::l10n()}, .title = QStringLiteral("History"), .section = AppSection::history, .body = body,
-                                  .actions = actions, .showNavigation = true, .clock = galleryClock()});
-    page->applyFacts({.clubName = QStringLiteral("Riverside Lanes"), .scorerTablet = tablet, .kioskUnlocked = unlocked});
+    auto* page = new AppScaffold({.context = ViewContext{.texts = &AppL10n::l10n()},
+                                  .title = QStringLiteral("History"),
+                                  .section = AppSection::history,
+                                  .body = body,
+                                  .actions = actions,
+                                  .showNavigation = true,
+                                  .clock = galleryClock()});
+    page->applyFacts(
+        {.clubName = QStringLiteral("Riverside Lanes"), .scorerTablet = tablet, .kioskUnlocked = unlocked});
     return page;
 }
 
@@ -166,9 +180,11 @@ QWidget* sharedControlsPage()
     auto* page = new AppBackground;
     auto* column = new QVBoxLayout(page);
     column->setContentsMargins(0, 0, 0, 0);
-    column->addWidget(new AppAppBar(AppL10n::l10n(), QStringLiteral("Shared controls"), std::nullopt, {}, galleryClock()));
+    column->addWidget(
+        new AppAppBar(AppL10n::l10n(), QStringLiteral("Shared controls"), std::nullopt, {}, galleryClock()));
 
-    auto* segments = new SegmentedControl({QStringLiteral("Standings"), QStringLiteral("Leaders"), QStringLiteral("Schedule")}, 1);
+    auto* segments =
+        new SegmentedControl({QStringLiteral("Standings"), QStringLiteral("Leaders"), QStringLiteral("Schedule")}, 1);
     auto* order = new ReorderableList;
     for (const char* name : {"Ann Baker", "Bob Chan", "Cy Dunn"})
         order->addRow(new LabelValueRow(QString::fromLatin1(name), QStringLiteral("avg 412")));
@@ -189,7 +205,8 @@ QWidget* sharedControlsPage()
     });
     QList<KeyedListModel::Row> rows;
     for (int i = 1; i <= 40; ++i)
-        rows << KeyedListModel::Row{QString::number(i), QStringLiteral("Match %1: Pin Pals 1,204 - Gutter Gang 1,187").arg(i)};
+        rows << KeyedListModel::Row{QString::number(i),
+                                    QStringLiteral("Match %1: Pin Pals 1,204 - Gutter Gang 1,187").arg(i)};
     history->keyedModel()->setRows(rows);
     history->setCurrentIndex(history->keyedModel()->index(1));
     history->setFixedHeight(150);
@@ -250,17 +267,19 @@ int main(int argc, char** argv)
         auto* bars = new QWidget;
         auto* barColumn = new QVBoxLayout(bars);
         barColumn->setSpacing(8);
-        barColumn->addWidget(new AppAppBar(AppL10n::l10n(), QStringLiteral("History"), QStringLiteral("Riverside Lanes"),
-                                           {new AppIconButton(MaterialIcon::lockOpen, QStringLiteral("Lock tablet settings"))},
-                                           galleryClock()));
+        barColumn->addWidget(new AppAppBar(
+            AppL10n::l10n(), QStringLiteral("History"), QStringLiteral("Riverside Lanes"),
+            {new AppIconButton(MaterialIcon::lockOpen, QStringLiteral("Lock tablet settings"))}, galleryClock()));
         auto* back = new AppAppBar(AppL10n::l10n(), QStringLiteral("Match Summary"), std::nullopt, {}, galleryClock());
         back->setCanGoBack(true);
         barColumn->addWidget(back);
-        barColumn->addWidget(new AppAppBar(AppL10n::l10n(), QStringLiteral("Setup"), QStringLiteral("The Grand Riverside Bowling and Social Club of Upper Lakeview"), {},
-                                           galleryClock()));
+        barColumn->addWidget(new AppAppBar(
+            AppL10n::l10n(), QStringLiteral("Setup"),
+            QStringLiteral("The Grand Riverside Bowling and Social Club of Upper Lakeview"), {}, galleryClock()));
         save(bars, QSize(1000, 360), out + QStringLiteral("/app_bars_%1.png").arg(palette));
-        save(new AppAppBar(AppL10n::l10n(), QStringLiteral("History"), QStringLiteral("Riverside Lanes"), {}, galleryClock()), QSize(480, 98),
-             out + QStringLiteral("/app_bar_narrow_%1.png").arg(palette));
+        save(new AppAppBar(AppL10n::l10n(), QStringLiteral("History"), QStringLiteral("Riverside Lanes"), {},
+                           galleryClock()),
+             QSize(480, 98), out + QStringLiteral("/app_bar_narrow_%1.png").arg(palette));
         save(scaffoldPage(false, false), QSize(1280, 720), out + QStringLiteral("/scaffold_admin_%1.png").arg(palette));
         save(scaffoldPage(true, true), QSize(1280, 720), out + QStringLiteral("/scaffold_tablet_%1.png").arg(palette));
         {
@@ -271,11 +290,12 @@ int main(int argc, char** argv)
             auto* overlay = new ModalOverlay(page); // the page owns it
             AppStore store(AppEnvironment::fromProcess());
             QCoro::Task<std::optional<QString>> answer =
-                askAdminPin(overlay, &store, {.title = QStringLiteral("Tablet settings"),
-                                              .prompt = QStringLiteral("Enter the admin PIN to change this tablet's settings."),
-                                              .fieldLabel = QStringLiteral("Admin PIN"),
-                                              .confirmLabel = QStringLiteral("Unlock"),
-                                              .cancelLabel = QStringLiteral("Cancel")});
+                askAdminPin(overlay, &store,
+                            {.title = QStringLiteral("Tablet settings"),
+                             .prompt = QStringLiteral("Enter the admin PIN to change this tablet's settings."),
+                             .fieldLabel = QStringLiteral("Admin PIN"),
+                             .confirmLabel = QStringLiteral("Unlock"),
+                             .cancelLabel = QStringLiteral("Cancel")});
             QApplication::processEvents();
             page->grab().save(out + QStringLiteral("/admin_pin_dialog_%1.png").arg(palette));
             overlay->dismissTop();
@@ -284,38 +304,56 @@ int main(int argc, char** argv)
         }
         save(sharedControlsPage(), QSize(1100, 1500), out + QStringLiteral("/shared_controls_%1.png").arg(palette));
         saveDialog(out + QStringLiteral("/confirm_dialog_%1.png").arg(palette), [](ModalOverlay* o) {
-            return confirm(o, {.title = QStringLiteral("Delete league?"),
-                               .message = QStringLiteral("Tuesday Mixed, its teams' standings and its schedule are removed."),
-                               .confirmLabel = QStringLiteral("Delete"), .cancelLabel = QStringLiteral("Cancel")});
+            return confirm(
+                o, {.title = QStringLiteral("Delete league?"),
+                    .message = QStringLiteral("Tuesday Mixed, its teams' standings and its schedule are removed."),
+                    .confirmLabel = QStringLiteral("Delete"),
+                    .cancelLabel = QStringLiteral("Cancel")});
         });
         saveDialog(out + QStringLiteral("/choose_dialog_%1.png").arg(palette), [](ModalOverlay* o) {
             return choose(o, {.title = QStringLiteral("Lane pair"),
-                              .choices = {{QStringLiteral("Lanes 1-2"), {}}, {QStringLiteral("Lanes 3-4"), QStringLiteral("Abe Tablet")},
+                              .choices = {{QStringLiteral("Lanes 1-2"), {}},
+                                          {QStringLiteral("Lanes 3-4"), QStringLiteral("Abe Tablet")},
                                           {QStringLiteral("Lanes 5-6"), {}}},
-                              .current = 1, .cancelLabel = QStringLiteral("Cancel"), .width = 360});
+                              .current = 1,
+                              .cancelLabel = QStringLiteral("Cancel"),
+                              .width = 360});
         });
         saveDialog(out + QStringLiteral("/date_picker_%1.png").arg(palette), [](ModalOverlay* o) {
-            return pickDate(o, {.first = QDate(2026, 12, 1), .last = QDate(2027, 3, 30), .initial = QDate(2026, 12, 15),
+            return pickDate(o, {.first = QDate(2026, 12, 1),
+                                .last = QDate(2027, 3, 30),
+                                .initial = QDate(2026, 12, 15),
                                 .selectable = [](QDate d) { return d.dayOfWeek() == Qt::Tuesday; },
-                                .title = QStringLiteral("League night"), .confirmLabel = QStringLiteral("OK"),
+                                .title = QStringLiteral("League night"),
+                                .confirmLabel = QStringLiteral("OK"),
                                 .cancelLabel = QStringLiteral("Cancel")});
         });
         saveDialog(out + QStringLiteral("/time_picker_%1.png").arg(palette), [](ModalOverlay* o) {
-            return pickTime(o, {.initial = QTime(19, 30), .minuteStep = 30, .title = QStringLiteral("Opens at"),
-                                .confirmLabel = QStringLiteral("OK"), .cancelLabel = QStringLiteral("Cancel")});
+            return pickTime(o, {.initial = QTime(19, 30),
+                                .minuteStep = 30,
+                                .title = QStringLiteral("Opens at"),
+                                .confirmLabel = QStringLiteral("OK"),
+                                .cancelLabel = QStringLiteral("Cancel")});
         });
         {
             AppStore store(AppEnvironment::fromProcess());
             saveDialog(out + QStringLiteral("/pin_dialog_%1.png").arg(palette), [&store](ModalOverlay* o) {
-                return askAdminPin(o, &store, {.title = QStringLiteral("Admin PIN"),
-                                               .prompt = QStringLiteral("Enter the admin PIN to edit the club."),
-                                               .fieldLabel = QStringLiteral("Admin PIN"), .wrongPin = QStringLiteral("PIN did not match."),
-                                               .confirmLabel = QStringLiteral("Unlock"), .cancelLabel = QStringLiteral("Cancel")});
+                return askAdminPin(o, &store,
+                                   {.title = QStringLiteral("Admin PIN"),
+                                    .prompt = QStringLiteral("Enter the admin PIN to edit the club."),
+                                    .fieldLabel = QStringLiteral("Admin PIN"),
+                                    .wrongPin = QStringLiteral("PIN did not match."),
+                                    .confirmLabel = QStringLiteral("Unlock"),
+                                    .cancelLabel = QStringLiteral("Cancel")});
             });
         }
-        save(new AppEmptyScaffold(AppL10n::l10n(), new AppSurface(new AppIdentityPanel(AppL10n::l10n(), QStringLiteral("Version 1.0.0+1")),
-                                                 {.insets = QMargins(16, 16, 16, 16), .margin = QMargins(40, 40, 40, 40),
-                                                  .maxWidth = 1160, .opacity = 0.96})),
+        save(new AppEmptyScaffold(
+                 AppL10n::l10n(),
+                 new AppSurface(new AppIdentityPanel(AppL10n::l10n(), QStringLiteral("Version 1.0.0+1")),
+                                {.insets = QMargins(16, 16, 16, 16),
+                                 .margin = QMargins(40, 40, 40, 40),
+                                 .maxWidth = 1160,
+                                 .opacity = 0.96})),
              QSize(1280, 720), out + QStringLiteral("/empty_scaffold_%1.png").arg(palette));
     }
     return 0;

@@ -8,11 +8,11 @@
 #include <cstdio>
 #include <unistd.h>
 
-#include "data/transport/lan_club_transport.h"
-#include "data/models/app_snapshot.h"
-#include "models/settings_models.h"
-#include "data/platform/app_environment.h"
 #include "../test_build_settings.h"
+#include "data/models/app_snapshot.h"
+#include "data/platform/app_environment.h"
+#include "data/transport/lan_club_transport.h"
+#include "models/settings_models.h"
 
 using namespace velmora;
 

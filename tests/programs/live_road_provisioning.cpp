@@ -14,8 +14,8 @@
 #include <QNetworkProxy>
 #include <QNetworkReply>
 #include <cstdio>
-#include <qcoro/qcorotimer.h>
 #include <qcoro/qcorosignal.h>
+#include <qcoro/qcorotimer.h>
 
 #include "data/servers/provisioning_server.h"
 #include "live_road_setup.h"
@@ -92,7 +92,7 @@ QCoro::Task<int> run(QStringList args)
     const QString synced = co_await store.syncNow();
     say(QStringLiteral("synced ") + synced);
     say(transport->isConnected() && transport->hostProven() ? QStringLiteral("linked yes")
-                                                             : QStringLiteral("linked no"));
+                                                            : QStringLiteral("linked no"));
     store.dispose();
     co_return 0;
 }

@@ -16,10 +16,10 @@
 #include "data/persistence/local_database.h"
 #include "data/repositories/app_repository.h"
 #include "data/repositories/legacy_preferences.h"
+#include "data/repositories/outbox_sync_service.h"
 #include "data/repositories/paired_device_repository.h"
 #include "data/security/provisioning_secret_store.h"
 #include "data/security/record_key_store.h"
-#include "data/repositories/outbox_sync_service.h"
 #include "data/transport/lan_club_transport.h"
 #include "models/record_support.h"
 #include "state/app_store.h"
@@ -40,7 +40,10 @@ struct Ports {
     int tv = 0;
 };
 
-inline QString bowlerId(int team, int n) { return QStringLiteral("P%1%2").arg(team).arg(n, 3, 10, QLatin1Char('0')); }
+inline QString bowlerId(int team, int n)
+{
+    return QStringLiteral("P%1%2").arg(team).arg(n, 3, 10, QLatin1Char('0'));
+}
 
 // Bowler n of team number t: added to the club and to the team's roster.
 inline Player addRosterBowler(AppSnapshot& s, Team& team, int t, int n)
@@ -160,8 +163,8 @@ inline QCoro::Task<Device> startClubDevice(AppSnapshot club, Ports ports, QStrin
     const bool admin = club.deviceAccess.mode == DeviceMode::admin;
     const QString deviceId = club.deviceAccess.deviceId;
     Device device;
-    device.database = std::make_shared<LocalDatabase>(QDir(folder).filePath(fileName),
-                                                      std::make_shared<InMemoryRecordKeyStore>());
+    device.database =
+        std::make_shared<LocalDatabase>(QDir(folder).filePath(fileName), std::make_shared<InMemoryRecordKeyStore>());
     device.transport = std::make_shared<LanClubTransport>(transportConfig(admin, ports));
     auto repository =
         std::make_shared<SqliteAppRepository>(device.database, std::make_shared<InMemoryLegacyPreferences>());
@@ -177,8 +180,12 @@ inline QCoro::Task<Device> startClubDevice(AppSnapshot club, Ports ports, QStrin
     }
     co_await repository->saveSnapshot(std::move(club));
 
-    AppPersistenceServices services{repository, std::make_shared<LocalOutboxSyncService>(device.database),
-                                    std::make_shared<NoopDisplayPublisher>(), device.transport, paired, provisioning};
+    AppPersistenceServices services{repository,
+                                    std::make_shared<LocalOutboxSyncService>(device.database),
+                                    std::make_shared<NoopDisplayPublisher>(),
+                                    device.transport,
+                                    paired,
+                                    provisioning};
     AppStoreOptions options;
     // The admin serves TV pages on 127.0.0.1; the address it would show in
     // TV URLs is never contacted.
@@ -253,8 +260,8 @@ inline QString turnMarks(const Json& state, int frame, int row)
     const Json& attempt = rows[size_t(row)]["attempts"][size_t(frame)];
     if (!attempt.is_object())
         return QString();
-    return QString::fromStdString(attempt.value("ball1Result", std::string())) + QLatin1Char('|') +
-           QString::fromStdString(attempt.value("ball2Result", std::string()));
+    return QString::fromStdString(attempt.value("ball1Result", std::string())) + QLatin1Char('|')
+           + QString::fromStdString(attempt.value("ball2Result", std::string()));
 }
 
 // The same as the admin's TV page shows them for the lane.

@@ -11,10 +11,10 @@
 #include <cstdio>
 #include <unistd.h>
 
+#include "../test_build_settings.h"
+#include "data/platform/app_environment.h"
 #include "live_road_setup.h"
 #include "models/settings_models.h"
-#include "data/platform/app_environment.h"
-#include "../test_build_settings.h"
 #include "utils/scoring_utils.h"
 
 using namespace velmora;

@@ -50,8 +50,7 @@ inline int connectLoopback(int port, int receiveTimeoutSeconds)
 
 // The body of one GET of `target`; none on any error (the connection is then
 // closed and the next GET opens another).
-inline std::optional<std::string> getBody(int& fd, int port, const std::string& target,
-                                          int receiveTimeoutSeconds = 10)
+inline std::optional<std::string> getBody(int& fd, int port, const std::string& target, int receiveTimeoutSeconds = 10)
 {
     if (fd < 0)
         fd = connectLoopback(port, receiveTimeoutSeconds);

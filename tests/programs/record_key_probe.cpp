@@ -8,11 +8,11 @@
 #include <cstdio>
 #include <qcoro/qcorotask.h>
 
+#include "../test_build_settings.h"
 #include "data/models/app_snapshot.h"
 #include "data/persistence/local_database.h"
 #include "data/platform/app_environment.h"
 #include "data/security/record_key_store.h"
-#include "../test_build_settings.h"
 
 using namespace velmora;
 

@@ -16,10 +16,10 @@
 #include <unistd.h>
 
 #include "../data/storage_crash_versions.h"
-#include "data/persistence/local_database.h"
-#include "models/settings_models.h"
-#include "data/platform/app_environment.h"
 #include "../test_build_settings.h"
+#include "data/persistence/local_database.h"
+#include "data/platform/app_environment.h"
+#include "models/settings_models.h"
 
 using namespace velmora;
 
@@ -47,7 +47,8 @@ int runSaver(int argc, char** argv, const char* path, const char* keyHex, int st
     velmora::AppEnvironment environment;
     environment.build = velmora::testing::buildSettingsOfThisBuild();
     environment.apply();
-    LocalDatabase db(QString::fromLocal8Bit(path), std::make_shared<InMemoryRecordKeyStore>(QByteArray::fromHex(keyHex)));
+    LocalDatabase db(QString::fromLocal8Bit(path),
+                     std::make_shared<InMemoryRecordKeyStore>(QByteArray::fromHex(keyHex)));
     auto running = saveForever(&db, start);
     return app.exec();
 }

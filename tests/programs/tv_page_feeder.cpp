@@ -10,12 +10,12 @@
 #include <QTimer>
 #include <cstdio>
 
+#include "../test_build_settings.h"
 #include "data/display/tv_ad_library.h"
+#include "data/platform/app_environment.h"
 #include "data/servers/tv_display_server.h"
 #include "models/record_support.h"
 #include "models/settings_models.h"
-#include "data/platform/app_environment.h"
-#include "../test_build_settings.h"
 
 using namespace velmora;
 

@@ -29,36 +29,36 @@
 #include <QTextStream>
 #include <QTimer>
 #include <QUdpSocket>
-#include <qcoro/qcorotimer.h>
 #include <algorithm>
 #include <arpa/inet.h>
 #include <atomic>
 #include <chrono>
-#include <csignal>
 #include <condition_variable>
+#include <csignal>
 #include <cstdio>
 #include <deque>
+#include <malloc.h>
 #include <map>
 #include <mutex>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <optional>
+#include <qcoro/qcorotimer.h>
 #include <set>
 #include <string_view>
 #include <sys/socket.h>
 #include <thread>
-#include <malloc.h>
 #include <unistd.h>
 
-#include "night_club.h"
-#include "programs/live_road_setup.h"
-#include "programs/loopback_http.h"
-#include "test_build_settings.h"
 #include "data/platform/app_environment.h"
 #include "data/repositories/change_outbox.h"
 #include "data/security/record_cipher.h"
-#include "state/device_pairing.h"
 #include "data/sync/lane_access.h"
+#include "night_club.h"
+#include "programs/live_road_setup.h"
+#include "programs/loopback_http.h"
+#include "state/device_pairing.h"
+#include "test_build_settings.h"
 
 // The sanitizer's count of bytes in use, when it is linked in.
 extern "C" size_t __sanitizer_get_current_allocated_bytes() __attribute__((weak));
@@ -71,8 +71,14 @@ using Clock = std::chrono::steady_clock;
 
 namespace {
 
-qint64 nowNs() { return std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now().time_since_epoch()).count(); }
-double secondsSince(qint64 startNs) { return double(nowNs() - startNs) / 1e9; }
+qint64 nowNs()
+{
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now().time_since_epoch()).count();
+}
+double secondsSince(qint64 startNs)
+{
+    return double(nowNs() - startNs) / 1e9;
+}
 
 constexpr const char* kAnswerMark = "night: ";
 
@@ -108,7 +114,10 @@ struct NightDevice {
     std::map<QString, QString> ids; // a match's name -> the id the quick start gave it
 };
 
-QString deviceName(int device) { return device == 0 ? QStringLiteral("admin") : QStringLiteral("tablet%1").arg(device); }
+QString deviceName(int device)
+{
+    return device == 0 ? QStringLiteral("admin") : QStringLiteral("tablet%1").arg(device);
+}
 
 // The record key of a device's file: kept beside it, as the keyring would.
 QByteArray deviceKey(const QString& folder, int device)
@@ -130,14 +139,15 @@ QString pairingSecret(const QString& folder, int pair)
     return QString::fromUtf8(file.readAll()).split(QLatin1Char('\n')).value(pair - 1);
 }
 
-QCoro::Task<NightDevice> startNightDevice(int device, live_road::Ports ports, QString folder, int rounds,
-                                         unsigned seed, int playedFrames)
+QCoro::Task<NightDevice> startNightDevice(int device, live_road::Ports ports, QString folder, int rounds, unsigned seed,
+                                          int playedFrames)
 {
     const bool admin = device == 0;
     const QString path = QDir(folder).filePath(deviceName(device) + QStringLiteral(".db"));
     const bool fresh = !QFile::exists(path);
     NightDevice d;
-    d.database = std::make_shared<LocalDatabase>(path, std::make_shared<InMemoryRecordKeyStore>(deviceKey(folder, device)));
+    d.database =
+        std::make_shared<LocalDatabase>(path, std::make_shared<InMemoryRecordKeyStore>(deviceKey(folder, device)));
     d.transport = std::make_shared<NightTransport>(live_road::transportConfig(admin, ports));
     d.outbox = std::make_shared<SqliteChangeOutbox>(d.database);
     auto repository = std::make_shared<SqliteAppRepository>(d.database, std::make_shared<InMemoryLegacyPreferences>());
@@ -157,8 +167,8 @@ QCoro::Task<NightDevice> startNightDevice(int device, live_road::Ports ports, QS
     d.balls = nightBalls(seed, rounds);
     d.playedFrames = playedFrames;
 
-    AppPersistenceServices services{repository, d.outbox, std::make_shared<NoopDisplayPublisher>(), d.transport,
-                                    paired, secrets};
+    AppPersistenceServices services{repository,  d.outbox, std::make_shared<NoopDisplayPublisher>(),
+                                    d.transport, paired,   secrets};
     AppStoreOptions options;
     options.testRun = !admin;
     options.build = testing::buildSettingsOfThisBuild();
@@ -183,12 +193,14 @@ void answer(const QString& line)
 std::optional<QString> matchIdOf(NightDevice& device, const QString& name)
 {
     const RecordMap<LeagueMatch>& matches = device.store->matchRecords();
-    if (const auto known = device.ids.find(name); known != device.ids.end() && matches.find(known->second) != matches.end())
+    if (const auto known = device.ids.find(name);
+        known != device.ids.end() && matches.find(known->second) != matches.end())
         return known->second;
     const std::optional<std::pair<int, int>> place = roundAndPair(name);
     if (!place)
         return std::nullopt;
-    const std::optional<LeagueMatch> match = device.store->leagueMatchOnNight(nightStart(place->first), place->second, kLeagueId);
+    const std::optional<LeagueMatch> match =
+        device.store->leagueMatchOnNight(nightStart(place->first), place->second, kLeagueId);
     if (!match)
         return std::nullopt;
     device.ids[name] = match->id;
@@ -246,7 +258,8 @@ QCoro::Task<> roleCommand(std::shared_ptr<NightDevice> device, QStringList w)
             const int pair = roundAndPair(w[2]).value_or(std::pair<int, int>{0, 0}).second;
             const std::optional<ScoreOutcome> outcome = outcomeForMark(w[7]);
             if (!outcome || !match) {
-                answer(QStringLiteral("fail %1 %2").arg(tag, match ? QStringLiteral("unknown mark") : QStringLiteral("no match ") + w[2]));
+                answer(QStringLiteral("fail %1 %2")
+                           .arg(tag, match ? QStringLiteral("unknown mark") : QStringLiteral("no match ") + w[2]));
                 co_return;
             }
             const QString bowler = bowlerId(pair, team, w[6].toInt());
@@ -272,8 +285,8 @@ QCoro::Task<> roleCommand(std::shared_ptr<NightDevice> device, QStringList w)
             }
             answer(QStringLiteral("turn %1 %2").arg(tag, marks));
         } else if (command == QLatin1String("linked")) {
-            const bool linked = device->transport->isHost() ||
-                                (device->transport->isConnected() && device->transport->hostProven());
+            const bool linked =
+                device->transport->isHost() || (device->transport->isConnected() && device->transport->hostProven());
             answer(QStringLiteral("linked %1 %2").arg(tag, linked ? QStringLiteral("yes") : QStringLiteral("no")));
         } else if (command == QLatin1String("outbox")) {
             const QList<SyncMutation> kept = co_await device->outbox->keptChanges();
@@ -281,14 +294,15 @@ QCoro::Task<> roleCommand(std::shared_ptr<NightDevice> device, QStringList w)
         } else if (command == QLatin1String("memory")) {
             // The heap in use: what the program holds, without what the
             // allocator or the sanitizer keeps back.
-            const qint64 heap = __sanitizer_get_current_allocated_bytes ? qint64(__sanitizer_get_current_allocated_bytes())
-                                                                        : qint64(mallinfo2().uordblks);
+            const qint64 heap = __sanitizer_get_current_allocated_bytes
+                                    ? qint64(__sanitizer_get_current_allocated_bytes())
+                                    : qint64(mallinfo2().uordblks);
             answer(QStringLiteral("memory %1 %2").arg(tag).arg(heap / 1024));
         } else if (command == QLatin1String("match") && w.size() == 3) {
             const auto found = store.matchRecords().find(matchIdOf(*device, w[2]).value_or(w[2]));
-            answer(QStringLiteral("match %1 ").arg(tag) +
-                   (found == store.matchRecords().end() ? QStringLiteral("none")
-                                                        : QString::fromStdString(found->second.toJson().dump())));
+            answer(QStringLiteral("match %1 ").arg(tag)
+                   + (found == store.matchRecords().end() ? QStringLiteral("none")
+                                                          : QString::fromStdString(found->second.toJson().dump())));
         } else if (command == QLatin1String("quickstart") && w.size() == 3) {
             const int round = w[2].toInt();
             const std::optional<League> league = store.leagueById(kLeagueId);
@@ -468,8 +482,9 @@ private:
 
 QString jsonText(const Json& json, const char* key)
 {
-    return json.is_object() && json.contains(key) && json[key].is_string() ? QString::fromStdString(json[key].get<std::string>())
-                                                                           : QString();
+    return json.is_object() && json.contains(key) && json[key].is_string()
+               ? QString::fromStdString(json[key].get<std::string>())
+               : QString();
 }
 
 int jsonInt(const Json& json, const char* key)
@@ -506,8 +521,8 @@ QString tvFault(const Json& lane, const Oracle& oracle, bool whole)
             const QString shown = live_road::turnMarks(lane, f, row);
             const QString wanted = want.ball1Result + QLatin1Char('|') + want.ball2Result;
             const bool fine = whole ? shown == wanted
-                                    : shown.isEmpty() || shown == QLatin1String("|") || shown == wanted ||
-                                          shown == want.ball1Result + QLatin1Char('|');
+                                    : shown.isEmpty() || shown == QLatin1String("|") || shown == wanted
+                                          || shown == want.ball1Result + QLatin1Char('|');
             if (!fine)
                 return QStringLiteral("%1 game %2 team %3 frame %4 row %5: shows \"%6\", the rules \"%7\"")
                     .arg(id)
@@ -539,8 +554,8 @@ QString finalCardFault(const Json& lane, const QString& id, const LeagueMatch& m
     const Json& card = lane["finalResult"];
     if (!card.is_object())
         return QStringLiteral("no final card");
-    if (jsonInt(card, "team1Total") != seriesTotal(match, match.team1Id) ||
-        jsonInt(card, "team2Total") != seriesTotal(match, match.team2Id))
+    if (jsonInt(card, "team1Total") != seriesTotal(match, match.team1Id)
+        || jsonInt(card, "team2Total") != seriesTotal(match, match.team2Id))
         return QStringLiteral("final totals %1:%2").arg(jsonInt(card, "team1Total")).arg(jsonInt(card, "team2Total"));
     const Json& games = card["games"];
     if (!games.is_array() || games.size() != size_t(kGames))
@@ -553,9 +568,9 @@ QString finalCardFault(const Json& lane, const QString& id, const LeagueMatch& m
                 return QStringLiteral("final game %1 team %2 total").arg(g + 1).arg(t + 1);
             const Json& frames = line[t == 0 ? "team1Frames" : "team2Frames"];
             for (int f = 0; f < kFrames; ++f)
-                if (!frames.is_array() || frames.size() <= size_t(f) ||
-                    QString::fromStdString(frames[size_t(f)].get<std::string>()) !=
-                        QString::number(score.frames[f].frameScore))
+                if (!frames.is_array() || frames.size() <= size_t(f)
+                    || QString::fromStdString(frames[size_t(f)].get<std::string>())
+                           != QString::number(score.frames[f].frameScore))
                     return QStringLiteral("final game %1 team %2 frame %3").arg(g + 1).arg(t + 1).arg(f + 1);
         }
     return QString();
@@ -592,7 +607,8 @@ private:
         auto next = Clock::now() + offset;
         while (!m_stop) {
             if (Clock::now() < next) {
-                std::this_thread::sleep_for(std::min<Clock::duration>(next - Clock::now(), std::chrono::milliseconds(50)));
+                std::this_thread::sleep_for(
+                    std::min<Clock::duration>(next - Clock::now(), std::chrono::milliseconds(50)));
                 continue;
             }
             next += std::chrono::milliseconds(1500);
@@ -686,8 +702,8 @@ private:
                 std::this_thread::sleep_for(std::chrono::milliseconds(job.pauseMs));
             }
             const qint64 shown = nowNs();
-            QMetaObject::invokeMethod(qApp, [done = job.done, fault, shown] { done(fault, shown); },
-                                      Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                qApp, [done = job.done, fault, shown] { done(fault, shown); }, Qt::QueuedConnection);
         }
         if (fd >= 0)
             ::close(fd);
@@ -710,7 +726,8 @@ class Child : public QObject {
 public:
     using Answer = std::function<void(const QStringList&)>;
 
-    Child(int device, QStringList arguments, QString log) : m_device(device), m_arguments(std::move(arguments)), m_log(std::move(log))
+    Child(int device, QStringList arguments, QString log)
+        : m_device(device), m_arguments(std::move(arguments)), m_log(std::move(log))
     {
     }
     ~Child() override { kill(); }
@@ -754,8 +771,8 @@ public:
     {
         const int tag = ++m_tag;
         m_waiting[tag] = std::move(then);
-        m_process->write((command + QLatin1Char(' ') + QString::number(tag) + QLatin1Char(' ') +
-                          words.join(QLatin1Char(' ')) + QLatin1Char('\n'))
+        m_process->write((command + QLatin1Char(' ') + QString::number(tag) + QLatin1Char(' ')
+                          + words.join(QLatin1Char(' ')) + QLatin1Char('\n'))
                              .toUtf8());
     }
     void forgetAnswers() { m_waiting.clear(); }
@@ -912,7 +929,7 @@ private:
         int number = 0; // 1..12
         int pair = 0;
         int team = 0;
-        int next = 0; // the next ball's index
+        int next = 0;      // the next ball's index
         int inFlight = -1; // the ball sent and not yet answered
         qint64 sentNs = 0;
         qint64 dueNs = 0;
@@ -970,7 +987,7 @@ private:
     std::vector<std::unique_ptr<Child>> m_children; // 0 the admin, 1..6 the tablets
     std::vector<Lane> m_lanes;
     std::vector<Pair> m_pairs;
-    std::unique_ptr<TvWatcher> m_probe;   // a ball's way to the TV
+    std::unique_ptr<TvWatcher> m_probe;                 // a ball's way to the TV
     std::vector<std::unique_ptr<TvWatcher>> m_checkers; // finished matches on the TV, one a pair
     std::vector<std::unique_ptr<Television>> m_tvs;
     QStringList m_failures;
@@ -988,8 +1005,8 @@ private:
     // Progress and figures.
     std::vector<int> m_lanesDoneWithGame; // per global game
     int m_resent = 0;
-    std::map<std::pair<int, int>, qint64> m_probeShown;   // (lane, ball) -> when the TV showed it
-    std::map<std::pair<int, int>, qint64> m_ballStarted;  // (lane, ball) -> the tablet's command start
+    std::map<std::pair<int, int>, qint64> m_probeShown;  // (lane, ball) -> when the TV showed it
+    std::map<std::pair<int, int>, qint64> m_ballStarted; // (lane, ball) -> the tablet's command start
     int m_probeLost = 0;
     std::map<int, Memory> m_baseMemory; // per device, after the first game of its life
     std::map<int, Memory> m_endMemory;
@@ -1069,7 +1086,8 @@ void Night::bowl(Lane& lane)
         lane.sampled = true;
         const LeagueMatch& oracle = *m_oracle.find(match);
         const BowlerAttempt& want = oracle.gameSets[p.game].teamScores[lane.team - 1].frames[p.frame].attempts[p.row];
-        const QString shown = p.ball == 1 ? want.ball1Result + QLatin1Char('|') : want.ball1Result + QLatin1Char('|') + want.ball2Result;
+        const QString shown =
+            p.ball == 1 ? want.ball1Result + QLatin1Char('|') : want.ball1Result + QLatin1Char('|') + want.ball2Result;
         const QString team = teamId(lane.pair, lane.team);
         TvWatcher::Job job;
         job.lanes = {lanes::laneNumberForTeam(oracle, oracle.gameSets[p.game], team)};
@@ -1225,8 +1243,8 @@ void Night::startWaitingPairs()
         else if (round < 0 || state.round < round)
             round = state.round;
     }
-    if (round < 0 || m_quickStartInFlight || m_adminRestarting || !admin().started() || !admin().running() ||
-        nowNs() < m_nextQuickStartNs)
+    if (round < 0 || m_quickStartInFlight || m_adminRestarting || !admin().started() || !admin().running()
+        || nowNs() < m_nextQuickStartNs)
         return;
     m_quickStartInFlight = true;
     admin().ask(QStringLiteral("quickstart"), {QString::number(round)}, [this, round](const QStringList& answer) {
@@ -1281,7 +1299,8 @@ void Night::askSeed(int pair, int device)
         if (state.phase != Pair::seeding || state.round != round || !state.seedWaiting.count(device))
             return;
         if (answer.value(0) != QLatin1String("seeded"))
-            fail(QStringLiteral("%1 did not take %2: %3").arg(deviceName(device), name, answer.mid(1).join(QLatin1Char(' '))));
+            fail(QStringLiteral("%1 did not take %2: %3")
+                     .arg(deviceName(device), name, answer.mid(1).join(QLatin1Char(' '))));
         else if (answer.value(1) != m_oracle.idOf(name))
             fail(QStringLiteral("%1 holds %2 as %3, the admin as %4")
                      .arg(deviceName(device), name, answer.value(1), m_oracle.idOf(name)));
@@ -1312,7 +1331,9 @@ void Night::matchFinished(int pair)
     job.pauseMs = 100;
     job.done = [this, pair, match](QString fault, qint64) {
         if (!fault.isEmpty())
-            fail(QStringLiteral("the TV of pair %1 did not show %2 as the rules score it: %3").arg(pair).arg(match, fault));
+            fail(QStringLiteral("the TV of pair %1 did not show %2 as the rules score it: %3")
+                     .arg(pair)
+                     .arg(match, fault));
         finalize(pair);
     };
     m_checkers[size_t(pair)]->add(std::move(job));
@@ -1328,7 +1349,9 @@ void Night::finalize(int pair)
     tablet(pair).ask(QStringLiteral("finalize"), {match}, [this, pair, match](const QStringList& answer) {
         Pair& state = m_pairs[size_t(pair)];
         if (answer.value(0) != QLatin1String("done"))
-            fail(QStringLiteral("tablet %1 could not finish %2: %3").arg(pair).arg(match, answer.mid(1).join(QLatin1Char(' '))));
+            fail(QStringLiteral("tablet %1 could not finish %2: %3")
+                     .arg(pair)
+                     .arg(match, answer.mid(1).join(QLatin1Char(' '))));
         m_lastProgressNs = nowNs();
         if (state.round + 1 < m_options.rounds) {
             // The pair's next match: the admin starts it once it sees this one finished.
@@ -1340,12 +1363,16 @@ void Night::finalize(int pair)
         TvWatcher::Job job;
         job.lanes = {2 * pair - 1, 2 * pair};
         const LeagueMatch* oracle = m_oracle.find(match);
-        job.fault = [oracle, id = m_oracle.idOf(match)](const Json& lane, int) { return finalCardFault(lane, id, *oracle); };
+        job.fault = [oracle, id = m_oracle.idOf(match)](const Json& lane, int) {
+            return finalCardFault(lane, id, *oracle);
+        };
         job.timeoutMs = 120000;
         job.pauseMs = 100;
         job.done = [this, pair, match](QString fault, qint64) {
             if (!fault.isEmpty())
-                fail(QStringLiteral("the TV of pair %1 did not show the final card of %2: %3").arg(pair).arg(match, fault));
+                fail(QStringLiteral("the TV of pair %1 did not show the final card of %2: %3")
+                         .arg(pair)
+                         .arg(match, fault));
             m_pairs[size_t(pair)].phase = Pair::done;
         };
         m_checkers[size_t(pair)]->add(std::move(job));
@@ -1356,11 +1383,12 @@ void Night::sampleMemory(std::map<int, Memory>& into, bool onlyMissing)
 {
     for (int d = 0; d <= kPairs; ++d) {
         Child& child = *m_children[size_t(d)];
-        if ((onlyMissing && into.count(d)) || !child.running() || !child.started() || (d == 2 && m_stopped) ||
-            (d == 4 && m_killed) || (d == 0 && m_adminRestarting))
+        if ((onlyMissing && into.count(d)) || !child.running() || !child.started() || (d == 2 && m_stopped)
+            || (d == 4 && m_killed) || (d == 0 && m_adminRestarting))
             continue;
         into[d].rss = rssKb(child.pid());
-        child.ask(QStringLiteral("memory"), {}, [&into, d](const QStringList& a) { into[d].heap = a.value(1).toLongLong(); });
+        child.ask(QStringLiteral("memory"), {},
+                  [&into, d](const QStringList& a) { into[d].heap = a.value(1).toLongLong(); });
     }
 }
 
@@ -1377,34 +1405,40 @@ std::map<int, Night::Memory> Night::freshMemory()
         if (child->device() == 0 && !spinUntil([&] { return child->started(); }, 60000))
             break;
     }
-    bool linked = spinUntil([&] {
-        for (auto& child : m_children)
-            if (!child->started())
-                return false;
-        return true;
-    }, 60000);
+    bool linked = spinUntil(
+        [&] {
+            for (auto& child : m_children)
+                if (!child->started())
+                    return false;
+            return true;
+        },
+        60000);
     for (int p = 1; p <= kPairs && linked; ++p) {
-        linked = spinUntil([&] {
-            // Kept by the answer: an answer later than the wait may still come.
-            auto yes = std::make_shared<std::optional<bool>>();
-            tablet(p).ask(QStringLiteral("linked"), {},
-                          [yes](const QStringList& a) { *yes = a.value(1) == QLatin1String("yes"); });
-            if (spinUntil([&] { return yes->has_value(); }, 10000) && **yes)
-                return true;
-            spinUntil([] { return false; }, 200);
-            return false;
-        }, 60000);
+        linked = spinUntil(
+            [&] {
+                // Kept by the answer: an answer later than the wait may still come.
+                auto yes = std::make_shared<std::optional<bool>>();
+                tablet(p).ask(QStringLiteral("linked"), {},
+                              [yes](const QStringList& a) { *yes = a.value(1) == QLatin1String("yes"); });
+                if (spinUntil([&] { return yes->has_value(); }, 10000) && **yes)
+                    return true;
+                spinUntil([] { return false; }, 200);
+                return false;
+            },
+            60000);
     }
     // The first sync after the link settles.
     spinUntil([] { return false; }, 5000);
     if (linked) {
         sampleMemory(fresh, false);
-        spinUntil([&] {
-            for (const auto& [d, m] : fresh)
-                if (m.heap == 0)
-                    return false;
-            return fresh.size() == size_t(kPairs + 1);
-        }, 30000);
+        spinUntil(
+            [&] {
+                for (const auto& [d, m] : fresh)
+                    if (m.heap == 0)
+                        return false;
+                return fresh.size() == size_t(kPairs + 1);
+            },
+            30000);
     } else {
         fail(QStringLiteral("the devices did not start and link again after the night"));
     }
@@ -1663,23 +1697,25 @@ QStringList Night::scanLogs(int& allowed)
             const double at = parts.value(0).toDouble(&timed);
             const QString type = timed ? parts.value(1) : QString();
             static const QRegularExpression trouble(
-                QStringLiteral("fail|error|drop|refus|reject|ignor|set aside|lost|timed out|silen|unknown|corrupt|invalid"),
+                QStringLiteral(
+                    "fail|error|drop|refus|reject|ignor|set aside|lost|timed out|silen|unknown|corrupt|invalid"),
                 QRegularExpression::CaseInsensitiveOption);
             // Log lines of Qt (stderr, with their kind), of the LAN (standard
             // output: "out") and of the sanitizers.
-            const bool error = type == QLatin1String("warning") || type == QLatin1String("critical") ||
-                               type == QLatin1String("fatal") ||
-                               (type == QLatin1String("out") && trouble.match(line).hasMatch()) ||
-                               (!timed && trouble.match(line).hasMatch()) || line.contains(QLatin1String("Sanitizer"));
+            const bool error =
+                type == QLatin1String("warning") || type == QLatin1String("critical") || type == QLatin1String("fatal")
+                || (type == QLatin1String("out") && trouble.match(line).hasMatch())
+                || (!timed && trouble.match(line).hasMatch()) || line.contains(QLatin1String("Sanitizer"));
             if (!error)
                 continue;
             // A change the admin refused is a ball lost, whatever the schedule did.
-            static const QRegularExpression refused(QStringLiteral("Ignored \"[^\"]*\" from deviceId=|owned by another device"));
+            static const QRegularExpression refused(
+                QStringLiteral("Ignored \"[^\"]*\" from deviceId=|owned by another device"));
             bool caused = false;
             if (timed && !refused.match(line).hasMatch())
                 for (const Window& w : m_windows)
-                    if ((w.device < 0 || w.device == d) && at * 1e9 >= double(w.fromNs) - 1e9 &&
-                        (w.toNs == 0 || at * 1e9 <= double(w.toNs) + 10e9))
+                    if ((w.device < 0 || w.device == d) && at * 1e9 >= double(w.fromNs) - 1e9
+                        && (w.toNs == 0 || at * 1e9 <= double(w.toNs) + 10e9))
                         caused = true;
             if (caused)
                 ++allowed;
@@ -1724,24 +1760,28 @@ int Night::run()
     }
     for (int p = 1; p <= kPairs; ++p)
         startChild(p);
-    if (!spinUntil([&] {
-            bool all = true;
-            for (int p = 1; p <= kPairs; ++p)
-                all = all && tablet(p).started();
-            return all;
-        }, startMs)) {
+    if (!spinUntil(
+            [&] {
+                bool all = true;
+                for (int p = 1; p <= kPairs; ++p)
+                    all = all && tablet(p).started();
+                return all;
+            },
+            startMs)) {
         fail(QStringLiteral("a tablet did not start"));
         return 1;
     }
     QTimer links;
     QObject::connect(&links, &QTimer::timeout, [this] { watchLinks(); });
     links.start(500);
-    if (!spinUntil([&] {
-            bool all = true;
-            for (int p = 1; p <= kPairs; ++p)
-                all = all && m_linked[p];
-            return all;
-        }, startMs)) {
+    if (!spinUntil(
+            [&] {
+                bool all = true;
+                for (int p = 1; p <= kPairs; ++p)
+                    all = all && m_linked[p];
+                return all;
+            },
+            startMs)) {
         fail(QStringLiteral("the tablets did not all link"));
         return 1;
     }
@@ -1755,12 +1795,15 @@ int Night::run()
     QTimer starter;
     QObject::connect(&starter, &QTimer::timeout, [this] { startWaitingPairs(); });
     starter.start(50);
-    if (!spinUntil([&] {
-            bool all = true;
-            for (int p = 1; p <= kPairs; ++p)
-                all = all && m_pairs[size_t(p)].phase == Pair::playing;
-            return all || !m_failures.isEmpty();
-        }, startMs) || !m_failures.isEmpty()) {
+    if (!spinUntil(
+            [&] {
+                bool all = true;
+                for (int p = 1; p <= kPairs; ++p)
+                    all = all && m_pairs[size_t(p)].phase == Pair::playing;
+                return all || !m_failures.isEmpty();
+            },
+            startMs)
+        || !m_failures.isEmpty()) {
         fail(QStringLiteral("the admin's quick start did not bring the night's matches to every device"));
         return 1;
     }
@@ -1787,23 +1830,27 @@ int Night::run()
     for (auto& tv : m_tvs)
         tv->stop();
     // The probe's last answers come in.
-    spinUntil([&] {
-        bool idle = m_probe->idle();
-        for (const auto& checker : m_checkers)
-            idle = idle && checker->idle();
-        return idle;
-    }, 70000);
+    spinUntil(
+        [&] {
+            bool idle = m_probe->idle();
+            for (const auto& checker : m_checkers)
+                idle = idle && checker->idle();
+            return idle;
+        },
+        70000);
     QCoreApplication::processEvents();
 
     bool good = !m_stall && finalCheck();
     links.stop();
     sampleMemory(m_endMemory, false);
-    spinUntil([&] {
-        for (const auto& [d, m] : m_endMemory)
-            if (m.heap == 0)
-                return false;
-        return true;
-    }, 30000);
+    spinUntil(
+        [&] {
+            for (const auto& [d, m] : m_endMemory)
+                if (m.heap == 0)
+                    return false;
+            return true;
+        },
+        30000);
 
     m_ending = true;
     for (auto& child : m_children)
@@ -1849,7 +1896,9 @@ int Night::run()
     for (int d = 0; d <= kPairs; ++d) {
         const Memory base = m_baseMemory.count(d) ? m_baseMemory[d] : Memory{};
         const Memory end = m_endMemory.count(d) ? m_endMemory[d] : Memory{};
-        const auto growth = [](qint64 from, qint64 to) { return from > 0 ? 100.0 * double(to - from) / double(from) : 0.0; };
+        const auto growth = [](qint64 from, qint64 to) {
+            return from > 0 ? 100.0 * double(to - from) / double(from) : 0.0;
+        };
         const Memory again = fresh.count(d) ? fresh.at(d) : Memory{};
         memory.append(QStringLiteral("%1 heap %2->%3 MB (%4%), RSS %5->%6 MB (%7%); started again: heap %8 MB, "
                                      "the night's %9% more")
@@ -1894,7 +1943,8 @@ int Night::run()
     std::printf("soak: memory after the first game -> after the night:\n");
     for (const QString& m : memory)
         std::printf("soak:   %s\n", qPrintable(m));
-    std::printf("soak: error lines in the logs: %d caused by the schedule, %d others\n", allowed, int(unexpected.size()));
+    std::printf("soak: error lines in the logs: %d caused by the schedule, %d others\n", allowed,
+                int(unexpected.size()));
     std::printf("soak: load: %s\n", uptime.readAllStandardOutput().trimmed().constData());
     if (!m_failures.isEmpty() || !good) {
         std::printf("soak: FAILED (%d faults):\n", int(m_failures.size()));
@@ -1931,7 +1981,8 @@ int main(int argc, char** argv)
             options.rounds = 12;
             options.playedFrames = 0;
         } else {
-            std::fprintf(stderr, "usage: league_night_soak [--rounds N] [--played FRAMES] [--seed S] [--keep DIR] [--long]\n");
+            std::fprintf(stderr,
+                         "usage: league_night_soak [--rounds N] [--played FRAMES] [--seed S] [--keep DIR] [--long]\n");
             return 2;
         }
     }

@@ -33,8 +33,14 @@ inline const QString kClubId = QStringLiteral("club-night");
 inline const QString kAdminId = QStringLiteral("device-admin");
 inline const QString kLeagueId = QStringLiteral("league-night");
 
-inline QString tabletId(int pair) { return QStringLiteral("device-pair-%1").arg(pair); }
-inline QString teamId(int pair, int team) { return QStringLiteral("team-%1-%2").arg(pair).arg(team); }
+inline QString tabletId(int pair)
+{
+    return QStringLiteral("device-pair-%1").arg(pair);
+}
+inline QString teamId(int pair, int team)
+{
+    return QStringLiteral("team-%1-%2").arg(pair).arg(team);
+}
 inline QString bowlerId(int pair, int team, int row)
 {
     return QStringLiteral("P%1%2%3").arg(pair).arg(team).arg(row + 1);
@@ -44,12 +50,24 @@ inline QString matchId(int round, int pair)
     return QStringLiteral("match-r%1-p%2").arg(round, 3, 10, QLatin1Char('0')).arg(pair);
 }
 
-inline QString stamp(const QDateTime& time) { return time.toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzz")); }
+inline QString stamp(const QDateTime& time)
+{
+    return time.toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzz"));
+}
 
 // Round r is played on the league's (r+1)th Tuesday, from 19:00.
-inline QDate nightDay(int round) { return QDate(2026, 3, 3).addDays(7 * round); }
-inline DateTime nightStart(int round) { return DateTime::localFrom(nightDay(round), QTime(19, 0)); }
-inline QString nightKey(int round) { return stamp(QDateTime(nightDay(round), QTime(0, 0))); }
+inline QDate nightDay(int round)
+{
+    return QDate(2026, 3, 3).addDays(7 * round);
+}
+inline DateTime nightStart(int round)
+{
+    return DateTime::localFrom(nightDay(round), QTime(19, 0));
+}
+inline QString nightKey(int round)
+{
+    return stamp(QDateTime(nightDay(round), QTime(0, 0)));
+}
 
 // The round and pair of a match's name; nullopt for another text.
 inline std::optional<std::pair<int, int>> roundAndPair(const QString& name)
@@ -145,8 +163,8 @@ inline LeagueMatch oracleMatch(const NightBalls& night, int round, int pair)
                 frame.attempts.clear();
                 for (int row = 0; row < kLineup; ++row) {
                     const int at = round * kBallsPerMatch + g * kBallsPerGame + (f * kLineup + row) * 2;
-                    frame.attempts.append(attemptFromMarks(marks[size_t(at)], marks[size_t(at + 1)],
-                                                           bowlerId(pair, t, row)));
+                    frame.attempts.append(
+                        attemptFromMarks(marks[size_t(at)], marks[size_t(at + 1)], bowlerId(pair, t, row)));
                 }
             }
             score.frames = recalculateFrames(score.frames, kLineup);
@@ -159,11 +177,13 @@ inline LeagueMatch oracleMatch(const NightBalls& night, int round, int pair)
     return match;
 }
 
-
 // The balls of a lane that are bowled live: the frames before `playedFrames`
 // of every game were bowled before the night (the short form's way to keep
 // every game, match and fault of the night with fewer balls).
-inline bool isLive(int index, int playedFrames) { return placeOf(index).frame >= playedFrames; }
+inline bool isLive(int index, int playedFrames)
+{
+    return placeOf(index).frame >= playedFrames;
+}
 inline int nextLive(int index, int playedFrames)
 {
     while (index < std::numeric_limits<int>::max() && !isLive(index, playedFrames))

@@ -70,7 +70,10 @@ AppSnapshot importClub()
     return s;
 }
 
-QString newId(int sequence) { return QStringLiteral("P%1").arg(sequence, 4, 10, QLatin1Char('0')); }
+QString newId(int sequence)
+{
+    return QStringLiteral("P%1").arg(sequence, 4, 10, QLatin1Char('0'));
+}
 
 } // namespace
 
@@ -105,18 +108,19 @@ TEST(BowlerImportStore, NewMergedAndUnresolvedRowsWithTheirNotes)
     EXPECT_EQ(result.importedCount, 3);
     EXPECT_EQ(result.assignedCount, 3); // Ann (new), Mary Jo and Eve (merged)
     EXPECT_EQ(result.unassignedCount, 2);
-    EXPECT_EQ(result.warnings,
-              (QStringList{
-                  QStringLiteral("Row 3: Ann Van Der-Berg matches existing bowler %1 %2 skipped duplicate import.")
-                      .arg(ann, kDash),
-                  QStringLiteral("Row 4: Dee Fox matches existing bowler P0500 %1 updated existing record.").arg(kDash),
-                  QStringLiteral("Row 5: Mary Jo O'Neil matches existing bowler P0502 %1 updated existing record; "
-                                 "assigned to Alley Cats.")
-                      .arg(kDash),
-                  QStringLiteral("Row 6: Team \"1\" matched multiple teams, so the bowler was imported as a free agent."),
-                  QStringLiteral("Row 7: Team \"Nowhere\" was not found, so the bowler was imported as a free agent."),
-                  QStringLiteral("Row 8: Eve Other matches existing bowler P0501 %1 assigned to Alley Cats.").arg(kDash),
-              }));
+    EXPECT_EQ(
+        result.warnings,
+        (QStringList{
+            QStringLiteral("Row 3: Ann Van Der-Berg matches existing bowler %1 %2 skipped duplicate import.")
+                .arg(ann, kDash),
+            QStringLiteral("Row 4: Dee Fox matches existing bowler P0500 %1 updated existing record.").arg(kDash),
+            QStringLiteral("Row 5: Mary Jo O'Neil matches existing bowler P0502 %1 updated existing record; "
+                           "assigned to Alley Cats.")
+                .arg(kDash),
+            QStringLiteral("Row 6: Team \"1\" matched multiple teams, so the bowler was imported as a free agent."),
+            QStringLiteral("Row 7: Team \"Nowhere\" was not found, so the bowler was imported as a free agent."),
+            QStringLiteral("Row 8: Eve Other matches existing bowler P0501 %1 assigned to Alley Cats.").arg(kDash),
+        }));
 
     const Player created = store->playerRecords().at(ann);
     EXPECT_EQ(created.firstName, QStringLiteral("Ann"));
@@ -183,8 +187,8 @@ TEST(BowlerImportStore, ASelectedLeagueNarrowsTheTeamsAndTheNote)
         {row(2, "Ola", "Berg", "", "", "1"), row(3, "Pia", "Berg", "", "", "1")}, std::optional<QString>(kLeagueId)));
     EXPECT_EQ(result.assignedCount, 2); // team 1 of the selected league
     EXPECT_TRUE(result.warnings.isEmpty());
-    const BowlerImportResult other = runTask(store->importPlayers(
-        {row(2, "Rob", "Berg", "", "", "1")}, std::optional<QString>(kOtherLeague)));
+    const BowlerImportResult other =
+        runTask(store->importPlayers({row(2, "Rob", "Berg", "", "", "1")}, std::optional<QString>(kOtherLeague)));
     EXPECT_EQ(other.warnings, QStringList{QStringLiteral("Row 2: Team \"1\" matched multiple teams in the selected "
                                                          "league, so the bowler was imported as a free agent.")});
     EXPECT_EQ(other.unassignedCount, 1);

@@ -97,7 +97,8 @@ inline void expectMatchesContract(const SyncMutation& mutation)
     QStringList expected = row->payloadKeys;
     if (!row->added.isEmpty())
         expected.append(row->added);
-    EXPECT_EQ(payloadKeysOf(mutation), expected) << mutation.scope.toStdString() << " " << mutation.action.toStdString();
+    EXPECT_EQ(payloadKeysOf(mutation), expected)
+        << mutation.scope.toStdString() << " " << mutation.action.toStdString();
 }
 
 } // namespace velmora::testing

@@ -59,11 +59,14 @@ TEST(ChangeRecordContract, CoversEveryPairOfTheVocabulary)
     ASSERT_EQ(rows.size(), changeKinds().size());
     for (const ChangeRecordContract& row : rows) {
         const auto kind = findChangeKind(row.scope, row.action);
-        ASSERT_TRUE(kind) << changeScopeName(row.scope).toStdString() << " " << changeActionName(row.action).toStdString();
+        ASSERT_TRUE(kind) << changeScopeName(row.scope).toStdString() << " "
+                          << changeActionName(row.action).toStdString();
         // The key the builder adds is the kind's attachment, or the removal mark.
-        const bool removal = kind->derives == ChangeDerivation::deviceRemove || kind->derives == ChangeDerivation::matchRemove;
+        const bool removal =
+            kind->derives == ChangeDerivation::deviceRemove || kind->derives == ChangeDerivation::matchRemove;
         const QString attached = kind->attaches == ChangeAttachment::none ? QString() : changeScopeName(row.scope);
-        EXPECT_EQ(row.added, removal ? QStringLiteral("deleted") : attached) << changeActionName(row.action).toStdString();
+        EXPECT_EQ(row.added, removal ? QStringLiteral("deleted") : attached)
+            << changeActionName(row.action).toStdString();
     }
 }
 
@@ -81,16 +84,18 @@ TEST(ChangeRecords, EveryPairCarriesTheContractKeys)
     const qint64 counter = store->nextGeneratedId();
 
     for (const ChangeRecordContract& row : changeRecordContract()) {
-        const std::string pair = (changeScopeName(row.scope) + QLatin1Char(' ') + changeActionName(row.action)).toStdString();
+        const std::string pair =
+            (changeScopeName(row.scope) + QLatin1Char(' ') + changeActionName(row.action)).toStdString();
         QString entityId = QStringLiteral("entity-1");
         if (row.scope == ChangeScope::match)
-            entityId = row.added == QStringLiteral("deleted") ? QStringLiteral("match-gone") : QStringLiteral("match-1");
+            entityId =
+                row.added == QStringLiteral("deleted") ? QStringLiteral("match-gone") : QStringLiteral("match-1");
         if (row.scope == ChangeScope::device)
             entityId = row.added == QStringLiteral("deleted") ? QStringLiteral("device-gone") : tablet.id;
         const Json payload = row.action == ChangeAction::updateSettings ? store->settings().toJson()
                                                                         : placeholderPayload(row.payloadKeys);
-        const std::optional<QString> id = row.action == ChangeAction::bulkImport ? std::nullopt
-                                                                                  : std::optional<QString>(entityId);
+        const std::optional<QString> id =
+            row.action == ChangeAction::bulkImport ? std::nullopt : std::optional<QString>(entityId);
         const SyncMutation m = Access::buildMutation(*store, row.action, row.scope, id, payload);
 
         EXPECT_EQ(m.scope, changeScopeName(row.scope)) << pair;
@@ -161,7 +166,8 @@ TEST(ChangeRecords, TabletEditOfTheOtherLaneIsRevertedByStamping)
                                              QStringLiteral("device-lane1"), {1}, {1});
     LeagueMatch original = storedMatch(ScorecardMode::single);
     original = withTurn(original, kTeam2, "9", "-");
-    original.syncRevisions.insert({QStringLiteral("game0:team-2"), MatchPartRevision{3, QStringLiteral("device-lane2")}});
+    original.syncRevisions.insert(
+        {QStringLiteral("game0:team-2"), MatchPartRevision{3, QStringLiteral("device-lane2")}});
     snapshot.matches.insert({original.id, original});
     MatchStore store(snapshot);
 
@@ -176,9 +182,11 @@ TEST(ChangeRecords, TabletEditOfTheOtherLaneIsRevertedByStamping)
         return TeamGameScore{};
     };
     EXPECT_EQ(teamScore(stamped, kTeam2), teamScore(original, kTeam2)) << "the other lane's score is put back";
-    EXPECT_EQ(stamped.syncRevisions.at(QStringLiteral("game0:team-2")), (MatchPartRevision{3, QStringLiteral("device-lane2")}));
+    EXPECT_EQ(stamped.syncRevisions.at(QStringLiteral("game0:team-2")),
+              (MatchPartRevision{3, QStringLiteral("device-lane2")}));
     EXPECT_EQ(teamScore(stamped, kTeam1).totalScore(), 18) << "its own lane's change stays";
-    EXPECT_EQ(stamped.syncRevisions.at(QStringLiteral("game0:team-1")), (MatchPartRevision{1, QStringLiteral("device-lane1")}));
+    EXPECT_EQ(stamped.syncRevisions.at(QStringLiteral("game0:team-1")),
+              (MatchPartRevision{1, QStringLiteral("device-lane1")}));
     EXPECT_EQ(m.payload["match"], stamped.toJson()) << "the record carries the baseline's content for that part";
 
     EXPECT_TRUE(Access::canWriteMatchPart(*store, stamped, QStringLiteral("game0:team-1")));

@@ -37,15 +37,18 @@ TEST(DeviceRemovalRoad, ARemovedTabletIsCutOffUntilItIsClaimedAgain)
     // The tablet still holds its secret and tries again: it is refused as
     // an unknown device, and stays out.
     const auto refusals = [&] {
-        return log.lines().filter(QStringLiteral("Rejected hello from deviceId=\"device-tablet\" \u2014 device not in host allowlist")).size();
+        return log.lines()
+            .filter(
+                QStringLiteral("Rejected hello from deviceId=\"device-tablet\" \u2014 device not in host allowlist"))
+            .size();
     };
     ASSERT_TRUE(waitUntil([&] { return refusals() >= 2; }, 20000)) << log.lines().join('\n').toStdString();
     EXPECT_TRUE(admin.transport->authenticatedDeviceIds().isEmpty());
     EXPECT_FALSE(tablet.transport->hostProven());
 
     // Claimed again as a new device, through a new package.
-    const QString newId = runTask(admin.store->addPlannedDevice({1}, {1, 2}, DeviceMode::scorekeeper,
-                                                                QStringLiteral("Lanes 1-2"), QString()));
+    const QString newId = runTask(
+        admin.store->addPlannedDevice({1}, {1, 2}, DeviceMode::scorekeeper, QStringLiteral("Lanes 1-2"), QString()));
     const QString package = runTask(admin.store->buildProvisioningPackage(newId));
     const ClubDevice own = runTask(tablet.store->importProvisioningPackage(package, QStringLiteral("127.0.0.1")));
     EXPECT_EQ(own.id, newId);

@@ -51,14 +51,10 @@ TEST(DevicePresence, WindowsWithAndWithoutTheTransportFlag)
         DevicePresenceStatus expected;
     };
     const Case cases[] = {
-        {100, std::nullopt, DevicePresenceStatus::online},
-        {120, std::nullopt, DevicePresenceStatus::online},
-        {121, std::nullopt, DevicePresenceStatus::stale},
-        {10 * 60, std::nullopt, DevicePresenceStatus::stale},
-        {900, std::nullopt, DevicePresenceStatus::stale},
-        {20 * 60, std::nullopt, DevicePresenceStatus::offline},
-        {10 * 60, true, DevicePresenceStatus::online},
-        {901, true, DevicePresenceStatus::offline},
+        {100, std::nullopt, DevicePresenceStatus::online}, {120, std::nullopt, DevicePresenceStatus::online},
+        {121, std::nullopt, DevicePresenceStatus::stale},  {10 * 60, std::nullopt, DevicePresenceStatus::stale},
+        {900, std::nullopt, DevicePresenceStatus::stale},  {20 * 60, std::nullopt, DevicePresenceStatus::offline},
+        {10 * 60, true, DevicePresenceStatus::online},     {901, true, DevicePresenceStatus::offline},
         {1, false, DevicePresenceStatus::offline},
     };
     for (const Case& c : cases)
@@ -147,11 +143,8 @@ TEST(LaneLabels, LaneNumbers)
         const char* expected;
     };
     const Case cases[] = {
-        {{3}, "lane 3"},
-        {{3, 4}, "lanes 3-4"},
-        {{3, 5}, "lanes 3, 5"},
-        {{4, 3}, "lanes 4, 3"},
-        {{3, 4, 5}, "lanes 3, 4, 5"},
+        {{3}, "lane 3"},        {{3, 4}, "lanes 3-4"},        {{3, 5}, "lanes 3, 5"},
+        {{4, 3}, "lanes 4, 3"}, {{3, 4, 5}, "lanes 3, 4, 5"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(lanes::laneNumbersLabel(c.lanes), QString::fromUtf8(c.expected));
@@ -190,8 +183,7 @@ TEST(LaneLabels, SharedLanesAndOverlapNotes)
     const BowlingClub pairs = club(LaneAssignmentMode::lanePair);
     const QList<ClubDevice> devices = {tablet("zeta", {2}, {3, 4}), tablet("Beta", {2}, {3, 4}),
                                        tablet("Admin", {2}, {3, 4}, DeviceMode::admin), tablet("alpha", {3}, {5, 6})};
-    EXPECT_EQ(lanes::deviceLaneOverlapNote(pairs, devices, devices[0]),
-              QStringLiteral("Shares lanes 3-4 with Beta"));
+    EXPECT_EQ(lanes::deviceLaneOverlapNote(pairs, devices, devices[0]), QStringLiteral("Shares lanes 3-4 with Beta"));
     const QList<lanes::SharedLanes> sharing =
         lanes::scorerDevicesSharingLanes(pairs, devices, QStringLiteral("none"), {2, 3}, {});
     ASSERT_EQ(sharing.size(), 3);
@@ -208,7 +200,8 @@ TEST(LaneLabels, SavedAccessKeepsOneLaneOrPairWithinTheClub)
         lanes::normalizeAccessLaneScope(club(LaneAssignmentMode::singleLane), {5}, {9, 3});
     EXPECT_EQ(single.lanes, (QList<int>{3}));
     EXPECT_EQ(single.lanePairs, (QList<int>{2}));
-    const lanes::AccessLaneScope empty = lanes::normalizeAccessLaneScope(club(LaneAssignmentMode::singleLane), {}, {99});
+    const lanes::AccessLaneScope empty =
+        lanes::normalizeAccessLaneScope(club(LaneAssignmentMode::singleLane), {}, {99});
     EXPECT_EQ(empty.lanes, (QList<int>{1}));
     EXPECT_EQ(empty.lanePairs, (QList<int>{1}));
     const lanes::AccessLaneScope pair = lanes::normalizeAccessLaneScope(club(LaneAssignmentMode::lanePair), {9, 4}, {});

@@ -7,9 +7,9 @@
 #include "data/display/display_publisher.h"
 #include "data/persistence/local_database.h"
 #include "data/repositories/app_repository.h"
+#include "data/repositories/change_outbox.h"
 #include "data/security/record_key_store.h"
 #include "data/storage_test_support.h"
-#include "data/repositories/change_outbox.h"
 #include "state/store_fakes.h"
 
 namespace velmora::testing {
@@ -26,14 +26,16 @@ struct FileStore {
                        std::shared_ptr<ClubTransport> transport = std::make_shared<NoopClubTransport>(),
                        WallClock clock = {})
     {
-        database = std::make_shared<LocalDatabase>(path, std::make_shared<InMemoryRecordKeyStore>(key), DatabaseLockWarning{},
-                                                   clock);
+        database = std::make_shared<LocalDatabase>(path, std::make_shared<InMemoryRecordKeyStore>(key),
+                                                   DatabaseLockWarning{}, clock);
         if (snapshot)
             runTask(database->saveSnapshot(*snapshot));
         AppPersistenceServices services{
             std::make_shared<SqliteAppRepository>(database, std::make_shared<InMemoryLegacyPreferences>()),
-            std::make_shared<SqliteChangeOutbox>(database), std::make_shared<NoopDisplayPublisher>(),
-            std::move(transport), std::make_shared<InMemoryPairedDeviceRepository>(),
+            std::make_shared<SqliteChangeOutbox>(database),
+            std::make_shared<NoopDisplayPublisher>(),
+            std::move(transport),
+            std::make_shared<InMemoryPairedDeviceRepository>(),
             std::make_shared<InMemoryProvisioningSecretStore>()};
         AppStoreOptions options;
         options.testRun = true;

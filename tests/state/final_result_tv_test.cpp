@@ -92,7 +92,8 @@ TEST(FinalResultHold, ClosingAllCommitsOneRecordPerMatchWithOneTime)
     TestClock clock(DateTime::local(2026, 3, 3, 20, 5));
     MatchStore store(clubWith({finished(QStringLiteral("a")), finished(QStringLiteral("b"), kCompletedAt, 2),
                                finished(QStringLiteral("c"), kCompletedAt, 3),
-                               finished(QStringLiteral("old"), QStringLiteral("2026-03-03T19:00:00.000"))}), clock);
+                               finished(QStringLiteral("old"), QStringLiteral("2026-03-03T19:00:00.000"))}),
+                     clock);
     ASSERT_TRUE(store->canCloseMatchesOnTvs());
 
     runTask(store->closeAllMatchesOnTvs());
@@ -117,7 +118,8 @@ TEST(FinalResultHold, ClosingOneMatchClosesItsCopiesOnly)
     TestClock clock(DateTime::local(2026, 3, 3, 20, 5));
     LeagueMatch copy = finished(QStringLiteral("a-copy"), QStringLiteral("2026-03-03T20:00:05.000"));
     std::swap(copy.team1Id, copy.team2Id); // the other device listed the teams the other way round
-    MatchStore store(clubWith({finished(QStringLiteral("a")), copy, finished(QStringLiteral("b"), kCompletedAt, 2)}), clock);
+    MatchStore store(clubWith({finished(QStringLiteral("a")), copy, finished(QStringLiteral("b"), kCompletedAt, 2)}),
+                     clock);
     ASSERT_EQ(store->matchesShowingFinalResult().size(), 2);
 
     runTask(store->closeMatchOnTvs(QStringLiteral("a")));

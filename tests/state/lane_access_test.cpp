@@ -46,12 +46,26 @@ TEST(LaneAccess, WhatThisDeviceMayScore)
     DeviceAccessConfig admin;
     admin.assignedLanePairs = {2};
     const Case cases[] = {
-        {"admin scores every lane", laneAccessClub(6, LaneAssignmentMode::lanePair), admin, {1, 2, 3, 4, 5, 6}, {1, 2, 3}},
+        {"admin scores every lane",
+         laneAccessClub(6, LaneAssignmentMode::lanePair),
+         admin,
+         {1, 2, 3, 4, 5, 6},
+         {1, 2, 3}},
         {"pair tablet", laneAccessClub(12, LaneAssignmentMode::lanePair), laneAccessTablet({4}, {1}), {7, 8}, {4}},
-        {"pair tablet, pairs unsorted", laneAccessClub(12, LaneAssignmentMode::lanePair), laneAccessTablet({5, 2, 5}, {}), {3, 4, 9, 10},
+        {"pair tablet, pairs unsorted",
+         laneAccessClub(12, LaneAssignmentMode::lanePair),
+         laneAccessTablet({5, 2, 5}, {}),
+         {3, 4, 9, 10},
          {2, 5}},
-        {"single-lane tablet", laneAccessClub(12, LaneAssignmentMode::singleLane), laneAccessTablet({1}, {5, 3, 5}), {3, 5}, {2, 3}},
-        {"single-lane tablet beyond a shrunk club", laneAccessClub(4, LaneAssignmentMode::singleLane), laneAccessTablet({4}, {7, 9}), {1},
+        {"single-lane tablet",
+         laneAccessClub(12, LaneAssignmentMode::singleLane),
+         laneAccessTablet({1}, {5, 3, 5}),
+         {3, 5},
+         {2, 3}},
+        {"single-lane tablet beyond a shrunk club",
+         laneAccessClub(4, LaneAssignmentMode::singleLane),
+         laneAccessTablet({4}, {7, 9}),
+         {1},
          {1}},
     };
     for (const Case& c : cases) {

@@ -100,7 +100,14 @@ struct LaneDisplayRulesClub {
 
     DisplayContext context() const
     {
-        return DisplayContext{club, settings, leagues, teams, players, devices, QStringLiteral("device-host"), kNight,
+        return DisplayContext{club,
+                              settings,
+                              leagues,
+                              teams,
+                              players,
+                              devices,
+                              QStringLiteral("device-host"),
+                              kNight,
                               [](const LeagueMatch& m) -> std::optional<DateTime> {
                                   const auto done = tryParseDate(m.completedAt.value_or(QString()));
                                   if (!done)
@@ -143,8 +150,10 @@ struct Fixture {
         six.team2LineupIds = six.lineupForTeam(QStringLiteral("t2"));
         six.ownerDeviceId = QStringLiteral("device-a");
         live.append(scored(six, 8));
-        live.append(scored(match(QStringLiteral("match-four"), 2, QStringLiteral("t3"), 4, QStringLiteral("t4"), 4), 22));
-        LeagueMatch done = scored(match(QStringLiteral("match-done"), 3, QStringLiteral("t5"), 6, QStringLiteral("t6"), 6), 36);
+        live.append(
+            scored(match(QStringLiteral("match-four"), 2, QStringLiteral("t3"), 4, QStringLiteral("t4"), 4), 22));
+        LeagueMatch done =
+            scored(match(QStringLiteral("match-done"), 3, QStringLiteral("t5"), 6, QStringLiteral("t6"), 6), 36);
         done.status = MatchStatus::completed;
         done.completedAt = QStringLiteral("2026-03-03T20:55:00.000");
         LeagueMatch hidden = done;
@@ -154,7 +163,10 @@ struct Fixture {
     }
 };
 
-const TeamGameScore& laneDisplayRulesScoreOf(const LeagueMatch& m, int team) { return m.gameSets[0].teamScores[team]; }
+const TeamGameScore& laneDisplayRulesScoreOf(const LeagueMatch& m, int team)
+{
+    return m.gameSets[0].teamScores[team];
+}
 
 } // namespace
 
@@ -190,8 +202,8 @@ TEST(LaneDisplayRules, WhichStateTakesALane)
         matches.append(s.matchId);
     }
     EXPECT_EQ(lanes, (QList<int>{1, 2, 3, 4, 5, 6, 7, 8}));
-    EXPECT_EQ(matches, (QStringList{"match-six", "match-six", "match-four", "match-four", "match-done", "match-done",
-                                    "", ""}))
+    EXPECT_EQ(matches,
+              (QStringList{"match-six", "match-six", "match-four", "match-four", "match-done", "match-done", "", ""}))
         << "a live match wins its lanes over a held result";
     EXPECT_EQ(states[6].lanePair, 4);
     EXPECT_EQ(states[6].matchStatus, MatchStatus::planned);
@@ -237,7 +249,8 @@ TEST(LaneDisplayRules, BoardsOfShortAndLongLineups)
     EXPECT_TRUE(wide.rows[0].isActive);
 
     // A complete frame leaves its last row active.
-    LeagueMatch full = scored(match(QStringLiteral("match-full"), 1, QStringLiteral("t5"), 2, QStringLiteral("t6"), 2), 12);
+    LeagueMatch full =
+        scored(match(QStringLiteral("match-full"), 1, QStringLiteral("t5"), 2, QStringLiteral("t6"), 2), 12);
     const auto last = buildLaneDisplayTeamState(ctx, full, full.gameSets[0], QStringLiteral("t5"));
     EXPECT_TRUE(last.rows[1].isActive);
 }

@@ -57,12 +57,11 @@ TEST(LaneRuleAgreement, TheStoresWriteCheckAndTheHostsRefusalAgree)
         {"tablet on pair 2", DeviceMode::scorekeeper, {2}, {3}},
         {"tablet without lanes", DeviceMode::scorekeeper, {}, {}},
     };
-    const QStringList keys{QStringLiteral("match"),         QStringLiteral("lineup:team-1"),
-                           QStringLiteral("lineup:team-2"), QStringLiteral("game0:team-1"),
-                           QStringLiteral("game0:team-2"),  QStringLiteral("game7:team-2"),
-                           QStringLiteral("game0:"),        QStringLiteral("game+0:team-2"),
-                           QStringLiteral("gamex:team-2"),  QStringLiteral("lineup:"),
-                           QStringLiteral("bogus")};
+    const QStringList keys{
+        QStringLiteral("match"),        QStringLiteral("lineup:team-1"), QStringLiteral("lineup:team-2"),
+        QStringLiteral("game0:team-1"), QStringLiteral("game0:team-2"),  QStringLiteral("game7:team-2"),
+        QStringLiteral("game0:"),       QStringLiteral("game+0:team-2"), QStringLiteral("gamex:team-2"),
+        QStringLiteral("lineup:"),      QStringLiteral("bogus")};
     int writes = 0;
     int refusals = 0;
     for (const LaneAssignmentMode clubMode : {LaneAssignmentMode::lanePair, LaneAssignmentMode::singleLane})
@@ -70,7 +69,8 @@ TEST(LaneRuleAgreement, TheStoresWriteCheckAndTheHostsRefusalAgree)
             for (const ScorecardMode card : {ScorecardMode::single, ScorecardMode::pair})
                 for (const QString& sessionHost : {QString(), kClubAdmin, kWriter})
                     for (const Owner owner : {Owner::none, Owner::self, Owner::other}) {
-                        LeagueMatch match = liveMatch(QStringLiteral("m1"), 1, presentSlots(1), presentSlots(2), 1, card);
+                        LeagueMatch match =
+                            liveMatch(QStringLiteral("m1"), 1, presentSlots(1), presentSlots(2), 1, card);
                         if (owner != Owner::none)
                             match.ownerDeviceId = owner == Owner::self ? kWriter : kOtherTablet;
                         AppSnapshot tabletState =
@@ -103,10 +103,11 @@ TEST(LaneRuleAgreement, TheStoresWriteCheckAndTheHostsRefusalAgree)
                             changePart(sent, key);
                             const std::optional<QString> denial = lanClientMatchWriteDenial(sent, kWriter, host);
                             EXPECT_EQ(!denial.has_value(), storeWrites)
-                                << (clubMode == LaneAssignmentMode::singleLane ? "single-lane club, " : "lane-pair club, ")
+                                << (clubMode == LaneAssignmentMode::singleLane ? "single-lane club, "
+                                                                               : "lane-pair club, ")
                                 << role.name << (card == ScorecardMode::single ? ", single card" : ", pair card")
-                                << ", session host " << sessionHost.toStdString() << ", owner " << int(owner) << ", key "
-                                << key.toStdString() << ": " << denial.value_or(QString()).toStdString();
+                                << ", session host " << sessionHost.toStdString() << ", owner " << int(owner)
+                                << ", key " << key.toStdString() << ": " << denial.value_or(QString()).toStdString();
                             (storeWrites ? writes : refusals) += 1;
                         }
                     }

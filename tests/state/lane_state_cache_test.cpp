@@ -78,7 +78,10 @@ struct ClubShape {
     bool idleLanes;
 };
 
-void PrintTo(const ClubShape& shape, std::ostream* out) { *out << shape.name; }
+void PrintTo(const ClubShape& shape, std::ostream* out)
+{
+    *out << shape.name;
+}
 
 class LaneStateCacheTest : public ::testing::TestWithParam<ClubShape> {};
 
@@ -147,7 +150,8 @@ TEST_P(LaneStateCacheTest, KeptStatesEqualAFullRebuildAfterEveryChange)
              AppStoreTestAccess::matches(*store)[id] = withBall(store.match(id));
              runTask(AppStoreTestAccess::commit(*store));
          }},
-        {"remote ball", [&] {
+        {"remote ball",
+         [&] {
              const QString id = anyMatchId();
              if (store->matchRecords().contains(id))
                  runTask(binding.applyMatchUpsert(withBall(store.match(id))));
@@ -192,7 +196,8 @@ TEST_P(LaneStateCacheTest, KeptStatesEqualAFullRebuildAfterEveryChange)
         {"tablet leaves", [&] { runTask(binding.applyDeviceRemove(kDevices[pick(3)])); }},
         {"session host",
          [&] {
-             runTask(binding.applySession(ClubSession{kDevices[pick(3)], encodeDate(clock.now()), encodeDate(clock.now())}));
+             runTask(binding.applySession(
+                 ClubSession{kDevices[pick(3)], encodeDate(clock.now()), encodeDate(clock.now())}));
          }},
         {"team renamed",
          [&] {
@@ -231,8 +236,8 @@ TEST_P(LaneStateCacheTest, KeptStatesEqualAFullRebuildAfterEveryChange)
         {"backup restored",
          [&] {
              AppSnapshot s = AppStoreTestAccess::buildSnapshot(*store);
-             LeagueMatch m = liveMatch(QStringLiteral("restored-%1").arg(random()), 1, presentSlots(1),
-                                       presentSlots(2), 1 + pick(6));
+             LeagueMatch m = liveMatch(QStringLiteral("restored-%1").arg(random()), 1, presentSlots(1), presentSlots(2),
+                                       1 + pick(6));
              s.matches.insert({m.id, m});
              runTask(AppStoreTestAccess::installSnapshot(*store, s, true));
          }},

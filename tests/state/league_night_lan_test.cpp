@@ -27,7 +27,10 @@ const QString kLeague = QStringLiteral("league-1");
 const QString kTablet1 = QStringLiteral("device-tablet-1");
 const QString kTablet2 = QStringLiteral("device-tablet-2");
 
-QString teamOf(int n) { return QStringLiteral("team-%1").arg(n); }
+QString teamOf(int n)
+{
+    return QStringLiteral("team-%1").arg(n);
+}
 
 // Four teams of six; tonight team 1 plays team 2 on pair 1 and team 3 plays
 // team 4 on pair 2. No match exists before the admin starts the night.
@@ -200,8 +203,9 @@ TEST(LeagueNightLan, TheAdminStartsTheNightAndEachTabletScoresItsOwnPair)
         for (const Device* device : {&night.admin, &night.tablet1, &night.tablet2}) {
             const bool same =
                 waitUntil([&] { return frameMarks(*device->store, lane.matchId, lane.teamId) == want; }, 10000);
-            EXPECT_TRUE(same) << lane.teamId.toStdString() << " on " << device->store->deviceAccess().deviceId.toStdString()
-                              << ": " << frameMarks(*device->store, lane.matchId, lane.teamId).join(',').toStdString();
+            EXPECT_TRUE(same) << lane.teamId.toStdString() << " on "
+                              << device->store->deviceAccess().deviceId.toStdString() << ": "
+                              << frameMarks(*device->store, lane.matchId, lane.teamId).join(',').toStdString();
         }
         const int tvLaneNumber = lane.team;
         for (int row = 0; row < kLineupSize; ++row)
@@ -227,7 +231,8 @@ TEST(LeagueNightLan, ATabletMovedToAnotherPairStaysMoved)
 
     // The tablet follows the admin's change: its own access, so its pages and
     // its reports of itself, now name pair 3.
-    ASSERT_TRUE(waitUntil([&] { return night.tablet2.store->deviceAccess().assignedLanePairs == QList<int>{3}; }, 10000));
+    ASSERT_TRUE(
+        waitUntil([&] { return night.tablet2.store->deviceAccess().assignedLanePairs == QList<int>{3}; }, 10000));
     EXPECT_EQ(night.tablet2.store->deviceAccess().assignedLanes, (QList<int>{5, 6}));
     EXPECT_TRUE(night.tablet2.store->canAccessLanePair(3));
     EXPECT_FALSE(night.tablet2.store->canAccessLanePair(2));
@@ -333,8 +338,8 @@ TEST(LeagueNightLan, ATakeOverSentWhileTheOwnerBowlsEndsTheSameOnEveryDevice)
     moveTablet(night.admin, kTablet2, 1);
     ASSERT_TRUE(waitUntil([&] { return night.tablet2.store->canAccessLanePair(1); }, 10000));
     runTask(night.admin.store->setSessionHost(kAdminId));
-    ASSERT_TRUE(waitUntil([&] { return night.tablet2.store->hasSessionHost() && night.tablet1.store->hasSessionHost(); },
-                          10000));
+    ASSERT_TRUE(waitUntil(
+        [&] { return night.tablet2.store->hasSessionHost() && night.tablet1.store->hasSessionHost(); }, 10000));
     runTask(night.tablet1.store->claimMatchOwnership(matchId));
     for (const Device* d : {&night.admin, &night.tablet2})
         ASSERT_TRUE(waitUntil([&] { return ownerOn(*d, matchId) == kTablet1; }, 10000));
@@ -363,7 +368,8 @@ TEST(LeagueNightLan, ATakeOverSentWhileTheOwnerBowlsEndsTheSameOnEveryDevice)
     const QStringList held = frameMarks(*night.admin.store, matchId, teamOf(1));
     for (const Device* d : {&night.tablet1, &night.tablet2})
         EXPECT_TRUE(waitUntil([&] { return frameMarks(*d->store, matchId, teamOf(1)) == held; }, 10000))
-            << frameMarks(*d->store, matchId, teamOf(1)).join(',').toStdString() << " vs " << held.join(',').toStdString();
+            << frameMarks(*d->store, matchId, teamOf(1)).join(',').toStdString() << " vs "
+            << held.join(',').toStdString();
     night.stop();
 }
 
@@ -386,8 +392,8 @@ TEST(LeagueNightLan, AWriteRefusedForItsLanesIsUndoneOnTheTabletAndNotSentAgain)
     night.relink(night.tablet2);
 
     // The admin refuses the ball once and the tablet shows the admin's copy.
-    ASSERT_TRUE(waitUntil([&] { return log.contains(QStringLiteral("is on a lane this tablet is not assigned to")); },
-                          10000))
+    ASSERT_TRUE(
+        waitUntil([&] { return log.contains(QStringLiteral("is on a lane this tablet is not assigned to")); }, 10000))
         << log.lines().join('\n').toStdString();
     EXPECT_TRUE(waitUntil([&] { return frameMarks(*night.tablet2.store, pair2, teamOf(3)) == before; }, 10000))
         << frameMarks(*night.tablet2.store, pair2, teamOf(3)).join(',').toStdString();
@@ -435,8 +441,8 @@ TEST(LeagueNightLan, ALaneChangeMadeOnATabletWhileTheAdminIsAwayStays)
         [&] { return night.admin.store->deviceRecords().at(kTablet2).assignedLanePairs == QList<int>{3}; }, 10000));
     spin(1000);
     for (const Device* d : {&night.admin, &night.tablet1, &night.tablet2})
-        EXPECT_TRUE(waitUntil([&] { return d->store->deviceRecords().at(kTablet2).assignedLanePairs == QList<int>{3}; },
-                              10000))
+        EXPECT_TRUE(
+            waitUntil([&] { return d->store->deviceRecords().at(kTablet2).assignedLanePairs == QList<int>{3}; }, 10000))
             << d->store->deviceAccess().deviceId.toStdString();
     EXPECT_EQ(night.tablet2.store->deviceAccess().assignedLanePairs, QList<int>{3});
     EXPECT_TRUE(night.tablet2.store->canAccessLanePair(3));

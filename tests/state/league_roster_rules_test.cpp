@@ -25,7 +25,9 @@ TEST(LeagueRules, SavingRepairsRangesInsteadOfRefusing)
              l.absenteeScoreMode = AbsenteeScoreMode::decliningScore;
              l.absenteeScores = {15, -3, 4, 4, 4, 4, 4, 9};
          },
-         [](const League& l) { EXPECT_EQ(l.absenteeScores, (QList<int>{12, 0, 4, 4, 4, 4})); }},
+         [](const League& l) {
+             EXPECT_EQ(l.absenteeScores, (QList<int>{12, 0, 4, 4, 4, 4}));
+         }},
         {"static mode keeps the first score only",
          [](League& l, BowlingClub&) {
              l.absenteeScoreMode = AbsenteeScoreMode::staticScore;

@@ -11,8 +11,8 @@
 
 namespace velmora::testing {
 
-inline League leagueRecord(const QString& id, const QString& name, const QString& startDate = QStringLiteral(
-                                                                       "2025-01-06T00:00:00.000"))
+inline League leagueRecord(const QString& id, const QString& name,
+                           const QString& startDate = QStringLiteral("2025-01-06T00:00:00.000"))
 {
     League league;
     league.id = id;
@@ -45,8 +45,7 @@ inline Player playerRecord(const QString& id, const QString& first, const QStrin
     return player;
 }
 
-inline TeamMembership membershipRecord(const QString& id, const QString& playerId, const Team& team,
-                                       bool active = true)
+inline TeamMembership membershipRecord(const QString& id, const QString& playerId, const Team& team, bool active = true)
 {
     TeamMembership m;
     m.id = id;
@@ -77,7 +76,7 @@ protected:
         fakes.transport->publishedMutations.clear();
     }
 
-    template <typename T>
+    template<typename T>
     static void put(RecordMap<T>& map, const T& record)
     {
         map.insert_or_assign(record.id, record);

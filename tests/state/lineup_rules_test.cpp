@@ -9,9 +9,18 @@ using namespace velmora::lineups;
 
 namespace {
 
-MatchLineupSlot present(int position) { return MatchLineupSlot::present(QString(), QStringLiteral("p%1").arg(position), position); }
-MatchLineupSlot absent(int position, std::optional<int> score = 9) { return MatchLineupSlot::absent(position, score); }
-BowlerAttempt turn(const MatchLineupSlot& slot) { return attemptFromMarks("12", "9", slot.playerId.value_or(slot.id)); }
+MatchLineupSlot present(int position)
+{
+    return MatchLineupSlot::present(QString(), QStringLiteral("p%1").arg(position), position);
+}
+MatchLineupSlot absent(int position, std::optional<int> score = 9)
+{
+    return MatchLineupSlot::absent(position, score);
+}
+BowlerAttempt turn(const MatchLineupSlot& slot)
+{
+    return attemptFromMarks("12", "9", slot.playerId.value_or(slot.id));
+}
 
 ScoreFrame frameOf(QList<BowlerAttempt> attempts)
 {
@@ -36,7 +45,8 @@ LeagueMatch matchWith(const QList<MatchLineupSlot>& team1, const QList<MatchLine
 
 TEST(LineupRules, AbsentAndPlaceholderTurns)
 {
-    EXPECT_EQ(absentAttempt(absent(2, 120)), (BowlerAttempt{"absent-slot-2", "ABS", "120", 120, 2, false, false, false, false}));
+    EXPECT_EQ(absentAttempt(absent(2, 120)),
+              (BowlerAttempt{"absent-slot-2", "ABS", "120", 120, 2, false, false, false, false}));
     EXPECT_EQ(placeholderAttempt(present(1)), buildPendingAttempt("p1"));
     EXPECT_EQ(placeholderAttempt(absent(3)), buildPendingAttempt("absent-slot-3"));
 }
@@ -96,7 +106,8 @@ TEST(LineupRules, TeamFillMovesOnOnlyWhenAFrameCompletes)
     EXPECT_TRUE(next->frames[2].attempts.isEmpty());
 
     // A lineup of absentees only is filled to the end of the game.
-    const auto all = fillAutoAbsentAttemptsForTeam(TeamGameScore::empty(LaneSide::odd, "A"), {absent(0, 9), absent(1, 7)});
+    const auto all =
+        fillAutoAbsentAttemptsForTeam(TeamGameScore::empty(LaneSide::odd, "A"), {absent(0, 9), absent(1, 7)});
     ASSERT_TRUE(all);
     EXPECT_EQ(all->totalScore(), 6 * 16);
     for (const ScoreFrame& f : all->frames)
@@ -127,8 +138,8 @@ TEST(LineupRules, RecordedAttempts)
     EXPECT_FALSE(matchHasAnyRecordedAttempts(m));
     m.gameSets[0].teamScores[0].frames[0].attempts = {placeholderAttempt(present(0))};
     EXPECT_FALSE(matchHasAnyRecordedAttempts(m)) << "placeholders do not count";
-    for (const BowlerAttempt& recorded : {absentAttempt(absent(1, 0)), attemptFromMarks("-", "", "p0"),
-                                          attemptFromMarks(" ", "7", "p0")}) {
+    for (const BowlerAttempt& recorded :
+         {absentAttempt(absent(1, 0)), attemptFromMarks("-", "", "p0"), attemptFromMarks(" ", "7", "p0")}) {
         m.gameSets[0].teamScores[0].frames[3].attempts = {recorded};
         EXPECT_TRUE(matchHasAnyRecordedAttempts(m)) << recorded.ball1Result.toStdString();
     }
@@ -172,7 +183,8 @@ TEST(LineupRules, SlotChangesAndReplacementExclusions)
     const MatchLineupSlot marked = markedAbsent(bowler, "Ann B.", 7);
     EXPECT_EQ(marked, (MatchLineupSlot{bowler.id, 3, "Ann B. (Absent)", std::nullopt, true, 7}));
     EXPECT_EQ(markedAbsent(MatchLineupSlot::absent(2, std::nullopt), "  ", 0).label, QStringLiteral("Absent"));
-    EXPECT_EQ(filledWith(marked, "p9", "Zed"), (MatchLineupSlot{bowler.id, 3, "Zed", QStringLiteral("p9"), false, std::nullopt}));
+    EXPECT_EQ(filledWith(marked, "p9", "Zed"),
+              (MatchLineupSlot{bowler.id, 3, "Zed", QStringLiteral("p9"), false, std::nullopt}));
 
     const LeagueMatch m = matchWith({present(0), present(1), absent(2)}, {MatchLineupSlot::present("", "q0", 0)});
     EXPECT_EQ(replacementExclusions(m, QStringLiteral("A"), 1), (QSet<QString>{"p0", "q0"}))

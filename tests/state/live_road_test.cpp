@@ -37,9 +37,9 @@ public:
                 partial.remove(0, end + 1);
             }
         });
-        process.start(QStringLiteral(VELMORA_TEST_BINARY_DIR "/test-programs/live_road_tablet"),
-                      {QString::number(ports.sync), QString::number(ports.discovery), QString::number(ports.tv),
-                       folder, secret});
+        process.start(
+            QStringLiteral(VELMORA_TEST_BINARY_DIR "/test-programs/live_road_tablet"),
+            {QString::number(ports.sync), QString::number(ports.discovery), QString::number(ports.tv), folder, secret});
     }
     // Sends a command and answers its one line ("" when none came).
     QString ask(const QString& command, int timeoutMs = 5000)
@@ -73,7 +73,8 @@ TEST(LiveRoad, ABallTravelsFromTabletToTheTvAndBack)
 
     Device admin = runTask(startDevice(true, ports, folder.path(), secret));
     ASSERT_TRUE(admin.transport->isHost());
-    ASSERT_TRUE(admin.store->isTvDisplayServerAvailable()) << admin.store->tvDisplayAvailabilityMessage()->toStdString();
+    ASSERT_TRUE(admin.store->isTvDisplayServerAvailable())
+        << admin.store->tvDisplayAvailabilityMessage()->toStdString();
 
     TabletProcess tablet;
     tablet.start(ports, folder.path(), secret);
@@ -99,8 +100,8 @@ TEST(LiveRoad, ABallTravelsFromTabletToTheTvAndBack)
     const BowlerAttempt second = buildSecondBallAttempt(bowlerId(1, 1), *outcomeForMark(QStringLiteral("9")));
     runTask(admin.store->recordAttempt(second, 0, 0, 0, kMatchId, kTeam1));
     EXPECT_EQ(tvTurn(ports.tv, 0, 0), QStringLiteral("12|9"));
-    ASSERT_TRUE(waitUntil([&] { return tablet.ask(QStringLiteral("show 0 1 0 0")) == QLatin1String("attempt 12|9|2"); },
-                          10000))
+    ASSERT_TRUE(
+        waitUntil([&] { return tablet.ask(QStringLiteral("show 0 1 0 0")) == QLatin1String("attempt 12|9|2"); }, 10000))
         << tablet.lines.join('\n').toStdString();
 
     tablet.finish();

@@ -125,7 +125,8 @@ TEST(MatchCommands, ACommandChangesAndNotifiesBeforeItWaits)
     QCoro::Task<> one = store->recordAttempt(firstBall(bowlerId(1, 1), "-"), 0, 0, 0, id, kTeam1);
     EXPECT_EQ(changed.count(), 1);
     QCoro::Task<> two = store->recordAttempt(secondBall(bowlerId(1, 1), "7"), 0, 0, 0, id, kTeam1);
-    EXPECT_EQ(matchCommandsScoreOf(store.match(id), 0, kTeam1).frames[0].attempts[0], attemptFromMarks("-", "7", bowlerId(1, 1)));
+    EXPECT_EQ(matchCommandsScoreOf(store.match(id), 0, kTeam1).frames[0].attempts[0],
+              attemptFromMarks("-", "7", bowlerId(1, 1)));
     runTask(std::move(one));
     runTask(std::move(two));
 }
@@ -190,9 +191,9 @@ TEST(MatchCommands, ClearingBallsThroughTheStore)
 TEST(MatchCommands, OwnershipOfPairScorecardsUnderASessionHost)
 {
     // Tablet "device-b" on lane pair 1; a pair scorecard owned by tablet A.
-    AppSnapshot snapshot = withDevices(matchClubSnapshot(LaneAssignmentMode::lanePair, DeviceMode::scorekeeper,
-                                                         QStringLiteral("device-b")),
-                                       {"device-a", "device-b", "device-host"});
+    AppSnapshot snapshot = withDevices(
+        matchClubSnapshot(LaneAssignmentMode::lanePair, DeviceMode::scorekeeper, QStringLiteral("device-b")),
+        {"device-a", "device-b", "device-host"});
     snapshot.session.hostDeviceId = QStringLiteral("device-host");
     LeagueMatch owned = liveMatch(QStringLiteral("match-owned"), 1);
     owned.ownerDeviceId = QStringLiteral("device-a");
@@ -216,7 +217,8 @@ TEST(MatchCommands, OwnershipOfPairScorecardsUnderASessionHost)
     EXPECT_TRUE(tablet.fakes.transport->publishedMutations.isEmpty());
 
     runTask(tablet->recordAttempt(ball, 0, 0, 0, single.id, kTeam1));
-    EXPECT_EQ(tablet.match(single.id).ownerDeviceId, QStringLiteral("device-a")) << "a single scorecard is never locked";
+    EXPECT_EQ(tablet.match(single.id).ownerDeviceId, QStringLiteral("device-a"))
+        << "a single scorecard is never locked";
     EXPECT_EQ(tablet.fakes.transport->publishedMutations.size(), 1);
 
     // A refused command after a claim leaves no claimed copy behind.

@@ -12,14 +12,14 @@ namespace {
 
 const DateTime kLeagueNight = DateTime::local(2026, 3, 3, 19, 0);
 
-std::optional<LeagueMatch> create(MatchStore& store, std::optional<QString> leagueId, MatchType type,
-                                  int lanePair = 1, QString team1 = kTeam1, QString team2 = kTeam2,
+std::optional<LeagueMatch> create(MatchStore& store, std::optional<QString> leagueId, MatchType type, int lanePair = 1,
+                                  QString team1 = kTeam1, QString team2 = kTeam2,
                                   QList<MatchLineupSlot> slots1 = presentSlots(1),
                                   QList<MatchLineupSlot> slots2 = presentSlots(2), bool claim = true,
                                   std::optional<int> scoringLane = std::nullopt, DateTime date = kLeagueNight)
 {
-    return runTask(store->createMatch(date, lanePair, leagueId, type, team1, slots1, team2, slots2, claim,
-                                      scoringLane));
+    return runTask(
+        store->createMatch(date, lanePair, leagueId, type, team1, slots1, team2, slots2, claim, scoringLane));
 }
 
 AppSnapshot withLeague(AppSnapshot s, int gamesPerNight, AbsenteeScoreMode mode = AbsenteeScoreMode::staticScore,
@@ -98,7 +98,8 @@ TEST(MatchCreation, Refusals)
     EXPECT_FALSE(create(store, kLeagueId, MatchType::league, 1, kTeam1, QStringLiteral("team-gone")));
 
     MatchStore tablet(matchClubSnapshot(LaneAssignmentMode::lanePair, DeviceMode::scorekeeper,
-                                        QStringLiteral("device-b"), {2}, {3, 4}), clock);
+                                        QStringLiteral("device-b"), {2}, {3, 4}),
+                      clock);
     EXPECT_FALSE(create(tablet, kLeagueId, MatchType::league, 1)) << "not this tablet's pair";
     EXPECT_TRUE(tablet.fakes.transport->publishedMutations.isEmpty());
     EXPECT_TRUE(store.fakes.transport->publishedMutations.isEmpty());
@@ -108,8 +109,8 @@ TEST(MatchCreation, Refusals)
     const auto first = create(store, kLeagueId, MatchType::league);
     ASSERT_TRUE(first);
     runTask(store->finalizeMatch(first->id));
-    EXPECT_FALSE(create(store, kLeagueId, MatchType::league, 1, kTeam1, kTeam2, presentSlots(1), presentSlots(2),
-                        true, std::nullopt, kLeagueNight.addSeconds(3600)));
+    EXPECT_FALSE(create(store, kLeagueId, MatchType::league, 1, kTeam1, kTeam2, presentSlots(1), presentSlots(2), true,
+                        std::nullopt, kLeagueNight.addSeconds(3600)));
     const auto open = create(store, kLeagueId, MatchType::open);
     ASSERT_TRUE(open) << "an open match is no league match";
     // One live match per pair, and a team in one live match at a time.
@@ -125,8 +126,8 @@ TEST(MatchCreation, ScorecardModeScoringLaneAndOwnership)
 {
     TestClock clock(kLeagueNight);
     MatchStore single(matchClubSnapshot(LaneAssignmentMode::singleLane), clock);
-    const auto a = create(single, kLeagueId, MatchType::league, 1, kTeam1, kTeam2, presentSlots(1), presentSlots(2),
-                          false, 2);
+    const auto a =
+        create(single, kLeagueId, MatchType::league, 1, kTeam1, kTeam2, presentSlots(1), presentSlots(2), false, 2);
     ASSERT_TRUE(a);
     EXPECT_EQ(a->scorecardModeAtStart, ScorecardMode::single);
     EXPECT_EQ(a->scoringLaneNumber, 2);
@@ -136,8 +137,8 @@ TEST(MatchCreation, ScorecardModeScoringLaneAndOwnership)
     EXPECT_EQ(single.match(a->id), *a);
 
     MatchStore pair(matchClubSnapshot(), clock);
-    const auto b = create(pair, kLeagueId, MatchType::league, 1, kTeam1, kTeam2, presentSlots(1), presentSlots(2),
-                          true, 2);
+    const auto b =
+        create(pair, kLeagueId, MatchType::league, 1, kTeam1, kTeam2, presentSlots(1), presentSlots(2), true, 2);
     ASSERT_TRUE(b);
     EXPECT_FALSE(b->scoringLaneNumber) << "a pair scorecard has no scoring lane";
 

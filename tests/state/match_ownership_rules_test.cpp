@@ -44,8 +44,8 @@ TEST(MatchOwnershipRules, RightsWithAndWithoutSessionHost)
     const auto scorer = DeviceMode::scorekeeper;
     const auto admin = DeviceMode::admin;
     const RightsCase cases[] = {
-        {"no host, unowned", matchOwnedBy(std::nullopt), viewer(kAdmin, admin, std::nullopt), true, false, false,
-         true, Claim::claim},
+        {"no host, unowned", matchOwnedBy(std::nullopt), viewer(kAdmin, admin, std::nullopt), true, false, false, true,
+         Claim::claim},
         {"no host, owned by another: nothing is locked", matchOwnedBy(kTabletA), viewer(kTabletB, scorer, std::nullopt),
          true, false, false, true, Claim::takeOver},
         {"host, unowned pair", matchOwnedBy(std::nullopt), viewer(kTabletB, scorer, kHost), true, false, false, true,
@@ -62,10 +62,10 @@ TEST(MatchOwnershipRules, RightsWithAndWithoutSessionHost)
          viewer(kTabletB, scorer, kHost), true, false, false, false, Claim::takeOver},
         {"completed, owned by this device", matchOwnedBy(kAdmin, ScorecardMode::pair, MatchStatus::completed),
          viewer(kAdmin, admin, kHost), false, false, true, true, Claim::refused},
-        {"host, owner blank counts as unowned", matchOwnedBy(QStringLiteral("  ")), viewer(kAdmin, admin, kHost),
-         true, false, false, true, Claim::claim},
-        {"no lane access", matchOwnedBy(kTabletB), viewer(kTabletB, scorer, kHost, false), false, false, false,
-         false, Claim::refused},
+        {"host, owner blank counts as unowned", matchOwnedBy(QStringLiteral("  ")), viewer(kAdmin, admin, kHost), true,
+         false, false, true, Claim::claim},
+        {"no lane access", matchOwnedBy(kTabletB), viewer(kTabletB, scorer, kHost, false), false, false, false, false,
+         Claim::refused},
     };
     for (const RightsCase& c : cases) {
         SCOPED_TRACE(c.name);

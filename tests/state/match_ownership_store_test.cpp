@@ -41,7 +41,8 @@ LeagueMatch owned(const QString& id, const std::optional<QString>& owner, int pa
 TEST(MatchOwnershipStore, ClaimAndTakeOverRecordTheirOwnChange)
 {
     TestClock clock(kMatchOwnershipStoreNight);
-    MatchStore store(clubWithHost(DeviceMode::scorekeeper, kMatchOwnershipStoreTabletB, kMatchOwnershipStoreAdmin), clock);
+    MatchStore store(clubWithHost(DeviceMode::scorekeeper, kMatchOwnershipStoreTabletB, kMatchOwnershipStoreAdmin),
+                     clock);
     store.start(owned(QStringLiteral("free"), std::nullopt));
     store.start(owned(QStringLiteral("taken"), kMatchOwnershipStoreTabletA));
 

@@ -5,8 +5,8 @@
 #include <QDir>
 #include <QTemporaryDir>
 
-#include "state/match_store_fixture.h"
 #include "data/files/file_export_target_io.h"
+#include "state/match_store_fixture.h"
 
 using namespace velmora;
 using namespace velmora::testing;
@@ -30,9 +30,10 @@ TEST_F(MatchPrinting, WithoutAPrintServiceTheScorecardIsSaved)
 
     const QString message = runTask(store->printMatchPdf(QStringLiteral("m1")));
 
-    const QString saved = QDir::toNativeSeparators(documents.filePath(QStringLiteral("velmora_scorecard_20260303_214002.pdf")));
-    EXPECT_EQ(message, QStringLiteral("Print dialog unavailable in this session. Scorecard saved to ") + saved +
-                           QStringLiteral(". Stop and rerun the app to enable printing."));
+    const QString saved =
+        QDir::toNativeSeparators(documents.filePath(QStringLiteral("velmora_scorecard_20260303_214002.pdf")));
+    EXPECT_EQ(message, QStringLiteral("Print dialog unavailable in this session. Scorecard saved to ") + saved
+                           + QStringLiteral(". Stop and rerun the app to enable printing."));
     EXPECT_TRUE(QFileInfo::exists(saved));
 }
 

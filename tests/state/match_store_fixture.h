@@ -54,7 +54,10 @@ inline const QString kTeam1 = QStringLiteral("team-1");
 inline const QString kTeam2 = QStringLiteral("team-2");
 
 // Bowler ids of a team: "P0101" .. "P0106" for team 1, "P0201" .. for team 2.
-inline QString bowlerId(int team, int n) { return QStringLiteral("P%1%2").arg(team, 2, 10, QLatin1Char('0')).arg(n, 2, 10, QLatin1Char('0')); }
+inline QString bowlerId(int team, int n)
+{
+    return QStringLiteral("P%1%2").arg(team, 2, 10, QLatin1Char('0')).arg(n, 2, 10, QLatin1Char('0'));
+}
 
 inline QList<MatchLineupSlot> presentSlots(int team, int count = 6)
 {
@@ -196,10 +199,7 @@ struct MatchStore {
     AppStore* operator->() { return store.get(); }
     LeagueMatch match(const QString& id) { return MatchWritesTestAccess::matches(*store).at(id); }
     // Puts a match straight into the store's state, as if loaded.
-    void put(const LeagueMatch& match)
-    {
-        MatchWritesTestAccess::matches(*store).insert_or_assign(match.id, match);
-    }
+    void put(const LeagueMatch& match) { MatchWritesTestAccess::matches(*store).insert_or_assign(match.id, match); }
     QString start(const LeagueMatch& match)
     {
         put(match);

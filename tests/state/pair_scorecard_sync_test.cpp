@@ -57,8 +57,8 @@ TEST(PairScorecardSync, TwoDevicesScoringTheTwoLanesOfOnePairKeepEachOthersBalls
         want2.append(first[5 - row] + QLatin1Char('|'));
     }
     for (const AppStore* store : {admin.store.get(), tablet.store.get()}) {
-        const bool same = waitUntil([&] { return frameMarks(*store, 1) == want1 && frameMarks(*store, 2) == want2; },
-                                    10000);
+        const bool same =
+            waitUntil([&] { return frameMarks(*store, 1) == want1 && frameMarks(*store, 2) == want2; }, 10000);
         EXPECT_TRUE(same) << (store == admin.store.get() ? "admin" : "tablet") << ": "
                           << frameMarks(*store, 1).join(',').toStdString() << " / "
                           << frameMarks(*store, 2).join(',').toStdString();

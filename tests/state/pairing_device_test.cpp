@@ -6,8 +6,8 @@
 
 #include "data/persistence/local_database.h"
 #include "data/security/record_cipher.h"
-#include "state/device_pairing.h"
 #include "data/storage_test_support.h"
+#include "state/device_pairing.h"
 
 using namespace velmora;
 using namespace velmora::testing;

@@ -31,16 +31,16 @@ TEST(PlayerStats, CountersOverEveryStatus)
     const RecordMap<League> leagues = recordsOf<League>({leagueOf("league-1", " 2025 ")});
     // Completed: two team games of "p" in game 0 (a substitute turn for the
     // other team too), one in game 1.
-    const LeagueMatch completed = matchOf(
-        "done", "2025-01-06", "A", "B",
-        {gameOf(0, {scoreOf("A", {{turnOf("p", 10), turnOf("absent-slot-2", 9, "ABS", "9")}}),
-                    scoreOf("B", {{turnOf("p", 4)}})}),
-         gameOf(1, {scoreOf("A", {{turnOf("q", 50)}, {turnOf("p", 0, "", "")}}), scoreOf("B", {})})});
+    const LeagueMatch completed =
+        matchOf("done", "2025-01-06", "A", "B",
+                {gameOf(0, {scoreOf("A", {{turnOf("p", 10), turnOf("absent-slot-2", 9, "ABS", "9")}}),
+                            scoreOf("B", {{turnOf("p", 4)}})}),
+                 gameOf(1, {scoreOf("A", {{turnOf("q", 50)}, {turnOf("p", 0, "", "")}}), scoreOf("B", {})})});
     // Live: two frames of game 1 bowled so far.
-    const LeagueMatch live = matchOf("live", "2025-01-13", "A", "B",
-                                     {gameOf(0, {scoreOf("A", {{turnOf("p", 7)}, {turnOf("p", 8)}})}, false),
-                                      gameOf(1, {scoreOf("A", {})}, false)},
-                                     MatchStatus::inProgress);
+    const LeagueMatch live = matchOf(
+        "live", "2025-01-13", "A", "B",
+        {gameOf(0, {scoreOf("A", {{turnOf("p", 7)}, {turnOf("p", 8)}})}, false), gameOf(1, {scoreOf("A", {})}, false)},
+        MatchStatus::inProgress);
     // In the lineup only: listed for the bowler but nothing counted.
     LeagueMatch lineupOnly = matchOf("planned", "2025-01-20", "A", "B", {}, MatchStatus::planned);
     lineupOnly.team2LineupSlots = {slotFor("q", 0), slotFor("p", 1)};

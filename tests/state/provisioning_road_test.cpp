@@ -29,8 +29,8 @@ TEST(ProvisioningRoad, ANewTabletJoinsByCodeAndSyncs)
     ApplicationSettings settings = admin.store->settings();
     settings.adminPin = QStringLiteral("2468");
     runTask(admin.store->saveApplicationSettings(settings));
-    const QString tabletId = runTask(admin.store->addPlannedDevice({2}, {3, 4}, DeviceMode::scorekeeper,
-                                                                   QStringLiteral("Lanes 3-4"), QString()));
+    const QString tabletId = runTask(
+        admin.store->addPlannedDevice({2}, {3, 4}, DeviceMode::scorekeeper, QStringLiteral("Lanes 3-4"), QString()));
     const QString package = runTask(admin.store->buildProvisioningPackage(tabletId));
 
     ProvisioningServerOptions options;

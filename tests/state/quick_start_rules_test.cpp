@@ -93,9 +93,9 @@ TEST(QuickStartRules, AutomaticLineup)
     const QList<MatchLineupSlot> empty = buildAutoLineup(declining, {}, baseAbsenteeScore(declining));
     ASSERT_EQ(empty.size(), 6);
     for (int i = 0; i < 6; ++i) {
-        EXPECT_EQ(empty[i], (MatchLineupSlot{QStringLiteral("slot_absent_%1").arg(i), i,
-                                             QStringLiteral("Absent %1").arg(i + 1), std::nullopt, true,
-                                             empty[i].absenteeScore}));
+        EXPECT_EQ(empty[i],
+                  (MatchLineupSlot{QStringLiteral("slot_absent_%1").arg(i), i, QStringLiteral("Absent %1").arg(i + 1),
+                                   std::nullopt, true, empty[i].absenteeScore}));
     }
     EXPECT_EQ(absentScores(empty), (QList<std::optional<int>>{9, 7, 5, 9, 9, 9}));
 
@@ -126,8 +126,8 @@ TEST(QuickStartRules, OpeningWindow)
         bool open;
     };
     const Case cases[] = {
-        {17, 59, 0, seven, false}, {17, 59, 1, seven, true},   {18, 30, 0, seven, true},
-        {19, 0, 0, seven, true},   {22, 59, 59, seven, true},  {23, 0, 0, seven, false},
+        {17, 59, 0, seven, false}, {17, 59, 1, seven, true},      {18, 30, 0, seven, true},
+        {19, 0, 0, seven, true},   {22, 59, 59, seven, true},     {23, 0, 0, seven, false},
         {9, 0, 0, seven, false},   {3, 0, 0, std::nullopt, true}, {23, 59, 59, std::nullopt, true},
     };
     for (const Case& c : cases)

@@ -95,8 +95,8 @@ TEST(RemoteChanges, SingleLaneCopiesMergeAndTheNewerOwnPartGoesBack)
     AppSnapshot snapshot = withDevices(matchClubSnapshot(LaneAssignmentMode::singleLane, DeviceMode::scorekeeper,
                                                          QStringLiteral("device-b"), {1}, {1}),
                                        {"device-b", "device-c"});
-    const LeagueMatch base = liveMatch(QStringLiteral("match-1"), 1, presentSlots(1), presentSlots(2), 1,
-                                       ScorecardMode::single);
+    const LeagueMatch base =
+        liveMatch(QStringLiteral("match-1"), 1, presentSlots(1), presentSlots(2), 1, ScorecardMode::single);
     snapshot.matches.insert({base.id, base});
     MatchStore tablet(snapshot);
     ClubTransportBinding& binding = *tablet.fakes.transport->binding;
@@ -104,14 +104,17 @@ TEST(RemoteChanges, SingleLaneCopiesMergeAndTheNewerOwnPartGoesBack)
     runTask(tablet->recordAttempt(remoteChangesTurn(bowlerId(1, 1), "12", "9"), 0, 0, 0, base.id, kTeam1));
     const LeagueMatch local = tablet.match(base.id);
     const auto allowAll = [](const QString&) { return true; };
-    const LeagueMatch remote =
-        stampMatchRevisions(&base, allowAll, remoteChangesWithTurn(base, 1, remoteChangesTurn(bowlerId(2, 1), "R9", "3")), QStringLiteral("device-c"));
+    const LeagueMatch remote = stampMatchRevisions(
+        &base, allowAll, remoteChangesWithTurn(base, 1, remoteChangesTurn(bowlerId(2, 1), "R9", "3")),
+        QStringLiteral("device-c"));
     tablet.forget();
 
     runTask(binding.applyMatchUpsert(remote));
     const LeagueMatch merged = tablet.match(base.id);
-    EXPECT_EQ(merged.gameSets[0].teamScores[0].frames[0].attempts.value(0), remoteChangesTurn(bowlerId(1, 1), "12", "9"));
-    EXPECT_EQ(merged.gameSets[0].teamScores[1].frames[0].attempts.value(0), remoteChangesTurn(bowlerId(2, 1), "R9", "3"));
+    EXPECT_EQ(merged.gameSets[0].teamScores[0].frames[0].attempts.value(0),
+              remoteChangesTurn(bowlerId(1, 1), "12", "9"));
+    EXPECT_EQ(merged.gameSets[0].teamScores[1].frames[0].attempts.value(0),
+              remoteChangesTurn(bowlerId(2, 1), "R9", "3"));
     EXPECT_EQ(Access::baselines(*tablet).at(base.id), merged);
     ASSERT_TRUE(waitUntil([&] { return !tablet.fakes.transport->publishedMutations.isEmpty(); }));
     const SyncMutation& resent = tablet.fakes.transport->publishedMutations[0];
@@ -131,8 +134,9 @@ TEST(RemoteChanges, APairCopyReplacesTheLocalOneEvenWithFewerBalls)
 {
     MatchStore store(matchClubSnapshot());
     const LeagueMatch base = liveMatch(QStringLiteral("match-1"), 1);
-    const LeagueMatch richer = remoteChangesWithTurn(remoteChangesWithTurn(base, 0, remoteChangesTurn(bowlerId(1, 1), "12", "9")), 1,
-                                        remoteChangesTurn(bowlerId(2, 1), "-", "7"));
+    const LeagueMatch richer =
+        remoteChangesWithTurn(remoteChangesWithTurn(base, 0, remoteChangesTurn(bowlerId(1, 1), "12", "9")), 1,
+                              remoteChangesTurn(bowlerId(2, 1), "-", "7"));
     store.put(richer);
     const LeagueMatch remote = remoteChangesWithTurn(base, 0, remoteChangesTurn(bowlerId(1, 1), "9", "3"));
     runTask(store.fakes.transport->binding->applyMatchUpsert(remote));
@@ -181,8 +185,8 @@ TEST(RemoteChanges, DeviceRecordsPresenceAndConnection)
     planned.name = QStringLiteral("Front Desk");
     planned.lastSeenAt.reset();
     planned.lastActivityAt.reset();
-    planned.activity = reported.activity == DeviceActivity::scoring ? DeviceActivity::provisioning
-                                                                    : DeviceActivity::scoring;
+    planned.activity =
+        reported.activity == DeviceActivity::scoring ? DeviceActivity::provisioning : DeviceActivity::scoring;
     runTask(binding.applyDeviceUpsert(planned));
     const ClubDevice kept = store->deviceRecords().at(QStringLiteral("device-admin"));
     EXPECT_EQ(kept.name, planned.name);

@@ -136,8 +136,8 @@ TEST(RescanRoad, BallsOnLanesTheNewPackageTakesAwayAreRefusedByTheHost)
 
     // ...and its late balls still go, for the host to judge: it refuses
     // them and says so.
-    ASSERT_TRUE(waitUntil([&] { return log.contains(QStringLiteral("is on a lane this tablet is not assigned to")); },
-                          20000))
+    ASSERT_TRUE(
+        waitUntil([&] { return log.contains(QStringLiteral("is on a lane this tablet is not assigned to")); }, 20000))
         << log.lines().join('\n').toStdString();
     EXPECT_TRUE(log.contains(QStringLiteral("Ignored \"mutation\" from deviceId=\"device-tablet\"")));
     EXPECT_EQ(firstBall(admin.store->matchRecords().at(kMatchId), 0), QString());

@@ -62,9 +62,9 @@ TEST(ScheduleRules, TwelveWeekSeasonHasItsWeekTypesNightByNight)
     // Four teams: two lane pairs on each of the twelve nights.
     ASSERT_EQ(rebuilt.matchups.size(), 24u);
     const QList<MatchupWeekType> expected = {
-        MatchupWeekType::opening, MatchupWeekType::regular, MatchupWeekType::regular, MatchupWeekType::regular,
+        MatchupWeekType::opening, MatchupWeekType::regular,  MatchupWeekType::regular, MatchupWeekType::regular,
         MatchupWeekType::regular, MatchupWeekType::position, MatchupWeekType::reverse, MatchupWeekType::reverse,
-        MatchupWeekType::reverse, MatchupWeekType::reverse, MatchupWeekType::reverse, MatchupWeekType::championship};
+        MatchupWeekType::reverse, MatchupWeekType::reverse,  MatchupWeekType::reverse, MatchupWeekType::championship};
     for (int week = 1; week <= 12; ++week) {
         const DateTime night = DateTime::local(2025, 1, 6).addDays(7 * (week - 1));
         for (int pair = 1; pair <= 2; ++pair) {
@@ -212,8 +212,7 @@ TEST(ScheduleRules, TheIndexHoldsEachNightsAssignmentsAsTheNightAnswersThem)
     swapped.lanePair = 2;
     swapped.team1Id = QStringLiteral("t5");
     swapped.team2Id = QStringLiteral("t1");
-    league.weeklyLaneAssignments =
-        schedule::withSavedAssignments({}, dateOnly(DateTime::local(2025, 2, 3)), {swapped});
+    league.weeklyLaneAssignments = schedule::withSavedAssignments({}, dateOnly(DateTime::local(2025, 2, 3)), {swapped});
 
     const auto rebuilt = club.rebuild();
     const QList<Team> teams = schedule::leagueTeams(club.teams, kLeague);

@@ -36,10 +36,19 @@ LeagueMatch sixBowlers(QList<int> absentPositions = {}, int games = 1)
     return m;
 }
 
-const ScoreFrame& frameA(const LeagueMatch& m, int frame, int game = 0) { return m.gameSets[game].teamScores[0].frames[frame]; }
+const ScoreFrame& frameA(const LeagueMatch& m, int frame, int game = 0)
+{
+    return m.gameSets[game].teamScores[0].frames[frame];
+}
 
-BowlerAttempt first(const QString& bowler, const char* mark) { return buildFirstBallAttempt(bowler, *outcomeForMark(mark)); }
-BowlerAttempt second(const QString& bowler, const char* mark) { return buildSecondBallAttempt(bowler, *outcomeForMark(mark)); }
+BowlerAttempt first(const QString& bowler, const char* mark)
+{
+    return buildFirstBallAttempt(bowler, *outcomeForMark(mark));
+}
+BowlerAttempt second(const QString& bowler, const char* mark)
+{
+    return buildSecondBallAttempt(bowler, *outcomeForMark(mark));
+}
 
 // Records a whole turn for position i of team A the way the score sheet does.
 LeagueMatch scoreEntryTurn(const LeagueMatch& m, int frame, int i, const char* ball1, const char* ball2)
@@ -110,10 +119,17 @@ TEST(ScoreEntry, ACompleteFrameNeverReopensOnRecording)
 TEST(ScoreEntry, RefusedTurns)
 {
     const LeagueMatch m = sixBowlers({2});
-    struct Case { const char* name; int frame, game, lineup; };
+    struct Case {
+        const char* name;
+        int frame, game, lineup;
+    };
     const Case cases[] = {
-        {"absent row", 0, 0, 2},  {"lineup index past the lineup", 0, 0, 6}, {"negative lineup index", 0, 0, -1},
-        {"frame past the frames", 6, 0, 0}, {"no such game", 0, 1, 0},      {"negative game", 0, -1, 0},
+        {"absent row", 0, 0, 2},
+        {"lineup index past the lineup", 0, 0, 6},
+        {"negative lineup index", 0, 0, -1},
+        {"frame past the frames", 6, 0, 0},
+        {"no such game", 0, 1, 0},
+        {"negative game", 0, -1, 0},
     };
     for (const Case& c : cases) {
         EXPECT_FALSE(se::recordAttempt(m, first("a0", "9"), c.frame, c.game, c.lineup, A)) << c.name;

@@ -73,7 +73,8 @@ inline QList<MatchGame> totalsGames(const QString& team1, const QList<int>& tota
     return games;
 }
 
-inline Team teamOf(const QString& id, const QString& name, int number, const QString& leagueId = QStringLiteral("league-1"))
+inline Team teamOf(const QString& id, const QString& name, int number,
+                   const QString& leagueId = QStringLiteral("league-1"))
 {
     Team t;
     t.id = id;
@@ -93,7 +94,7 @@ inline Player playerOf(const QString& id, const QString& first, const QString& l
     return p;
 }
 
-template <typename T>
+template<typename T>
 RecordMap<T> recordsOf(const QList<T>& records)
 {
     RecordMap<T> map;

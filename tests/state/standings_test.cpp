@@ -14,7 +14,10 @@ using Entry = LeagueLeaderboardEntry;
 const QString kPins = QStringLiteral("Pin Pals");
 const QString kCats = QStringLiteral("Alley Cats");
 
-Entry counted(const QString& id, const QString& name, int value) { return Entry{id, name, value}; }
+Entry counted(const QString& id, const QString& name, int value)
+{
+    return Entry{id, name, value};
+}
 Entry placed(const QString& id, const QString& name, int value, const QString& teamId, const QString& teamName,
              const QString& detail)
 {
@@ -35,19 +38,19 @@ struct Season {
         const LeagueMatch live = matchOf("live", "2025-05-01", "A", "B",
                                          {gameOf(0, {scoreOf("A", {{turnOf("a1", 99)}}), totalOf("B", 99)}, false)},
                                          MatchStatus::inProgress);
-        const LeagueMatch april = matchOf(
-            "apr", "2025-04-07", "A", "B",
-            {gameOf(0, {scoreOf("A", {{turnOf("a1", 10), turnOf("a2", 8)}, {turnOf("a1", 7), turnOf("a2", 8)}}),
-                        scoreOf("B", {{turnOf("b1", 3), turnOf("b2", 3)}})}),
-             gameOf(1, {scoreOf("A", {{turnOf("a1", 1), turnOf("a2", 1)}}),
-                        scoreOf("B", {{turnOf("b1", 9, "R12"), turnOf("b2", 1)}})})});
+        const LeagueMatch april =
+            matchOf("apr", "2025-04-07", "A", "B",
+                    {gameOf(0, {scoreOf("A", {{turnOf("a1", 10), turnOf("a2", 8)}, {turnOf("a1", 7), turnOf("a2", 8)}}),
+                                scoreOf("B", {{turnOf("b1", 3), turnOf("b2", 3)}})}),
+                     gameOf(1, {scoreOf("A", {{turnOf("a1", 1), turnOf("a2", 1)}}),
+                                scoreOf("B", {{turnOf("b1", 9, "R12"), turnOf("b2", 1)}})})});
         // The absent slot's 9 and the unknown bowler's 20 count for the teams only.
-        const LeagueMatch january = matchOf(
-            "jan", "2025-01-06", "A", "B",
-            {gameOf(0, {scoreOf("A", {{turnOf("a1", 9), turnOf("a2", 9)},
-                                      {turnOf("a1", 6, "s12"), turnOf("absent-slot-1", 9, "ABS", "9")}}),
-                        scoreOf("B", {{turnOf("b1", 12, " r9 ", "Ringer "), turnOf("b2", 5)},
-                                      {turnOf("b1", 4), turnOf("ghost", 20)}})})});
+        const LeagueMatch january =
+            matchOf("jan", "2025-01-06", "A", "B",
+                    {gameOf(0, {scoreOf("A", {{turnOf("a1", 9), turnOf("a2", 9)},
+                                              {turnOf("a1", 6, "s12"), turnOf("absent-slot-1", 9, "ABS", "9")}}),
+                                scoreOf("B", {{turnOf("b1", 12, " r9 ", "Ringer "), turnOf("b2", 5)},
+                                              {turnOf("b1", 4), turnOf("ghost", 20)}})})});
         return {live, april, january};
     }
 
@@ -119,13 +122,12 @@ TEST(Standings, LeagueBoards)
                                                  placed("a2", "Bob Baker", 17, "A", kPins, kPins + "  -  " + apr),
                                                  placed("b1", "Ace Cole", 16, "B", kCats, kCats + "  -  " + jan)}));
     // A's 33 in April and in January: the April date sorts first as text.
-    EXPECT_EQ(boards.teamGames, (QList<Entry>{placed("B", kCats, 41, "B", kCats, jan),
-                                              placed("A", kPins, 33, "A", kPins, apr)}));
-    EXPECT_EQ(boards.teamSeries, (QList<Entry>{placed("B", kCats, 41, "B", kCats, jan),
-                                               placed("A", kPins, 35, "A", kPins, apr)}));
-    EXPECT_EQ(boards.teamFrames,
-              (QList<Entry>{placed("B", kCats, 24, "B", kCats, "Game 1  -  Frame 2  -  " + jan),
-                            placed("A", kPins, 18, "A", kPins, "Game 1  -  Frame 1  -  " + apr)}));
+    EXPECT_EQ(boards.teamGames,
+              (QList<Entry>{placed("B", kCats, 41, "B", kCats, jan), placed("A", kPins, 33, "A", kPins, apr)}));
+    EXPECT_EQ(boards.teamSeries,
+              (QList<Entry>{placed("B", kCats, 41, "B", kCats, jan), placed("A", kPins, 35, "A", kPins, apr)}));
+    EXPECT_EQ(boards.teamFrames, (QList<Entry>{placed("B", kCats, 24, "B", kCats, "Game 1  -  Frame 2  -  " + jan),
+                                               placed("A", kPins, 18, "A", kPins, "Game 1  -  Frame 1  -  " + apr)}));
     // " r9 " and "Ringer " count two ringers, "R12" a third.
     EXPECT_EQ(boards.ringers, (QList<Entry>{counted("b1", "Ace Cole", 3)}));
     EXPECT_EQ(boards.splits, (QList<Entry>{counted("a1", "Ann Archer", 1)}));
@@ -154,16 +156,16 @@ TEST(Standings, LifetimeBoardsAndStandings)
 
     const QString feb = QStringLiteral("Pin Pals  -  Feb 1, 2025");
     // Three games of one open match: three game entries, one series entry.
-    EXPECT_EQ(boards.bowlerGames.mid(0, 4), (QList<Entry>{placed("a1", "Ann Archer", 20, "A", kPins, feb),
-                                                          placed("a1", "Ann Archer", 20, "A", kPins, feb),
-                                                          placed("a1", "Ann Archer", 20, "A", kPins, feb),
-                                                          placed("a1", "Ann Archer", 17, "A", kPins,
-                                                                 "Pin Pals  -  Apr 7, 2025")}));
+    EXPECT_EQ(
+        boards.bowlerGames.mid(0, 4),
+        (QList<Entry>{placed("a1", "Ann Archer", 20, "A", kPins, feb), placed("a1", "Ann Archer", 20, "A", kPins, feb),
+                      placed("a1", "Ann Archer", 20, "A", kPins, feb),
+                      placed("a1", "Ann Archer", 17, "A", kPins, "Pin Pals  -  Apr 7, 2025")}));
     EXPECT_EQ(boards.bowlerGames.size(), 4 + 8 + 6) << "every team game bowled by a known bowler";
     EXPECT_EQ(boards.bowlerSeries.first(), placed("a1", "Ann Archer", 60, "A", kPins, feb));
     EXPECT_EQ(boards.bowlerSeries.size(), 4 + 2 + 4);
-    EXPECT_TRUE(boards.bowlerGames.contains(
-        placed("b2", "Dee Drum", 2, "X", "Unassigned", "Unassigned  -  Feb 1, 2025")));
+    EXPECT_TRUE(
+        boards.bowlerGames.contains(placed("b2", "Dee Drum", 2, "X", "Unassigned", "Unassigned  -  Feb 1, 2025")));
     EXPECT_EQ(boards.ringers, (QList<Entry>{counted("b1", "Ace Cole", 3)}));
 
     EXPECT_EQ(lifetimePinfallBoard(all, season.players),
@@ -201,8 +203,8 @@ TEST(Standings, KeptLifetimeBoardsFollowRenames)
             }
             games.append(gameOf(g, {scoreOf("A", {a}), scoreOf("B", {b})}));
         }
-        matches.prepend(matchOf(QStringLiteral("m%1").arg(m), QStringLiteral("2025-0%1-0%2").arg(m % 3 + 1).arg(m % 7 + 1),
-                                "A", "B", games));
+        matches.prepend(matchOf(QStringLiteral("m%1").arg(m),
+                                QStringLiteral("2025-0%1-0%2").arg(m % 3 + 1).arg(m % 7 + 1), "A", "B", games));
     }
     MatchRefs refs;
     for (const LeagueMatch& m : std::as_const(matches))

@@ -65,7 +65,10 @@ protected:
     ExportTargets inDocuments() const { return ExportTargets{documents.path(), nullptr, nullptr}; }
 
     QStringList files() const { return QDir(documents.path()).entryList(QDir::Files, QDir::Name); }
-    QStringList filesStartingWith(const QString& prefix) const { return files().filter(QRegularExpression(QLatin1Char('^') + prefix)); }
+    QStringList filesStartingWith(const QString& prefix) const
+    {
+        return files().filter(QRegularExpression(QLatin1Char('^') + prefix));
+    }
 };
 
 } // namespace
@@ -117,8 +120,7 @@ TEST_F(StoreBackups, TheDemonstrationClubKeepsThisDeviceAndRoundTrips)
 
 TEST_F(StoreBackups, EveryRefusalLeavesTheStateAndTheFolderAlone)
 {
-    static const char* const kCutOff =
-        "FormatException: This backup file is damaged or cut off. Nothing was changed.";
+    static const char* const kCutOff = "FormatException: This backup file is damaged or cut off. Nothing was changed.";
     struct Case {
         const char* text;
         const char* error; // the whole text form; "" for the decoder's own words
@@ -167,7 +169,8 @@ TEST_F(StoreBackups, CurrentAndUnversionedBackupsAreRead)
 {
     for (const char* version : {R"("schemaVersion": 13, )", ""}) {
         MatchStore store(blankDevice(), nullptr, inDocuments(), clock);
-        const QString text = QStringLiteral(R"({%1"club": {"id": "club-7", "name": "Pinewood"}})").arg(QLatin1String(version));
+        const QString text =
+            QStringLiteral(R"({%1"club": {"id": "club-7", "name": "Pinewood"}})").arg(QLatin1String(version));
         runTask(store->restoreBackupJson(text));
         EXPECT_EQ(store->club().name, QStringLiteral("Pinewood"));
     }
@@ -194,10 +197,11 @@ TEST_F(StoreBackups, ASafetyBackupThatCannotBeWrittenStopsEverything)
 TEST_F(StoreBackups, AForeignBackupIsReownedByThisDevice)
 {
     const QString tablet = QStringLiteral("tablet-x");
-    AppSnapshot foreign = withDevices(
-        matchClubSnapshot(LaneAssignmentMode::lanePair, DeviceMode::scorekeeper, tablet, {3}, {5, 6}),
-        {tablet, QStringLiteral("tablet-y")});
-    foreign.session = ClubSession{tablet, QStringLiteral("2026-03-03T18:00:00.000"), QStringLiteral("2026-03-03T18:00:00.000")};
+    AppSnapshot foreign =
+        withDevices(matchClubSnapshot(LaneAssignmentMode::lanePair, DeviceMode::scorekeeper, tablet, {3}, {5, 6}),
+                    {tablet, QStringLiteral("tablet-y")});
+    foreign.session =
+        ClubSession{tablet, QStringLiteral("2026-03-03T18:00:00.000"), QStringLiteral("2026-03-03T18:00:00.000")};
     LeagueMatch mine = liveMatch(QStringLiteral("m-x"), 1);
     mine.ownerDeviceId = tablet;
     LeagueMatch theirs = liveMatch(QStringLiteral("m-y"), 1);
@@ -229,7 +233,8 @@ TEST_F(StoreBackups, ANetworkRestartFailureAfterTheSaveIsNoFailedRestore)
     EXPECT_EQ(store.fakes.transport->restarts, 1);
     EXPECT_EQ(store->club().name, QStringLiteral("Lakeside Lanes"));
     EXPECT_EQ(store.fakes.repository->stored->club.name, QStringLiteral("Lakeside Lanes"));
-    EXPECT_TRUE(log.contains(QStringLiteral("AppStore.restoreBackupJson after install failed: Bad state: port in use")));
+    EXPECT_TRUE(
+        log.contains(QStringLiteral("AppStore.restoreBackupJson after install failed: Bad state: port in use")));
 }
 
 TEST_F(StoreBackups, AFailedSaveFailsTheRestore)
@@ -258,8 +263,8 @@ TEST_F(StoreBackups, ResetKeepsSettingsAndThisDeviceButForgetsPairings)
     options.clock = clock;
     AppStore store(services, options);
     runTask(store.initialize());
-    runTask(paired->upsert(PairedDeviceRecord{QStringLiteral("tablet-1"), club.club.id, QStringLiteral("s"),
-                                              encodeDate(kNow)}));
+    runTask(paired->upsert(
+        PairedDeviceRecord{QStringLiteral("tablet-1"), club.club.id, QStringLiteral("s"), encodeDate(kNow)}));
 
     runTask(store.resetAll());
 

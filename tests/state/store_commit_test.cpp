@@ -149,7 +149,11 @@ TEST_F(StoreCommit, SavesHandOverOnlyWhatChangedSinceTheLastSave)
     };
     const std::vector<Step> steps{
         {"nothing changed", [] {}, {}},
-        {"two matches added", [&] { matches["m1"] = match; matches["m2"] = other; },
+        {"two matches added",
+         [&] {
+             matches["m1"] = match;
+             matches["m2"] = other;
+         },
          {"matches/m1", "matches/m2"}},
         {"one ball", [&] { matches["m2"].status = MatchStatus::completed; }, {"matches/m2"}},
         {"a match written as it was",

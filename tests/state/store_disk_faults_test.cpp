@@ -25,9 +25,9 @@
 using namespace velmora;
 using velmora::testing::FailingVfs;
 using velmora::testing::FakeClubTransport;
-using velmora::testing::TestClock;
 using velmora::testing::RawDb;
 using velmora::testing::runTask;
+using velmora::testing::TestClock;
 
 namespace {
 
@@ -65,8 +65,11 @@ struct DiskStore {
         transport->publishMutationError = QStringLiteral("no link");
         AppPersistenceServices services{
             std::make_shared<SqliteAppRepository>(database, std::make_shared<InMemoryLegacyPreferences>()),
-            std::make_shared<SqliteChangeOutbox>(database), std::make_shared<NoopDisplayPublisher>(), transport,
-            std::make_shared<InMemoryPairedDeviceRepository>(), std::make_shared<InMemoryProvisioningSecretStore>()};
+            std::make_shared<SqliteChangeOutbox>(database),
+            std::make_shared<NoopDisplayPublisher>(),
+            transport,
+            std::make_shared<InMemoryPairedDeviceRepository>(),
+            std::make_shared<InMemoryProvisioningSecretStore>()};
         AppStoreOptions options;
         options.testRun = true;
         options.exports.documentsFolder = exportFolder;
@@ -113,7 +116,10 @@ QString digest(const AppSnapshot& snapshot)
     return QString::fromStdString(out.dump());
 }
 
-QString digestOf(const AppStore& store) { return digest(AppStoreTestAccess::buildSnapshot(store)); }
+QString digestOf(const AppStore& store)
+{
+    return digest(AppStoreTestAccess::buildSnapshot(store));
+}
 
 // The file as a second reader finds it beside the running store.
 struct OnDisk {
@@ -166,8 +172,9 @@ struct Sweep {
 // the sweep runs hundreds of them.
 QString sweepFolderTemplate()
 {
-    return QDir(QStringLiteral("/dev/shm")).exists() ? QStringLiteral("/dev/shm/velmora-disk-faults-XXXXXX")
-                                                     : QDir::temp().filePath(QStringLiteral("velmora-disk-faults-XXXXXX"));
+    return QDir(QStringLiteral("/dev/shm")).exists()
+               ? QStringLiteral("/dev/shm/velmora-disk-faults-XXXXXX")
+               : QDir::temp().filePath(QStringLiteral("velmora-disk-faults-XXXXXX"));
 }
 
 class StoreDiskFaults : public ::testing::Test {
@@ -354,8 +361,8 @@ TEST_F(StoreDiskFaults, AProvisioningInstall)
     adminFakes.repository->stored = live_road::clubSnapshot(true, live_road::Ports{});
     std::unique_ptr<AppStore> admin = adminFakes.makeStore();
     runTask(admin->initialize());
-    const QString tabletId = runTask(
-        admin->addPlannedDevice({2}, {3, 4}, DeviceMode::scorekeeper, QStringLiteral("Lanes 3-4"), QString()));
+    const QString tabletId =
+        runTask(admin->addPlannedDevice({2}, {3, 4}, DeviceMode::scorekeeper, QStringLiteral("Lanes 3-4"), QString()));
     const QString package = runTask(admin->buildProvisioningPackage(tabletId));
     admin->dispose();
 
@@ -366,9 +373,8 @@ TEST_F(StoreDiskFaults, AProvisioningInstall)
         club.name = QStringLiteral("Tablet's first club");
         runTask(s.store->saveClub(club));
     };
-    sweep.steps = {[package](DiskStore& s) {
-        runTask(s.store->importProvisioningPackage(package, QStringLiteral("127.0.0.1")));
-    }};
+    sweep.steps = {
+        [package](DiskStore& s) { runTask(s.store->importProvisioningPackage(package, QStringLiteral("127.0.0.1"))); }};
     sweep.replaces = true;
     const int cases = run(sweep);
     std::printf("%d cases of a failed write in a provisioning install\n", cases);
@@ -410,9 +416,9 @@ public:
                 partial.remove(0, end + 1);
             }
         });
-        process.start(QStringLiteral(VELMORA_TEST_BINARY_DIR "/test-programs/live_road_tablet"),
-                      {QString::number(ports.sync), QString::number(ports.discovery), QString::number(ports.tv),
-                       folder, secret});
+        process.start(
+            QStringLiteral(VELMORA_TEST_BINARY_DIR "/test-programs/live_road_tablet"),
+            {QString::number(ports.sync), QString::number(ports.discovery), QString::number(ports.tv), folder, secret});
     }
     QString ask(const QString& command, int timeoutMs = 5000)
     {
@@ -475,8 +481,8 @@ TEST(StoreDiskFaultsRelay, AFullDiskWhileATabletRelays)
     RoadTablet tablet;
     tablet.start(ports, folder.path(), secret);
     ASSERT_TRUE(lantest::waitUntil([&] { return tablet.lines.contains(QStringLiteral("started")); }, 20000));
-    ASSERT_TRUE(lantest::waitUntil(
-        [&] { return tablet.ask(QStringLiteral("linked")) == QLatin1String("linked yes"); }, 20000));
+    ASSERT_TRUE(
+        lantest::waitUntil([&] { return tablet.ask(QStringLiteral("linked")) == QLatin1String("linked yes"); }, 20000));
     // First balls of rows 0-4 of frame 1, each seen on the admin's TV page.
     const QStringList marks{QStringLiteral("12"), QStringLiteral("7"), QStringLiteral("5"), QStringLiteral("9"),
                             QStringLiteral("3")};

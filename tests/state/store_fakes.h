@@ -2,14 +2,14 @@
 // Small fakes of the store's services: each records what the store asked of
 // it and can be told to fail. They complete at once unless told to hold.
 #include <QStringList>
-#include <qcoro/qcorofuture.h>
 #include <optional>
+#include <qcoro/qcorofuture.h>
 
 #include "data/display/display_publisher.h"
 #include "data/repositories/app_repository.h"
+#include "data/repositories/outbox_sync_service.h"
 #include "data/repositories/paired_device_repository.h"
 #include "data/security/provisioning_secret_store.h"
-#include "data/repositories/outbox_sync_service.h"
 #include "data/transport/club_transport.h"
 #include "models/errors.h"
 #include "state/app_store.h"
@@ -19,13 +19,13 @@ namespace velmora::testing {
 
 class FakeRepository : public AppRepository {
 public:
-    std::optional<AppSnapshot> stored;         // what a load answers (empty snapshot when none)
-    std::optional<QString> loadError;          // a load fails with this
-    std::optional<QString> saveError;          // saves fail with this
+    std::optional<AppSnapshot> stored; // what a load answers (empty snapshot when none)
+    std::optional<QString> loadError;  // a load fails with this
+    std::optional<QString> saveError;  // saves fail with this
     bool setAside = false;
-    QList<AppSnapshot> saves;                  // every state saved, in order (change sets applied)
-    QList<SnapshotChanges> changeSaves;        // every change set handed in, in order
-    int wholeSaves = 0;                        // saves of a whole snapshot
+    QList<AppSnapshot> saves;           // every state saved, in order (change sets applied)
+    QList<SnapshotChanges> changeSaves; // every change set handed in, in order
+    int wholeSaves = 0;                 // saves of a whole snapshot
     int loads = 0;
     int closes = 0;
 
@@ -195,11 +195,15 @@ struct StoreFakes {
     std::shared_ptr<FakeDisplayPublisher> publisher = std::make_shared<FakeDisplayPublisher>();
     std::shared_ptr<FakeClubTransport> transport = std::make_shared<FakeClubTransport>();
     ExportTargets exports; // none: the platform's documents folder, no picker
-    WallClock clock;           // none: the process clock
+    WallClock clock;       // none: the process clock
 
     AppPersistenceServices services() const
     {
-        return {repository, outbox, publisher, transport, std::make_shared<InMemoryPairedDeviceRepository>(),
+        return {repository,
+                outbox,
+                publisher,
+                transport,
+                std::make_shared<InMemoryPairedDeviceRepository>(),
                 std::make_shared<InMemoryProvisioningSecretStore>()};
     }
     std::unique_ptr<AppStore> makeStore() const

@@ -116,10 +116,12 @@ TEST_F(StoreInstall, NormalisationOfTheWholeState)
     s.deviceAccess.assignedLanes = {5, 3};
     s.deviceAccess.assignedLanePairs = {4};
     s.nextPlayerSequence = 1;
-    s.players.insert({QStringLiteral("P0042"), Player{.id = QStringLiteral("P0042"), .firstName = QStringLiteral("ann"),
+    s.players.insert({QStringLiteral("P0042"), Player{.id = QStringLiteral("P0042"),
+                                                      .firstName = QStringLiteral("ann"),
                                                       .lastName = QStringLiteral("lee"),
                                                       .teamId = QStringLiteral("team-a")}});
-    s.players.insert({QStringLiteral("P0007"), Player{.id = QStringLiteral("P0007"), .firstName = QStringLiteral("Bo"),
+    s.players.insert({QStringLiteral("P0007"), Player{.id = QStringLiteral("P0007"),
+                                                      .firstName = QStringLiteral("Bo"),
                                                       .lastName = QStringLiteral("Ray"),
                                                       .teamId = QStringLiteral("team-b")}});
     League league;
@@ -127,11 +129,15 @@ TEST_F(StoreInstall, NormalisationOfTheWholeState)
     league.absenteeScoreMode = AbsenteeScoreMode::staticScore;
     league.absenteeScores = {15, 3};
     s.leagues.insert({league.id, league});
-    s.teams.insert({QStringLiteral("team-a"), Team{.id = QStringLiteral("team-a"), .name = QStringLiteral("A"),
-                                                   .leagueId = QStringLiteral("league-1"), .teamNumber = 1}});
+    s.teams.insert({QStringLiteral("team-a"), Team{.id = QStringLiteral("team-a"),
+                                                   .name = QStringLiteral("A"),
+                                                   .leagueId = QStringLiteral("league-1"),
+                                                   .teamNumber = 1}});
     // P0007 is listed here but names team-b as its team: no membership here.
-    s.teams.insert({QStringLiteral("team-b"), Team{.id = QStringLiteral("team-b"), .name = QStringLiteral("B"),
-                                                   .leagueId = QStringLiteral("league-1"), .teamNumber = 2,
+    s.teams.insert({QStringLiteral("team-b"), Team{.id = QStringLiteral("team-b"),
+                                                   .name = QStringLiteral("B"),
+                                                   .leagueId = QStringLiteral("league-1"),
+                                                   .teamNumber = 2,
                                                    .playerIds = {QStringLiteral("P0007")}}});
     s.teams[QStringLiteral("team-a")].playerIds = {QStringLiteral("P0007")};
     LeagueMatch owned;

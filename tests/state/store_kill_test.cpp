@@ -115,9 +115,8 @@ QString slotKey(int team, const Slot& slot)
 
 TEST(StoreKill, TheAdminKilledDuringPlayKeepsEveryDurableTurn)
 {
-    const int rounds = qEnvironmentVariableIsSet("VELMORA_KILL_ROUNDS")
-                           ? qEnvironmentVariableIntValue("VELMORA_KILL_ROUNDS")
-                           : 20;
+    const int rounds =
+        qEnvironmentVariableIsSet("VELMORA_KILL_ROUNDS") ? qEnvironmentVariableIntValue("VELMORA_KILL_ROUNDS") : 20;
     QTemporaryDir folder;
     ASSERT_TRUE(folder.isValid());
     const live_road::Ports ports{lantest::freeTcpPort(), lantest::freeUdpPort(), lantest::freeTcpPort()};
@@ -130,9 +129,12 @@ TEST(StoreKill, TheAdminKilledDuringPlayKeepsEveryDurableTurn)
         runTask(seed.close());
     }
     const QString programs = QStringLiteral(VELMORA_TEST_BINARY_DIR "/test-programs/");
-    const QStringList adminArguments{QString::number(ports.sync), QString::number(ports.discovery),
-                                     QString::number(ports.tv),   folder.path(),
-                                     secret,                      QString::fromLatin1(key.toHex())};
+    const QStringList adminArguments{QString::number(ports.sync),
+                                     QString::number(ports.discovery),
+                                     QString::number(ports.tv),
+                                     folder.path(),
+                                     secret,
+                                     QString::fromLatin1(key.toHex())};
 
     RoadChild tablet;
     tablet.start(programs + QStringLiteral("live_road_tablet"),
@@ -200,9 +202,11 @@ TEST(StoreKill, TheAdminKilledDuringPlayKeepsEveryDurableTurn)
                 const QString b2 = kSecondBalls[adminTurns % kSecondBalls.size()];
                 ++adminTurns;
                 sent.insert(slotKey(2, slot), b1 + QLatin1Char('|') + b2);
-                admin.send(QStringLiteral("turn %1 %2 %3 %4 %5").arg(slot.game).arg(slot.frame).arg(slot.row).arg(b1, b2));
+                admin.send(
+                    QStringLiteral("turn %1 %2 %3 %4 %5").arg(slot.game).arg(slot.frame).arg(slot.row).arg(b1, b2));
                 if (!last) {
-                    ASSERT_GE(admin.waitFor(QStringLiteral("done"), from, 15000), 0) << admin.lines.join('\n').toStdString();
+                    ASSERT_GE(admin.waitFor(QStringLiteral("done"), from, 15000), 0)
+                        << admin.lines.join('\n').toStdString();
                 }
                 delay = std::chrono::microseconds(random.bounded(40000));
             } else if (kind == 1) {
@@ -216,15 +220,16 @@ TEST(StoreKill, TheAdminKilledDuringPlayKeepsEveryDurableTurn)
                 ASSERT_GE(tablet.waitFor(QStringLiteral("done"), asked, 15000), 0);
                 // A ball the tablet sent into a link the kill had cut, unnoticed
                 // yet, does not arrive: counted, not this test's concern.
-                if (!last && !lantest::waitUntil(
-                                 [&] {
-                                     for (qsizetype i = from; i < admin.lines.size(); ++i)
-                                         if (admin.lines[i].startsWith(QStringLiteral("durable ")) &&
-                                             turnSet(admin.lines[i].mid(8)).contains(turn))
-                                             return true;
-                                     return false;
-                                 },
-                                 5000))
+                if (!last
+                    && !lantest::waitUntil(
+                        [&] {
+                            for (qsizetype i = from; i < admin.lines.size(); ++i)
+                                if (admin.lines[i].startsWith(QStringLiteral("durable "))
+                                    && turnSet(admin.lines[i].mid(8)).contains(turn))
+                                    return true;
+                            return false;
+                        },
+                        5000))
                     ++relaysNotSeen;
                 // The relay, its apply and the coalesced save 300 ms later.
                 delay = std::chrono::microseconds(random.bounded(500000));
@@ -260,8 +265,8 @@ TEST(StoreKill, TheAdminKilledDuringPlayKeepsEveryDurableTurn)
     while (files.hasNext()) {
         QFile file(files.next());
         ++backups;
-        const bool whole = file.open(QIODevice::ReadOnly) &&
-                           Json::parse(file.readAll().toStdString(), nullptr, false).contains("club");
+        const bool whole = file.open(QIODevice::ReadOnly)
+                           && Json::parse(file.readAll().toStdString(), nullptr, false).contains("club");
         partialBackups += whole ? 0 : 1;
     }
     std::printf("%d kills (%d in the save of a turn, %d in a relay, %d in a backup); %d turns sent, %d in the last "

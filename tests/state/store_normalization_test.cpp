@@ -135,8 +135,8 @@ TEST(StoreNormalization, ForeignBackupIsReOwned)
         owners << m.ownerDeviceId.value_or(QString());
     }
     EXPECT_EQ(order, (QStringList{QStringLiteral("m1"), QStringLiteral("m2"), QStringLiteral("m3")}));
-    EXPECT_EQ(owners, (QStringList{QStringLiteral("device-me"), QStringLiteral("device-third"),
-                                   QStringLiteral("device-me")}));
+    EXPECT_EQ(owners,
+              (QStringList{QStringLiteral("device-me"), QStringLiteral("device-third"), QStringLiteral("device-me")}));
     EXPECT_EQ(out.matches.at(QStringLiteral("m1")).ownerClaimedAt, QStringLiteral("2026-03-05T18:30:00.000"));
     EXPECT_EQ(out.deviceAccess.deviceId, QStringLiteral("device-me"));
     EXPECT_EQ(out.deviceAccess.mode, DeviceMode::scorekeeper);

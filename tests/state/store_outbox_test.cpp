@@ -200,7 +200,8 @@ TEST(StoreOutbox, UnsentRecordsSurviveARestartSealedAndGoOutAfterIt)
         auto refusing = std::make_shared<FakeClubTransport>();
         refusing->publishMutationError = QStringLiteral("host gone");
         FileStore first(path, namedClub(), key, refusing);
-        runTask(AppStoreTestAccess::commit(*first.store, change(QStringLiteral("sync-1"), QStringLiteral("lane 7 ball"))));
+        runTask(
+            AppStoreTestAccess::commit(*first.store, change(QStringLiteral("sync-1"), QStringLiteral("lane 7 ball"))));
         runTask(AppStoreTestAccess::commit(*first.store, change(QStringLiteral("sync-2"))));
         ASSERT_EQ(first.store->unsentMutations().size(), 2);
     }

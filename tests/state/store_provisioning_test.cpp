@@ -51,7 +51,8 @@ TEST(ProvisioningRules, ProvisionedAccessTakesTheDeviceTheClubAndTheAdminPin)
         std::optional<QString> expectedHost;
     };
     for (const Case& c : QList<Case>{
-             {QStringLiteral(" 2468 "), QStringLiteral(" 10.0.0.5 "), QStringLiteral("2468"), QStringLiteral("10.0.0.5")},
+             {QStringLiteral(" 2468 "), QStringLiteral(" 10.0.0.5 "), QStringLiteral("2468"),
+              QStringLiteral("10.0.0.5")},
              {QStringLiteral("  "), QStringLiteral("   "), DeviceAccessConfig::defaultAdminPin(), std::nullopt},
              {QString(), std::nullopt, DeviceAccessConfig::defaultAdminPin(), std::nullopt},
          }) {
@@ -119,8 +120,7 @@ TEST(ProvisioningRules, SetupMessageCarriesTheSetUpButNoDevicesMatchesOwnAccessO
     live.leagues.insert({league.id, league});
 
     const Json setup = provisioning::setupSyncJson(live, QStringLiteral("2468"));
-    EXPECT_EQ(jsonQString(Json::array({"snapshot", "adminPin", "deviceScopes"})),
-              jsonQString([&] {
+    EXPECT_EQ(jsonQString(Json::array({"snapshot", "adminPin", "deviceScopes"})), jsonQString([&] {
                   Json keys = Json::array();
                   for (const auto& [key, value] : setup.items())
                       keys.push_back(key);
@@ -135,9 +135,10 @@ TEST(ProvisioningRules, SetupMessageCarriesTheSetUpButNoDevicesMatchesOwnAccessO
     EXPECT_EQ(snapshot.tvAdSettings, TvAdSettings::defaults());
     EXPECT_EQ(snapshot.leagues.size(), 1u);
     EXPECT_EQ(setup["adminPin"], Json("2468"));
-    EXPECT_EQ(jsonQString(setup["deviceScopes"]),
-              QStringLiteral(R"({"t2":{"name":"Lanes tablet","assignedLanePairs":[2],"assignedLanes":[3,4]},)"
-                             R"("device-admin":{"name":"Lanes tablet","assignedLanePairs":[1],"assignedLanes":[1,2]}})"));
+    EXPECT_EQ(
+        jsonQString(setup["deviceScopes"]),
+        QStringLiteral(R"({"t2":{"name":"Lanes tablet","assignedLanePairs":[2],"assignedLanes":[3,4]},)"
+                       R"("device-admin":{"name":"Lanes tablet","assignedLanePairs":[1],"assignedLanes":[1,2]}})"));
 }
 
 namespace {
@@ -259,7 +260,8 @@ TEST_F(Provisioning, PackagesCarryNormalisedLanesAndRefuseWhatCannotBePackaged)
     const AppSnapshot inside = AppSnapshot::fromJson(package.snapshot);
     EXPECT_EQ(inside.devices.at(tabletId).assignedLanePairs, QList<int>{1});
     EXPECT_EQ(inside.deviceAccess.deviceId, tabletId);
-    EXPECT_EQ(adminStore->deviceRecords().at(tabletId).assignedLanePairs, QList<int>{30}) << "the admin keeps its record";
+    EXPECT_EQ(adminStore->deviceRecords().at(tabletId).assignedLanePairs, QList<int>{30})
+        << "the admin keeps its record";
 
     try {
         runTask(adminStore->buildProvisioningPackage(QStringLiteral("device-unknown")));
@@ -325,8 +327,8 @@ TEST_F(Provisioning, RemoteChangesArrivingDuringTheImportAreDropped)
 TEST_F(Provisioning, SetupOfTheSameClubReplacesTheSetUpAndTakesThisTabletsScope)
 {
     const QString tabletId = plan({2}, {3, 4});
-    runTask(tabletStore->importProvisioningPackage(runTask(adminStore->buildProvisioningPackage(tabletId)),
-                                                   std::nullopt));
+    runTask(
+        tabletStore->importProvisioningPackage(runTask(adminStore->buildProvisioningPackage(tabletId)), std::nullopt));
     // The admin renames the club, adds a league, moves the tablet and
     // changes the PIN.
     BowlingClub club = adminStore->club();

@@ -22,8 +22,8 @@ void addTeam(AppSnapshot& s, const QString& id, int number, int bowlers)
 {
     Team team = teamOf(id, QStringLiteral("Team %1").arg(number), number, kLeagueId);
     for (int n = 1; n <= bowlers; ++n) {
-        const Player p = playerOf(QStringLiteral("%1-p%2").arg(id).arg(n), QStringLiteral("Zed%1").arg(n),
-                                  QStringLiteral("Last"));
+        const Player p =
+            playerOf(QStringLiteral("%1-p%2").arg(id).arg(n), QStringLiteral("Zed%1").arg(n), QStringLiteral("Last"));
         team.playerIds.append(p.id);
         s.players.insert({p.id, p});
         TeamMembership m;
@@ -57,7 +57,7 @@ AppSnapshot leagueNight()
     league.absenteeScoreMode = AbsenteeScoreMode::decliningScore;
     league.absenteeScores = {9, 7, 5};
     league.weeklyLaneAssignments[kStoreQuickStartNight] = {
-        pairOf(1, kTeam1, kTeam2),   pairOf(2, kTeam1, "team-3"),  pairOf(3, "team-3", std::nullopt),
+        pairOf(1, kTeam1, kTeam2),     pairOf(2, kTeam1, "team-3"),   pairOf(3, "team-3", std::nullopt),
         pairOf(4, "team-3", "team-4"), pairOf(5, "team-3", "team-4"), pairOf(6, "team-5", "team-6")};
 
     LeagueMatch open = matchOf("open", "2026-03-03", "guests", "hosts", {}, MatchStatus::inProgress, std::nullopt);
@@ -123,7 +123,8 @@ TEST(StoreQuickStart, StartsTheNightsStartableAssignments)
         EXPECT_FALSE(matchOnPair(*store.store, 2));
         const std::optional<LeagueMatch> fifth = matchOnPair(*store.store, 5);
         ASSERT_TRUE(fifth);
-        EXPECT_EQ(storeQuickStartAbsentScores(fifth->team1LineupSlots), (QList<std::optional<int>>{{}, {}, {}, {}, 9, 9}));
+        EXPECT_EQ(storeQuickStartAbsentScores(fifth->team1LineupSlots),
+                  (QList<std::optional<int>>{{}, {}, {}, {}, 9, 9}));
         EXPECT_EQ(storeQuickStartAbsentScores(fifth->team2LineupSlots), (QList<std::optional<int>>{9, 7, 5, 9, 9, 9}));
         EXPECT_EQ(fifth->team2LineupSlots[5].label, "Absent 6");
 

@@ -35,7 +35,7 @@ Visible visibleOf(const AppStore& store)
 
 using Command = std::function<QCoro::Task<>(AppStore&)>;
 
-template <typename T>
+template<typename T>
 QCoro::Task<> dropping(QCoro::Task<T> task)
 {
     co_await std::move(task);
@@ -78,8 +78,8 @@ TEST(StoreReadOnly, EveryCommandAfterAFailedLoadChangesNothing)
         {"clearSessionHost", [&](AppStore& s) { return s.clearSessionHost(); }},
         {"createMatch",
          [&](AppStore& s) {
-             return dropping(s.createMatch(day, 1, std::nullopt, MatchType::open, QStringLiteral("t-1"), presentSlots(1),
-                                           QStringLiteral("t-2"), presentSlots(2)));
+             return dropping(s.createMatch(day, 1, std::nullopt, MatchType::open, QStringLiteral("t-1"),
+                                           presentSlots(1), QStringLiteral("t-2"), presentSlots(2)));
          }},
         {"markLineupSlotAbsent",
          [&](AppStore& s) { return s.markLineupSlotAbsent(0, QStringLiteral("m-1"), 0, QStringLiteral("t-1")); }},
@@ -88,7 +88,9 @@ TEST(StoreReadOnly, EveryCommandAfterAFailedLoadChangesNothing)
              return s.replaceAbsentSlot(0, QStringLiteral("m-1"), QStringLiteral("p-1"), 0, QStringLiteral("t-1"));
          }},
         {"reorderLineupSlots",
-         [&](AppStore& s) { return s.reorderLineupSlots(QStringLiteral("m-1"), presentSlots(1), QStringLiteral("t-1")); }},
+         [&](AppStore& s) {
+             return s.reorderLineupSlots(QStringLiteral("m-1"), presentSlots(1), QStringLiteral("t-1"));
+         }},
         {"ensureAutoAbsentProgress", [&](AppStore& s) { return s.ensureAutoAbsentProgress(0, QStringLiteral("m-1")); }},
         {"recordAttempt",
          [&](AppStore& s) {
@@ -129,8 +131,8 @@ TEST(StoreReadOnly, EveryCommandAfterAFailedLoadChangesNothing)
         {"quickStartLeagueMatches", [&](AppStore& s) { return dropping(s.quickStartLeagueMatches(league, day)); }},
         {"addPlannedDevice",
          [&](AppStore& s) {
-             return dropping(s.addPlannedDevice({1}, {}, DeviceMode::scorekeeper, QStringLiteral("Lane 1 tablet"),
-                                                QString()));
+             return dropping(
+                 s.addPlannedDevice({1}, {}, DeviceMode::scorekeeper, QStringLiteral("Lane 1 tablet"), QString()));
          }},
         {"updatePlannedDevice", [&](AppStore& s) { return s.updatePlannedDevice(device); }},
         {"updateManagedDevice", [&](AppStore& s) { return s.updateManagedDevice(device); }},

@@ -137,7 +137,8 @@ TEST(StoreRealStorage, ChangesSavedOneByOneSurviveARestart)
             matches.insert_or_assign(match.id, match);
         }
         runTask(AppStoreTestAccess::commit(*first.store));
-        matches[QStringLiteral("match-3")].gameSets[0].teamScores[0].frames[0].attempts[0].ball2Result = QStringLiteral("9");
+        matches[QStringLiteral("match-3")].gameSets[0].teamScores[0].frames[0].attempts[0].ball2Result =
+            QStringLiteral("9");
         runTask(AppStoreTestAccess::commit(*first.store));
         matches.erase(QStringLiteral("match-1"));
         runTask(AppStoreTestAccess::commit(*first.store));

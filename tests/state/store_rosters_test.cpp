@@ -126,7 +126,8 @@ TEST_F(StoreRosters, BadInputFailsBeforeAnythingChanges)
     AppStore::PlayerFields unknown = newBowler(QStringLiteral("Dee"), QStringLiteral("Dunn"));
     unknown.playerId = QStringLiteral("P0999");
     EXPECT_THROW(runTask(store->savePlayer(unknown)), ArgumentError);
-    EXPECT_THROW(runTask(store->saveTeam(kStoreRostersSpring, QStringLiteral("X"), QStringLiteral("nope"))), ArgumentError);
+    EXPECT_THROW(runTask(store->saveTeam(kStoreRostersSpring, QStringLiteral("X"), QStringLiteral("nope"))),
+                 ArgumentError);
     EXPECT_EQ(store->nextPlayerSequence(), 4);
     EXPECT_EQ(AppStoreTestAccess::buildSnapshot(*store).toJson(), before.toJson());
     EXPECT_EQ(commits(), 0);
@@ -182,9 +183,10 @@ TEST_F(StoreRosters, LockedRosterRefusesWithoutTheOverrideAndAcceptsWithIt)
     };
     const QList<Case> cases = {
         {"add", [&](bool o) { return store->addExistingPlayerToTeam(QStringLiteral("P0003"), QStringLiteral("A"), o); },
-         [&] { return store->activeMembershipForPlayerOnTeam(QStringLiteral("P0003"), QStringLiteral("A")).has_value(); }},
-        {"remove",
-         [&](bool o) { return store->removePlayerFromTeam(QStringLiteral("P0002"), QStringLiteral("A"), o); },
+         [&] {
+             return store->activeMembershipForPlayerOnTeam(QStringLiteral("P0003"), QStringLiteral("A")).has_value();
+         }},
+        {"remove", [&](bool o) { return store->removePlayerFromTeam(QStringLiteral("P0002"), QStringLiteral("A"), o); },
          [&] { return !store->activeMembershipForPlayerOnTeam(QStringLiteral("P0002"), QStringLiteral("A")); }},
         {"create for the team",
          [&](bool o) {
@@ -225,7 +227,8 @@ TEST_F(StoreRosters, NewTeamsTakeTheLeaguesNextNumberAndRenamesKeepIt)
     EXPECT_TRUE(store->leagueById(kStoreRostersSpring)->teamIds.endsWith(id));
     EXPECT_EQ(store->leagueById(kStoreRostersSpring)->teamNumberSequence, 4);
     // Three Spring teams now share the night with a bye: two lane pairs.
-    EXPECT_EQ(store->assignmentsForDate(*store->leagueById(kStoreRostersSpring), DateTime::local(2025, 1, 6)).size(), 2);
+    EXPECT_EQ(store->assignmentsForDate(*store->leagueById(kStoreRostersSpring), DateTime::local(2025, 1, 6)).size(),
+              2);
 
     runTask(store->saveTeam(kStoreRostersSpring, QStringLiteral("Aces High"), QStringLiteral("A")));
     EXPECT_EQ(lastChange().action, QStringLiteral("update"));

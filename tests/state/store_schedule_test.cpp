@@ -13,7 +13,10 @@ namespace {
 
 const QString kMonday = QStringLiteral("league-monday");
 
-DateTime night(int week) { return DateTime::local(2025, 1, 6).addDays(7 * (week - 1)); }
+DateTime night(int week)
+{
+    return DateTime::local(2025, 1, 6).addDays(7 * (week - 1));
+}
 
 class StoreSchedule : public LeagueStoreTest {
 protected:
@@ -28,9 +31,8 @@ protected:
     League league() const { return *store->leagueById(kMonday); }
     std::optional<LeagueMatchup> matchup(const DateTime& date, int pair) const
     {
-        return store->matchupById(QStringLiteral("matchup-%1-%2-%3")
-                                      .arg(kMonday, date.date().toString(Qt::ISODate))
-                                      .arg(pair));
+        return store->matchupById(
+            QStringLiteral("matchup-%1-%2-%3").arg(kMonday, date.date().toString(Qt::ISODate)).arg(pair));
     }
 };
 

@@ -228,7 +228,8 @@ TEST_F(StoreSessionDevices, DeviceListOrderCountsAndPresence)
 
 TEST_F(StoreSessionDevices, RemovingAHostThatOwnsMatchesPublishesTheCleanUps)
 {
-    extraDevices = {device(kStoreSessionDevicesOwnId, DeviceMode::admin), device(QStringLiteral("tablet-1"), DeviceMode::scorekeeper)};
+    extraDevices = {device(kStoreSessionDevicesOwnId, DeviceMode::admin),
+                    device(QStringLiteral("tablet-1"), DeviceMode::scorekeeper)};
     matches = {ownedMatch(QStringLiteral("m1"), QStringLiteral("tablet-1")),
                ownedMatch(QStringLiteral("m2"), QStringLiteral(" tablet-1 ")),
                ownedMatch(QStringLiteral("m3"), kStoreSessionDevicesOwnId)};
@@ -259,7 +260,8 @@ TEST_F(StoreSessionDevices, RemovingAHostThatOwnsMatchesPublishesTheCleanUps)
 
 TEST_F(StoreSessionDevices, ARemovalWhoseSaveFailsSendsNoneOfItsCleanUps)
 {
-    extraDevices = {device(kStoreSessionDevicesOwnId, DeviceMode::admin), device(QStringLiteral("tablet-1"), DeviceMode::scorekeeper)};
+    extraDevices = {device(kStoreSessionDevicesOwnId, DeviceMode::admin),
+                    device(QStringLiteral("tablet-1"), DeviceMode::scorekeeper)};
     matches = {ownedMatch(QStringLiteral("m1"), QStringLiteral("tablet-1"))};
     start();
     runTask(store->setSessionHost(QStringLiteral("tablet-1")));

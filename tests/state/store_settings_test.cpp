@@ -217,7 +217,8 @@ TEST_F(StoreSettings, PortChangesAreRefusedDuringALiveSession)
         runTask(store->saveClub(club));
         FAIL() << "no refusal";
     } catch (const StateError& e) {
-        EXPECT_EQ(e.message(), QStringLiteral("Finish the current hosted session before changing the TV or server ports."));
+        EXPECT_EQ(e.message(),
+                  QStringLiteral("Finish the current hosted session before changing the TV or server ports."));
     }
     ApplicationSettings settings = store->settings();
     settings.tvDisplayPort = 9191;

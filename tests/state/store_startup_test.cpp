@@ -129,7 +129,8 @@ TEST(StoreStartup, FailedLoadStartsEmptyReadOnlyAndWritesNothing)
     AppSnapshot backup = namedClubSnapshot(DeviceMode::admin);
     runTask(AppStoreTestAccess::installSnapshot(*store, backup, true));
     EXPECT_FALSE(store->isLoadFailed());
-    EXPECT_EQ(store->deviceAccess().deviceId, QStringLiteral("device-1-1")) << "this device's own backup is not re-owned";
+    EXPECT_EQ(store->deviceAccess().deviceId, QStringLiteral("device-1-1"))
+        << "this device's own backup is not re-owned";
     ASSERT_EQ(fakes.repository->saves.size(), 1);
     EXPECT_EQ(fakes.repository->saves[0].club.name, QStringLiteral("Lakeside Lanes"));
     runTask(AppStoreTestAccess::commit(*store));
@@ -155,14 +156,13 @@ TEST(StoreStartup, EveryFailingStepIsLoggedAndStartUpStillEnds)
     QStringList labels;
     for (const StoreStepFailure& f : store->startupFailures())
         labels << f.label;
-    EXPECT_EQ(labels, (QStringList{QStringLiteral("initialize saveSnapshot"), QStringLiteral("initialize syncService"),
-                                   QStringLiteral("initialize displayPublisher"),
-                                   QStringLiteral("initialize clubTransport")}));
-    for (const QString& line :
-         {QStringLiteral("AppStore.initialize saveSnapshot failed: Bad state: read-only disk"),
-          QStringLiteral("AppStore.initialize syncService failed: Bad state: no outbox"),
-          QStringLiteral("AppStore.initialize displayPublisher failed: Bad state: no publisher"),
-          QStringLiteral("AppStore.initialize clubTransport failed: Bad state: no network")})
+    EXPECT_EQ(labels,
+              (QStringList{QStringLiteral("initialize saveSnapshot"), QStringLiteral("initialize syncService"),
+                           QStringLiteral("initialize displayPublisher"), QStringLiteral("initialize clubTransport")}));
+    for (const QString& line : {QStringLiteral("AppStore.initialize saveSnapshot failed: Bad state: read-only disk"),
+                                QStringLiteral("AppStore.initialize syncService failed: Bad state: no outbox"),
+                                QStringLiteral("AppStore.initialize displayPublisher failed: Bad state: no publisher"),
+                                QStringLiteral("AppStore.initialize clubTransport failed: Bad state: no network")})
         EXPECT_TRUE(log.contains(line)) << line.toStdString();
     EXPECT_EQ(fakes.transport->republished.size(), 1) << "later steps still run";
 }

@@ -10,8 +10,8 @@
 #include "data/async/background_pool.h"
 #include "state/match_store_fixture.h"
 #include "state/player_stats.h"
-#include "state/standings.h"
 #include "state/season_fixture.h"
+#include "state/standings.h"
 
 using namespace velmora;
 using namespace velmora::testing;
@@ -23,10 +23,10 @@ TEST(StoreStats, QueriesReadTheStoresMatches)
     const QString cat = bowlerId(2, 1);
     // A finished match and a live copy of it on the same night and pair,
     // teams the other way round; a live open match on pair 3.
-    const LeagueMatch done = matchOf("done", "2026-03-03", kTeam1, kTeam2,
-                                     {gameOf(0, {scoreOf(kTeam1, {{turnOf(ann, 12, "R12")}}),
-                                                 scoreOf(kTeam2, {{turnOf(cat, 9)}})})},
-                                     MatchStatus::completed, kLeagueId);
+    const LeagueMatch done =
+        matchOf("done", "2026-03-03", kTeam1, kTeam2,
+                {gameOf(0, {scoreOf(kTeam1, {{turnOf(ann, 12, "R12")}}), scoreOf(kTeam2, {{turnOf(cat, 9)}})})},
+                MatchStatus::completed, kLeagueId);
     LeagueMatch copy = matchOf("copy", "2026-03-03", kTeam2, kTeam1, {}, MatchStatus::inProgress, kLeagueId);
     LeagueMatch open = matchOf("open", "2026-03-04", "guests", "hosts", {}, MatchStatus::inProgress, std::nullopt);
     open.lanePair = 3;
@@ -81,8 +81,8 @@ TEST(StoreStats, BoardsFollowChangedRecords)
     MatchStore store(matchClubSnapshot());
     const QString ann = bowlerId(1, 1);
     store.put(matchOf("done", "2026-03-03", kTeam1, kTeam2,
-                      {gameOf(0, {scoreOf(kTeam1, {{turnOf(ann, 12)}}), scoreOf(kTeam2, {})})},
-                      MatchStatus::completed, kLeagueId));
+                      {gameOf(0, {scoreOf(kTeam1, {{turnOf(ann, 12)}}), scoreOf(kTeam2, {})})}, MatchStatus::completed,
+                      kLeagueId));
     ASSERT_EQ(store->lifetimePlayerLeaderboards().bowlerGames.first().value, 12);
     ASSERT_EQ(store->leagueLeaderboardsForLeague(kLeagueId).teamGames.first().name, "Pin Pals");
 
@@ -174,7 +174,8 @@ TEST(StoreStats, KeptBoardsEqualAFreshWalk)
     next.teams[kTeam1].name = QStringLiteral("Pin Pals II");
     AppStoreTestAccess::applySnapshot(*store, next);
     expectFresh("team renamed");
-    EXPECT_TRUE(store->lifetimePlayerLeaderboards().bowlerGames.first().detail.value_or(QString()).startsWith("Pin Pals II"));
+    EXPECT_TRUE(
+        store->lifetimePlayerLeaderboards().bowlerGames.first().detail.value_or(QString()).startsWith("Pin Pals II"));
 
     MatchWritesTestAccess::matches(*store)["planned"].team1LineupIds = {a};
     expectFresh("lineup edited");
@@ -252,7 +253,8 @@ TEST(StoreStats, BoardsWalkedAheadFollowChangesMadeMeanwhile)
     MatchStore store(matchClubSnapshot());
     const QString a = bowlerId(1, 1), c = bowlerId(2, 1);
     const auto finished = [&](const QString& id, const char* day, const QString& bowler, int pins) {
-        return matchOf(id, day, kTeam1, kTeam2, {gameOf(0, {scoreOf(kTeam1, {{turnOf(bowler, pins)}}), scoreOf(kTeam2, {})})},
+        return matchOf(id, day, kTeam1, kTeam2,
+                       {gameOf(0, {scoreOf(kTeam1, {{turnOf(bowler, pins)}}), scoreOf(kTeam2, {})})},
                        MatchStatus::completed, kLeagueId);
     };
     const auto expectFresh = [&](const char* step) {

@@ -207,7 +207,7 @@ TEST_F(SyncNow, OnlyTheNewestWaitingSyncNowIsWokenBySetup)
     const QString second = runTask(store->syncNow());
     EXPECT_EQ(second, QStringLiteral("Synced: 1 league, 1 bowler, 1 live match."));
     EXPECT_EQ(runTask(std::move(first)), QStringLiteral("The admin device did not answer. It may be running an "
-                                                         "older version of Velmora; update it, then try again."));
+                                                        "older version of Velmora; update it, then try again."));
 }
 
 TEST_F(SyncNow, WithoutTheLanTransportThereIsNothingToSync)

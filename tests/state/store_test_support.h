@@ -13,9 +13,8 @@ public:
     LogCapture()
     {
         lines().clear();
-        m_previous = qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString& message) {
-            lines().append(message);
-        });
+        m_previous = qInstallMessageHandler(
+            [](QtMsgType, const QMessageLogContext&, const QString& message) { lines().append(message); });
     }
     ~LogCapture() { qInstallMessageHandler(m_previous); }
     static QStringList& lines()

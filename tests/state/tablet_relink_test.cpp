@@ -43,7 +43,8 @@ TEST(TabletRelink, TheAdminKeepsOnlyATabletsNewestLinkAndRelaysDownItAlone)
     for (int attempt = 0; attempt < 4; ++attempt) {
         auto link = std::make_unique<RawTablet>(ports.sync);
         ASSERT_TRUE(link->connected);
-        ASSERT_TRUE(link->handshake(kTabletId, secret, QDateTime::currentSecsSinceEpoch(), kClubId)) << "attempt " << attempt;
+        ASSERT_TRUE(link->handshake(kTabletId, secret, QDateTime::currentSecsSinceEpoch(), kClubId))
+            << "attempt " << attempt;
         ASSERT_TRUE(link->nextOfType("snapshot", 10000).has_value()) << "attempt " << attempt;
         given.push_back(std::move(link));
     }

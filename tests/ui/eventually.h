@@ -13,13 +13,13 @@ inline constexpr int kEventuallyMs = 30000;
 #define ASSERT_EVENTUALLY(expr)                                                                                        \
     do {                                                                                                               \
         (void)QTest::qWaitFor([&] { return bool(expr); }, kEventuallyMs);                                              \
-        ASSERT_TRUE(expr) << "still false after " << kEventuallyMs << " ms";                                          \
+        ASSERT_TRUE(expr) << "still false after " << kEventuallyMs << " ms";                                           \
     } while (false)
 
 #define ASSERT_EVENTUALLY_EQ(actual, expected)                                                                         \
     do {                                                                                                               \
         (void)QTest::qWaitFor([&] { return (actual) == (expected); }, kEventuallyMs);                                  \
-        ASSERT_EQ(actual, expected) << "still different after " << kEventuallyMs << " ms";                            \
+        ASSERT_EQ(actual, expected) << "still different after " << kEventuallyMs << " ms";                             \
     } while (false)
 
 // Runs the work the step before left queued (posted events, deferred
@@ -40,4 +40,7 @@ inline void runPending()
 }
 
 // Readable QString values in failure messages.
-inline void PrintTo(const QString& text, std::ostream* os) { *os << '"' << text.toStdString() << '"'; }
+inline void PrintTo(const QString& text, std::ostream* os)
+{
+    *os << '"' << text.toStdString() << '"';
+}

@@ -15,7 +15,10 @@ QString goldenPath(const QString& name)
     return QStringLiteral(VELMORA_TEST_SOURCE_DIR "/tests/ui/golden/") + name + QStringLiteral(".png");
 }
 
-QString failureFolder() { return QStringLiteral(VELMORA_TEST_BINARY_DIR "/test-screenshots/golden"); }
+QString failureFolder()
+{
+    return QStringLiteral(VELMORA_TEST_BINARY_DIR "/test-screenshots/golden");
+}
 
 QImage render(QWidget* widget, QSize size, const std::optional<QString>& paletteId)
 {
@@ -77,9 +80,9 @@ Comparison compare(const QImage& actualImage, const QImage& expectedImage, int t
     const QImage expected(path);
     if (expected.isNull()) {
         actual.save(actualPath, "PNG");
-        return ::testing::AssertionFailure() << "no golden " << path.toStdString() << " (actual in "
-                                             << actualPath.toStdString()
-                                             << "; run with VELMORA_UPDATE_GOLDENS=1 to create it)";
+        return ::testing::AssertionFailure()
+               << "no golden " << path.toStdString() << " (actual in " << actualPath.toStdString()
+               << "; run with VELMORA_UPDATE_GOLDENS=1 to create it)";
     }
     const Comparison c = compare(actual, expected, options.tolerance);
     if (c.sameSize && c.differing <= options.budget)

@@ -22,8 +22,8 @@ class QWidget;
 namespace velmora::golden {
 
 struct Options {
-    int tolerance = 16; // per channel, 0..255
-    int budget = 0;     // pixels allowed past the tolerance
+    int tolerance = 16;               // per channel, 0..255
+    int budget = 0;                   // pixels allowed past the tolerance
     std::optional<QString> paletteId; // the default palette when none
 };
 

@@ -85,8 +85,8 @@ struct RootFixture {
     {
         VelmoraAppOptions options;
         options.testRun = testRun;
-        options.createStore = createStore ? std::move(createStore)
-                                          : [] { return std::make_unique<AppStore>(testEnvironment()); };
+        options.createStore =
+            createStore ? std::move(createStore) : [] { return std::make_unique<AppStore>(testEnvironment()); };
         const PendingResult<bool> gate = m_gate;
         options.startStore = [gate](AppStore& store) -> QCoro::Task<> {
             co_await gate;
@@ -120,7 +120,10 @@ struct RootFixture {
     }
 
     void release() const { m_gate.answer(true); }
-    bool waitStarted() const { return QTest::qWaitFor([&] { return app->store().isInitialized(); }, 60000); }
+    bool waitStarted() const
+    {
+        return QTest::qWaitFor([&] { return app->store().isInitialized(); }, 60000);
+    }
     void endSplashSecond() const { splashTimer->fire(); }
 
     RoutePage* topPage() const { return qobject_cast<RoutePage*>(app->navigator()->currentPage()); }

@@ -21,13 +21,16 @@ struct Registration {
     Registration(const char* name, void (*run)()) { tests().push_back({name, run}); }
 };
 
-template <class T>
+template<class T>
 std::string show(const T& value)
 {
     std::ostringstream s;
     if constexpr (std::is_convertible_v<const T&, std::string>) {
         s << '"' << std::string(value) << '"';
-    } else if constexpr (requires { value.begin(); value.end(); }) {
+    } else if constexpr (requires {
+                             value.begin();
+                             value.end();
+                         }) {
         s << '[';
         bool first = true;
         for (const auto& item : value) {
@@ -43,32 +46,31 @@ std::string show(const T& value)
 
 } // namespace velmora::wintest
 
-#define WIN_TEST(name)                                                                           \
-    static void name();                                                                          \
-    static const velmora::wintest::Registration name##Registration(#name, name);                 \
+#define WIN_TEST(name)                                                                                                 \
+    static void name();                                                                                                \
+    static const velmora::wintest::Registration name##Registration(#name, name);                                       \
     static void name()
 
-#define CHECK(condition)                                                                         \
-    do {                                                                                         \
-        if (!(condition))                                                                        \
-            velmora::wintest::fail(__FILE__, __LINE__, "CHECK(" #condition ")");                 \
+#define CHECK(condition)                                                                                               \
+    do {                                                                                                               \
+        if (!(condition))                                                                                              \
+            velmora::wintest::fail(__FILE__, __LINE__, "CHECK(" #condition ")");                                       \
     } while (0)
 
-#define REQUIRE(condition)                                                                       \
-    do {                                                                                         \
-        if (!(condition)) {                                                                      \
-            velmora::wintest::fail(__FILE__, __LINE__, "REQUIRE(" #condition ")");               \
-            return;                                                                              \
-        }                                                                                        \
+#define REQUIRE(condition)                                                                                             \
+    do {                                                                                                               \
+        if (!(condition)) {                                                                                            \
+            velmora::wintest::fail(__FILE__, __LINE__, "REQUIRE(" #condition ")");                                     \
+            return;                                                                                                    \
+        }                                                                                                              \
     } while (0)
 
-#define CHECK_EQ(actual, expected)                                                               \
-    do {                                                                                         \
-        const auto& checkActual = (actual);                                                      \
-        const auto& checkExpected = (expected);                                                  \
-        if (!(checkActual == checkExpected))                                                     \
-            velmora::wintest::fail(__FILE__, __LINE__,                                           \
-                                   #actual " == " #expected "\n      actual:   " +               \
-                                       velmora::wintest::show(checkActual) +                     \
-                                       "\n      expected: " + velmora::wintest::show(checkExpected)); \
+#define CHECK_EQ(actual, expected)                                                                                     \
+    do {                                                                                                               \
+        const auto& checkActual = (actual);                                                                            \
+        const auto& checkExpected = (expected);                                                                        \
+        if (!(checkActual == checkExpected))                                                                           \
+            velmora::wintest::fail(__FILE__, __LINE__,                                                                 \
+                                   #actual " == " #expected "\n      actual:   " + velmora::wintest::show(checkActual) \
+                                       + "\n      expected: " + velmora::wintest::show(checkExpected));                \
     } while (0)

@@ -22,7 +22,8 @@ WIN_TEST(WideToUtf8Cases)
         {L"", ""},
         {L"plain", "plain"},
         {L"\u00fc", "\xC3\xBC"},
-        {L"Stra\u00dfe \u20ac", "Stra\xC3\x9F" "e \xE2\x82\xAC"},
+        {L"Stra\u00dfe \u20ac", "Stra\xC3\x9F"
+                                "e \xE2\x82\xAC"},
         {L"\U0001F3B3", "\xF0\x9F\x8E\xB3"}, // a surrogate pair
         {highAlone, ""},
         {lowAlone, ""},

@@ -64,7 +64,10 @@ Finished run(const fs::path& program, const std::wstring& tail, const fs::path& 
     return result;
 }
 
-fs::path built() { return fs::path(velmora::host::ExecutableFolder()); }
+fs::path built()
+{
+    return fs::path(velmora::host::ExecutableFolder());
+}
 
 // A fresh folder below the build's scratch folder.
 fs::path scratch(const char* name)

@@ -50,7 +50,8 @@ WIN_TEST(VersionResourceReadsBack)
 
 WIN_TEST(ManifestAndIconResources)
 {
-    HMODULE image = LoadLibraryExW(kProgram.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE);
+    HMODULE image =
+        LoadLibraryExW(kProgram.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE);
     REQUIRE(image);
     CHECK(FindResourceW(image, MAKEINTRESOURCEW(101), RT_GROUP_ICON) != nullptr);
     HRSRC found = FindResourceW(image, MAKEINTRESOURCEW(1), RT_MANIFEST);

@@ -3,11 +3,11 @@
 // call awaited with co_await (failures travel back as exceptions), and a
 // first-come-first-served turn queue for operations that must not overlap.
 #include <QCoreApplication>
+#include <QCoro/QCoroFuture>
+#include <QCoro/QCoroTask>
 #include <QFuture>
 #include <QThreadPool>
 #include <QtConcurrent/QtConcurrentRun>
-#include <QCoro/QCoroFuture>
-#include <QCoro/QCoroTask>
 
 #include <coroutine>
 #include <deque>
@@ -21,12 +21,12 @@
 namespace velmora {
 
 namespace detail {
-template <typename T>
+template<typename T>
 struct WorkerOutcome {
     std::optional<T> value;
     std::exception_ptr error;
 };
-template <>
+template<>
 struct WorkerOutcome<void> {
     std::exception_ptr error;
 };
@@ -35,7 +35,7 @@ struct WorkerOutcome<void> {
 // Runs fn on the given pool and resumes the caller on its own thread with
 // fn's result, or rethrows fn's exception there. fn must only touch the plain
 // data it owns.
-template <typename F>
+template<typename F>
 auto runInPool(QThreadPool* pool, F fn) -> QCoro::Task<std::invoke_result_t<F&>>
 {
     using R = std::invoke_result_t<F&>;
@@ -66,14 +66,18 @@ struct YieldToEventLoop {
     bool await_ready() const noexcept { return false; }
     void await_suspend(std::coroutine_handle<> handle)
     {
-        QMetaObject::invokeMethod(QCoreApplication::instance(), [handle]() { handle.resume(); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(), [handle]() { handle.resume(); }, Qt::QueuedConnection);
     }
     void await_resume() const noexcept {}
 };
-inline YieldToEventLoop yieldToEventLoop() { return {}; }
+inline YieldToEventLoop yieldToEventLoop()
+{
+    return {};
+}
 
 // A short-lived background worker from the program's pool.
-template <typename F>
+template<typename F>
 auto runInBackground(F fn)
 {
     return runInPool(backgroundThreadPool(), std::move(fn));
@@ -109,7 +113,8 @@ public:
         // The turn passes straight to the next waiter: m_busy stays true.
         const std::coroutine_handle<> next = m_waiters.front();
         m_waiters.pop_front();
-        QMetaObject::invokeMethod(QCoreApplication::instance(), [next]() { next.resume(); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(), [next]() { next.resume(); }, Qt::QueuedConnection);
     }
 
     bool isBusy() const { return m_busy; }

@@ -15,7 +15,7 @@ namespace velmora {
 // `limit`, whichever comes first. Not qCoro's timed signal wait: when its
 // timeout wins, a signal already queued for it still runs on its freed state.
 // These connections are direct and end with the wait.
-template <typename Sender, typename Signal>
+template<typename Sender, typename Signal>
 QCoro::Task<> signalOrTimeout(Sender* sender, Signal signal, std::chrono::milliseconds limit)
 {
     auto promise = std::make_shared<QPromise<void>>();

@@ -1,7 +1,7 @@
 #include "data/demo/demo_data.h"
 
-#include <array>
 #include <QRegularExpression>
+#include <array>
 #include <cmath>
 
 #include "models/record_support.h"
@@ -57,9 +57,15 @@ const QString kLeagueName = QStringLiteral("Wednesday Classic");
 const QString kSeason = QStringLiteral("Spring 2026");
 const QString kEmailDomain = QStringLiteral("demo.velmora.example");
 
-QString anchorTime() { return encodeDate(DateTime::local(2026, 4, 15, 19, 30)); }
+QString anchorTime()
+{
+    return encodeDate(DateTime::local(2026, 4, 15, 19, 30));
+}
 
-QString dateKey(int year, int month, int day) { return encodeDate(DateTime::local(year, month, day)); }
+QString dateKey(int year, int month, int day)
+{
+    return encodeDate(DateTime::local(year, month, day));
+}
 
 // The 27 bowlers: teams of six in place order, then the three free agents.
 QList<DemoPlayerSeed> playerSeeds()
@@ -105,9 +111,9 @@ QList<DemoPlayerSeed> playerSeeds()
     for (const Row& r : rows) {
         const QString first = QString::fromUtf8(r.first);
         const QString last = QString::fromUtf8(r.last);
-        seeds.append(DemoPlayerSeed{QStringLiteral("player-") + first.toLower(), first, last, QString::fromUtf8(r.phone),
-                                    first.toLower() + u'.' + last.toLower() + u'@' + kEmailDomain, r.sex,
-                                    dateKey(r.year, r.month, r.day)});
+        seeds.append(DemoPlayerSeed{
+            QStringLiteral("player-") + first.toLower(), first, last, QString::fromUtf8(r.phone),
+            first.toLower() + u'.' + last.toLower() + u'@' + kEmailDomain, r.sex, dateKey(r.year, r.month, r.day)});
     }
     return seeds;
 }
@@ -115,16 +121,16 @@ QList<DemoPlayerSeed> playerSeeds()
 QList<DemoTeamSeed> teamSeeds(const QList<DemoPlayerSeed>& players)
 {
     static const std::array<std::pair<const char*, const char*>, 4> teams{{{"team-lucky", "Lucky Strikes"},
-                                                                          {"team-alley", "Alley Cats"},
-                                                                          {"team-pinpals", "Pin Pals"},
-                                                                          {"team-timber", "Timber Rollers"}}};
+                                                                           {"team-alley", "Alley Cats"},
+                                                                           {"team-pinpals", "Pin Pals"},
+                                                                           {"team-timber", "Timber Rollers"}}};
     QList<DemoTeamSeed> seeds;
     for (int t = 0; t < 4; ++t) {
         QStringList ids;
         for (int place = 0; place < 6; ++place)
             ids << players.at(t * 6 + place).id;
-        seeds.append(DemoTeamSeed{QString::fromUtf8(teams[t].first), kLeagueId, t + 1, QString::fromUtf8(teams[t].second),
-                                  ids, ids.first()});
+        seeds.append(DemoTeamSeed{QString::fromUtf8(teams[t].first), kLeagueId, t + 1,
+                                  QString::fromUtf8(teams[t].second), ids, ids.first()});
     }
     return seeds;
 }
@@ -162,19 +168,61 @@ QList<DemoScheduledMatch> scheduledMatches(const QList<DemoTeamSeed>& teams)
         std::array<const char*, 3> team2Games;
     };
     static const Row rows[] = {
-        {"match-1", 1, 1, 0, 1, {"71R0 69R1 62S2", "68 67R4 63", "69R3 66 61"}, {"64R2 59S0 58S1", "65 60S3 57", "63R4 58S5 59R0"}},
-        {"match-2", 1, 2, 2, 3, {"66R0 61 57S3", "67R2 62S1 58", "65 60R4 56S0"}, {"65R1 60 56", "64 61R5 57S2", "66S0 59 55"}},
-        {"match-3", 8, 1, 0, 2, {"67S1 65R2 64", "65 68R0 62R5", "70R4 66S3 60S2"}, {"68R3 63S5 59", "66S1 61 57R4", "64 62R0 58S2"}},
-        {"match-4", 8, 2, 1, 3, {"66R1 61S0 60R2", "64 60R5 58S1", "62S3 59S4 57"}, {"67R0 62 58S4", "65 60R3 56S1", "66R5 61S2 57"}},
-        {"match-5", 15, 1, 0, 3, {"68S0 67R3 61", "69R2 64 63S1", "67R5 65R1 62S4"}, {"64 59R0 55R4", "65 60 56S3", "67R2 61R5 57S1"}},
-        {"match-6", 15, 2, 1, 2, {"63S2 58S1 59S0", "65R4 60 58S5", "64S3 61R2 60R1"}, {"67R5 60S2 56S4", "65 61R3 57S1", "66R0 62 58R5"}},
+        {"match-1",
+         1,
+         1,
+         0,
+         1,
+         {"71R0 69R1 62S2", "68 67R4 63", "69R3 66 61"},
+         {"64R2 59S0 58S1", "65 60S3 57", "63R4 58S5 59R0"}},
+        {"match-2",
+         1,
+         2,
+         2,
+         3,
+         {"66R0 61 57S3", "67R2 62S1 58", "65 60R4 56S0"},
+         {"65R1 60 56", "64 61R5 57S2", "66S0 59 55"}},
+        {"match-3",
+         8,
+         1,
+         0,
+         2,
+         {"67S1 65R2 64", "65 68R0 62R5", "70R4 66S3 60S2"},
+         {"68R3 63S5 59", "66S1 61 57R4", "64 62R0 58S2"}},
+        {"match-4",
+         8,
+         2,
+         1,
+         3,
+         {"66R1 61S0 60R2", "64 60R5 58S1", "62S3 59S4 57"},
+         {"67R0 62 58S4", "65 60R3 56S1", "66R5 61S2 57"}},
+        {"match-5",
+         15,
+         1,
+         0,
+         3,
+         {"68S0 67R3 61", "69R2 64 63S1", "67R5 65R1 62S4"},
+         {"64 59R0 55R4", "65 60 56S3", "67R2 61R5 57S1"}},
+        {"match-6",
+         15,
+         2,
+         1,
+         2,
+         {"63S2 58S1 59S0", "65R4 60 58S5", "64S3 61R2 60R1"},
+         {"67R5 60S2 56S4", "65 61R3 57S1", "66R0 62 58R5"}},
     };
     QList<DemoScheduledMatch> matches;
     for (const Row& r : rows) {
         const DemoTeamSeed& t1 = teams.at(r.team1);
         const DemoTeamSeed& t2 = teams.at(r.team2);
-        DemoScheduledMatch m{QString::fromLatin1(r.id), DateTime::local(2026, 4, r.day, 19, 0), r.lanePair, kLeagueId,
-                             t1.id, t2.id, {}, {}};
+        DemoScheduledMatch m{QString::fromLatin1(r.id),
+                             DateTime::local(2026, 4, r.day, 19, 0),
+                             r.lanePair,
+                             kLeagueId,
+                             t1.id,
+                             t2.id,
+                             {},
+                             {}};
         for (int g = 0; g < 3; ++g) {
             m.team1Games.append(gameSeed(t1.playerIds, r.team1Games[g]));
             m.team2Games.append(gameSeed(t2.playerIds, r.team2Games[g]));
@@ -252,7 +300,10 @@ std::array<int, 6> demoFrameScores(const DemoPlayerGameSeed& seed)
     return scores;
 }
 
-QString demoMarkForScore(int score) { return score > 0 ? QString::number(score) : QStringLiteral("-"); }
+QString demoMarkForScore(int score)
+{
+    return score > 0 ? QString::number(score) : QStringLiteral("-");
+}
 
 BowlerAttempt demoAttempt(const DemoPlayerGameSeed& seed, const std::array<int, 6>& scores, int frame)
 {
@@ -396,8 +447,8 @@ AppSnapshot buildDemoSnapshot(const ApplicationSettings& settings, const DeviceA
     snapshot.nextPlayerSequence = 100;
     snapshot.hasCompletedWelcome = true;
     snapshot.applicationSettings = settings;
-    snapshot.clubBrandingSettings = ClubBrandingSettings{std::nullopt, std::nullopt, QStringLiteral("club_night"),
-                                                         QStringLiteral("blue_gold")};
+    snapshot.clubBrandingSettings =
+        ClubBrandingSettings{std::nullopt, std::nullopt, QStringLiteral("club_night"), QStringLiteral("blue_gold")};
     snapshot.deviceAccess = deviceAccess;
     snapshot.session = ClubSession{};
     snapshot.club = demoClub();

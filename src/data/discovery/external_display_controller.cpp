@@ -8,9 +8,15 @@ ExternalDisplayController& ExternalDisplayController::instance()
     return controller;
 }
 
-QCoro::Task<> ExternalDisplayController::showTvDisplayUrl(QString) { co_return; }
+QCoro::Task<> ExternalDisplayController::showTvDisplayUrl(QString)
+{
+    co_return;
+}
 
-QCoro::Task<> ExternalDisplayController::clear() { co_return; }
+QCoro::Task<> ExternalDisplayController::clear()
+{
+    co_return;
+}
 
 ScreenMirrorController& ScreenMirrorController::instance()
 {

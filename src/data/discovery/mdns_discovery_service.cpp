@@ -10,7 +10,10 @@ MdnsDiscoveryService::MdnsDiscoveryService(std::function<QString()> clubIdProvid
 {
 }
 
-MdnsDiscoveryService::~MdnsDiscoveryService() { stopTimer(); }
+MdnsDiscoveryService::~MdnsDiscoveryService()
+{
+    stopTimer();
+}
 
 QString MdnsDiscoveryService::offReason()
 {
@@ -23,8 +26,8 @@ QString MdnsDiscoveryService::offReason()
 
 QCoro::Task<> MdnsDiscoveryService::startHostBroadcast()
 {
-    lanLog(offReason() + QStringLiteral("; host broadcast skipped clubId=") + m_clubId()
-           + QStringLiteral(" deviceId=") + m_deviceId() + QStringLiteral(" port=") + QString::number(m_port));
+    lanLog(offReason() + QStringLiteral("; host broadcast skipped clubId=") + m_clubId() + QStringLiteral(" deviceId=")
+           + m_deviceId() + QStringLiteral(" port=") + QString::number(m_port));
     co_return;
 }
 
@@ -34,9 +37,8 @@ QCoro::Task<> MdnsDiscoveryService::startClientDiscovery()
     lanLog(offReason() + QStringLiteral("; client discovery skipped clubId=") + m_clubId());
     m_reResolveTimer = new QTimer(this);
     m_reResolveTimer->setInterval(m_interval);
-    connect(m_reResolveTimer, &QTimer::timeout, this, [this] {
-        lanLog(offReason() + QStringLiteral("; re-resolve tick skipped clubId=") + m_clubId());
-    });
+    connect(m_reResolveTimer, &QTimer::timeout, this,
+            [this] { lanLog(offReason() + QStringLiteral("; re-resolve tick skipped clubId=") + m_clubId()); });
     m_reResolveTimer->start();
     co_return;
 }

@@ -29,10 +29,7 @@ signals:
     void finished();
 
 protected:
-    void deliverNone()
-    {
-        emit delivered(std::nullopt);
-    }
+    void deliverNone() { emit delivered(std::nullopt); }
     void finish()
     {
         m_finished = true;

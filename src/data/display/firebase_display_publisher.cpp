@@ -22,8 +22,7 @@ public:
     }
 
 private:
-    static QCoro::Task<> follow(FirebaseRuntime& runtime, QPointer<CloudLaneWatch> self, QString clubId,
-                               QString laneId)
+    static QCoro::Task<> follow(FirebaseRuntime& runtime, QPointer<CloudLaneWatch> self, QString clubId, QString laneId)
     {
         bool ready = false;
         try {
@@ -40,9 +39,8 @@ private:
         }
         CloudReference ref(runtime.database(), FirebaseDisplayPublisher::lanePath(clubId, laneId));
         CloudLaneWatch* watch = self.data();
-        watch->m_subscription = ref.onValue(
-            [watch](const CloudEvent& event) { watch->take(event.value); },
-            [watch](const QString& message) { emit watch->failed(message); });
+        watch->m_subscription = ref.onValue([watch](const CloudEvent& event) { watch->take(event.value); },
+                                            [watch](const QString& message) { emit watch->failed(message); });
     }
 
     void begin(FirebaseRuntime& runtime, const QString& clubId, const QString& laneId)
@@ -71,7 +69,9 @@ private:
 
 } // namespace
 
-FirebaseDisplayPublisher::FirebaseDisplayPublisher(FirebaseRuntime& runtime) : m_runtime(runtime) {}
+FirebaseDisplayPublisher::FirebaseDisplayPublisher(FirebaseRuntime& runtime) : m_runtime(runtime)
+{
+}
 
 QString FirebaseDisplayPublisher::lanePath(const QString& clubId, const QString& laneId)
 {

@@ -34,17 +34,29 @@ struct TvAdLibrary::State {
 
 namespace {
 
-fs::path toPath(const QString& s) { return fs::path(s.toStdU16String()); }
-QString fromPath(const fs::path& p) { return QString::fromStdU16String(p.u16string()); }
+fs::path toPath(const QString& s)
+{
+    return fs::path(s.toStdU16String());
+}
+QString fromPath(const fs::path& p)
+{
+    return QString::fromStdU16String(p.u16string());
+}
 
 QString joinPath(const QString& folder, const QString& name)
 {
     return QDir::toNativeSeparators(QDir(folder).filePath(name));
 }
 
-QString unreadable(const QString& reason) { return QStringLiteral("This folder can't be read (%1).").arg(reason); }
+QString unreadable(const QString& reason)
+{
+    return QStringLiteral("This folder can't be read (%1).").arg(reason);
+}
 
-TvAdFolderScan failedScan(const QString& folder, const QString& error) { return {folder, {}, error}; }
+TvAdFolderScan failedScan(const QString& folder, const QString& error)
+{
+    return {folder, {}, error};
+}
 
 // The whole file, or none when it cannot be read (or has grown past the limit
 // since it was listed).
@@ -94,7 +106,8 @@ QStringList writeFiles(const QString& folder, const QList<TvAdNewFile>& files)
 
 } // namespace
 
-TvAdLibrary::TvAdLibrary(std::chrono::milliseconds scanReuseWindow, std::optional<QString> defaultFolder, WallClock clock)
+TvAdLibrary::TvAdLibrary(std::chrono::milliseconds scanReuseWindow, std::optional<QString> defaultFolder,
+                         WallClock clock)
     : d(std::make_shared<State>(State{scanReuseWindow, std::move(defaultFolder), {}, {}, {}, std::move(clock)}))
 {
 }
@@ -109,8 +122,8 @@ std::optional<QString> TvAdLibrary::contentTypeFor(const QString& fileName)
 
 QString TvAdLibrary::idFor(const QString& fileName, qint64 size, qint64 modifiedMs)
 {
-    const QString source = fileName + QLatin1Char('|') + QString::number(size) + QLatin1Char('|') +
-                           QString::number(modifiedMs);
+    const QString source =
+        fileName + QLatin1Char('|') + QString::number(size) + QLatin1Char('|') + QString::number(modifiedMs);
     const QByteArray digest = QCryptographicHash::hash(source.toUtf8(), QCryptographicHash::Sha1).toHex();
     return QString::fromLatin1(digest.left(16));
 }
@@ -303,6 +316,9 @@ QCoro::Task<> TvAdLibrary::openFolder(QString folder)
     co_await qCoro(process.get()).waitForFinished(std::chrono::milliseconds(-1));
 }
 
-void TvAdLibrary::invalidateScan() { d->lastScanAt.reset(); }
+void TvAdLibrary::invalidateScan()
+{
+    d->lastScanAt.reset();
+}
 
 } // namespace velmora

@@ -19,8 +19,8 @@ namespace velmora {
 
 // The result of listing the ad folder once.
 struct TvAdFolderScan {
-    QString folder;              // as passed to the scan
-    QList<TvAdFileInfo> files;   // sorted by file name without regard to case; empty on error
+    QString folder;                    // as passed to the scan
+    QList<TvAdFileInfo> files;         // sorted by file name without regard to case; empty on error
     std::optional<QString> error = {}; // why the folder was not listed
 
     bool operator==(const TvAdFolderScan&) const = default;

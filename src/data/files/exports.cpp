@@ -11,14 +11,14 @@ namespace {
 
 QString unavailableMessage(const QString& path)
 {
-    return QStringLiteral("Print dialog unavailable in this session. Scorecard saved to ") + path +
-           QStringLiteral(". Stop and rerun the app to enable printing.");
+    return QStringLiteral("Print dialog unavailable in this session. Scorecard saved to ") + path
+           + QStringLiteral(". Stop and rerun the app to enable printing.");
 }
 
 QString platformErrorMessage(const QString& path)
 {
-    return QStringLiteral("Printing is unavailable on this device right now. Scorecard saved to ") + path +
-           QStringLiteral(".");
+    return QStringLiteral("Printing is unavailable on this device right now. Scorecard saved to ") + path
+           + QStringLiteral(".");
 }
 
 } // namespace
@@ -53,9 +53,8 @@ QCoro::Task<QByteArray> buildScorecardPdfBytes(QString leagueName, LeagueMatch m
                                                QString team1Name, QString team2Name)
 {
     // Not a coroutine itself: the worker owns its copies of the records.
-    auto render = [leagueName = std::move(leagueName), match = std::move(match),
-                   bowlerNames = std::move(bowlerNames), team1Name = std::move(team1Name),
-                   team2Name = std::move(team2Name)] {
+    auto render = [leagueName = std::move(leagueName), match = std::move(match), bowlerNames = std::move(bowlerNames),
+                   team1Name = std::move(team1Name), team2Name = std::move(team2Name)] {
         return renderScorecardPdf(leagueName, match, bowlerNames, team1Name, team2Name);
     };
     return runInBackground(std::move(render));
@@ -65,9 +64,8 @@ QCoro::Task<QString> printScorecardPdf(ExportTargets targets, QString leagueName
                                        BowlerNames bowlerNames, QString team1Name, QString team2Name, DateTime at)
 {
     const QString name = scorecardFileName(at);
-    const QByteArray bytes = co_await buildScorecardPdfBytes(std::move(leagueName), std::move(match),
-                                                             std::move(bowlerNames), std::move(team1Name),
-                                                             std::move(team2Name));
+    const QByteArray bytes = co_await buildScorecardPdfBytes(
+        std::move(leagueName), std::move(match), std::move(bowlerNames), std::move(team1Name), std::move(team2Name));
     QString (*message)(const QString&) = unavailableMessage;
     if (targets.printService) {
         // A platform error from the print service saves the document instead;

@@ -1,10 +1,10 @@
 #include "data/files/file_export_target_io.h"
 
+#include <QDateTime>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
-#include <QDateTime>
-#include <QDirIterator>
 #include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QStandardPaths>
@@ -24,8 +24,8 @@ namespace {
 
 bool isPlainFileName(const QString& name)
 {
-    return !name.isEmpty() && !name.contains(u'/') && !name.contains(u'\\') && name != QLatin1String(".") &&
-           name != QLatin1String("..") && !name.contains(QChar(0));
+    return !name.isEmpty() && !name.contains(u'/') && !name.contains(u'\\') && name != QLatin1String(".")
+           && name != QLatin1String("..") && !name.contains(QChar(0));
 }
 
 // "name_2.ext" for the second try, and so on.
@@ -45,15 +45,16 @@ QString writeTemporary(const QString& folder, const QString& fileName, const QBy
                        QFile::Permissions permissions)
 {
     for (int attempt = 0; attempt < 100; ++attempt) {
-        const QString path = QDir(folder).filePath(
-            QStringLiteral(".%1.%2.partial").arg(fileName, QString::number(QRandomGenerator::global()->generate(), 36)));
+        const QString path =
+            QDir(folder).filePath(QStringLiteral(".%1.%2.partial")
+                                      .arg(fileName, QString::number(QRandomGenerator::global()->generate(), 36)));
         QFile file(path);
         if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly, permissions)) {
             if (QFileInfo::exists(path))
                 continue;
-            throw FileSystemError(QStringLiteral("Cannot create file, path = '%1' (%2)")
-                                      .arg(QDir::toNativeSeparators(QDir(folder).filePath(fileName)),
-                                           file.errorString()));
+            throw FileSystemError(
+                QStringLiteral("Cannot create file, path = '%1' (%2)")
+                    .arg(QDir::toNativeSeparators(QDir(folder).filePath(fileName)), file.errorString()));
         }
         bool written = file.write(bytes) == bytes.size() && file.flush();
 #ifdef Q_OS_UNIX
@@ -133,8 +134,8 @@ Moved moveToFreeName(const QString& from, const QString& to, QString& error)
 // an existing file.
 QString writeNewFile(const QString& folder, const QString& fileName, const QByteArray& bytes, bool ownerOnly)
 {
-    const QFile::Permissions everyone = QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::WriteGroup |
-                                        QFile::ReadOther | QFile::WriteOther;
+    const QFile::Permissions everyone = QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::WriteGroup
+                                        | QFile::ReadOther | QFile::WriteOther;
     // Created with its permissions, so no other user can open it in between.
     const QFile::Permissions permissions = ownerOnly ? QFile::ReadOwner | QFile::WriteOwner : everyone;
     removeStalePartials(folder);
@@ -185,7 +186,10 @@ QString exportDirectory(const QString& chosen)
     return folder;
 }
 
-QCoro::Task<std::optional<QList<PickedFile>>> FilePicker::pickFiles(QStringList, bool) { co_return std::nullopt; }
+QCoro::Task<std::optional<QList<PickedFile>>> FilePicker::pickFiles(QStringList, bool)
+{
+    co_return std::nullopt;
+}
 
 namespace {
 
@@ -217,7 +221,10 @@ QCoro::Task<std::optional<QList<PickedFile>>> FilePicker::pickFilesUpTo(QStringL
     co_return picked;
 }
 
-QCoro::Task<std::optional<QString>> FilePicker::pickFolder() { co_return std::nullopt; }
+QCoro::Task<std::optional<QString>> FilePicker::pickFolder()
+{
+    co_return std::nullopt;
+}
 
 QCoro::Task<QString> saveTextExport(ExportTargets targets, QString fileName, QString text, bool ownerOnly)
 {

@@ -16,15 +16,15 @@ namespace velmora {
 // A file system failure while exporting ("FileSystemException: ...").
 class FileSystemError : public VelmoraError {
 public:
-    explicit FileSystemError(const QString& message)
-        : VelmoraError(QStringLiteral("FileSystemException: "), message) {}
+    explicit FileSystemError(const QString& message) : VelmoraError(QStringLiteral("FileSystemException: "), message) {}
 };
 
 // The printing service reported a platform error; the document is saved instead.
 class PrintPlatformError : public VelmoraError {
 public:
-    explicit PrintPlatformError(const QString& message)
-        : VelmoraError(QStringLiteral("PlatformException: "), message) {}
+    explicit PrintPlatformError(const QString& message) : VelmoraError(QStringLiteral("PlatformException: "), message)
+    {
+    }
 };
 
 struct PickedFile {

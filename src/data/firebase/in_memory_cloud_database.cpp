@@ -252,8 +252,7 @@ void InMemoryCloudService::removeListener(const Listener* listener)
 
 InMemoryCloudDatabase::InMemoryCloudDatabase(std::shared_ptr<InMemoryCloudService> service, bool connected,
                                              QObject* parent)
-    : QObject(parent),
-      m_service(service ? std::move(service) : std::make_shared<InMemoryCloudService>()),
+    : QObject(parent), m_service(service ? std::move(service) : std::make_shared<InMemoryCloudService>()),
       m_connected(connected)
 {
 }
@@ -359,7 +358,8 @@ CloudSubscription InMemoryCloudDatabase::listen(QString path, CloudEventType typ
         if (type != CloudEventType::value)
             return CloudSubscription([listener] { listener->active = false; });
         m_connectionListeners.push_back(listener);
-        InMemoryCloudService::deliver(listener, {CloudEventType::value, QStringLiteral("connected"), Json(m_connected)});
+        InMemoryCloudService::deliver(listener,
+                                      {CloudEventType::value, QStringLiteral("connected"), Json(m_connected)});
         QPointer<InMemoryCloudDatabase> self(this);
         return CloudSubscription([self, listener] {
             listener->active = false;
@@ -395,7 +395,8 @@ QCoro::Task<> InMemoryCloudDatabase::cancelOnDisconnect(QString path)
 {
     countAndCheck(true);
     const QStringList segments = checkedWritePath(path);
-    std::erase_if(m_onDisconnect, [&](const DisconnectAction& action) { return startsWith(action.segments, segments); });
+    std::erase_if(m_onDisconnect,
+                  [&](const DisconnectAction& action) { return startsWith(action.segments, segments); });
     co_return;
 }
 

@@ -5,7 +5,7 @@
 namespace velmora {
 namespace {
 
-template <typename T>
+template<typename T>
 Json mapJson(const RecordMap<T>& map)
 {
     Json out = Json::array();
@@ -15,7 +15,7 @@ Json mapJson(const RecordMap<T>& map)
 }
 
 // An element with an id already read replaces that record in its place.
-template <typename T>
+template<typename T>
 RecordMap<T> readMap(const Json& object, std::string_view key, const WallClock& clock)
 {
     RecordMap<T> map;
@@ -31,7 +31,8 @@ const Json& optionalObject(const Json& object, std::string_view key)
 {
     const Json& value = field(object, key);
     if (!value.is_null() && !value.is_object())
-        throw JsonTypeError(QStringLiteral("'%1' must be an object").arg(QString::fromUtf8(key.data(), qsizetype(key.size()))));
+        throw JsonTypeError(
+            QStringLiteral("'%1' must be an object").arg(QString::fromUtf8(key.data(), qsizetype(key.size()))));
     return value;
 }
 
@@ -79,9 +80,8 @@ AppSnapshot AppSnapshot::fromJson(const Json& json, const WallClock& clock)
     s.hasCompletedWelcome = readBool(field(obj, "hasCompletedWelcome"), false);
     // Without stored settings the PIN and ports come from the device's access
     // configuration and the club, so the three records keep agreeing.
-    s.applicationSettings = ApplicationSettings::fromJson(optionalObject(obj, "applicationSettings"),
-                                                          s.deviceAccess.adminPin, s.club.serverPort,
-                                                          s.club.tvDisplayPort);
+    s.applicationSettings = ApplicationSettings::fromJson(
+        optionalObject(obj, "applicationSettings"), s.deviceAccess.adminPin, s.club.serverPort, s.club.tvDisplayPort);
     s.clubBrandingSettings = ClubBrandingSettings::fromJson(nestedObject(obj, "clubBrandingSettings"));
     s.session = ClubSession::fromJson(nestedObject(obj, "session"));
     s.tvAdSettings = TvAdSettings::fromJson(optionalObject(obj, "tvAdSettings"));

@@ -15,7 +15,7 @@
 namespace velmora {
 
 // Records by their own id, in insertion order.
-template <typename T>
+template<typename T>
 using RecordMap = tsl::ordered_map<QString, T>;
 
 struct AppSnapshot {

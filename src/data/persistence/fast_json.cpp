@@ -64,8 +64,7 @@ bool convert(simdjson::dom::element element, Json& out)
     return false;
 }
 
-std::optional<Json> parseWith(simdjson::dom::parser& parser, const char* padded, std::size_t size,
-                              bool* invalidUtf8)
+std::optional<Json> parseWith(simdjson::dom::parser& parser, const char* padded, std::size_t size, bool* invalidUtf8)
 {
     simdjson::dom::element root;
     const simdjson::error_code error = parser.parse(padded, size, false).get(root);
@@ -86,8 +85,8 @@ std::optional<Json> parseJsonFast(const QByteArray& text, std::size_t maxDepth, 
     // does when there is enough of it, else a padded copy.
     // (A text over borrowed bytes, QByteArray::fromRawData, has none: its
     // capacity is 0.)
-    const bool padded = text.capacity() >= text.size() &&
-                        std::size_t(text.capacity() - text.size()) >= simdjson::SIMDJSON_PADDING;
+    const bool padded =
+        text.capacity() >= text.size() && std::size_t(text.capacity() - text.size()) >= simdjson::SIMDJSON_PADDING;
     if (size > keptBufferLimit) {
         simdjson::dom::parser parser(size);
         if (parser.allocate(size, maxDepth) != simdjson::SUCCESS)
@@ -110,6 +109,9 @@ std::optional<Json> parseJsonFast(const QByteArray& text, std::size_t maxDepth, 
     return parseWith(parser, buffer.data(), size, invalidUtf8);
 }
 
-bool isStrictUtf8Fast(const char* data, std::size_t size) { return simdjson::validate_utf8(data, size); }
+bool isStrictUtf8Fast(const char* data, std::size_t size)
+{
+    return simdjson::validate_utf8(data, size);
+}
 
 } // namespace velmora

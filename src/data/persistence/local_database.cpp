@@ -59,7 +59,10 @@ std::shared_ptr<const CallerStack> captureCallerStack()
     return stack;
 }
 
-qint64 takeOperationNumber() { return nextOperationNumber.fetch_add(1); }
+qint64 takeOperationNumber()
+{
+    return nextOperationNumber.fetch_add(1);
+}
 
 CurrentOperationScope::CurrentOperationScope(const QString& label, std::shared_ptr<const CallerStack> stack)
 {
@@ -118,10 +121,9 @@ void printLockWarning(const DatabaseLockWarning& warning)
         label = state.label.value_or(QStringLiteral("unknown"));
         stack = state.stack;
     }
-    const QString text = QStringLiteral("Warning database has been locked for ") +
-                         LocalDatabase::formatDelay(warning.delay) +
-                         QStringLiteral(". Current LocalDatabase operation: ") + label + QLatin1Char('\n') +
-                         stackText(stack);
+    const QString text =
+        QStringLiteral("Warning database has been locked for ") + LocalDatabase::formatDelay(warning.delay)
+        + QStringLiteral(". Current LocalDatabase operation: ") + label + QLatin1Char('\n') + stackText(stack);
     std::lock_guard lock(printerMutex);
     if (warning.print)
         warning.print(text);
@@ -207,10 +209,8 @@ LocalDatabase::LocalDatabase(bool testRun, DatabaseLockWarning lockWarning, Wall
 
 LocalDatabase::LocalDatabase(QString path, std::shared_ptr<RecordKeyStore> keyStore, DatabaseLockWarning lockWarning,
                              WallClock clock)
-    : m_path(std::move(path)),
-      m_recordKeyStore(std::move(keyStore)),
-      m_lockWarning(std::make_shared<const DatabaseLockWarning>(std::move(lockWarning))),
-      m_clock(std::move(clock))
+    : m_path(std::move(path)), m_recordKeyStore(std::move(keyStore)),
+      m_lockWarning(std::make_shared<const DatabaseLockWarning>(std::move(lockWarning))), m_clock(std::move(clock))
 {
 }
 
@@ -462,8 +462,8 @@ QCoro::Task<QList<SyncMutation>> LocalDatabase::keptSyncChanges()
             return rows;
         };
         std::vector<SyncQueueRow> rows = co_await onDatabaseThread(std::move(read));
-        const bool anySealed = std::any_of(rows.begin(), rows.end(),
-                                           [](const SyncQueueRow& row) { return RecordCipher::isEncrypted(row.payload); });
+        const bool anySealed = std::any_of(
+            rows.begin(), rows.end(), [](const SyncQueueRow& row) { return RecordCipher::isEncrypted(row.payload); });
         if (rows.empty() || !anySealed) {
             if (!rows.empty()) {
                 auto clear = [handle]() { handle->exec("DELETE FROM sync_queue"); };
@@ -504,7 +504,8 @@ QCoro::Task<QList<SyncMutation>> LocalDatabase::keptSyncChanges()
 
 void LocalDatabase::insertSyncChange(SqliteConnection& db, const RecordCipher& cipher, const SyncMutation& record)
 {
-    const QByteArray sealed = cipher.seal(QByteArray::fromStdString(record.payload.dump()), syncChangeBinding(record.id));
+    const QByteArray sealed =
+        cipher.seal(QByteArray::fromStdString(record.payload.dump()), syncChangeBinding(record.id));
     db.run("INSERT OR IGNORE INTO sync_queue (id, scope, action, entity_id, payload, created_at, "
            "updated_at, attempt_count, status) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)",
            {sqlText(record.id), sqlText(record.scope), sqlText(record.action),
@@ -516,31 +517,32 @@ QCoro::Task<> LocalDatabase::keepSyncChanges(QList<SyncMutation> records)
 {
     return withDatabase<void>(QStringLiteral("keepSyncChanges"),
                               [this, records = std::move(records)](Handle handle) -> QCoro::Task<> {
-        const QByteArray key = co_await requireRecordKey(handle);
-        auto write = [handle, key, records, clearFirst = m_syncQueueClearPending]() {
-            const RecordCipher cipher(key);
-            SqliteTransaction transaction(*handle);
-            if (clearFirst)
-                handle->exec("DELETE FROM sync_queue");
-            for (const SyncMutation& record : records)
-                insertSyncChange(*handle, cipher, record);
-            transaction.commit();
-        };
-        co_await onDatabaseThread(std::move(write));
-        m_syncQueueClearPending = false;
-    });
+                                  const QByteArray key = co_await requireRecordKey(handle);
+                                  auto write = [handle, key, records, clearFirst = m_syncQueueClearPending]() {
+                                      const RecordCipher cipher(key);
+                                      SqliteTransaction transaction(*handle);
+                                      if (clearFirst)
+                                          handle->exec("DELETE FROM sync_queue");
+                                      for (const SyncMutation& record : records)
+                                          insertSyncChange(*handle, cipher, record);
+                                      transaction.commit();
+                                  };
+                                  co_await onDatabaseThread(std::move(write));
+                                  m_syncQueueClearPending = false;
+                              });
 }
 
 QCoro::Task<> LocalDatabase::setSyncChangeAttempts(QString id, qint64 attempts)
 {
-    return withDatabase<void>(QStringLiteral("setSyncChangeAttempts"), [clock = m_clock, id, attempts](Handle handle) -> QCoro::Task<> {
-        const QString stamp = encodeDate(clock.now());
-        auto write = [handle, id, attempts, stamp]() {
-            handle->run("UPDATE sync_queue SET attempt_count = ?, updated_at = ? WHERE id = ?",
-                        {SqlValue(attempts), sqlText(stamp), sqlText(id)});
-        };
-        co_await onDatabaseThread(std::move(write));
-    });
+    return withDatabase<void>(
+        QStringLiteral("setSyncChangeAttempts"), [clock = m_clock, id, attempts](Handle handle) -> QCoro::Task<> {
+            const QString stamp = encodeDate(clock.now());
+            auto write = [handle, id, attempts, stamp]() {
+                handle->run("UPDATE sync_queue SET attempt_count = ?, updated_at = ? WHERE id = ?",
+                            {SqlValue(attempts), sqlText(stamp), sqlText(id)});
+            };
+            co_await onDatabaseThread(std::move(write));
+        });
 }
 
 QCoro::Task<> LocalDatabase::removeSyncChange(QString id)
@@ -580,8 +582,7 @@ QCoro::Task<std::optional<PairedDeviceRecord>> LocalDatabase::loadPairedDevice(Q
                 statement.bindText(1, deviceId);
                 if (!statement.step())
                     return std::nullopt;
-                return PairedDeviceRecord{statement.text(0), statement.text(1), statement.text(2),
-                                          statement.text(3)};
+                return PairedDeviceRecord{statement.text(0), statement.text(1), statement.text(2), statement.text(3)};
             };
             const Result row = co_await onDatabaseThread(std::move(read));
             if (!row)
@@ -596,8 +597,8 @@ QCoro::Task<std::optional<PairedDeviceRecord>> LocalDatabase::loadPairedDevice(Q
             }
             try {
                 PairedDeviceRecord record = *row;
-                record.secret = QString::fromUtf8(
-                    RecordCipher(key).open(row->secret.toUtf8(), pairedSecretBinding(row->deviceId)));
+                record.secret =
+                    QString::fromUtf8(RecordCipher(key).open(row->secret.toUtf8(), pairedSecretBinding(row->deviceId)));
                 co_return record;
             } catch (const RecordCryptoException&) {
                 co_return std::nullopt;

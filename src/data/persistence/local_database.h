@@ -15,11 +15,11 @@
 #include <optional>
 #include <qcoro/qcorotask.h>
 
+#include "data/models/paired_device_record.h"
 #include "data/persistence/snapshot_changes.h"
 #include "data/persistence/snapshot_rows.h"
-#include "data/models/paired_device_record.h"
-#include "data/sync/sync_models.h"
 #include "data/security/record_key_store.h"
+#include "data/sync/sync_models.h"
 
 class QThreadPool;
 
@@ -112,17 +112,17 @@ public:
     static void insertSyncChange(SqliteConnection& db, const RecordCipher& cipher, const SyncMutation& record);
 
     // Runs op with the open handle as one queued operation labelled `label`.
-    template <typename T>
+    template<typename T>
     QCoro::Task<T> withDatabase(QString label, std::function<QCoro::Task<T>(Handle)> op);
     // Runs fn with the connection on the database thread.
-    template <typename F>
+    template<typename F>
     static auto onDatabaseThread(F fn);
 
     // "0:00:10.000000" for 10 seconds.
     static QString formatDelay(std::chrono::microseconds delay);
 
 private:
-    template <typename T>
+    template<typename T>
     QCoro::Task<T> serialize(QString label, std::function<QCoro::Task<T>()> action);
     QCoro::Task<Handle> openDatabase();
     QCoro::Task<QByteArray> requireRecordKey(Handle handle);
@@ -134,7 +134,7 @@ private:
     QCoro::Task<> requireRowCache(Handle handle, const QByteArray& key, bool withAliases);
     // Every stored row, opened and decoded on the workers as it is read.
     QCoro::Task<std::shared_ptr<DecodedSnapshotRows>> readAndDecodeRows(Handle handle, QByteArray key,
-                                                                       RowReading reading);
+                                                                        RowReading reading);
     QCoro::Task<> rewriteAllRows(Handle handle, std::shared_ptr<const SnapshotRows> rows, bool dropLegacyBlob);
     QCoro::Task<> setAsideUnreadableRows(Handle handle);
     QCoro::Task<> sealLegacyPairedSecrets(Handle handle);

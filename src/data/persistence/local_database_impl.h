@@ -26,7 +26,7 @@ private:
 };
 } // namespace detail
 
-template <typename T>
+template<typename T>
 QCoro::Task<T> LocalDatabase::serialize(QString label, std::function<QCoro::Task<T>()> action)
 {
     // Everything up to the first suspension runs inside the caller's call, so
@@ -40,7 +40,7 @@ QCoro::Task<T> LocalDatabase::serialize(QString label, std::function<QCoro::Task
     co_return co_await action();
 }
 
-template <typename T>
+template<typename T>
 QCoro::Task<T> LocalDatabase::withDatabase(QString label, std::function<QCoro::Task<T>(Handle)> op)
 {
     return serialize<T>(std::move(label), [this, op = std::move(op)]() -> QCoro::Task<T> {
@@ -49,7 +49,7 @@ QCoro::Task<T> LocalDatabase::withDatabase(QString label, std::function<QCoro::T
     });
 }
 
-template <typename F>
+template<typename F>
 auto LocalDatabase::onDatabaseThread(F fn)
 {
     return runInPool(databaseThreadPool(), std::move(fn));

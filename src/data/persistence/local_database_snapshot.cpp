@@ -93,8 +93,7 @@ void insertAllRows(SqliteConnection& db, const SnapshotRows& sealed, bool dropLe
 {
     SqliteTransaction transaction(db);
     {
-        SqliteStatement insert(db.handle(),
-                               "INSERT OR REPLACE INTO app_entity (kind, id, payload) VALUES (?, ?, ?)");
+        SqliteStatement insert(db.handle(), "INSERT OR REPLACE INTO app_entity (kind, id, payload) VALUES (?, ?, ?)");
         for (const auto& [kind, kindRows] : sealed)
             for (const auto& [id, value] : kindRows) {
                 insert.bindText(1, kind).bindText(2, id).bindText(3, value).run();
@@ -169,7 +168,10 @@ DecodedLegacy decodeLegacy(const QByteArray& text, const WallClock& clock)
     return DecodedLegacy{std::move(snapshot), std::move(rows)};
 }
 
-void logSetAside(const QString& text) { qDebug().noquote() << text; }
+void logSetAside(const QString& text)
+{
+    qDebug().noquote() << text;
+}
 
 } // namespace
 
@@ -304,7 +306,8 @@ ChangePlan planChanges(const SnapshotRowChanges& changes, const SnapshotRows& ca
             }
             if (previous && sameText(*previous, text))
                 continue;
-            plan.writes.push_back(RowWrite{kind, id, text, cipher.seal(text, rowBinding(kind, id)), previous != nullptr});
+            plan.writes.push_back(
+                RowWrite{kind, id, text, cipher.seal(text, rowBinding(kind, id)), previous != nullptr});
         }
     }
     return plan;

@@ -4,7 +4,7 @@ namespace velmora {
 
 namespace {
 
-template <typename Record>
+template<typename Record>
 void upsertInto(RecordMap<Record>& upserted, QSet<QString>& removed, const Record& record)
 {
     removed.remove(record.id);
@@ -13,10 +13,22 @@ void upsertInto(RecordMap<Record>& upserted, QSet<QString>& removed, const Recor
 
 } // namespace
 
-void SnapshotChanges::upsert(const ClubDevice& r) { upsertInto(kind<ClubDevice>().upserted, kind<ClubDevice>().removed, r); }
-void SnapshotChanges::upsert(const League& r) { upsertInto(kind<League>().upserted, kind<League>().removed, r); }
-void SnapshotChanges::upsert(const Team& r) { upsertInto(kind<Team>().upserted, kind<Team>().removed, r); }
-void SnapshotChanges::upsert(const Player& r) { upsertInto(kind<Player>().upserted, kind<Player>().removed, r); }
+void SnapshotChanges::upsert(const ClubDevice& r)
+{
+    upsertInto(kind<ClubDevice>().upserted, kind<ClubDevice>().removed, r);
+}
+void SnapshotChanges::upsert(const League& r)
+{
+    upsertInto(kind<League>().upserted, kind<League>().removed, r);
+}
+void SnapshotChanges::upsert(const Team& r)
+{
+    upsertInto(kind<Team>().upserted, kind<Team>().removed, r);
+}
+void SnapshotChanges::upsert(const Player& r)
+{
+    upsertInto(kind<Player>().upserted, kind<Player>().removed, r);
+}
 void SnapshotChanges::upsert(const TeamMembership& r)
 {
     upsertInto(kind<TeamMembership>().upserted, kind<TeamMembership>().removed, r);
@@ -30,7 +42,7 @@ void SnapshotChanges::upsert(const LeagueMatch& r)
     upsertInto(kind<LeagueMatch>().upserted, kind<LeagueMatch>().removed, r);
 }
 
-template <typename Record>
+template<typename Record>
 void SnapshotChanges::remove(const QString& id)
 {
     kind<Record>().upserted.erase(id);
@@ -44,7 +56,10 @@ template void SnapshotChanges::remove<TeamMembership>(const QString&);
 template void SnapshotChanges::remove<LeagueMatchup>(const QString&);
 template void SnapshotChanges::remove<LeagueMatch>(const QString&);
 
-void SnapshotChanges::setRoot(const AppSnapshot& snapshot) { m_root = snapshotRootPart(snapshot); }
+void SnapshotChanges::setRoot(const AppSnapshot& snapshot)
+{
+    m_root = snapshotRootPart(snapshot);
+}
 
 void SnapshotChanges::merge(SnapshotChanges later)
 {
@@ -76,8 +91,8 @@ void SnapshotChanges::keepInOutbox(SyncMutation record)
 
 bool SnapshotChanges::isEmpty() const
 {
-    const bool kindsEmpty = std::apply(
-        [](const auto&... k) { return ((k.upserted.empty() && k.removed.isEmpty()) && ...); }, m_kinds);
+    const bool kindsEmpty =
+        std::apply([](const auto&... k) { return ((k.upserted.empty() && k.removed.isEmpty()) && ...); }, m_kinds);
     return kindsEmpty && !m_root && m_outbox.isEmpty();
 }
 

@@ -36,7 +36,7 @@ public:
     void upsert(const LeagueMatchup& record);
     void upsert(const LeagueMatch& record);
     // The record of that kind and id is gone (e.g. remove<LeagueMatch>(id)).
-    template <typename Record>
+    template<typename Record>
     void remove(const QString& id);
     // Everything of `snapshot` outside its seven entity lists changed; the
     // lists themselves are not read.
@@ -61,12 +61,12 @@ public:
     SnapshotRowChanges encode() const;
 
 private:
-    template <typename Record>
+    template<typename Record>
     struct Kind {
         RecordMap<Record> upserted;
         QSet<QString> removed;
     };
-    template <typename Record>
+    template<typename Record>
     Kind<Record>& kind()
     {
         return std::get<Kind<Record>>(m_kinds);

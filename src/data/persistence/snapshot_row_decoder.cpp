@@ -46,7 +46,7 @@ int kindIndexOf(const QString& kind, const QString& id)
     return kind == rootKind() && id == rootRowId() ? rootIndex : notReadIndex;
 }
 
-template <typename Record>
+template<typename Record>
 void buildEntity(RowJob& job, const Json& json, const WallClock& clock)
 {
     if (!json.is_object())
@@ -105,7 +105,8 @@ void decodeRow(RowJob& job, const RecordCipher& cipher, const WallClock& clock)
         job.opened = true;
         if (!read) {
             // Not parsed here, but a row in the clear must still read as JSON.
-            if (job.unsealed && (!jsonDepthWithin(job.plain) || !Json::accept(job.plain.constBegin(), job.plain.constEnd()))) {
+            if (job.unsealed
+                && (!jsonDepthWithin(job.plain) || !Json::accept(job.plain.constBegin(), job.plain.constEnd()))) {
                 job.opened = false;
                 job.plain.clear();
                 job.cryptoFailure = QStringLiteral("value is neither sealed nor JSON");
@@ -156,7 +157,7 @@ std::vector<RowJob> makeJobs(const SnapshotRows& stored, RowReading reading)
     return jobs;
 }
 
-template <typename Record>
+template<typename Record>
 void addEntity(RecordMap<Record>& map, Record&& record, const RowJob& job, RowAliases& aliases)
 {
     QString id = record.id;

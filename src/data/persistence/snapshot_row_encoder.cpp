@@ -8,7 +8,10 @@
 
 namespace velmora {
 
-SnapshotRows encodeSnapshotRows(const AppSnapshot& snapshot) { return encodeSnapshotJsonRows(snapshot.toJson()); }
+SnapshotRows encodeSnapshotRows(const AppSnapshot& snapshot)
+{
+    return encodeSnapshotJsonRows(snapshot.toJson());
+}
 
 AppSnapshot decodeSnapshotRows(const SnapshotRows& rows, const WallClock& clock)
 {
@@ -17,18 +20,18 @@ AppSnapshot decodeSnapshotRows(const SnapshotRows& rows, const WallClock& clock)
 
 namespace {
 
-template <typename Record>
+template<typename Record>
 struct MemoEntry {
     Record record;
     QString baseId;
     QByteArray text;
 };
-template <typename Record>
+template<typename Record>
 using KindMemo = QHash<QString, MemoEntry<Record>>;
 
 // One kind's rows in map order. A record equal to the one encoded under the
 // same key last time reuses its id and text; equal records give equal JSON.
-template <typename Map, typename Record = typename Map::mapped_type>
+template<typename Map, typename Record = typename Map::mapped_type>
 RowTexts encodeKind(const Map& records, KindMemo<Record>& memo, QMultiHash<QString, QString>* aliases)
 {
     auto append = [&](RowTexts& rows, const QString& baseId, const QByteArray& text) {
@@ -70,7 +73,9 @@ struct SnapshotRowEncoder::Memo {
     QByteArray rootText;
 };
 
-SnapshotRowEncoder::SnapshotRowEncoder() : m_memo(std::make_unique<Memo>()) {}
+SnapshotRowEncoder::SnapshotRowEncoder() : m_memo(std::make_unique<Memo>())
+{
+}
 SnapshotRowEncoder::~SnapshotRowEncoder() = default;
 
 void SnapshotRowEncoder::reset()

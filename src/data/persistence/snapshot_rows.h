@@ -27,10 +27,9 @@ using SnapshotRows = tsl::ordered_map<QString, RowTexts>;
 
 inline const std::array<QString, 7>& snapshotEntityKinds()
 {
-    static const std::array<QString, 7> kinds{QStringLiteral("devices"),     QStringLiteral("leagues"),
-                                              QStringLiteral("teams"),       QStringLiteral("players"),
-                                              QStringLiteral("memberships"), QStringLiteral("matchups"),
-                                              QStringLiteral("matches")};
+    static const std::array<QString, 7> kinds{
+        QStringLiteral("devices"),     QStringLiteral("leagues"),  QStringLiteral("teams"),  QStringLiteral("players"),
+        QStringLiteral("memberships"), QStringLiteral("matchups"), QStringLiteral("matches")};
     return kinds;
 }
 inline const QString& rootKind()
@@ -62,7 +61,7 @@ struct RecordRowText {
     QString baseId;
     QByteArray text;
 };
-template <typename Record>
+template<typename Record>
 RecordRowText recordRowText(const Record& record)
 {
     const Json json = record.toJson();

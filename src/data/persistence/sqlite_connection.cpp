@@ -13,8 +13,8 @@ namespace {
 } // namespace
 
 SqliteError::SqliteError(int code, const QString& message)
-    : std::runtime_error(QStringLiteral("SqliteException(%1): %2").arg(code).arg(message).toStdString()),
-      m_code(code), m_message(message)
+    : std::runtime_error(QStringLiteral("SqliteException(%1): %2").arg(code).arg(message).toStdString()), m_code(code),
+      m_message(message)
 {
 }
 
@@ -28,7 +28,10 @@ SqliteStatement::SqliteStatement(sqlite3* db, const char* sql) : m_db(db)
     }
 }
 
-SqliteStatement::~SqliteStatement() { sqlite3_finalize(m_stmt); }
+SqliteStatement::~SqliteStatement()
+{
+    sqlite3_finalize(m_stmt);
+}
 
 SqliteStatement& SqliteStatement::bind(int index, const SqlValue& value)
 {
@@ -95,7 +98,10 @@ void SqliteStatement::reset()
     sqlite3_clear_bindings(m_stmt);
 }
 
-bool SqliteStatement::isNull(int column) const { return sqlite3_column_type(m_stmt, column) == SQLITE_NULL; }
+bool SqliteStatement::isNull(int column) const
+{
+    return sqlite3_column_type(m_stmt, column) == SQLITE_NULL;
+}
 
 QByteArray SqliteStatement::textBytes(int column) const
 {
@@ -104,29 +110,29 @@ QByteArray SqliteStatement::textBytes(int column) const
     return data ? QByteArray(data, size) : QByteArray();
 }
 
-qint64 SqliteStatement::int64(int column) const { return sqlite3_column_int64(m_stmt, column); }
+qint64 SqliteStatement::int64(int column) const
+{
+    return sqlite3_column_int64(m_stmt, column);
+}
 
 std::optional<qint64> SqliteStatement::lenientInt(int column) const
 {
     switch (sqlite3_column_type(m_stmt, column)) {
-    case SQLITE_INTEGER:
-        return sqlite3_column_int64(m_stmt, column);
-    case SQLITE_FLOAT:
-        return qint64(sqlite3_column_double(m_stmt, column));
+    case SQLITE_INTEGER: return sqlite3_column_int64(m_stmt, column);
+    case SQLITE_FLOAT: return qint64(sqlite3_column_double(m_stmt, column));
     case SQLITE_TEXT: {
         bool ok = false;
         const qint64 v = textBytes(column).trimmed().toLongLong(&ok);
         return ok ? std::optional<qint64>(v) : std::nullopt;
     }
-    default:
-        return std::nullopt;
+    default: return std::nullopt;
     }
 }
 
 SqliteConnection::SqliteConnection(const QString& path) : m_path(path)
 {
-    const int rc = sqlite3_open_v2(path.toUtf8().constData(), &m_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
-                                   nullptr);
+    const int rc =
+        sqlite3_open_v2(path.toUtf8().constData(), &m_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     if (rc != SQLITE_OK) {
         const QString message = QString::fromUtf8(m_db ? sqlite3_errmsg(m_db) : sqlite3_errstr(rc));
         sqlite3_close_v2(m_db);
@@ -136,7 +142,10 @@ SqliteConnection::SqliteConnection(const QString& path) : m_path(path)
     sqlite3_extended_result_codes(m_db, 1);
 }
 
-SqliteConnection::~SqliteConnection() { sqlite3_close_v2(m_db); }
+SqliteConnection::~SqliteConnection()
+{
+    sqlite3_close_v2(m_db);
+}
 
 void SqliteConnection::exec(const char* sql)
 {
@@ -156,7 +165,10 @@ int SqliteConnection::run(const char* sql, const std::vector<SqlValue>& values)
     return statement.run();
 }
 
-int SqliteConnection::changes() const { return sqlite3_changes(m_db); }
+int SqliteConnection::changes() const
+{
+    return sqlite3_changes(m_db);
+}
 
 int SqliteConnection::userVersion()
 {
@@ -184,15 +196,9 @@ void SqliteConnection::close()
 SqliteTransaction::SqliteTransaction(SqliteConnection& connection, Kind kind) : m_connection(connection)
 {
     switch (kind) {
-    case Kind::deferred:
-        connection.exec("BEGIN");
-        break;
-    case Kind::immediate:
-        connection.exec("BEGIN IMMEDIATE");
-        break;
-    case Kind::exclusive:
-        connection.exec("BEGIN EXCLUSIVE");
-        break;
+    case Kind::deferred: connection.exec("BEGIN"); break;
+    case Kind::immediate: connection.exec("BEGIN IMMEDIATE"); break;
+    case Kind::exclusive: connection.exec("BEGIN EXCLUSIVE"); break;
     }
 }
 

@@ -29,7 +29,10 @@ private:
 
 // One bound value: null, integer, real or text (UTF-8).
 using SqlValue = std::variant<std::monostate, qint64, double, QByteArray>;
-inline SqlValue sqlText(const QString& text) { return SqlValue(text.toUtf8()); }
+inline SqlValue sqlText(const QString& text)
+{
+    return SqlValue(text.toUtf8());
+}
 
 class SqliteStatement {
 public:

@@ -8,7 +8,7 @@ namespace velmora {
 
 struct BuildSettings {
     QString transportMode = QStringLiteral("lan"); // "lan" or "firebase"
-    QString lanRole = QStringLiteral("auto");       // "host", "client" or "auto"
+    QString lanRole = QStringLiteral("auto");      // "host", "client" or "auto"
     int discoveryPort = 0;
     int syncPort = 0;
     QString lanHost;          // empty: discover

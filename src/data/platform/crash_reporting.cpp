@@ -25,7 +25,6 @@ std::unique_ptr<CrashReportClient>& activeClient()
     return client;
 }
 
-
 // Posts each report to the project's envelope endpoint; the public key of
 // the address authenticates it.
 class EnvelopeCrashReportClient final : public CrashReportClient {
@@ -44,14 +43,13 @@ public:
         if (!m_manager || m_endpoint.isEmpty())
             return;
         const QString eventId = QUuid::createUuid().toString(QUuid::Id128);
-        const QByteArray body =
-            CrashReporting::buildEnvelope(m_options, eventId, QDateTime::currentMSecsSinceEpoch(),
-                                          m_options.release, error, stackTrace, where);
+        const QByteArray body = CrashReporting::buildEnvelope(m_options, eventId, QDateTime::currentMSecsSinceEpoch(),
+                                                              m_options.release, error, stackTrace, where);
         QNetworkRequest request{QUrl(m_endpoint)};
         request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArray("application/x-sentry-envelope"));
-        request.setRawHeader("X-Sentry-Auth",
-                             QByteArray("Sentry sentry_version=7, sentry_client=velmora/") + m_options.release.toUtf8() +
-                                 ", sentry_key=" + m_publicKey.toUtf8());
+        request.setRawHeader("X-Sentry-Auth", QByteArray("Sentry sentry_version=7, sentry_client=velmora/")
+                                                  + m_options.release.toUtf8()
+                                                  + ", sentry_key=" + m_publicKey.toUtf8());
         request.setTransferTimeout(30000);
         QNetworkReply* reply = m_manager->post(request, body);
         QObject::connect(reply, &QNetworkReply::finished, reply, &QObject::deleteLater);
@@ -75,8 +73,8 @@ bool CrashReporting::isUsableDsn(const QString& dsn)
     if (!url.isValid())
         return false;
     const QStringList segments = url.path().split(u'/', Qt::SkipEmptyParts);
-    return url.scheme().compare(QLatin1String("https"), Qt::CaseInsensitive) == 0 && !url.userInfo().isEmpty() &&
-           !url.host().isEmpty() && !segments.isEmpty();
+    return url.scheme().compare(QLatin1String("https"), Qt::CaseInsensitive) == 0 && !url.userInfo().isEmpty()
+           && !url.host().isEmpty() && !segments.isEmpty();
 }
 
 QString CrashReporting::envelopeEndpoint(const QString& dsn)
@@ -97,9 +95,9 @@ QString CrashReporting::envelopeEndpoint(const QString& dsn)
     return endpoint.toString();
 }
 
-QByteArray CrashReporting::buildEnvelope(const CrashReportOptions& options, const QString& eventId,
-                                         qint64 timestampMs, const QString& release, const QString& error,
-                                         const QString& stackTrace, const QString& where)
+QByteArray CrashReporting::buildEnvelope(const CrashReportOptions& options, const QString& eventId, qint64 timestampMs,
+                                         const QString& release, const QString& error, const QString& stackTrace,
+                                         const QString& where)
 {
     Json header = Json::object();
     header["event_id"] = eventId;
@@ -164,7 +162,10 @@ void CrashReporting::recordError(const std::exception& error, const QString& whe
     recordError(errorText(error), QString(), where);
 }
 
-bool CrashReporting::isEnabled() { return s_enabled; }
+bool CrashReporting::isEnabled()
+{
+    return s_enabled;
+}
 
 void CrashReporting::stop()
 {

@@ -128,7 +128,9 @@ RuntimeDeviceInfo fallbackRuntimeDeviceInfo(const QStringList& ipAddresses)
     return RuntimeDeviceInfo{thisPlatformName().toLower(), unavailable, unavailable, unavailable, ipAddresses};
 }
 
-DeviceFacts::DeviceFacts(DeviceFactsReader reader) : m_reader(std::move(reader)) {}
+DeviceFacts::DeviceFacts(DeviceFactsReader reader) : m_reader(std::move(reader))
+{
+}
 
 Json DeviceFacts::read()
 {
@@ -137,8 +139,7 @@ Json DeviceFacts::read()
     return *m_kept;
 }
 
-QCoro::Task<RuntimeDeviceInfo> loadRuntimeDeviceInfo(std::shared_ptr<DeviceFacts> facts,
-                                                     NetworkInterfaceLister lister)
+QCoro::Task<RuntimeDeviceInfo> loadRuntimeDeviceInfo(std::shared_ptr<DeviceFacts> facts, NetworkInterfaceLister lister)
 {
     const QStringList addresses = co_await loadLocalIpAddresses(std::move(lister));
     try {

@@ -49,8 +49,14 @@ namespace {
 std::atomic<bool> loopbackMode{false};
 } // namespace
 
-void setLoopbackOnly(bool on) { loopbackMode = on; }
-bool loopbackOnly() { return loopbackMode; }
+void setLoopbackOnly(bool on)
+{
+    loopbackMode = on;
+}
+bool loopbackOnly()
+{
+    return loopbackMode;
+}
 
 QHostAddress serverListenAddress()
 {

@@ -37,7 +37,7 @@ public:
 
     // Makes `service` the answer under this name, resolvable as T (named
     // explicitly: provide<SecureStorage>(...)). A later call replaces it.
-    template <class T>
+    template<class T>
     void provide(std::type_identity_t<std::shared_ptr<T>> service)
     {
         m_service = std::move(service);
@@ -48,7 +48,7 @@ public:
 
     // The service as T; null when there is none or it was provided as
     // another type.
-    template <class T>
+    template<class T>
     std::shared_ptr<T> service() const
     {
         if (!m_service || m_type != std::type_index(typeid(T)))
@@ -71,7 +71,7 @@ public:
     const PluginRegistrar* find(const QString& name) const;
     QStringList registrationOrder() const;
 
-    template <class T>
+    template<class T>
     std::shared_ptr<T> resolve(const QString& name) const
     {
         const PluginRegistrar* registrar = find(name);

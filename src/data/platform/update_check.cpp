@@ -38,8 +38,8 @@ std::optional<QString> firstText(const Json& entry, std::initializer_list<std::s
 bool isHttpsAddress(const QString& text)
 {
     const QUrl url(text, QUrl::StrictMode);
-    return url.isValid() && url.scheme().compare(QLatin1String("https"), Qt::CaseInsensitive) == 0 &&
-           !url.host().isEmpty();
+    return url.isValid() && url.scheme().compare(QLatin1String("https"), Qt::CaseInsensitive) == 0
+           && !url.host().isEmpty();
 }
 
 HostedAppUpdate readFeed(const Json& document)
@@ -54,8 +54,8 @@ HostedAppUpdate readFeed(const Json& document)
         throw FormatException(QStringLiteral("Update feed must include version and downloadUrl."));
     // A feed may only send users to a secure page.
     if (!isHttpsAddress(*downloadUrl))
-        throw FormatException(QStringLiteral("Update feed download address must be an https address: %1")
-                                  .arg(*downloadUrl));
+        throw FormatException(
+            QStringLiteral("Update feed download address must be an https address: %1").arg(*downloadUrl));
     HostedAppUpdate update;
     update.version = *version;
     update.buildNumber = firstText(entry, {"buildNumber", "latestBuildNumber"}).value_or(QStringLiteral("0"));
@@ -133,7 +133,10 @@ AppUpdateCheckOptions AppUpdateCheckOptions::fromBuild(const BuildSettings& buil
     return options;
 }
 
-bool AppUpdateService::isConfigured(const BuildSettings& build) { return !trimText(build.updateFeedUrl).isEmpty(); }
+bool AppUpdateService::isConfigured(const BuildSettings& build)
+{
+    return !trimText(build.updateFeedUrl).isEmpty();
+}
 
 QCoro::Task<AppUpdateCheckResult> AppUpdateService::checkForWindowsUpdate(AppUpdateCheckOptions options)
 {
@@ -151,8 +154,7 @@ QCoro::Task<AppUpdateCheckResult> AppUpdateService::checkForWindowsUpdate(AppUpd
         const HostedAppUpdate update = co_await fetchFeed(feedUrl, options.timeout);
         if (compareRelease(running.version, running.buildNumber, update.version, update.buildNumber) < 0) {
             co_return AppUpdateCheckResult{AppUpdateCheckStatus::updateAvailable,
-                                           QStringLiteral("A newer Windows build is available to download."),
-                                           update};
+                                           QStringLiteral("A newer Windows build is available to download."), update};
         }
         co_return AppUpdateCheckResult{AppUpdateCheckStatus::upToDate,
                                        QStringLiteral("This Windows install is already up to date."), std::nullopt};
@@ -169,8 +171,8 @@ QCoro::Task<> AppUpdateService::openDownloadPage(HostedAppUpdate update, Address
     if (!url.isValid())
         throw FormatException(url.errorString());
     if (!isHttpsAddress(update.downloadUrl)) {
-        throw StateError(QStringLiteral("Refusing to open %1: only https download addresses are opened.")
-                             .arg(update.downloadUrl));
+        throw StateError(
+            QStringLiteral("Refusing to open %1: only https download addresses are opened.").arg(update.downloadUrl));
     }
     const bool opened = open ? open(url) : QDesktopServices::openUrl(url);
     if (!opened)

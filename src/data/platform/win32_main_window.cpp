@@ -25,16 +25,15 @@ UINT dpiFromShellCore(HMONITOR monitor)
         return 0;
     UINT dpiX = 0;
     UINT dpiY = 0;
-    auto query = reinterpret_cast<GetDpiForMonitorFn>(
-        reinterpret_cast<void*>(GetProcAddress(shcore, "GetDpiForMonitor")));
+    auto query =
+        reinterpret_cast<GetDpiForMonitorFn>(reinterpret_cast<void*>(GetProcAddress(shcore, "GetDpiForMonitor")));
     const bool ok = query && SUCCEEDED(query(monitor, 0 /* effective DPI */, &dpiX, &dpiY));
     FreeLibrary(shcore);
     return ok ? dpiX : 0;
 }
 
 // The subclass's reference data carries the attribute setter it themes with.
-LRESULT CALLBACK themeSubclassProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR,
-                                   DWORD_PTR setter)
+LRESULT CALLBACK themeSubclassProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR, DWORD_PTR setter)
 {
     switch (message) {
     case WM_DWMCOLORIZATIONCOLORCHANGED:
@@ -45,11 +44,8 @@ LRESULT CALLBACK themeSubclassProc(HWND window, UINT message, WPARAM wParam, LPA
         if (lParam && std::wcscmp(reinterpret_cast<const wchar_t*>(lParam), L"ImmersiveColorSet") == 0)
             ApplyTitleBarTheme(window, reinterpret_cast<WindowAttributeSetter>(setter));
         break;
-    case WM_NCDESTROY:
-        RemoveWindowSubclass(window, themeSubclassProc, kThemeSubclassId);
-        break;
-    default:
-        break;
+    case WM_NCDESTROY: RemoveWindowSubclass(window, themeSubclassProc, kThemeSubclassId); break;
+    default: break;
     }
     return DefSubclassProc(window, message, wParam, lParam);
 }
@@ -81,8 +77,8 @@ UINT MonitorDpiAt(POINT point)
 bool PlaceWindow(HWND window, WindowPlacement placement)
 {
     const WindowPlacement scaled = ScalePlacement(placement, MonitorDpiAt(POINT{placement.x, placement.y}));
-    return SetWindowPos(window, nullptr, scaled.x, scaled.y, scaled.width, scaled.height,
-                        SWP_NOZORDER | SWP_NOACTIVATE) != FALSE;
+    return SetWindowPos(window, nullptr, scaled.x, scaled.y, scaled.width, scaled.height, SWP_NOZORDER | SWP_NOACTIVATE)
+           != FALSE;
 }
 
 std::optional<bool> AppsUseDarkTheme()

@@ -24,7 +24,10 @@ SqliteAppRepository::SqliteAppRepository(std::shared_ptr<LocalDatabase> database
 {
 }
 
-bool SqliteAppRepository::lastLoadSetAsideUnreadableData() const { return m_database->lastLoadSetAsideUnreadable(); }
+bool SqliteAppRepository::lastLoadSetAsideUnreadableData() const
+{
+    return m_database->lastLoadSetAsideUnreadable();
+}
 
 QCoro::Task<> SqliteAppRepository::saveSnapshot(AppSnapshot snapshot)
 {

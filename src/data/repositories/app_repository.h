@@ -16,8 +16,8 @@
 #include <optional>
 #include <qcoro/qcorotask.h>
 
-#include "data/models/app_snapshot.h"
 #include "data/async/background.h"
+#include "data/models/app_snapshot.h"
 #include "data/persistence/snapshot_changes.h"
 #include "data/repositories/legacy_preferences.h"
 

@@ -35,6 +35,9 @@ std::optional<QString> InMemoryLegacyPreferences::read(const QString& name)
     return *it;
 }
 
-void InMemoryLegacyPreferences::remove(const QString& name) { m_entries.remove(name); }
+void InMemoryLegacyPreferences::remove(const QString& name)
+{
+    m_entries.remove(name);
+}
 
 } // namespace velmora

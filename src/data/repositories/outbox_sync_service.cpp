@@ -9,7 +9,10 @@ LocalOutboxSyncService::LocalOutboxSyncService(std::shared_ptr<LocalDatabase> da
 {
 }
 
-QCoro::Task<> LocalOutboxSyncService::initialize() { m_pendingCount = co_await m_database->pendingSyncCount(); }
+QCoro::Task<> LocalOutboxSyncService::initialize()
+{
+    m_pendingCount = co_await m_database->pendingSyncCount();
+}
 
 QCoro::Task<> LocalOutboxSyncService::clearQueue()
 {
@@ -17,6 +20,9 @@ QCoro::Task<> LocalOutboxSyncService::clearQueue()
     m_pendingCount = 0;
 }
 
-QCoro::Task<> LocalOutboxSyncService::close() { co_return; }
+QCoro::Task<> LocalOutboxSyncService::close()
+{
+    co_return;
+}
 
 } // namespace velmora

@@ -24,7 +24,10 @@ QCoro::Task<> SqlitePairedDeviceRepository::remove(QString deviceId)
     co_await m_database->deletePairedDevice(deviceId);
 }
 
-QCoro::Task<> SqlitePairedDeviceRepository::clear() { co_await m_database->clearPairedDevices(); }
+QCoro::Task<> SqlitePairedDeviceRepository::clear()
+{
+    co_await m_database->clearPairedDevices();
+}
 
 QCoro::Task<> InMemoryPairedDeviceRepository::upsert(PairedDeviceRecord record)
 {

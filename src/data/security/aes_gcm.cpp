@@ -27,7 +27,10 @@ const EVP_CIPHER* gcmCipher()
     return fetched ? fetched : EVP_aes_256_gcm();
 }
 
-const unsigned char* gcmBytes(const void* p) { return static_cast<const unsigned char*>(p); }
+const unsigned char* gcmBytes(const void* p)
+{
+    return static_cast<const unsigned char*>(p);
+}
 
 // EVP takes int lengths.
 constexpr std::size_t gcmPiece = std::size_t(1) << 30;
@@ -40,11 +43,17 @@ void requireSize(const QByteArray& value, int size, const char* name)
 
 } // namespace
 
-void AesGcm::CtxFree::operator()(EVP_CIPHER_CTX* ctx) const { EVP_CIPHER_CTX_free(ctx); }
+void AesGcm::CtxFree::operator()(EVP_CIPHER_CTX* ctx) const
+{
+    EVP_CIPHER_CTX_free(ctx);
+}
 
 AesGcm::AesGcm() = default;
 
-AesGcm::~AesGcm() { OPENSSL_cleanse(m_key.data(), m_key.size()); }
+AesGcm::~AesGcm()
+{
+    OPENSSL_cleanse(m_key.data(), m_key.size());
+}
 
 void AesGcm::reset()
 {

@@ -14,7 +14,10 @@ QByteArray base64Encode(const char* data, qsizetype size, Base64Alphabet alphabe
 // base64EncodedSize(size) bytes; answers the end of what it wrote. Pieces
 // whose sizes are multiples of 3 concatenate to the encoding of the whole.
 char* base64EncodeTo(char* out, const char* data, qsizetype size, Base64Alphabet alphabet = Base64Alphabet::standard);
-constexpr qsizetype base64EncodedSize(qsizetype size) { return (size + 2) / 3 * 4; }
+constexpr qsizetype base64EncodedSize(qsizetype size)
+{
+    return (size + 2) / 3 * 4;
+}
 inline QByteArray base64Encode(const QByteArray& data, Base64Alphabet alphabet = Base64Alphabet::standard)
 {
     return base64Encode(data.constData(), data.size(), alphabet);

@@ -24,7 +24,10 @@ constexpr int nonceLength = AesGcm::nonceLength;
 const QString keyDerivationLabel = QStringLiteral("velmora-lan-v1");
 const QString ackPrefix = QStringLiteral("ack");
 
-const unsigned char* bytes(const QByteArray& a) { return reinterpret_cast<const unsigned char*>(a.constData()); }
+const unsigned char* bytes(const QByteArray& a)
+{
+    return reinterpret_cast<const unsigned char*>(a.constData());
+}
 
 void requireUtf8(const QByteArray& data)
 {
@@ -103,7 +106,10 @@ QByteArray LanLineCipher::nextNonce()
     return nonce;
 }
 
-QString LanLineCipher::seal(const QString& text) { return QString::fromLatin1(sealUtf8(text.toUtf8())); }
+QString LanLineCipher::seal(const QString& text)
+{
+    return QString::fromLatin1(sealUtf8(text.toUtf8()));
+}
 
 // Sealing runs in three steps so a large line can leave piece by piece; a
 // line is the same whichever way it is cut. Only whole groups of three
@@ -240,8 +246,9 @@ LanSessionKeys LanSessionKeys::derive(const QString& clientNonce, const QString&
                                       const QString& hostNonce, const QString& pairingSecret)
 {
     auto key = [&](const QString& direction) {
-        return lanHmac(pairingSecret, QStringList{keyDerivationLabel, direction, clubId, deviceId, clientNonce, hostNonce}
-                                          .join(QLatin1Char('|')));
+        return lanHmac(pairingSecret,
+                       QStringList{keyDerivationLabel, direction, clubId, deviceId, clientNonce, hostNonce}.join(
+                           QLatin1Char('|')));
     };
     return LanSessionKeys{key(QStringLiteral("h2c")), key(QStringLiteral("c2h"))};
 }
@@ -249,9 +256,9 @@ LanSessionKeys LanSessionKeys::derive(const QString& clientNonce, const QString&
 QString computeHelloMac(const QString& clubId, const QString& deviceId, const QString& nonce,
                         const QString& pairingSecret, qint64 timestamp, int version, const QString& offeredEnc)
 {
-    const QString message = QStringList{clubId, deviceId, QString::number(timestamp), nonce,
-                                        QString::number(version), offeredEnc}
-                                .join(QLatin1Char('|'));
+    const QString message =
+        QStringList{clubId, deviceId, QString::number(timestamp), nonce, QString::number(version), offeredEnc}.join(
+            QLatin1Char('|'));
     return base64UrlEncode(lanHmac(pairingSecret, message));
 }
 

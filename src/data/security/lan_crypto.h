@@ -20,7 +20,9 @@ class AesGcm;
 class LanCryptoException : public std::runtime_error {
 public:
     explicit LanCryptoException(const QString& message)
-        : std::runtime_error(("LanCryptoException: " + message).toStdString()), m_message(message) {}
+        : std::runtime_error(("LanCryptoException: " + message).toStdString()), m_message(message)
+    {
+    }
     const QString& message() const { return m_message; }
 
 private:

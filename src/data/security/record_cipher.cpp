@@ -67,8 +67,8 @@ bool isValidUtf8(const QByteArray& bytes)
             cp = (cp << 6) | (p[i] & 0x3F);
         }
         // Overlong forms, surrogates and values beyond U+10FFFF are not UTF-8.
-        if ((extra == 1 && cp < 0x80) || (extra == 2 && cp < 0x800) || (extra == 3 && cp < 0x10000) ||
-            (cp >= 0xD800 && cp <= 0xDFFF) || cp > 0x10FFFF)
+        if ((extra == 1 && cp < 0x80) || (extra == 2 && cp < 0x800) || (extra == 3 && cp < 0x10000)
+            || (cp >= 0xD800 && cp <= 0xDFFF) || cp > 0x10FFFF)
             return false;
         p += extra + 1;
     }
@@ -81,7 +81,10 @@ RecordCipher::RecordCipher(const QByteArray& key) : m_key(key)
         throw ArgumentError(QStringLiteral("must be 32 bytes"), QStringLiteral("key"));
 }
 
-QByteArray RecordCipher::newKey() { return secureRandomBytes(keyLength); }
+QByteArray RecordCipher::newKey()
+{
+    return secureRandomBytes(keyLength);
+}
 
 QByteArray RecordCipher::seal(const QByteArray& plaintext, const QByteArray& binding) const
 {

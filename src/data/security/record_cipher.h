@@ -14,7 +14,9 @@ namespace velmora {
 class RecordCryptoException : public VelmoraError {
 public:
     explicit RecordCryptoException(const QString& message)
-        : VelmoraError(QStringLiteral("RecordCryptoException: "), message) {}
+        : VelmoraError(QStringLiteral("RecordCryptoException: "), message)
+    {
+    }
 };
 
 // No record key is stored while sealed values exist: the key that sealed them
@@ -22,7 +24,9 @@ public:
 class RecordKeyLost : public std::runtime_error {
 public:
     RecordKeyLost()
-        : std::runtime_error("RecordKeyLost: encrypted records exist but their record key is no longer stored") {}
+        : std::runtime_error("RecordKeyLost: encrypted records exist but their record key is no longer stored")
+    {
+    }
 };
 
 class RecordCipher {

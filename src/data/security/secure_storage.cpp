@@ -52,7 +52,10 @@ QCoro::Task<bool> defaultCollectionLocked(std::chrono::milliseconds timeout)
     co_return qvariant_cast<QDBusVariant>(reply.arguments().constFirst()).variant().toBool();
 }
 #else
-QCoro::Task<bool> defaultCollectionLocked(std::chrono::milliseconds) { co_return false; }
+QCoro::Task<bool> defaultCollectionLocked(std::chrono::milliseconds)
+{
+    co_return false;
+}
 #endif
 
 QString describe(const QKeychain::Job& job)

@@ -17,7 +17,9 @@ namespace velmora {
 class SecureStorageError : public VelmoraError {
 public:
     explicit SecureStorageError(const QString& message)
-        : VelmoraError(QStringLiteral("SecureStorageException: "), message) {}
+        : VelmoraError(QStringLiteral("SecureStorageException: "), message)
+    {
+    }
 };
 
 class SecureStorage {

@@ -42,7 +42,6 @@ struct HttpHeadScan {
 // `resumeAt` is the last scan's answer for the same bytes with more
 // appended, or 0. A request whose time runs out while it is incomplete is
 // the connection's to refuse (408): only it knows the time.
-HttpHeadScan scanHttpHead(QByteArrayView bytes, qsizetype maxHeadBytes, qsizetype maxBodyBytes,
-                          qsizetype resumeAt = 0);
+HttpHeadScan scanHttpHead(QByteArrayView bytes, qsizetype maxHeadBytes, qsizetype maxBodyBytes, qsizetype resumeAt = 0);
 
 } // namespace velmora

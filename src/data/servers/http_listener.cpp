@@ -122,7 +122,8 @@ void HttpRoute::post(std::function<void(HttpNetwork&)> work)
     if (!network)
         return;
     HttpNetwork* target = network;
-    QMetaObject::invokeMethod(target, [target, work = std::move(work)] { work(*target); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        target, [target, work = std::move(work)] { work(*target); }, Qt::QueuedConnection);
 }
 
 HttpNetwork* HttpNetwork::instance()
@@ -153,7 +154,8 @@ void HttpNetwork::run(const std::function<void()>& work)
         work();
         return;
     }
-    QMetaObject::invokeMethod(this, [&work] { work(); }, Qt::BlockingQueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [&work] { work(); }, Qt::BlockingQueuedConnection);
 }
 
 void HttpNetwork::release(quint64 id)
@@ -232,7 +234,10 @@ HttpListener::Core::Core(HttpLimits limits, HttpListener* listener, std::shared_
     connect(m_sweepTimer, &QTimer::timeout, this, &Core::sweep);
 }
 
-HttpListener::Core::~Core() { close(); }
+HttpListener::Core::~Core()
+{
+    close();
+}
 
 quint16 HttpListener::Core::listen(const QHostAddress& address, quint16 port)
 {
@@ -270,8 +275,8 @@ bool HttpListener::Core::deliver(const HttpRequest& request, const HttpResponder
     // Posted on this thread, where the listener's going is also told (it
     // deletes this core first), so the listener is there when this is
     // posted; an event still queued when it goes is dropped with it.
-    QMetaObject::invokeMethod(listener, [listener, request, responder] { listener->handle(request, responder); },
-                              Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        listener, [listener, request, responder] { listener->handle(request, responder); }, Qt::QueuedConnection);
     return true;
 }
 
@@ -367,9 +372,15 @@ quint16 HttpListener::listen(const QHostAddress& address, quint16 port)
     return bound;
 }
 
-bool HttpListener::isListening() const { return m_port != 0; }
+bool HttpListener::isListening() const
+{
+    return m_port != 0;
+}
 
-quint16 HttpListener::serverPort() const { return m_port; }
+quint16 HttpListener::serverPort() const
+{
+    return m_port;
+}
 
 void HttpListener::close()
 {
@@ -391,6 +402,9 @@ void HttpListener::handle(const HttpRequest& request, const HttpResponder& respo
     }
 }
 
-QThread* HttpListener::networkThread() { return HttpNetwork::instance()->thread(); }
+QThread* HttpListener::networkThread()
+{
+    return HttpNetwork::instance()->thread();
+}
 
 } // namespace velmora

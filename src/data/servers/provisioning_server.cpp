@@ -71,7 +71,7 @@ const unsigned char* u(const QByteArray& b)
 
 // Plain work on a worker thread; its failure travels back to the awaiting
 // coroutine.
-template <typename F>
+template<typename F>
 QCoro::Task<QString> onWorker(F fn)
 {
     struct Outcome {
@@ -93,7 +93,10 @@ QCoro::Task<QString> onWorker(F fn)
     co_return outcome.value;
 }
 
-HttpResponse emptyAnswer(int status) { return HttpResponse{status, {}, {}, {}}; }
+HttpResponse emptyAnswer(int status)
+{
+    return HttpResponse{status, {}, {}, {}};
+}
 
 enum class ClaimRoute { token, code };
 
@@ -139,11 +142,8 @@ ProvisioningServerOptions ProvisioningServerOptions::forBuild(const BuildSetting
 
 ProvisioningServer::ProvisioningServer(QString packageText, std::optional<QString> adminDeviceId,
                                        ProvisioningServerOptions options, QObject* parent)
-    : QObject(parent),
-      m_packageText(std::move(packageText)),
-      m_adminDeviceId(std::move(adminDeviceId)),
-      m_options(std::move(options)),
-      m_claimedNotifier(new BoolNotifier(false, this))
+    : QObject(parent), m_packageText(std::move(packageText)), m_adminDeviceId(std::move(adminDeviceId)),
+      m_options(std::move(options)), m_claimedNotifier(new BoolNotifier(false, this))
 {
 }
 
@@ -181,15 +181,16 @@ QCoro::Task<QString> ProvisioningServer::start()
         throw StateError(QStringLiteral("No private IPv4 address found. Make sure this device is connected to Wi-Fi."));
 
     auto* server = new HttpListener(m_options.limits, [guard = QPointer<ProvisioningServer>(this)](
-                                                           const HttpRequest& request, const HttpResponder& responder) {
+                                                          const HttpRequest& request, const HttpResponder& responder) {
         if (guard)
             guard->handleRequest(request, responder);
     });
     const quint16 bound = server->listen(m_options.bindAddress, m_options.port);
     if (bound == 0) {
         delete server;
-        throw StateError(QStringLiteral("Port %1 is already in use. Close any other provisioning dialogs and try again.")
-                             .arg(m_options.port));
+        throw StateError(
+            QStringLiteral("Port %1 is already in use. Close any other provisioning dialogs and try again.")
+                .arg(m_options.port));
     }
     m_server = server;
     m_boundPort = bound;
@@ -325,9 +326,8 @@ QString deriveProvisioningCodeKey(const QString& code, const QByteArray& salt)
 {
     const QByteArray password = code.toUtf8();
     QByteArray key(kKeyLength, '\0');
-    if (EVP_PBE_scrypt(password.constData(), size_t(password.size()), u(salt), size_t(salt.size()), kScryptN,
-                       kScryptR, kScryptP, kScryptMaxMemory, reinterpret_cast<unsigned char*>(key.data()),
-                       size_t(key.size()))
+    if (EVP_PBE_scrypt(password.constData(), size_t(password.size()), u(salt), size_t(salt.size()), kScryptN, kScryptR,
+                       kScryptP, kScryptMaxMemory, reinterpret_cast<unsigned char*>(key.data()), size_t(key.size()))
         != 1)
         throw StateError(QStringLiteral("The join code key could not be derived."));
     return base64UrlEncode(key);
@@ -342,8 +342,8 @@ QString openProvisioningCodeAnswer(const QString& code, const QString& answerTex
         answer = nullptr;
     }
     QByteArray salt;
-    if (!answer.is_object() || answer.value("kdf", Json()) != Json("scrypt") || !answer.value("salt", Json()).is_string()
-        || !answer.value("package", Json()).is_string()
+    if (!answer.is_object() || answer.value("kdf", Json()) != Json("scrypt")
+        || !answer.value("salt", Json()).is_string() || !answer.value("package", Json()).is_string()
         || !base64UrlDecodeStrict(answer["salt"].get<QString>(), salt) || salt.isEmpty())
         throw FormatException(QStringLiteral("The provisioning answer is not valid."));
     return openProvisioningPackage(deriveProvisioningCodeKey(code, salt), answer["package"].get<QString>());

@@ -58,9 +58,12 @@ struct ProvisioningServerOptions {
     // place while a code is shown, and a new tablet finds one beside a dozen
     // hostile ones. Other methods find nothing (404) rather than 405, like
     // any other miss.
-    HttpLimits limits = {.maxHeadBytes = 8 * 1024, .maxBodyBytes = 4 * 1024,
-                         .idleTimeout = std::chrono::seconds(10), .maxConnections = 128,
-                         .maxConnectionsPerAddress = 4, .onlyGetAndHead = false};
+    HttpLimits limits = {.maxHeadBytes = 8 * 1024,
+                         .maxBodyBytes = 4 * 1024,
+                         .idleTimeout = std::chrono::seconds(10),
+                         .maxConnections = 128,
+                         .maxConnectionsPerAddress = 4,
+                         .onlyGetAndHead = false};
 
     // The standard options on the build's provisioning port.
     static ProvisioningServerOptions forBuild(const BuildSettings& build);

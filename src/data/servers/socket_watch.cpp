@@ -185,8 +185,7 @@ bool prepareForAnswers(qintptr descriptor)
         return false;
 #ifdef Q_OS_WIN
     const BOOL noDelay = TRUE;
-    ::setsockopt(SOCKET(descriptor), IPPROTO_TCP, TCP_NODELAY, reinterpret_cast<const char*>(&noDelay),
-                 sizeof noDelay);
+    ::setsockopt(SOCKET(descriptor), IPPROTO_TCP, TCP_NODELAY, reinterpret_cast<const char*>(&noDelay), sizeof noDelay);
 #else
     const int noDelay = 1;
     ::setsockopt(int(descriptor), IPPROTO_TCP, TCP_NODELAY, &noDelay, sizeof noDelay);

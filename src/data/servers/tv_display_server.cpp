@@ -40,7 +40,10 @@ struct Reply {
     {
         responder.send(HttpResponse{status, contentType, headers, body});
     }
-    void html(const QString& page) const { send(200, QByteArrayLiteral("text/html; charset=utf-8"), {}, page.toUtf8()); }
+    void html(const QString& page) const
+    {
+        send(200, QByteArrayLiteral("text/html; charset=utf-8"), {}, page.toUtf8());
+    }
     void json(const QByteArray& text) const
     {
         send(200, QByteArrayLiteral("application/json; charset=utf-8"), {}, text);
@@ -187,7 +190,10 @@ TvColor TvDisplayServer::mixColor(const TvColor& a, const TvColor& b, double t)
     return {mix(a.a, b.a), mix(a.r, b.r), mix(a.g, b.g), mix(a.b, b.b)};
 }
 
-QString TvDisplayServer::hex2(int value) { return QStringLiteral("%1").arg(value, 2, 16, QLatin1Char('0')); }
+QString TvDisplayServer::hex2(int value)
+{
+    return QStringLiteral("%1").arg(value, 2, 16, QLatin1Char('0'));
+}
 
 QString TvDisplayServer::cssColor(const TvColor& color)
 {
@@ -316,7 +322,8 @@ QCoro::Task<QString> TvDisplayServer::resolvePrivateIp()
     const QStringList addresses = co_await std::move(task);
     const std::optional<QString> chosen = choosePrivateIpv4(addresses);
     if (!chosen)
-        throw StateError(QStringLiteral("No private IPv4 address found. Connect this device to Wi-Fi to serve TV URLs."));
+        throw StateError(
+            QStringLiteral("No private IPv4 address found. Connect this device to Wi-Fi to serve TV URLs."));
     co_return QString(*chosen);
 }
 
@@ -404,8 +411,8 @@ std::optional<QString> TvDisplayServer::tvUrlForLane(const QString& laneId) cons
 
 QString TvDisplayServer::buildIndexHtml() const
 {
-    const QList<LaneDisplayState> states = m_callbacks.activeLaneStates ? m_callbacks.activeLaneStates()
-                                                                         : QList<LaneDisplayState>();
+    const QList<LaneDisplayState> states =
+        m_callbacks.activeLaneStates ? m_callbacks.activeLaneStates() : QList<LaneDisplayState>();
     const QString clubName = states.isEmpty() ? QStringLiteral("Velmora") : states.first().clubName;
     QString cards;
     for (const LaneDisplayState& state : states) {
@@ -417,9 +424,8 @@ QString TvDisplayServer::buildIndexHtml() const
                      .arg(escapeHtml(state.laneId), QString::number(state.laneNumber), escapeHtml(subtitle),
                           escapeHtml(meta));
     }
-    const QString body = states.isEmpty()
-                             ? QStringLiteral("<p class=\"empty\">No lane displays are available yet.</p>")
-                             : QStringLiteral("<div class=\"grid\">") + cards + QStringLiteral("</div>");
+    const QString body = states.isEmpty() ? QStringLiteral("<p class=\"empty\">No lane displays are available yet.</p>")
+                                          : QStringLiteral("<div class=\"grid\">") + cards + QStringLiteral("</div>");
     return QStringLiteral(
                "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n"
                "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n"
@@ -429,7 +435,8 @@ QString TvDisplayServer::buildIndexHtml() const
                "main{max-width:960px;margin:0 auto;padding:32px 20px;}\n"
                "h1{font-size:34px;margin:0 0 10px;}\n"
                "p{color:#d6cdc2;font-size:18px;}\n"
-               ".grid{display:grid;grid-template-columns:repeat(auto-fill,minmax(220px,1fr));gap:14px;margin-top:24px;}\n"
+               ".grid{display:grid;grid-template-columns:repeat(auto-fill,minmax(220px,1fr));gap:14px;margin-top:24px;}"
+               "\n"
                ".lane-card,.empty{display:block;background:#241a11;border:1px solid #5d4936;border-radius:18px;"
                "padding:18px 20px;color:#f8f3ea;text-decoration:none;}\n"
                ".lane-card:hover,.lane-card:focus{border-color:#c9862f;}\n"
@@ -444,8 +451,8 @@ QString TvDisplayServer::buildIndexHtml() const
 Json TvDisplayServer::buildLaneList() const
 {
     Json lanes = Json::array();
-    const QList<LaneDisplayState> states = m_callbacks.activeLaneStates ? m_callbacks.activeLaneStates()
-                                                                         : QList<LaneDisplayState>();
+    const QList<LaneDisplayState> states =
+        m_callbacks.activeLaneStates ? m_callbacks.activeLaneStates() : QList<LaneDisplayState>();
     for (const LaneDisplayState& state : states) {
         Json lane = Json::object();
         lane["laneId"] = state.laneId;
@@ -467,7 +474,8 @@ Json TvDisplayServer::idleBrandingPayload() const
     Json j = Json::object();
     j["clubIconUrl"] = branding.clubIconUrl ? trimText(*branding.clubIconUrl) : QString();
     j["backgroundPngUrl"] = branding.backgroundPngUrl ? trimText(*branding.backgroundPngUrl) : QString();
-    j["preferBannerForIdleDisplay"] = m_callbacks.preferBannerForIdleDisplay && m_callbacks.preferBannerForIdleDisplay();
+    j["preferBannerForIdleDisplay"] =
+        m_callbacks.preferBannerForIdleDisplay && m_callbacks.preferBannerForIdleDisplay();
     return j;
 }
 
@@ -513,8 +521,8 @@ QByteArray TvDisplayServer::laneAnswerText(const QString& laneId)
     QByteArray text = QByteArray::fromStdString(answer.dump());
     if (cached == m_laneAnswers.end() && m_laneAnswers.size() >= kMaxCachedLaneAnswers)
         m_laneAnswers.clear();
-    m_laneAnswers.insert(laneId, CachedLaneAnswer{std::move(state), clubName, clubIconUrl, backgroundPngUrl,
-                                                  preferBanner, text});
+    m_laneAnswers.insert(
+        laneId, CachedLaneAnswer{std::move(state), clubName, clubIconUrl, backgroundPngUrl, preferBanner, text});
     ++m_laneAnswerBuilds;
     return text;
 }

@@ -24,7 +24,8 @@
 namespace velmora {
 
 struct TvDisplayServerCallbacks {
-    using AdsFn = std::function<QCoro::Task<std::optional<Json>>(std::optional<LaneDisplayState> state, QString laneId)>;
+    using AdsFn =
+        std::function<QCoro::Task<std::optional<Json>>(std::optional<LaneDisplayState> state, QString laneId)>;
     using AssetFn = std::function<QCoro::Task<std::optional<TvAdAsset>>(QString adId)>;
 
     // Every lane display the store shows, in lane order.
@@ -48,8 +49,11 @@ struct TvDisplayServerOptions {
     // The product logo served as /favicon.png; default the app's assets folder.
     std::optional<QString> iconPath = std::nullopt;
     // Televisions poll over kept-alive connections; a club has a few dozen.
-    HttpLimits limits = {.maxHeadBytes = 16 * 1024, .maxBodyBytes = 4 * 1024, .maxConnections = 1024,
-                         .maxConnectionsPerAddress = 32, .onlyGetAndHead = true};
+    HttpLimits limits = {.maxHeadBytes = 16 * 1024,
+                         .maxBodyBytes = 4 * 1024,
+                         .maxConnections = 1024,
+                         .maxConnectionsPerAddress = 32,
+                         .onlyGetAndHead = true};
 };
 
 // A colour as four channels from 0 to 1.

@@ -7,7 +7,10 @@ namespace velmora::lanes {
 namespace {
 
 // The pair count of the club, kept within 1..12 whatever the club says.
-int clampedPairCount(int numberOfLanes) { return std::clamp(numberOfLanes / 2, 1, 12); }
+int clampedPairCount(int numberOfLanes)
+{
+    return std::clamp(numberOfLanes / 2, 1, 12);
+}
 
 // Values within low..high, without repeats, ascending.
 QList<int> distinctSortedWithin(const QList<int>& values, int low, int high)
@@ -30,9 +33,15 @@ QList<int> distinctSorted(const QList<int>& values)
     return out;
 }
 
-int pairOfLane(int lane) { return (lane - 1) / 2 + 1; }
+int pairOfLane(int lane)
+{
+    return (lane - 1) / 2 + 1;
+}
 
-bool isScorerTablet(const DeviceAccessConfig& access) { return access.mode == DeviceMode::scorekeeper; }
+bool isScorerTablet(const DeviceAccessConfig& access)
+{
+    return access.mode == DeviceMode::scorekeeper;
+}
 
 } // namespace
 
@@ -104,8 +113,7 @@ DeviceAccessConfig laneAccessOf(const ClubDevice& device)
     return access;
 }
 
-QList<int> normalizeAssignedLanePairs(const BowlingClub& club, const QList<int>& pairs,
-                                      const QList<int>& assignedLanes)
+QList<int> normalizeAssignedLanePairs(const BowlingClub& club, const QList<int>& pairs, const QList<int>& assignedLanes)
 {
     if (club.laneAssignmentMode == LaneAssignmentMode::singleLane) {
         const QList<int> lanes = distinctSortedWithin(assignedLanes, 1, club.numberOfLanes);

@@ -9,16 +9,17 @@ namespace velmora {
 
 namespace {
 
-constexpr std::array<const char*, 8> scopeNames{"league", "team", "player", "match", "device", "session", "club", "app"};
+constexpr std::array<const char*, 8> scopeNames{"league", "team",    "player", "match",
+                                                "device", "session", "club",   "app"};
 
 constexpr std::array<const char*, 35> actionNames{
-    "create",        "update",         "delete",         "clone-season",  "save-lane-assignments",
-    "toggle-holiday", "advance-week",  "set-captain",    "deactivate",    "reactivate",
-    "bulk-import",   "remove-team",    "assign-team",    "record-attempt", "clear-attempt",
-    "end-frame",     "finalize",       "add-game",       "auto-absent",   "mark-absent",
-    "replace-absent", "reorder-lineup", "claim-owner",   "take-over",     "release-owner",
-    "close-display", "resend-parts",   "register",       "update-access", "remove",
-    "set-host",      "refresh-host",   "clear-host",     "upsert",        "update-settings",
+    "create",         "update",         "delete",      "clone-season",   "save-lane-assignments",
+    "toggle-holiday", "advance-week",   "set-captain", "deactivate",     "reactivate",
+    "bulk-import",    "remove-team",    "assign-team", "record-attempt", "clear-attempt",
+    "end-frame",      "finalize",       "add-game",    "auto-absent",    "mark-absent",
+    "replace-absent", "reorder-lineup", "claim-owner", "take-over",      "release-owner",
+    "close-display",  "resend-parts",   "register",    "update-access",  "remove",
+    "set-host",       "refresh-host",   "clear-host",  "upsert",         "update-settings",
 };
 static_assert(actionNames.size() == std::size_t(ChangeAction::updateSettings) + 1);
 static_assert(scopeNames.size() == std::size_t(ChangeScope::app) + 1);
@@ -34,16 +35,11 @@ using R = ChangeTabletRule;
 ChangeKind scopeDefault(ChangeScope scope, ChangeAction action)
 {
     switch (scope) {
-    case S::match:
-        return {scope, action, Att::match, D::matchUpsert, E::none, R::matchWrite};
-    case S::device:
-        return {scope, action, Att::device, D::deviceUpsert, E::none, R::ownDeviceRecord};
-    case S::session:
-        return {scope, action, Att::session, D::session, E::none, R::adminOnly};
-    case S::club:
-        return {scope, action, Att::club, D::none, E::none, R::adminOnly};
-    default:
-        return {scope, action, Att::none, D::none, E::none, R::adminOnly};
+    case S::match: return {scope, action, Att::match, D::matchUpsert, E::none, R::matchWrite};
+    case S::device: return {scope, action, Att::device, D::deviceUpsert, E::none, R::ownDeviceRecord};
+    case S::session: return {scope, action, Att::session, D::session, E::none, R::adminOnly};
+    case S::club: return {scope, action, Att::club, D::none, E::none, R::adminOnly};
+    default: return {scope, action, Att::none, D::none, E::none, R::adminOnly};
     }
 }
 
@@ -71,7 +67,7 @@ QList<ChangeKind> buildTable()
     return rows;
 }
 
-template <std::size_t N>
+template<std::size_t N>
 std::optional<int> indexOfName(const std::array<const char*, N>& names, const QString& name)
 {
     for (std::size_t i = 0; i < N; ++i)
@@ -82,8 +78,14 @@ std::optional<int> indexOfName(const std::array<const char*, N>& names, const QS
 
 } // namespace
 
-QString changeScopeName(ChangeScope scope) { return QString::fromLatin1(scopeNames[std::size_t(scope)]); }
-QString changeActionName(ChangeAction action) { return QString::fromLatin1(actionNames[std::size_t(action)]); }
+QString changeScopeName(ChangeScope scope)
+{
+    return QString::fromLatin1(scopeNames[std::size_t(scope)]);
+}
+QString changeActionName(ChangeAction action)
+{
+    return QString::fromLatin1(actionNames[std::size_t(action)]);
+}
 
 std::optional<ChangeScope> changeScopeFromName(const QString& name)
 {
@@ -141,17 +143,10 @@ DerivedChange deriveChange(const SyncMutation& mutation)
         return out;
     out.kind = kind->derives;
     switch (kind->derives) {
-    case ChangeDerivation::session:
-        out.record = &field(mutation.payload, "session");
-        break;
-    case ChangeDerivation::deviceUpsert:
-        out.record = &field(mutation.payload, "device");
-        break;
-    case ChangeDerivation::matchUpsert:
-        out.record = &field(mutation.payload, "match");
-        break;
-    default:
-        break;
+    case ChangeDerivation::session: out.record = &field(mutation.payload, "session"); break;
+    case ChangeDerivation::deviceUpsert: out.record = &field(mutation.payload, "device"); break;
+    case ChangeDerivation::matchUpsert: out.record = &field(mutation.payload, "match"); break;
+    default: break;
     }
     return out;
 }

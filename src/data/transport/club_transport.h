@@ -7,12 +7,12 @@
 #include <optional>
 #include <qcoro/qcorotask.h>
 
+#include "data/sync/sync_models.h"
 #include "models/branding_models.h"
 #include "models/club_models.h"
 #include "models/enums.h"
 #include "models/json.h"
 #include "models/match_models.h"
-#include "data/sync/sync_models.h"
 
 namespace velmora {
 

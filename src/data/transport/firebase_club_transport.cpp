@@ -112,22 +112,17 @@ QCoro::Task<> FirebaseClubTransport::publishMutation(SyncMutation mutation)
         if (derived.record->is_object())
             co_await session.set(*derived.record);
         break;
-    case ChangeDerivation::deviceRemove:
-        co_await devices.child(derived.entityId).remove();
-        break;
+    case ChangeDerivation::deviceRemove: co_await devices.child(derived.entityId).remove(); break;
     case ChangeDerivation::deviceUpsert:
         if (derived.record->is_object())
             co_await devices.child(derived.entityId).set(*derived.record);
         break;
-    case ChangeDerivation::matchRemove:
-        co_await matches.child(derived.entityId).remove();
-        break;
+    case ChangeDerivation::matchRemove: co_await matches.child(derived.entityId).remove(); break;
     case ChangeDerivation::matchUpsert:
         if (derived.record->is_object())
             co_await matches.child(derived.entityId).set(*derived.record);
         break;
-    case ChangeDerivation::none:
-        break;
+    case ChangeDerivation::none: break;
     }
 }
 
@@ -176,12 +171,10 @@ QCoro::Task<bool> FirebaseClubTransport::ensureReady()
     if (!self || !ready || !m_binding || !m_runtime.database())
         co_return false;
     if (!m_connectionListener.isActive()) {
-        m_connectionListener = CloudReference(m_runtime.database(), CloudDatabase::connectedPath())
-                                   .onValue(
-                                       [this](const CloudEvent& event) {
-                                           spawn(handleConnectionValue(event.value), "connection");
-                                       },
-                                       logListenerError);
+        m_connectionListener =
+            CloudReference(m_runtime.database(), CloudDatabase::connectedPath())
+                .onValue([this](const CloudEvent& event) { spawn(handleConnectionValue(event.value), "connection"); },
+                         logListenerError);
     }
     const QString clubId = trimText(m_binding->clubId());
     if (!clubId.isEmpty()) {
@@ -200,8 +193,8 @@ CloudEventHandler FirebaseClubTransport::recordHandler(void (FirebaseClubTranspo
             (this->*handler)(event);
         } catch (const std::exception& e) {
             // A record its reader rejects is not applied; the listener goes on.
-            qWarning().noquote() << QStringLiteral("FirebaseClubTransport could not read %1: %2")
-                                        .arg(event.key, errorText(e));
+            qWarning().noquote()
+                << QStringLiteral("FirebaseClubTransport could not read %1: %2").arg(event.key, errorText(e));
         }
     };
 }

@@ -35,15 +35,26 @@ QCoro::Task<bool> openConnection(QPointer<QTcpSocket> socket, QString host, quin
     co_return socket && socket->state() == QAbstractSocket::ConnectedState;
 }
 
-size_t matchPrint(const LeagueMatch& match) { return qHash(QByteArray::fromStdString(match.toJson().dump())); }
+size_t matchPrint(const LeagueMatch& match)
+{
+    return qHash(QByteArray::fromStdString(match.toJson().dump()));
+}
 
-QString ownerOf(const LeagueMatch& match) { return trimText(match.ownerDeviceId.value_or(QString())); }
+QString ownerOf(const LeagueMatch& match)
+{
+    return trimText(match.ownerDeviceId.value_or(QString()));
+}
 
 } // namespace
 
-LanClient::LanClient(LanClubTransport& transport) : QObject(&transport), m_transport(transport) {}
+LanClient::LanClient(LanClubTransport& transport) : QObject(&transport), m_transport(transport)
+{
+}
 
-bool LanClient::hasHostLink() const { return !m_link.isNull(); }
+bool LanClient::hasHostLink() const
+{
+    return !m_link.isNull();
+}
 
 LanClient::~LanClient()
 {
@@ -71,8 +82,8 @@ QCoro::Task<> LanClient::start()
         co_return;
     }
     const QPointer<LanClient> self(this);
-    m_mdns = new MdnsDiscoveryService([binding] { return binding->clubId(); }, [binding] { return binding->deviceId(); },
-                                      m_transport.syncPort(), this);
+    m_mdns = new MdnsDiscoveryService([binding] { return binding->clubId(); },
+                                      [binding] { return binding->deviceId(); }, m_transport.syncPort(), this);
     try {
         co_await m_mdns->startClientDiscovery();
     } catch (const std::exception& e) {
@@ -87,7 +98,8 @@ QCoro::Task<> LanClient::start()
                    QAbstractSocket::ShareAddress | QAbstractSocket::ReuseAddressHint)) {
         const QString error = udp->errorString();
         delete udp;
-        throw StateError(QStringLiteral("Could not bind the discovery port %1: %2").arg(config.discoveryPort).arg(error));
+        throw StateError(
+            QStringLiteral("Could not bind the discovery port %1: %2").arg(config.discoveryPort).arg(error));
     }
     m_discoverySocket = udp;
     connect(udp, &QUdpSocket::readyRead, this, [this, udp] {
@@ -258,8 +270,8 @@ QCoro::Task<Json> LanClient::buildHello()
         hello["mac"] = computeHelloMac(clubId, deviceId, nonce, *secret, ts, LanClubTransport::protocolVersion, enc);
     } else {
         lanLog(QStringLiteral("Sending v") + QString::number(LanClubTransport::protocolVersion)
-               + QStringLiteral(" hello without MAC (no provisioning secret available for deviceId=") + lanQuoted(deviceId)
-               + QStringLiteral("). Host will reject \u2014 re-provision via QR."));
+               + QStringLiteral(" hello without MAC (no provisioning secret available for deviceId=")
+               + lanQuoted(deviceId) + QStringLiteral("). Host will reject \u2014 re-provision via QR."));
     }
     co_return hello;
 }
@@ -387,7 +399,8 @@ QCoro::Task<> LanClient::handleLine(QByteArray line)
         co_return;
     }
     if (!m_hostProven) {
-        lanLog(QStringLiteral("Ignored ") + lanQuoted(type) + QStringLiteral(" from a host that has not proven itself"));
+        lanLog(QStringLiteral("Ignored ") + lanQuoted(type)
+               + QStringLiteral(" from a host that has not proven itself"));
         co_return;
     }
     co_await dispatch(type, std::move(*envelope));

@@ -103,9 +103,9 @@ QCoro::Task<> LanClubTransport::initialize(ClubTransportBinding& binding)
     if (!m_config.enabled)
         co_return;
     m_isHost = resolveIsHost(*m_binding);
-    lanLog(QStringLiteral("LAN transport initializing as ") + (m_isHost ? QStringLiteral("host") : QStringLiteral("client"))
-           + QStringLiteral(" clubId=") + lanQuoted(m_binding->clubId()) + QStringLiteral(" deviceId=")
-           + lanQuoted(m_binding->deviceId()));
+    lanLog(QStringLiteral("LAN transport initializing as ")
+           + (m_isHost ? QStringLiteral("host") : QStringLiteral("client")) + QStringLiteral(" clubId=")
+           + lanQuoted(m_binding->clubId()) + QStringLiteral(" deviceId=") + lanQuoted(m_binding->deviceId()));
     if (m_isHost) {
         m_host = new LanHost(*this);
         co_await m_host->start();
@@ -205,21 +205,30 @@ QCoro::Task<> LanClubTransport::heartbeatTick()
         co_await publishDevice(*own);
 }
 
-quint16 LanClubTransport::listeningPort() const { return m_host ? m_host->listeningPort() : 0; }
+quint16 LanClubTransport::listeningPort() const
+{
+    return m_host ? m_host->listeningPort() : 0;
+}
 
 QStringList LanClubTransport::authenticatedDeviceIds() const
 {
     return m_host ? m_host->authenticatedDeviceIds() : QStringList();
 }
 
-int LanClubTransport::clientSocketCount() const { return m_host ? m_host->clientSocketCount() : 0; }
+int LanClubTransport::clientSocketCount() const
+{
+    return m_host ? m_host->clientSocketCount() : 0;
+}
 
 qint64 LanClubTransport::queuedBytes(const std::optional<QString>& deviceId) const
 {
     return m_host ? m_host->queuedBytes(deviceId) : 0;
 }
 
-bool LanClubTransport::hostProven() const { return m_client && m_client->hostProven(); }
+bool LanClubTransport::hostProven() const
+{
+    return m_client && m_client->hostProven();
+}
 
 std::optional<QString> LanClubTransport::connectedHostAddress() const
 {
@@ -250,8 +259,8 @@ QCoro::Task<> LanClubTransport::applyRecordEnvelope(QString type, Json envelope,
 }
 
 QCoro::Task<> LanClubTransport::applyDerivedStateForMutation(const SyncMutation& mutation,
-                                                               ClubTransportBinding& binding,
-                                                               std::optional<LeagueMatch> carriedMatch)
+                                                             ClubTransportBinding& binding,
+                                                             std::optional<LeagueMatch> carriedMatch)
 {
     // Session and upsert kinds always point at their record (null when absent).
     const DerivedChange derived = deriveChange(mutation);
@@ -260,24 +269,19 @@ QCoro::Task<> LanClubTransport::applyDerivedStateForMutation(const SyncMutation&
         if (derived.record->is_object())
             co_await binding.applySession(ClubSession::fromJson(*derived.record));
         break;
-    case ChangeDerivation::deviceRemove:
-        co_await binding.applyDeviceRemove(derived.entityId);
-        break;
+    case ChangeDerivation::deviceRemove: co_await binding.applyDeviceRemove(derived.entityId); break;
     case ChangeDerivation::deviceUpsert:
         if (derived.record->is_object())
             co_await binding.applyDeviceUpsert(ClubDevice::fromJson(*derived.record));
         break;
-    case ChangeDerivation::matchRemove:
-        co_await binding.applyMatchRemove(derived.entityId);
-        break;
+    case ChangeDerivation::matchRemove: co_await binding.applyMatchRemove(derived.entityId); break;
     case ChangeDerivation::matchUpsert:
         if (carriedMatch && carriedMatch->id == derived.entityId)
             co_await binding.applyMatchUpsert(std::move(*carriedMatch));
         else if (derived.record->is_object())
             co_await binding.applyMatchUpsert(LeagueMatch::fromJson(*derived.record));
         break;
-    case ChangeDerivation::none:
-        break;
+    case ChangeDerivation::none: break;
     }
 }
 
@@ -289,21 +293,16 @@ LanClubTransport::derivedEnvelopeForMutation(const SyncMutation& mutation, const
         return EnvelopeText{QString::fromLatin1(type), envelopeTextWith(type, key, value)};
     };
     switch (derived.kind) {
-    case ChangeDerivation::session:
-        return text("session", "session", *derived.record);
-    case ChangeDerivation::deviceRemove:
-        return text("device_remove", "deviceId", Json(derived.entityId));
-    case ChangeDerivation::deviceUpsert:
-        return text("device", "device", *derived.record);
-    case ChangeDerivation::matchRemove:
-        return text("match_remove", "matchId", Json(derived.entityId));
+    case ChangeDerivation::session: return text("session", "session", *derived.record);
+    case ChangeDerivation::deviceRemove: return text("device_remove", "deviceId", Json(derived.entityId));
+    case ChangeDerivation::deviceUpsert: return text("device", "device", *derived.record);
+    case ChangeDerivation::matchRemove: return text("match_remove", "matchId", Json(derived.entityId));
     case ChangeDerivation::matchUpsert:
         if (carriedMatch && carriedMatch->id == derived.entityId)
             return EnvelopeText{QStringLiteral("match"),
                                 envelopeTextWith("match", "match", std::string_view(carriedMatch->toJsonText()))};
         return text("match", "match", *derived.record);
-    case ChangeDerivation::none:
-        break;
+    case ChangeDerivation::none: break;
     }
     return std::nullopt;
 }

@@ -12,9 +12,14 @@
 
 namespace velmora {
 
-LanLineSplitter::LanLineSplitter(qint64 maxLineBytes) : m_maxLineBytes(maxLineBytes) {}
+LanLineSplitter::LanLineSplitter(qint64 maxLineBytes) : m_maxLineBytes(maxLineBytes)
+{
+}
 
-void LanLineSplitter::setMaxLineBytes(qint64 maxLineBytes) { m_maxLineBytes = maxLineBytes; }
+void LanLineSplitter::setMaxLineBytes(qint64 maxLineBytes)
+{
+    m_maxLineBytes = maxLineBytes;
+}
 
 QList<QByteArray> LanLineSplitter::feed(const QByteArray& chunk)
 {
@@ -67,7 +72,10 @@ QList<QByteArray> LanLineSplitter::feed(const QByteArray& chunk)
     return lines;
 }
 
-bool isStrictUtf8(const QByteArray& bytes) { return isStrictUtf8Fast(bytes.constData(), std::size_t(bytes.size())); }
+bool isStrictUtf8(const QByteArray& bytes)
+{
+    return isStrictUtf8Fast(bytes.constData(), std::size_t(bytes.size()));
+}
 
 std::optional<QString> decodeStrictUtf8(const QByteArray& bytes)
 {
@@ -97,9 +105,15 @@ std::optional<Json> decodeEnvelope(const QByteArray& bytes)
     return value;
 }
 
-std::optional<Json> decodeEnvelopeText(const QString& text) { return decodeEnvelope(text.toUtf8()); }
+std::optional<Json> decodeEnvelopeText(const QString& text)
+{
+    return decodeEnvelope(text.toUtf8());
+}
 
-QString envelopeText(const Json& envelope, const char* key) { return jsonValueText(field(envelope, key)); }
+QString envelopeText(const Json& envelope, const char* key)
+{
+    return jsonValueText(field(envelope, key));
+}
 
 const Json* envelopeObject(const Json& envelope, const char* key)
 {
@@ -121,7 +135,10 @@ Json envelopeWith(const char* type, const char* key, Json value)
     return envelope;
 }
 
-QString encodeEnvelope(const Json& envelope) { return QString::fromStdString(envelope.dump()); }
+QString encodeEnvelope(const Json& envelope)
+{
+    return QString::fromStdString(envelope.dump());
+}
 
 QByteArray envelopeTextWith(const char* type, const char* key, const Json& value)
 {

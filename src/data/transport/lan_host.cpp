@@ -1,10 +1,10 @@
 #include "data/transport/lan_host.h"
 
+#include <QElapsedTimer>
 #include <QNetworkDatagram>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QUdpSocket>
-#include <QElapsedTimer>
 #include <algorithm>
 #include <utility>
 
@@ -56,9 +56,11 @@ qint64 monotonicMs()
 using plain_socket::receiveSome;
 using plain_socket::setNonBlocking;
 
-void closePeerDescriptor(qintptr descriptor) { plain_socket::close(descriptor); }
+void closePeerDescriptor(qintptr descriptor)
+{
+    plain_socket::close(descriptor);
+}
 } // namespace
-
 
 struct LanHost::Pending : SocketWatch::Client {
     LanHost* host = nullptr;
@@ -76,7 +78,10 @@ struct LanHost::Pending : SocketWatch::Client {
     void broken() override { host->dropPending(descriptor); }
 };
 
-LanHost::LanHost(LanClubTransport& transport) : QObject(&transport), m_transport(transport) { m_refusalClock.start(); }
+LanHost::LanHost(LanClubTransport& transport) : QObject(&transport), m_transport(transport)
+{
+    m_refusalClock.start();
+}
 
 LanHost::~LanHost()
 {
@@ -111,8 +116,8 @@ QCoro::Task<> LanHost::start()
         m_watch = std::make_unique<SocketWatch>();
     if (!m_pendingSweep) {
         m_pendingSweep = new QTimer(this);
-        m_pendingSweep->setInterval(std::clamp(config.helloDeadline / 4, std::chrono::milliseconds(10),
-                                               std::chrono::milliseconds(1000)));
+        m_pendingSweep->setInterval(
+            std::clamp(config.helloDeadline / 4, std::chrono::milliseconds(10), std::chrono::milliseconds(1000)));
         connect(m_pendingSweep, &QTimer::timeout, this, &LanHost::sweepPending);
     }
     m_pendingSweep->start();
@@ -122,7 +127,8 @@ QCoro::Task<> LanHost::start()
                    QAbstractSocket::ShareAddress | QAbstractSocket::ReuseAddressHint)) {
         const QString error = udp->errorString();
         delete udp;
-        throw StateError(QStringLiteral("Could not bind the discovery port %1: %2").arg(config.discoveryPort).arg(error));
+        throw StateError(
+            QStringLiteral("Could not bind the discovery port %1: %2").arg(config.discoveryPort).arg(error));
     }
     udp->setSocketOption(QAbstractSocket::MulticastLoopbackOption, 1);
     m_discoverySocket = udp;
@@ -139,8 +145,8 @@ QCoro::Task<> LanHost::start()
     broadcastDiscoveryPacket();
 
     ClubTransportBinding* binding = m_transport.m_binding;
-    m_mdns = new MdnsDiscoveryService([binding] { return binding->clubId(); }, [binding] { return binding->deviceId(); },
-                                      port, this);
+    m_mdns = new MdnsDiscoveryService([binding] { return binding->clubId(); },
+                                      [binding] { return binding->deviceId(); }, port, this);
     try {
         // Completes at once on this platform.
         co_await m_mdns->startHostBroadcast();
@@ -178,7 +184,10 @@ QCoro::Task<> LanHost::close()
     }
 }
 
-quint16 LanHost::listeningPort() const { return m_server ? m_server->serverPort() : 0; }
+quint16 LanHost::listeningPort() const
+{
+    return m_server ? m_server->serverPort() : 0;
+}
 
 void LanHost::broadcastDiscoveryPacket()
 {
@@ -490,14 +499,15 @@ void LanHost::answerRefusedMatchWrite(Tablet& t, const QString& type, const Json
     // The host's copy, or the removal of a match it does not hold, marked as
     // the answer to a refusal: the tablet takes it whole instead of merging
     // its own refused parts back in and sending them again.
-    Json answer = held ? envelopeWith("match", "match", held->toJson())
-                       : envelopeWith("match_remove", "matchId", Json(matchId));
+    Json answer =
+        held ? envelopeWith("match", "match", held->toJson()) : envelopeWith("match_remove", "matchId", Json(matchId));
     answer["refused"] = reason;
     const QString answerType = held ? QStringLiteral("match") : QStringLiteral("match_remove");
     try {
         t.link->send(QByteArray::fromStdString(answer.dump()));
     } catch (const std::exception& e) {
-        lanLog(QStringLiteral("Failed to send ") + lanQuoted(answerType) + QStringLiteral(" envelope to ") + t.link->key(),
+        lanLog(QStringLiteral("Failed to send ") + lanQuoted(answerType) + QStringLiteral(" envelope to ")
+                   + t.link->key(),
                errorText(e));
     }
 }
@@ -677,8 +687,8 @@ QCoro::Task<std::optional<QString>> LanHost::validateHelloAuth(Json hello, QStri
     const qint64 timestamp = readInt64(field(hello, "ts"), 0);
     const qint64 nowSeconds = helloTimestampNow(m_transport.m_config.clock);
     if (const std::optional<quint64> skew = helloTimestampSkewBeyond(timestamp, nowSeconds, helloSkewSeconds)) {
-        lanLog(QStringLiteral("Rejected hello from deviceId=") + lanQuoted(deviceId) + dash + QStringLiteral("timestamp skew ")
-               + QString::number(*skew) + QStringLiteral("s exceeds ")
+        lanLog(QStringLiteral("Rejected hello from deviceId=") + lanQuoted(deviceId) + dash
+               + QStringLiteral("timestamp skew ") + QString::number(*skew) + QStringLiteral("s exceeds ")
                + QString::number(helloSkewSeconds) + QStringLiteral("s window"));
         co_return std::nullopt;
     }
@@ -689,8 +699,7 @@ QCoro::Task<std::optional<QString>> LanHost::validateHelloAuth(Json hello, QStri
     // The encryption offer is covered by the MAC, and only an encrypted link
     // is accepted, so nobody can strip encryption from a link.
     const QString offered = envelopeText(hello, "enc");
-    const QString expected =
-        computeHelloMac(binding->clubId(), deviceId, nonce, *secret, timestamp, version, offered);
+    const QString expected = computeHelloMac(binding->clubId(), deviceId, nonce, *secret, timestamp, version, offered);
     if (!constantTimeEquals(expected, mac))
         co_return std::nullopt;
     bool offersAesGcm = false;
@@ -709,7 +718,8 @@ QCoro::Task<std::optional<QString>> LanHost::validateHelloAuth(Json hello, QStri
     }
     const QString replayKey = deviceId + QLatin1Char('|') + nonce;
     if (m_seenHelloNonces.contains(replayKey)) {
-        lanLog(QStringLiteral("Rejected hello from deviceId=") + lanQuoted(deviceId) + dash + QStringLiteral("replayed nonce"));
+        lanLog(QStringLiteral("Rejected hello from deviceId=") + lanQuoted(deviceId) + dash
+               + QStringLiteral("replayed nonce"));
         co_return std::nullopt;
     }
     if (m_seenHelloNonces.size() >= config.maxSeenHelloNonces) {
@@ -753,7 +763,8 @@ void LanHost::broadcastText(const QString& type, const QByteArray& text, std::op
         try {
             t->link->send(text);
         } catch (const std::exception& e) {
-            lanLog(QStringLiteral("Failed to send ") + lanQuoted(type) + QStringLiteral(" envelope to ") + t->link->key(),
+            lanLog(QStringLiteral("Failed to send ") + lanQuoted(type) + QStringLiteral(" envelope to ")
+                       + t->link->key(),
                    errorText(e));
             failed.append(t->link->key());
         }

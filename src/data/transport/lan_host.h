@@ -12,8 +12,8 @@
 #include <deque>
 #include <memory>
 #include <optional>
-#include <vector>
 #include <qcoro/qcorotask.h>
+#include <vector>
 
 #include "data/transport/club_transport.h"
 #include "models/json.h"
@@ -117,7 +117,7 @@ private:
     qint64 m_authCounter = 0;
     QHash<QString, qint64> m_seenHelloNonces; // device id + "|" + nonce -> UTC seconds
     QElapsedTimer m_refusalClock;
-    QHash<QString, qint64> m_refusalAnswers;  // device id + "|" + match id -> monotonic ms of the last answer
+    QHash<QString, qint64> m_refusalAnswers; // device id + "|" + match id -> monotonic ms of the last answer
 };
 
 } // namespace velmora

@@ -82,7 +82,8 @@ void LanLink::read()
         if (m_firstLineRead)
             return;
         const QByteArray available = m_socket->peek(m_socket->bytesAvailable());
-        const auto end = std::find_if(available.cbegin(), available.cend(), [](char c) { return c == '\n' || c == '\r'; });
+        const auto end =
+            std::find_if(available.cbegin(), available.cend(), [](char c) { return c == '\n' || c == '\r'; });
         if (end == available.cend()) {
             chunk = m_socket->read(available.size());
         } else {
@@ -176,7 +177,8 @@ bool LanLink::dropWhenOverQueued()
            + QStringLiteral("; a full sync catches it up when it links again"));
     end();
     // Told after the caller's turn: an owner may be walking its links now.
-    QMetaObject::invokeMethod(this, [this] { emit lost(); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this] { emit lost(); }, Qt::QueuedConnection);
     return true;
 }
 

@@ -158,7 +158,8 @@ std::optional<QString> lanClientMatchWriteDenial(const LeagueMatch& match, const
 }
 
 std::optional<QString> lanClientMessageDenial(const QString& type, const Json& envelope, const QString& deviceId,
-                                              const ClubTransportBinding& host, std::optional<LeagueMatch>* carriedMatch)
+                                              const ClubTransportBinding& host,
+                                              std::optional<LeagueMatch>* carriedMatch)
 {
     if (deviceId.isEmpty())
         return QStringLiteral("sender has no proven device id");
@@ -209,8 +210,7 @@ std::optional<QString> lanClientMessageDenial(const QString& type, const Json& e
             return ownDeviceOnly;
         return std::nullopt;
     }
-    case ChangeTabletRule::matchDelete:
-        return lanClientMatchDeleteDenial(entity, deviceId, host);
+    case ChangeTabletRule::matchDelete: return lanClientMatchDeleteDenial(entity, deviceId, host);
     case ChangeTabletRule::matchWrite: {
         // What the host applies and relays is the carried match: it must be
         // the one the change names.

@@ -1,7 +1,7 @@
 #include "data/transport/lan_snapshot_reader.h"
 
-#include <simdjson.h>
 #include <algorithm>
+#include <simdjson.h>
 #include <string_view>
 
 #include "data/persistence/fast_json.h"
@@ -186,7 +186,9 @@ struct LanSnapshotReader::Outline {
     }
 };
 
-LanSnapshotReader::LanSnapshotReader(Json snapshot) : m_tree(std::move(snapshot)) {}
+LanSnapshotReader::LanSnapshotReader(Json snapshot) : m_tree(std::move(snapshot))
+{
+}
 
 std::optional<LanSnapshotReader> LanSnapshotReader::fromLine(QByteArray& line, const char* type)
 {
@@ -252,7 +254,9 @@ Json LanSnapshotReader::object(const char* key) const
 
 qsizetype LanSnapshotReader::listSize(const char* key) const
 {
-    const auto notAList = [key] { return JsonTypeError(QStringLiteral("'%1' must be a list").arg(QLatin1String(key))); };
+    const auto notAList = [key] {
+        return JsonTypeError(QStringLiteral("'%1' must be a list").arg(QLatin1String(key)));
+    };
     if (m_tree) {
         const Json& value = field(*m_tree, key);
         if (!value.is_null() && !value.is_array())

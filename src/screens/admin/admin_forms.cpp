@@ -55,10 +55,7 @@ public:
     }
 
 private:
-    void remember()
-    {
-        m_last = TextEditingValue{m_field->text(), TextSelection::collapsed(m_field->cursorPosition())};
-    }
+    void remember() { m_last = TextEditingValue{m_field->text(), TextSelection::collapsed(m_field->cursorPosition())}; }
 
     void edited(const QString& text)
     {
@@ -124,14 +121,14 @@ BowlerFormPanel::BowlerFormPanel(ModalOverlay* overlay, const AppLocalizations& 
     bindTextFormatter(m_phone->lineEdit(), std::make_shared<UsPhoneNumberTextInputFormatter>());
     bindTextFormatter(m_email->lineEdit(), std::make_shared<LowercaseEmailTextInputFormatter>());
     m_phone->lineEdit()->setInputMethodHints(Qt::ImhDialableCharactersOnly);
-    m_email->lineEdit()->setInputMethodHints(Qt::ImhEmailCharactersOnly | Qt::ImhNoAutoUppercase |
-                                             Qt::ImhNoPredictiveText);
+    m_email->lineEdit()->setInputMethodHints(Qt::ImhEmailCharactersOnly | Qt::ImhNoAutoUppercase
+                                             | Qt::ImhNoPredictiveText);
 
     body()->addSpacing(12);
     m_sex = new DropdownField(club.sexLabel());
     m_sex->comboBox()->setObjectName(QStringLiteral("sexDropdown"));
-    const QString sexValue = options.sex ? (*options.sex == PlayerSex::male ? QStringLiteral("male") : QStringLiteral("female"))
-                                         : QString();
+    const QString sexValue =
+        options.sex ? (*options.sex == PlayerSex::male ? QStringLiteral("male") : QStringLiteral("female")) : QString();
     m_sex->setItems({{club.valueNotSet(), QString()},
                      {club.sexMale(), QStringLiteral("male")},
                      {club.sexFemale(), QStringLiteral("female")}},
@@ -192,7 +189,8 @@ BowlerFormPanel::BowlerFormPanel(ModalOverlay* overlay, const AppLocalizations& 
                                  .title = m_l10n.table<ClubTexts>().pickDate(),
                                  .confirmLabel = common.ok(),
                                  .cancelLabel = common.cancel()};
-        auto pick = [](QPointer<BowlerFormPanel> panel, ModalOverlay* overlay, DatePickerOptions picker) -> QCoro::Task<> {
+        auto pick = [](QPointer<BowlerFormPanel> panel, ModalOverlay* overlay,
+                       DatePickerOptions picker) -> QCoro::Task<> {
             const std::optional<QDate> day = co_await guarded(panel.data(), pickDate(overlay, std::move(picker)));
             if (day && panel)
                 panel->setSignupDate(*day);
@@ -248,7 +246,8 @@ QCoro::Task<std::optional<AppStore::PlayerFields>> askBowlerDraft(ModalOverlay* 
     co_return answer.value<AppStore::PlayerFields>();
 }
 
-QCoro::Task<std::optional<QString>> askPickOne(ModalOverlay* overlay, const AppLocalizations& l10n, PickOneOptions options)
+QCoro::Task<std::optional<QString>> askPickOne(ModalOverlay* overlay, const AppLocalizations& l10n,
+                                               PickOneOptions options)
 {
     if (!overlay || options.entries.isEmpty())
         co_return std::nullopt;

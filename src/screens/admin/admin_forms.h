@@ -96,7 +96,7 @@ private:
 
 // Shows the bowler dialog; none for Cancel and for dismissing.
 QCoro::Task<std::optional<AppStore::PlayerFields>> askBowlerDraft(ModalOverlay* overlay, const AppLocalizations& l10n,
-                                                                         BowlerFormOptions options);
+                                                                  BowlerFormOptions options);
 
 // A dialog with a drop-down of (label, id) entries, preselected on the
 // first; the chosen id, or none for Cancel and dismissing.
@@ -107,7 +107,8 @@ struct PickOneOptions {
     QString confirmLabel;
     int width = 420;
 };
-QCoro::Task<std::optional<QString>> askPickOne(ModalOverlay* overlay, const AppLocalizations& l10n, PickOneOptions options);
+QCoro::Task<std::optional<QString>> askPickOne(ModalOverlay* overlay, const AppLocalizations& l10n,
+                                               PickOneOptions options);
 
 } // namespace velmora
 

@@ -131,8 +131,8 @@ void BowlerImportPanel::fitPasteField()
 {
     // Ten lines high, growing to fourteen before it scrolls.
     const int lines = std::clamp(m_paste->document()->lineCount(), kPasteLines, kPasteMaxLines);
-    const int frame = 2 * m_paste->frameWidth() + int(2 * m_paste->document()->documentMargin()) +
-                      m_paste->contentsMargins().top() + m_paste->contentsMargins().bottom();
+    const int frame = 2 * m_paste->frameWidth() + int(2 * m_paste->document()->documentMargin())
+                      + m_paste->contentsMargins().top() + m_paste->contentsMargins().bottom();
     m_paste->setFixedHeight(lines * m_paste->fontMetrics().lineSpacing() + frame);
 }
 
@@ -211,7 +211,8 @@ QCoro::Task<> showBowlerImportSummary(ModalOverlay* overlay, const AppLocalizati
 
     panel->body()->addWidget(content);
 
-    panel->addAnswer(l10n.table<TabletTexts>().close(), QVariant(), AppButton::Kind::filled, QStringLiteral("closeButton"));
+    panel->addAnswer(l10n.table<TabletTexts>().close(), QVariant(), AppButton::Kind::filled,
+                     QStringLiteral("closeButton"));
     (void)co_await overlay->show(panel, ModalKind::dialog, QVariant());
 }
 

@@ -83,7 +83,8 @@ ClubScreen::ClubScreen(const ViewContext& context, QWidget* parent) : ViewScreen
         summaryColumn->addWidget(line);
     }
 
-    auto* body = new PageBody({new SectionCard(texts.table<ClubTexts>().clubConfigurationTitle(), buildForm(), texts.table<ClubTexts>().clubConfigurationSubtitle()),
+    auto* body = new PageBody({new SectionCard(texts.table<ClubTexts>().clubConfigurationTitle(), buildForm(),
+                                               texts.table<ClubTexts>().clubConfigurationSubtitle()),
                                new SectionCard(texts.table<ClubTexts>().savedSummaryTitle(), summary)});
     m_scaffold = new AppScaffold({.context = context,
                                   .title = texts.table<ShellTexts>().bowlingClubTitle(),
@@ -127,7 +128,8 @@ QWidget* ClubScreen::buildForm()
     if (m_firstRun) {
         m_pin = new FormField({.label = texts.table<ClubTexts>().setAdminPinLabel(), .obscured = true});
         m_pin->lineEdit()->setObjectName(QStringLiteral("setAdminPinField"));
-        m_pinConfirmation = new FormField({.label = texts.table<SettingsTexts>().confirmAdminPinLabel(), .obscured = true});
+        m_pinConfirmation =
+            new FormField({.label = texts.table<SettingsTexts>().confirmAdminPinLabel(), .obscured = true});
         m_pinConfirmation->lineEdit()->setObjectName(QStringLiteral("confirmAdminPinField"));
         for (FormField* pin : {m_pin, m_pinConfirmation}) {
             pin->lineEdit()->setInputMethodHints(pin->lineEdit()->inputMethodHints() | Qt::ImhDigitsOnly);
@@ -141,7 +143,7 @@ QWidget* ClubScreen::buildForm()
         return [this, error](const QString&) {
             return validateClubForm(this->form(), m_firstRun, m_pin ? m_pin->text() : QString(),
                                     m_pinConfirmation ? m_pinConfirmation->text() : QString(), l10n())
-                .*error;
+                   .*error;
         };
     };
     m_name->setLiveCheck(liveCheck(&ClubFormErrors::name));
@@ -153,8 +155,9 @@ QWidget* ClubScreen::buildForm()
 
     auto* modeHeading = textLabel(texts.table<ClubTexts>().scorekeeperAssignmentMode(), "modeHeading");
     auto* modeNote = textLabel(texts.table<ClubTexts>().scorekeeperAssignmentModeNote(), "modeNote");
-    m_mode = new SegmentedControl({texts.table<ClubTexts>().singleLaneSegment(), texts.table<ClubTexts>().lanePairSegment()},
-                                  m_form.mode == LaneAssignmentMode::singleLane ? 0 : 1);
+    m_mode =
+        new SegmentedControl({texts.table<ClubTexts>().singleLaneSegment(), texts.table<ClubTexts>().lanePairSegment()},
+                             m_form.mode == LaneAssignmentMode::singleLane ? 0 : 1);
     m_mode->setObjectName(QStringLiteral("laneModeControl"));
     connect(m_mode, &SegmentedControl::selectedChanged, this, [this](int index) {
         m_form.mode = index == 0 ? LaneAssignmentMode::singleLane : LaneAssignmentMode::lanePair;
@@ -198,7 +201,8 @@ QWidget* ClubScreen::buildDayCard(int day)
     auto* closedLabel = textLabel(texts.table<ClubTexts>().dayClosedLabel(), "closedLabel");
     widgets.closed = new AppSwitch;
     widgets.closed->setObjectName(QStringLiteral("closedSwitch"));
-    widgets.closed->setAccessibleName(clubDayNames().at(day) + QLatin1Char(' ') + texts.table<ClubTexts>().dayClosedLabel());
+    widgets.closed->setAccessibleName(clubDayNames().at(day) + QLatin1Char(' ')
+                                      + texts.table<ClubTexts>().dayClosedLabel());
     top->addWidget(name, 1);
     top->addWidget(closedLabel);
     top->addWidget(widgets.closed);
@@ -261,7 +265,10 @@ ClubForm ClubScreen::form() const
     return form;
 }
 
-bool ClubScreen::hasUnsavedChanges() const { return form().differsFrom(AppScope::read(context()).club()); }
+bool ClubScreen::hasUnsavedChanges() const
+{
+    return form().differsFrom(AppScope::read(context()).club());
+}
 
 ClubSummaryView ClubScreen::build()
 {
@@ -343,8 +350,10 @@ QCoro::Task<> ClubScreen::pickDayTime(int day, bool opening)
     const DailyHours& hours = m_form.hours.at(day);
     const QTime initial = opening ? timeOr(hours.open, QTime(18, 0)) : timeOr(hours.close, QTime(22, 0));
     const AppLocalizations& texts = l10n();
-    TimePickerOptions options{
-        .initial = initial, .title = texts.table<ClubTexts>().selectTimeTitle(), .confirmLabel = texts.table<CommonTexts>().ok(), .cancelLabel = texts.table<CommonTexts>().cancel()};
+    TimePickerOptions options{.initial = initial,
+                              .title = texts.table<ClubTexts>().selectTimeTitle(),
+                              .confirmLabel = texts.table<CommonTexts>().ok(),
+                              .cancelLabel = texts.table<CommonTexts>().cancel()};
     const std::optional<QTime> picked = co_await guard(pickTime(context().overlay, std::move(options)));
     if (!picked)
         co_return;

@@ -76,9 +76,9 @@ void ClubForm::setTime(int day, bool opening, const QString& time)
 
 bool ClubForm::differsFrom(const BowlingClub& stored) const
 {
-    if (name.trimmed() != stored.name.trimmed() || address.trimmed() != stored.address.trimmed() ||
-        phone.trimmed() != stored.phone.trimmed() || website.trimmed() != stored.website.trimmed() ||
-        pointOfContact.trimmed() != stored.pointOfContact.trimmed() || changesLanes(stored))
+    if (name.trimmed() != stored.name.trimmed() || address.trimmed() != stored.address.trimmed()
+        || phone.trimmed() != stored.phone.trimmed() || website.trimmed() != stored.website.trimmed()
+        || pointOfContact.trimmed() != stored.pointOfContact.trimmed() || changesLanes(stored))
         return true;
     const QStringList& days = clubDayNames();
     for (int i = 0; i < days.size(); ++i) {
@@ -107,7 +107,8 @@ BowlingClub ClubForm::toClub(const BowlingClub& stored, const ApplicationSetting
     club.laneAssignmentMode = mode;
     const QStringList& days = clubDayNames();
     for (int i = 0; i < days.size(); ++i)
-        club.hoursOfOperation.insert_or_assign(days[i], DailyHours{hours.at(i).open.trimmed(), hours.at(i).close.trimmed()});
+        club.hoursOfOperation.insert_or_assign(days[i],
+                                               DailyHours{hours.at(i).open.trimmed(), hours.at(i).close.trimmed()});
     club.tvDisplayPort = settings.tvDisplayPort;
     club.serverPort = settings.syncPort;
     return club;

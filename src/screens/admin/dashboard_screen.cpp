@@ -16,9 +16,9 @@
 #include "l10n/tablet_texts.h"
 #include "models/date_time.h"
 #include "screens/admin/dashboard_card_area.h"
-#include "screens/shell/network_problems.h"
 #include "screens/shell/app_routes.h"
 #include "screens/shell/app_scope.h"
+#include "screens/shell/network_problems.h"
 #include "screens/shell/route_navigation.h"
 #include "state/app_store.h"
 #include "theme/theme_host.h"
@@ -94,9 +94,9 @@ public:
     StepRow(const SetupStepView& step, AppButton* open) : m_next(step.next)
     {
         setObjectName(QStringLiteral("setupStep"));
-        auto* mark = new MaterialIconView(step.done ? MaterialIcon::checkCircle
-                                                    : step.next ? MaterialIcon::radioChecked
-                                                                : MaterialIcon::radioUnchecked,
+        auto* mark = new MaterialIconView(step.done   ? MaterialIcon::checkCircle
+                                          : step.next ? MaterialIcon::radioChecked
+                                                      : MaterialIcon::radioUnchecked,
                                           22, QColor());
         auto* label = new QLabel(step.label);
         label->setObjectName(QStringLiteral("setupStepLabel"));
@@ -173,8 +173,9 @@ DashboardScreen::DashboardScreen(const ViewContext& context, QWidget* parent) : 
 
     m_closeAll = new AppButton(texts.table<MatchSetupTexts>().closeAll(), AppButton::Kind::text);
     m_closeAll->setObjectName(QStringLiteral("closeAllButton"));
-    m_completedCard = new SectionCard(texts.table<MatchSetupTexts>().completedTitle(), columnOf({}, 4, &m_completedRows), texts.table<MatchSetupTexts>().finalResultsOnTvs(),
-                                      m_closeAll);
+    m_completedCard =
+        new SectionCard(texts.table<MatchSetupTexts>().completedTitle(), columnOf({}, 4, &m_completedRows),
+                        texts.table<MatchSetupTexts>().finalResultsOnTvs(), m_closeAll);
     m_completedCard->setObjectName(QStringLiteral("completedCard"));
 
     m_progress = new QProgressBar;
@@ -199,9 +200,11 @@ DashboardScreen::DashboardScreen(const ViewContext& context, QWidget* parent) : 
         MaterialIcon icon;
         QString route;
         const char* name;
-    } links[] = {{texts.table<ShellTexts>().leaguesTitle(), MaterialIcon::emojiEvents, AppRoutes::leagues, "leaguesShortcut"},
-                 {texts.table<ShellTexts>().bowlersTitle(), MaterialIcon::person, AppRoutes::players, "bowlersShortcut"},
-                 {texts.table<ShellTexts>().deviceSetupTitle(), MaterialIcon::devices, AppRoutes::devices, "deviceSetupShortcut"}};
+    } links[] = {
+        {texts.table<ShellTexts>().leaguesTitle(), MaterialIcon::emojiEvents, AppRoutes::leagues, "leaguesShortcut"},
+        {texts.table<ShellTexts>().bowlersTitle(), MaterialIcon::person, AppRoutes::players, "bowlersShortcut"},
+        {texts.table<ShellTexts>().deviceSetupTitle(), MaterialIcon::devices, AppRoutes::devices,
+         "deviceSetupShortcut"}};
     for (const auto& link : links) {
         auto* button = new AppButton(link.label, AppButton::Kind::text);
         button->setObjectName(QString::fromLatin1(link.name));
@@ -229,15 +232,17 @@ DashboardScreen::DashboardScreen(const ViewContext& context, QWidget* parent) : 
         const AppTheme& t = appTheme();
         tonight->setColors(t.primary, Qt::transparent);
         applyTextStyle(m_tonightHeading, t.text.labelLarge.withWeight(800).withColor(withOpacity(Qt::white, 0.85)));
-        m_progress->setStyleSheet(
-            QStringLiteral("QProgressBar { border: none; border-radius: 4px; background: %1; }"
-                           "QProgressBar::chunk { border-radius: 4px; background: %2; }")
-                .arg(t.role(&MaterialScheme::surfaceContainerHighest).name(), t.primary.name()));
+        m_progress->setStyleSheet(QStringLiteral("QProgressBar { border: none; border-radius: 4px; background: %1; }"
+                                                 "QProgressBar::chunk { border-radius: 4px; background: %2; }")
+                                      .arg(t.role(&MaterialScheme::surfaceContainerHighest).name(), t.primary.name()));
     });
     connect(m_closeAll, &QPushButton::clicked, this, [this] { closeOnTvs(std::nullopt); });
 }
 
-bool DashboardScreen::isTwoColumns() const { return m_area->twoColumns(); }
+bool DashboardScreen::isTwoColumns() const
+{
+    return m_area->twoColumns();
+}
 
 DashboardView DashboardScreen::build()
 {
@@ -398,7 +403,8 @@ void DashboardScreen::quickStartMatches(const QString& leagueId)
     if (!league)
         return;
     m_quickStarting = true;
-    run(QStringLiteral("quickStartMatches"), quickStartTask(*league), Failure::notice(l10n().table<MatchSetupTexts>().couldNotStartMatches()));
+    run(QStringLiteral("quickStartMatches"), quickStartTask(*league),
+        Failure::notice(l10n().table<MatchSetupTexts>().couldNotStartMatches()));
 }
 
 QCoro::Task<> DashboardScreen::quickStartTask(League league)
@@ -415,8 +421,9 @@ QCoro::Task<> DashboardScreen::quickStartTask(League league)
     const QString name = store.leagueDisplayName(league);
     QStringList lines{texts.table<MatchSetupTexts>().startTonightQuestion(int(ready.size()), name)};
     for (const LaneAssignment& assignment : ready)
-        lines << texts.table<MatchSetupTexts>().lanesMatchupLine(formatLanePair(assignment.lanePair), store.teamName(assignment.team1Id),
-                                        store.teamName(assignment.team2Id));
+        lines << texts.table<MatchSetupTexts>().lanesMatchupLine(formatLanePair(assignment.lanePair),
+                                                                 store.teamName(assignment.team1Id),
+                                                                 store.teamName(assignment.team2Id));
     lines << texts.table<MatchSetupTexts>().lineupsAutoFilled();
     ConfirmOptions question{.title = texts.table<MatchSetupTexts>().startAllMatchesTitle(),
                             .message = lines.join(QLatin1Char('\n')),
@@ -433,7 +440,8 @@ QCoro::Task<> DashboardScreen::quickStartTask(League league)
     if (started.error)
         std::rethrow_exception(started.error);
     const int count = *started.value;
-    notify(count == 0 ? texts.table<MatchSetupTexts>().noNewMatchesStarted() : texts.table<MatchSetupTexts>().matchesStartedFor(count, name));
+    notify(count == 0 ? texts.table<MatchSetupTexts>().noNewMatchesStarted()
+                      : texts.table<MatchSetupTexts>().matchesStartedFor(count, name));
 }
 
 void DashboardScreen::closeOnTvs(const std::optional<QString>& matchId)
@@ -453,13 +461,15 @@ QCoro::Task<> DashboardScreen::closeTask(std::optional<QString> matchId)
             co_return;
         lanes = matchLanesLabel(*match).toLower();
         message = texts.table<TabletTexts>().teamsVersus(store.matchTeamName(*match, match->team1Id),
-                                    store.matchTeamName(*match, match->team2Id)) +
-                  QStringLiteral("\n\n");
+                                                         store.matchTeamName(*match, match->team2Id))
+                  + QStringLiteral("\n\n");
     }
     message += texts.table<MatchSetupTexts>().closeOnTvsMessage(lanes);
-    ConfirmOptions question{.title = matchId ? texts.table<MatchSetupTexts>().closeThisMatchTitle() : texts.table<MatchSetupTexts>().closeAllFinishedTitle(),
+    ConfirmOptions question{.title = matchId ? texts.table<MatchSetupTexts>().closeThisMatchTitle()
+                                             : texts.table<MatchSetupTexts>().closeAllFinishedTitle(),
                             .message = message,
-                            .confirmLabel = matchId ? texts.table<MatchSetupTexts>().closeMatch() : texts.table<MatchSetupTexts>().closeAll(),
+                            .confirmLabel = matchId ? texts.table<MatchSetupTexts>().closeMatch()
+                                                    : texts.table<MatchSetupTexts>().closeAll(),
                             .cancelLabel = texts.table<MatchSetupTexts>().keepShowing()};
     const bool yes = co_await guard(confirm(context().overlay, std::move(question)));
     if (!yes)

@@ -6,8 +6,8 @@
 #include "l10n/match_setup_texts.h"
 #include "l10n/tablet_texts.h"
 #include "models/record_support.h"
-#include "screens/shell/network_problems.h"
 #include "screens/shell/app_routes.h"
+#include "screens/shell/network_problems.h"
 #include "state/app_store.h"
 #include "state/quick_start_rules.h"
 #include "utils/date_utils.h"
@@ -21,7 +21,8 @@ namespace {
 DashboardMatchView matchView(const AppStore& store, const LeagueMatch& match, const AppLocalizations& texts)
 {
     return {match.id, matchLanesLabel(match),
-            texts.table<TabletTexts>().teamsVersus(store.matchTeamName(match, match.team1Id), store.matchTeamName(match, match.team2Id)),
+            texts.table<TabletTexts>().teamsVersus(store.matchTeamName(match, match.team1Id),
+                                                   store.matchTeamName(match, match.team2Id)),
             store.matchLeagueName(match)};
 }
 
@@ -32,13 +33,14 @@ QList<SetupStepView> dashboardSetupSteps(const AppStore& store, const AppLocaliz
     const bool scorers = store.scorerTabletCount() >= 1 || store.deviceAccess().adminScoresMatches;
     QList<SetupStepView> steps{
         {texts.table<MatchSetupTexts>().stepClubDetails(), !store.club().name.trimmed().isEmpty(), AppRoutes::club},
-        {texts.table<MatchSetupTexts>().stepChangeAdminPin(DeviceAccessConfig::defaultAdminPin()), !store.usesDefaultAdminPin(),
-         AppRoutes::applicationSettings},
+        {texts.table<MatchSetupTexts>().stepChangeAdminPin(DeviceAccessConfig::defaultAdminPin()),
+         !store.usesDefaultAdminPin(), AppRoutes::applicationSettings},
         {texts.table<MatchSetupTexts>().stepAddLeague(), !store.leagueRecords().empty(), AppRoutes::leagues},
-        {texts.table<MatchSetupTexts>().stepAddTeamsAndBowlers(), !store.teamRecords().empty() && !store.playerRecords().empty(),
-         AppRoutes::teams},
+        {texts.table<MatchSetupTexts>().stepAddTeamsAndBowlers(),
+         !store.teamRecords().empty() && !store.playerRecords().empty(), AppRoutes::teams},
         {texts.table<MatchSetupTexts>().stepAddScorerTablets(), scorers, AppRoutes::devices},
-        {texts.table<MatchSetupTexts>().stepScorePracticeGame(), !store.matchRecords().empty(), AppRoutes::newMatch.name},
+        {texts.table<MatchSetupTexts>().stepScorePracticeGame(), !store.matchRecords().empty(),
+         AppRoutes::newMatch.name},
     };
     for (SetupStepView& step : steps)
         if (!step.done) {
@@ -96,24 +98,30 @@ DashboardView buildDashboardView(const AppStore& store, const DateTime& now, con
     view.tonightHeading = texts.table<MatchSetupTexts>().tonightHeading(formatShortDate(now));
     for (const League& league : tonightsLeagues(store, now)) {
         const bool available = store.isQuickStartAvailable(league);
-        view.tonight << TonightLeagueView{league.id, store.leagueDisplayName(league),
-                                          texts.table<MatchSetupTexts>().leagueWeekLine(league.currentWeek, league.totalWeeks, formatStoredTime(league.startTime)),
-                                          available ? texts.table<MatchSetupTexts>().startTonightsMatches() : texts.table<MatchSetupTexts>().notReadyToStart(),
-                                          available, available ? QString() : quickStartReason(store, league, now, texts)};
+        view.tonight << TonightLeagueView{
+            league.id,
+            store.leagueDisplayName(league),
+            texts.table<MatchSetupTexts>().leagueWeekLine(league.currentWeek, league.totalWeeks,
+                                                          formatStoredTime(league.startTime)),
+            available ? texts.table<MatchSetupTexts>().startTonightsMatches()
+                      : texts.table<MatchSetupTexts>().notReadyToStart(),
+            available,
+            available ? QString() : quickStartReason(store, league, now, texts)};
     }
     for (const LeagueMatch& match : store.displayMatches())
         if (match.status != MatchStatus::completed)
             view.live << matchView(store, match, texts);
     for (const LeagueMatch& match : store.matchesShowingFinalResult()) {
         DashboardMatchView row = matchView(store, match, texts);
-        row.subtitle = texts.table<MatchSetupTexts>().completedMatchLine(row.subtitle, seriesTotal(match, match.team1Id),
-                                                seriesTotal(match, match.team2Id));
+        row.subtitle = texts.table<MatchSetupTexts>().completedMatchLine(
+            row.subtitle, seriesTotal(match, match.team1Id), seriesTotal(match, match.team2Id));
         view.finalResults << row;
     }
     view.canClose = store.canCloseMatchesOnTvs();
     view.showCloseAll = view.canClose && view.finalResults.size() > 1;
     view.steps = dashboardSetupSteps(store, texts);
-    view.stepsDone = int(std::count_if(view.steps.begin(), view.steps.end(), [](const SetupStepView& s) { return s.done; }));
+    view.stepsDone =
+        int(std::count_if(view.steps.begin(), view.steps.end(), [](const SetupStepView& s) { return s.done; }));
     view.allStepsDone = view.stepsDone == view.steps.size();
     view.stepsSubtitle = texts.table<MatchSetupTexts>().stepsDone(view.stepsDone, int(view.steps.size()));
     view.networkProblems = clubNetworkProblems(store, texts, ProblemPlace::elsewhere);

@@ -114,7 +114,8 @@ void LaneAssignmentDialog::revalidate()
     m_save->setEnabled(!problem);
 }
 
-QCoro::Task<std::optional<QList<LaneAssignment>>> askLaneAssignments(ModalOverlay* overlay, const AppLocalizations& l10n,
+QCoro::Task<std::optional<QList<LaneAssignment>>> askLaneAssignments(ModalOverlay* overlay,
+                                                                     const AppLocalizations& l10n,
                                                                      QList<AssignmentDraft> rows, QList<Team> teams,
                                                                      QString day)
 {

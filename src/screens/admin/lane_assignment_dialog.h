@@ -47,7 +47,8 @@ private:
 
 // The rows saved, as assignments of the night `day`; none for Cancel and
 // dismissing.
-QCoro::Task<std::optional<QList<LaneAssignment>>> askLaneAssignments(ModalOverlay* overlay, const AppLocalizations& l10n,
+QCoro::Task<std::optional<QList<LaneAssignment>>> askLaneAssignments(ModalOverlay* overlay,
+                                                                     const AppLocalizations& l10n,
                                                                      QList<AssignmentDraft> rows, QList<Team> teams,
                                                                      QString day);
 

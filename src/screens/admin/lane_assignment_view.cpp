@@ -26,8 +26,8 @@ LaneBoardView LaneBoardView::build(const AppStore& store, const League& league, 
     for (const LaneAssignment& assignment : store.assignmentsForDate(league, selectedDate)) {
         view.cards.append(Card{.lanePair = assignment.lanePair,
                                .title = texts.lanePairTitle(assignment.lanePair, formatLanePair(assignment.lanePair)),
-                               .subtitle = store.teamName(assignment.team1Id) + QStringLiteral(" vs ") +
-                                           store.teamName(assignment.team2Id),
+                               .subtitle = store.teamName(assignment.team1Id) + QStringLiteral(" vs ")
+                                           + store.teamName(assignment.team2Id),
                                .manual = assignment.isManual});
     }
     if (view.cards.isEmpty())

@@ -16,8 +16,8 @@ namespace velmora {
 QWidget* buildLeagueLeaderCard(const LeagueDetailView::LeaderCard& card, const LeagueTexts& texts)
 {
     const AppTheme& t = appTheme();
-    auto* panel = new RoundedPanel(t.role(&MaterialScheme::surfaceContainerLow), t.role(&MaterialScheme::outlineVariant),
-                                   14);
+    auto* panel =
+        new RoundedPanel(t.role(&MaterialScheme::surfaceContainerLow), t.role(&MaterialScheme::outlineVariant), 14);
     panel->setObjectName(QStringLiteral("leaderCard"));
     auto* column = new QVBoxLayout(panel);
     column->setContentsMargins(16, 14, 16, 14);

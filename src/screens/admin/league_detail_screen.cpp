@@ -216,7 +216,9 @@ void LeagueDetailScreen::apply(const LeagueDetailView* old, const LeagueDetailVi
             auto* row = new ListRow;
             row->setObjectName(QStringLiteral("matchRow-") + line.matchId);
             const QString matchId = line.matchId;
-            connect(row, &QAbstractButton::clicked, this, [this, matchId] { pushRoute(context(), AppRoutes::gameScoring, {matchId, 0}); });
+            connect(row, &QAbstractButton::clicked, this, [this, matchId] {
+                pushRoute(context(), AppRoutes::gameScoring, {matchId, 0});
+            });
             return row;
         },
         [](QWidget* widget, const LeagueDetailView::MatchLine& line) {
@@ -267,7 +269,8 @@ void LeagueDetailScreen::fillStandings()
         auto* team = new AppButton(standing.team, AppButton::Kind::text);
         team->setObjectName(QStringLiteral("standingTeam-") + standing.teamId);
         const QString teamId = standing.teamId;
-        connect(team, &QAbstractButton::clicked, this, [this, teamId] { pushRoute(context(), AppRoutes::teamDetail, {teamId}); });
+        connect(team, &QAbstractButton::clicked, this,
+                [this, teamId] { pushRoute(context(), AppRoutes::teamDetail, {teamId}); });
         table->addWidget(team, r, 0, Qt::AlignLeft);
         int c = 1;
         for (const QString& value : {standing.wins, standing.ties, standing.losses, standing.pins}) {
@@ -317,8 +320,8 @@ void LeagueDetailScreen::fillChips()
     // Same nights with the same labels: only the selection moves.
     bool sameNights = m_chips.size() == m_view.chips.size();
     for (int i = 0; sameNights && i < m_chips.size(); ++i)
-        sameNights = m_chips[i]->text() == m_view.chips[i].label &&
-                     m_chips[i]->property("night").toString() == encodeDate(m_view.chips[i].date);
+        sameNights = m_chips[i]->text() == m_view.chips[i].label
+                     && m_chips[i]->property("night").toString() == encodeDate(m_view.chips[i].date);
     if (!sameNights) {
         QList<QWidget*> old(m_chips.begin(), m_chips.end());
         clearLater(old);
@@ -399,8 +402,8 @@ QCoro::Task<> LeagueDetailScreen::editAssignmentsTask(League league, DateTime da
 {
     AppStore& store = AppScope::read(context());
     const QList<Team> teams = store.teamsForLeague(league.id);
-    const QList<AssignmentDraft> rows = overrideDrafts(
-        store.assignmentsForDate(league, date), overrideRowCount(int(teams.size()), store.club().numberOfLanes));
+    const QList<AssignmentDraft> rows = overrideDrafts(store.assignmentsForDate(league, date),
+                                                       overrideRowCount(int(teams.size()), store.club().numberOfLanes));
     const QString day = dateOnly(date);
     const std::optional<QList<LaneAssignment>> saved =
         co_await guard(askLaneAssignments(context().overlay, l10n(), rows, teams, day));

@@ -75,8 +75,7 @@ const LeagueLeaderboards& previewLeagueLeaderboards()
                           entry("demo_2", "Hank Ostrowski", 184, "Team 2  -  Apr 07")};
         b.teamGames = {entry("team_demo_1", "Team 4", 381, "Apr 14"), entry("team_demo_2", "Team 1", 372, "Apr 07"),
                        entry("team_demo_3", "Team 6", 366, "Apr 14")};
-        b.teamSeries = {entry("team_demo_1", "Team 4", 1108, "Apr 14"),
-                        entry("team_demo_2", "Team 1", 1086, "Apr 07"),
+        b.teamSeries = {entry("team_demo_1", "Team 4", 1108, "Apr 14"), entry("team_demo_2", "Team 1", 1086, "Apr 07"),
                         entry("team_demo_3", "Team 2", 1074, "Apr 07")};
         b.teamFrames = {entry("team_demo_1", "Team 4", 66, "Game 2  -  Frame 4  -  Apr 14"),
                         entry("team_demo_2", "Team 1", 64, "Game 1  -  Frame 6  -  Apr 07"),
@@ -159,12 +158,12 @@ LeagueDetailView LeagueDetailView::build(const AppStore& store, const QString& l
 
     for (const LeagueMatch& match : store.matchesForLeague(leagueId)) {
         const std::optional<DateTime> date = tryParseDate(match.date);
-        view.matches.append({.matchId = match.id,
-                             .title = texts.matchTitle(store.matchTeamName(match, match.team1Id),
-                                                       store.matchTeamName(match, match.team2Id)),
-                             .subtitle = texts.matchSubtitle(date ? formatShortDate(*date) : QString(),
-                                                             formatLanePair(match.lanePair),
-                                                             statusWords(match.status, texts))});
+        view.matches.append(
+            {.matchId = match.id,
+             .title =
+                 texts.matchTitle(store.matchTeamName(match, match.team1Id), store.matchTeamName(match, match.team2Id)),
+             .subtitle = texts.matchSubtitle(date ? formatShortDate(*date) : QString(), formatLanePair(match.lanePair),
+                                             statusWords(match.status, texts))});
     }
     return view;
 }

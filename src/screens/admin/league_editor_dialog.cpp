@@ -58,8 +58,8 @@ FormField* numberField(const QString& label, const QString& helper, const QStrin
 
 } // namespace
 
-LeagueEditorDialog::LeagueEditorDialog(const AppStore& store, const AppLocalizations& l10n, std::optional<League> league,
-                                       QWidget* parent)
+LeagueEditorDialog::LeagueEditorDialog(const AppStore& store, const AppLocalizations& l10n,
+                                       std::optional<League> league, QWidget* parent)
     : DialogPanel(league ? l10n.table<LeagueTexts>().editLeagueTitle() : l10n.table<LeagueTexts>().newLeagueTitle(),
                   kWidth, parent),
       m_store(store), m_l10n(l10n), m_texts(l10n.table<LeagueTexts>()),
@@ -76,7 +76,7 @@ LeagueEditorDialog::LeagueEditorDialog(const AppStore& store, const AppLocalizat
                           {texts.completedSeason(), modeValue(LeagueCreationMode::copyExisting)}});
         connect(m_mode, &DropdownField::chosen, this, [this](const QString& value) {
             const auto mode = value == modeValue(LeagueCreationMode::blank) ? LeagueCreationMode::blank
-                                                                             : LeagueCreationMode::copyExisting;
+                                                                            : LeagueCreationMode::copyExisting;
             m_state.chooseMode(mode, m_store.leagueById(m_state.sourceLeagueId), m_store.now().date());
             rebuild();
         });
@@ -100,7 +100,8 @@ LeagueEditorDialog::LeagueEditorDialog(const AppStore& store, const AppLocalizat
     m_season = new FormField({.label = texts.season(), .text = m_state.season});
     m_season->setObjectName(QStringLiteral("seasonField"));
     bindTextFormatter(m_season->lineEdit(), std::make_shared<CapitalizedWordsTextInputFormatter>());
-    connect(m_season->lineEdit(), &QLineEdit::textChanged, this, [this](const QString& text) { m_state.season = text; });
+    connect(m_season->lineEdit(), &QLineEdit::textChanged, this,
+            [this](const QString& text) { m_state.season = text; });
     form->addWidget(m_season);
     m_name->setLiveCheck(FormField::required(m_l10n.table<ClubTexts>().requiredField()));
     m_season->setLiveCheck(FormField::required(m_l10n.table<ClubTexts>().requiredField()));
@@ -154,14 +155,16 @@ LeagueEditorDialog::LeagueEditorDialog(const AppStore& store, const AppLocalizat
     m_autoCreate->setObjectName(QStringLiteral("autoCreateRow"));
     form->addWidget(m_autoCreate);
     m_totalWeeks = numberField(texts.totalWeeks(), QString(), QStringLiteral("totalWeeksField"));
-    connect(m_totalWeeks->lineEdit(), &QLineEdit::textChanged, this, [this](const QString& t) { m_state.totalWeeks = t; });
+    connect(m_totalWeeks->lineEdit(), &QLineEdit::textChanged, this,
+            [this](const QString& t) { m_state.totalWeeks = t; });
     form->addWidget(m_totalWeeks);
     m_currentWeek = numberField(texts.currentWeek(), QString(), QStringLiteral("currentWeekField"));
     connect(m_currentWeek->lineEdit(), &QLineEdit::textChanged, this,
             [this](const QString& t) { m_state.currentWeek = t; });
     form->addWidget(m_currentWeek);
     m_games = numberField(texts.gamesPerNight(), texts.gamesPerNightHelper(), QStringLiteral("gamesPerNightField"));
-    connect(m_games->lineEdit(), &QLineEdit::textChanged, this, [this](const QString& t) { m_state.gamesPerNight = t; });
+    connect(m_games->lineEdit(), &QLineEdit::textChanged, this,
+            [this](const QString& t) { m_state.gamesPerNight = t; });
     form->addWidget(m_games);
 
     auto* lineupHeading = leagueEditorDialogPlainText(texts.matchLineup(), QStringLiteral("matchLineupHeading"));
@@ -179,8 +182,10 @@ LeagueEditorDialog::LeagueEditorDialog(const AppStore& store, const AppLocalizat
         rebuild();
     });
     form->addWidget(m_rule);
-    m_static = numberField(texts.absenteePerFrame(), texts.absenteePerFrameHelper(), QStringLiteral("staticAbsenteeField"));
-    connect(m_static->lineEdit(), &QLineEdit::textChanged, this, [this](const QString& t) { m_state.staticAbsentee = t; });
+    m_static =
+        numberField(texts.absenteePerFrame(), texts.absenteePerFrameHelper(), QStringLiteral("staticAbsenteeField"));
+    connect(m_static->lineEdit(), &QLineEdit::textChanged, this,
+            [this](const QString& t) { m_state.staticAbsentee = t; });
     form->addWidget(m_static);
     for (int i = 0; i < LeagueEditorState::kDecliningFields; ++i) {
         FormField* field = numberField(texts.absentBowlerScore(i + 1), i == 0 ? texts.absentBowlerHelper() : QString(),
@@ -309,8 +314,10 @@ void LeagueEditorDialog::openTimePicker()
                               .title = m_texts.pickTime(),
                               .confirmLabel = m_l10n.table<CommonTexts>().ok(),
                               .cancelLabel = m_l10n.table<CommonTexts>().cancel()};
-    auto pick = [](QPointer<LeagueEditorDialog> dialog, ModalOverlay* overlay, TimePickerOptions picker) -> QCoro::Task<> {
-        const std::optional<QTime> time = co_await guarded(dialog.data(), velmora::pickTime(overlay, std::move(picker)));
+    auto pick = [](QPointer<LeagueEditorDialog> dialog, ModalOverlay* overlay,
+                   TimePickerOptions picker) -> QCoro::Task<> {
+        const std::optional<QTime> time =
+            co_await guarded(dialog.data(), velmora::pickTime(overlay, std::move(picker)));
         if (time && dialog)
             dialog->setStartTime(time->toString(QStringLiteral("HH:mm")));
     };
@@ -329,7 +336,8 @@ void LeagueEditorDialog::openDatePicker()
                               .title = m_l10n.table<ClubTexts>().pickDate(),
                               .confirmLabel = m_l10n.table<CommonTexts>().ok(),
                               .cancelLabel = m_l10n.table<CommonTexts>().cancel()};
-    auto pick = [](QPointer<LeagueEditorDialog> dialog, ModalOverlay* overlay, DatePickerOptions picker) -> QCoro::Task<> {
+    auto pick = [](QPointer<LeagueEditorDialog> dialog, ModalOverlay* overlay,
+                   DatePickerOptions picker) -> QCoro::Task<> {
         const std::optional<QDate> day = co_await guarded(dialog.data(), velmora::pickDate(overlay, std::move(picker)));
         if (day && dialog)
             dialog->setStartDate(*day);

@@ -78,7 +78,10 @@ LeaguesScreen::LeaguesScreen(const ViewContext& context, QWidget* parent) : View
     layout->addWidget(m_scaffold);
 }
 
-ListRow* LeaguesScreen::leagueRow(const QString& leagueId) const { return m_list->rowAs<ListRow>(leagueId); }
+ListRow* LeaguesScreen::leagueRow(const QString& leagueId) const
+{
+    return m_list->rowAs<ListRow>(leagueId);
+}
 
 LeaguesView LeaguesScreen::build()
 {
@@ -122,7 +125,8 @@ QWidget* LeaguesScreen::buildRow(const LeaguesView::Row& row)
     widget->addTrailing(edit);
     const QString leagueId = row.leagueId;
     connect(edit, &QAbstractButton::clicked, this, [this, leagueId] { openLeagueEditor(leagueId); });
-    connect(widget, &QAbstractButton::clicked, this, [this, leagueId] { pushRoute(context(), AppRoutes::leagueDetail, {leagueId}); });
+    connect(widget, &QAbstractButton::clicked, this,
+            [this, leagueId] { pushRoute(context(), AppRoutes::leagueDetail, {leagueId}); });
     return widget;
 }
 

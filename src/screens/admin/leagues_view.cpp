@@ -36,10 +36,9 @@ LeaguesView LeaguesView::build(const AppStore& store, bool showInactive, const L
             continue;
         view.rows.append({.leagueId = league.id,
                           .title = store.leagueDisplayName(league),
-                          .subtitle = texts.leagueRowSubtitle(weekdayName(league.bowlingDay),
-                                                              formatStoredTime(league.startTime), league.gamesPerNight,
-                                                              absenteeSummary(league, texts), league.currentWeek,
-                                                              league.totalWeeks),
+                          .subtitle = texts.leagueRowSubtitle(
+                              weekdayName(league.bowlingDay), formatStoredTime(league.startTime), league.gamesPerNight,
+                              absenteeSummary(league, texts), league.currentWeek, league.totalWeeks),
                           .teamCount = int(store.teamsForLeague(league.id).size()),
                           .active = league.isActive});
     }

@@ -86,8 +86,8 @@ void fillGrid(QVBoxLayout* rows, const QList<QStringList>& lines, const QList<in
             rows->addWidget(gridLine(lines[i], stretches, false));
             continue;
         }
-        const QList<QLabel*> cells =
-            rows->itemAt(int(i))->widget()->findChildren<QLabel*>(QStringLiteral("gridCell"), Qt::FindDirectChildrenOnly);
+        const QList<QLabel*> cells = rows->itemAt(int(i))->widget()->findChildren<QLabel*>(QStringLiteral("gridCell"),
+                                                                                           Qt::FindDirectChildrenOnly);
         for (qsizetype c = 0; c < cells.size() && c < lines[i].size(); ++c)
             cells[c]->setText(lines[i][c]);
     }
@@ -349,7 +349,10 @@ void PlayerDetailScreen::chooseLeague(const std::optional<QString>& leagueId)
     refresh();
 }
 
-void PlayerDetailScreen::editPlayer() { run(QStringLiteral("editPlayer"), editTask(), Failure::logOnly()); }
+void PlayerDetailScreen::editPlayer()
+{
+    run(QStringLiteral("editPlayer"), editTask(), Failure::logOnly());
+}
 
 QCoro::Task<> PlayerDetailScreen::editTask()
 {
@@ -369,7 +372,8 @@ QCoro::Task<> PlayerDetailScreen::editTask()
                               .signupDate = signup ? signup->date() : QDate(),
                               .today = AppScope::read(context()).now().date(),
                               .showRosterNote = true};
-    std::optional<AppStore::PlayerFields> fields = co_await guard(askBowlerDraft(context().overlay, this->l10n(), std::move(options)));
+    std::optional<AppStore::PlayerFields> fields =
+        co_await guard(askBowlerDraft(context().overlay, this->l10n(), std::move(options)));
     if (!fields)
         co_return;
     fields->playerId = m_playerId;

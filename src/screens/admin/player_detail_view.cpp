@@ -84,8 +84,8 @@ QList<League> PlayerDetailView::bowlerLeagues(const AppStore& store, const QStri
 }
 
 PlayerDetailView PlayerDetailView::build(const AppStore& store, const QString& playerId,
-                                         const std::optional<QString>& season,
-                                         const std::optional<QString>& leagueId, const AppLocalizations& texts)
+                                         const std::optional<QString>& season, const std::optional<QString>& leagueId,
+                                         const AppLocalizations& texts)
 {
     const auto& t = texts.table<ClubTexts>();
     PlayerDetailView view;

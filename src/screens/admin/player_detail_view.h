@@ -65,9 +65,8 @@ struct PlayerDetailView {
     // The bowler's leagues: those of every match the bowler is in, sorted
     // by season, then name, ignoring case.
     static QList<League> bowlerLeagues(const AppStore& store, const QString& playerId);
-    static PlayerDetailView build(const AppStore& store, const QString& playerId,
-                                  const std::optional<QString>& season, const std::optional<QString>& leagueId,
-                                  const AppLocalizations& texts);
+    static PlayerDetailView build(const AppStore& store, const QString& playerId, const std::optional<QString>& season,
+                                  const std::optional<QString>& leagueId, const AppLocalizations& texts);
 };
 
 } // namespace velmora

@@ -174,8 +174,9 @@ private:
             return *found;
         if (m_wrapped.size() > 4096)
             m_wrapped.clear();
-        const int height =
-            QFontMetrics(m_subtitleFont).boundingRect(QRect(0, 0, std::max(1, width), 1 << 20), Qt::TextWordWrap, text).height();
+        const int height = QFontMetrics(m_subtitleFont)
+                               .boundingRect(QRect(0, 0, std::max(1, width), 1 << 20), Qt::TextWordWrap, text)
+                               .height();
         m_wrapped.insert(key, height);
         return height;
     }
@@ -249,8 +250,9 @@ PlayersScreen::PlayersScreen(const ViewContext& context, QWidget* parent) : View
     KeyedListModel* model = m_list->keyedModel();
     model->setTextOf([](const QVariant& value) {
         const auto entry = value.value<PlayersView::Entry>();
-        return entry.heading ? entry.title
-                             : entry.title + QStringLiteral(", ") + entry.subtitle + QStringLiteral(", ") + entry.status;
+        return entry.heading
+                   ? entry.title
+                   : entry.title + QStringLiteral(", ") + entry.subtitle + QStringLiteral(", ") + entry.status;
     });
     // Headings are neither focused nor opened.
     model->setFlagsOf([](const QVariant& value) {
@@ -285,7 +287,10 @@ PlayersScreen::PlayersScreen(const ViewContext& context, QWidget* parent) : View
     });
 }
 
-QLineEdit* PlayersScreen::searchField() const { return m_search->lineEdit(); }
+QLineEdit* PlayersScreen::searchField() const
+{
+    return m_search->lineEdit();
+}
 
 QStringList PlayersScreen::listedBowlers() const
 {
@@ -371,7 +376,8 @@ QCoro::Task<> PlayersScreen::playerEditorTask()
     options.startingTeamLabel = texts.startingTeam();
     options.noTeamLabel = texts.freeAgentEntry();
     options.startingTeams = startingTeamEntries(AppScope::read(context()), texts);
-    std::optional<AppStore::PlayerFields> fields = co_await guard(askBowlerDraft(context().overlay, this->l10n(), std::move(options)));
+    std::optional<AppStore::PlayerFields> fields =
+        co_await guard(askBowlerDraft(context().overlay, this->l10n(), std::move(options)));
     if (!fields)
         co_return;
     co_await guard(AppScope::read(context()).savePlayer(std::move(*fields)));
@@ -394,8 +400,8 @@ QCoro::Task<> PlayersScreen::bowlerImportTask()
         co_await guard(askBowlerImport(context().overlay, this->l10n(), std::move(leagues)));
     if (!submission)
         co_return;
-    const BowlerImportResult result = co_await guard(
-        AppScope::read(context()).importPlayers(submission->parsed.drafts, submission->leagueId));
+    const BowlerImportResult result =
+        co_await guard(AppScope::read(context()).importPlayers(submission->parsed.drafts, submission->leagueId));
     const QStringList skipped = skippedRowTexts(submission->parsed);
     if (const std::optional<QString> notice = cleanImportNotice(result, skipped, l10n().table<BowlerTexts>())) {
         notify(*notice);

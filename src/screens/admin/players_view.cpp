@@ -21,7 +21,8 @@ QList<PlayersView::Entry> PlayersView::entries(const BowlerTexts& texts) const
 {
     QList<Entry> out;
     auto add = [&](const Row& row) {
-        out.append({row.playerId, false, row.name, row.subtitle, row.active ? texts.activeChip() : texts.inactiveChip()});
+        out.append(
+            {row.playerId, false, row.name, row.subtitle, row.active ? texts.activeChip() : texts.inactiveChip()});
     };
     if (grouped) {
         for (const Group& group : groups) {
@@ -71,8 +72,8 @@ PlayersView PlayersView::build(const AppStore& store, const QString& search, boo
                              [](const Player& a, const Player& b) { return a.name() < b.name(); });
             Group group{team.id, team.name, {}};
             for (const Player& player : members)
-                group.rows.append(Row{player.id, player.name(), player.id + dot + emailText(player, texts),
-                                      player.isActive});
+                group.rows.append(
+                    Row{player.id, player.name(), player.id + dot + emailText(player, texts), player.isActive});
             view.groups.append(std::move(group));
         }
         if (view.groups.isEmpty())

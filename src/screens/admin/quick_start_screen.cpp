@@ -157,7 +157,10 @@ QStringList QuickStartLeagueCard::readyRows() const
     return out;
 }
 
-QString QuickStartLeagueCard::message() const { return m_view.message.value_or(QString()); }
+QString QuickStartLeagueCard::message() const
+{
+    return m_view.message.value_or(QString());
+}
 
 QuickStartScreen::QuickStartScreen(const ViewContext& context, QWidget* parent) : ViewScreen(context, parent)
 {

@@ -33,8 +33,8 @@ std::optional<DateTime> QuickStartDates::selectedFor(const AppStore& store, cons
     if (dates.isEmpty())
         return std::nullopt;
     const auto stored = m_dates.constFind(league.id);
-    if (stored != m_dates.constEnd() &&
-        std::any_of(dates.begin(), dates.end(), [&](const DateTime& d) { return sameDate(d, *stored); }))
+    if (stored != m_dates.constEnd()
+        && std::any_of(dates.begin(), dates.end(), [&](const DateTime& d) { return sameDate(d, *stored); }))
         return *stored;
     const DateTime chosen = store.recommendedQuickStartDateForLeague(league).value_or(dates.first());
     m_dates.insert(league.id, chosen);

@@ -123,7 +123,8 @@ QWidget* TeamDetailScreen::buildPage()
     auto* achievementCard =
         new SectionCard(texts().achievementsTitle(), achievements, texts().teamAchievementsSubtitle());
     achievementCard->setObjectName(QStringLiteral("teamAchievementsCard"));
-    m_summaryRow = new ResponsiveRow({summaryCard, achievementCard}, {1, 1}, kTeamDetailScreenSideBySideWidth, kTeamDetailScreenGap);
+    m_summaryRow = new ResponsiveRow({summaryCard, achievementCard}, {1, 1}, kTeamDetailScreenSideBySideWidth,
+                                     kTeamDetailScreenGap);
 
     // Captain and hint.
     m_captain = new DropdownField(texts().captainLabel());
@@ -239,7 +240,8 @@ QWidget* TeamDetailScreen::buildRosterRow(const TeamDetailView::RosterRow& row)
     widget->addTrailing(remove);
     const QString playerId = row.playerId;
     connect(remove, &QAbstractButton::clicked, this, [this, playerId] { confirmRemovePlayer(playerId); });
-    connect(widget, &QAbstractButton::clicked, this, [this, playerId] { pushRoute(context(), AppRoutes::playerDetail, {playerId}); });
+    connect(widget, &QAbstractButton::clicked, this,
+            [this, playerId] { pushRoute(context(), AppRoutes::playerDetail, {playerId}); });
     return widget;
 }
 
@@ -282,7 +284,8 @@ QCoro::Task<> TeamDetailScreen::createPlayerTask(bool adminOverride)
 {
     BowlerFormOptions options{.title = texts().newBowlerTitle(), .width = 420};
     options.today = AppScope::read(context()).now().date();
-    std::optional<AppStore::PlayerFields> fields = co_await guard(askBowlerDraft(context().overlay, this->l10n(), std::move(options)));
+    std::optional<AppStore::PlayerFields> fields =
+        co_await guard(askBowlerDraft(context().overlay, this->l10n(), std::move(options)));
     if (!fields)
         co_return;
     fields->teamId = m_teamId;
@@ -297,7 +300,8 @@ QCoro::Task<> TeamDetailScreen::addExistingTask(ChoiceEntries choices, bool admi
                            .entries = std::move(choices),
                            .hint = adminOverride ? QString() : texts().moveRosterHint(),
                            .confirmLabel = l10n().table<CommonTexts>().add()};
-    const std::optional<QString> playerId = co_await guard(askPickOne(context().overlay, this->l10n(), std::move(options)));
+    const std::optional<QString> playerId =
+        co_await guard(askPickOne(context().overlay, this->l10n(), std::move(options)));
     if (!playerId)
         co_return;
     co_await guard(AppScope::read(context()).addExistingPlayerToTeam(*playerId, m_teamId, adminOverride));
@@ -385,7 +389,8 @@ QCoro::Task<> TeamDetailScreen::removeWithOverrideTask()
     PickOneOptions options{.title = texts().removeBowlerOverrideTitle(),
                            .entries = std::move(choices),
                            .confirmLabel = texts().removeAnswer()};
-    const std::optional<QString> playerId = co_await guard(askPickOne(context().overlay, this->l10n(), std::move(options)));
+    const std::optional<QString> playerId =
+        co_await guard(askPickOne(context().overlay, this->l10n(), std::move(options)));
     if (!playerId)
         co_return;
     co_await guard(AppScope::read(context()).removePlayerFromTeam(*playerId, m_teamId, true));

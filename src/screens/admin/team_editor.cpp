@@ -66,7 +66,7 @@ std::optional<TeamDraft> TeamEditorPanel::validatedDraft()
 }
 
 QCoro::Task<std::optional<TeamDraft>> askTeamDraft(ModalOverlay* overlay, const AppLocalizations& l10n,
-                                                          TeamEditorOptions options)
+                                                   TeamEditorOptions options)
 {
     if (!overlay)
         co_return std::nullopt;

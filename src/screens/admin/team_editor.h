@@ -49,7 +49,7 @@ private:
 
 // Shows the editor; none for Cancel and for dismissing.
 QCoro::Task<std::optional<TeamDraft>> askTeamDraft(ModalOverlay* overlay, const AppLocalizations& l10n,
-                                                          TeamEditorOptions options);
+                                                   TeamEditorOptions options);
 
 } // namespace velmora
 

@@ -123,7 +123,8 @@ QWidget* TeamsScreen::buildRow(const TeamsView::Row& row)
     column->addWidget(new Divider);
     const QString teamId = row.teamId;
     connect(edit, &QAbstractButton::clicked, this, [this, teamId] { openTeamEditor(teamId); });
-    connect(tile, &QAbstractButton::clicked, this, [this, teamId] { pushRoute(context(), AppRoutes::teamDetail, {teamId}); });
+    connect(tile, &QAbstractButton::clicked, this,
+            [this, teamId] { pushRoute(context(), AppRoutes::teamDetail, {teamId}); });
     return holder;
 }
 
@@ -160,7 +161,8 @@ QCoro::Task<> TeamsScreen::teamEditorTask(std::optional<QString> teamId)
         options.teamName = team->name;
         options.editing = true;
     }
-    const std::optional<TeamDraft> draft = co_await guard(askTeamDraft(context().overlay, this->l10n(), std::move(options)));
+    const std::optional<TeamDraft> draft =
+        co_await guard(askTeamDraft(context().overlay, this->l10n(), std::move(options)));
     if (!draft)
         co_return;
     co_await guard(AppScope::read(context()).saveTeam(draft->leagueId, draft->name, teamId));

@@ -5,8 +5,8 @@
 
 namespace velmora {
 
-TeamsView TeamsView::build(const AppStore& store, const std::optional<QString>& leagueFilter,
-                           const QString& allLeagues, const TeamTexts& texts)
+TeamsView TeamsView::build(const AppStore& store, const std::optional<QString>& leagueFilter, const QString& allLeagues,
+                           const TeamTexts& texts)
 {
     TeamsView view;
     view.filterEntries.append({allLeagues, QString()});

@@ -61,7 +61,10 @@ AdminElsewhereScreen::AdminElsewhereScreen(const ViewContext& context, QWidget* 
     connect(m_setUp, &QAbstractButton::clicked, this, [this] { pushRoute(this->context(), AppRoutes::welcome); });
 }
 
-AdminElsewhereView AdminElsewhereScreen::build() { return AdminElsewhereView::build(l10n()); }
+AdminElsewhereView AdminElsewhereScreen::build()
+{
+    return AdminElsewhereView::build(l10n());
+}
 
 void AdminElsewhereScreen::apply(const AdminElsewhereView*, const AdminElsewhereView& view)
 {

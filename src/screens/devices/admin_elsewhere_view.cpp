@@ -8,9 +8,8 @@ namespace velmora {
 AdminElsewhereView AdminElsewhereView::build(const AppLocalizations& texts)
 {
     const DeviceTexts& t = texts.table<DeviceTexts>();
-    return {.steps = t.adminElsewhereSteps(),
-            .exportLabel = t.exportBackupAction(),
-            .setUpLabel = t.setUpAsScorerTablet()};
+    return {
+        .steps = t.adminElsewhereSteps(), .exportLabel = t.exportBackupAction(), .setUpLabel = t.setUpAsScorerTablet()};
 }
 
 } // namespace velmora

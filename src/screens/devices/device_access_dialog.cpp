@@ -18,11 +18,10 @@ namespace velmora {
 
 DeviceAccessDialog::DeviceAccessDialog(const AppLocalizations& texts, const DeviceAccessDialogInputs& inputs,
                                        QWidget* parent)
-    : DialogPanel(texts.table<ShellTexts>().deviceSettingsTitle(), kWidth, parent)
-    , m_access(inputs.access)
-    , m_adminScoresMatches(inputs.access.adminScoresMatches)
-    , m_onSubtitle(texts.table<DeviceTexts>().scoreMatchesOnSubtitle())
-    , m_offSubtitle(texts.table<DeviceTexts>().scoreMatchesOffSubtitle())
+    : DialogPanel(texts.table<ShellTexts>().deviceSettingsTitle(), kWidth, parent), m_access(inputs.access),
+      m_adminScoresMatches(inputs.access.adminScoresMatches),
+      m_onSubtitle(texts.table<DeviceTexts>().scoreMatchesOnSubtitle()),
+      m_offSubtitle(texts.table<DeviceTexts>().scoreMatchesOffSubtitle())
 {
     const auto& device = texts.table<DeviceTexts>();
     setObjectName(QStringLiteral("deviceAccessDialog"));
@@ -49,7 +48,8 @@ DeviceAccessDialog::DeviceAccessDialog(const AppLocalizations& texts, const Devi
     m_form->setObjectName(QStringLiteral("accessForm"));
     body()->addWidget(m_form);
 
-    m_cancel = addAnswer(texts.table<CommonTexts>().cancel(), false, AppButton::Kind::text, QStringLiteral("cancelButton"));
+    m_cancel =
+        addAnswer(texts.table<CommonTexts>().cancel(), false, AppButton::Kind::text, QStringLiteral("cancelButton"));
     m_save = new AppButton(texts.table<SettingsTexts>().save(), AppButton::Kind::filled);
     m_save->setObjectName(QStringLiteral("saveButton"));
     addAction(m_save);
@@ -57,9 +57,18 @@ DeviceAccessDialog::DeviceAccessDialog(const AppLocalizations& texts, const Devi
     adjustSize();
 }
 
-QComboBox* DeviceAccessDialog::roleField() const { return m_form->roleField(); }
-FormField* DeviceAccessDialog::nameField() const { return m_form->nameField(); }
-LaneChoiceChips* DeviceAccessDialog::laneChips() const { return m_form->laneChips(); }
+QComboBox* DeviceAccessDialog::roleField() const
+{
+    return m_form->roleField();
+}
+FormField* DeviceAccessDialog::nameField() const
+{
+    return m_form->nameField();
+}
+LaneChoiceChips* DeviceAccessDialog::laneChips() const
+{
+    return m_form->laneChips();
+}
 
 void DeviceAccessDialog::setScoresMatches(bool on)
 {
@@ -83,14 +92,12 @@ DeviceAccessConfig DeviceAccessDialog::answer() const
     return answer;
 }
 
-QCoro::Task<std::optional<DeviceAccessConfig>> DeviceAccessDialog::ask(ModalOverlay* overlay,
-                                                                        const AppLocalizations& texts,
-                                                                        DeviceAccessDialogInputs inputs)
+QCoro::Task<std::optional<DeviceAccessConfig>>
+DeviceAccessDialog::ask(ModalOverlay* overlay, const AppLocalizations& texts, DeviceAccessDialogInputs inputs)
 {
     auto* dialog = new DeviceAccessDialog(texts, inputs);
-    co_return co_await askValidated<DeviceAccessConfig>(overlay, dialog, dialog->m_save, [dialog] {
-        return std::optional<DeviceAccessConfig>(dialog->answer());
-    });
+    co_return co_await askValidated<DeviceAccessConfig>(
+        overlay, dialog, dialog->m_save, [dialog] { return std::optional<DeviceAccessConfig>(dialog->answer()); });
 }
 
 } // namespace velmora

@@ -31,7 +31,8 @@ class DeviceAccessDialog : public DialogPanel {
 public:
     static constexpr int kWidth = 460;
 
-    DeviceAccessDialog(const AppLocalizations& texts, const DeviceAccessDialogInputs& inputs, QWidget* parent = nullptr);
+    DeviceAccessDialog(const AppLocalizations& texts, const DeviceAccessDialogInputs& inputs,
+                       QWidget* parent = nullptr);
 
     // Shows the dialog; the configuration with the chosen role, name,
     // address, lanes and scoring switch, or none for Cancel or dismissing.

@@ -24,7 +24,10 @@
 
 namespace velmora {
 
-int offeredLanePairCount(int numberOfLanes) { return std::clamp(numberOfLanes / 2, 1, 12); }
+int offeredLanePairCount(int numberOfLanes)
+{
+    return std::clamp(numberOfLanes / 2, 1, 12);
+}
 
 QList<LaneChoice> laneChoices(LaneAssignmentMode mode, int numberOfLanes, const AppLocalizations& texts)
 {
@@ -65,7 +68,10 @@ LaneChoiceChips::LaneChoiceChips(const QString& heading, const QList<LaneChoice>
     followTheme(this, [this] { applyTextStyle(m_heading, appTheme().text.titleSmall); });
 }
 
-AppChip* LaneChoiceChips::chipFor(int value) const { return qobject_cast<AppChip*>(m_group->button(value)); }
+AppChip* LaneChoiceChips::chipFor(int value) const
+{
+    return qobject_cast<AppChip*>(m_group->button(value));
+}
 
 QComboBox* roleDropDown(const AppLocalizations& texts, DeviceMode mode)
 {
@@ -104,11 +110,8 @@ QWidget* captionedField(const QString& caption, QWidget* field)
 }
 
 DeviceRoleForm::DeviceRoleForm(const AppLocalizations& texts, Options options, QWidget* parent)
-    : QWidget(parent)
-    , m_laneMode(options.laneMode)
-    , m_lanePair(options.lanePair)
-    , m_lane(options.lane)
-    , m_rows(std::move(options.rows))
+    : QWidget(parent), m_laneMode(options.laneMode), m_lanePair(options.lanePair), m_lane(options.lane),
+      m_rows(std::move(options.rows))
 {
     m_role = roleDropDown(texts, options.mode);
     m_name = new FormField({.label = texts.table<DeviceTexts>().deviceNameLabel(), .text = options.name});
@@ -132,16 +135,25 @@ DeviceRoleForm::DeviceRoleForm(const AppLocalizations& texts, Options options, Q
     showRole();
 }
 
-DeviceMode DeviceRoleForm::role() const { return roleOf(m_role); }
+DeviceMode DeviceRoleForm::role() const
+{
+    return roleOf(m_role);
+}
 
-QString DeviceRoleForm::name() const { return trimText(m_name->text()); }
+QString DeviceRoleForm::name() const
+{
+    return trimText(m_name->text());
+}
 
 int DeviceRoleForm::lanePair() const
 {
     return m_laneMode == LaneAssignmentMode::singleLane ? m_lanePair : m_lanes->chosen();
 }
 
-int DeviceRoleForm::lane() const { return m_laneMode == LaneAssignmentMode::singleLane ? m_lanes->chosen() : m_lane; }
+int DeviceRoleForm::lane() const
+{
+    return m_laneMode == LaneAssignmentMode::singleLane ? m_lanes->chosen() : m_lane;
+}
 
 void DeviceRoleForm::showRole()
 {

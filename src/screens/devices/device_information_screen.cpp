@@ -46,8 +46,7 @@ ConfirmOptions roleQuestion(const AppLocalizations& texts, bool toAdmin)
 
 DeviceInformationScreen::DeviceInformationScreen(const ViewContext& context, DiagnosticsSources sources,
                                                  QWidget* parent)
-    : ViewScreen(context, parent)
-    , m_sources(std::move(sources))
+    : ViewScreen(context, parent), m_sources(std::move(sources))
 {
     setObjectName(QStringLiteral("deviceInformationScreen"));
 

@@ -69,7 +69,8 @@ void MonitorPanel::paintEvent(QPaintEvent*)
 
 // ---- HeaderTag ----------------------------------------------------------------------
 
-HeaderTag::HeaderTag(const QString& text, QWidget* parent) : QWidget(parent), m_label(deviceMonitorPartsPlainLabel(text, false))
+HeaderTag::HeaderTag(const QString& text, QWidget* parent)
+    : QWidget(parent), m_label(deviceMonitorPartsPlainLabel(text, false))
 {
     setObjectName(QStringLiteral("headerTag"));
     auto* layout = new QHBoxLayout(this);
@@ -91,8 +92,8 @@ void HeaderTag::setAlert(bool alert)
 void HeaderTag::applyColours()
 {
     const AppTheme& t = appTheme();
-    applyTextStyle(m_label, t.text.labelMedium.withColor(
-                                t.role(m_alert ? &MaterialScheme::onErrorContainer : &MaterialScheme::onSecondaryContainer)));
+    applyTextStyle(m_label, t.text.labelMedium.withColor(t.role(m_alert ? &MaterialScheme::onErrorContainer
+                                                                        : &MaterialScheme::onSecondaryContainer)));
 }
 
 void HeaderTag::setText(const QString& text)
@@ -103,7 +104,10 @@ void HeaderTag::setText(const QString& text)
     }
 }
 
-QString HeaderTag::text() const { return m_label->text(); }
+QString HeaderTag::text() const
+{
+    return m_label->text();
+}
 
 void HeaderTag::paintEvent(QPaintEvent*)
 {
@@ -118,8 +122,9 @@ void HeaderTag::paintEvent(QPaintEvent*)
 // ---- DeviceStripCard ----------------------------------------------------------------
 
 DeviceStripCard::DeviceStripCard(const DeviceCardView& view, QWidget* parent)
-    : QAbstractButton(parent), m_name(deviceMonitorPartsPlainLabel(view.name, true)), m_scope(deviceMonitorPartsPlainLabel(view.scope, true)),
-      m_presence(new HeaderTag), m_role(new HeaderTag), m_version(new HeaderTag)
+    : QAbstractButton(parent), m_name(deviceMonitorPartsPlainLabel(view.name, true)),
+      m_scope(deviceMonitorPartsPlainLabel(view.scope, true)), m_presence(new HeaderTag), m_role(new HeaderTag),
+      m_version(new HeaderTag)
 {
     setObjectName(QStringLiteral("deviceCard"));
     setCursor(Qt::PointingHandCursor);
@@ -130,9 +135,9 @@ DeviceStripCard::DeviceStripCard(const DeviceCardView& view, QWidget* parent)
     m_presence->setObjectName(QStringLiteral("presenceChip"));
     m_role->setObjectName(QStringLiteral("roleChip"));
     m_version->setObjectName(QStringLiteral("versionChip"));
-    for (QWidget* child : {static_cast<QWidget*>(m_name), static_cast<QWidget*>(m_scope),
-                           static_cast<QWidget*>(m_presence), static_cast<QWidget*>(m_role),
-                           static_cast<QWidget*>(m_version)})
+    for (QWidget* child :
+         {static_cast<QWidget*>(m_name), static_cast<QWidget*>(m_scope), static_cast<QWidget*>(m_presence),
+          static_cast<QWidget*>(m_role), static_cast<QWidget*>(m_version)})
         child->setAttribute(Qt::WA_TransparentForMouseEvents);
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(14, 12, 14, 12);
@@ -170,7 +175,8 @@ void DeviceStripCard::setView(const DeviceCardView& view)
 
 QSize DeviceStripCard::sizeHint() const
 {
-    return {kWidth, layout()->hasHeightForWidth() ? layout()->totalHeightForWidth(kWidth) : layout()->sizeHint().height()};
+    return {kWidth,
+            layout()->hasHeightForWidth() ? layout()->totalHeightForWidth(kWidth) : layout()->sizeHint().height()};
 }
 
 void DeviceStripCard::paintEvent(QPaintEvent*)
@@ -193,7 +199,8 @@ void DeviceStripCard::paintEvent(QPaintEvent*)
 // ---- MonitorInfoRow -----------------------------------------------------------------
 
 MonitorInfoRow::MonitorInfoRow(const QString& label, const QString& value, QWidget* parent)
-    : QWidget(parent), m_label(deviceMonitorPartsPlainLabel(label, true)), m_value(deviceMonitorPartsPlainLabel(value, true))
+    : QWidget(parent), m_label(deviceMonitorPartsPlainLabel(label, true)),
+      m_value(deviceMonitorPartsPlainLabel(value, true))
 {
     setObjectName(QStringLiteral("monitorInfoRow"));
     m_label->setFixedWidth(108);
@@ -247,7 +254,10 @@ UrlRoutePill::UrlRoutePill(ViewContext context, const QString& label, QWidget* p
     setAddress(std::nullopt, QString(), std::nullopt);
 }
 
-std::optional<QString> UrlRoutePill::address() const { return m_address; }
+std::optional<QString> UrlRoutePill::address() const
+{
+    return m_address;
+}
 
 void UrlRoutePill::setAddress(const std::optional<QString>& address, const QString& shownValue,
                               const std::optional<QString>& copiedMessage)

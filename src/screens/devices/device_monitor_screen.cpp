@@ -16,9 +16,9 @@
 #include "screens/devices/lane_overlap.h"
 #include "screens/devices/managed_device_dialog.h"
 #include "screens/devices/provisioning_qr_dialog.h"
-#include "screens/shell/network_problems.h"
 #include "screens/shell/app_routes.h"
 #include "screens/shell/app_scope.h"
+#include "screens/shell/network_problems.h"
 #include "screens/shell/route_navigation.h"
 #include "state/app_store.h"
 #include "theme/theme_host.h"
@@ -104,9 +104,7 @@ DeviceMonitorScreen::DeviceMonitorScreen(const ViewContext& context, QWidget* pa
 
 DeviceMonitorScreen::DeviceMonitorScreen(const ViewContext& context, ProvisioningServerOptions provisioning,
                                          QWidget* parent)
-    : ViewScreen(context, parent)
-    , m_provisioning(std::move(provisioning))
-    , m_refreshTimer(new QTimer(this))
+    : ViewScreen(context, parent), m_provisioning(std::move(provisioning)), m_refreshTimer(new QTimer(this))
 {
     setObjectName(QStringLiteral("deviceMonitorScreen"));
     const AppLocalizations& texts = l10n();
@@ -210,7 +208,6 @@ DeviceMonitorScreen::DeviceMonitorScreen(const ViewContext& context, Provisionin
                                        .section = AppSection::setup,
                                        .body = tracked,
                                        .showNavigation = true}));
-
 
     connect(m_addDevice, &QAbstractButton::clicked, this,
             [this] { run(QStringLiteral("showCreateDialog"), showCreateDialog(), Failure::refusalsOnly()); });
@@ -361,8 +358,7 @@ void DeviceMonitorScreen::onAction(DeviceMonitorAction action)
         return;
     switch (action) {
     case DeviceMonitorAction::refresh:
-    case DeviceMonitorAction::remoteSubscriber:
-        break;
+    case DeviceMonitorAction::remoteSubscriber: break;
     case DeviceMonitorAction::sync:
         run(QStringLiteral("syncDevice"), syncDevice(device->id), Failure::refusalsOnly());
         break;
@@ -372,8 +368,8 @@ void DeviceMonitorScreen::onAction(DeviceMonitorAction action)
         break;
     case DeviceMonitorAction::session:
         // The header and panel show the new role; nothing else is said.
-        run(QStringLiteral("sessionHost"), m_view.sessionClears ? store.clearSessionHost() : store.setSessionHost(device->id),
-            Failure::logOnly());
+        run(QStringLiteral("sessionHost"),
+            m_view.sessionClears ? store.clearSessionHost() : store.setSessionHost(device->id), Failure::logOnly());
         break;
     case DeviceMonitorAction::setupQr:
         run(QStringLiteral("setupQr"), showProvisioningPackage(context(), this, *device, m_provisioning),
@@ -421,8 +417,8 @@ QCoro::Task<> DeviceMonitorScreen::showCreateDialog()
     const std::optional<ManagedDeviceDraft> draft = co_await guard(std::move(editing));
     if (!draft)
         co_return;
-    QCoro::Task<bool> asking = confirmLaneOverlap(context(), store, QString(), draft->assignedLanePairs,
-                                                  draft->assignedLanes, draft->mode);
+    QCoro::Task<bool> asking =
+        confirmLaneOverlap(context(), store, QString(), draft->assignedLanePairs, draft->assignedLanes, draft->mode);
     const bool assign = co_await guard(std::move(asking));
     if (!assign)
         co_return;
@@ -443,8 +439,8 @@ QCoro::Task<> DeviceMonitorScreen::showEditDialog(ClubDevice device)
     if (!draft)
         co_return;
     // The device's own lanes are no overlap.
-    QCoro::Task<bool> asking = confirmLaneOverlap(context(), store, device.id, draft->assignedLanePairs,
-                                                  draft->assignedLanes, draft->mode);
+    QCoro::Task<bool> asking =
+        confirmLaneOverlap(context(), store, device.id, draft->assignedLanePairs, draft->assignedLanes, draft->mode);
     const bool assign = co_await guard(std::move(asking));
     if (!assign)
         co_return;
@@ -476,7 +472,8 @@ QCoro::Task<> DeviceMonitorScreen::confirmDelete(ClubDevice device)
     if (!context().notices)
         co_return;
     if (outcome.error)
-        context().notices->showNotice(texts.table<DeviceTexts>().couldNotRemoveDevice(device.name, failureText(outcome.error)));
+        context().notices->showNotice(
+            texts.table<DeviceTexts>().couldNotRemoveDevice(device.name, failureText(outcome.error)));
     else
         context().notices->showNotice(texts.table<DeviceTexts>().deviceRemoved(device.name));
 }

@@ -5,8 +5,8 @@
 // address, and the device actions (sync, TV view, session host, setup code,
 // edit, remove).
 #include <QHash>
-#include <chrono>
 #include <QPointer>
+#include <chrono>
 #include <optional>
 
 #include <qcoro/qcorotask.h>

@@ -44,20 +44,23 @@ QString activeMatchText(const AppStore& store, const ClubDevice& device, const A
     const std::optional<LeagueMatch> match = store.matchById(matchId);
     if (!match)
         return matchId;
-    return texts.table<TabletTexts>().teamsVersus(store.matchTeamName(*match, match->team1Id), store.matchTeamName(*match, match->team2Id));
+    return texts.table<TabletTexts>().teamsVersus(store.matchTeamName(*match, match->team1Id),
+                                                  store.matchTeamName(*match, match->team2Id));
 }
 
 DevicePanelView panelFor(const AppStore& store, const ClubDevice& device, const AppLocalizations& texts)
 {
     DevicePanelView panel;
     panel.name = device.name;
-    panel.kind = device.mode == DeviceMode::admin ? texts.table<DeviceTexts>().adminDeviceKind() : texts.table<DeviceTexts>().scorekeeperKioskKind();
+    panel.kind = device.mode == DeviceMode::admin ? texts.table<DeviceTexts>().adminDeviceKind()
+                                                  : texts.table<DeviceTexts>().scorekeeperKioskKind();
     const QString lastSeen = store.deviceLastSeenLabel(device);
     panel.rows = {{texts.table<TabletTexts>().scopeLabel(), scopeText(store, device, texts)},
                   {texts.table<DeviceTexts>().activityLabel(), deviceActivityText(device.activity, texts)},
                   {texts.table<DeviceTexts>().lastSeenLabel(), lastSeen},
                   {texts.table<DeviceTexts>().lastUpdateLabel(), lastSeen},
-                  {texts.table<DeviceTexts>().appVersionLabel(), reportedVersion(device).value_or(texts.table<DeviceTexts>().appVersionNotReported())},
+                  {texts.table<DeviceTexts>().appVersionLabel(),
+                   reportedVersion(device).value_or(texts.table<DeviceTexts>().appVersionNotReported())},
                   {texts.table<DeviceTexts>().sessionRoleLabel(), store.sessionRoleLabelFor(device)},
                   {texts.table<DeviceTexts>().activeMatchLabel(), activeMatchText(store, device, texts)}};
     const QString notes = trimText(device.notes);
@@ -86,7 +89,8 @@ DisplayPreviewView previewFor(const AppStore& store, const LaneDisplayState& sta
         preview.tvUrl = *url;
         preview.note = texts.table<DeviceTexts>().tvBrowserUrlNote(state.laneNumber);
     } else {
-        preview.note = store.tvDisplayAvailabilityMessage().value_or(texts.table<DeviceTexts>().tvBrowserUrlUnavailableNote());
+        preview.note =
+            store.tvDisplayAvailabilityMessage().value_or(texts.table<DeviceTexts>().tvBrowserUrlUnavailableNote());
     }
     return preview;
 }
@@ -198,7 +202,8 @@ DeviceMonitorView buildDeviceMonitorView(const AppStore& store, const AppLocaliz
 {
     DeviceMonitorView view;
     const QList<ClubDevice> devices = store.devices();
-    const std::optional<ClubDevice> selected = selectedDeviceOf(devices, inputs.selectedDeviceId, store.currentDevice());
+    const std::optional<ClubDevice> selected =
+        selectedDeviceOf(devices, inputs.selectedDeviceId, store.currentDevice());
     const QString ownId = store.deviceAccess().deviceId;
     view.selectedDeviceId = selected ? std::optional<QString>(selected->id) : std::nullopt;
     const std::optional<QString> ownFailure = ownServiceFailure(store, texts);
@@ -213,9 +218,11 @@ DeviceMonitorView buildDeviceMonitorView(const AppStore& store, const AppLocaliz
                            .scope = scopeText(store, device, texts),
                            .presence = presenceOf(device),
                            .presenceAlert = device.id == ownId && ownFailure.has_value(),
-                           .role = device.mode == DeviceMode::admin ? texts.table<TabletTexts>().modeAdmin() : texts.table<TabletTexts>().modeScorekeeper(),
-                           .version = reportedVersion(device) ? texts.table<DeviceTexts>().deviceVersionChip(*reportedVersion(device))
-                                                              : texts.table<DeviceTexts>().deviceVersionUnknownChip(),
+                           .role = device.mode == DeviceMode::admin ? texts.table<TabletTexts>().modeAdmin()
+                                                                    : texts.table<TabletTexts>().modeScorekeeper(),
+                           .version = reportedVersion(device)
+                                          ? texts.table<DeviceTexts>().deviceVersionChip(*reportedVersion(device))
+                                          : texts.table<DeviceTexts>().deviceVersionUnknownChip(),
                            .selected = selected && selected->id == device.id});
     }
 
@@ -226,9 +233,8 @@ DeviceMonitorView buildDeviceMonitorView(const AppStore& store, const AppLocaliz
 
     view.title = selected ? selected->name : texts.table<ShellTexts>().deviceSetupTitle();
     const QString status =
-        selected ? texts.table<DeviceTexts>().deviceStatusLine(presenceOf(*selected),
-                                          deviceActivityText(selected->activity, texts),
-                                          store.sessionRoleLabelFor(*selected))
+        selected ? texts.table<DeviceTexts>().deviceStatusLine(
+            presenceOf(*selected), deviceActivityText(selected->activity, texts), store.sessionRoleLabelFor(*selected))
                  : texts.table<DeviceTexts>().selectDeviceToInspect();
     view.subtitle = texts.table<DeviceTexts>().deviceHeaderSubtitle(status, store.deviceCountLabel());
     view.refreshTag = lastRefreshLabel(inputs.lastRefreshedAt, inputs.now, texts);
@@ -237,13 +243,16 @@ DeviceMonitorView buildDeviceMonitorView(const AppStore& store, const AppLocaliz
     const bool any = selected.has_value();
     const bool isOwn = any && selected->id == ownId;
     view.refresh = {texts.table<DeviceTexts>().refreshAction(), !inputs.refreshing};
-    view.sync = {any ? texts.table<DeviceTexts>().syncDeviceAction(selected->name) : texts.table<DeviceTexts>().syncAction(),
+    view.sync = {any ? texts.table<DeviceTexts>().syncDeviceAction(selected->name)
+                     : texts.table<DeviceTexts>().syncAction(),
                  any && !isOwn && selected->mode == DeviceMode::scorekeeper};
     view.openTv = {texts.table<DeviceTexts>().openTvView(), any && display.has_value()};
     view.tvLaneId = any && display ? std::optional<QString>(display->laneId) : std::nullopt;
     view.remoteSubscriber = {texts.table<DeviceTexts>().openRemoteSubscriber(), false};
     view.sessionClears = any && isSessionHost(store, *selected);
-    view.session = {!any ? texts.table<DeviceTexts>().selectDevice() : view.sessionClears ? texts.table<DeviceTexts>().clearSessionHost() : texts.table<DeviceTexts>().makeSessionHost(),
+    view.session = {!any                 ? texts.table<DeviceTexts>().selectDevice()
+                    : view.sessionClears ? texts.table<DeviceTexts>().clearSessionHost()
+                                         : texts.table<DeviceTexts>().makeSessionHost(),
                     any};
     view.setupQr = {texts.table<DeviceTexts>().setupQrCode(), any};
     view.edit = {texts.table<DeviceTexts>().editDevice(), any};

@@ -103,6 +103,9 @@ QString laneLabelFor(const std::optional<LaneDisplayState>& state, const std::op
 // The device panel and the preview side by side from this width of the
 // detail area on; stacked below it.
 inline constexpr int kDeviceDetailSideBySideWidth = 1180;
-inline bool deviceDetailSideBySide(int width) { return width >= kDeviceDetailSideBySideWidth; }
+inline bool deviceDetailSideBySide(int width)
+{
+    return width >= kDeviceDetailSideBySideWidth;
+}
 
 } // namespace velmora

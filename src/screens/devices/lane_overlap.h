@@ -2,8 +2,8 @@
 // The question asked before two scorer tablets are given the same lanes.
 #include <QList>
 #include <QString>
-#include <utility>
 #include <qcoro/qcorotask.h>
+#include <utility>
 
 #include "models/enums.h"
 #include "widgets/view_context.h"

@@ -34,8 +34,9 @@ int firstOr1(const std::optional<ClubDevice>& device, QList<int> ClubDevice::*la
 
 ManagedDeviceDialog::ManagedDeviceDialog(const AppLocalizations& texts, const ManagedDeviceDialogInputs& inputs,
                                          QWidget* parent)
-    : DialogPanel(inputs.device ? texts.table<DeviceTexts>().editDevice() : texts.table<DeviceTexts>().addDevice(), kWidth, parent)
-    , m_nameRequired(texts.table<DeviceTexts>().deviceNameRequired())
+    : DialogPanel(inputs.device ? texts.table<DeviceTexts>().editDevice() : texts.table<DeviceTexts>().addDevice(),
+                  kWidth, parent),
+      m_nameRequired(texts.table<DeviceTexts>().deviceNameRequired())
 {
     const auto& device = texts.table<DeviceTexts>();
     setObjectName(QStringLiteral("managedDeviceDialog"));
@@ -73,7 +74,8 @@ ManagedDeviceDialog::ManagedDeviceDialog(const AppLocalizations& texts, const Ma
     m_form->setObjectName(QStringLiteral("deviceForm"));
     body()->addWidget(m_form);
 
-    m_cancel = addAnswer(texts.table<CommonTexts>().cancel(), false, AppButton::Kind::text, QStringLiteral("cancelButton"));
+    m_cancel =
+        addAnswer(texts.table<CommonTexts>().cancel(), false, AppButton::Kind::text, QStringLiteral("cancelButton"));
     m_save = new AppButton(texts.table<SettingsTexts>().save(), AppButton::Kind::filled);
     m_save->setObjectName(QStringLiteral("saveButton"));
     addAction(m_save);
@@ -84,9 +86,18 @@ ManagedDeviceDialog::ManagedDeviceDialog(const AppLocalizations& texts, const Ma
     adjustSize();
 }
 
-QComboBox* ManagedDeviceDialog::roleField() const { return m_form->roleField(); }
-FormField* ManagedDeviceDialog::nameField() const { return m_form->nameField(); }
-LaneChoiceChips* ManagedDeviceDialog::laneChips() const { return m_form->laneChips(); }
+QComboBox* ManagedDeviceDialog::roleField() const
+{
+    return m_form->roleField();
+}
+FormField* ManagedDeviceDialog::nameField() const
+{
+    return m_form->nameField();
+}
+LaneChoiceChips* ManagedDeviceDialog::laneChips() const
+{
+    return m_form->laneChips();
+}
 
 std::optional<ManagedDeviceDraft> ManagedDeviceDialog::validatedDraft()
 {
@@ -105,9 +116,8 @@ std::optional<ManagedDeviceDraft> ManagedDeviceDialog::validatedDraft()
                               .assignedLanes = {m_form->lane()}};
 }
 
-QCoro::Task<std::optional<ManagedDeviceDraft>> ManagedDeviceDialog::ask(ModalOverlay* overlay,
-                                                                         const AppLocalizations& texts,
-                                                                         ManagedDeviceDialogInputs inputs)
+QCoro::Task<std::optional<ManagedDeviceDraft>>
+ManagedDeviceDialog::ask(ModalOverlay* overlay, const AppLocalizations& texts, ManagedDeviceDialogInputs inputs)
 {
     auto* dialog = new ManagedDeviceDialog(texts, inputs);
     co_return co_await askValidated<ManagedDeviceDraft>(overlay, dialog, dialog->m_save,

@@ -76,22 +76,14 @@ QImage renderQrCode(const QString& text, int size, int quietZone)
 
 ProvisioningQrDialog::ProvisioningQrDialog(const ViewContext& context, ProvisioningDialogInputs inputs,
                                            ProvisioningServerOptions serverOptions, QWidget* parent)
-    : DialogPanel(context.l10n().table<TabletTexts>().provisioningDialogTitle(inputs.device.name), kContentWidth, parent)
-    , m_context(context)
-    , m_inputs(std::move(inputs))
-    , m_server(std::make_shared<ProvisioningServer>(m_inputs.packageText, m_inputs.adminDeviceId,
-                                                    std::move(serverOptions)))
-    , m_progress(new BusySpinner)
-    , m_errorLabel(new QLabel)
-    , m_qrArea(new QWidget)
-    , m_qr(new QLabel)
-    , m_claimIcon(nullptr)
-    , m_claimText(new QLabel)
-    , m_serverRows(new QWidget)
-    , m_hostValue(new QLabel)
-    , m_codeValue(new QLabel)
-    , m_roleValue(nullptr)
-    , m_scopeValue(nullptr)
+    : DialogPanel(context.l10n().table<TabletTexts>().provisioningDialogTitle(inputs.device.name), kContentWidth,
+                  parent),
+      m_context(context), m_inputs(std::move(inputs)),
+      m_server(
+          std::make_shared<ProvisioningServer>(m_inputs.packageText, m_inputs.adminDeviceId, std::move(serverOptions))),
+      m_progress(new BusySpinner), m_errorLabel(new QLabel), m_qrArea(new QWidget), m_qr(new QLabel),
+      m_claimIcon(nullptr), m_claimText(new QLabel), m_serverRows(new QWidget), m_hostValue(new QLabel),
+      m_codeValue(new QLabel), m_roleValue(nullptr), m_scopeValue(nullptr)
 {
     setObjectName(QStringLiteral("provisioningQrDialog"));
     const auto& tabletTexts = context.l10n().table<TabletTexts>();
@@ -167,7 +159,8 @@ ProvisioningQrDialog::ProvisioningQrDialog(const ViewContext& context, Provision
         showState();
         return;
     }
-    runCommand(this, ViewContext{}, QStringLiteral("ProvisioningQrDialog.startServer"), startServer(), Failure::logOnly());
+    runCommand(this, ViewContext{}, QStringLiteral("ProvisioningQrDialog.startServer"), startServer(),
+               Failure::logOnly());
 }
 
 ProvisioningQrDialog::~ProvisioningQrDialog()

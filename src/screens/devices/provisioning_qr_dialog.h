@@ -11,8 +11,8 @@
 
 #include "data/servers/provisioning_server.h"
 #include "models/club_models.h"
-#include "widgets/view_context.h"
 #include "widgets/dialogs.h"
+#include "widgets/view_context.h"
 
 class QLabel;
 

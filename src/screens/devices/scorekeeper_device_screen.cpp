@@ -37,7 +37,6 @@ namespace velmora {
 
 namespace {
 
-
 QWidget* gap(int height)
 {
     auto* spacer = new QWidget;
@@ -76,8 +75,7 @@ QWidget* rowsBox(QVBoxLayout** layout)
 } // namespace
 
 SyncNowButton::SyncNowButton(const ViewContext& context, QWidget* parent)
-    : AppButton(context.l10n().table<TabletTexts>().syncNow(), AppButton::Kind::filled, parent)
-    , m_context(context)
+    : AppButton(context.l10n().table<TabletTexts>().syncNow(), AppButton::Kind::filled, parent), m_context(context)
 {
     setObjectName(QStringLiteral("syncNowButton"));
     setLeadingIcon(MaterialIcon::sync);
@@ -114,8 +112,7 @@ QCoro::Task<> SyncNowButton::sync()
 
 ScorekeeperDeviceScreen::ScorekeeperDeviceScreen(const ViewContext& context, DiagnosticsSources sources,
                                                  QWidget* parent)
-    : ViewScreen(context, parent)
-    , m_sources(std::move(sources))
+    : ViewScreen(context, parent), m_sources(std::move(sources))
 {
     setObjectName(QStringLiteral("scorekeeperDeviceScreen"));
     const auto& shell = l10n().table<ShellTexts>();
@@ -176,8 +173,8 @@ ScorekeeperDeviceScreen::ScorekeeperDeviceScreen(const ViewContext& context, Dia
     auto* loading = new QLabel(l10n().table<SettingsTexts>().diagnosticsLoading());
     loading->setObjectName(QStringLiteral("networkLoading"));
     m_networkRows->addWidget(loading);
-    m_identity = new AppIdentityPanel(this->l10n(), std::nullopt, nullptr,
-                                      context.store ? context.store->clock() : WallClock());
+    m_identity =
+        new AppIdentityPanel(this->l10n(), std::nullopt, nullptr, context.store ? context.store->clock() : WallClock());
     auto* app = new SectionCard(texts().appCardTitle(), m_identity);
     app->setObjectName(QStringLiteral("appCard"));
 
@@ -231,8 +228,8 @@ QList<DeviceRowView> ScorekeeperDeviceScreen::shownRows(const QString& cardObjec
 QCoro::Task<> ScorekeeperDeviceScreen::loadNetwork()
 {
     const quint64 request = ++m_networkRequests;
-    QCoro::Task<RuntimeDeviceInfo> loading = m_sources.deviceInfo ? m_sources.deviceInfo()
-                                                                  : loadRuntimeDeviceInfo(std::make_shared<DeviceFacts>());
+    QCoro::Task<RuntimeDeviceInfo> loading =
+        m_sources.deviceInfo ? m_sources.deviceInfo() : loadRuntimeDeviceInfo(std::make_shared<DeviceFacts>());
     const std::optional<RuntimeDeviceInfo> info =
         co_await guard(valueOrNone(QStringLiteral("ScorekeeperDeviceScreen.deviceInfo"), std::move(loading)));
     // Only the newest request shows.

@@ -18,7 +18,10 @@ QString shownTime(const QString& stored)
     return time ? formatDateTime(*time) : stored;
 }
 
-bool blank(const std::optional<QString>& text) { return !text || text->trimmed().isEmpty(); }
+bool blank(const std::optional<QString>& text)
+{
+    return !text || text->trimmed().isEmpty();
+}
 
 } // namespace
 

@@ -76,8 +76,7 @@ void syncHomeRows(QVBoxLayout* layout, QList<std::pair<View, QWidget*>>& rows, c
 
 } // namespace
 
-ScorekeeperHomeScreen::ScorekeeperHomeScreen(const ViewContext& context, QWidget* parent)
-    : ViewScreen(context, parent)
+ScorekeeperHomeScreen::ScorekeeperHomeScreen(const ViewContext& context, QWidget* parent) : ViewScreen(context, parent)
 {
     setObjectName(QStringLiteral("scorekeeperHomeScreen"));
     const auto& common = l10n().table<CommonTexts>();
@@ -130,8 +129,8 @@ ScorekeeperHomeScreen::ScorekeeperHomeScreen(const ViewContext& context, QWidget
     deviceCard->setObjectName(QStringLiteral("deviceCard"));
 
     auto* body = new PageBody({m_lanesCard, liveCard, boardCard, deviceCard});
-    auto* tracked = new DeviceActivityTracker(DeviceActivity::scorekeeperHome, std::nullopt, body,
-                                              activityReporter(context));
+    auto* tracked =
+        new DeviceActivityTracker(DeviceActivity::scorekeeperHome, std::nullopt, body, activityReporter(context));
     m_scaffold = new AppScaffold({.context = context,
                                   .title = AppScope::read(context).deviceAccess().scorekeeperName,
                                   .section = AppSection::home,
@@ -145,7 +144,8 @@ ScorekeeperHomeScreen::ScorekeeperHomeScreen(const ViewContext& context, QWidget
         pushRoute(this->context(), AppRoutes::newMatch,
                   datedRequest(m_view.startMatch, AppScope::read(this->context()).now()));
     });
-    connect(m_deviceInfo, &QPushButton::clicked, this, [this] { pushRoute(this->context(), AppRoutes::scorekeeperDevice); });
+    connect(m_deviceInfo, &QPushButton::clicked, this,
+            [this] { pushRoute(this->context(), AppRoutes::scorekeeperDevice); });
 }
 
 ScorekeeperHomeView ScorekeeperHomeScreen::build()
@@ -202,7 +202,9 @@ QWidget* ScorekeeperHomeScreen::assignmentRow(const AppLocalizations& texts, con
         auto* button = new AppButton(tabletTexts.continueMatch(), AppButton::Kind::filled);
         button->setObjectName(QStringLiteral("continueButton"));
         const QString matchId = *item.existingMatchId;
-        connect(button, &QPushButton::clicked, this, [this, matchId] { pushRoute(context(), AppRoutes::gameScoring, {matchId, 0}); });
+        connect(button, &QPushButton::clicked, this, [this, matchId] {
+            pushRoute(context(), AppRoutes::gameScoring, {matchId, 0});
+        });
         action = button;
     } else if (item.playedNote) {
         auto* note = new QLabel(*item.playedNote);
@@ -217,8 +219,9 @@ QWidget* ScorekeeperHomeScreen::assignmentRow(const AppLocalizations& texts, con
         button->setObjectName(QStringLiteral("openLineupButton"));
         const NewMatchRequest request = item.lineup;
         // Dated at the press: the view holds the day only.
-        connect(button, &QPushButton::clicked, this,
-                [this, request] { pushRoute(context(), AppRoutes::newMatch, datedRequest(request, AppScope::read(context()).now())); });
+        connect(button, &QPushButton::clicked, this, [this, request] {
+            pushRoute(context(), AppRoutes::newMatch, datedRequest(request, AppScope::read(context()).now()));
+        });
         action = button;
     }
     return actionRow(QStringLiteral("assignmentRow"), item.title, item.subtitle, action);

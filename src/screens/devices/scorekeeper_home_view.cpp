@@ -42,9 +42,9 @@ std::optional<LeagueMatch> findExistingMatch(const QList<LeagueMatch>& matches, 
                                              const LaneAssignment& assignment, const DateTime& now)
 {
     for (const LeagueMatch& match : matches) {
-        if (match.leagueId == leagueId && match.lanePair == assignment.lanePair
-            && assignment.team1Id == match.team1Id && assignment.team2Id == match.team2Id
-            && match.status != MatchStatus::completed && sameLocalDay(match.date, now))
+        if (match.leagueId == leagueId && match.lanePair == assignment.lanePair && assignment.team1Id == match.team1Id
+            && assignment.team2Id == match.team2Id && match.status != MatchStatus::completed
+            && sameLocalDay(match.date, now))
             return match;
     }
     return std::nullopt;
@@ -107,7 +107,8 @@ ScorekeeperHomeView buildScorekeeperHomeView(const AppStore& store, const AppLoc
                 item.playedNote = tabletTexts.lanesInUse();
             else if (busyTeams.contains(*assignment.team1Id) || busyTeams.contains(*assignment.team2Id))
                 item.playedNote = tabletTexts.teamAlreadyPlaying();
-            item.lineup = NewMatchRequest{league.id, std::nullopt, assignment.lanePair, QList<int>{assignment.lanePair}};
+            item.lineup =
+                NewMatchRequest{league.id, std::nullopt, assignment.lanePair, QList<int>{assignment.lanePair}};
             view.assignments << item;
         }
     }

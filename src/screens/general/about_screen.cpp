@@ -57,7 +57,10 @@ constexpr char16_t kOpenInNewIcon = 0xe89e;
 constexpr char16_t kInfoIcon = 0xe88e;
 constexpr int kAboutScreenDialogWidth = 420;
 
-MaterialIcon glyph(char16_t code) { return MaterialIcon(code); }
+MaterialIcon glyph(char16_t code)
+{
+    return MaterialIcon(code);
+}
 
 void deleteLayoutItems(QLayout* layout)
 {
@@ -77,7 +80,9 @@ AboutServices AboutServices::platform(const BuildSettings& build)
     services.checkForUpdate = [options = AppUpdateCheckOptions::fromBuild(build)] {
         return AppUpdateService::checkForWindowsUpdate(options);
     };
-    services.openDownloadPage = [](HostedAppUpdate update) { return AppUpdateService::openDownloadPage(std::move(update)); };
+    services.openDownloadPage = [](HostedAppUpdate update) {
+        return AppUpdateService::openDownloadPage(std::move(update));
+    };
     services.openLink = [](const QUrl& url) { return QDesktopServices::openUrl(url); };
     return services;
 }
@@ -115,8 +120,8 @@ void WindowsUpdateAction::refresh()
     m_check->setEnabled(!m_checking);
     m_check->setBusy(m_checking);
     m_check->updateGeometry();
-    m_download->setVisible(m_lastResult && m_lastResult->status == AppUpdateCheckStatus::updateAvailable &&
-                           m_lastResult->update.has_value());
+    m_download->setVisible(m_lastResult && m_lastResult->status == AppUpdateCheckStatus::updateAvailable
+                           && m_lastResult->update.has_value());
 }
 
 void WindowsUpdateAction::checkForUpdates()
@@ -401,13 +406,13 @@ AboutScreen::AboutScreen(const ViewContext& context, AboutServices services, QWi
 
     m_club = new ClubIdentitySection(l10n());
     m_update = new WindowsUpdateAction(context, m_services);
-    m_identity = new AppIdentityPanel(this->l10n(), std::nullopt, m_update, context.store ? context.store->clock() : WallClock());
+    m_identity = new AppIdentityPanel(this->l10n(), std::nullopt, m_update,
+                                      context.store ? context.store->clock() : WallClock());
     auto* legal = new AppButton(texts().aboutLegalNotices(), AppButton::Kind::text);
     legal->setLeadingIcon(glyph(kInfoIcon));
     legal->setObjectName(QStringLiteral("aboutLegalNotices"));
-    connect(legal, &QAbstractButton::clicked, this, [this] {
-        pushRoute(this->context(), AppRoutes::legalNotices, {m_identity->versionText()->text()});
-    });
+    connect(legal, &QAbstractButton::clicked, this,
+            [this] { pushRoute(this->context(), AppRoutes::legalNotices, {m_identity->versionText()->text()}); });
     auto* legalRow = new QWidget;
     auto* legalLayout = new QHBoxLayout(legalRow);
     legalLayout->setContentsMargins(0, 0, 0, 0);
@@ -432,7 +437,10 @@ QCoro::Task<> AboutScreen::loadPackageInfo()
     refresh();
 }
 
-AboutView AboutScreen::build() { return AboutView::from(AppScope::read(context()), l10n(), m_package); }
+AboutView AboutScreen::build()
+{
+    return AboutView::from(AppScope::read(context()), l10n(), m_package);
+}
 
 void AboutScreen::apply(const AboutView* old, const AboutView& view)
 {

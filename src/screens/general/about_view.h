@@ -15,7 +15,7 @@ class AppStore;
 struct BowlingClub;
 
 struct AboutClubView {
-    QString name; // "Club not configured yet" without one
+    QString name;        // "Club not configured yet" without one
     QStringList details; // address, phone, website, contact: those given
     QStringList hours;
     std::optional<QString> iconUrl;

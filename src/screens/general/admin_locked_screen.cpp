@@ -15,9 +15,7 @@
 namespace velmora {
 
 AdminLockedScreen::AdminLockedScreen(const ViewContext& context, QString title_, QString message_)
-    : ScreenBase(context)
-    , title(std::move(title_))
-    , message(std::move(message_))
+    : ScreenBase(context), title(std::move(title_)), message(std::move(message_))
 {
     setObjectName(QStringLiteral("adminLockedScreen"));
     const auto& t = l10n().table<ShellTexts>();

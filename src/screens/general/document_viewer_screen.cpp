@@ -31,7 +31,9 @@ DocumentActions DocumentActions::from(const ExportTargets& targets)
 {
     DocumentActions actions;
     if (std::shared_ptr<PdfPrintService> service = targets.printService)
-        actions.print = [service](QByteArray pdf, QString name) { return service->printPdf(std::move(pdf), std::move(name)); };
+        actions.print = [service](QByteArray pdf, QString name) {
+            return service->printPdf(std::move(pdf), std::move(name));
+        };
     actions.save = [targets](QByteArray pdf, QString fileName) {
         return saveBinaryExport(targets, std::move(fileName), std::move(pdf));
     };
@@ -129,7 +131,10 @@ QCoro::Task<> DocumentPdfScreen::load(AssetBundle bundle, QString assetPath)
 }
 
 // The document closes as it goes and reports that; this page is gone by then.
-DocumentPdfScreen::~DocumentPdfScreen() { m_document->disconnect(this); }
+DocumentPdfScreen::~DocumentPdfScreen()
+{
+    m_document->disconnect(this);
+}
 
 void DocumentPdfScreen::showDocument(const QByteArray& bytes)
 {
@@ -150,7 +155,8 @@ void DocumentPdfScreen::documentStatusChanged()
     if (m_state != State::loading)
         return;
     const QPdfDocument::Status status = m_document->status();
-    if (status == QPdfDocument::Status::Error || (status == QPdfDocument::Status::Ready && m_document->pageCount() == 0)) {
+    if (status == QPdfDocument::Status::Error
+        || (status == QPdfDocument::Status::Ready && m_document->pageCount() == 0)) {
         showUnavailable();
     } else if (status == QPdfDocument::Status::Ready) {
         m_state = State::shown;
@@ -173,7 +179,8 @@ void DocumentPdfScreen::print()
 
 void DocumentPdfScreen::save()
 {
-    run(QStringLiteral("save"), saveCopy(), Failure::everyBehind(l10n().table<AboutTexts>().documentSaveFailed(QString())));
+    run(QStringLiteral("save"), saveCopy(),
+        Failure::everyBehind(l10n().table<AboutTexts>().documentSaveFailed(QString())));
 }
 
 QCoro::Task<> DocumentPdfScreen::saveCopy()

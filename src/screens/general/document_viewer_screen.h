@@ -37,8 +37,8 @@ struct DocumentActions {
 class DocumentPdfScreen : public ScreenBase {
     Q_OBJECT
 public:
-    DocumentPdfScreen(const ViewContext& context, QString title, QString assetPath,
-                      AssetBundle bundle, DocumentActions actions, QWidget* parent = nullptr);
+    DocumentPdfScreen(const ViewContext& context, QString title, QString assetPath, AssetBundle bundle,
+                      DocumentActions actions, QWidget* parent = nullptr);
     ~DocumentPdfScreen() override;
 
     enum class State { loading, unavailable, shown };

@@ -19,9 +19,7 @@ namespace velmora {
 
 LoadFailedScreen::LoadFailedScreen(const ViewContext& context, std::function<QString()> errorText,
                                    std::function<bool()> canRetry, std::function<void()> retry)
-    : ViewScreen(context, StoreUse::readOnce)
-    , m_errorText(std::move(errorText))
-    , m_canRetry(std::move(canRetry))
+    : ViewScreen(context, StoreUse::readOnce), m_errorText(std::move(errorText)), m_canRetry(std::move(canRetry))
 {
     setObjectName(QStringLiteral("loadFailedScreen"));
 
@@ -40,10 +38,13 @@ LoadFailedScreen::LoadFailedScreen(const ViewContext& context, std::function<QSt
     m_retry = new AppButton(startup.tryAgain(), AppButton::Kind::filled);
     m_retry->setObjectName(QStringLiteral("tryAgainButton"));
     // Queued: the retry replaces this page.
-    connect(m_retry, &QPushButton::clicked, this, [retry = std::move(retry)] {
-        if (retry)
-            retry();
-    }, Qt::QueuedConnection);
+    connect(
+        m_retry, &QPushButton::clicked, this,
+        [retry = std::move(retry)] {
+            if (retry)
+                retry();
+        },
+        Qt::QueuedConnection);
     auto* recovery = new AppButton(texts().openDataAndRecovery(), AppButton::Kind::filled);
     recovery->setObjectName(QStringLiteral("openDataRecoveryButton"));
     connect(recovery, &QPushButton::clicked, this, [this] { pushRoute(this->context(), AppRoutes::dataRecovery); });

@@ -21,11 +21,20 @@ namespace {
 
 constexpr int kTermColumnWidth = 64;
 
-QColor rulesScreenInk() { return appTheme().role(&MaterialScheme::onSurface); }
+QColor rulesScreenInk()
+{
+    return appTheme().role(&MaterialScheme::onSurface);
+}
 
 // The guide's texts, in the ink of the theme in force.
-AppTextStyle body() { return appTheme().text.bodyMedium.withColor(rulesScreenInk()); }
-AppTextStyle bold() { return appTheme().text.bodyMedium.withWeight(700).withColor(rulesScreenInk()); }
+AppTextStyle body()
+{
+    return appTheme().text.bodyMedium.withColor(rulesScreenInk());
+}
+AppTextStyle bold()
+{
+    return appTheme().text.bodyMedium.withWeight(700).withColor(rulesScreenInk());
+}
 
 // A small filled circle in front of a bullet's text.
 class BulletDot : public QWidget {

@@ -53,7 +53,10 @@ constexpr int kPagerNarrowHeight = 760;
 constexpr int kModeCardsSideBySide = 820;
 constexpr int kStepCardsSideBySide = 900;
 
-QColor warm(quint32 argb, qreal opacity = 1) { return withOpacity(argbColor(argb), opacity); }
+QColor warm(quint32 argb, qreal opacity = 1)
+{
+    return withOpacity(argbColor(argb), opacity);
+}
 
 // The welcome cards are translucent white with a sand edge.
 RoundedPanel* welcomeScreenCard(int padding = 20)
@@ -222,7 +225,8 @@ WelcomeScreen::WelcomeScreen(const ViewContext& context, QWidget* parent)
     pillFlow->addWidget(featurePill(MaterialIcon::print, texts().featurePrintReady()));
     introCardLayout->addWidget(pills);
     introCardLayout->addStretch(1);
-    m_identity = new AppIdentityPanel(context.l10n(), std::nullopt, nullptr, context.store ? context.store->clock() : WallClock());
+    m_identity = new AppIdentityPanel(context.l10n(), std::nullopt, nullptr,
+                                      context.store ? context.store->clock() : WallClock());
     parts.introRow = new ResponsiveRow({introCard, m_identity}, {6, 4}, std::nullopt, 16);
     introLayout->addWidget(parts.introRow);
     introLayout->addStretch(1);
@@ -264,8 +268,8 @@ WelcomeScreen::WelcomeScreen(const ViewContext& context, QWidget* parent)
     startLayout->addStretch(1);
 
     m_pager = new SwipePager({scrollingPage(intro, QStringLiteral("welcomeIntroPage")),
-                                scrollingPage(workflow, QStringLiteral("welcomeWorkflowPage")),
-                                scrollingPage(start, QStringLiteral("welcomeStartPage"))});
+                              scrollingPage(workflow, QStringLiteral("welcomeWorkflowPage")),
+                              scrollingPage(start, QStringLiteral("welcomeStartPage"))});
     m_pager->setObjectName(QStringLiteral("welcomePager"));
     m_pager->setFixedHeight(kPagerNarrowHeight);
     connect(m_pager, &SwipePager::pageReached, this, &WelcomeScreen::setCurrentPage);
@@ -356,7 +360,8 @@ WelcomeScreen::WelcomeScreen(const ViewContext& context, QWidget* parent)
     parts.packageWatcher = new QFutureWatcher<AppPackageInfo>(this);
     connect(parts.packageWatcher, &QFutureWatcher<AppPackageInfo>::finished, this, [this] {
         const QFuture<AppPackageInfo> future = m_parts->packageWatcher->future();
-        if (const std::optional<AppPackageInfo> info = resultOrNone(QStringLiteral("WelcomeScreen.packageInfo"), future))
+        if (const std::optional<AppPackageInfo> info =
+                resultOrNone(QStringLiteral("WelcomeScreen.packageInfo"), future))
             m_identity->setVersionLabel(AppPackageInfo::versionLabel(*info));
     });
     parts.packageWatcher->setFuture(AppPackageInfo::of(AppScope::read(context).build()));
@@ -366,7 +371,10 @@ WelcomeScreen::WelcomeScreen(const ViewContext& context, QWidget* parent)
 
 WelcomeScreen::~WelcomeScreen() = default;
 
-WelcomeView WelcomeScreen::build() { return WelcomeView::from(AppScope::read(context())); }
+WelcomeView WelcomeScreen::build()
+{
+    return WelcomeView::from(AppScope::read(context()));
+}
 
 void WelcomeScreen::apply(const WelcomeView*, const WelcomeView& view)
 {
@@ -448,7 +456,10 @@ void WelcomeScreen::jumpToLastPage()
     m_pager->animateToPage(kLastPage);
 }
 
-void WelcomeScreen::openClubSetup() { pushRoute(context(), AppRoutes::club); }
+void WelcomeScreen::openClubSetup()
+{
+    pushRoute(context(), AppRoutes::club);
+}
 
 QCoro::Task<> WelcomeScreen::scanProvisioningQr()
 {

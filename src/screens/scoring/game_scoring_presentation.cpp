@@ -32,7 +32,10 @@ QAbstractButton* GameScoringScreen::compactPresentationSwitch() const
     return m_header ? m_header->presentationSwitch() : nullptr;
 }
 
-QLabel* GameScoringScreen::presentationSpaceNote() const { return m_header ? m_header->presentationNote() : nullptr; }
+QLabel* GameScoringScreen::presentationSpaceNote() const
+{
+    return m_header ? m_header->presentationNote() : nullptr;
+}
 
 void GameScoringScreen::resizeEvent(QResizeEvent* event)
 {

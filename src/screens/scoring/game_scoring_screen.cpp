@@ -36,8 +36,7 @@
 namespace velmora {
 
 GameScoringScreen::GameScoringScreen(const ViewContext& context, QString matchId, int initialGameIndex, QWidget* parent)
-    : ViewScreen(context, parent)
-    , m_matchId(std::move(matchId))
+    : ViewScreen(context, parent), m_matchId(std::move(matchId))
 {
     setObjectName(QStringLiteral("gameScoringScreen"));
     m_state.selectedGameIndex = initialGameIndex;
@@ -319,7 +318,10 @@ void GameScoringScreen::selectGame(int gameIndex)
     refresh();
 }
 
-QWidget* GameScoringScreen::footerBar() const { return m_footer; }
+QWidget* GameScoringScreen::footerBar() const
+{
+    return m_footer;
+}
 
 void GameScoringScreen::selectDisplayTeam(const QString& teamId)
 {
@@ -336,13 +338,31 @@ QWidget* GameScoringScreen::currentPage() const
     return m_pages ? m_pages->currentWidget() : nullptr;
 }
 
-QList<TeamScoreBoard*> GameScoringScreen::boards() const { return m_card ? m_card->boards() : QList<TeamScoreBoard*>{}; }
+QList<TeamScoreBoard*> GameScoringScreen::boards() const
+{
+    return m_card ? m_card->boards() : QList<TeamScoreBoard*>{};
+}
 
-QLabel* GameScoringScreen::headerTitle() const { return m_header ? m_header->title() : nullptr; }
-QLabel* GameScoringScreen::headerSubtitle() const { return m_header ? m_header->subtitle() : nullptr; }
-QLabel* GameScoringScreen::readOnlyNotice() const { return m_header ? m_header->readOnlyNotice() : nullptr; }
-QList<QWidget*> GameScoringScreen::laneChips() const { return m_header ? m_header->chips() : QList<QWidget*>{}; }
-bool GameScoringScreen::boardsSideBySide() const { return m_card && m_card->sideBySide(); }
+QLabel* GameScoringScreen::headerTitle() const
+{
+    return m_header ? m_header->title() : nullptr;
+}
+QLabel* GameScoringScreen::headerSubtitle() const
+{
+    return m_header ? m_header->subtitle() : nullptr;
+}
+QLabel* GameScoringScreen::readOnlyNotice() const
+{
+    return m_header ? m_header->readOnlyNotice() : nullptr;
+}
+QList<QWidget*> GameScoringScreen::laneChips() const
+{
+    return m_header ? m_header->chips() : QList<QWidget*>{};
+}
+bool GameScoringScreen::boardsSideBySide() const
+{
+    return m_card && m_card->sideBySide();
+}
 
 GameScoringScreen::~GameScoringScreen()
 {
@@ -351,6 +371,5 @@ GameScoringScreen::~GameScoringScreen()
         runCommand(nullptr, ViewContext{}, QStringLiteral("GameScoringScreen.clearExternalDisplay"),
                    m_externalDisplay->clearTvDisplay(), Failure::logOnly());
 }
-
 
 } // namespace velmora

@@ -53,7 +53,10 @@ public:
 
     // What opens the match summary when the match is finished while the
     // sheet is open; called once, after the frame.
-    void setSummaryHandler(std::function<void(const QString& matchId)> handler) { m_summaryHandler = std::move(handler); }
+    void setSummaryHandler(std::function<void(const QString& matchId)> handler)
+    {
+        m_summaryHandler = std::move(handler);
+    }
 
     // The shown parts, for tests.
     QWidget* currentPage() const;
@@ -81,7 +84,10 @@ public:
     // Where the lane's TV page address goes (the platform's controller
     // unless replaced); handed on after the frame, so a replacement made
     // right after construction sees the first address.
-    void setExternalDisplayOutput(std::shared_ptr<ExternalDisplayOutput> output) { m_externalDisplay = std::move(output); }
+    void setExternalDisplayOutput(std::shared_ptr<ExternalDisplayOutput> output)
+    {
+        m_externalDisplay = std::move(output);
+    }
 
 signals:
     // A cell or a bowler row was chosen (the score pad's entry point).

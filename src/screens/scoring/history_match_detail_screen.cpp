@@ -48,7 +48,10 @@ QColor marbleColor(SeriesResult result)
     return QColor(0xBD, 0xBD, 0xBD);
 }
 
-QColor ink() { return QColor(0x1E, 0x18, 0x13); }
+QColor ink()
+{
+    return QColor(0x1E, 0x18, 0x13);
+}
 
 QFont fontOf(qreal size, int weight)
 {
@@ -218,7 +221,8 @@ void GameRecapTable::paintEvent(QPaintEvent*)
 // ---- MatchRecapSheet ------------------------------------------------------------
 
 MatchRecapSheet::MatchRecapSheet(const AppLocalizations& texts, QWidget* parent)
-    : QWidget(parent), m_texts(texts), m_header(new MatchHeaderRow(texts.table<ScoreSheetTexts>().versusLabel())), m_detail(new QLabel)
+    : QWidget(parent), m_texts(texts), m_header(new MatchHeaderRow(texts.table<ScoreSheetTexts>().versusLabel())),
+      m_detail(new QLabel)
 {
     setObjectName(QStringLiteral("matchRecapSheet"));
     setFixedWidth(MatchSummaryView::kSheetWidth);
@@ -287,8 +291,9 @@ HistoryMatchDetailScreen::HistoryMatchDetailScreen(const ViewContext& context, Q
 QWidget* HistoryMatchDetailScreen::buildSummary()
 {
     m_sheet = new MatchRecapSheet(l10n());
-    connect(m_sheet, &MatchRecapSheet::gameTapped, this,
-            [this](int gameIndex) { pushRoute(context(), AppRoutes::gameScoring, {m_matchId, gameIndex}); });
+    connect(m_sheet, &MatchRecapSheet::gameTapped, this, [this](int gameIndex) {
+        pushRoute(context(), AppRoutes::gameScoring, {m_matchId, gameIndex});
+    });
 
     auto* holder = new QWidget;
     auto* centre = new QHBoxLayout(holder);
@@ -304,9 +309,8 @@ QWidget* HistoryMatchDetailScreen::buildSummary()
     card->setObjectName(QStringLiteral("matchRecapCard"));
     m_print = new AppIconButton(kPrintIcon, texts().printScorecard());
     m_print->setObjectName(QStringLiteral("printScorecard"));
-    connect(m_print, &QAbstractButton::clicked, this, [this] {
-        run(QStringLiteral("printMatchPdf"), print(), Failure::logOnly());
-    });
+    connect(m_print, &QAbstractButton::clicked, this,
+            [this] { run(QStringLiteral("printMatchPdf"), print(), Failure::logOnly()); });
     auto* tracker = new DeviceActivityTracker(DeviceActivity::history, std::nullopt, new PageBody({card}),
                                               activityReporter(context()));
     return new AppScaffold({.context = context(),

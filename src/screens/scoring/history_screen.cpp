@@ -2,8 +2,8 @@
 
 #include <QCache>
 #include <QGridLayout>
-#include <QImage>
 #include <QHBoxLayout>
+#include <QImage>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
@@ -35,7 +35,10 @@ namespace {
 
 constexpr int kHistoryScreenCardGap = 10;
 
-const HistoryTexts& historyTexts(const AppLocalizations& texts) { return texts.table<HistoryTexts>(); }
+const HistoryTexts& historyTexts(const AppLocalizations& texts)
+{
+    return texts.table<HistoryTexts>();
+}
 
 // Every card has the same rounded, outlined body: drawn once, it is a
 // plain copy per row instead of an antialiased fill and stroke.
@@ -153,8 +156,14 @@ LeaderboardCard::LeaderboardCard(const HistoryTexts& texts, const QString& title
     });
 }
 
-QString LeaderboardCard::title() const { return m_title->text(); }
-QAbstractButton* LeaderboardCard::toggleButton() const { return m_toggle; }
+QString LeaderboardCard::title() const
+{
+    return m_title->text();
+}
+QAbstractButton* LeaderboardCard::toggleButton() const
+{
+    return m_toggle;
+}
 
 void LeaderboardCard::setEntries(const QList<LeagueLeaderboardEntry>& entries)
 {
@@ -267,9 +276,15 @@ int LeadersWrap::arrange(int width, bool move) const
     return y + rowHeight;
 }
 
-int LeadersWrap::heightForWidth(int width) const { return arrange(width, false); }
+int LeadersWrap::heightForWidth(int width) const
+{
+    return arrange(width, false);
+}
 
-QSize LeadersWrap::sizeHint() const { return {600, arrange(600, false)}; }
+QSize LeadersWrap::sizeHint() const
+{
+    return {600, arrange(600, false)};
+}
 
 void LeadersWrap::resizeEvent(QResizeEvent* event)
 {
@@ -370,7 +385,8 @@ HistoryView HistoryScreen::build()
     // for one filter stay made for the others.
     HistoryView view = HistoryView::from(AppScope::read(context()), HistoryFilter::all, historyTexts(l10n()));
     view.filter = m_filter;
-    view.matches.removeIf([filter = m_filter](const HistoryMatchRow& row) { return !HistoryView::passes(filter, row); });
+    view.matches.removeIf(
+        [filter = m_filter](const HistoryMatchRow& row) { return !HistoryView::passes(filter, row); });
     return view;
 }
 
@@ -402,9 +418,15 @@ void HistoryScreen::apply(const HistoryView* old, const HistoryView& view)
         m_stack->showContent();
 }
 
-QList<LeaderboardCard*> HistoryScreen::leaderboards() const { return m_leaders->cards(); }
+QList<LeaderboardCard*> HistoryScreen::leaderboards() const
+{
+    return m_leaders->cards();
+}
 
-AppChip* HistoryScreen::filterChip(HistoryFilter filter) const { return m_chips.value(int(filter)); }
+AppChip* HistoryScreen::filterChip(HistoryFilter filter) const
+{
+    return m_chips.value(int(filter));
+}
 
 QRect HistoryScreen::actionRect(const QString& matchId, RowAction action) const
 {

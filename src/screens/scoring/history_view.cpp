@@ -37,7 +37,8 @@ HistoryMatchRow HistoryView::rowFor(const AppStore& store, const LeagueMatch& ma
     row.matchId = match.id;
     row.title = texts.matchTitle(store.matchTeamName(match, match.team1Id), store.matchTeamName(match, match.team2Id));
     const std::optional<DateTime> date = tryParseDate(match.date);
-    row.leagueLine = texts.leagueAndDate(store.leagueName(match.leagueId), date ? formatShortDate(date->toLocal()) : match.date);
+    row.leagueLine =
+        texts.leagueAndDate(store.leagueName(match.leagueId), date ? formatShortDate(date->toLocal()) : match.date);
     row.seriesLine = texts.seriesLine(seriesTotal(match, match.team1Id), seriesTotal(match, match.team2Id));
     row.completed = match.status == MatchStatus::completed;
     return row;
@@ -62,9 +63,9 @@ struct MadeHistoryRow {
 
     bool madeFrom(const LeagueMatch& match, const QString& team1_, const QString& team2_, const QString& league_) const
     {
-        return status == match.status && games.constData() == match.gameSets.constData() &&
-               games.size() == match.gameSets.size() && date == match.date && team1Id == match.team1Id &&
-               team2Id == match.team2Id && team1 == team1_ && team2 == team2_ && league == league_;
+        return status == match.status && games.constData() == match.gameSets.constData()
+               && games.size() == match.gameSets.size() && date == match.date && team1Id == match.team1Id
+               && team2Id == match.team2Id && team1 == team1_ && team2 == team2_ && league == league_;
     }
 };
 
@@ -108,8 +109,9 @@ HistoryView HistoryView::from(const AppStore& store, HistoryFilter filter, const
         QString league = store.leagueName(match->leagueId);
         MadeHistoryRow& row = made.rows[match->id];
         if (row.pass == 0 || !row.madeFrom(*match, team1, team2, league)) {
-            row = {match->status,    match->gameSets,  match->date,       match->team1Id, match->team2Id,
-                   std::move(team1), std::move(team2), std::move(league), rowFor(store, *match, texts)};
+            row = {match->status,    match->gameSets,   match->date,
+                   match->team1Id,   match->team2Id,    std::move(team1),
+                   std::move(team2), std::move(league), rowFor(store, *match, texts)};
         }
         row.pass = pass;
         view.matches.append(row.row);

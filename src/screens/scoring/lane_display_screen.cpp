@@ -144,9 +144,8 @@ protected:
 LaneDisplayScreen::LaneDisplayScreen(const ViewContext& context, QString laneId_, std::optional<QString> clubKey,
                                      QWidget* parent)
     // The remote route reads no store.
-    : ViewScreen(context, parent, clubKey ? StoreUse::readOnce : StoreUse::follow)
-    , laneId(std::move(laneId_))
-    , remoteClubKey(std::move(clubKey))
+    : ViewScreen(context, parent, clubKey ? StoreUse::readOnce : StoreUse::follow), laneId(std::move(laneId_)),
+      remoteClubKey(std::move(clubKey))
 {
     setObjectName(QStringLiteral("laneDisplayScreen"));
     m_backdrop = new TvBackdrop(this);

@@ -57,7 +57,7 @@ struct LaneDisplayStage {
     qreal verticalMargin = 0;
     qreal scale = 1;
     QSizeF size{width, height}; // the stage's own size, before scaling
-    QRectF rect; // in page coordinates
+    QRectF rect;                // in page coordinates
 
     // `keepClear` (the Exit button) stays off the stage: a stage that would
     // reach it fits below it instead.

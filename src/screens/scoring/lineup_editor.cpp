@@ -16,10 +16,7 @@
 namespace velmora {
 
 LineupEditorWidget::LineupEditorWidget(QWidget* parent)
-    : QWidget(parent)
-    , m_title(new QLabel)
-    , m_hint(new QLabel)
-    , m_warning(new QLabel)
+    : QWidget(parent), m_title(new QLabel), m_hint(new QLabel), m_warning(new QLabel)
 {
     m_title->setObjectName(QStringLiteral("lineupEditorTitle"));
     m_hint->setObjectName(QStringLiteral("lineupEditorHint"));

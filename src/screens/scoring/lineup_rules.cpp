@@ -64,8 +64,8 @@ LineupDraft normalizedSlots(const LineupDraft& lineup, const LineupDraft& other,
             slot = LineupSlotDraft::absentSlot(slot.lastPlayerId);
             continue;
         }
-        if (!slot.playerId || !available.contains(*slot.playerId) || otherIds.contains(*slot.playerId) ||
-            used.contains(*slot.playerId)) {
+        if (!slot.playerId || !available.contains(*slot.playerId) || otherIds.contains(*slot.playerId)
+            || used.contains(*slot.playerId)) {
             slot = LineupSlotDraft::open();
             continue;
         }
@@ -79,8 +79,8 @@ LineupDraft normalizedSlots(const LineupDraft& lineup, const LineupDraft& other,
         for (LineupSlotDraft& slot : drafts) {
             if (!slot.isOpen())
                 continue;
-            while (next < pool.roster.size() &&
-                   (otherIds.contains(pool.roster[next].id) || !available.contains(pool.roster[next].id)))
+            while (next < pool.roster.size()
+                   && (otherIds.contains(pool.roster[next].id) || !available.contains(pool.roster[next].id)))
                 ++next;
             if (next >= pool.roster.size())
                 break;
@@ -228,8 +228,8 @@ LineupEditorView buildLineupEditorView(const TeamPlayerPool& pool, const QSet<QS
         row.label = setup.lineupSlotLabel(i + 1);
         row.absent = slot.absent;
         const QString state = slot.absent ? QStringLiteral("absent") : own ? *own : QStringLiteral("open");
-        row.key = QStringLiteral("lineup-") + teamId + QStringLiteral("-slot-") + QString::number(i) +
-                  QLatin1Char('-') + state;
+        row.key = QStringLiteral("lineup-") + teamId + QStringLiteral("-slot-") + QString::number(i) + QLatin1Char('-')
+                  + state;
         row.choices << LineupChoice{setup.openSlot(), std::nullopt};
         QSet<QString> seen;
         for (const Player& player : candidates) {

@@ -105,11 +105,11 @@ struct LineupChoice {
 
 struct LineupRowView {
     int index = 0;
-    QString label;      // "Slot 1"
-    QString key;        // "lineup-<team>-slot-<i>-<absent|open|id>"
+    QString label; // "Slot 1"
+    QString key;   // "lineup-<team>-slot-<i>-<absent|open|id>"
     QList<LineupChoice> choices;
     std::optional<QString> value;
-    QString fieldLabel; // "Select Bowler" or "Absent"
+    QString fieldLabel;            // "Select Bowler" or "Absent"
     std::optional<QString> helper; // "Absentee score: n" on an absent slot
     bool absent = false;
     // An open slot: its helper line asks for a bowler.

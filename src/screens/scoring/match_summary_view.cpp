@@ -87,9 +87,9 @@ MatchSummaryView MatchSummaryView::from(const AppStore& store, const QString& ma
         view.games[i].title = texts.table<ScoreSheetTexts>().finalGameTitle(i + 1);
     }
     const std::optional<DateTime> date = tryParseDate(match.date);
-    view.detailLine = texts.table<ScoreEntryTexts>().matchRecapDetail(store.leagueName(match.leagueId),
-                                             date ? formatShortDate(date->toLocal()) : QString(),
-                                             formatLanePair(match.lanePair));
+    view.detailLine = texts.table<ScoreEntryTexts>().matchRecapDetail(
+        store.leagueName(match.leagueId), date ? formatShortDate(date->toLocal()) : QString(),
+        formatLanePair(match.lanePair));
     return view;
 }
 

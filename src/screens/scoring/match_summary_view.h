@@ -35,7 +35,7 @@ struct RecapTableRow {
 
 struct RecapGameView {
     int gameIndex = 0;
-    QString title; // "GAME 1"
+    QString title;             // "GAME 1"
     QList<RecapTableRow> rows; // team 1, then team 2
     bool operator==(const RecapGameView&) const = default;
 };

@@ -48,15 +48,15 @@ const QString kOpenType = QStringLiteral("open");
 } // namespace
 
 NewMatchScreen::NewMatchScreen(const ViewContext& context, NewMatchRequest arguments, QWidget* parent)
-    : ViewScreen(context, parent)
-    , m_setup(std::move(arguments), AppScope::read(context).now())
+    : ViewScreen(context, parent), m_setup(std::move(arguments), AppScope::read(context).now())
 {
     setObjectName(QStringLiteral("newMatchScreen"));
     const AppLocalizations& texts = l10n();
 
     m_matchType = new DropdownField(texts.table<MatchSetupTexts>().matchTypeLabel());
     m_matchType->setObjectName(QStringLiteral("matchTypeField"));
-    m_matchType->setItems({{texts.table<MatchSetupTexts>().leagueMatchType(), kLeagueType}, {texts.table<MatchSetupTexts>().openMatchType(), kOpenType}});
+    m_matchType->setItems({{texts.table<MatchSetupTexts>().leagueMatchType(), kLeagueType},
+                           {texts.table<MatchSetupTexts>().openMatchType(), kOpenType}});
     m_league = new DropdownField(texts.table<ClubTexts>().leagueLabel());
     m_league->setObjectName(QStringLiteral("leagueField"));
     m_dateLine = new QLabel;
@@ -73,9 +73,9 @@ NewMatchScreen::NewMatchScreen(const ViewContext& context, NewMatchRequest argum
     m_lanes->setObjectName(QStringLiteral("lanesField"));
     m_teams[0] = new DropdownField;
     m_teams[1] = new DropdownField;
-    m_setupCard = new SectionCard(texts.table<MatchSetupTexts>().matchSetupTitle(),
-                                  columnOf({m_matchType, m_league, dateRow, m_lanes, m_teams[0], m_teams[1]}, 12),
-                                  QString());
+    m_setupCard =
+        new SectionCard(texts.table<MatchSetupTexts>().matchSetupTitle(),
+                        columnOf({m_matchType, m_league, dateRow, m_lanes, m_teams[0], m_teams[1]}, 12), QString());
     m_setupCard->setObjectName(QStringLiteral("matchSetupCard"));
 
     m_clubSubsText = new QLabel;
@@ -93,7 +93,8 @@ NewMatchScreen::NewMatchScreen(const ViewContext& context, NewMatchRequest argum
     subsLayout->addWidget(m_clubSubs);
     m_editors[0] = new LineupEditorWidget;
     m_editors[1] = new LineupEditorWidget;
-    m_lineupsCard = new SectionCard(texts.table<MatchSetupTexts>().lineupsTitle(), columnOf({subsRow, m_editors[0], m_editors[1]}, 16),
+    m_lineupsCard = new SectionCard(texts.table<MatchSetupTexts>().lineupsTitle(),
+                                    columnOf({subsRow, m_editors[0], m_editors[1]}, 16),
                                     texts.table<MatchSetupTexts>().lineupsSubtitle());
     m_lineupsCard->setObjectName(QStringLiteral("lineupsCard"));
 
@@ -213,7 +214,10 @@ void NewMatchScreen::apply(const NewMatchView*, const NewMatchView& view)
     m_startReason->setVisible(!view.startReason.isEmpty());
 }
 
-void NewMatchScreen::pickDate() { run(QStringLiteral("pickDate"), pickDateTask()); }
+void NewMatchScreen::pickDate()
+{
+    run(QStringLiteral("pickDate"), pickDateTask());
+}
 
 QCoro::Task<> NewMatchScreen::pickDateTask()
 {
@@ -251,7 +255,8 @@ void NewMatchScreen::start()
         return;
     m_starting = true;
     m_start->setEnabled(false);
-    run(QStringLiteral("createMatch"), startTask(*request), Failure::notice(l10n().table<MatchSetupTexts>().couldNotStartMatch()));
+    run(QStringLiteral("createMatch"), startTask(*request),
+        Failure::notice(l10n().table<MatchSetupTexts>().couldNotStartMatch()));
 }
 
 QCoro::Task<> NewMatchScreen::startTask(NewMatchStart request)

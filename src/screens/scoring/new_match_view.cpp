@@ -57,30 +57,22 @@ QString startReasonText(const AppStore& store, const MatchSetupTexts& texts, con
 {
     using Block = NewMatchSetup::StartBlock;
     switch (check.block) {
-    case Block::none:
-        return {};
-    case Block::noLanes:
-        return texts.startBlockedNoLanes();
-    case Block::noLaneFree:
-        return texts.startBlockedNoLaneFree();
-    case Block::noPairing:
-        return texts.startBlockedNoPairing();
-    case Block::chooseTeams:
-        return texts.startBlockedChooseTeams();
-    case Block::sameTeam:
-        return texts.startBlockedSameTeam();
+    case Block::none: return {};
+    case Block::noLanes: return texts.startBlockedNoLanes();
+    case Block::noLaneFree: return texts.startBlockedNoLaneFree();
+    case Block::noPairing: return texts.startBlockedNoPairing();
+    case Block::chooseTeams: return texts.startBlockedChooseTeams();
+    case Block::sameTeam: return texts.startBlockedSameTeam();
     case Block::teamPlaying:
         return texts.startBlockedTeamPlaying(store.teamName(check.teamId), lanesOfLiveMatch(store, check.teamId));
-    case Block::slotEmpty:
-        return texts.startBlockedSlotEmpty(store.teamName(check.teamId), check.slot);
+    case Block::slotEmpty: return texts.startBlockedSlotEmpty(store.teamName(check.teamId), check.slot);
     }
     return {};
 }
 
 } // namespace
 
-NewMatchSetup::NewMatchSetup(NewMatchRequest arguments, const DateTime& now)
-    : m_arguments(std::move(arguments))
+NewMatchSetup::NewMatchSetup(NewMatchRequest arguments, const DateTime& now) : m_arguments(std::move(arguments))
 {
     m_leagueId = m_arguments.leagueId;
     m_matchDate = m_arguments.date.value_or(now);
@@ -116,7 +108,10 @@ bool NewMatchSetup::singleLaneLayout(const AppStore& store) const
     return singleLaneClub(store) && m_matchType == MatchType::league;
 }
 
-bool NewMatchSetup::selectedLaneIsOdd() const { return m_lane.value_or(2 * m_lanePair - 1) % 2 == 1; }
+bool NewMatchSetup::selectedLaneIsOdd() const
+{
+    return m_lane.value_or(2 * m_lanePair - 1) % 2 == 1;
+}
 
 std::optional<League> NewMatchSetup::selectedLeague(const AppStore& store) const
 {
@@ -393,8 +388,9 @@ NewMatchView NewMatchSetup::build(const AppStore& store, const AppLocalizations&
     if (view.showLeague) {
         for (const League& item : store.leagues())
             view.leagueChoices << DropdownChoice{store.leagueDisplayName(item), item.id};
-        if (m_leagueId && std::any_of(view.leagueChoices.begin(), view.leagueChoices.end(),
-                                      [&](const DropdownChoice& c) { return c.value == *m_leagueId; }))
+        if (m_leagueId
+            && std::any_of(view.leagueChoices.begin(), view.leagueChoices.end(),
+                           [&](const DropdownChoice& c) { return c.value == *m_leagueId; }))
             view.leagueValue = m_leagueId;
     }
     view.dateLine = setup.matchDateLine(formatShortDate(m_matchDate));
@@ -421,8 +417,9 @@ NewMatchView NewMatchSetup::build(const AppStore& store, const AppLocalizations&
         TeamSelectorView s;
         s.label = label;
         s.choices = teamChoices;
-        if (teamId && std::any_of(teamChoices.begin(), teamChoices.end(),
-                                  [&](const DropdownChoice& c) { return c.value == *teamId; }))
+        if (teamId && std::any_of(teamChoices.begin(), teamChoices.end(), [&](const DropdownChoice& c) {
+                return c.value == *teamId;
+            }))
             s.value = teamId;
         s.key = QStringLiteral("team-selector-") + label + QLatin1Char('-') + s.value.value_or(QStringLiteral("none"));
         return s;

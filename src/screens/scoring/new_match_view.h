@@ -12,8 +12,8 @@
 
 #include "models/date_time.h"
 #include "models/enums.h"
-#include "screens/shell/app_routes.h"
 #include "screens/scoring/lineup_rules.h"
+#include "screens/shell/app_routes.h"
 
 namespace velmora {
 
@@ -41,7 +41,7 @@ struct NewMatchView {
     bool showLeague = true;
     QList<DropdownChoice> leagueChoices;
     std::optional<QString> leagueValue;
-    QString dateLine; // "Match Date: Mar 5, 2026"
+    QString dateLine;                  // "Match Date: Mar 5, 2026"
     QList<DropdownChoice> laneChoices; // lanes or lane pairs
     std::optional<QString> laneValue;
     bool laneEnabled = true;

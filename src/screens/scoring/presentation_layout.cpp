@@ -24,7 +24,6 @@ namespace velmora {
 
 namespace {
 
-
 class PresentationHeaderBar : public QWidget {
 public:
     PresentationHeaderBar() { setObjectName(QStringLiteral("presentationHeader")); }
@@ -66,7 +65,8 @@ PresentationLayout::PresentationLayout(const AppLocalizations& texts, Actions ac
     m_readOnly->setObjectName(QStringLiteral("presentationReadOnly"));
     applyTextStyle(m_title, appTheme().text.titleMedium.withSize(17).withWeight(800).withColor(Qt::white));
     applyTextStyle(m_subtitle, appTheme().text.bodySmall.withSize(12).withColor(withOpacity(Qt::white, 0.78)));
-    applyTextStyle(m_readOnly, appTheme().text.bodySmall.withSize(11).withWeight(700).withColor(QColor(0xFF, 0xC8, 0x57)));
+    applyTextStyle(m_readOnly,
+                   appTheme().text.bodySmall.withSize(11).withWeight(700).withColor(QColor(0xFF, 0xC8, 0x57)));
     auto* titles = new QVBoxLayout;
     titles->setSpacing(0);
     titles->addStretch(1);
@@ -79,13 +79,13 @@ PresentationLayout::PresentationLayout(const AppLocalizations& texts, Actions ac
     auto* chips = new QHBoxLayout(m_chipRow);
     chips->setContentsMargins(0, 0, 0, 0);
     chips->setSpacing(6);
-    m_endFrame = headerButton(texts.table<ScoreSheetTexts>().endFrame(), QStringLiteral("presentationEndFrame"), std::nullopt,
-                              AppButton::Kind::filled);
+    m_endFrame = headerButton(texts.table<ScoreSheetTexts>().endFrame(), QStringLiteral("presentationEndFrame"),
+                              std::nullopt, AppButton::Kind::filled);
     connect(m_endFrame, &QAbstractButton::clicked, this, [this] { m_actions.endFrame(); });
     m_tv = headerButton(own.tv(), QStringLiteral("presentationTv"), MaterialIcon::cast, AppButton::Kind::tonal);
     connect(m_tv, &QAbstractButton::clicked, this, [this] { m_actions.showTv(); });
-    m_exit = headerButton(texts.table<ScoreEntryTexts>().exitScoring(), QStringLiteral("presentationExit"), MaterialIcon::arrowBack,
-                          AppButton::Kind::outlined);
+    m_exit = headerButton(texts.table<ScoreEntryTexts>().exitScoring(), QStringLiteral("presentationExit"),
+                          MaterialIcon::arrowBack, AppButton::Kind::outlined);
     connect(m_exit, &QAbstractButton::clicked, this, [this] { m_actions.exit(); });
     auto* onLabel = new QLabel(own.presentationOn());
     onLabel->setObjectName(QStringLiteral("presentationOnLabel"));

@@ -2,8 +2,7 @@
 
 namespace velmora {
 
-bool PresentationMode::update(const Sight& sight, const ApplicationSettings& settings,
-                              std::optional<QString> tvAddress)
+bool PresentationMode::update(const Sight& sight, const ApplicationSettings& settings, std::optional<QString> tvAddress)
 {
     m_lastAvailable = sight.available;
     if (sight.capable && !m_state.defaultsApplied && sight.visible) {

@@ -21,12 +21,8 @@ namespace velmora {
 
 TeamLineupReorderCard::TeamLineupReorderCard(const AppStore& store, const LeagueMatch& match, const QString& teamId,
                                              const AppLocalizations& texts, Reordered onReordered, QWidget* parent)
-    : QWidget(parent)
-    , m_teamId(teamId)
-    , m_texts(texts)
-    , m_onReordered(std::move(onReordered))
-    , m_slots(match.lineupSlotsForTeam(teamId))
-    , m_list(new ReorderableList)
+    : QWidget(parent), m_teamId(teamId), m_texts(texts), m_onReordered(std::move(onReordered)),
+      m_slots(match.lineupSlotsForTeam(teamId)), m_list(new ReorderableList)
 {
     setObjectName(QStringLiteral("reorderCard-") + teamId);
     auto* name = new QLabel(store.matchTeamName(match, teamId));

@@ -35,7 +35,7 @@ int frameIndexFor(const TeamGameScore* score, int lineupSize)
 bool ResolvedScoreEntryTarget::needsBallChoice() const
 {
     return attempt && attempt->ballsRecorded >= 2 && !attempt->ball1Result.trimmed().isEmpty()
-        && !attempt->ball2Result.trimmed().isEmpty();
+           && !attempt->ball2Result.trimmed().isEmpty();
 }
 
 namespace scoreentry {
@@ -62,7 +62,8 @@ std::optional<ScoreEntryTarget> cellTarget(const LeagueMatch& match, int gameInd
     const int c = frameIndexFor(score, int(lineup.size()));
     const bool absent = lineup[row].isAbsent;
     if (!absent && frame != c) {
-        const qsizetype held = score && frame >= 0 && frame < score->frames.size() ? score->frames[frame].attempts.size() : 0;
+        const qsizetype held =
+            score && frame >= 0 && frame < score->frames.size() ? score->frames[frame].attempts.size() : 0;
         if (held < row + 1)
             return std::nullopt;
     }
@@ -112,7 +113,8 @@ std::optional<ResolvedScoreEntryTarget> resolve(const AppStore& store, const Lea
     else if (target->ballChoice)
         resolved.isSecondBall = *target->ballChoice == 2;
     else
-        resolved.isSecondBall = resolved.attempt && resolved.attempt->ballsRecorded < 2 && !isEmptyAttempt(*resolved.attempt);
+        resolved.isSecondBall =
+            resolved.attempt && resolved.attempt->ballsRecorded < 2 && !isEmptyAttempt(*resolved.attempt);
     resolved.isLastBall = resolved.isSecondBall && isLastBallOfFrame(frame, target->row, lineup);
     return resolved;
 }
@@ -140,8 +142,8 @@ EndFrameCheck endFrameCheck(const LeagueMatch& match, int gameIndex, const QStri
     EndFrameCheck check;
     check.frameIndex = frameIndexFor(score, size);
     const int done = score && check.frameIndex < score->frames.size()
-        ? completedAttemptCount(score->frames[check.frameIndex].attempts)
-        : 0;
+                         ? completedAttemptCount(score->frames[check.frameIndex].attempts)
+                         : 0;
     check.openSpots = std::max(0, size - done);
     return check;
 }

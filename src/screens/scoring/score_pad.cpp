@@ -221,12 +221,15 @@ ScorePad::ScorePad(const ScorePadView& view, const AppLocalizations& texts, Acti
     });
 }
 
-void ScorePad::closePad() { ModalOverlay::answer(this, QVariant()); }
+void ScorePad::closePad()
+{
+    ModalOverlay::answer(this, QVariant());
+}
 
 QSize ScorePad::sizeHint() const
 {
-    const int height = layout()->hasHeightForWidth() ? layout()->totalHeightForWidth(kMaxWidth)
-                                                     : layout()->sizeHint().height();
+    const int height =
+        layout()->hasHeightForWidth() ? layout()->totalHeightForWidth(kMaxWidth) : layout()->sizeHint().height();
     return {kMaxWidth, height};
 }
 

@@ -51,7 +51,8 @@ TeamBoardView teamBoard(const BoardInputs& in, const QString& teamId)
     view.nextRow = n;
 
     TeamScoreBoardModel& board = view.board;
-    board.bandTitle = in.texts.table<ScoreSheetTexts>().laneLabel(view.lane) + QStringLiteral(" \u2022 ") + in.store.matchTeamName(in.match, teamId);
+    board.bandTitle = in.texts.table<ScoreSheetTexts>().laneLabel(view.lane) + QStringLiteral(" \u2022 ")
+                      + in.store.matchTeamName(in.match, teamId);
     board.activeFrameText = in.texts.table<ScoreSheetTexts>().activeFrame(c + 1);
     board.endFrameLabel = in.texts.table<ScoreSheetTexts>().endFrame();
     board.endFrameEnabled = !in.locked;
@@ -97,8 +98,8 @@ TeamBoardView teamBoard(const BoardInputs& in, const QString& teamId)
                     cell.attempt = frames[j].attempts[i];
             }
             cell.isSelected = live
-                && (target ? (target->teamId == teamId && target->row == i && target->frameIndex == j)
-                           : (j == c && i == n));
+                              && (target ? (target->teamId == teamId && target->row == i && target->frameIndex == j)
+                                         : (j == c && i == n));
             cell.tappable = live;
             cell.textScale = s;
             cell.showTotal = true;
@@ -121,7 +122,10 @@ TeamBoardView teamBoard(const BoardInputs& in, const QString& teamId)
 
 } // namespace
 
-ScoreGridMetrics ScoreSheetView::boardMetrics() { return ScoreGridMetrics{220, 72, 88, 72, 40}; }
+ScoreGridMetrics ScoreSheetView::boardMetrics()
+{
+    return ScoreGridMetrics{220, 72, 88, 72, 40};
+}
 
 QStringList ScoreSheetView::teamOrder(const AppStore& store, const LeagueMatch& match, const MatchGame& game)
 {
@@ -182,10 +186,11 @@ ScoreSheetView ScoreSheetView::from(const AppStore& store, const QString& matchI
     view.title = store.club().name + QStringLiteral(" | ") + store.matchLeagueName(match);
     if (view.singleLaneMode && !selected.isEmpty()) {
         view.subtitle = store.matchTeamName(match, selected) + QStringLiteral(" \u2022 ")
-            + texts.table<ScoreSheetTexts>().gameNumberLabel(view.gameIndex + 1);
+                        + texts.table<ScoreSheetTexts>().gameNumberLabel(view.gameIndex + 1);
     } else {
-        view.subtitle = singleScorecard && !selected.isEmpty() ? texts.table<ScoreSheetTexts>().laneLabel(laneOf(selected))
-                                                               : texts.table<ScoreSheetTexts>().lanesLabel(formatLanePair(match.lanePair));
+        view.subtitle = singleScorecard && !selected.isEmpty()
+                            ? texts.table<ScoreSheetTexts>().laneLabel(laneOf(selected))
+                            : texts.table<ScoreSheetTexts>().lanesLabel(formatLanePair(match.lanePair));
         const QString owner = store.matchOwnerLabel(match);
         if (!owner.isEmpty())
             view.subtitle += QStringLiteral(" \u2022 ") + owner;
@@ -203,9 +208,9 @@ ScoreSheetView ScoreSheetView::from(const AppStore& store, const QString& matchI
     if (view.singleLaneMode && view.visibleTeamIds.size() >= 2) {
         for (const QString& teamId : std::as_const(view.visibleTeamIds))
             view.chips.append(LaneChipView{teamId,
-                               texts.table<ScoreSheetTexts>().laneLabel(laneOf(teamId)) + QStringLiteral(" \u2022 ")
-                                   + store.matchTeamName(match, teamId),
-                               teamId == selected});
+                                           texts.table<ScoreSheetTexts>().laneLabel(laneOf(teamId))
+                                               + QStringLiteral(" \u2022 ") + store.matchTeamName(match, teamId),
+                                           teamId == selected});
     }
 
     const BoardInputs inputs{store, match, game, state, texts, view.locked};

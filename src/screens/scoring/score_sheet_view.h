@@ -22,8 +22,8 @@ struct MatchGame;
 // The selected grid cell: the target of the score pad.
 struct ScoreEntryTarget {
     QString teamId;
-    int row = 0;        // 0-based lineup row
-    int frameIndex = 0; // 0-based frame
+    int row = 0;                   // 0-based lineup row
+    int frameIndex = 0;            // 0-based frame
     std::optional<int> ballChoice; // 1 or 2 when the user chose a ball to correct
     bool operator==(const ScoreEntryTarget&) const = default;
 };

@@ -73,17 +73,14 @@ void AdThumbnail::paintEvent(QPaintEvent*)
         p.drawImage(target, m_image);
         break;
     }
-    case State::broken:
-        paintMaterialIcon(p, QRectF(rect()), MaterialIcon::error, 28, muted);
-        break;
+    case State::broken: paintMaterialIcon(p, QRectF(rect()), MaterialIcon::error, 28, muted); break;
     case State::missing:
         paintMaterialIcon(p, QRectF(rect()), MaterialIcon::image, 28, muted);
         p.setPen(QPen(muted, 2.5, Qt::SolidLine, Qt::RoundCap));
         p.drawLine(QPointF(width() / 2.0 - 14, height() / 2.0 - 14), QPointF(width() / 2.0 + 14, height() / 2.0 + 14));
         break;
     case State::none:
-    case State::loading:
-        break;
+    case State::loading: break;
     }
 }
 
@@ -104,7 +101,10 @@ QImage decodeAdThumbnail(const QByteArray& bytes)
 
 // ---- Status chip ----------------------------------------------------------------
 
-AdStatusChip::AdStatusChip(QWidget* parent) : QWidget(parent) { setObjectName(QStringLiteral("adStatusChip")); }
+AdStatusChip::AdStatusChip(QWidget* parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("adStatusChip"));
+}
 
 void AdStatusChip::setStatus(TvAdStatus status, const QString& label)
 {
@@ -158,8 +158,8 @@ void AdStatusChip::paintEvent(QPaintEvent*)
 
 // ---- Card -----------------------------------------------------------------------
 
-AdCard::AdCard(const ViewContext& context, const AdCardView& view, std::shared_ptr<TvAdLibrary> library, Change onChange,
-               QWidget* parent)
+AdCard::AdCard(const ViewContext& context, const AdCardView& view, std::shared_ptr<TvAdLibrary> library,
+               Change onChange, QWidget* parent)
     : QFrame(parent), m_context(context), m_view(view), m_library(std::move(library)), m_onChange(std::move(onChange))
 {
     setObjectName(QStringLiteral("adCard"));
@@ -236,16 +236,17 @@ AdCard::AdCard(const ViewContext& context, const AdCardView& view, std::shared_p
 
     connect(m_switch, &QAbstractButton::clicked, this, [this](bool checked) { change({.enabled = checked}); });
     connect(m_advertiser, &QLineEdit::textEdited, this, [this] { m_debounce->start(); });
-    connect(m_debounce, &QTimer::timeout, this,
-            [this] { change({.advertiser = m_advertiser->text().trimmed()}); });
+    connect(m_debounce, &QTimer::timeout, this, [this] { change({.advertiser = m_advertiser->text().trimmed()}); });
     connect(m_seconds, &QComboBox::activated, this, [this](int index) {
         const std::optional<int> value = m_view.secondsValues.value(index);
         change(value ? TvAdItem::Changes{.seconds = value} : TvAdItem::Changes{.clearSeconds = true});
     });
-    connect(m_starts, &QAbstractButton::clicked, this,
-            [this] { runCommand(this, m_context, QStringLiteral("AdCard.pickDate"), pickDate(true), Failure::logOnly()); });
-    connect(m_ends, &QAbstractButton::clicked, this,
-            [this] { runCommand(this, m_context, QStringLiteral("AdCard.pickDate"), pickDate(false), Failure::logOnly()); });
+    connect(m_starts, &QAbstractButton::clicked, this, [this] {
+        runCommand(this, m_context, QStringLiteral("AdCard.pickDate"), pickDate(true), Failure::logOnly());
+    });
+    connect(m_ends, &QAbstractButton::clicked, this, [this] {
+        runCommand(this, m_context, QStringLiteral("AdCard.pickDate"), pickDate(false), Failure::logOnly());
+    });
     connect(m_clearStart, &QAbstractButton::clicked, this, [this] { change({.clearStartDate = true}); });
     connect(m_clearEnd, &QAbstractButton::clicked, this, [this] { change({.clearEndDate = true}); });
 
@@ -276,8 +277,7 @@ void AdCard::setView(const AdCardView& view)
                 if (m_seconds->itemText(i) != view.secondsLabels.at(i))
                     return true;
             return false;
-        }())
-    {
+        }()) {
         m_seconds->clear();
         m_seconds->addItems(view.secondsLabels);
     }
@@ -332,13 +332,13 @@ QCoro::Task<> AdCard::pickDate(bool start)
     QDate initial = stored ? QDate::fromString(*stored, QStringLiteral("yyyy-MM-dd")) : today;
     if (!initial.isValid())
         initial = today;
-    const std::optional<QDate> picked = co_await guarded(
-        this, velmora::pickDate(m_context.overlay, {.first = QDate(today.year() - 1, 1, 1),
-                                                    .last = QDate(today.year() + 5, 1, 1),
-                                                    .initial = initial,
-                                                    .title = start ? texts().starts() : texts().ends(),
-                                                    .confirmLabel = texts().ok(),
-                                                    .cancelLabel = texts().cancel()}));
+    const std::optional<QDate> picked =
+        co_await guarded(this, velmora::pickDate(m_context.overlay, {.first = QDate(today.year() - 1, 1, 1),
+                                                                     .last = QDate(today.year() + 5, 1, 1),
+                                                                     .initial = initial,
+                                                                     .title = start ? texts().starts() : texts().ends(),
+                                                                     .confirmLabel = texts().ok(),
+                                                                     .cancelLabel = texts().cancel()}));
     if (!picked)
         co_return;
     const QString key = picked->toString(QStringLiteral("yyyy-MM-dd"));

@@ -23,10 +23,8 @@ ClubBrandingSettings AdminBrandingView::working(const ClubBrandingSettings& page
 }
 
 AdminBrandingScreen::AdminBrandingScreen(const ViewContext& context, QString clubId, QWidget* parent)
-    : ViewScreen(context, parent)
-    , m_clubId(std::move(clubId))
-    , m_utils(AppScope::read(context).exportTargets().filePicker)
-    , m_choices(AppScope::read(context).branding())
+    : ViewScreen(context, parent), m_clubId(std::move(clubId)),
+      m_utils(AppScope::read(context).exportTargets().filePicker), m_choices(AppScope::read(context).branding())
 {
     setObjectName(QStringLiteral("adminBrandingScreen"));
     const BrandingTexts& t = texts();
@@ -41,7 +39,8 @@ AdminBrandingScreen::AdminBrandingScreen(const ViewContext& context, QString clu
     auto imageSection = [this](BrandingImageKind kind, const QString& label) {
         const bool logo = kind == BrandingImageKind::clubIcon;
         auto* section = new BrandingImageSection(
-            texts(), {.uploadLabel = label,
+            texts(),
+            {.uploadLabel = label,
              .onUpload =
                  [this, kind, logo] {
                      run(logo ? QStringLiteral("uploadClubIcon") : QStringLiteral("uploadBackgroundPng"),
@@ -104,9 +103,9 @@ void AdminBrandingScreen::apply(const AdminBrandingView* old, const AdminBrandin
     if (m_preview)
         m_preview->deleteLater();
     m_preview = new BrandingPreviewCard(texts(), {.clubIconUrl = b.clubIconUrl,
-                                         .backgroundPngUrl = b.backgroundPngUrl,
-                                         .palette = getPaletteById(b.appPaletteId),
-                                         .tvTheme = getTvThemeById(b.tvDisplayThemeId)});
+                                                  .backgroundPngUrl = b.backgroundPngUrl,
+                                                  .palette = getPaletteById(b.appPaletteId),
+                                                  .tvTheme = getTvThemeById(b.tvDisplayThemeId)});
     m_preview->setObjectName(QStringLiteral("brandingPreviewCard"));
     m_previewBox->addWidget(m_preview);
 }

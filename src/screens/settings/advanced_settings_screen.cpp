@@ -9,11 +9,11 @@
 
 #include "l10n/settings_texts.h"
 #include "l10n/shell_texts.h"
-#include "screens/shell/network_problems.h"
 #include "screens/settings/settings_changes.h"
 #include "screens/shell/app_routes.h"
 #include "screens/shell/app_scope.h"
 #include "screens/shell/diagnostics_view.h"
+#include "screens/shell/network_problems.h"
 #include "screens/shell/route_navigation.h"
 #include "state/app_store.h"
 #include "theme/theme_host.h"
@@ -67,11 +67,13 @@ NetworkStatusView NetworkStatusView::build(const AppStore& store, const AppLocal
     if (!store.isRemoteSyncConfigured()) {
         view.text = texts.table<SettingsTexts>().networkSyncOff();
     } else if (!admin) {
-        view.text = store.isRemoteConnected() ? texts.table<SettingsTexts>().networkConnectedToAdmin() : texts.table<SettingsTexts>().networkNotConnectedToAdmin();
+        view.text = store.isRemoteConnected() ? texts.table<SettingsTexts>().networkConnectedToAdmin()
+                                              : texts.table<SettingsTexts>().networkNotConnectedToAdmin();
     } else {
         const int tablets = store.scorerTabletCount();
-        view.text = tablets == 0 ? texts.table<SettingsTexts>().networkHostingNoTablets()
-                                 : texts.table<SettingsTexts>().networkHostingTablets(store.onlineScorerTabletCount(), tablets);
+        view.text = tablets == 0
+                        ? texts.table<SettingsTexts>().networkHostingNoTablets()
+                        : texts.table<SettingsTexts>().networkHostingTablets(store.onlineScorerTabletCount(), tablets);
         // What could not listen is told in place of the hosting line: no
         // tablet or TV can reach it until a port is changed.
         const QStringList problems = clubNetworkProblems(store, texts, ProblemPlace::advancedPage);
@@ -151,7 +153,8 @@ AdvancedSettingsScreen::AdvancedSettingsScreen(const ViewContext& context, QWidg
          .section = AppSection::settings,
          .body = new PageBody({new SectionCard(texts.table<SettingsTexts>().clubNetworkPorts(), ports),
                                new SectionCard(texts.table<SettingsTexts>().networkStatusTitle(), status),
-                               new SectionCard(texts.table<SettingsTexts>().diagnosticsTitle(), m_diagnostics, texts.table<SettingsTexts>().diagnosticsSubtitle())}),
+                               new SectionCard(texts.table<SettingsTexts>().diagnosticsTitle(), m_diagnostics,
+                                               texts.table<SettingsTexts>().diagnosticsSubtitle())}),
          .showNavigation = true}));
 
     followTheme(this, [this] {
@@ -172,7 +175,8 @@ void AdvancedSettingsScreen::apply(const NetworkStatusView*, const NetworkStatus
 {
     m_statusText->setText(status.text);
     const AppTheme& t = appTheme();
-    applyTextStyle(m_statusText, status.failed ? t.text.bodyLarge.withColor(t.role(&MaterialScheme::error)) : t.text.bodyLarge);
+    applyTextStyle(m_statusText,
+                   status.failed ? t.text.bodyLarge.withColor(t.role(&MaterialScheme::error)) : t.text.bodyLarge);
     m_statusIcon->setIcon(status.healthy ? MaterialIcon::check : MaterialIcon::error);
     m_statusIcon->setColor(status.healthy ? argbColor(kHealthyGreen) : appTheme().role(&MaterialScheme::error));
     m_deviceSetup->setVisible(status.offersDeviceSetup);
@@ -200,7 +204,8 @@ QCoro::Task<> AdvancedSettingsScreen::savePorts()
         settings.syncPort = syncPort;
         return settings;
     };
-    QCoro::Task<> saving = applySettingsChange(context, std::move(change), context.l10n().table<SettingsTexts>().portsSaved());
+    QCoro::Task<> saving =
+        applySettingsChange(context, std::move(change), context.l10n().table<SettingsTexts>().portsSaved());
     co_await std::move(saving);
 }
 

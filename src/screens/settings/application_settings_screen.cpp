@@ -313,7 +313,8 @@ QCoro::Task<> ApplicationSettingsScreen::editPin()
         settings.adminPin = pin;
         return settings;
     };
-    QCoro::Task<> saving = applySettingsChange(context, std::move(change), context.l10n().table<SettingsTexts>().adminPinSaved());
+    QCoro::Task<> saving =
+        applySettingsChange(context, std::move(change), context.l10n().table<SettingsTexts>().adminPinSaved());
     co_await std::move(saving);
 }
 

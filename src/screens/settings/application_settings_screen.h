@@ -4,8 +4,8 @@
 #include <QList>
 #include <optional>
 
-#include "data/platform/app_package_info.h"
 #include <qcoro/qcorotask.h>
+#include "data/platform/app_package_info.h"
 
 #include "screens/shell/view_screen.h"
 

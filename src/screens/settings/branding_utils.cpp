@@ -47,8 +47,8 @@ QString BrandingUtils::addressFor(const PickedFile& file, BrandingImageKind kind
             extension = QStringLiteral("png");
         contentType = contentTypeFor(extension);
     }
-    return QStringLiteral("data:") + contentType + QStringLiteral(";base64,") +
-           QString::fromLatin1(file.bytes->toBase64());
+    return QStringLiteral("data:") + contentType + QStringLiteral(";base64,")
+           + QString::fromLatin1(file.bytes->toBase64());
 }
 
 QCoro::Task<std::optional<QString>> BrandingUtils::pickAndUpload(BrandingImageKind kind) const
@@ -73,8 +73,14 @@ QCoro::Task<std::optional<QString>> BrandingUtils::pickAndUploadBackgroundPng(QS
     return pickAndUpload(BrandingImageKind::backgroundPng);
 }
 
-QCoro::Task<> BrandingUtils::deleteClubIcon(QString) const { co_return; }
+QCoro::Task<> BrandingUtils::deleteClubIcon(QString) const
+{
+    co_return;
+}
 
-QCoro::Task<> BrandingUtils::deleteBackgroundPng(QString) const { co_return; }
+QCoro::Task<> BrandingUtils::deleteBackgroundPng(QString) const
+{
+    co_return;
+}
 
 } // namespace velmora

@@ -47,7 +47,8 @@ QAction* addTrailingButton(FormField* field, MaterialIcon icon, const QString& t
 
 FormField* makePinField(QWidget* dialog)
 {
-    auto* field = new FormField({.label = dataRecoveryDialogsTexts().adminPin(), .obscured = true, .width = kDataRecoveryDialogWidth});
+    auto* field = new FormField(
+        {.label = dataRecoveryDialogsTexts().adminPin(), .obscured = true, .width = kDataRecoveryDialogWidth});
     field->setObjectName(QStringLiteral("adminPinField"));
     field->lineEdit()->setObjectName(QStringLiteral("adminPinInput"));
     field->lineEdit()->setInputMethodHints(Qt::ImhDigitsOnly | Qt::ImhSensitiveData | Qt::ImhNoPredictiveText);
@@ -68,7 +69,8 @@ FormField* wordField(QWidget* dialog, const QString& label, const QString& objec
 
 AppButton* addButtons(DialogPanel* dialog, const QString& confirmLabel)
 {
-    dialog->addAnswer(dataRecoveryDialogsTexts().cancel(), false, AppButton::Kind::text, QStringLiteral("cancelButton"));
+    dialog->addAnswer(dataRecoveryDialogsTexts().cancel(), false, AppButton::Kind::text,
+                      QStringLiteral("cancelButton"));
     auto* confirm = new AppButton(confirmLabel, AppButton::Kind::filled);
     confirm->setObjectName(QStringLiteral("confirmButton"));
     dialog->addAction(confirm);
@@ -78,7 +80,8 @@ AppButton* addButtons(DialogPanel* dialog, const QString& confirmLabel)
 // The wrong-PIN text of the reset and restore dialogs: the store's.
 QString pinError(const AppStore& store)
 {
-    return store.isPinLockedOut() ? dataRecoveryDialogsTexts().pinLockedOut() : dataRecoveryDialogsTexts().pinDidNotMatch();
+    return store.isPinLockedOut() ? dataRecoveryDialogsTexts().pinLockedOut()
+                                  : dataRecoveryDialogsTexts().pinDidNotMatch();
 }
 
 void focusLater(QLineEdit* edit)
@@ -97,7 +100,8 @@ ResetAllDataDialog::ResetAllDataDialog(AppStore* store, QWidget* parent)
     addMessage(dataRecoveryDialogsTexts().resetMessage());
     addMessage(dataRecoveryDialogsTexts().resetPrompt());
     m_pin = makePinField(this);
-    m_next = addTrailingButton(m_pin, MaterialIcon::arrowForward, dataRecoveryDialogsTexts().next(), QStringLiteral("nextButton"));
+    m_next = addTrailingButton(m_pin, MaterialIcon::arrowForward, dataRecoveryDialogsTexts().next(),
+                               QStringLiteral("nextButton"));
     m_agree = wordField(this, dataRecoveryDialogsTexts().typeIAgree(), QStringLiteral("agreeField"));
     body()->addWidget(m_pin);
     body()->addWidget(m_agree);
@@ -124,11 +128,11 @@ bool ResetAllDataDialog::eventFilter(QObject* watched, QEvent* event)
     // Tab and Down go to the next field, Shift+Tab and Up to the previous.
     if (event->type() == QEvent::KeyPress) {
         const auto* key = static_cast<QKeyEvent*>(event);
-        const bool forward = (key->key() == Qt::Key_Tab && !(key->modifiers() & Qt::ShiftModifier)) ||
-                             key->key() == Qt::Key_Down;
-        const bool back = key->key() == Qt::Key_Backtab ||
-                          (key->key() == Qt::Key_Tab && (key->modifiers() & Qt::ShiftModifier)) ||
-                          key->key() == Qt::Key_Up;
+        const bool forward =
+            (key->key() == Qt::Key_Tab && !(key->modifiers() & Qt::ShiftModifier)) || key->key() == Qt::Key_Down;
+        const bool back = key->key() == Qt::Key_Backtab
+                          || (key->key() == Qt::Key_Tab && (key->modifiers() & Qt::ShiftModifier))
+                          || key->key() == Qt::Key_Up;
         if (forward || back) {
             QLineEdit* pin = m_pin->lineEdit();
             QLineEdit* agree = m_agree->lineEdit();
@@ -166,7 +170,8 @@ RestoreBackupDialog::RestoreBackupDialog(AppStore* store, QWidget* parent)
     addMessage(dataRecoveryDialogsTexts().restoreMessage());
     addMessage(dataRecoveryDialogsTexts().restorePrompt());
     m_pin = makePinField(this);
-    m_done = addTrailingButton(m_pin, MaterialIcon::check, dataRecoveryDialogsTexts().done(), QStringLiteral("doneButton"));
+    m_done =
+        addTrailingButton(m_pin, MaterialIcon::check, dataRecoveryDialogsTexts().done(), QStringLiteral("doneButton"));
     body()->addWidget(m_pin);
     m_confirm = addButtons(this, dataRecoveryDialogsTexts().chooseBackup());
     QLineEdit* pin = m_pin->lineEdit();
@@ -198,7 +203,8 @@ LoadDemoDataDialog::LoadDemoDataDialog(AppStore* store, QWidget* parent)
     m_pin = makePinField(this);
     m_word = wordField(this, dataRecoveryDialogsTexts().typeDemoToConfirm(), QStringLiteral("demoConfirmField"));
     m_word->lineEdit()->setInputMethodHints(Qt::ImhPreferUppercase);
-    m_done = addTrailingButton(m_word, MaterialIcon::check, dataRecoveryDialogsTexts().done(), QStringLiteral("doneButton"));
+    m_done =
+        addTrailingButton(m_word, MaterialIcon::check, dataRecoveryDialogsTexts().done(), QStringLiteral("doneButton"));
     body()->addWidget(m_pin);
     body()->addWidget(m_word);
     m_confirm = addButtons(this, dataRecoveryDialogsTexts().loadDemo());

@@ -56,9 +56,12 @@ DataRecoveryScreen::DataRecoveryScreen(const ViewContext& context, QWidget* pare
     setObjectName(QStringLiteral("dataRecoveryScreen"));
     const DataRecoveryTexts& t = texts();
     m_export = actionButton(t.exportBackup(), AppButton::Kind::filled, MaterialIcon::backup, "exportBackupButton");
-    m_restore = actionButton(t.restoreBackup(), AppButton::Kind::outlined, MaterialIcon::restore, "restoreBackupButton");
-    m_loadDemo = actionButton(t.loadDemoData(), AppButton::Kind::outlined, MaterialIcon::playArrow, "loadDemoDataButton");
-    m_reset = actionButton(t.resetToEmpty(), AppButton::Kind::outlined, MaterialIcon::deleteOutline, "resetToEmptyButton");
+    m_restore =
+        actionButton(t.restoreBackup(), AppButton::Kind::outlined, MaterialIcon::restore, "restoreBackupButton");
+    m_loadDemo =
+        actionButton(t.loadDemoData(), AppButton::Kind::outlined, MaterialIcon::playArrow, "loadDemoDataButton");
+    m_reset =
+        actionButton(t.resetToEmpty(), AppButton::Kind::outlined, MaterialIcon::deleteOutline, "resetToEmptyButton");
     m_note = new QLabel;
     m_note->setObjectName(QStringLiteral("dataRecoveryNote"));
     m_note->setTextFormat(Qt::PlainText);
@@ -66,7 +69,8 @@ DataRecoveryScreen::DataRecoveryScreen(const ViewContext& context, QWidget* pare
 
     // Each failure names its action, refusals of the store too.
     connect(m_export, &QAbstractButton::clicked, this, [this] {
-        run(QStringLiteral("exportBackup"), exportBackup(), Failure::everyAsText(texts().couldNotExportBackup(QString())));
+        run(QStringLiteral("exportBackup"), exportBackup(),
+            Failure::everyAsText(texts().couldNotExportBackup(QString())));
     });
     connect(m_restore, &QAbstractButton::clicked, this, [this] {
         // The store's own words after the prefix, with no error class name:
@@ -75,7 +79,8 @@ DataRecoveryScreen::DataRecoveryScreen(const ViewContext& context, QWidget* pare
             Failure::everyBehind(texts().couldNotRestoreBackup(QString())));
     });
     connect(m_loadDemo, &QAbstractButton::clicked, this, [this] {
-        run(QStringLiteral("loadDemoData"), loadDemoData(), Failure::everyAsText(texts().couldNotLoadDemoData(QString())));
+        run(QStringLiteral("loadDemoData"), loadDemoData(),
+            Failure::everyAsText(texts().couldNotLoadDemoData(QString())));
     });
     connect(m_reset, &QAbstractButton::clicked, this, [this] {
         run(QStringLiteral("resetToEmpty"), resetToEmpty(),
@@ -84,8 +89,8 @@ DataRecoveryScreen::DataRecoveryScreen(const ViewContext& context, QWidget* pare
 
     auto* backups = new SectionCard(t.backupsTitle(), buttonRow({m_export, m_restore}), t.backupsSubtitle());
     backups->setObjectName(QStringLiteral("backupsCard"));
-    auto* tools = new SectionCard(t.recoveryToolsTitle(), buttonRow({m_loadDemo, m_reset}, m_note),
-                                  t.recoveryToolsSubtitle());
+    auto* tools =
+        new SectionCard(t.recoveryToolsTitle(), buttonRow({m_loadDemo, m_reset}, m_note), t.recoveryToolsSubtitle());
     tools->setObjectName(QStringLiteral("recoveryToolsCard"));
 
     auto* layout = new QVBoxLayout(this);
@@ -101,7 +106,10 @@ DataRecoveryScreen::DataRecoveryScreen(const ViewContext& context, QWidget* pare
     });
 }
 
-const DataRecoveryTexts& DataRecoveryScreen::texts() const { return l10n().table<DataRecoveryTexts>(); }
+const DataRecoveryTexts& DataRecoveryScreen::texts() const
+{
+    return l10n().table<DataRecoveryTexts>();
+}
 
 DataRecoveryView DataRecoveryScreen::build()
 {
@@ -128,8 +136,7 @@ QCoro::Task<> DataRecoveryScreen::exportBackup()
 QCoro::Task<> DataRecoveryScreen::restoreBackup()
 {
     AppStore& store = AppScope::read(context());
-    const bool confirmed =
-        co_await guard(askDataRecoveryDialog(context().overlay, new RestoreBackupDialog(&store)));
+    const bool confirmed = co_await guard(askDataRecoveryDialog(context().overlay, new RestoreBackupDialog(&store)));
     if (!confirmed)
         co_return;
     const std::optional<QString> fileName = co_await guard(store.restoreBackup());

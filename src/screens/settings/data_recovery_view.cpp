@@ -7,10 +7,8 @@ namespace velmora {
 
 DataRecoveryView DataRecoveryView::from(bool mayManage, bool adminDevice, const DataRecoveryTexts& texts)
 {
-    DataRecoveryView view{.canExport = mayManage,
-                          .canRestore = adminDevice,
-                          .canLoadDemo = adminDevice,
-                          .canReset = mayManage};
+    DataRecoveryView view{
+        .canExport = mayManage, .canRestore = adminDevice, .canLoadDemo = adminDevice, .canReset = mayManage};
     if (!mayManage)
         view.note = texts.enterPinNote();
     else if (!adminDevice)

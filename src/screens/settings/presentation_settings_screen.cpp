@@ -53,7 +53,10 @@ void ScoreSheetPreview::setScale(double scale)
     update();
 }
 
-QSize ScoreSheetPreview::sizeHint() const { return {480, kBoxHeight + 2 * kPanelMargin}; }
+QSize ScoreSheetPreview::sizeHint() const
+{
+    return {480, kBoxHeight + 2 * kPanelMargin};
+}
 
 void ScoreSheetPreview::paintEvent(QPaintEvent*)
 {
@@ -87,13 +90,13 @@ void ScoreSheetPreview::paintEvent(QPaintEvent*)
         font.setPixelSize(std::max(1, int(std::lround(fontSize(box.baseFontSize, m_scale)))));
         font.setWeight(QFont::ExtraBold);
         p.setFont(font);
-        p.setPen(isTotal ? t.role(&MaterialScheme::onPrimaryContainer)
-                         : box.look == PreviewBox::Look::bowler ? t.primary
-                                                                : t.role(&MaterialScheme::onSurface));
+        p.setPen(isTotal                                ? t.role(&MaterialScheme::onPrimaryContainer)
+                 : box.look == PreviewBox::Look::bowler ? t.primary
+                                                        : t.role(&MaterialScheme::onSurface));
         const QRectF textArea = area.adjusted(kBoxPadding, kBoxPadding, -kBoxPadding, -kBoxPadding);
         const QString shown = QFontMetricsF(font).elidedText(box.text, Qt::ElideRight, textArea.width());
-        const Qt::Alignment align = box.look == PreviewBox::Look::bowler ? Qt::AlignLeft | Qt::AlignVCenter
-                                                                         : Qt::AlignCenter;
+        const Qt::Alignment align =
+            box.look == PreviewBox::Look::bowler ? Qt::AlignLeft | Qt::AlignVCenter : Qt::AlignCenter;
         p.drawText(textArea, align | Qt::TextSingleLine, shown);
     }
 }

@@ -109,12 +109,10 @@ TvAdsScreen::TvAdsScreen(const ViewContext& context, QWidget* parent)
     m_seconds->setObjectName(QStringLiteral("secondsPerAdBox"));
     for (int seconds : tvAdSecondsChoices())
         m_seconds->addItem(t.seconds(seconds), seconds);
-    m_secondsRow = new SettingsRow({.icon = MaterialIcon::timer,
-                                    .title = t.secondsPerAd(),
-                                    .trailing = m_seconds,
-                                    .onTap = [this] {
-                                        m_seconds->showPopup();
-                                    }});
+    m_secondsRow = new SettingsRow(
+        {.icon = MaterialIcon::timer, .title = t.secondsPerAd(), .trailing = m_seconds, .onTap = [this] {
+             m_seconds->showPopup();
+         }});
     m_secondsRow->setObjectName(QStringLiteral("secondsPerAdRow"));
     connect(m_seconds, &QComboBox::activated, this, [this](int index) {
         const int seconds = m_seconds->itemData(index).toInt();
@@ -317,8 +315,8 @@ QCoro::Task<> TvAdsScreen::addImages()
     }
     // Last, so that it is the notice left showing.
     if (!tooLarge.isEmpty())
-        notify(texts().couldNotAddImages() + tooLarge.join(QStringLiteral(", ")) +
-                                      QStringLiteral(" \u2014 ") + texts().tooLarge());
+        notify(texts().couldNotAddImages() + tooLarge.join(QStringLiteral(", ")) + QStringLiteral(" \u2014 ")
+               + texts().tooLarge());
     reload();
 }
 

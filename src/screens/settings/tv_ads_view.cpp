@@ -15,7 +15,10 @@ QString shortTvAdDate(const QString& dateKey)
     return QLocale::c().toString(date, QStringLiteral("MMM d, yyyy"));
 }
 
-QList<int> tvAdSecondsChoices() { return {5, 8, 10, 15, 20, 30}; }
+QList<int> tvAdSecondsChoices()
+{
+    return {5, 8, 10, 15, 20, 30};
+}
 
 AdCardView AdCardView::build(const TvAdFileInfo& file, const TvAdSettings& settings, const DateTime& now,
                              const TvAdsTexts& texts)
@@ -27,7 +30,9 @@ AdCardView AdCardView::build(const TvAdFileInfo& file, const TvAdSettings& setti
     view.status = tvAdStatusFor(file, settings, now);
     switch (view.status) {
     case TvAdStatus::playing: view.statusLabel = texts.playing(); break;
-    case TvAdStatus::scheduled: view.statusLabel = texts.startsOn(shortTvAdDate(view.item.startDate.value_or(QString()))); break;
+    case TvAdStatus::scheduled:
+        view.statusLabel = texts.startsOn(shortTvAdDate(view.item.startDate.value_or(QString())));
+        break;
     case TvAdStatus::ended: view.statusLabel = texts.ended(); break;
     case TvAdStatus::off: view.statusLabel = texts.off(); break;
     case TvAdStatus::tooLarge: view.statusLabel = texts.tooLarge(); break;

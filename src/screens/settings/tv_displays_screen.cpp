@@ -127,7 +127,10 @@ TvDisplaysScreen::TvDisplaysScreen(const ViewContext& context, QWidget* parent) 
     });
 }
 
-TvDisplaysView TvDisplaysScreen::build() { return TvDisplaysView::build(AppScope::read(context())); }
+TvDisplaysView TvDisplaysScreen::build()
+{
+    return TvDisplaysView::build(AppScope::read(context()));
+}
 
 void TvDisplaysScreen::apply(const TvDisplaysView*, const TvDisplaysView& view)
 {

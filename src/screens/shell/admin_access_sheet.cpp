@@ -44,7 +44,8 @@ QCoro::Task<> showAdminAccessSheet(ViewContext context)
                          .fieldLabel = shell.adminPinLabel(),
                          .confirmLabel = shell.unlock(),
                          .cancelLabel = context.l10n().table<CommonTexts>().cancel()};
-    QCoro::Task<std::optional<QString>> asking = askAdminPin(overlay, store, std::move(words), kAdminAccessSheetContentWidth);
+    QCoro::Task<std::optional<QString>> asking =
+        askAdminPin(overlay, store, std::move(words), kAdminAccessSheetContentWidth);
     const std::optional<QString> pin = co_await asking;
     if (!pin || !store)
         co_return;

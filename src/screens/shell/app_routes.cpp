@@ -4,7 +4,10 @@
 
 namespace velmora {
 
-QString AppRoutes::displayForLane(const QString& laneId) { return displayPrefix + laneId; }
+QString AppRoutes::displayForLane(const QString& laneId)
+{
+    return displayPrefix + laneId;
+}
 
 std::optional<QString> AppRoutes::laneIdFromDisplayRoute(const std::optional<QString>& routeName)
 {
@@ -33,8 +36,7 @@ std::optional<RemoteLaneDisplayRoute> AppRoutes::remoteLaneRouteFromName(const s
 
 std::optional<qint64> AppRoutes::laneNumberFromLaneId(const QString& laneId)
 {
-    static const QRegularExpression pattern(QStringLiteral("^lane_(\\d+)$"),
-                                            QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression pattern(QStringLiteral("^lane_(\\d+)$"), QRegularExpression::CaseInsensitiveOption);
     const QRegularExpressionMatch match = pattern.match(laneId.trimmed());
     if (!match.hasMatch())
         return std::nullopt;

@@ -10,8 +10,7 @@
 namespace velmora {
 
 ClientConnectionListener::ClientConnectionListener(const ViewContext& context, QWidget* child)
-    : ScreenBase(context)
-    , m_child(child)
+    : ScreenBase(context), m_child(child)
 {
     setObjectName(QStringLiteral("clientConnectionListener"));
     auto* layout = new QVBoxLayout(this);

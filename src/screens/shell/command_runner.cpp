@@ -62,7 +62,10 @@ QCoro::Task<> drive(QPointer<QObject> owner, QPointer<NoticeHost> notices, QStri
 
 } // namespace
 
-std::optional<QString> refusalMessage(std::exception_ptr error) { return unchangedMessage(error, false); }
+std::optional<QString> refusalMessage(std::exception_ptr error)
+{
+    return unchangedMessage(error, false);
+}
 
 QString failureText(std::exception_ptr error)
 {
@@ -80,14 +83,10 @@ QString failureText(std::exception_ptr error)
 std::optional<QString> failureNotice(std::exception_ptr error, const Failure& failure)
 {
     switch (failure.show) {
-    case Failure::Show::log:
-        return std::nullopt;
-    case Failure::Show::refusalsOnly:
-        return unchangedMessage(error, true);
-    case Failure::Show::everyBehindPrefix:
-        return failure.prefix + failureDescription(error);
-    case Failure::Show::everyAsTextBehindPrefix:
-        return failure.prefix + failureText(error);
+    case Failure::Show::log: return std::nullopt;
+    case Failure::Show::refusalsOnly: return unchangedMessage(error, true);
+    case Failure::Show::everyBehindPrefix: return failure.prefix + failureDescription(error);
+    case Failure::Show::everyAsTextBehindPrefix: return failure.prefix + failureText(error);
     case Failure::Show::notice:
         if (std::optional<QString> unchanged = unchangedMessage(error, failure.formatErrorsUnchanged))
             return unchanged;

@@ -66,8 +66,7 @@ struct ScreenGone {};
 
 // Starts `command` for `owner` (a screen or a view of one): logs a failure
 // and, while `owner` still exists, shows its notice on the context's notices.
-void runCommand(QObject* owner, const ViewContext& context, QString label, QCoro::Task<> command,
-                Failure failure = {});
+void runCommand(QObject* owner, const ViewContext& context, QString label, QCoro::Task<> command, Failure failure = {});
 
 // Awaits one step of a command; throws ScreenGone when `owner` is gone by
 // then, which ends the command quietly.

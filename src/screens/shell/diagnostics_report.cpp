@@ -11,7 +11,10 @@ namespace velmora {
 
 namespace {
 
-QString packageShortForm(const AppPackageInfo& info) { return info.version + QLatin1Char('+') + info.buildNumber; }
+QString packageShortForm(const AppPackageInfo& info)
+{
+    return info.version + QLatin1Char('+') + info.buildNumber;
+}
 
 QString orUnavailable(const QString& value, const SettingsTexts& texts)
 {
@@ -57,8 +60,8 @@ QCoro::Task<DiagnosticsFacts> loadDiagnosticsFacts(DiagnosticsSources sources, B
     DiagnosticsFacts facts;
     QFuture<AppPackageInfo> package = sources.packageInfo ? sources.packageInfo() : AppPackageInfo::of(build);
     facts.package = co_await valueOrNone(QStringLiteral("DeviceDiagnostics.packageInfo"), std::move(package));
-    QCoro::Task<RuntimeDeviceInfo> device = sources.deviceInfo ? sources.deviceInfo()
-                                                               : loadRuntimeDeviceInfo(std::make_shared<DeviceFacts>());
+    QCoro::Task<RuntimeDeviceInfo> device =
+        sources.deviceInfo ? sources.deviceInfo() : loadRuntimeDeviceInfo(std::make_shared<DeviceFacts>());
     facts.device = co_await valueOrNone(QStringLiteral("DeviceDiagnostics.deviceInfo"), std::move(device));
     co_return facts;
 }

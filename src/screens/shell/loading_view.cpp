@@ -20,8 +20,8 @@ constexpr double kMaxWidthFactor = 1.0 / 0.46;
 
 QSizeF splashImageSize(QSizeF page)
 {
-    const double width = std::min(std::max(page.width(), page.height() * kSplashImageAspect),
-                                  page.width() * kMaxWidthFactor);
+    const double width =
+        std::min(std::max(page.width(), page.height() * kSplashImageAspect), page.width() * kMaxWidthFactor);
     return {width, width / kSplashImageAspect};
 }
 
@@ -39,8 +39,7 @@ QImage loadSplashHeaderImage()
 }
 
 SplashBody::SplashBody(QImage header, const QString& name, QWidget* parent)
-    : QWidget(parent)
-    , m_header(std::move(header))
+    : QWidget(parent), m_header(std::move(header))
 {
     setObjectName(QStringLiteral("splashBody"));
     setAccessibleName(name);
@@ -69,15 +68,14 @@ void SplashBody::paintEvent(QPaintEvent*)
     const double sy = m_header.height() / target.height();
     const double scale = std::min(sx, sy);
     const QSizeF sourceSize(target.width() * scale, target.height() * scale);
-    const QRectF source(QPointF((m_header.width() - sourceSize.width()) / 2.0,
-                                (m_header.height() - sourceSize.height()) / 2.0),
-                        sourceSize);
+    const QRectF source(
+        QPointF((m_header.width() - sourceSize.width()) / 2.0, (m_header.height() - sourceSize.height()) / 2.0),
+        sourceSize);
     painter.drawImage(target, m_header, source);
 }
 
 LoadingView::LoadingView(QImage header, const AppLocalizations& texts, QWidget* parent)
-    : QWidget(parent)
-    , m_body(new SplashBody(std::move(header), texts.table<CommonTexts>().appTitle(), this))
+    : QWidget(parent), m_body(new SplashBody(std::move(header), texts.table<CommonTexts>().appTitle(), this))
 {
     setObjectName(QStringLiteral("loadingView"));
     auto* layout = new QVBoxLayout(this);

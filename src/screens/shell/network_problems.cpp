@@ -29,7 +29,9 @@ QStringList clubNetworkProblems(const AppStore& store, const AppLocalizations& t
 }
 
 NetworkProblemNotice::NetworkProblemNotice(ViewContext context, QWidget* parent)
-    : SettingsNotice(QString(), new AppButton(context.l10n().table<SettingsTexts>().openAdvancedSettings(), AppButton::Kind::text), parent)
+    : SettingsNotice(QString(),
+                     new AppButton(context.l10n().table<SettingsTexts>().openAdvancedSettings(), AppButton::Kind::text),
+                     parent)
 {
     setObjectName(QStringLiteral("networkProblemNotice"));
     messageLabel()->setObjectName(QStringLiteral("networkProblemText"));

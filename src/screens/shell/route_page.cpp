@@ -4,9 +4,7 @@
 
 namespace velmora {
 
-RoutePage::RoutePage(const ViewContext& context, Decide decide)
-    : ScreenBase(context)
-    , m_decide(std::move(decide))
+RoutePage::RoutePage(const ViewContext& context, Decide decide) : ScreenBase(context), m_decide(std::move(decide))
 {
     setObjectName(QStringLiteral("routePage"));
     auto* layout = new QVBoxLayout(this);

@@ -122,9 +122,8 @@ QString homePageName(const AccessState& access)
 QWidget* buildHome(const ViewContext& context, const RouteRequest&)
 {
     const AppStore& store = AppScope::read(context);
-    const AccessState access{.initialized = true,
-                             .configuredClub = store.hasConfiguredClub(),
-                             .adminSession = store.isAdminSession()};
+    const AccessState access{
+        .initialized = true, .configuredClub = store.hasConfiguredClub(), .adminSession = store.isAdminSession()};
     switch (homePageFor(access)) {
     case HomePage::dashboard: return new ClientConnectionListener(context, new DashboardScreen(context));
     case HomePage::scorekeeperHome: return new ScorekeeperHomeScreen(context);
@@ -132,8 +131,14 @@ QWidget* buildHome(const ViewContext& context, const RouteRequest&)
     }
 }
 
-bool isLaneDisplayName(const QString& name) { return AppRoutes::laneIdFromDisplayRoute(name).has_value(); }
-bool isRemoteLaneDisplayName(const QString& name) { return AppRoutes::remoteLaneRouteFromName(name).has_value(); }
+bool isLaneDisplayName(const QString& name)
+{
+    return AppRoutes::laneIdFromDisplayRoute(name).has_value();
+}
+bool isRemoteLaneDisplayName(const QString& name)
+{
+    return AppRoutes::remoteLaneRouteFromName(name).has_value();
+}
 
 QWidget* buildLaneDisplay(const ViewContext& context, const RouteRequest& request)
 {
@@ -152,55 +157,81 @@ const QList<RouteEntry>& buildTable()
         // The start route: the dashboard, the tablet's home or the welcome pages.
         {.name = AppRoutes::home, .build = buildHome, .hiddenWhileLoadFailed = true, .pageFor = homePageName},
         {.name = AppRoutes::welcome, .build = page<WelcomeScreen>(), .hiddenWhileLoadFailed = true},
-        {.name = AppRoutes::setup, .guard = admin,
-         .lockedTitle = text<&ShellTexts::setupTitle>, .lockedMessage = text<&ShellTexts::setupLockedMessage>,
+        {.name = AppRoutes::setup,
+         .guard = admin,
+         .lockedTitle = text<&ShellTexts::setupTitle>,
+         .lockedMessage = text<&ShellTexts::setupLockedMessage>,
          .build = page<SetupScreen>()},
-        {.name = AppRoutes::club, .guard = admin,
-         .lockedTitle = text<&ShellTexts::bowlingClubTitle>, .lockedMessage = text<&ShellTexts::clubLockedMessage>,
+        {.name = AppRoutes::club,
+         .guard = admin,
+         .lockedTitle = text<&ShellTexts::bowlingClubTitle>,
+         .lockedMessage = text<&ShellTexts::clubLockedMessage>,
          .build = page<ClubScreen>()},
-        {.name = AppRoutes::leagues, .guard = admin,
-         .lockedTitle = text<&ShellTexts::leaguesTitle>, .lockedMessage = text<&ShellTexts::leaguesLockedMessage>,
+        {.name = AppRoutes::leagues,
+         .guard = admin,
+         .lockedTitle = text<&ShellTexts::leaguesTitle>,
+         .lockedMessage = text<&ShellTexts::leaguesLockedMessage>,
          .build = page<LeaguesScreen>()},
-        {.name = AppRoutes::teams, .guard = admin,
-         .lockedTitle = text<&ShellTexts::teamsTitle>, .lockedMessage = text<&ShellTexts::teamsLockedMessage>,
+        {.name = AppRoutes::teams,
+         .guard = admin,
+         .lockedTitle = text<&ShellTexts::teamsTitle>,
+         .lockedMessage = text<&ShellTexts::teamsLockedMessage>,
          .build = page<TeamsScreen>()},
-        {.name = AppRoutes::players, .guard = admin,
-         .lockedTitle = text<&ShellTexts::bowlersTitle>, .lockedMessage = text<&ShellTexts::bowlersLockedMessage>,
+        {.name = AppRoutes::players,
+         .guard = admin,
+         .lockedTitle = text<&ShellTexts::bowlersTitle>,
+         .lockedMessage = text<&ShellTexts::bowlersLockedMessage>,
          .build = page<PlayersScreen>()},
-        {.name = AppRoutes::devices, .guard = admin,
-         .lockedTitle = text<&ShellTexts::deviceSetupTitle>, .lockedMessage = text<&ShellTexts::devicesLockedMessage>,
+        {.name = AppRoutes::devices,
+         .guard = admin,
+         .lockedTitle = text<&ShellTexts::deviceSetupTitle>,
+         .lockedMessage = text<&ShellTexts::devicesLockedMessage>,
          .build = page<DeviceMonitorScreen>()},
-        {.name = AppRoutes::deviceSettings, .guard = device,
+        {.name = AppRoutes::deviceSettings,
+         .guard = device,
          .lockedTitle = text<&ShellTexts::deviceSettingsTitle>,
          .lockedMessage = text<&ShellTexts::deviceSettingsLockedMessage>,
          .build = page<DeviceInformationScreen>()},
         // The branding screen edits the current club (its id is read when built).
-        {.name = AppRoutes::branding, .guard = admin,
-         .lockedTitle = text<&ShellTexts::clubBrandingTitle>, .lockedMessage = text<&ShellTexts::brandingLockedMessage>,
+        {.name = AppRoutes::branding,
+         .guard = admin,
+         .lockedTitle = text<&ShellTexts::clubBrandingTitle>,
+         .lockedMessage = text<&ShellTexts::brandingLockedMessage>,
          .build = [](const ViewContext& context, const RouteRequest&) -> QWidget* {
              return new AdminBrandingScreen(context, AppScope::read(context).club().id);
          }},
-        {.name = AppRoutes::applicationSettings, .guard = admin,
-         .lockedTitle = text<&ShellTexts::settingsTitle>, .lockedMessage = text<&ShellTexts::settingsLockedMessage>,
+        {.name = AppRoutes::applicationSettings,
+         .guard = admin,
+         .lockedTitle = text<&ShellTexts::settingsTitle>,
+         .lockedMessage = text<&ShellTexts::settingsLockedMessage>,
          .build = page<ApplicationSettingsScreen>()},
-        {.name = AppRoutes::tvDisplays, .guard = admin,
-         .lockedTitle = text<&ShellTexts::tvDisplaysTitle>, .lockedMessage = text<&ShellTexts::tvDisplaysLockedMessage>,
+        {.name = AppRoutes::tvDisplays,
+         .guard = admin,
+         .lockedTitle = text<&ShellTexts::tvDisplaysTitle>,
+         .lockedMessage = text<&ShellTexts::tvDisplaysLockedMessage>,
          .build = page<TvDisplaysScreen>()},
-        {.name = AppRoutes::tvAds, .guard = admin,
-         .lockedTitle = text<&ShellTexts::advertisementsTitle>, .lockedMessage = text<&ShellTexts::tvAdsLockedMessage>,
+        {.name = AppRoutes::tvAds,
+         .guard = admin,
+         .lockedTitle = text<&ShellTexts::advertisementsTitle>,
+         .lockedMessage = text<&ShellTexts::tvAdsLockedMessage>,
          .build = page<TvAdsScreen>()},
-        {.name = AppRoutes::presentation, .guard = admin,
+        {.name = AppRoutes::presentation,
+         .guard = admin,
          .lockedTitle = text<&ShellTexts::presentationModeTitle>,
          .lockedMessage = text<&ShellTexts::presentationLockedMessage>,
          .build = page<PresentationSettingsScreen>()},
-        {.name = AppRoutes::advanced, .guard = admin,
-         .lockedTitle = text<&ShellTexts::advancedTitle>, .lockedMessage = text<&ShellTexts::advancedLockedMessage>,
+        {.name = AppRoutes::advanced,
+         .guard = admin,
+         .lockedTitle = text<&ShellTexts::advancedTitle>,
+         .lockedMessage = text<&ShellTexts::advancedLockedMessage>,
          .build = page<AdvancedSettingsScreen>()},
-        {.name = AppRoutes::dataRecovery, .guard = device,
+        {.name = AppRoutes::dataRecovery,
+         .guard = device,
          .lockedTitle = text<&ShellTexts::dataAndRecoveryTitle>,
          .lockedMessage = text<&ShellTexts::dataRecoveryLockedMessage>,
          .build = page<DataRecoveryScreen>()},
-        {.name = AppRoutes::quickStart, .guard = admin,
+        {.name = AppRoutes::quickStart,
+         .guard = admin,
          .lockedTitle = text<&ShellTexts::startLeagueNightTitle>,
          .lockedMessage = text<&ShellTexts::quickStartLockedMessage>,
          .build = page<QuickStartScreen>()},
@@ -210,15 +241,22 @@ const QList<RouteEntry>& buildTable()
          .build = pageWith<NewMatchRequest>([](const ViewContext& context, const NewMatchRequest& request) {
              return new NewMatchScreen(context, request);
          }),
-         .arguments = takes(AppRoutes::newMatch), .argumentsOptional = true},
-        {.name = AppRoutes::history, .guard = admin,
-         .lockedTitle = text<&ShellTexts::historyTitle>, .lockedMessage = text<&ShellTexts::historyLockedMessage>,
+         .arguments = takes(AppRoutes::newMatch),
+         .argumentsOptional = true},
+        {.name = AppRoutes::history,
+         .guard = admin,
+         .lockedTitle = text<&ShellTexts::historyTitle>,
+         .lockedMessage = text<&ShellTexts::historyLockedMessage>,
          .build = page<HistoryScreen>()},
-        {.name = AppRoutes::rules, .guard = device,
-         .lockedTitle = text<&ShellTexts::rulesAndGuideTitle>, .lockedMessage = text<&ShellTexts::rulesLockedMessage>,
+        {.name = AppRoutes::rules,
+         .guard = device,
+         .lockedTitle = text<&ShellTexts::rulesAndGuideTitle>,
+         .lockedMessage = text<&ShellTexts::rulesLockedMessage>,
          .build = page<RulesScreen>()},
-        {.name = AppRoutes::about, .guard = device,
-         .lockedTitle = text<&ShellTexts::aboutTitle>, .lockedMessage = text<&ShellTexts::aboutLockedMessage>,
+        {.name = AppRoutes::about,
+         .guard = device,
+         .lockedTitle = text<&ShellTexts::aboutTitle>,
+         .lockedMessage = text<&ShellTexts::aboutLockedMessage>,
          .build = page<AboutScreen>()},
         // The scorer tablet's device page, opened once the admin PIN was given.
         {.name = AppRoutes::scorekeeperDevice, .build = page<ScorekeeperDeviceScreen>(), .followsStore = false},
@@ -229,43 +267,51 @@ const QList<RouteEntry>& buildTable()
          .build = pageWith<TeamDetailArguments>([](const ViewContext& context, const TeamDetailArguments& team) {
              return new TeamDetailScreen(context, team.teamId);
          }),
-         .arguments = takes(AppRoutes::teamDetail), .followsStore = false},
+         .arguments = takes(AppRoutes::teamDetail),
+         .followsStore = false},
         {.name = AppRoutes::leagueDetail.name,
          .build = pageWith<LeagueDetailArguments>([](const ViewContext& context, const LeagueDetailArguments& league) {
              return new LeagueDetailScreen(context, league.leagueId);
          }),
-         .arguments = takes(AppRoutes::leagueDetail), .followsStore = false},
+         .arguments = takes(AppRoutes::leagueDetail),
+         .followsStore = false},
         {.name = AppRoutes::playerDetail.name,
          .build = pageWith<PlayerDetailArguments>([](const ViewContext& context, const PlayerDetailArguments& player) {
              return new PlayerDetailScreen(context, player.playerId);
          }),
-         .arguments = takes(AppRoutes::playerDetail), .followsStore = false},
+         .arguments = takes(AppRoutes::playerDetail),
+         .followsStore = false},
         {.name = AppRoutes::gameScoring.name,
          .build = pageWith<GameScoringArguments>([](const ViewContext& context, const GameScoringArguments& game) {
              return new GameScoringScreen(context, game.matchId, game.gameIndex);
          }),
-         .arguments = takes(AppRoutes::gameScoring), .followsStore = false},
+         .arguments = takes(AppRoutes::gameScoring),
+         .followsStore = false},
         {.name = AppRoutes::matchSummary.name,
          .build = pageWith<MatchSummaryArguments>([](const ViewContext& context, const MatchSummaryArguments& match) {
              return new HistoryMatchDetailScreen(context, match.matchId);
          }),
-         .arguments = takes(AppRoutes::matchSummary), .followsStore = false},
+         .arguments = takes(AppRoutes::matchSummary),
+         .followsStore = false},
         {.name = AppRoutes::whatsNew.name,
          .build = pageWith<WhatsNewArguments>([](const ViewContext& context, const WhatsNewArguments& notes) {
              return new WhatsNewScreen(context, notes.assets);
          }),
-         .arguments = takes(AppRoutes::whatsNew), .followsStore = false},
+         .arguments = takes(AppRoutes::whatsNew),
+         .followsStore = false},
         {.name = AppRoutes::document.name,
          .build = pageWith<DocumentArguments>([](const ViewContext& context, const DocumentArguments& document) {
              return new DocumentPdfScreen(context, document.title, document.assetPath, document.assets,
                                           DocumentActions::from(context.store->exportTargets()));
          }),
-         .arguments = takes(AppRoutes::document), .followsStore = false},
+         .arguments = takes(AppRoutes::document),
+         .followsStore = false},
         {.name = AppRoutes::legalNotices.name,
          .build = pageWith<LegalNoticesArguments>([](const ViewContext& context, const LegalNoticesArguments& notices) {
              return createLegalNoticesPage(context.l10n(), notices.versionLabel, context.store->now().year());
          }),
-         .arguments = takes(AppRoutes::legalNotices), .followsStore = false},
+         .arguments = takes(AppRoutes::legalNotices),
+         .followsStore = false},
         // A lane's TV page on this device, and one of another club's device.
         {.name = AppRoutes::displayPrefix, .build = buildLaneDisplay, .servesName = isLaneDisplayName},
         {.name = AppRoutes::displayRemotePrefix, .build = buildLaneDisplay, .servesName = isRemoteLaneDisplayName},
@@ -280,7 +326,10 @@ QWidget* buildAdminLockedScreen(const ViewContext& context, const QString& title
     return new AdminLockedScreen(context, title, message);
 }
 
-const QList<RouteEntry>& routeTable() { return buildTable(); }
+const QList<RouteEntry>& routeTable()
+{
+    return buildTable();
+}
 
 const RouteEntry* findRoute(const QString& name)
 {

@@ -5,7 +5,9 @@
 
 namespace velmora {
 
-ScreenBase::ScreenBase(ViewContext context, QWidget* parent) : StoreView(std::move(context), parent) {}
+ScreenBase::ScreenBase(ViewContext context, QWidget* parent) : StoreView(std::move(context), parent)
+{
+}
 
 void ScreenBase::run(const QString& label, QCoro::Task<> command, Failure failure)
 {

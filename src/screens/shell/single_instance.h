@@ -16,9 +16,9 @@ class SingleInstance : public QObject {
     Q_OBJECT
 public:
     enum class Claim {
-        first,           // this program runs on the folder
-        raisedRunning,   // the running one was asked to come to the front
-        running,         // another program holds the folder and did not answer
+        first,         // this program runs on the folder
+        raisedRunning, // the running one was asked to come to the front
+        running,       // another program holds the folder and did not answer
     };
 
     explicit SingleInstance(const QString& dataFolder, QObject* parent = nullptr);

@@ -76,7 +76,10 @@ QCoro::Task<> readKeyOnce(std::shared_ptr<SecureStorage> storage)
 
 } // namespace
 
-std::unique_ptr<SplashTimer> createSplashTimer() { return std::make_unique<QtSplashTimer>(); }
+std::unique_ptr<SplashTimer> createSplashTimer()
+{
+    return std::make_unique<QtSplashTimer>();
+}
 
 std::function<QCoro::Task<>()> recordKeyReader(std::shared_ptr<SecureStorage> storage)
 {
@@ -96,15 +99,14 @@ VelmoraAppOptions VelmoraAppOptions::from(const AppEnvironment& environment)
 }
 
 VelmoraApp::VelmoraApp(VelmoraAppOptions options, QWidget* parent)
-    : QWidget(parent)
-    , m_wakeLock(options.wakeLock ? std::move(options.wakeLock) : createPlatformWakeLock())
-    , m_createStore(std::move(options.createStore))
-    , m_startStore(options.startStore ? std::move(options.startStore)
-                                      : [](AppStore& store) { return store.initialize(); })
-    , m_readRecordKey(std::move(options.readRecordKey))
-    , m_texts(AppLocalizationsDelegate::load(QLocale(QLocale::English)))
-    , m_splashHeader(options.splashHeader ? *options.splashHeader : loadSplashHeaderImage())
-    , m_shell(std::make_unique<AppPageShell>())
+    : QWidget(parent), m_wakeLock(options.wakeLock ? std::move(options.wakeLock) : createPlatformWakeLock()),
+      m_createStore(std::move(options.createStore)),
+      m_startStore(options.startStore ? std::move(options.startStore)
+                                      : [](AppStore& store) { return store.initialize(); }),
+      m_readRecordKey(std::move(options.readRecordKey)),
+      m_texts(AppLocalizationsDelegate::load(QLocale(QLocale::English))),
+      m_splashHeader(options.splashHeader ? *options.splashHeader : loadSplashHeaderImage()),
+      m_shell(std::make_unique<AppPageShell>())
 {
     setObjectName(QStringLiteral("velmoraApp"));
     m_wakeLock->enable();
@@ -114,8 +116,8 @@ VelmoraApp::VelmoraApp(VelmoraAppOptions options, QWidget* parent)
     layout->setContentsMargins(0, 0, 0, 0);
     auto* navigator = new Navigator(this);
     layout->addWidget(navigator);
-    m_context = ViewContext{m_store.get(), navigator, new ModalOverlay(this), new NoticeHost(this), m_texts.get(),
-                            m_shell.get()};
+    m_context = ViewContext{m_store.get(),        navigator,     new ModalOverlay(this),
+                            new NoticeHost(this), m_texts.get(), m_shell.get()};
 
     if (options.testRun) {
         m_splashElapsed = true;
@@ -196,14 +198,18 @@ bool VelmoraApp::retryStart()
     m_context.navigator->replaceAllNamed(QStringLiteral("/"));
     old->dispose();
     // Released after the old pages, which are deleted later too.
-    QMetaObject::invokeMethod(this, [old] {}, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [old] {}, Qt::QueuedConnection);
     emit changed();
     runCommand(this, m_context, QStringLiteral("VelmoraApp.start"), start(m_store), Failure::logOnly());
     scheduleUpdate();
     return true;
 }
 
-bool VelmoraApp::storeStarted() const { return m_store->isInitialized() || m_startFailure.has_value(); }
+bool VelmoraApp::storeStarted() const
+{
+    return m_store->isInitialized() || m_startFailure.has_value();
+}
 
 QString VelmoraApp::loadFailureText() const
 {
@@ -300,10 +306,13 @@ QWidget* VelmoraApp::buildRoute(const QString& routeName, const QVariant& argume
         state.canManageThisDevice = m_store->canManageThisDevice();
         return state;
     };
-    const auto loading = [this](const ViewContext&) -> QWidget* { return new LoadingView(m_splashHeader, m_context.l10n(), nullptr); };
+    const auto loading = [this](const ViewContext&) -> QWidget* {
+        return new LoadingView(m_splashHeader, m_context.l10n(), nullptr);
+    };
     const auto loadFailed = [this](const ViewContext& context) -> QWidget* {
-        return new LoadFailedScreen(context, [this] { return loadFailureText(); }, [this] { return keyringFailed(); },
-                                    [this] { retryStart(); });
+        return new LoadFailedScreen(
+            context, [this] { return loadFailureText(); }, [this] { return keyringFailed(); },
+            [this] { retryStart(); });
     };
     const auto build = [route, request](const ViewContext& context) { return route->build(context, request); };
     RoutePage::Decide decide = [=]() -> RoutePage::Choice {
@@ -314,7 +323,8 @@ QWidget* VelmoraApp::buildRoute(const QString& routeName, const QVariant& argume
         case RoutePageKind::locked:
             return {kLocked, [route](const ViewContext& context) {
                         const AppLocalizations& texts = context.l10n();
-                        return buildAdminLockedScreen(context, (route->lockedTitle)(texts), (route->lockedMessage)(texts));
+                        return buildAdminLockedScreen(context, (route->lockedTitle)(texts),
+                                                      (route->lockedMessage)(texts));
                     }};
         case RoutePageKind::screen: return {route->pageFor ? route->pageFor(state) : kScreen, build};
         }

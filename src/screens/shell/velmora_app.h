@@ -15,8 +15,8 @@
 
 #include <qcoro/qcorotask.h>
 
-#include "widgets/view_context.h"
 #include "screens/shell/wake_lock.h"
+#include "widgets/view_context.h"
 
 namespace velmora {
 

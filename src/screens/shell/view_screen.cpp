@@ -44,7 +44,10 @@ QCoro::Task<> PagedScreen::saveThenShowStored(QCoro::Task<> save)
         std::rethrow_exception(saved.error);
 }
 
-bool PagedScreen::showsNotFound() const { return m_states && m_states->state() == LoadStateStack::State::empty; }
+bool PagedScreen::showsNotFound() const
+{
+    return m_states && m_states->state() == LoadStateStack::State::empty;
+}
 
 void PagedScreen::holdPage(const QString& notFound, const QString& labelName)
 {

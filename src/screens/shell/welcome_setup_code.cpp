@@ -69,14 +69,11 @@ QString setupCodeFailureText(const AppLocalizations& texts, ProvisioningFetchFai
 } // namespace
 
 PairingCodeScreen::PairingCodeScreen(const ViewContext& context, QWidget* parent)
-    : ScreenBase(context, parent)
-    , m_port(quint16(AppScope::read(context).build().provisioningPort))
-    , m_address(new QLineEdit)
-    , m_code(new QLineEdit)
-    , m_addressError(new QLabel(context.l10n().table<DeviceTexts>().adminDeviceIpInvalid()))
-    , m_codeError(new QLabel(context.l10n().table<DeviceTexts>().joinCodeInvalid()))
-    , m_error(new QLabel)
-    , m_connect(new AppButton(context.l10n().table<DeviceTexts>().connect(), AppButton::Kind::filled))
+    : ScreenBase(context, parent), m_port(quint16(AppScope::read(context).build().provisioningPort)),
+      m_address(new QLineEdit), m_code(new QLineEdit),
+      m_addressError(new QLabel(context.l10n().table<DeviceTexts>().adminDeviceIpInvalid())),
+      m_codeError(new QLabel(context.l10n().table<DeviceTexts>().joinCodeInvalid())), m_error(new QLabel),
+      m_connect(new AppButton(context.l10n().table<DeviceTexts>().connect(), AppButton::Kind::filled))
 {
     setObjectName(QStringLiteral("pairingCodeScreen"));
     const auto& deviceTexts = l10n().table<DeviceTexts>();
@@ -173,8 +170,7 @@ QCoro::Task<> PairingCodeScreen::fetchPackage()
     const QString digits = joinCodeDigits(m_code->text()).value_or(QString());
     setConnecting(true);
     m_error->hide();
-    const Attempt<QString> fetched =
-        co_await guard(attempt(fetchPackageByCode(host, digits, {.port = m_port})));
+    const Attempt<QString> fetched = co_await guard(attempt(fetchPackageByCode(host, digits, {.port = m_port})));
     setConnecting(false);
     if (fetched.value) {
         if (Navigator* navigator = context().navigator)

@@ -20,13 +20,16 @@ const QLatin1String kEmbeddedPrefix("data:image/");
 bool hasAllowedMediaType(const QString& trimmed)
 {
     const QString head = trimmed.left(trimmed.indexOf(QLatin1Char(','))).toLower();
-    return head.startsWith(QLatin1String("data:image/png")) || head.startsWith(QLatin1String("data:image/jpeg")) ||
-           head.startsWith(QLatin1String("data:image/jpg")) || head.startsWith(QLatin1String("data:image/webp"));
+    return head.startsWith(QLatin1String("data:image/png")) || head.startsWith(QLatin1String("data:image/jpeg"))
+           || head.startsWith(QLatin1String("data:image/jpg")) || head.startsWith(QLatin1String("data:image/webp"));
 }
 
 } // namespace
 
-bool isEmbeddedBrandingImage(const QString& source) { return source.trimmed().startsWith(kEmbeddedPrefix); }
+bool isEmbeddedBrandingImage(const QString& source)
+{
+    return source.trimmed().startsWith(kEmbeddedPrefix);
+}
 
 std::optional<QByteArray> decodeEmbeddedBrandingImage(const QString& source)
 {
@@ -97,13 +100,8 @@ void paintFittedImage(QPainter& painter, const QRectF& box, const QImage& image,
 BrandingImage::BrandingImage(const QString& source, BrandingFit fit, std::optional<int> width,
                              std::optional<int> height, ErrorBuilder errorBuilder, BrandingImageLimits limits,
                              QWidget* parent)
-    : QWidget(parent)
-    , m_source(source)
-    , m_fit(fit)
-    , m_width(width)
-    , m_height(height)
-    , m_errorBuilder(std::move(errorBuilder))
-    , m_limits(limits)
+    : QWidget(parent), m_source(source), m_fit(fit), m_width(width), m_height(height),
+      m_errorBuilder(std::move(errorBuilder)), m_limits(limits)
 {
     setObjectName(QStringLiteral("brandingImage"));
     auto* layout = new QVBoxLayout(this);
@@ -199,8 +197,7 @@ void BrandingImage::fetch(const QString& address)
         if (reply != m_reply)
             return;
         m_reply = nullptr;
-        const bool ok = reply->error() == QNetworkReply::NoError &&
-                        reply->url().scheme() == QLatin1String("https");
+        const bool ok = reply->error() == QNetworkReply::NoError && reply->url().scheme() == QLatin1String("https");
         finish(ok ? decodeBrandingImageBytes(reply->readAll(), m_limits) : QImage());
     });
 }

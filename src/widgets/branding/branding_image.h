@@ -43,8 +43,8 @@ struct BrandingImageSource {
 std::optional<BrandingImageSource> brandingImageProvider(const std::optional<QString>& source);
 
 struct BrandingImageLimits {
-    qint64 maxBytes = 8 * 1024 * 1024;   // encoded image, downloaded or embedded
-    qint64 maxPixels = 4096LL * 4096LL;  // width times height once decoded
+    qint64 maxBytes = 8 * 1024 * 1024;  // encoded image, downloaded or embedded
+    qint64 maxPixels = 4096LL * 4096LL; // width times height once decoded
     std::chrono::milliseconds timeout{15000};
 };
 

@@ -74,8 +74,8 @@ protected:
     void paintEvent(QPaintEvent*) override
     {
         QPainter p(this);
-        const QColor fill = tinted ? blendOver(argbColor(kPreviewGrey), withOpacity(Qt::black, 0.04))
-                                   : argbColor(kPreviewGrey);
+        const QColor fill =
+            tinted ? blendOver(argbColor(kPreviewGrey), withOpacity(Qt::black, 0.04)) : argbColor(kPreviewGrey);
         paintRoundedBox(p, rect(), 12, fill, argbColor(kHairline), 1);
     }
 };
@@ -113,12 +113,9 @@ private:
 // ---- BrandingImageSection ---------------------------------------------------
 
 BrandingImageSection::BrandingImageSection(const BrandingTexts& texts, Options options, QWidget* parent)
-    : QWidget(parent)
-    , m_texts(texts)
-    , m_options(std::move(options))
-    , m_preview(new SectionPreviewBox)
-    , m_upload(new AppButton(QString(), AppButton::Kind::filled))
-    , m_remove(new AppButton(texts.brandingRemove(), AppButton::Kind::outlined))
+    : QWidget(parent), m_texts(texts), m_options(std::move(options)), m_preview(new SectionPreviewBox),
+      m_upload(new AppButton(QString(), AppButton::Kind::filled)),
+      m_remove(new AppButton(texts.brandingRemove(), AppButton::Kind::outlined))
 {
     setObjectName(QStringLiteral("brandingImageSection"));
     m_preview->setObjectName(QStringLiteral("brandingSectionPreview"));
@@ -195,8 +192,8 @@ void BrandingImageSection::rebuildPreview()
     if (hasImage()) {
         m_image = new BrandingImage(*m_options.imageUrl, BrandingFit::contain, std::nullopt, kSectionPreviewHeight - 2,
                                     [muted, couldNotLoad = m_texts.brandingCouldNotLoadImage()] {
-                                        QLabel* failed = styledLabel(couldNotLoad, 14, 400,
-                                                                     muted, "brandingImageError");
+                                        QLabel* failed =
+                                            styledLabel(couldNotLoad, 14, 400, muted, "brandingImageError");
                                         failed->setAlignment(Qt::AlignCenter);
                                         return failed;
                                     });
@@ -314,7 +311,8 @@ BrandingPreviewCard::BrandingPreviewCard(const BrandingTexts& texts, Options opt
 
     // One loader for both previews; it shows nothing itself.
     if (const std::optional<BrandingImageSource> source = brandingImageProvider(m_options.backgroundPngUrl)) {
-        m_background = new BrandingImage(m_options.backgroundPngUrl->trimmed(), BrandingFit::contain, 0, 0, {}, {}, this);
+        m_background =
+            new BrandingImage(m_options.backgroundPngUrl->trimmed(), BrandingFit::contain, 0, 0, {}, {}, this);
         m_background->hide();
     }
 
@@ -343,7 +341,8 @@ BrandingPreviewCard::BrandingPreviewCard(const BrandingTexts& texts, Options opt
     };
     auto* panelRow = new QHBoxLayout(panel);
     panelRow->setContentsMargins(14, 14, 14, 14);
-    panelRow->addWidget(styledLabel(t.brandingUpcomingMatchEvent(), 14, 600, argbColor(palette.primary), "previewEvent"));
+    panelRow->addWidget(
+        styledLabel(t.brandingUpcomingMatchEvent(), 14, 600, argbColor(palette.primary), "previewEvent"));
     panelRow->addStretch(1);
     auto* chip = new RoundedBox;
     chip->paint = [](QPainter& p, const QRectF& box) { paintRoundedBox(p, box, 8, Qt::white, Qt::transparent, 0); };
@@ -355,7 +354,8 @@ BrandingPreviewCard::BrandingPreviewCard(const BrandingTexts& texts, Options opt
     appColumn->addSpacing(12);
     auto* actions = new QHBoxLayout;
     actions->setSpacing(12);
-    actions->addWidget(new PreviewButton(t.brandingPrimaryAction(), argbColor(palette.primary), Qt::white, std::nullopt));
+    actions->addWidget(
+        new PreviewButton(t.brandingPrimaryAction(), argbColor(palette.primary), Qt::white, std::nullopt));
     actions->addWidget(new PreviewButton(t.brandingSecondary(), Qt::transparent, argbColor(palette.accent),
                                          argbColor(palette.accent)));
     appColumn->addLayout(actions);
@@ -380,13 +380,15 @@ BrandingPreviewCard::BrandingPreviewCard(const BrandingTexts& texts, Options opt
     bar->setFixedHeight(14);
     const QColor panelColour = withOpacity(argbColor(theme.panel), 0.92);
     const QColor line = argbColor(theme.line);
-    bar->paint = [panelColour, line](QPainter& p, const QRectF& box) { paintRoundedBox(p, box, 8, panelColour, line, 1); };
+    bar->paint = [panelColour, line](QPainter& p, const QRectF& box) {
+        paintRoundedBox(p, box, 8, panelColour, line, 1);
+    };
     tvColumn->addWidget(bar);
     tvColumn->addSpacing(10);
     tvColumn->addWidget(styledLabel(t.brandingWelcomeMembers(), 24, 700, argbColor(theme.text), "previewWelcome"));
     tvColumn->addSpacing(6);
-    tvColumn->addWidget(styledLabel(t.brandingTonightMainEvent(), 15, 400, withOpacity(argbColor(theme.text), 0.88),
-                                    "previewTonight"));
+    tvColumn->addWidget(
+        styledLabel(t.brandingTonightMainEvent(), 15, 400, withOpacity(argbColor(theme.text), 0.88), "previewTonight"));
     tvColumn->addSpacing(10);
     auto* live = new RoundedBox;
     const QColor accent = argbColor(theme.accent);
@@ -404,12 +406,14 @@ BrandingPreviewCard::BrandingPreviewCard(const BrandingTexts& texts, Options opt
         });
 }
 
-QImage BrandingPreviewCard::backgroundImage() const { return m_background ? m_background->image() : QImage(); }
+QImage BrandingPreviewCard::backgroundImage() const
+{
+    return m_background ? m_background->image() : QImage();
+}
 
 // ---- Selectors -------------------------------------------------------------------
 
-BrandingChoiceCard::BrandingChoiceCard(const BrandingTexts& texts, QString id, QString name, int width,
-                                       QWidget* parent)
+BrandingChoiceCard::BrandingChoiceCard(const BrandingTexts& texts, QString id, QString name, int width, QWidget* parent)
     : QAbstractButton(parent), m_texts(texts), m_id(std::move(id)), m_name(std::move(name))
 {
     setCheckable(true);
@@ -447,8 +451,8 @@ protected:
         p.setPen(ink);
         p.setFont(styledFont(14, 700));
         p.drawText(QRectF(12, 12, width() - 24, 20), Qt::AlignLeft | Qt::AlignVCenter, m_name);
-        const quint32 colours[] = {m_palette.primary, m_palette.onPrimary, m_palette.accent,
-                                   m_palette.secondary, m_palette.surface, m_palette.surfaceVariant};
+        const quint32 colours[] = {m_palette.primary,   m_palette.onPrimary, m_palette.accent,
+                                   m_palette.secondary, m_palette.surface,   m_palette.surfaceVariant};
         qreal x = 12;
         for (quint32 colour : colours) {
             p.setPen(QPen(withOpacity(Qt::black, 0.12), 1));
@@ -475,7 +479,10 @@ public:
     {
         setObjectName(QStringLiteral("tvThemeCard"));
     }
-    QSize sizeHint() const override { return {kTvCardWidth, 12 + 20 + 10 + kScreen + (isSelected() ? 8 + 20 : 0) + 12}; }
+    QSize sizeHint() const override
+    {
+        return {kTvCardWidth, 12 + 20 + 10 + kScreen + (isSelected() ? 8 + 20 : 0) + 12};
+    }
 
 protected:
     static constexpr int kScreen = 156;
@@ -529,9 +536,9 @@ private:
     TvDisplayThemeOption m_theme;
 };
 
-template <typename Card, typename Option>
-QList<BrandingChoiceCard*> fillSelector(QWidget* host, const BrandingTexts& texts, const QList<Option>& options, const QString& selectedId,
-                                        std::function<void(const QString&)> onSelected)
+template<typename Card, typename Option>
+QList<BrandingChoiceCard*> fillSelector(QWidget* host, const BrandingTexts& texts, const QList<Option>& options,
+                                        const QString& selectedId, std::function<void(const QString&)> onSelected)
 {
     auto* flow = new FlowLayout(host, 12, 12);
     QList<BrandingChoiceCard*> cards;
@@ -560,24 +567,32 @@ void selectCards(const QList<BrandingChoiceCard*>& cards, const QString& id)
 
 } // namespace
 
-PaletteSelector::PaletteSelector(const BrandingTexts& texts, const QList<AppPaletteOption>& palettes, const QString& selectedId,
-                                 std::function<void(const QString&)> onSelected, QWidget* parent)
+PaletteSelector::PaletteSelector(const BrandingTexts& texts, const QList<AppPaletteOption>& palettes,
+                                 const QString& selectedId, std::function<void(const QString&)> onSelected,
+                                 QWidget* parent)
     : QWidget(parent)
 {
     setObjectName(QStringLiteral("paletteSelector"));
     m_cards = fillSelector<PaletteCard>(this, texts, palettes, selectedId, std::move(onSelected));
 }
 
-void PaletteSelector::setSelectedId(const QString& id) { selectCards(m_cards, id); }
+void PaletteSelector::setSelectedId(const QString& id)
+{
+    selectCards(m_cards, id);
+}
 
-TvThemeSelector::TvThemeSelector(const BrandingTexts& texts, const QList<TvDisplayThemeOption>& themes, const QString& selectedId,
-                                 std::function<void(const QString&)> onSelected, QWidget* parent)
+TvThemeSelector::TvThemeSelector(const BrandingTexts& texts, const QList<TvDisplayThemeOption>& themes,
+                                 const QString& selectedId, std::function<void(const QString&)> onSelected,
+                                 QWidget* parent)
     : QWidget(parent)
 {
     setObjectName(QStringLiteral("tvThemeSelector"));
     m_cards = fillSelector<TvThemeCard>(this, texts, themes, selectedId, std::move(onSelected));
 }
 
-void TvThemeSelector::setSelectedId(const QString& id) { selectCards(m_cards, id); }
+void TvThemeSelector::setSelectedId(const QString& id)
+{
+    selectCards(m_cards, id);
+}
 
 } // namespace velmora

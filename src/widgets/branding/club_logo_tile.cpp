@@ -44,7 +44,8 @@ ClubLogoTile::ClubLogoTile(const std::optional<QString>& iconUrl, QWidget* paren
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(8, 6, 8, 10);
     if (iconUrl && !iconUrl->trimmed().isEmpty()) {
-        auto* image = new BrandingImage(*iconUrl, BrandingFit::cover, kSize, kSize, [] { return new ClubLogoFallback; });
+        auto* image =
+            new BrandingImage(*iconUrl, BrandingFit::cover, kSize, kSize, [] { return new ClubLogoFallback; });
         image->setCornerRadius(kRadius);
         layout->addWidget(image);
     } else {

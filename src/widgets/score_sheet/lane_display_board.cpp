@@ -31,7 +31,10 @@ const QColor kLaneDisplayBoardCardFill(0xFF, 0xFB, 0xF4);
 const QColor kLaneDisplayBoardCardBorder(0xD9, 0xC3, 0xA0);
 const QColor kLaneDisplayBoardWinRow(0xE6, 0xF2, 0xDA);
 
-QString trimmedOrEmpty(const QString& text) { return text.trimmed(); }
+QString trimmedOrEmpty(const QString& text)
+{
+    return text.trimmed();
+}
 
 AppTextStyle sized(qreal size, int weight, const QColor& color)
 {
@@ -152,7 +155,8 @@ public:
         setObjectName(QStringLiteral("waitingProductLogo"));
         setAccessibleName(name);
         m_image.load(AssetBundle::standard().pathOf(QStringLiteral("assets/velmora.png")));
-        const int width = m_image.isNull() ? height : int(std::round(height * qreal(m_image.width()) / m_image.height()));
+        const int width =
+            m_image.isNull() ? height : int(std::round(height * qreal(m_image.width()) / m_image.height()));
         setFixedSize(width, height);
     }
 
@@ -245,7 +249,8 @@ LaneDisplayBoard::Shown LaneDisplayBoard::shown() const
 
 ScoreGridMetrics LaneDisplayBoard::resolveLayout(qreal availableWidth, bool tvSize, bool fitWidth)
 {
-    const ScoreGridMetrics base = tvSize ? ScoreGridMetrics{300, 100, 120, 76, 48} : ScoreGridMetrics{220, 72, 88, 72, 40};
+    const ScoreGridMetrics base =
+        tvSize ? ScoreGridMetrics{300, 100, 120, 76, 48} : ScoreGridMetrics{220, 72, 88, 72, 40};
     qreal s = tvSize && availableWidth > kTvSheetWidth ? std::clamp(availableWidth / kTvSheetWidth, 1.0, 1.35) : 1.0;
     if (!tvSize && fitWidth && availableWidth > 0 && availableWidth < base.totalWidth())
         s = availableWidth / base.totalWidth();
@@ -507,7 +512,10 @@ void LaneDisplayBoard::resizeEvent(QResizeEvent* event)
     layoutSheet();
 }
 
-bool LaneDisplayBoard::hasHeightForWidth() const { return m_inputs.finalResult.has_value(); }
+bool LaneDisplayBoard::hasHeightForWidth() const
+{
+    return m_inputs.finalResult.has_value();
+}
 
 int LaneDisplayBoard::heightForWidth(int width) const
 {
@@ -536,7 +544,8 @@ void drawText(QPainter* p, const QRectF& box, const QString& text, const AppText
         return;
     p->setFont(style.font());
     p->setPen(style.color);
-    const QString shown = (flags & Qt::TextWordWrap) ? text : QFontMetricsF(style.font()).elidedText(text, Qt::ElideRight, box.width());
+    const QString shown =
+        (flags & Qt::TextWordWrap) ? text : QFontMetricsF(style.font()).elidedText(text, Qt::ElideRight, box.width());
     p->drawText(box, flags, shown);
 }
 
@@ -609,7 +618,10 @@ QColor LaneDisplayFinalBoard::dotColor(GameResult result)
     return QColor(0xBD, 0xBD, 0xBD);
 }
 
-int LaneDisplayFinalBoard::naturalHeight(int width) const { return int(std::ceil(paintContent(nullptr, width))); }
+int LaneDisplayFinalBoard::naturalHeight(int width) const
+{
+    return int(std::ceil(paintContent(nullptr, width)));
+}
 
 qreal LaneDisplayFinalBoard::drawScale() const
 {
@@ -674,9 +686,9 @@ qreal LaneDisplayFinalBoard::paintContent(QPainter* p, qreal width, QRectF* band
     const qreal detailLine = z.detail * 1.3;
     const qreal detailLeft = inset + bandPad + pill.width() + (m_tv ? 18 : 10);
     const qreal detailWidth = std::max<qreal>(0, width - inset - bandPad - detailLeft);
-    const QRectF detailBounds = QFontMetricsF(detailStyle.font())
-                                    .boundingRect(QRectF(0, 0, std::max<qreal>(1, detailWidth), 1e6),
-                                                  Qt::TextWordWrap, detail);
+    const QRectF detailBounds =
+        QFontMetricsF(detailStyle.font())
+            .boundingRect(QRectF(0, 0, std::max<qreal>(1, detailWidth), 1e6), Qt::TextWordWrap, detail);
     const qreal detailHeight = detail.isEmpty() ? 0 : std::min(detailBounds.height(), 2 * detailLine);
     const qreal headLine = std::max(pill.height(), detailHeight);
     if (p) {

@@ -12,9 +12,7 @@
 namespace velmora {
 
 MatchFooterBar::MatchFooterBar(const AppLocalizations& texts, Actions actions, QWidget* parent)
-    : QWidget(parent)
-    , m_texts(texts)
-    , m_actions(std::move(actions))
+    : QWidget(parent), m_texts(texts), m_actions(std::move(actions))
 {
     setObjectName(QStringLiteral("matchFooter"));
     m_flow = new FlowLayout(this, 10, 10);

@@ -7,9 +7,7 @@
 namespace velmora {
 
 ScoreCardArea::ScoreCardArea(const AppLocalizations& texts, qreal sideBySideWidth, QWidget* parent)
-    : QWidget(parent)
-    , m_texts(texts)
-    , m_sideBySideWidth(sideBySideWidth)
+    : QWidget(parent), m_texts(texts), m_sideBySideWidth(sideBySideWidth)
 {
     setObjectName(QStringLiteral("scoreCard"));
     m_layout = new QBoxLayout(QBoxLayout::TopToBottom, this);
@@ -34,7 +32,10 @@ void ScoreCardArea::setBoards(const QList<ScoreCardBoard>& boards, const std::fu
     arrange();
 }
 
-bool ScoreCardArea::sideBySide() const { return m_layout->direction() == QBoxLayout::LeftToRight; }
+bool ScoreCardArea::sideBySide() const
+{
+    return m_layout->direction() == QBoxLayout::LeftToRight;
+}
 
 void ScoreCardArea::resizeEvent(QResizeEvent* event)
 {

@@ -17,7 +17,10 @@ namespace {
 const QString kEnDash = QString(QChar(0x2013));
 const QString kSmallS = QString(QChar(0x02E2));
 
-qreal lineBox(const AppTextStyle& style) { return style.height > 0 ? style.height * style.size : style.size * 1.2; }
+qreal lineBox(const AppTextStyle& style)
+{
+    return style.height > 0 ? style.height * style.size : style.size * 1.2;
+}
 
 // Fill and a border drawn inside the box, as every cell has.
 void paintCellBox(QPainter& p, const QRectF& box, const QColor& fill, const QColor& border, qreal borderWidth)
@@ -64,7 +67,10 @@ void paintFittedText(QPainter& p, const QRectF& box, const QString& text, const 
     p.restore();
 }
 
-AppTextStyle bodyStyle(qreal size) { return appTheme().text.bodyMedium.withSize(size); }
+AppTextStyle bodyStyle(qreal size)
+{
+    return appTheme().text.bodyMedium.withSize(size);
+}
 
 } // namespace
 
@@ -155,7 +161,8 @@ QSizeF scoreSheetMarkSize(const QString& code, const AppTextStyle& base, qreal s
     return layoutMark(code, base, scale).size;
 }
 
-void paintScoreSheetMark(QPainter& p, const QString& code, const AppTextStyle& base, qreal scale, const QPointF& topLeft)
+void paintScoreSheetMark(QPainter& p, const QString& code, const AppTextStyle& base, qreal scale,
+                         const QPointF& topLeft)
 {
     const MarkLayout m = layoutMark(code, base, scale);
     if (m.size.isEmpty())
@@ -210,7 +217,8 @@ void paintRingerTally(QPainter& p, const QPointF& topLeft, int count, qreal scal
     qreal x = topLeft.x();
     for (int left = count; left > 0; left -= 5) {
         x += 2 * scale;
-        paintRingerTallyGroup(p, QRectF(x, topLeft.y(), 22 * scale, 14 * scale), std::min(left, 5), scoresheet::absent());
+        paintRingerTallyGroup(p, QRectF(x, topLeft.y(), 22 * scale, 14 * scale), std::min(left, 5),
+                              scoresheet::absent());
         x += 22 * scale;
     }
 }

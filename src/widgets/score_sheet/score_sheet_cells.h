@@ -22,15 +22,42 @@ class AppLocalizations;
 // The colours that carry meaning on a score sheet; the same under every
 // club palette.
 namespace scoresheet {
-inline QColor ink() { return QColor(0x1E, 0x18, 0x13); }
-inline QColor highlight() { return QColor(0xC9, 0x86, 0x2F); }
-inline QColor activeName() { return QColor(0xA4, 0x37, 0x22); }
-inline QColor absent() { return QColor(0x5F, 0x84, 0xB8); }
-inline QColor ringer() { return QColor(0x4C, 0xAF, 0x50); }
-inline QColor split() { return QColor(0xF4, 0x43, 0x36); }
-inline QColor border() { return QColor(0xE7, 0xD7, 0xBC); }
-inline QColor tan() { return QColor(0xE9, 0xD6, 0xB8); }
-inline QColor diagonal() { return QColor(0x23, 0x1D, 0x17, 48); }
+inline QColor ink()
+{
+    return QColor(0x1E, 0x18, 0x13);
+}
+inline QColor highlight()
+{
+    return QColor(0xC9, 0x86, 0x2F);
+}
+inline QColor activeName()
+{
+    return QColor(0xA4, 0x37, 0x22);
+}
+inline QColor absent()
+{
+    return QColor(0x5F, 0x84, 0xB8);
+}
+inline QColor ringer()
+{
+    return QColor(0x4C, 0xAF, 0x50);
+}
+inline QColor split()
+{
+    return QColor(0xF4, 0x43, 0x36);
+}
+inline QColor border()
+{
+    return QColor(0xE7, 0xD7, 0xBC);
+}
+inline QColor tan()
+{
+    return QColor(0xE9, 0xD6, 0xB8);
+}
+inline QColor diagonal()
+{
+    return QColor(0x23, 0x1D, 0x17, 48);
+}
 } // namespace scoresheet
 
 // How one ball's mark is drawn. The code is trimmed and compared

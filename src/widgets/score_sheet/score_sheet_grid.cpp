@@ -270,7 +270,10 @@ void ScoreSheetGrid::setModel(const ScoreGridModel& model)
     update(resized ? rect() : changed);
 }
 
-QString ScoreSheetGrid::key() const { return QStringLiteral("scorecard-grid-") + m_model.teamId; }
+QString ScoreSheetGrid::key() const
+{
+    return QStringLiteral("scorecard-grid-") + m_model.teamId;
+}
 
 void ScoreSheetGrid::applySize()
 {
@@ -307,7 +310,10 @@ QSize ScoreSheetGrid::minimumSizeHint() const
     return m_sizing == Sizing::fixed ? sizeHint() : QSize(0, heightForWidth(width()));
 }
 
-bool ScoreSheetGrid::hasHeightForWidth() const { return false; }
+bool ScoreSheetGrid::hasHeightForWidth() const
+{
+    return false;
+}
 
 int ScoreSheetGrid::heightForWidth(int width) const
 {
@@ -316,9 +322,15 @@ int ScoreSheetGrid::heightForWidth(int width) const
     return int(std::ceil(m_model.totalHeight() * factor));
 }
 
-int ScoreSheetGrid::cellCount() const { return int(m_model.rows.size() + 1) * kColumns; }
+int ScoreSheetGrid::cellCount() const
+{
+    return int(m_model.rows.size() + 1) * kColumns;
+}
 
-ScoreSheetGrid::Cell ScoreSheetGrid::cellAtIndex(int index) const { return {index / kColumns - 1, index % kColumns}; }
+ScoreSheetGrid::Cell ScoreSheetGrid::cellAtIndex(int index) const
+{
+    return {index / kColumns - 1, index % kColumns};
+}
 
 QRectF ScoreSheetGrid::modelRect(const Cell& cell) const
 {
@@ -363,7 +375,8 @@ QString ScoreSheetGrid::cellKey(const Cell& cell) const
         return QStringLiteral("attempt-%1-%2-%3").arg(team).arg(cell.row).arg(cell.frame());
     if (cell.column == 0)
         return QStringLiteral("name-%1-%2").arg(team).arg(cell.row);
-    return QStringLiteral("%1-%2-%3").arg(cell.column == 4 ? QStringLiteral("frame-score") : QStringLiteral("total"), team)
+    return QStringLiteral("%1-%2-%3")
+        .arg(cell.column == 4 ? QStringLiteral("frame-score") : QStringLiteral("total"), team)
         .arg(cell.row);
 }
 
@@ -414,7 +427,10 @@ void ScoreSheetGrid::activate(const Cell& cell)
         emit attemptTapped(cell.row, cell.frame());
 }
 
-void ScoreSheetGrid::paintModel(QPainter& p, const ScoreGridModel& model) { paintRows(p, model, {}); }
+void ScoreSheetGrid::paintModel(QPainter& p, const ScoreGridModel& model)
+{
+    paintRows(p, model, {});
+}
 
 void ScoreSheetGrid::paintRows(QPainter& p, const ScoreGridModel& model, const QList<QRectF>& exposed)
 {
@@ -425,7 +441,8 @@ void ScoreSheetGrid::paintRows(QPainter& p, const ScoreGridModel& model, const Q
         if (exposed.isEmpty())
             return true;
         for (const QRectF& r : exposed)
-            if (cell.left() < r.right() && cell.right() > r.left() && cell.top() < r.bottom() && cell.bottom() > r.top())
+            if (cell.left() < r.right() && cell.right() > r.left() && cell.top() < r.bottom()
+                && cell.bottom() > r.top())
                 return true;
         return false;
     };

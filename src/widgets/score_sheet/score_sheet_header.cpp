@@ -16,8 +16,7 @@
 namespace velmora {
 
 ScoreSheetHeaderBar::ScoreSheetHeaderBar(const PresentationTexts& texts, Actions actions, QWidget* parent)
-    : QWidget(parent)
-    , m_actions(std::move(actions))
+    : QWidget(parent), m_actions(std::move(actions))
 {
     setObjectName(QStringLiteral("scoreSheetHeader"));
     auto* title = new ElidingLabel;

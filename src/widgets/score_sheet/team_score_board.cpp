@@ -102,7 +102,10 @@ void TeamScoreBoard::setModel(const TeamScoreBoardModel& model)
     m_grid->setModel(model.grid);
 }
 
-bool TeamScoreBoard::bandIsOneRow() const { return m_bandLayout->direction() == QBoxLayout::LeftToRight; }
+bool TeamScoreBoard::bandIsOneRow() const
+{
+    return m_bandLayout->direction() == QBoxLayout::LeftToRight;
+}
 
 void TeamScoreBoard::resizeEvent(QResizeEvent* event)
 {
@@ -110,9 +113,9 @@ void TeamScoreBoard::resizeEvent(QResizeEvent* event)
         width() >= kOneRowBandWidth ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom;
     if (m_bandLayout->direction() != direction) {
         m_bandLayout->setDirection(direction);
-        m_bandLayout->setAlignment(m_bandLayout->itemAt(1)->widget(),
-                                   direction == QBoxLayout::LeftToRight ? Qt::AlignRight | Qt::AlignVCenter
-                                                                        : Qt::AlignLeft | Qt::AlignTop);
+        m_bandLayout->setAlignment(m_bandLayout->itemAt(1)->widget(), direction == QBoxLayout::LeftToRight
+                                                                          ? Qt::AlignRight | Qt::AlignVCenter
+                                                                          : Qt::AlignLeft | Qt::AlignTop);
     }
     QWidget::resizeEvent(event);
 }

@@ -4,11 +4,11 @@
 // save pictures under test-screenshots/club/.
 #include <QAbstractButton>
 #include <QApplication>
-#include <QPainter>
-#include <QPixmap>
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
+#include <QPixmap>
 #include <QTest>
 
 #include "models/date_time.h"
@@ -17,11 +17,11 @@
 #include "widgets/navigator.h"
 #include "widgets/notice_host.h"
 
+#include "state/match_store_fixture.h"
 #include "ui/eventually.h"
 #include "ui/notice_log.h"
 #include "ui/root_fixture.h"
 #include "ui/store_drain.h"
-#include "state/match_store_fixture.h"
 #include "utils/scoring_utils.h"
 
 namespace velmora::testing {
@@ -36,10 +36,7 @@ struct AdminRoot : RootFixture {
         install(app->store(), std::move(snapshot));
         notices = std::make_unique<NoticeLog>(app->notices());
     }
-    ~AdminRoot()
-    {
-        drainStore(app->store());
-    }
+    ~AdminRoot() { drainStore(app->store()); }
 
     AppStore& store() const { return app->store(); }
     Navigator* navigator() const { return app->navigator(); }
@@ -119,7 +116,6 @@ inline void typeInto(QLineEdit* field, const QString& text)
     QTest::keyClick(field, Qt::Key_Backspace);
     QTest::keyClicks(field, text);
 }
-
 
 // The team's score in one game of `match` with the given frame scores
 // (running totals follow), made if missing.

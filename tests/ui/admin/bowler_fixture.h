@@ -13,7 +13,10 @@ namespace velmora::testing {
 
 inline const QString kFall = QStringLiteral("league-fall");
 inline const QString kSpring = QStringLiteral("league-spring");
-inline QString fallTeam(int n) { return QStringLiteral("fall-%1").arg(n); }
+inline QString fallTeam(int n)
+{
+    return QStringLiteral("fall-%1").arg(n);
+}
 inline const QString kSpringTeam = QStringLiteral("spring-1");
 
 inline void addMembership(AppSnapshot& s, const QString& playerId, const QString& teamId, const QString& leagueId)
@@ -76,9 +79,10 @@ inline AppSnapshot bowlersClub()
     addMembership(s, bowlerId(1, 1), fallTeam(1), kFall);
     s.players.at(bowlerId(1, 1)).email = QStringLiteral("first11@example.com");
     s.players.at(bowlerId(1, 7)).isActive = false;
-    s.players.insert({QStringLiteral("P0301"), freeAgent(QStringLiteral("P0301"), QStringLiteral("Zed"), QStringLiteral("Agent"))});
-    s.players.insert({QStringLiteral("P0302"), freeAgent(QStringLiteral("P0302"), QStringLiteral("Amy"), QStringLiteral("Loose"),
-                                                         QStringLiteral("amy@example.com"))});
+    s.players.insert(
+        {QStringLiteral("P0301"), freeAgent(QStringLiteral("P0301"), QStringLiteral("Zed"), QStringLiteral("Agent"))});
+    s.players.insert({QStringLiteral("P0302"), freeAgent(QStringLiteral("P0302"), QStringLiteral("Amy"),
+                                                         QStringLiteral("Loose"), QStringLiteral("amy@example.com"))});
     return s;
 }
 

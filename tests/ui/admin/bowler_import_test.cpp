@@ -32,22 +32,29 @@ TEST(BowlerImportRefusal, NothingToImport)
     const QList<Case> cases{
         {QString(), QStringLiteral("Paste CSV or tab-delimited bowler rows to import.")},
         {QStringLiteral("header_only.csv"), QStringLiteral("Paste at least one valid bowler row to continue.")},
-        {QStringLiteral("missing_names.csv"), QStringLiteral("Row 2") + kMissing + QStringLiteral("\nRow 3") + kMissing},
+        {QStringLiteral("missing_names.csv"),
+         QStringLiteral("Row 2") + kMissing + QStringLiteral("\nRow 3") + kMissing},
     };
     for (const Case& c : cases) {
         const QString text = c.fixture.isEmpty() ? QString() : pasteFixture(c.fixture);
-        EXPECT_EQ(bowlerImportRefusal(parseBowlerImportText(text), kBowlerImportBowlerTexts), c.refusal) << c.fixture.toStdString();
+        EXPECT_EQ(bowlerImportRefusal(parseBowlerImportText(text), kBowlerImportBowlerTexts), c.refusal)
+            << c.fixture.toStdString();
     }
-    EXPECT_EQ(bowlerImportRefusal(parseBowlerImportText(pasteFixture(QStringLiteral("one_row.csv"))), kBowlerImportBowlerTexts),
+    EXPECT_EQ(bowlerImportRefusal(parseBowlerImportText(pasteFixture(QStringLiteral("one_row.csv"))),
+                                  kBowlerImportBowlerTexts),
               std::nullopt);
 }
 
 TEST(BowlerImportNotice, CountsAndWhenTheSummaryShows)
 {
-    EXPECT_EQ(cleanImportNotice({.importedCount = 1}, {}, kBowlerImportBowlerTexts), QStringLiteral("Imported 1 bowler."));
-    EXPECT_EQ(cleanImportNotice({.importedCount = 0}, {}, kBowlerImportBowlerTexts), QStringLiteral("Imported 0 bowlers."));
-    EXPECT_EQ(cleanImportNotice({.importedCount = 3, .warnings = {QStringLiteral("w")}}, {}, kBowlerImportBowlerTexts), std::nullopt);
-    EXPECT_EQ(cleanImportNotice({.importedCount = 3}, {QStringLiteral("Row 2: x")}, kBowlerImportBowlerTexts), std::nullopt);
+    EXPECT_EQ(cleanImportNotice({.importedCount = 1}, {}, kBowlerImportBowlerTexts),
+              QStringLiteral("Imported 1 bowler."));
+    EXPECT_EQ(cleanImportNotice({.importedCount = 0}, {}, kBowlerImportBowlerTexts),
+              QStringLiteral("Imported 0 bowlers."));
+    EXPECT_EQ(cleanImportNotice({.importedCount = 3, .warnings = {QStringLiteral("w")}}, {}, kBowlerImportBowlerTexts),
+              std::nullopt);
+    EXPECT_EQ(cleanImportNotice({.importedCount = 3}, {QStringLiteral("Row 2: x")}, kBowlerImportBowlerTexts),
+              std::nullopt);
 }
 
 struct ImportRun {
@@ -155,7 +162,8 @@ TEST(BowlerImportDialog, SummaryOfMatchesDuplicatesAndSkippedRows)
         ASSERT_TRUE(run.screen);
         const int before = int(run.root.store().players().size());
         ASSERT_TRUE(run.submit(pasteFixture(c.fixture)));
-        ASSERT_EVENTUALLY(run.root.dialog() && run.root.dialog()->objectName() == QStringLiteral("bowlerImportSummary"));
+        ASSERT_EVENTUALLY(run.root.dialog()
+                          && run.root.dialog()->objectName() == QStringLiteral("bowlerImportSummary"));
         QWidget* summary = run.root.dialog();
         EXPECT_EQ(qobject_cast<DialogPanel*>(summary)->titleLabel()->text(), QStringLiteral("Bowler Import Summary"));
         EXPECT_EQ(qobject_cast<DialogPanel*>(summary)->contentWidth(), 560);
@@ -186,7 +194,8 @@ TEST(BowlerImportDialog, LeagueScopeResolvesAnAmbiguousTeam)
         snap(run.root, QStringLiteral("import_dialog.png"));
         dialog->pasteField()->setPlainText(pasteFixture(QStringLiteral("ambiguous_team.csv")));
         dialog->importButton()->click();
-        ASSERT_EVENTUALLY(run.root.dialog() && run.root.dialog()->objectName() == QStringLiteral("bowlerImportSummary"));
+        ASSERT_EVENTUALLY(run.root.dialog()
+                          && run.root.dialog()->objectName() == QStringLiteral("bowlerImportSummary"));
         bool warned = false;
         for (QLabel* label : run.root.dialog()->findChildren<QLabel*>())
             warned = warned || label->text().contains(QStringLiteral("matched multiple teams"));

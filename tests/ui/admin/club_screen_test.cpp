@@ -43,7 +43,8 @@ AppSnapshot namedClub()
     snapshot.club.id = QStringLiteral("club-riverside");
     snapshot.club.numberOfLanes = 12;
     snapshot.club.laneAssignmentMode = LaneAssignmentMode::lanePair;
-    snapshot.club.hoursOfOperation.insert_or_assign(QStringLiteral("Friday"), DailyHours{QStringLiteral("17:00"), QString()});
+    snapshot.club.hoursOfOperation.insert_or_assign(QStringLiteral("Friday"),
+                                                    DailyHours{QStringLiteral("17:00"), QString()});
     snapshot.club.hoursOfOperation.insert_or_assign(QStringLiteral("Saturday"),
                                                     DailyHours{QStringLiteral("12:00"), QStringLiteral("23:30")});
     snapshot.applicationSettings.adminPin = QStringLiteral("2468");
@@ -65,7 +66,8 @@ TEST(ClubFormRules, LaneCountsAndRequiredFields)
         ClubForm form = ClubForm::fromClub(BowlingClub::empty());
         form.name = QStringLiteral("Club");
         form.laneCount = c.lanes;
-        EXPECT_EQ(validateClubForm(form, false, {}, {}, kClubScreenTexts).laneCount.has_value(), !c.valid) << c.lanes.toStdString();
+        EXPECT_EQ(validateClubForm(form, false, {}, {}, kClubScreenTexts).laneCount.has_value(), !c.valid)
+            << c.lanes.toStdString();
     }
     ClubForm form = ClubForm::fromClub(BowlingClub::empty());
     form.name = QStringLiteral("   ");
@@ -73,9 +75,11 @@ TEST(ClubFormRules, LaneCountsAndRequiredFields)
     EXPECT_EQ(first.name, kClubScreenTexts.table<ClubTexts>().clubNameRequired());
     EXPECT_EQ(first.pin, QStringLiteral("Admin PIN is required."));
     EXPECT_EQ(first.pinConfirmation, QStringLiteral("Please confirm the admin PIN."));
-    EXPECT_EQ(validateClubForm(form, true, QStringLiteral("1234"), QStringLiteral("1243"), kClubScreenTexts).pinConfirmation,
-              QStringLiteral("PINs must match."));
-    EXPECT_FALSE(validateClubForm(form, true, QStringLiteral("1234"), QStringLiteral(" 1234 "), kClubScreenTexts).pinConfirmation);
+    EXPECT_EQ(
+        validateClubForm(form, true, QStringLiteral("1234"), QStringLiteral("1243"), kClubScreenTexts).pinConfirmation,
+        QStringLiteral("PINs must match."));
+    EXPECT_FALSE(validateClubForm(form, true, QStringLiteral("1234"), QStringLiteral(" 1234 "), kClubScreenTexts)
+                     .pinConfirmation);
     // Later edits ask for no PIN.
     EXPECT_FALSE(validateClubForm(form, false, {}, {}, kClubScreenTexts).pin);
 }
@@ -154,7 +158,8 @@ TEST(ClubScreen, FirstRunFromAnEmptyStore)
     for (const QString& lanes : {QStringLiteral("1"), QStringLiteral("25"), QString(), QStringLiteral("x")}) {
         typeInto(screen->laneCountField()->lineEdit(), lanes);
         clickOn(screen->saveButton());
-        EXPECT_EQ(screen->laneCountField()->error(), kClubScreenTexts.table<ClubTexts>().laneCountOutOfRange()) << lanes.toStdString();
+        EXPECT_EQ(screen->laneCountField()->error(), kClubScreenTexts.table<ClubTexts>().laneCountOutOfRange())
+            << lanes.toStdString();
     }
     EXPECT_EQ(screen->pinConfirmationField()->error(), QStringLiteral("PINs must match."));
     shoot(root, QStringLiteral("club_first_run_errors.png"));
@@ -167,8 +172,7 @@ TEST(ClubScreen, FirstRunFromAnEmptyStore)
     EXPECT_EQ(root.store().club().numberOfLanes, 12);
     EXPECT_EQ(root.store().settings().adminPin, QStringLiteral("2468"));
     EXPECT_NE(root.store().club().id, QStringLiteral("club-1"));
-    ASSERT_EVENTUALLY(root.topContent() &&
-                      root.topContent()->findChild<QWidget*>(QStringLiteral("dashboardScreen")));
+    ASSERT_EVENTUALLY(root.topContent() && root.topContent()->findChild<QWidget*>(QStringLiteral("dashboardScreen")));
     EXPECT_EQ(root.navigator()->depth(), 1);
     EXPECT_FALSE(root.notices->contains(kClubScreenTexts.table<ClubTexts>().bowlingClubSaved()));
 }
@@ -270,8 +274,9 @@ TEST(ClubScreen, FiveWrongPinsLockForAMinute)
     for (int i = 1; i <= 5; ++i) {
         typeInto(pin->pinField(), QStringLiteral("0000"));
         clickOn(confirm);
-        EXPECT_EQ(pin->errorLabel()->text(), i < 5 ? QStringLiteral("PIN did not match.")
-                                                   : QStringLiteral("Too many wrong PINs. Wait a minute, then try again."))
+        EXPECT_EQ(pin->errorLabel()->text(),
+                  i < 5 ? QStringLiteral("PIN did not match.")
+                        : QStringLiteral("Too many wrong PINs. Wait a minute, then try again."))
             << i;
     }
     typeInto(pin->pinField(), QStringLiteral("2468"));

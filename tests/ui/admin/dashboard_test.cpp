@@ -54,8 +54,10 @@ QStringList stepLabels(const DashboardView& view)
 {
     QStringList out;
     for (const SetupStepView& step : view.steps)
-        out << (step.done ? QStringLiteral("done ") : step.next ? QStringLiteral("next ") : QStringLiteral("open ")) +
-                   step.label;
+        out << (step.done   ? QStringLiteral("done ")
+                : step.next ? QStringLiteral("next ")
+                            : QStringLiteral("open "))
+                   + step.label;
     return out;
 }
 
@@ -227,7 +229,8 @@ TEST(Dashboard, FinalResultsOnTheTvsAndClosingThem)
     // One match: its own question; "Keep Showing" keeps it.
     page->closeOnTvs(QStringLiteral("done-1"));
     ASSERT_EVENTUALLY(root.window->findChild<QLabel*>(QStringLiteral("dialogMessage")));
-    EXPECT_EQ(root.window->findChild<QLabel*>(QStringLiteral("dialogTitle"))->text(), QStringLiteral("Close this match?"));
+    EXPECT_EQ(root.window->findChild<QLabel*>(QStringLiteral("dialogTitle"))->text(),
+              QStringLiteral("Close this match?"));
     EXPECT_EQ(root.window->findChild<QLabel*>(QStringLiteral("dialogMessage"))->text(),
               QStringLiteral("Team A vs Team B\n\nThe TVs on lanes 5-6 will go back to the waiting screen. Scores are "
                              "already saved in Match History."));
@@ -238,9 +241,9 @@ TEST(Dashboard, FinalResultsOnTheTvsAndClosingThem)
 
     // All of them.
     click(page->closeAllButton());
-    ASSERT_EVENTUALLY(root.window->findChild<QLabel*>(QStringLiteral("dialogTitle")) &&
-                      root.window->findChild<QLabel*>(QStringLiteral("dialogTitle"))->text() ==
-                          QStringLiteral("Close all finished matches?"));
+    ASSERT_EVENTUALLY(root.window->findChild<QLabel*>(QStringLiteral("dialogTitle"))
+                      && root.window->findChild<QLabel*>(QStringLiteral("dialogTitle"))->text()
+                             == QStringLiteral("Close all finished matches?"));
     EXPECT_TRUE(root.window->findChild<QLabel*>(QStringLiteral("dialogMessage"))
                     ->text()
                     .startsWith(QStringLiteral("The TVs on every lane showing a final result will")));
@@ -286,9 +289,13 @@ TEST(Dashboard, ADisabledQuickStartSaysWhy)
     };
     const QList<Case> cases{
         {"ready", kEvening, {}, QString()},
-        {"too early", DateTime::local(2026, 3, 5, 17, 58), {},
+        {"too early",
+         DateTime::local(2026, 3, 5, 17, 58),
+         {},
          QStringLiteral("Quick start opens an hour before the 7:00 PM start.")},
-        {"too late", DateTime::local(2026, 3, 5, 23, 0), {},
+        {"too late",
+         DateTime::local(2026, 3, 5, 23, 0),
+         {},
          QStringLiteral("Quick start closed 4 hours after the 7:00 PM start.")},
         {"no lane assignments", kEvening, noAssignments, QStringLiteral("No matchups are scheduled tonight.")},
         {"all started", kEvening, bothStarted, QStringLiteral("All of tonight's matchups have started.")},
@@ -331,7 +338,11 @@ TEST(Dashboard, ADisabledQuickStartSaysWhy)
     }
     for (const QSize size : {QSize(1280, 720), QSize(1024, 600)}) {
         root.window->resize(size);
-        shoot(root, QStringLiteral("dashboard_not_ready_%1x%2.png").arg(size.width()).arg(size.height()).toLatin1().constData());
+        shoot(root, QStringLiteral("dashboard_not_ready_%1x%2.png")
+                        .arg(size.width())
+                        .arg(size.height())
+                        .toLatin1()
+                        .constData());
     }
     click(page->findChild<AppButton*>(QStringLiteral("newMatchButton")));
     ASSERT_EVENTUALLY(root.page<NewMatchScreen>());

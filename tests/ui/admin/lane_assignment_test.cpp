@@ -28,8 +28,8 @@ TEST(LaneAssignmentRows, RowCountFollowsTeamsAndLanes)
     struct Case {
         int teams, lanes, rows;
     };
-    for (const Case& c : {Case{7, 12, 4}, Case{7, 6, 3}, Case{0, 12, 1}, Case{30, 24, 12}, Case{1, 2, 1},
-                          Case{8, 12, 4}})
+    for (const Case& c :
+         {Case{7, 12, 4}, Case{7, 6, 3}, Case{0, 12, 1}, Case{30, 24, 12}, Case{1, 2, 1}, Case{8, 12, 4}})
         EXPECT_EQ(overrideRowCount(c.teams, c.lanes), c.rows) << c.teams << " teams on " << c.lanes << " lanes";
 }
 
@@ -73,8 +73,8 @@ TEST(LaneAssignmentRows, DraftsStartFromTheNightsPairing)
     AdminRoot root(s);
 
     // A stored night opens with its rows; pairs beyond the rows are left out.
-    const QList<AssignmentDraft> stored = overrideDrafts(
-        root.store().assignmentsForDate(league, DateTime::local(2026, 3, 10)), overrideRowCount(7, 12));
+    const QList<AssignmentDraft> stored =
+        overrideDrafts(root.store().assignmentsForDate(league, DateTime::local(2026, 3, 10)), overrideRowCount(7, 12));
     EXPECT_EQ(stored, (QList<AssignmentDraft>{{1, "", ""}, {2, "league-7-team-5", ""}, {3, "", ""}, {4, "", ""}}));
 
     // Another night opens with the rotation.
@@ -125,9 +125,8 @@ TEST(LaneAssignmentBoard, OverrideSavesManualRowsWithOpenSides)
     ASSERT_EVENTUALLY(!root.dialog());
 
     const DateTime night = DateTime::local(2026, 3, 3);
-    ASSERT_EVENTUALLY(root.store().assignmentsForDate(*root.store().leagueById(QStringLiteral("league-7")), night)
-                          .first()
-                          .isManual);
+    ASSERT_EVENTUALLY(
+        root.store().assignmentsForDate(*root.store().leagueById(QStringLiteral("league-7")), night).first().isManual);
     const QList<LaneAssignment> saved =
         root.store().assignmentsForDate(*root.store().leagueById(QStringLiteral("league-7")), night);
     ASSERT_EQ(saved.size(), 4);

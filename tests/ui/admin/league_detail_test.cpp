@@ -81,8 +81,8 @@ TEST(LeagueDetailView, SummaryStandingsAndPreviewLeaders)
     EXPECT_EQ(view.chips.first().label, QStringLiteral("Mar 3, 2026"));
 
     // A league without teams: the standings' empty state, the preview.
-    const LeagueDetailView empty =
-        LeagueDetailView::build(root.store(), QStringLiteral("league-empty"), DateTime::local(2026, 3, 3), kLeagueDetailTexts);
+    const LeagueDetailView empty = LeagueDetailView::build(root.store(), QStringLiteral("league-empty"),
+                                                           DateTime::local(2026, 3, 3), kLeagueDetailTexts);
     EXPECT_TRUE(empty.standings.isEmpty());
     EXPECT_TRUE(empty.leadersPreview);
     EXPECT_EQ(summaryValue(empty, kLeagueDetailTexts.absenteeRule()), QStringLiteral("Static 0"));
@@ -130,8 +130,9 @@ TEST(LeagueDetailScreen, MatchStatusesReadAsWords)
         s.matches.insert({match.id, match});
     AdminRoot root(s, {1280, 720});
     auto* screen = root.show(new LeagueDetailScreen(root.context(), kLeagueId));
-    const QList<std::pair<QString, QString>> expected{
-        {live.id, QStringLiteral("In Progress")}, {planned.id, QStringLiteral("Planned")}, {done.id, QStringLiteral("Completed")}};
+    const QList<std::pair<QString, QString>> expected{{live.id, QStringLiteral("In Progress")},
+                                                      {planned.id, QStringLiteral("Planned")},
+                                                      {done.id, QStringLiteral("Completed")}};
     for (const auto& [id, words] : expected) {
         SCOPED_TRACE(id.toStdString());
         auto* row = qobject_cast<ListRow*>(screen->matchList()->row(id));

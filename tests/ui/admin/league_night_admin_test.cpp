@@ -69,9 +69,10 @@ TEST(LeagueNightAdmin, AdvanceWeekMidSeasonMovesTheCurrentWeek)
     clickOn(screen->advanceWeekButton());
     ASSERT_EVENTUALLY_EQ(root.store().leagueById(kLeagueId)->currentWeek, 6);
     // The page follows the store; nothing else of the league moved.
-    ASSERT_EVENTUALLY(nightSummaryRow(screen->summaryRows(), kNightAdminLeagueTexts.currentWeek()) &&
-                      nightSummaryRow(screen->summaryRows(), kNightAdminLeagueTexts.currentWeek())->valueText()->text() ==
-                          QStringLiteral("6/12"));
+    ASSERT_EVENTUALLY(
+        nightSummaryRow(screen->summaryRows(), kNightAdminLeagueTexts.currentWeek())
+        && nightSummaryRow(screen->summaryRows(), kNightAdminLeagueTexts.currentWeek())->valueText()->text()
+               == QStringLiteral("6/12"));
     League after = *root.store().leagueById(kLeagueId);
     EXPECT_EQ(after.totalWeeks, before.totalWeeks);
     EXPECT_EQ(after.teamIds, before.teamIds);
@@ -80,8 +81,8 @@ TEST(LeagueNightAdmin, AdvanceWeekMidSeasonMovesTheCurrentWeek)
 
     clickOn(screen->advanceWeekButton());
     ASSERT_EVENTUALLY_EQ(root.store().leagueById(kLeagueId)->currentWeek, 7);
-    ASSERT_EVENTUALLY(nightSummaryRow(screen->summaryRows(), kNightAdminLeagueTexts.currentWeek())->valueText()->text() ==
-                      QStringLiteral("7/12"));
+    ASSERT_EVENTUALLY(nightSummaryRow(screen->summaryRows(), kNightAdminLeagueTexts.currentWeek())->valueText()->text()
+                      == QStringLiteral("7/12"));
     pageShot(screen, QStringLiteral("league_detail_week_7.png"));
 }
 

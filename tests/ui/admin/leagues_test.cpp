@@ -99,7 +99,7 @@ TEST(LeagueEditorState, OpenDaysLimitTheDayAndTheStartDate)
     LeagueEditorState state = LeagueEditorState::open(tueFri, std::nullopt, QDate(2026, 3, 11));
     EXPECT_EQ(state.bowlingDay, 4);
     state.adjustToOpenDays(tueFri);
-    EXPECT_EQ(state.bowlingDay, 2);               // Thursday -> Tuesday
+    EXPECT_EQ(state.bowlingDay, 2);                 // Thursday -> Tuesday
     EXPECT_EQ(state.startDate, QDate(2026, 3, 13)); // Wednesday -> Friday
 
     const BowlingClub closed = clubOpenOn({});
@@ -150,7 +150,8 @@ TEST(LeagueEditorState, NumbersFallBackAndScoresFillSixFields)
     EXPECT_FALSE(copy.result(club.id).has_value());
 }
 
-LeagueEditorDialog* leaguesOpenEditor(AdminRoot& root, LeaguesScreen* screen, const std::optional<QString>& leagueId = {})
+LeagueEditorDialog* leaguesOpenEditor(AdminRoot& root, LeaguesScreen* screen,
+                                      const std::optional<QString>& leagueId = {})
 {
     screen->openLeagueEditor(leagueId);
     (void)QTest::qWaitFor([&] { return qobject_cast<LeagueEditorDialog*>(root.dialog()) != nullptr; }, 3000);
@@ -329,8 +330,7 @@ TEST(LeaguesScreen, EditorFollowsTheClubsOpenDaysAndHours)
     EXPECT_EQ(dialog->startTimeText()->text(), QStringLiteral("Start Time: 7:15 PM"));
     EXPECT_EQ(dialog->suggestedTimeField()->value(), QStringLiteral("19:15"));
     EXPECT_EQ(dialog->suggestedTimeField()->comboBox()->currentText(), QStringLiteral("7:15 PM"));
-    EXPECT_EQ(dialog->suggestedTimeField()->itemLabels().mid(2, 3),
-              (QStringList{"7:00 PM", "7:15 PM", "7:30 PM"}));
+    EXPECT_EQ(dialog->suggestedTimeField()->itemLabels().mid(2, 3), (QStringList{"7:00 PM", "7:15 PM", "7:30 PM"}));
     EXPECT_EQ(dialog->suggestedTimeField()->itemLabels().size(), 10);
     for (const QSize size : {QSize(1280, 720), QSize(1024, 600)}) {
         root.window->resize(size);

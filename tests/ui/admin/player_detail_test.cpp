@@ -80,7 +80,8 @@ TEST(PlayerDetailRules, AverageAndFilterClearing)
 TEST(PlayerDetailView, StatsHistoryAndStandings)
 {
     AdminRoot root(bowlerClub());
-    const PlayerDetailView view = PlayerDetailView::build(root.store(), bowlerId(1, 1), std::nullopt, std::nullopt, kPlayerDetailTexts);
+    const PlayerDetailView view =
+        PlayerDetailView::build(root.store(), bowlerId(1, 1), std::nullopt, std::nullopt, kPlayerDetailTexts);
     ASSERT_TRUE(view.found);
     EXPECT_EQ(view.details.size(), 11);
     EXPECT_EQ(view.details[3], (PlayerDetailView::Row{QStringLiteral("Nickname"), QStringLiteral("Not set")}));
@@ -109,14 +110,15 @@ TEST(PlayerDetailView, StatsHistoryAndStandings)
     ASSERT_EQ(view.memberships.size(), 1);
     EXPECT_EQ(view.memberships[0], (PlayerDetailView::MembershipRow{"Tuesday Night", "2026", "1", "Pin Pals"}));
 
-    const PlayerDetailView filtered = PlayerDetailView::build(root.store(), bowlerId(1, 1), QStringLiteral("2025"),
-                                                              std::nullopt, kPlayerDetailTexts);
+    const PlayerDetailView filtered =
+        PlayerDetailView::build(root.store(), bowlerId(1, 1), QStringLiteral("2025"), std::nullopt, kPlayerDetailTexts);
     EXPECT_EQ(filtered.stats[2].value, QStringLiteral("6"));
     EXPECT_EQ(filtered.history.size(), 1);
     EXPECT_EQ(filtered.leagueChoices.size(), 2);
 
     // A bowler who never bowled.
-    const PlayerDetailView idle = PlayerDetailView::build(root.store(), bowlerId(1, 7), std::nullopt, std::nullopt, kPlayerDetailTexts);
+    const PlayerDetailView idle =
+        PlayerDetailView::build(root.store(), bowlerId(1, 7), std::nullopt, std::nullopt, kPlayerDetailTexts);
     EXPECT_EQ(idle.seasonChoices.size(), 1);
     EXPECT_EQ(idle.leagueChoices.size(), 1);
     EXPECT_EQ(idle.stats[3].value, QStringLiteral("0.0"));
@@ -195,18 +197,25 @@ TEST(PlayerDetailScreen, MembershipGridFollowsRosterChangesInPlace)
     AdminRoot root(bowlerClub());
     auto* screen = root.show(new PlayerDetailScreen(root.context(), bowlerId(1, 7)));
     const QStringList header{"League", "Season", "Team #", "Team Name"};
-    EXPECT_EQ(gridTexts(screen->membershipGrid()), (QList<QStringList>{header, {"Tuesday Night", "2026", "1", "Pin Pals"}}));
+    EXPECT_EQ(gridTexts(screen->membershipGrid()),
+              (QList<QStringList>{header, {"Tuesday Night", "2026", "1", "Pin Pals"}}));
 
     // Moved to the other team: the same line reads the new team.
-    ASSERT_TRUE(QCoro::waitFor(outcomeOf(root.store().addExistingPlayerToTeam(bowlerId(1, 7), QStringLiteral("team-2"), true)))
-                    .error == nullptr);
+    ASSERT_TRUE(
+        QCoro::waitFor(outcomeOf(root.store().addExistingPlayerToTeam(bowlerId(1, 7), QStringLiteral("team-2"), true)))
+            .error
+        == nullptr);
     ASSERT_EVENTUALLY(screen->detailRows().at(9)->valueText()->text() == QStringLiteral("Alley Cats"));
-    EXPECT_EQ(gridTexts(screen->membershipGrid()), (QList<QStringList>{header, {"Tuesday Night", "2026", "2", "Alley Cats"}}));
+    EXPECT_EQ(gridTexts(screen->membershipGrid()),
+              (QList<QStringList>{header, {"Tuesday Night", "2026", "2", "Alley Cats"}}));
 
-    ASSERT_TRUE(QCoro::waitFor(outcomeOf(root.store().removePlayerFromTeam(bowlerId(1, 7), QStringLiteral("team-2"), true)))
-                    .error == nullptr);
+    ASSERT_TRUE(
+        QCoro::waitFor(outcomeOf(root.store().removePlayerFromTeam(bowlerId(1, 7), QStringLiteral("team-2"), true)))
+            .error
+        == nullptr);
     ASSERT_EVENTUALLY(screen->membershipGrid()->isHidden());
-    EXPECT_TRUE(showsText(screen, QStringLiteral("This bowler is not currently assigned to any active league rosters.")));
+    EXPECT_TRUE(
+        showsText(screen, QStringLiteral("This bowler is not currently assigned to any active league rosters.")));
     EXPECT_EQ(gridTexts(screen->membershipGrid()), (QList<QStringList>{header}));
 }
 

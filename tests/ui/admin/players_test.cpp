@@ -91,7 +91,8 @@ TEST(PlayersView, FlatSubtitlesFiltersAndEmptyTexts)
                 return row;
         return PlayersView::Row{};
     };
-    EXPECT_EQ(rowOf(all, bowlerId(1, 1)).subtitle, QStringLiteral("P0101 \u2022 2 active rosters \u2022 first11@example.com"));
+    EXPECT_EQ(rowOf(all, bowlerId(1, 1)).subtitle,
+              QStringLiteral("P0101 \u2022 2 active rosters \u2022 first11@example.com"));
     EXPECT_EQ(rowOf(all, bowlerId(2, 3)).subtitle, QStringLiteral("P0203 \u2022 Alley Cats \u2022 No email"));
     EXPECT_EQ(rowOf(all, bowlerId(2, 3)).name, QStringLiteral("First23 Last23"));
 
@@ -166,7 +167,8 @@ TEST(PlayersScreen, PageRowsAndGroupsOpenTheBowler)
     EXPECT_EQ(screen->addButton()->toolTip(), QStringLiteral("Add Bowler"));
     EXPECT_LT(screen->importButton()->mapTo(screen, QPoint()).x(), screen->addButton()->mapTo(screen, QPoint()).x());
     EXPECT_TRUE(showsText(screen, QStringLiteral("Bowler Directory")));
-    EXPECT_TRUE(showsText(screen, QStringLiteral("Search by first name, last name, nickname, bowler ID, phone, or email.")));
+    EXPECT_TRUE(
+        showsText(screen, QStringLiteral("Search by first name, last name, nickname, bowler ID, phone, or email.")));
     EXPECT_EQ(screen->listedBowlers().size(), 15);
     auto chipOf = [&](const QString& id) {
         const std::optional<PlayersView::Entry> row = screen->bowlerRow(id);
@@ -354,7 +356,8 @@ TEST(PlayersScreen, StartingTeamOfTwoSameNamesAndALockedTeam)
     typeInto(form->lastNameField()->lineEdit(), QStringLiteral("Young"));
     // Picked in the list as a user does: the entry read is the team saved.
     QComboBox* box = form->startingTeamDropdown()->comboBox();
-    const int springAt = int(form->startingTeamDropdown()->itemLabels().indexOf(QStringLiteral("Team 1 \u00B7 Spring")));
+    const int springAt =
+        int(form->startingTeamDropdown()->itemLabels().indexOf(QStringLiteral("Team 1 \u00B7 Spring")));
     ASSERT_GT(springAt, 0);
     box->setFocus();
     box->showPopup();
@@ -425,13 +428,15 @@ TEST(PlayersScreen, StartingTeamListFitsTheWindow)
         AdminRoot::settle();
         const QRect window(root.window->mapToGlobal(QPoint(0, 0)), root.window->size());
         const QRect shown(list->mapToGlobal(QPoint(0, 0)), list->size());
-        EXPECT_TRUE(window.contains(shown)) << "list " << shown.x() << "," << shown.y() << " " << shown.width() << "x"
-                                            << shown.height() << " in window " << window.width() << "x" << window.height();
+        EXPECT_TRUE(window.contains(shown))
+            << "list " << shown.x() << "," << shown.y() << " " << shown.width() << "x" << shown.height()
+            << " in window " << window.width() << "x" << window.height();
         // The rest of the teams are a scroll away.
         EXPECT_GT(box->view()->verticalScrollBar()->maximum(), 0);
         QTest::qWait(60);
         EXPECT_TRUE(grabWithPopup(root.window.get())
-                        .save(bowlersShot(QStringLiteral("new_bowler_team_list_%1x%2.png").arg(size.width()).arg(size.height()))));
+                        .save(bowlersShot(
+                            QStringLiteral("new_bowler_team_list_%1x%2.png").arg(size.width()).arg(size.height()))));
         // The last team is reachable and picks its own id.
         box->view()->setCurrentIndex(box->model()->index(box->count() - 1, 0));
         QTest::keyClick(box->view(), Qt::Key_Return);

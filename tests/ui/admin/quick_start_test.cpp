@@ -47,7 +47,8 @@ ClubBuilder twoLeagues()
     club.assignment(QStringLiteral("thu"), kThursday, 4, QStringLiteral("g"), std::nullopt);
     // Monday the 9th is the Monday league's tenth night.
     club.assignment(QStringLiteral("mon"), DateTime::local(2026, 3, 9), 5, QStringLiteral("m1"), QStringLiteral("m2"));
-    club.match(QStringLiteral("elsewhere"), std::nullopt, 6, kQuickStartToday, QStringLiteral("e"), QStringLiteral("x"));
+    club.match(QStringLiteral("elsewhere"), std::nullopt, 6, kQuickStartToday, QStringLiteral("e"),
+               QStringLiteral("x"));
     return club;
 }
 
@@ -58,7 +59,10 @@ QuickStartScreen* openPage(MatchRoot& root)
     return root.page<QuickStartScreen>();
 }
 
-QLabel* dialogMessage(const MatchRoot& root) { return root.window->findChild<QLabel*>(QStringLiteral("dialogMessage")); }
+QLabel* dialogMessage(const MatchRoot& root)
+{
+    return root.window->findChild<QLabel*>(QStringLiteral("dialogMessage"));
+}
 
 } // namespace
 
@@ -80,8 +84,7 @@ TEST(QuickStart, LeagueCardsCountScheduledReadyAndStarted)
     // Not a league day: the date of the league's current week.
     EXPECT_EQ(thursday->dateField()->value(), dateOnly(kThursday));
     EXPECT_EQ(thursday->dateField()->itemLabels()[8], QStringLiteral("Mar 5, 2026 | Week 9"));
-    EXPECT_EQ(thursday->figures(),
-              (QStringList{"Scheduled Matchups 3", "Ready To Start 2", "Already Started 1"}));
+    EXPECT_EQ(thursday->figures(), (QStringList{"Scheduled Matchups 3", "Ready To Start 2", "Already Started 1"}));
     EXPECT_EQ(thursday->readyRows(), (QStringList{"Lane 1-2: Team A vs Team B", "Lane 3-4: Team C vs Team D"}));
     EXPECT_EQ(thursday->startButton()->text(), QStringLiteral("Start 2 Matches"));
     EXPECT_EQ(thursday->card()->subtitleLabel()->text(), QStringLiteral("2026 | Week 9 of 12 | 7:00 PM"));
@@ -108,9 +111,8 @@ TEST(QuickStart, StartingOneLeagueMovesItsMatchupsToAlreadyStarted)
     EXPECT_EQ(thursday->dateField()->value(), dateOnly(kThursday));
     click(thursday->startButton());
     ASSERT_EVENTUALLY(dialogMessage(root));
-    EXPECT_EQ(dialogMessage(root)->text(),
-              QStringLiteral("Start 2 matches for Thursday League (2026) on Mar 5, 2026?\n"
-                             "Lane 1-2: Team A vs Team B\nLane 3-4: Team C vs Team D"));
+    EXPECT_EQ(dialogMessage(root)->text(), QStringLiteral("Start 2 matches for Thursday League (2026) on Mar 5, 2026?\n"
+                                                          "Lane 1-2: Team A vs Team B\nLane 3-4: Team C vs Team D"));
     shoot(root, "quick_start_league_dialog.png");
     click(root.window->findChild<AppButton*>(QStringLiteral("confirmButton")));
     ASSERT_EVENTUALLY(root.noticed(QStringLiteral("2 matches started for Thursday League (2026).")));

@@ -82,7 +82,8 @@ TEST(TeamAchievements, BestsKeepTheFirstMetOnATie)
     EXPECT_EQ(view.highSeries, QStringLiteral("260 (Mar 10, 2026)"));
 
     // A completed match without a score of the team: no game, series 0.
-    const LeagueMatch empty = completed(liveMatch(QStringLiteral("m-empty"), 0), QStringLiteral("2026-03-17T19:00:00.000"));
+    const LeagueMatch empty =
+        completed(liveMatch(QStringLiteral("m-empty"), 0), QStringLiteral("2026-03-17T19:00:00.000"));
     const TeamAchievementsView none = TeamAchievementsView::from({empty}, kTeam1, kTeamDetailTexts);
     EXPECT_EQ(none.highGame, QStringLiteral("—"));
     EXPECT_EQ(none.highFrame, QStringLiteral("—"));

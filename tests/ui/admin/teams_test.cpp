@@ -53,8 +53,8 @@ TEST(TeamsView, FilterEntriesRowsAndEmptyTexts)
                                                      {QStringLiteral("Tuesday Night (2026)"), kLeagueId}};
     EXPECT_EQ(all.filterEntries, entries);
     EXPECT_EQ(all.rows.size(), 11);
-    const auto fall1 = std::find_if(all.rows.begin(), all.rows.end(),
-                                    [](const TeamsView::Row& r) { return r.teamId == fallTeam(1); });
+    const auto fall1 =
+        std::find_if(all.rows.begin(), all.rows.end(), [](const TeamsView::Row& r) { return r.teamId == fallTeam(1); });
     ASSERT_NE(fall1, all.rows.end());
     EXPECT_EQ(fall1->subtitle, QStringLiteral("Fall (2024) \u2022 1 bowlers"));
     EXPECT_FALSE(fall1->locked);

@@ -12,8 +12,8 @@
 #include "screens/devices/device_access_dialog.h"
 #include "screens/devices/device_form_parts.h"
 #include "screens/devices/device_information_screen.h"
-#include "screens/shell/diagnostics_view.h"
 #include "screens/devices/scorekeeper_home_screen.h"
+#include "screens/shell/diagnostics_view.h"
 #include "widgets/app_buttons.h"
 #include "widgets/form_field.h"
 #include "widgets/settings_rows.h"
@@ -69,11 +69,12 @@ TEST(DeviceInformation, RowsOfAnAdminDeviceAndOfATablet)
     ASSERT_TRUE(root.started);
     DeviceInformationScreen* page = openPage(root);
     ASSERT_TRUE(page);
-    EXPECT_EQ(page->shownRows(),
-              (QList<DeviceRowView>{{QStringLiteral("Role"), QStringLiteral("Admin Device")},
-                                    {QStringLiteral("Device Name"), QStringLiteral("Front Desk")},
-                                    {QStringLiteral("Assigned Scope"), QStringLiteral("No lane. Scores matches here")},
-                                    {QStringLiteral("Club Network"), QStringLiteral("Hosting · 0 of 1 tablets online")}}));
+    EXPECT_EQ(
+        page->shownRows(),
+        (QList<DeviceRowView>{{QStringLiteral("Role"), QStringLiteral("Admin Device")},
+                              {QStringLiteral("Device Name"), QStringLiteral("Front Desk")},
+                              {QStringLiteral("Assigned Scope"), QStringLiteral("No lane. Scores matches here")},
+                              {QStringLiteral("Club Network"), QStringLiteral("Hosting · 0 of 1 tablets online")}}));
     EXPECT_EQ(page->card()->subtitleLabel()->text(),
               QStringLiteral("Whether this device runs the club or scores one lane."));
     EXPECT_TRUE(page->editButton()->isEnabled());
@@ -95,7 +96,8 @@ TEST(DeviceInformation, RowsOfAnAdminDeviceAndOfATablet)
     EXPECT_EQ(view.subtitle, QStringLiteral("Enter the admin PIN on this tablet to change its settings."));
     EXPECT_EQ(view.rows[2].value, QStringLiteral("Pair 2 (3-4)"));
     EXPECT_EQ(view.rows[3].value, QStringLiteral("Not connected to the admin device"));
-    EXPECT_EQ(view.rows[4], (DeviceRowView{QStringLiteral("Admin Device IP Address"), QStringLiteral("Not Available")}));
+    EXPECT_EQ(view.rows[4],
+              (DeviceRowView{QStringLiteral("Admin Device IP Address"), QStringLiteral("Not Available")}));
 }
 
 TEST(DeviceInformation, ATabletLockedAgainWhileShownTurnsToTheLockedTexts)
@@ -135,7 +137,8 @@ TEST(DeviceInformation, AnAdminDeviceBecomesAScorerTabletAfterTheQuestion)
     EXPECT_EQ(dialog->scoreMatchesSwitch()->subtitleLabel()->text(),
               QStringLiteral("Not assigned to a lane. Starting a match leaves it for that lane's scorer tablet."));
     click(dialog->scoreMatchesSwitch());
-    EXPECT_EQ(dialog->scoreMatchesSwitch()->subtitleLabel()->text(), QStringLiteral("Starting a match opens scoring here."));
+    EXPECT_EQ(dialog->scoreMatchesSwitch()->subtitleLabel()->text(),
+              QStringLiteral("Starting a match opens scoring here."));
     shootDevices(root, "device_settings_dialog_admin.png");
 
     // Switching to scorer tablet shows the address and the lane pairs.
@@ -199,7 +202,8 @@ TEST(DeviceInformation, ANameChangeOfTheAdminStaysAndAnEmptiedAddressIsCleared)
     ASSERT_EVENTUALLY(tablet.notices.contains(QStringLiteral("Device settings updated.")));
     EXPECT_EQ(tablet.store().deviceAccess().lanHostAddress, std::nullopt);
     EXPECT_FALSE(tablet.store().isKioskUnlocked()) << "a save locks the tablet again";
-    ASSERT_EVENTUALLY(tablet.topContent() && tablet.topContent()->objectName() == QLatin1String("scorekeeperHomeScreen"));
+    ASSERT_EVENTUALLY(tablet.topContent()
+                      && tablet.topContent()->objectName() == QLatin1String("scorekeeperHomeScreen"));
 }
 
 TEST(DeviceInformation, LaneChipsFollowTheClubsAssignmentMode)

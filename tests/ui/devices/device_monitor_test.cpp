@@ -28,7 +28,10 @@ using namespace velmora::testing;
 
 namespace {
 
-const AppLocalizations& texts() { return AppL10n::l10n(); }
+const AppLocalizations& texts()
+{
+    return AppL10n::l10n();
+}
 
 LaneDisplayState laneState(int lane, std::optional<QString> owner = std::nullopt)
 {
@@ -76,7 +79,8 @@ TEST(DeviceMonitorRules, RefreshTagCountsFromTheLastRefresh)
         {stamp, stamp.addSeconds(59 * 60 + 59), QStringLiteral("Updated 59m ago")},
         {stamp, stamp.addMinutes(61), QStringLiteral("Updated at 3:07 PM")},
         {DateTime::local(2026, 3, 5, 0, 5), DateTime::local(2026, 3, 5, 2, 0), QStringLiteral("Updated at 12:05 AM")},
-        {DateTime::local(2026, 3, 5, 12, 30), DateTime::local(2026, 3, 5, 14, 0), QStringLiteral("Updated at 12:30 PM")},
+        {DateTime::local(2026, 3, 5, 12, 30), DateTime::local(2026, 3, 5, 14, 0),
+         QStringLiteral("Updated at 12:30 PM")},
         {DateTime::local(2026, 3, 5, 9, 0), DateTime::local(2026, 3, 5, 11, 0), QStringLiteral("Updated at 9:00 AM")},
     };
     for (const Case& c : cases)
@@ -140,7 +144,8 @@ TEST(DeviceMonitorRules, LaneOffersFollowTheClubsLanes)
         {LaneAssignmentMode::lanePair, 2, {"Lanes 1-2"}},
         {LaneAssignmentMode::lanePair, 3, {"Lanes 1-2"}},
         {LaneAssignmentMode::lanePair, 6, {"Lanes 1-2", "Lanes 3-4", "Lanes 5-6"}},
-        {LaneAssignmentMode::singleLane, 9,
+        {LaneAssignmentMode::singleLane,
+         9,
          {"Lane 1", "Lane 2", "Lane 3", "Lane 4", "Lane 5", "Lane 6", "Lane 7", "Lane 8", "Lane 9"}},
     };
     for (const Case& c : cases) {
@@ -189,8 +194,9 @@ TEST(DeviceEditor, OpensOnTheDevicesValuesAndValidatesOnlyTheName)
     QTest::keyClicks(add.nameField()->lineEdit(), QStringLiteral("front desk"));
     EXPECT_EQ(add.nameField()->text(), QStringLiteral("Front Desk")) << "words are capitalised as typed";
     add.notesField()->setPlainText(QStringLiteral("  back office  "));
-    EXPECT_EQ(add.validatedDraft(), (ManagedDeviceDraft{QStringLiteral("Front Desk"), DeviceMode::admin,
-                                                        QStringLiteral("back office"), {4}, {1}}));
+    EXPECT_EQ(
+        add.validatedDraft(),
+        (ManagedDeviceDraft{QStringLiteral("Front Desk"), DeviceMode::admin, QStringLiteral("back office"), {4}, {1}}));
 
     ManagedDeviceDialog single(texts(), {std::nullopt, LaneAssignmentMode::singleLane, 9});
     EXPECT_EQ(chipLabels(single.laneChips()).size(), 9);

@@ -79,9 +79,9 @@ struct DocumentsFolder {
 
 struct DevicePagesRoot : DocumentsFolder, DeviceRoot {
     explicit DevicePagesRoot(AppSnapshot club, RecordingOpener opener = {}, WallClock clock = {})
-        : DocumentsFolder()
-        , DeviceRoot([opener, folder = documents.path(), clock] { return pagesStore(opener, folder, clock); })
-        , opener(opener)
+        : DocumentsFolder(),
+          DeviceRoot([opener, folder = documents.path(), clock] { return pagesStore(opener, folder, clock); }),
+          opener(opener)
     {
         install(store(), std::move(club));
     }

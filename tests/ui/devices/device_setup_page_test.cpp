@@ -34,7 +34,10 @@ namespace {
 
 const DateTime kDeviceSetupPageNow = DateTime::local(2026, 3, 5, 19, 40);
 
-ManagedDeviceDialog* editor(const DevicePagesRoot& root) { return qobject_cast<ManagedDeviceDialog*>(root.dialog()); }
+ManagedDeviceDialog* editor(const DevicePagesRoot& root)
+{
+    return qobject_cast<ManagedDeviceDialog*>(root.dialog());
+}
 
 AppButton* dialogButton(const DevicePagesRoot& root, const char* name)
 {
@@ -73,7 +76,8 @@ void addLiveMatch(AppSnapshot& club, const QString& id, int pair, std::optional<
 {
     const QString a = id + QStringLiteral("-a");
     const QString b = id + QStringLiteral("-b");
-    for (const auto& [team, name] : {std::pair{a, QStringLiteral("Pin Pals")}, std::pair{b, QStringLiteral("Alley Cats")}}) {
+    for (const auto& [team, name] :
+         {std::pair{a, QStringLiteral("Pin Pals")}, std::pair{b, QStringLiteral("Alley Cats")}}) {
         Team record;
         record.id = team;
         record.name = name;
@@ -134,8 +138,10 @@ TEST(DeviceSetupPage, RegistersEditsHostsAndRemovesDevices)
     ASSERT_EVENTUALLY(dialogButton(root, "confirmButton"));
     EXPECT_EQ(root.dialog()->findChild<QLabel*>(QStringLiteral("dialogTitle"))->text(),
               QStringLiteral("Lanes already assigned"));
-    EXPECT_TRUE(root.dialog()->findChild<QLabel*>(QStringLiteral("dialogMessage"))->text().startsWith(
-        QStringLiteral("Tablet A already scores lanes 3-4.")));
+    EXPECT_TRUE(root.dialog()
+                    ->findChild<QLabel*>(QStringLiteral("dialogMessage"))
+                    ->text()
+                    .startsWith(QStringLiteral("Tablet A already scores lanes 3-4.")));
     shootDevices(root, "lane_overlap_question.png");
     click(dialogButton(root, "cancelButton"));
     ASSERT_EVENTUALLY(!root.dialog());
@@ -193,7 +199,8 @@ TEST(DeviceSetupPage, RegistersEditsHostsAndRemovesDevices)
     EXPECT_EQ(panelRow(page, QStringLiteral("Session Role")), QStringLiteral("Session host"));
     EXPECT_EQ(page->action(DeviceMonitorAction::session)->toolTip(), QStringLiteral("Clear Session Host"));
     EXPECT_TRUE(page->action(DeviceMonitorAction::session)->materialIcon() == MaterialIcon::star);
-    EXPECT_TRUE(page->view().subtitle.contains(QStringLiteral("| Session host · Devices: 3"))) << page->view().subtitle.toStdString();
+    EXPECT_TRUE(page->view().subtitle.contains(QStringLiteral("| Session host · Devices: 3")))
+        << page->view().subtitle.toStdString();
     click(page->action(DeviceMonitorAction::session));
     ASSERT_EVENTUALLY(!page->view().sessionClears);
     EXPECT_EQ(panelRow(page, QStringLiteral("Session Role")), QStringLiteral("Participant"));
@@ -288,8 +295,9 @@ TEST(DeviceSetupPage, PreviewShowsTheDevicesLaneAndItsTvAddress)
     ASSERT_EVENTUALLY(root.notices.contains(QStringLiteral("Unable to open TV Browser URL.")));
     click(page->urlPill()->copyButton());
     EXPECT_EQ(QGuiApplication::clipboard()->text(), url);
-    ASSERT_EVENTUALLY(root.notices.contains(QStringLiteral("TV Browser URL copied for Lane 3.")) ||
-                      root.app->notices()->pendingTexts().contains(QStringLiteral("TV Browser URL copied for Lane 3.")));
+    ASSERT_EVENTUALLY(
+        root.notices.contains(QStringLiteral("TV Browser URL copied for Lane 3."))
+        || root.app->notices()->pendingTexts().contains(QStringLiteral("TV Browser URL copied for Lane 3.")));
 
     root.window->resize(1600, 1000);
     ASSERT_EVENTUALLY(page->detailRow()->isSideBySide());
@@ -360,7 +368,11 @@ TEST(DeviceSetupPage, APortAnotherProgramHoldsIsToldOnTheDashboardAndTheAdminsCa
     for (const QSize size : {QSize(1280, 720), QSize(1024, 600)}) {
         root.window->resize(size);
         ASSERT_EVENTUALLY(root.window->size() == size);
-        shootDevices(root, QStringLiteral("dashboard_port_taken_%1x%2.png").arg(size.width()).arg(size.height()).toLatin1().constData());
+        shootDevices(root, QStringLiteral("dashboard_port_taken_%1x%2.png")
+                               .arg(size.width())
+                               .arg(size.height())
+                               .toLatin1()
+                               .constData());
     }
     EXPECT_EQ(dashboard->networkNotice()->advancedButton()->text(), QStringLiteral("Open Advanced Settings"));
     click(dashboard->networkNotice()->advancedButton());
@@ -396,6 +408,7 @@ TEST(DeviceSetupPage, APortAnotherProgramHoldsIsToldOnTheDashboardAndTheAdminsCa
     EXPECT_FALSE(page->cards().first()->view().presenceAlert);
     root.app->navigator()->replaceAllNamed(AppRoutes::home);
     ASSERT_EVENTUALLY(currentPage<DashboardScreen>(root));
-    ASSERT_EVENTUALLY(!currentPage<DashboardScreen>(root)->networkNotice()->isVisibleTo(currentPage<DashboardScreen>(root)));
+    ASSERT_EVENTUALLY(
+        !currentPage<DashboardScreen>(root)->networkNotice()->isVisibleTo(currentPage<DashboardScreen>(root)));
     root.store().dispose();
 }

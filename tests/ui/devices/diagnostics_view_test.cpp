@@ -25,9 +25,13 @@ using namespace velmora::testing;
 TEST(DeviceDiagnostics, ReportsForBothRoles)
 {
     const DiagnosticsSources facts{
-        .packageInfo = [] { return QtFuture::makeReadyFuture(AppPackageInfo{QStringLiteral("1.4.2"), QStringLiteral("37")}); },
+        .packageInfo =
+            [] {
+                return QtFuture::makeReadyFuture(AppPackageInfo{QStringLiteral("1.4.2"), QStringLiteral("37")});
+            },
         .deviceInfo = []() -> QCoro::Task<RuntimeDeviceInfo> {
-            co_return RuntimeDeviceInfo{.platform = QStringLiteral("windows"), .deviceName = QStringLiteral("DESK-1"),
+            co_return RuntimeDeviceInfo{.platform = QStringLiteral("windows"),
+                                        .deviceName = QStringLiteral("DESK-1"),
                                         .osVersion = QStringLiteral("Windows 11 Pro 23H2 (22631)"),
                                         .hardwareId = QStringLiteral("{4C4C4544-0036}"),
                                         .ipAddresses = {QStringLiteral("192.168.1.20"), QStringLiteral("fe80::1")}};
@@ -40,15 +44,17 @@ TEST(DeviceDiagnostics, ReportsForBothRoles)
     {
         StartedRoot root(tablet);
         ASSERT_TRUE(root.started);
-        QCoro::Task<QString> building = DeviceDiagnostics::buildReport(root.app->store(), root.app->context().l10n(), facts);
+        QCoro::Task<QString> building =
+            DeviceDiagnostics::buildReport(root.app->store(), root.app->context().l10n(), facts);
         const QString report = QCoro::waitFor(building);
-        EXPECT_EQ(report.split(QLatin1Char('\n')),
-                  (QStringList{QStringLiteral("App version: 1.4.2+37"), QStringLiteral("Role: Scorer tablet"),
-                               QStringLiteral("Device ID: device-this"), QStringLiteral("Session role: Participant"),
-                               QStringLiteral("Club network: Off"), QStringLiteral("Admin device IP: 192.168.1.20"),
-                               QStringLiteral("IP address: 192.168.1.20, fe80::1"), QStringLiteral("Platform: windows"),
-                               QStringLiteral("OS version: Windows 11 Pro 23H2 (22631)"),
-                               QStringLiteral("Hardware ID: {4C4C4544-0036}"), QStringLiteral("Ports: TV 9191, sync 9998")}));
+        EXPECT_EQ(
+            report.split(QLatin1Char('\n')),
+            (QStringList{QStringLiteral("App version: 1.4.2+37"), QStringLiteral("Role: Scorer tablet"),
+                         QStringLiteral("Device ID: device-this"), QStringLiteral("Session role: Participant"),
+                         QStringLiteral("Club network: Off"), QStringLiteral("Admin device IP: 192.168.1.20"),
+                         QStringLiteral("IP address: 192.168.1.20, fe80::1"), QStringLiteral("Platform: windows"),
+                         QStringLiteral("OS version: Windows 11 Pro 23H2 (22631)"),
+                         QStringLiteral("Hardware ID: {4C4C4544-0036}"), QStringLiteral("Ports: TV 9191, sync 9998")}));
     }
 
     // An admin device that has no id and no record yet (before start-up
@@ -58,13 +64,14 @@ TEST(DeviceDiagnostics, ReportsForBothRoles)
     ASSERT_EQ(fresh->deviceAccess().mode, DeviceMode::admin);
     ASSERT_TRUE(fresh->deviceAccess().deviceId.trimmed().isEmpty());
     const DiagnosticsSources broken{
-        .packageInfo = [] {
-            QPromise<AppPackageInfo> promise;
-            promise.start();
-            promise.setException(std::make_exception_ptr(StateError(QStringLiteral("no version resource"))));
-            promise.finish();
-            return promise.future();
-        },
+        .packageInfo =
+            [] {
+                QPromise<AppPackageInfo> promise;
+                promise.start();
+                promise.setException(std::make_exception_ptr(StateError(QStringLiteral("no version resource"))));
+                promise.finish();
+                return promise.future();
+            },
         .deviceInfo = []() -> QCoro::Task<RuntimeDeviceInfo> {
             throw StateError(QStringLiteral("no interfaces"));
             co_return RuntimeDeviceInfo{};
@@ -96,10 +103,14 @@ TEST(DeviceDiagnostics, ViewShowsLoadingThenTheReportAndCopiesIt)
     // The device facts arrive when the test says so.
     auto gate = std::make_shared<PendingResult<bool>>();
     const DiagnosticsSources sources{
-        .packageInfo = [] { return QtFuture::makeReadyFuture(AppPackageInfo{QStringLiteral("1.4.2"), QStringLiteral("37")}); },
+        .packageInfo =
+            [] {
+                return QtFuture::makeReadyFuture(AppPackageInfo{QStringLiteral("1.4.2"), QStringLiteral("37")});
+            },
         .deviceInfo = [gate]() -> QCoro::Task<RuntimeDeviceInfo> {
             co_await *gate;
-            co_return RuntimeDeviceInfo{.platform = QStringLiteral("windows"), .osVersion = QStringLiteral("11"),
+            co_return RuntimeDeviceInfo{.platform = QStringLiteral("windows"),
+                                        .osVersion = QStringLiteral("11"),
                                         .hardwareId = QStringLiteral("hw"),
                                         .ipAddresses = {QStringLiteral("fe80::1:2"), QStringLiteral("10.0.0.2")}};
         }};
@@ -137,7 +148,8 @@ TEST(DeviceDiagnostics, ViewIsLoadingUntilTheFactsAndFollowsTheStore)
 
     // Facts that could be read in part: the rest reads "Unavailable".
     DiagnosticsFacts facts;
-    facts.device = RuntimeDeviceInfo{.platform = QStringLiteral("windows"), .osVersion = QStringLiteral("  "),
+    facts.device = RuntimeDeviceInfo{.platform = QStringLiteral("windows"),
+                                     .osVersion = QStringLiteral("  "),
                                      .ipAddresses = {QStringLiteral("10.0.0.2")}};
     const DiagnosticsView ready = DiagnosticsView::from(*store, texts, facts);
     EXPECT_TRUE(ready.ready);

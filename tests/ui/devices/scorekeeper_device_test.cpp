@@ -52,10 +52,15 @@ public:
 DiagnosticsSources fixedSources()
 {
     DiagnosticsSources sources;
-    sources.packageInfo = [] { return QtFuture::makeReadyFuture(AppPackageInfo{QStringLiteral("2.4.0"), QStringLiteral("57")}); };
+    sources.packageInfo = [] {
+        return QtFuture::makeReadyFuture(AppPackageInfo{QStringLiteral("2.4.0"), QStringLiteral("57")});
+    };
     sources.deviceInfo = []() -> QCoro::Task<RuntimeDeviceInfo> {
-        co_return RuntimeDeviceInfo{QStringLiteral("Windows"), QStringLiteral("LANE-TABLET-2"), QStringLiteral("Windows 11"),
-                                    QStringLiteral("hw-1"), {QStringLiteral("192.168.1.31"), QStringLiteral("10.0.0.4")}};
+        co_return RuntimeDeviceInfo{QStringLiteral("Windows"),
+                                    QStringLiteral("LANE-TABLET-2"),
+                                    QStringLiteral("Windows 11"),
+                                    QStringLiteral("hw-1"),
+                                    {QStringLiteral("192.168.1.31"), QStringLiteral("10.0.0.4")}};
     };
     return sources;
 }
@@ -131,8 +136,9 @@ TEST(ScorekeeperDevice, RowsAppearAsTheStoreLearnsThem)
     ASSERT_EVENTUALLY(page->view().lastSync.has_value());
     const QStringList rows = labels(page->shownRows(QStringLiteral("connectionCard")));
     ASSERT_EQ(rows.size(), 5) << rows.join(QLatin1Char('|')).toStdString();
-    EXPECT_EQ(rows.mid(0, 3), (QStringList{QStringLiteral("Session Host=Not selected"), QStringLiteral("Host Sync=Connected"),
-                                           QStringLiteral("Host IP=192.168.1.20")}));
+    EXPECT_EQ(rows.mid(0, 3),
+              (QStringList{QStringLiteral("Session Host=Not selected"), QStringLiteral("Host Sync=Connected"),
+                           QStringLiteral("Host IP=192.168.1.20")}));
     EXPECT_TRUE(rows[3].startsWith(QStringLiteral("Last Check-In=Mar 5, 2026")));
     EXPECT_TRUE(rows[4].startsWith(QStringLiteral("Last Sync=")));
 
@@ -157,23 +163,26 @@ TEST(ScorekeeperDevice, SyncNowRunsOnceAndShowsTheStoresAnswer)
     AppSnapshot club = tabletClub();
     club.applicationSettings.syncPort = absentAdmin.port();
     StoreFakes fakes;
-    DevicePageRoot root([&] {
-        LanTransportConfig config;
-        config.role = LanTransportRole::client;
-        config.syncPort = absentAdmin.port();
-        config.discoveryPort = lantest::freeUdpPort();
-        config.hostAddress = QStringLiteral("127.0.0.1");
-        config.broadcastAddress = QStringLiteral("127.255.255.255");
-        config.listenAddress = QStringLiteral("127.0.0.1");
-        config.reconnectDelay = std::chrono::milliseconds(100);
-        AppPersistenceServices services = fakes.services();
-        services.clubTransport = std::make_shared<LanClubTransport>(config);
-        AppStoreOptions options;
-        options.testRun = true;
-        options.build = buildSettingsOfThisBuild();
-        options.syncNowTimings = {std::chrono::milliseconds(50), std::chrono::milliseconds(1500), std::chrono::seconds(1)};
-        return std::make_unique<AppStore>(services, options);
-    }, club);
+    DevicePageRoot root(
+        [&] {
+            LanTransportConfig config;
+            config.role = LanTransportRole::client;
+            config.syncPort = absentAdmin.port();
+            config.discoveryPort = lantest::freeUdpPort();
+            config.hostAddress = QStringLiteral("127.0.0.1");
+            config.broadcastAddress = QStringLiteral("127.255.255.255");
+            config.listenAddress = QStringLiteral("127.0.0.1");
+            config.reconnectDelay = std::chrono::milliseconds(100);
+            AppPersistenceServices services = fakes.services();
+            services.clubTransport = std::make_shared<LanClubTransport>(config);
+            AppStoreOptions options;
+            options.testRun = true;
+            options.build = buildSettingsOfThisBuild();
+            options.syncNowTimings = {std::chrono::milliseconds(50), std::chrono::milliseconds(1500),
+                                      std::chrono::seconds(1)};
+            return std::make_unique<AppStore>(services, options);
+        },
+        club);
     ASSERT_TRUE(root.started);
     ScorekeeperDeviceScreen* page = root.openPage();
     SyncNowButton* sync = page->syncNowButton();

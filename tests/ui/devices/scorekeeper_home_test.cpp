@@ -4,8 +4,8 @@
 
 #include <QAbstractScrollArea>
 #include <QLabel>
-#include <QScrollBar>
 #include <QPointer>
+#include <QScrollBar>
 
 #include "l10n/app_localizations.h"
 #include "screens/devices/scorekeeper_device_screen.h"
@@ -111,8 +111,8 @@ AppSnapshot leagueNight()
 
     const DateTime today = DateTime::local(2026, 3, 5, 19, 0);
     // Made for last week's night: its date has no time.
-    addMatch(club, QStringLiteral("m-yesterday"), early.id, 2, today.addDays(-1).toLocal().startOfDay(), QStringLiteral("e1"),
-             QStringLiteral("e2"), MatchStatus::inProgress);
+    addMatch(club, QStringLiteral("m-yesterday"), early.id, 2, today.addDays(-1).toLocal().startOfDay(),
+             QStringLiteral("e1"), QStringLiteral("e2"), MatchStatus::inProgress);
     addMatch(club, QStringLiteral("m-reversed"), early.id, 2, today.addMinutes(10), QStringLiteral("e2"),
              QStringLiteral("e1"), MatchStatus::inProgress);
     addMatch(club, QStringLiteral("m-owls"), owls.id, 2, today.addMinutes(30), QStringLiteral("o1"),
@@ -162,9 +162,15 @@ TEST(ScorekeeperHome, LaneCardsFollowTheClubsAssignmentMode)
         QString subtitle;
     };
     const QList<Case> cases{
-        {LaneAssignmentMode::lanePair, {2}, {3, 4}, {QStringLiteral("Lane Pair 2"), QStringLiteral("3-4")},
+        {LaneAssignmentMode::lanePair,
+         {2},
+         {3, 4},
+         {QStringLiteral("Lane Pair 2"), QStringLiteral("3-4")},
          QStringLiteral("This device is limited to lineups and scoring for its assigned lane pair.")},
-        {LaneAssignmentMode::singleLane, {3}, {5}, {QStringLiteral("Lane 5"), QStringLiteral("Lanes 5-6")},
+        {LaneAssignmentMode::singleLane,
+         {3},
+         {5},
+         {QStringLiteral("Lane 5"), QStringLiteral("Lanes 5-6")},
          QStringLiteral("This device is limited to matches on its assigned lanes.")}};
     TabletRoot tablet(scorekeeperHomeTabletClub(LaneAssignmentMode::lanePair, {1}, {1, 2}), clock);
     ASSERT_TRUE(tablet.started);
@@ -203,11 +209,14 @@ TEST(ScorekeeperHome, TodaysBoardCountsOnlyTodaysMatchOfTheSameTeamOrder)
     QStringList live;
     for (const LiveMatchView& match : view.liveMatches)
         live << match.matchId;
-    EXPECT_EQ(live, (QStringList{QStringLiteral("m-owls"), QStringLiteral("m-reversed"), QStringLiteral("m-yesterday")}));
+    EXPECT_EQ(live,
+              (QStringList{QStringLiteral("m-owls"), QStringLiteral("m-reversed"), QStringLiteral("m-yesterday")}));
     EXPECT_EQ(view.liveMatches[1].title, QStringLiteral("Alley Cats vs Pin Pals"));
     // A date without its time shows the league's start time, never midnight.
-    EXPECT_EQ(view.liveMatches[2].subtitle, QStringLiteral("Early Birds (2026) | Lanes 3-4 | Mar 4, 2026 \u2022 7:00 PM"));
-    EXPECT_EQ(view.liveMatches[1].subtitle, QStringLiteral("Early Birds (2026) | Lanes 3-4 | Mar 5, 2026 \u2022 7:10 PM"));
+    EXPECT_EQ(view.liveMatches[2].subtitle,
+              QStringLiteral("Early Birds (2026) | Lanes 3-4 | Mar 4, 2026 \u2022 7:00 PM"));
+    EXPECT_EQ(view.liveMatches[1].subtitle,
+              QStringLiteral("Early Birds (2026) | Lanes 3-4 | Mar 5, 2026 \u2022 7:10 PM"));
 }
 
 TEST(ScorekeeperHome, ThePageOpensScoringLineupsAndTheDevicePage)
@@ -225,9 +234,12 @@ TEST(ScorekeeperHome, ThePageOpensScoringLineupsAndTheDevicePage)
     shoot(tablet, "tablet_home_league_night.png");
     for (const QSize size : {QSize(1280, 720), QSize(1024, 600)}) {
         tablet.window->resize(size);
-        shoot(tablet, QStringLiteral("tablet_home_%1x%2.png").arg(size.width()).arg(size.height()).toLatin1().constData());
+        shoot(tablet,
+              QStringLiteral("tablet_home_%1x%2.png").arg(size.width()).arg(size.height()).toLatin1().constData());
         scrollToBoard(home);
-        shoot(tablet, QStringLiteral("tablet_home_board_%1x%2.png").arg(size.width()).arg(size.height()).toLatin1().constData());
+        shoot(
+            tablet,
+            QStringLiteral("tablet_home_board_%1x%2.png").arg(size.width()).arg(size.height()).toLatin1().constData());
     }
     tablet.window->resize(1280, 800);
 
@@ -247,8 +259,9 @@ TEST(ScorekeeperHome, ThePageOpensScoringLineupsAndTheDevicePage)
             for (const QString& id : {QStringLiteral("m-yesterday"), QStringLiteral("m-owls")})
                 club.matches.erase(id);
             install(tablet.store(), club);
-            ASSERT_EVENTUALLY(tablet.home()
-                              && !tablet.home()->findChildren<AppButton*>(QStringLiteral("openLineupButton")).isEmpty());
+            ASSERT_EVENTUALLY(
+                tablet.home()
+                && !tablet.home()->findChildren<AppButton*>(QStringLiteral("openLineupButton")).isEmpty());
         }
         const auto buttons = tablet.home()->findChildren<AppButton*>(QString::fromLatin1(c.button));
         ASSERT_GT(buttons.size(), c.index);
@@ -330,14 +343,16 @@ TEST(ScorekeeperHome, TheBoardOffersOnlyWhatTheStoreWouldStart)
             club.matches.erase(id);
         if (c.status)
             addMatch(club, QStringLiteral("m-early"), QStringLiteral("league-early"), 2,
-                     DateTime::local(2026, 3, 5, 18, 0).addDays(-c.daysAgo), QString::fromLatin1(c.reversed ? "e2" : "e1"),
-                     QString::fromLatin1(c.reversed ? "e1" : "e2"), *c.status);
+                     DateTime::local(2026, 3, 5, 18, 0).addDays(-c.daysAgo),
+                     QString::fromLatin1(c.reversed ? "e2" : "e1"), QString::fromLatin1(c.reversed ? "e1" : "e2"),
+                     *c.status);
         if (c.elsewhere) {
             const QString first = c.elsewhere->second;
-            const QString league = first.startsWith(QLatin1Char('o')) ? QStringLiteral("league-owls") : QStringLiteral("league-early");
+            const QString league =
+                first.startsWith(QLatin1Char('o')) ? QStringLiteral("league-owls") : QStringLiteral("league-early");
             const QString second = first == QStringLiteral("o1") ? QStringLiteral("o2") : QStringLiteral("e3");
-            addMatch(club, QStringLiteral("m-elsewhere"), league, c.elsewhere->first, DateTime::local(2026, 3, 5, 19, 0),
-                     first, second, MatchStatus::inProgress);
+            addMatch(club, QStringLiteral("m-elsewhere"), league, c.elsewhere->first,
+                     DateTime::local(2026, 3, 5, 19, 0), first, second, MatchStatus::inProgress);
         }
         install(tablet.store(), club);
         const ScorekeeperHomeView view = buildScorekeeperHomeView(tablet.store(), AppL10n::l10n(), kNow);
@@ -350,7 +365,8 @@ TEST(ScorekeeperHome, TheBoardOffersOnlyWhatTheStoreWouldStart)
         const auto pairingRow = [&]() -> QWidget* {
             for (QWidget* shown : tablet.home()->findChildren<QWidget*>(QStringLiteral("assignmentRow")))
                 if (shown->isVisibleTo(tablet.home())
-                    && shown->findChild<QLabel*>(QStringLiteral("rowTitle"))->text() == QStringLiteral("Pin Pals vs Alley Cats"))
+                    && shown->findChild<QLabel*>(QStringLiteral("rowTitle"))->text()
+                           == QStringLiteral("Pin Pals vs Alley Cats"))
                     return shown;
             return nullptr;
         };

@@ -149,7 +149,8 @@ TEST(SetupCodeDialog, ATabletJoinsWithTheShownCodeAndTheDialogFollows)
     shoot(newTablet, "tablet_home_after_join.png");
 
     EXPECT_EQ(dialog->codeValue()->text(), QStringLiteral("Used"));
-    EXPECT_EQ(dialog->claimLine()->text(), QStringLiteral("Package received by device. Close and reopen for a new code."));
+    EXPECT_EQ(dialog->claimLine()->text(),
+              QStringLiteral("Package received by device. Close and reopen for a new code."));
     EXPECT_TRUE(dialog->claimedIcon()->isVisible());
     shoot(admin, "setup_dialog_used.png");
 
@@ -167,8 +168,9 @@ TEST(SetupCodeDialog, RefusedPackagesAreNoticesAndOpenNothing)
         bool knownDevice;
         QString notice;
     };
-    for (const Case& c : {Case{QString(), true, QStringLiteral("Configure the bowling club before packaging another device.")},
-                          Case{QStringLiteral("Sunset Lanes"), false, QStringLiteral("Device not found.")}}) {
+    for (const Case& c :
+         {Case{QString(), true, QStringLiteral("Configure the bowling club before packaging another device.")},
+          Case{QStringLiteral("Sunset Lanes"), false, QStringLiteral("Device not found.")}}) {
         SCOPED_TRACE(c.notice.toStdString());
         AdminRoot admin(c.clubName);
         ASSERT_TRUE(admin.started);
@@ -237,7 +239,8 @@ TEST(SetupCodeDialog, EachOpeningMakesANewCodeAndPairing)
         EXPECT_EQ(code, admin.dialog()->server()->displayCode().value());
         if (code.startsWith(QLatin1Char('0'))) {
             leadingZeroSeen = true;
-            EXPECT_TRUE(QRegularExpression(QStringLiteral("^0\\d{2} \\d{3}$")).match(code).hasMatch()) << code.toStdString();
+            EXPECT_TRUE(QRegularExpression(QStringLiteral("^0\\d{2} \\d{3}$")).match(code).hasMatch())
+                << code.toStdString();
         }
         payloads << *admin.dialog()->payload();
         admin.app->overlay()->dismissTop();

@@ -49,10 +49,10 @@ TEST(TabletRoleSwitch, ATabletThatMakesItselfAdminStillWritesOnlyItsOwnLanes)
         other = match;
         return s;
     };
-    Device admin = runTask(startClubDevice(withPair2(true), ports, folder.path(), QStringLiteral("admin.db"),
-                                           {{kTabletId, secret}}));
-    Device tablet = runTask(startClubDevice(withPair2(false), ports, folder.path(), QStringLiteral("tablet.db"),
-                                            {{kTabletId, secret}}));
+    Device admin = runTask(
+        startClubDevice(withPair2(true), ports, folder.path(), QStringLiteral("admin.db"), {{kTabletId, secret}}));
+    Device tablet = runTask(
+        startClubDevice(withPair2(false), ports, folder.path(), QStringLiteral("tablet.db"), {{kTabletId, secret}}));
     ASSERT_TRUE(waitUntil([&] { return tablet.transport->isConnected() && tablet.transport->hostProven(); }, 20000));
     ASSERT_TRUE(waitUntil([&] { return admin.transport->authenticatedDeviceIds() == QStringList{kTabletId}; }, 20000));
     ASSERT_TRUE(tablet.store->matchRecords().count(other->id) == 1);

@@ -68,8 +68,8 @@ private:
     void flush()
     {
         for (QTcpSocket* socket : std::exchange(m_waiting, {})) {
-            socket->write("HTTP/1.1 200 OK\r\nConnection: close\r\nContent-Type: application/json\r\nContent-Length: " +
-                          QByteArray::number(m_body.size()) + "\r\n\r\n" + m_body);
+            socket->write("HTTP/1.1 200 OK\r\nConnection: close\r\nContent-Type: application/json\r\nContent-Length: "
+                          + QByteArray::number(m_body.size()) + "\r\n\r\n" + m_body);
             socket->disconnectFromHost();
         }
     }
@@ -83,10 +83,10 @@ private:
 struct AboutRoot : RootFixture {
     explicit AboutRoot(BuildSettings build = buildSettingsOfThisBuild())
         : RootFixture(true, [build] {
-            AppEnvironment environment = testEnvironment();
-            environment.build = build;
-            return std::make_unique<AppStore>(environment);
-        })
+              AppEnvironment environment = testEnvironment();
+              environment.build = build;
+              return std::make_unique<AppStore>(environment);
+          })
     {
         release();
         started = waitStarted();
@@ -96,7 +96,8 @@ struct AboutRoot : RootFixture {
         snapshot.club.website = QStringLiteral(" riverside-lanes.example ");
         snapshot.club.pointOfContact = QStringLiteral("Greta Vogel");
         for (const char* day : {"Monday", "Tuesday", "Wednesday", "Thursday", "Friday"})
-            snapshot.club.hoursOfOperation[QString::fromLatin1(day)] = {QStringLiteral("17:00"), QStringLiteral("23:00")};
+            snapshot.club.hoursOfOperation[QString::fromLatin1(day)] = {QStringLiteral("17:00"),
+                                                                        QStringLiteral("23:00")};
         snapshot.club.hoursOfOperation[QStringLiteral("Saturday")] = {QStringLiteral("12:00"), QStringLiteral("23:30")};
         install(app->store(), snapshot);
         window->resize(1100, 1300);
@@ -138,12 +139,15 @@ struct AboutRoot : RootFixture {
 
 QByteArray feedFor(const char* version, const char* build = "12")
 {
-    return QByteArray(R"({"version":")") + version + R"(","buildNumber":")" + build +
-           R"(","downloadUrl":"https://downloads.example/velmora-setup.exe",)"
-           R"("notes":"Faster sync between tablets.","publishedAt":"2026-12-01"})";
+    return QByteArray(R"({"version":")") + version + R"(","buildNumber":")" + build
+           + R"(","downloadUrl":"https://downloads.example/velmora-setup.exe",)"
+             R"("notes":"Faster sync between tablets.","publishedAt":"2026-12-01"})";
 }
 
-void tap(QWidget* widget) { QTest::mouseClick(widget, Qt::LeftButton); }
+void tap(QWidget* widget)
+{
+    QTest::mouseClick(widget, Qt::LeftButton);
+}
 
 } // namespace
 
@@ -157,8 +161,12 @@ TEST(ClubHours, SummaryGroupsEqualHoursInOrderOfFirstOccurrence)
         {"nothing set", {}, {"Hours of operation not configured"}},
         {"only blanks", {{"Monday", " ", "17:00"}}, {"Hours of operation not configured"}},
         {"weekdays alike",
-         {{"Monday", "09:00", "17:00"}, {"Tuesday", "09:00", "17:00"}, {"Wednesday", "09:00", "17:00"},
-          {"Thursday", "09:00", "17:00"}, {"Friday", "09:00", "17:00"}, {"Saturday", "10:00", "14:00"}},
+         {{"Monday", "09:00", "17:00"},
+          {"Tuesday", "09:00", "17:00"},
+          {"Wednesday", "09:00", "17:00"},
+          {"Thursday", "09:00", "17:00"},
+          {"Friday", "09:00", "17:00"},
+          {"Saturday", "10:00", "14:00"}},
          {"Monday - Friday: 09:00-17:00", "Saturday: 10:00-14:00"}},
         {"groups need not be runs",
          {{"Wednesday", "18:00", "22:00"}, {"Monday", "18:00", "22:00"}, {"Tuesday", "17:00", "23:00"}},
@@ -167,7 +175,9 @@ TEST(ClubHours, SummaryGroupsEqualHoursInOrderOfFirstOccurrence)
          {{"Monday", "18:00", "22:00"}, {"Tuesday", "18:00", ""}, {"Sunday", "13:00", "18:00"}},
          {"Monday: 18:00-22:00", "Sunday: 13:00-18:00"}},
         {"stored texts are kept as they are", {{"Friday", " 6 PM", "late "}}, {"Friday:  6 PM-late "}},
-        {"names other than the week's days are ignored", {{"monday", "09:00", "17:00"}}, {"Hours of operation not configured"}},
+        {"names other than the week's days are ignored",
+         {{"monday", "09:00", "17:00"}},
+         {"Hours of operation not configured"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -198,7 +208,8 @@ TEST(AboutPage, ViewShowsTheClubAndTheVersionOnceKnown)
     EXPECT_EQ(unknown.version, std::nullopt);
     EXPECT_EQ(unknown.whatsNewSubtitle, std::nullopt);
 
-    const AboutView known = AboutView::from(*store, texts, AppPackageInfo{QStringLiteral("1.4.2"), QStringLiteral("37")});
+    const AboutView known =
+        AboutView::from(*store, texts, AppPackageInfo{QStringLiteral("1.4.2"), QStringLiteral("37")});
     EXPECT_EQ(known.club, unknown.club);
     EXPECT_EQ(known.version, QStringLiteral("1.4.2"));
     EXPECT_EQ(known.versionLabel, QStringLiteral("Version 1.4.2  |  Build 37"));
@@ -318,9 +329,12 @@ TEST(AboutPage, UpdateActionAgainstALocalFeed)
     ASSERT_EVENTUALLY_EQ(root.app->overlay()->openCount(), 1);
     QWidget* dialog = root.app->overlay()->topContent();
     EXPECT_EQ(dialog->findChild<QLabel*>(QStringLiteral("dialogTitle"))->text(), QStringLiteral("Update Available"));
-    EXPECT_EQ(dialog->findChild<QLabel*>(QStringLiteral("updateVersion"))->text(), QStringLiteral("Version 1.20.0 | Build 12"));
-    EXPECT_EQ(dialog->findChild<QLabel*>(QStringLiteral("updatePublished"))->text(), QStringLiteral("Published: 2026-12-01"));
-    EXPECT_EQ(dialog->findChild<QLabel*>(QStringLiteral("updateNotes"))->text(), QStringLiteral("Faster sync between tablets."));
+    EXPECT_EQ(dialog->findChild<QLabel*>(QStringLiteral("updateVersion"))->text(),
+              QStringLiteral("Version 1.20.0 | Build 12"));
+    EXPECT_EQ(dialog->findChild<QLabel*>(QStringLiteral("updatePublished"))->text(),
+              QStringLiteral("Published: 2026-12-01"));
+    EXPECT_EQ(dialog->findChild<QLabel*>(QStringLiteral("updateNotes"))->text(),
+              QStringLiteral("Faster sync between tablets."));
     ASSERT_TRUE(root.window->grab().save(screenshotPath(QStringLiteral("about_update_dialog.png"))));
     tap(dialog->findChild<QWidget*>(QStringLiteral("updateLater")));
     ASSERT_EVENTUALLY_EQ(root.app->overlay()->openCount(), 0);
@@ -348,6 +362,9 @@ TEST(AboutPage, UpdateActionAgainstALocalFeed)
     tap(action->checkButton());
     ASSERT_EVENTUALLY(!action->isChecking() && action->lastResult()->status == AppUpdateCheckStatus::error);
     EXPECT_FALSE(action->downloadButton()->isVisible());
-    EXPECT_TRUE(root.app->notices()->pendingTexts().join(QLatin1Char('|')).contains(QStringLiteral("Unable to check for updates")) ||
-                root.notice().startsWith(QStringLiteral("Unable to check for updates")));
+    EXPECT_TRUE(root.app->notices()
+                    ->pendingTexts()
+                    .join(QLatin1Char('|'))
+                    .contains(QStringLiteral("Unable to check for updates"))
+                || root.notice().startsWith(QStringLiteral("Unable to check for updates")));
 }

@@ -47,7 +47,7 @@ struct InfoPagesRoot : RootFixture {
         install(app->store(), clubSnapshot(QStringLiteral("Riverside Lanes"), DeviceMode::admin));
         window->resize(1100, 1000);
     }
-    template <typename Screen>
+    template<typename Screen>
     Screen* push(Screen* screen) const
     {
         app->navigator()->push(screen);
@@ -171,8 +171,8 @@ TEST(DocumentViewer, ShippedDocumentsRenderOffscreen)
         co_return file.fileName();
     };
     for (const auto& [title, asset, shot] :
-         {std::tuple{QStringLiteral("End User License Agreement"), QStringLiteral("docs/End User License Agreement.pdf"),
-                     QStringLiteral("document_eula.png")},
+         {std::tuple{QStringLiteral("End User License Agreement"),
+                     QStringLiteral("docs/End User License Agreement.pdf"), QStringLiteral("document_eula.png")},
           std::tuple{QStringLiteral("Privacy Policy"), QStringLiteral("docs/Online Privacy Policy.pdf"),
                      QStringLiteral("document_privacy.png")}}) {
         SCOPED_TRACE(title.toStdString());
@@ -210,7 +210,8 @@ TEST(DocumentViewer, MissingOrDamagedDocumentIsUnavailable)
     ASSERT_TRUE(damaged.open(QIODevice::WriteOnly));
     damaged.write("%PDF-1.4 this is not a document");
     damaged.close();
-    for (const QString& asset : {QStringLiteral("docs/none.pdf"), QStringLiteral("bad.pdf"), QStringLiteral("../x.pdf")}) {
+    for (const QString& asset :
+         {QStringLiteral("docs/none.pdf"), QStringLiteral("bad.pdf"), QStringLiteral("../x.pdf")}) {
         SCOPED_TRACE(asset.toStdString());
         auto* page = root.push(new DocumentPdfScreen(root.app->context(), QStringLiteral("Privacy Policy"), asset,
                                                      AssetBundle(dir.path()), DocumentActions{}));
@@ -226,9 +227,17 @@ TEST(DocumentViewer, MissingOrDamagedDocumentIsUnavailable)
 
 TEST(RulesPage, ElevenCardsInOrderOnEveryDevice)
 {
-    const QStringList titles{"Texas Velmora At A Glance", "History of Velmora Bowling", "Origins: Kegeln", "Equipment",
-                             "Scoring Outcomes", "Rack Reset Rules", "League Night Workflow", "Scoring A Match",
-                             "Texas Clubs Keeping Velmora Alive", "Frequently Asked Questions", "Historical Note"};
+    const QStringList titles{"Texas Velmora At A Glance",
+                             "History of Velmora Bowling",
+                             "Origins: Kegeln",
+                             "Equipment",
+                             "Scoring Outcomes",
+                             "Rack Reset Rules",
+                             "League Night Workflow",
+                             "Scoring A Match",
+                             "Texas Clubs Keeping Velmora Alive",
+                             "Frequently Asked Questions",
+                             "Historical Note"};
     for (DeviceMode mode : {DeviceMode::admin, DeviceMode::scorekeeper}) {
         RootFixture root(true);
         root.release();
@@ -256,7 +265,8 @@ TEST(RulesPage, ElevenCardsInOrderOnEveryDevice)
             for (int card : {4, 8}) {
                 scroll->ensureWidgetVisible(rules->cards().at(card), 0, 0);
                 QTest::qWait(30);
-                ASSERT_TRUE(root.window->grab().save(screenshotPath(QStringLiteral("rules_card_%1.png").arg(card + 1))));
+                ASSERT_TRUE(
+                    root.window->grab().save(screenshotPath(QStringLiteral("rules_card_%1.png").arg(card + 1))));
             }
         }
     }

@@ -76,8 +76,8 @@ public:
 private:
     void answer(QTcpSocket* socket)
     {
-        socket->write("HTTP/1.1 " + QByteArray::number(status) + " X\r\nContent-Length: " +
-                      QByteArray::number(body.size()) + "\r\nConnection: close\r\n\r\n" + body);
+        socket->write("HTTP/1.1 " + QByteArray::number(status) + " X\r\nContent-Length: "
+                      + QByteArray::number(body.size()) + "\r\nConnection: close\r\n\r\n" + body);
         socket->disconnectFromHost();
     }
 
@@ -229,7 +229,8 @@ TEST(WelcomeScreen, NarrowSurfaceStacksAndTabletsSeeTheLockedCallout)
     WelcomeScreen* welcome = root.welcome();
     // The set-aside notice shows on every page.
     ASSERT_EVENTUALLY(welcome->unreadableNotice()->isVisible());
-    EXPECT_TRUE(welcome->unreadableNotice()->text().startsWith(QStringLiteral("This device's saved data couldn't be unlocked")));
+    EXPECT_TRUE(welcome->unreadableNotice()->text().startsWith(
+        QStringLiteral("This device's saved data couldn't be unlocked")));
 
     root.window->resize(820, 720);
     ASSERT_EVENTUALLY(!welcome->isWide());
@@ -290,17 +291,21 @@ TEST(WelcomeScreen, SetupCodeFieldRules)
     const struct {
         const char* text;
         bool valid;
-    } addresses[] = {{"192.168.1.20", true}, {" 10.0.0.7 ", true}, {"::1", true}, {"fe80::1%eth0", false},
-                     {"admin.local", false}, {"", false}, {"256.1.1.1", false}, {"http://10.0.0.7", false}};
+    } addresses[] = {{"192.168.1.20", true}, {" 10.0.0.7 ", true}, {"::1", true},        {"fe80::1%eth0", false},
+                     {"admin.local", false}, {"", false},          {"256.1.1.1", false}, {"http://10.0.0.7", false}};
     for (const auto& c : addresses)
         EXPECT_EQ(isValidAdminAddress(QString::fromUtf8(c.text)), c.valid) << c.text;
 
     const struct {
         const char* text;
         std::optional<QString> digits;
-    } codes[] = {{"123456", QStringLiteral("123456")}, {"123 456", QStringLiteral("123456")},
-                 {" 012 345", QStringLiteral("012345")}, {"12a3456", QStringLiteral("123456")},
-                 {"12345", std::nullopt}, {"1234567", std::nullopt}, {"", std::nullopt}};
+    } codes[] = {{"123456", QStringLiteral("123456")},
+                 {"123 456", QStringLiteral("123456")},
+                 {" 012 345", QStringLiteral("012345")},
+                 {"12a3456", QStringLiteral("123456")},
+                 {"12345", std::nullopt},
+                 {"1234567", std::nullopt},
+                 {"", std::nullopt}};
     for (const auto& c : codes)
         EXPECT_EQ(joinCodeDigits(QString::fromUtf8(c.text)), c.digits) << c.text;
 }
@@ -333,9 +338,10 @@ TEST(WelcomeScreen, SetupCodeEntryChecksItsFieldsAndShowsRefusals)
         int status;
         QString message;
     };
-    for (const Case& c : {Case{404, QStringLiteral("That code did not match, or it has expired. Check the code on the admin device.")},
-                          Case{410, QStringLiteral("This setup code has already been used. Show a new one on the admin device.")},
-                          Case{429, QStringLiteral("Too many wrong codes. Close and reopen the setup code on the admin device.")}}) {
+    for (const Case& c :
+         {Case{404, QStringLiteral("That code did not match, or it has expired. Check the code on the admin device.")},
+          Case{410, QStringLiteral("This setup code has already been used. Show a new one on the admin device.")},
+          Case{429, QStringLiteral("Too many wrong codes. Close and reopen the setup code on the admin device.")}}) {
         server.status = c.status;
         QTest::keyClick(page->codeField(), Qt::Key_Return);
         ASSERT_EVENTUALLY(page->errorLabel()->isVisible() && !page->isConnecting());
@@ -350,7 +356,8 @@ TEST(WelcomeScreen, SetupCodeEntryChecksItsFieldsAndShowsRefusals)
     server.body = R"({"type": "device_provisioning"})";
     QTest::keyClick(page->codeField(), Qt::Key_Return);
     ASSERT_EVENTUALLY(page->errorLabel()->isVisible() && !page->isConnecting());
-    EXPECT_EQ(page->errorLabel()->text(), QStringLiteral("That code did not match, or it has expired. Check the code on the admin device."));
+    EXPECT_EQ(page->errorLabel()->text(),
+              QStringLiteral("That code did not match, or it has expired. Check the code on the admin device."));
     EXPECT_EQ(root.app->navigator()->currentPage(), page);
 
     // Going back gives no result: the welcome pages stay, with no notice.
@@ -390,7 +397,11 @@ TEST(WelcomeScreen, ConnectShowsItsSpinnerUntilTheRequestEnds)
     EXPECT_TRUE(connect->rect().contains(spinner->geometry()));
     for (const QSize size : {QSize(1280, 720), QSize(1024, 600)}) {
         root.window->resize(size);
-        shoot(root, QStringLiteral("setup_code_connecting_%1x%2.png").arg(size.width()).arg(size.height()).toLatin1().constData());
+        shoot(root, QStringLiteral("setup_code_connecting_%1x%2.png")
+                        .arg(size.width())
+                        .arg(size.height())
+                        .toLatin1()
+                        .constData());
     }
     QTest::keyClick(page->codeField(), Qt::Key_Return);
 
@@ -460,9 +471,10 @@ TEST(WelcomeScreen, AJoinedDeviceNamesItsClubOrTheClub)
     };
     // A named club replaces the welcome page while the join still runs: the
     // notice must come from the window, not the page.
-    for (const Case& c : {Case{QString(), QStringLiteral("Lane 7 Tablet joined the club."), QStringLiteral("welcomeScreen")},
-                          Case{QStringLiteral("Sunset Lanes"), QStringLiteral("Lane 7 Tablet joined Sunset Lanes."),
-                               QStringLiteral("scorekeeperHomeScreen")}}) {
+    for (const Case& c :
+         {Case{QString(), QStringLiteral("Lane 7 Tablet joined the club."), QStringLiteral("welcomeScreen")},
+          Case{QStringLiteral("Sunset Lanes"), QStringLiteral("Lane 7 Tablet joined Sunset Lanes."),
+               QStringLiteral("scorekeeperHomeScreen")}}) {
         SCOPED_TRACE(c.notice.toStdString());
         ClubDevice tablet;
         tablet.id = QStringLiteral("tablet-7");

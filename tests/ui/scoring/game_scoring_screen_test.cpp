@@ -20,14 +20,19 @@ using namespace velmora::testing;
 
 namespace {
 
-const AppLocalizations& gameScoringScreenTexts() { return AppL10n::l10n(); }
+const AppLocalizations& gameScoringScreenTexts()
+{
+    return AppL10n::l10n();
+}
 
 // A single-lane match on pair 2 with team 2 bowling on lane 3 and team 1 on lane 4.
 LeagueMatch gameScoringScreenLaneThreeMatch()
 {
-    LeagueMatch m = liveMatch(QStringLiteral("m-single"), 1, presentSlots(1), presentSlots(2), 2, ScorecardMode::single);
+    LeagueMatch m =
+        liveMatch(QStringLiteral("m-single"), 1, presentSlots(1), presentSlots(2), 2, ScorecardMode::single);
     m.scoringLaneNumber = 3;
-    m.gameSets[0].teamScores = {TeamGameScore::empty(LaneSide::even, kTeam1), TeamGameScore::empty(LaneSide::odd, kTeam2)};
+    m.gameSets[0].teamScores = {TeamGameScore::empty(LaneSide::even, kTeam1),
+                                TeamGameScore::empty(LaneSide::odd, kTeam2)};
     return m;
 }
 
@@ -69,9 +74,9 @@ TEST(ScoreSheetView, PagesFlagsAndTexts)
 
 TEST(ScoreSheetView, GridRowsFollowTheLineup)
 {
-    ScoreSheetStore store(clubWith(matchClubSnapshot(),
-                                   {liveMatch(QStringLiteral("m8"), 1, presentSlots(1, 7) << MatchLineupSlot::absent(7, 120),
-                                              presentSlots(2, 4))}));
+    ScoreSheetStore store(clubWith(
+        matchClubSnapshot(), {liveMatch(QStringLiteral("m8"), 1, presentSlots(1, 7) << MatchLineupSlot::absent(7, 120),
+                                        presentSlots(2, 4))}));
     recordBall(*store, QStringLiteral("m8"), kTeam1, 0, 0, QStringLiteral("R9"));
     const ScoreSheetView view = ScoreSheetView::from(*store, QStringLiteral("m8"), {}, gameScoringScreenTexts());
     ASSERT_EQ(view.boards.size(), 2);
@@ -128,7 +133,8 @@ TEST(ScoreSheetView, SingleLaneVisibilityAndChips)
     EXPECT_EQ(onAdmin.chips[0].label, QStringLiteral("Lane 3 \u2022 Alley Cats"));
     EXPECT_EQ(onAdmin.chips[1].label, QStringLiteral("Lane 4 \u2022 Pin Pals"));
     EXPECT_TRUE(onAdmin.chips[0].selected);
-    const ScoreSheetView other = ScoreSheetView::from(*admin, m.id, {.selectedDisplayTeamId = kTeam1}, gameScoringScreenTexts());
+    const ScoreSheetView other =
+        ScoreSheetView::from(*admin, m.id, {.selectedDisplayTeamId = kTeam1}, gameScoringScreenTexts());
     EXPECT_TRUE(other.chips[1].selected);
     EXPECT_EQ(other.boards[0].teamId, kTeam1);
 
@@ -210,8 +216,9 @@ TEST(GameScoringScreen, NotFoundAndRestrictedPages)
 
 TEST(GameScoringScreen, PairLayoutBreakpointAndGridSize)
 {
-    ScoreSheetStore store(clubWith(matchClubSnapshot(), {liveMatch(QStringLiteral("m8"), 2, presentSlots(1, 7)
-                                                                                                << MatchLineupSlot::absent(7, 120))}));
+    ScoreSheetStore store(
+        clubWith(matchClubSnapshot(),
+                 {liveMatch(QStringLiteral("m8"), 2, presentSlots(1, 7) << MatchLineupSlot::absent(7, 120))}));
     recordBall(*store, QStringLiteral("m8"), kTeam1, 0, 0, QStringLiteral("R9"));
     auto screen = showSheet(store, QStringLiteral("m8"), QSize(1600, 1000));
     QWidget* card = screen->findChild<QWidget*>(QStringLiteral("scoreCard"));
@@ -368,7 +375,8 @@ TEST(GameScoringScreen, RefreshesAreCoalescedAndHandOverOnce)
 
 TEST(GameScoringScreen, SingleLaneChipsSwitchTheBoard)
 {
-    ScoreSheetStore admin(clubWith(matchClubSnapshot(LaneAssignmentMode::singleLane), {gameScoringScreenLaneThreeMatch()}));
+    ScoreSheetStore admin(
+        clubWith(matchClubSnapshot(LaneAssignmentMode::singleLane), {gameScoringScreenLaneThreeMatch()}));
     auto screen = showSheet(admin, QStringLiteral("m-single"), QSize(1100, 900));
     const QList<QWidget*> chips = screen->laneChips();
     ASSERT_EQ(chips.size(), 2);
@@ -393,4 +401,3 @@ TEST(GameScoringScreen, SingleLaneChipsSwitchTheBoard)
     EXPECT_TRUE(gridOf(screen.get(), kTeam1));
     EXPECT_EQ(screen->view().subtitle, QStringLiteral("Pin Pals \u2022 Game 1"));
 }
-

@@ -23,7 +23,10 @@ using namespace velmora::testing;
 
 namespace {
 
-const HistoryTexts& texts() { return AppL10n::l10n(nullptr).table<HistoryTexts>(); }
+const HistoryTexts& texts()
+{
+    return AppL10n::l10n(nullptr).table<HistoryTexts>();
+}
 
 QString shotPath(const QString& name)
 {
@@ -83,8 +86,8 @@ void clickAt(QWidget* widget, const QRect& rect)
 
 TEST(HistoryView, FiltersAndCardTexts)
 {
-    AppSnapshot snapshot = clubWith(matchClubSnapshot(), {completedMatch(QStringLiteral("done")),
-                                                          plannedMatch(QStringLiteral("planned"))});
+    AppSnapshot snapshot = clubWith(matchClubSnapshot(),
+                                    {completedMatch(QStringLiteral("done")), plannedMatch(QStringLiteral("planned"))});
     LeagueMatch orphan = completedMatch(QStringLiteral("orphan"));
     orphan.leagueId = QStringLiteral("league-gone");
     orphan.lanePair = 3;
@@ -118,9 +121,14 @@ TEST(HistoryView, FiltersAndCardTexts)
 
 TEST(HistoryView, CardWidthsAndShownEntries)
 {
-    const QList<std::pair<qreal, qreal>> widths = {
-        {1600, (1600 - 36) / 4.0}, {1200, 291}, {1199, (1199 - 24) / 3.0}, {900, 292},
-        {899, (899 - 12) / 2.0},   {800, 394},  {600, 294},                 {599, 599}};
+    const QList<std::pair<qreal, qreal>> widths = {{1600, (1600 - 36) / 4.0},
+                                                   {1200, 291},
+                                                   {1199, (1199 - 24) / 3.0},
+                                                   {900, 292},
+                                                   {899, (899 - 12) / 2.0},
+                                                   {800, 394},
+                                                   {600, 294},
+                                                   {599, 599}};
     for (const auto& [w, card] : widths)
         EXPECT_DOUBLE_EQ(HistoryView::leaderboardCardWidth(w), card) << w;
 
@@ -273,16 +281,16 @@ TEST(HistoryScreen, PrintShowsTheStoresMessage)
 {
     QTemporaryDir folder;
     ASSERT_TRUE(folder.isValid());
-    ScoringRoot root(clubWith(matchClubSnapshot(), {completedMatch(QStringLiteral("m1"))}),
-                     [path = folder.path()] {
-                         AppEnvironment environment = AppEnvironment::fromProcess();
-                         environment.exports.printService = std::make_shared<FailingPrinter>();
-                         environment.exports.documentsFolder = path;
-                         return std::make_unique<AppStore>(environment);
-                     });
+    ScoringRoot root(clubWith(matchClubSnapshot(), {completedMatch(QStringLiteral("m1"))}), [path = folder.path()] {
+        AppEnvironment environment = AppEnvironment::fromProcess();
+        environment.exports.printService = std::make_shared<FailingPrinter>();
+        environment.exports.documentsFolder = path;
+        return std::make_unique<AppStore>(environment);
+    });
     ASSERT_TRUE(root.started);
     auto* history = root.show(new HistoryScreen(root.app->context()));
-    clickAt(history->matchList()->viewport(), history->actionRect(QStringLiteral("m1"), HistoryScreen::RowAction::print));
+    clickAt(history->matchList()->viewport(),
+            history->actionRect(QStringLiteral("m1"), HistoryScreen::RowAction::print));
     ASSERT_EVENTUALLY(!root.notices->shown().isEmpty());
     EXPECT_TRUE(root.notices->shown().first().startsWith(
         QStringLiteral("Printing is unavailable on this device right now. Scorecard saved to ") + folder.path()))

@@ -25,10 +25,11 @@ namespace {
 // A live match on lanes 3 and 4 (lane pair 2).
 AppSnapshot clubWithLaneThree(bool live)
 {
-    AppSnapshot s = matchClubSnapshot(LaneAssignmentMode::lanePair, DeviceMode::admin,
-                                      QStringLiteral("device-admin"), {1, 2}, {1, 2, 3, 4});
+    AppSnapshot s = matchClubSnapshot(LaneAssignmentMode::lanePair, DeviceMode::admin, QStringLiteral("device-admin"),
+                                      {1, 2}, {1, 2, 3, 4});
     if (live)
-        s.matches.insert({QStringLiteral("m1"), liveMatch(QStringLiteral("m1"), 3, presentSlots(1), presentSlots(2), 2)});
+        s.matches.insert(
+            {QStringLiteral("m1"), liveMatch(QStringLiteral("m1"), 3, presentSlots(1), presentSlots(2), 2)});
     return s;
 }
 
@@ -154,12 +155,9 @@ TEST(LaneDisplayStage, MarginsAndScaleFollowThePageSize)
         qreal h, v, scale;
     };
     const QList<Case> cases = {
-        {{1920, 1080}, 40, 32, 1016.0 / 810},
-        {{1500, 900}, 40, 32, 1420.0 / 1440},
-        {{1499, 899}, 30, 18, 1439.0 / 1440},
-        {{1100, 2000}, 30, 32, 1040.0 / LaneDisplayStage::narrowWidth},
-        {{1099, 600}, 20, 18, 564.0 / 810},
-        {{0, 0}, 20, 18, 0},
+        {{1920, 1080}, 40, 32, 1016.0 / 810}, {{1500, 900}, 40, 32, 1420.0 / 1440},
+        {{1499, 899}, 30, 18, 1439.0 / 1440}, {{1100, 2000}, 30, 32, 1040.0 / LaneDisplayStage::narrowWidth},
+        {{1099, 600}, 20, 18, 564.0 / 810},   {{0, 0}, 20, 18, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(QStringLiteral("%1x%2").arg(c.page.width()).arg(c.page.height()).toStdString());
@@ -210,10 +208,11 @@ TEST(LaneDisplayScreen, LocalRouteShowsTheWaitingSheetAndExitPops)
         root.window->resize(size);
         QTest::qWait(50);
         const QRectF stage = screen->stage().rect;
-        EXPECT_FALSE(stage.intersects(QRectF(screen->exitButton()->geometry()))) << size.width() << "x" << size.height();
+        EXPECT_FALSE(stage.intersects(QRectF(screen->exitButton()->geometry())))
+            << size.width() << "x" << size.height();
         EXPECT_EQ(screen->board()->size(), screen->stage().size.toSize());
-        EXPECT_TRUE(root.window->grab().save(laneDisplayScreenShotPath(
-            QStringLiteral("waiting_%1x%2.png").arg(size.width()).arg(size.height()))));
+        EXPECT_TRUE(root.window->grab().save(
+            laneDisplayScreenShotPath(QStringLiteral("waiting_%1x%2.png").arg(size.width()).arg(size.height()))));
     }
     EXPECT_GT(screen->stage().scale, 1.19);
     EXPECT_TRUE(root.window->grab().save(laneDisplayScreenShotPath(QStringLiteral("waiting_1920.png"))));
@@ -299,10 +298,10 @@ TEST(GoldenLaneDisplay, StageWaitingLiveAndFinal)
         LaneDisplayBoard::Shown shown;
         QString name;
     };
-    for (const Case& c : {Case{QStringLiteral("lane_9"), LaneDisplayBoard::Shown::waiting, QStringLiteral("lane_display_waiting")},
-                          Case{QStringLiteral("lane_3"), LaneDisplayBoard::Shown::live, QStringLiteral("lane_display_live")},
-                          Case{QStringLiteral("lane_5"), LaneDisplayBoard::Shown::finalResult,
-                               QStringLiteral("lane_display_final")}}) {
+    for (const Case& c :
+         {Case{QStringLiteral("lane_9"), LaneDisplayBoard::Shown::waiting, QStringLiteral("lane_display_waiting")},
+          Case{QStringLiteral("lane_3"), LaneDisplayBoard::Shown::live, QStringLiteral("lane_display_live")},
+          Case{QStringLiteral("lane_5"), LaneDisplayBoard::Shown::finalResult, QStringLiteral("lane_display_final")}}) {
         SCOPED_TRACE(c.name.toStdString());
         LaneDisplayScreen screen(store.context(), c.laneId, std::nullopt);
         const QImage image = golden::render(&screen, QSize(1920, 1080));
@@ -375,7 +374,8 @@ TEST(LaneDisplayScreen, AnUprightStageIsFilledByTheLiveSheet)
     LaneDisplayScreen* screen = openRoute(root, QStringLiteral("/display/lane_3"));
     ASSERT_TRUE(screen);
     ASSERT_EQ(screen->board()->shown(), LaneDisplayBoard::Shown::live);
-    ASSERT_EVENTUALLY(root.window->size() == QSize(800, 1280) && screen->board()->size() == screen->stage().size.toSize());
+    ASSERT_EVENTUALLY(root.window->size() == QSize(800, 1280)
+                      && screen->board()->size() == screen->stage().size.toSize());
     runPending();
     const LaneDisplayBoard* board = screen->board();
     const QRect sheet = board->sheetGeometry();

@@ -49,10 +49,10 @@ void roadTurn(AppStore& store, const LeagueMatch& match, const QString& teamId, 
               const QString& first, const QString& second)
 {
     const QString bowler = roadBowler(match, teamId, row);
-    QCoro::waitFor(store.recordAttempt(buildFirstBallAttempt(bowler, outcomeLabelled(first)), frame, 0, row, match.id,
-                                       teamId));
-    QCoro::waitFor(store.recordAttempt(buildSecondBallAttempt(bowler, outcomeLabelled(second)), frame, 0, row,
-                                       match.id, teamId));
+    QCoro::waitFor(
+        store.recordAttempt(buildFirstBallAttempt(bowler, outcomeLabelled(first)), frame, 0, row, match.id, teamId));
+    QCoro::waitFor(
+        store.recordAttempt(buildSecondBallAttempt(bowler, outcomeLabelled(second)), frame, 0, row, match.id, teamId));
 }
 
 QString roadShot(const QString& name)
@@ -115,7 +115,8 @@ TEST(LeagueNightRoad, StartScoreShowOnTheTvAndFinalise)
             ASSERT_TRUE(pressCell(grid, cellKey(teamA, r, 0))) << r;
             ASSERT_EVENTUALLY(qobject_cast<ScorePad*>(root.app->overlay()->topContent()));
             auto* pad = qobject_cast<ScorePad*>(root.app->overlay()->topContent());
-            EXPECT_TRUE(pad->titleLabel()->text().endsWith(QStringLiteral(" - Frame 1 - Ball ") + QString::number(ball)));
+            EXPECT_TRUE(
+                pad->titleLabel()->text().endsWith(QStringLiteral(" - Frame 1 - Ball ") + QString::number(ball)));
             const QString label = (ball == 1 ? firsts : seconds)[r];
             ASSERT_TRUE(clickNamed(pad, QStringLiteral("outcome-") + label)) << label.toStdString();
             ASSERT_EVENTUALLY(!root.app->overlay()->topContent());
@@ -220,7 +221,10 @@ QStringList roadFooter(GameScoringScreen* sheet)
     return names;
 }
 
-bool roadPadOpen(const ScoringRoot& root) { return root.pad() != nullptr; }
+bool roadPadOpen(const ScoringRoot& root)
+{
+    return root.pad() != nullptr;
+}
 
 // The action of the last change record this device sent.
 QString roadLastSent(const StoreFakes& fakes)
@@ -239,11 +243,11 @@ TEST(LeagueNightRoad, TakeOverUnlocksAndAnotherClaimLocksTheSheet)
     TestClock clock(DateTime::local(2026, 3, 3, 19, 30));
     StoreFakes fakes;
     fakes.clock = clock;
-    AppSnapshot snapshot = withDevices(matchClubSnapshot(LaneAssignmentMode::lanePair, DeviceMode::scorekeeper,
-                                                         kRoadTabletB, {1}, {1, 2}),
-                                       {kRoadTabletA, kRoadTabletB, kRoadHost});
-    snapshot.session = ClubSession{kRoadHost, QStringLiteral("2026-03-03T19:00:00.000"),
-                                   QStringLiteral("2026-03-03T19:00:00.000")};
+    AppSnapshot snapshot =
+        withDevices(matchClubSnapshot(LaneAssignmentMode::lanePair, DeviceMode::scorekeeper, kRoadTabletB, {1}, {1, 2}),
+                    {kRoadTabletA, kRoadTabletB, kRoadHost});
+    snapshot.session =
+        ClubSession{kRoadHost, QStringLiteral("2026-03-03T19:00:00.000"), QStringLiteral("2026-03-03T19:00:00.000")};
     LeagueMatch owned = liveMatch(QStringLiteral("m1"), 1);
     owned.ownerDeviceId = kRoadTabletA;
     owned.ownerClaimedAt = QStringLiteral("2026-03-03T19:00:00.000");
@@ -343,9 +347,9 @@ TEST(LeagueNightRoad, OpeningTheSheetFillsTheAbsentSlotThatCameDue)
     ASSERT_EVENTUALLY(fakes.repository->saves.size() > savesBefore);
     ASSERT_EVENTUALLY(roadLastSent(fakes) == QStringLiteral("auto-absent"));
     // The grid shows the filled row; the next to bowl is row 4.
-    ASSERT_EVENTUALLY(gridOf(sheet, kTeam1)->model().rows.size() > 2 &&
-                      gridOf(sheet, kTeam1)->model().rows[2].name.isAbsent &&
-                      gridOf(sheet, kTeam1)->model().rows[2].attempts.value(0).attempt.has_value());
+    ASSERT_EVENTUALLY(gridOf(sheet, kTeam1)->model().rows.size() > 2
+                      && gridOf(sheet, kTeam1)->model().rows[2].name.isAbsent
+                      && gridOf(sheet, kTeam1)->model().rows[2].attempts.value(0).attempt.has_value());
     shootWindow(root, QStringLiteral("sheet_auto_absent.png"));
 
     // The next two bowlers through the pad: the last absentee follows at once

@@ -71,13 +71,16 @@ TEST(LineupRules, RosterFillAndWarningsFollowTheRosterSize)
     const QString rosterHint = AppL10n::l10n().table<MatchSetupTexts>().lineupRosterHint();
     const QList<Case> cases{
         {8, {"b1", "b2", "b3", "b4", "b5", "b6"}, std::nullopt, rosterHint},
-        {4, {"b1", "b2", "b3", "b4", "open", "open"},
+        {4,
+         {"b1", "b2", "b3", "b4", "open", "open"},
          QStringLiteral("This team only has 4 eligible active bowlers. Mark the remaining 2 slots absent to start."),
          rosterHint},
-        {1, {"b1", "open", "open", "open", "open", "open"},
+        {1,
+         {"b1", "open", "open", "open", "open", "open"},
          QStringLiteral("This team only has 1 eligible active bowler. Mark the remaining 5 slots absent to start."),
          rosterHint},
-        {0, {"open", "open", "open", "open", "open", "open"},
+        {0,
+         {"open", "open", "open", "open", "open", "open"},
          QStringLiteral("This team has no eligible active bowlers in its roster. Mark all 6 slots absent or use club "
                         "substitutes to start."),
          QStringLiteral("No eligible rostered bowlers are available right now. Mark open slots absent or use a club "
@@ -156,9 +159,9 @@ TEST(LineupRules, ASharedBowlerPlaysForTheFirstTeamOnly)
     EXPECT_EQ(shape(a).mid(0, 3), (QStringList{"sam", "a1", "a2"}));
     EXPECT_EQ(shape(b).mid(0, 3), (QStringList{"b1", "b2", "open"}));
 
-    const LineupEditorView editor = buildLineupEditorView(second, selectedPlayerIds(a), std::nullopt, true, b,
-                                                          QStringLiteral("B"), QStringLiteral("Lane 2 - B"),
-                                                          AppL10n::l10n());
+    const LineupEditorView editor =
+        buildLineupEditorView(second, selectedPlayerIds(a), std::nullopt, true, b, QStringLiteral("B"),
+                              QStringLiteral("Lane 2 - B"), AppL10n::l10n());
     for (const LineupRowView& row : editor.rows)
         for (const LineupChoice& choice : row.choices)
             EXPECT_NE(choice.playerId, QStringLiteral("sam")) << row.key.toStdString();
@@ -191,8 +194,8 @@ TEST(LineupRules, AbsenteePreviewsFollowTheLeagueRule)
 
     // The editor previews them under the disabled field; the match gets them.
     const TeamPlayerPool players = pool(QStringLiteral("b"), 2);
-    const LineupEditorView editor = buildLineupEditorView(players, {}, declining, true, fourAbsent, kTeam,
-                                                          QString(), AppL10n::l10n());
+    const LineupEditorView editor =
+        buildLineupEditorView(players, {}, declining, true, fourAbsent, kTeam, QString(), AppL10n::l10n());
     EXPECT_EQ(editor.rows[2].helper, QStringLiteral("Absentee score: 140"));
     EXPECT_EQ(editor.rows[2].fieldLabel, QStringLiteral("Absent"));
     EXPECT_EQ(editor.rows[2].key, QStringLiteral("lineup-t1-slot-2-absent"));
@@ -229,8 +232,7 @@ TEST(LineupRules, WithoutClubSubsOnlyTheSlotsOwnSubstituteStays)
     busy.available.removeIf([](const Player& p) { return p.id == QStringLiteral("b1"); });
     const LineupEditorView kept = editorOf(busy, lineup, true);
     EXPECT_EQ(kept.rows[1].choices[1].playerId, QStringLiteral("b1"));
-    EXPECT_EQ(shape(normalizedSlots(lineup, {}, kTeamId, busy, std::nullopt)).mid(0, 2),
-              (QStringList{"s1", "open"}));
+    EXPECT_EQ(shape(normalizedSlots(lineup, {}, kTeamId, busy, std::nullopt)).mid(0, 2), (QStringList{"s1", "open"}));
 }
 
 TEST(LineupRules, TheHiddenSingleLaneTeamIsReadyByItself)
@@ -268,7 +270,9 @@ TEST(LineupRules, SwitchingAbsentOffBringsTheSlotsBowlerBack)
     const LineupDraft full = normalizedSlots({}, {}, kTeamId, players, std::nullopt);
     const LineupEdit absentOn{LineupEdit::Kind::setAbsent, std::nullopt, true};
     const LineupEdit absentOff{LineupEdit::Kind::setAbsent, std::nullopt, false};
-    const auto sync = [&](const LineupDraft& lineup) { return normalizedSlots(lineup, {}, kTeamId, players, std::nullopt); };
+    const auto sync = [&](const LineupDraft& lineup) {
+        return normalizedSlots(lineup, {}, kTeamId, players, std::nullopt);
+    };
 
     // On and off again, through the synchronisation the page runs after each edit.
     const LineupDraft marked = sync(applyLineupEdit(std::nullopt, full, 2, absentOn));
@@ -307,14 +311,34 @@ TEST(LineupRules, TheShortRosterWarningCountsOnlyWhatIsReallyMissing)
         std::optional<QString> warning;
     };
     const QList<Case> cases{
-        {"four of six free", 6, {"b5", "b6"}, {}, false, {},
+        {"four of six free",
+         6,
+         {"b5", "b6"},
+         {},
+         false,
+         {},
          QStringLiteral("This team only has 4 eligible active bowlers. Mark the remaining 2 slots absent to start.")},
-        {"one taken by the other team", 6, {}, {"b6"}, false, {},
+        {"one taken by the other team",
+         6,
+         {},
+         {"b6"},
+         false,
+         {},
          QStringLiteral("This team only has 5 eligible active bowlers. Mark the remaining 1 slot absent to start.")},
-        {"a free bowler marked absent can come back", 4, {}, {}, false, {2},
+        {"a free bowler marked absent can come back",
+         4,
+         {},
+         {},
+         false,
+         {2},
          QStringLiteral("This team only has 4 eligible active bowlers. Mark the remaining 1 slot absent to start.")},
         {"the missing slots are absent", 4, {}, {}, false, {4, 5}, std::nullopt},
-        {"nobody free", 5, {"b1", "b2", "b3", "b4", "b5"}, {}, false, {},
+        {"nobody free",
+         5,
+         {"b1", "b2", "b3", "b4", "b5"},
+         {},
+         false,
+         {},
          QStringLiteral("This team has no eligible active bowlers in its roster. Mark all 6 slots absent or use club "
                         "substitutes to start.")},
         {"the team is playing elsewhere", 5, {"b1", "b2", "b3", "b4", "b5"}, {}, true, {}, std::nullopt},
@@ -329,9 +353,9 @@ TEST(LineupRules, TheShortRosterWarningCountsOnlyWhatIsReallyMissing)
             other << LineupSlotDraft::bowler(id);
         LineupDraft lineup = normalizedSlots({}, other, kTeamId, players, std::nullopt);
         for (int slot : c.absent)
-            lineup = normalizedSlots(applyLineupEdit(std::nullopt, lineup, slot,
-                                                     {LineupEdit::Kind::setAbsent, std::nullopt, true}),
-                                     other, kTeamId, players, std::nullopt);
+            lineup = normalizedSlots(
+                applyLineupEdit(std::nullopt, lineup, slot, {LineupEdit::Kind::setAbsent, std::nullopt, true}), other,
+                kTeamId, players, std::nullopt);
         const LineupEditorView editor = editorOf(players, lineup, true, selectedPlayerIds(other));
         EXPECT_EQ(editor.warning, c.warning);
     }

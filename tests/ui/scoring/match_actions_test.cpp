@@ -46,8 +46,8 @@ TEST(MatchActions, FooterFollowsTheMatch)
     const QString id = QStringLiteral("m2");
     ScoringRoot root(clubWith(matchClubSnapshot(), {liveMatch(id, 2)}));
     GameScoringScreen* sheet = root.openSheet(id);
-    EXPECT_EQ(footerItems(sheet), (QStringList{"reorder", "gameChip-0", "gameChip-1", "addGame", "finalizeMatch",
-                                               "exitScoring"}));
+    EXPECT_EQ(footerItems(sheet),
+              (QStringList{"reorder", "gameChip-0", "gameChip-1", "addGame", "finalizeMatch", "exitScoring"}));
     EXPECT_EQ(footerItem(sheet, QStringLiteral("finalizeMatch"))->text(), QStringLiteral("Finalize Match"));
     EXPECT_TRUE(footerItem(sheet, QStringLiteral("gameChip-0"))->isChecked());
     shootWindow(root, QStringLiteral("footer_two_games.png"));
@@ -61,7 +61,8 @@ TEST(MatchActions, FooterFollowsTheMatch)
     // A game chip shows its game.
     QTest::mouseClick(footerItem(sheet, QStringLiteral("gameChip-1")), Qt::LeftButton);
     ASSERT_EVENTUALLY(sheet->selectedGameIndex() == 1);
-    ASSERT_EVENTUALLY(footerItem(sheet, QStringLiteral("gameChip-1")) && footerItem(sheet, QStringLiteral("gameChip-1"))->isChecked());
+    ASSERT_EVENTUALLY(footerItem(sheet, QStringLiteral("gameChip-1"))
+                      && footerItem(sheet, QStringLiteral("gameChip-1"))->isChecked());
 
     // One ball anywhere: "Reorder" goes.
     recordBall(root.store(), id, kTeam2, 0, 0, QStringLiteral("9"), 2);
@@ -91,7 +92,8 @@ TEST(MatchActions, ReorderSheetSendsTheWholeLineup)
     QTest::mouseClick(footerItem(sheet, QStringLiteral("reorder")), Qt::LeftButton);
     ASSERT_EVENTUALLY(root.top<LineupReorderSheet>());
     LineupReorderSheet* reorder = root.top<LineupReorderSheet>();
-    EXPECT_EQ(reorder->findChild<QLabel*>(QStringLiteral("reorderSheetTitle"))->text(), QStringLiteral("Reorder Lineup"));
+    EXPECT_EQ(reorder->findChild<QLabel*>(QStringLiteral("reorderSheetTitle"))->text(),
+              QStringLiteral("Reorder Lineup"));
     EXPECT_EQ(reorder->findChild<QLabel*>(QStringLiteral("reorderSheetHint"))->text(),
               QStringLiteral("Drag and drop to reorder. Lineup order locks once any scoring starts."));
     ASSERT_EQ(reorder->cards().size(), 2);
@@ -103,8 +105,8 @@ TEST(MatchActions, ReorderSheetSendsTheWholeLineup)
 
     // The first of six to the end: 2, 3, 4, 5, 6, 1.
     ASSERT_TRUE(card->list()->moveRow(0, 5));
-    const QStringList expected{bowlerId(1, 2), bowlerId(1, 3), bowlerId(1, 4), bowlerId(1, 5), bowlerId(1, 6),
-                               bowlerId(1, 1)};
+    const QStringList expected{bowlerId(1, 2), bowlerId(1, 3), bowlerId(1, 4),
+                               bowlerId(1, 5), bowlerId(1, 6), bowlerId(1, 1)};
     ASSERT_EVENTUALLY(lineupIds(root.match(id), kTeam1) == expected);
     EXPECT_EQ(card->list()->row(5)->objectName(), QStringLiteral("reorder-team-1-P0101"));
     EXPECT_EQ(card->list()->row(5)->findChild<QLabel*>(QStringLiteral("reorderEntrySubtitle"))->text(),

@@ -22,7 +22,10 @@ using namespace velmora::testing;
 
 namespace {
 
-const AppLocalizations& matchSummaryTexts() { return AppL10n::l10n(); }
+const AppLocalizations& matchSummaryTexts()
+{
+    return AppL10n::l10n();
+}
 
 // Three games: team 1 wins the first (54 to a bowled 0), the second is
 // untouched (a tie at 0), team 2 wins the third (12 to 0).
@@ -35,7 +38,10 @@ void scoreThreeGames(AppStore& store, const QString& id)
     recordTurn(store, id, kTeam2, 0, 0, QStringLiteral("12"), QStringLiteral("Miss"), 2);
 }
 
-QRect summaryInWindow(const QWidget* widget) { return QRect(widget->mapTo(widget->window(), QPoint(0, 0)), widget->size()); }
+QRect summaryInWindow(const QWidget* widget)
+{
+    return QRect(widget->mapTo(widget->window(), QPoint(0, 0)), widget->size());
+}
 
 // The nearest scroll area around `widget` whose viewport holds it.
 QAbstractScrollArea* summaryScrollerAround(const QWidget* widget)
@@ -163,8 +169,8 @@ TEST(HistoryMatchDetailScreen, PrintShowsTheStoresMessage)
     QTest::mouseClick(summary->printButton(), Qt::LeftButton);
     ASSERT_EVENTUALLY(!root.notices->shown().isEmpty());
     const QString notice = root.notices->shown().first();
-    EXPECT_TRUE(notice.startsWith(QStringLiteral("Printing is unavailable on this device right now. Scorecard saved to ")
-                                  + folder.path()))
+    EXPECT_TRUE(notice.startsWith(
+        QStringLiteral("Printing is unavailable on this device right now. Scorecard saved to ") + folder.path()))
         << notice.toStdString();
 }
 
@@ -192,7 +198,8 @@ TEST(HistoryMatchDetailScreen, GoldenRecap)
     MatchRecapSheet sheet(matchSummaryTexts());
     sheet.setView(MatchSummaryView::from(*store, id, matchSummaryTexts()));
     const QSize size(MatchSummaryView::kSheetWidth, sheet.sizeHint().height());
-    EXPECT_TRUE(golden::widgetMatchesGolden(&sheet, size, QStringLiteral("match_summary"), {.tolerance = 24, .budget = 400}));
+    EXPECT_TRUE(
+        golden::widgetMatchesGolden(&sheet, size, QStringLiteral("match_summary"), {.tolerance = 24, .budget = 400}));
 }
 
 // At the window sizes the club uses, the recap sheet keeps its natural size
@@ -236,7 +243,8 @@ TEST_P(MatchSummarySizes, TheWholeRecapIsInViewOrScrollsIntoView)
                           Qt::NoScrollPhase, false);
         QSpontaneKeyEvent::setSpontaneous(&wheel);
         qApp->notify(over, &wheel);
-        EXPECT_GT(pageArea->verticalScrollBar()->value(), 0) << tag.toStdString() << ": the wheel over the sheet is lost";
+        EXPECT_GT(pageArea->verticalScrollBar()->value(), 0)
+            << tag.toStdString() << ": the wheel over the sheet is lost";
         pageArea->verticalScrollBar()->setValue(0);
     }
     QList<QWidget*> parts{sheet->findChild<QWidget*>(QStringLiteral("recapHeaderRow"))};
@@ -260,8 +268,8 @@ TEST_P(MatchSummarySizes, TheWholeRecapIsInViewOrScrollsIntoView)
     shootWindow(root, QStringLiteral("match_summary_%1_end.png").arg(tag));
 }
 
-INSTANTIATE_TEST_SUITE_P(Sizes, MatchSummarySizes,
-                         ::testing::Values(QSize(1400, 1000), QSize(1280, 720), QSize(1024, 600), QSize(700, 900)),
-                         [](const ::testing::TestParamInfo<QSize>& info) {
-                             return QStringLiteral("%1_%2").arg(info.param.width()).arg(info.param.height()).toStdString();
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Sizes, MatchSummarySizes, ::testing::Values(QSize(1400, 1000), QSize(1280, 720), QSize(1024, 600), QSize(700, 900)),
+    [](const ::testing::TestParamInfo<QSize>& info) {
+        return QStringLiteral("%1_%2").arg(info.param.width()).arg(info.param.height()).toStdString();
+    });

@@ -72,8 +72,7 @@ TEST(NewMatch, OpensOnTheFirstLeagueAndTonightsPairingThenStartsScoringInPlace)
     EXPECT_EQ(setup.matchDate(), kNow); // the time of day too
     EXPECT_EQ(setup.firstTeamId(), QStringLiteral("a"));
     EXPECT_EQ(setup.secondTeamId(), QStringLiteral("b"));
-    EXPECT_EQ(page->leagueField()->itemLabels(),
-              (QStringList{"Thursday League (2026)", "Tuesday Trios (2026)"}));
+    EXPECT_EQ(page->leagueField()->itemLabels(), (QStringList{"Thursday League (2026)", "Tuesday Trios (2026)"}));
     EXPECT_EQ(page->dateLine()->text(), QStringLiteral("Match Date: Mar 5, 2026"));
     EXPECT_EQ(page->lanesField()->value(), QStringLiteral("1"));
     EXPECT_EQ(page->lanesField()->itemLabels().mid(0, 2), (QStringList{"1-2", "3-4"}));
@@ -255,7 +254,8 @@ TEST(NewMatch, AnAdminThatDoesNotScoreSendsTheMatchToTheLaneAndCloses)
     EXPECT_EQ(page->startButton()->text(), QStringLiteral("Start Match"));
     const int depth = root.navigator()->depth();
     click(page->startButton());
-    ASSERT_EVENTUALLY(root.noticed(QStringLiteral("Match started on Lanes 1-2. Score it on that lane's scorer tablet.")));
+    ASSERT_EVENTUALLY(
+        root.noticed(QStringLiteral("Match started on Lanes 1-2. Score it on that lane's scorer tablet.")));
     ASSERT_EVENTUALLY_EQ(root.navigator()->depth(), depth - 1);
     EXPECT_EQ(root.store().matches().size(), 1);
 }
@@ -280,7 +280,8 @@ TEST(NewMatch, ADoublePressCreatesOneMatch)
     EXPECT_FALSE(page->startButton()->isEnabled());
     page->start();
     QTest::mouseClick(page->startButton(), Qt::LeftButton);
-    ASSERT_EVENTUALLY(root.noticed(QStringLiteral("Match started on Lanes 1-2. Score it on that lane's scorer tablet.")));
+    ASSERT_EVENTUALLY(
+        root.noticed(QStringLiteral("Match started on Lanes 1-2. Score it on that lane's scorer tablet.")));
     runPending();
     EXPECT_EQ(root.store().matches().size(), 1);
     EXPECT_EQ(root.store().matches()[0].gameType, MatchType::open);
@@ -299,8 +300,9 @@ TEST(NewMatch, LineupEditsAndTheClubSubsSwitch)
     NewMatchScreen* page = openPage(root);
     ASSERT_TRUE(page);
     LineupEditorWidget* second = page->editor(1);
-    EXPECT_EQ(second->warningLabel()->text(),
-              QStringLiteral("This team only has 4 eligible active bowlers. Mark the remaining 2 slots absent to start."));
+    EXPECT_EQ(
+        second->warningLabel()->text(),
+        QStringLiteral("This team only has 4 eligible active bowlers. Mark the remaining 2 slots absent to start."));
     EXPECT_FALSE(page->startButton()->isEnabled());
 
     click(second->absentSwitch(4));
@@ -336,7 +338,9 @@ TEST(NewMatch, AbsentTogglesLeaveTheRowsInPlace)
     ASSERT_TRUE(page);
     LineupEditorWidget* editor = page->editor(1);
     QWidget* window = root.window.get();
-    auto switchCentre = [&](int i) { return editor->absentSwitch(i)->mapTo(window, editor->absentSwitch(i)->rect().center()); };
+    auto switchCentre = [&](int i) {
+        return editor->absentSwitch(i)->mapTo(window, editor->absentSwitch(i)->rect().center());
+    };
     auto fieldTop = [&](int i) { return editor->slotField(i)->mapTo(window, QPoint(0, 0)); };
     auto rows = [&] {
         QList<QPoint> at;
@@ -366,10 +370,12 @@ TEST(NewMatch, AbsentTogglesLeaveTheRowsInPlace)
         std::optional<QString> warning;
     };
     const QList<Step> steps{
-        {4, {"b-p1", "b-p2", "b-p3", "b-p4", "absent", "open"},
+        {4,
+         {"b-p1", "b-p2", "b-p3", "b-p4", "absent", "open"},
          QStringLiteral("This team only has 4 eligible active bowlers. Mark the remaining 1 slot absent to start.")},
         {5, {"b-p1", "b-p2", "b-p3", "b-p4", "absent", "absent"}, std::nullopt},
-        {4, {"b-p1", "b-p2", "b-p3", "b-p4", "open", "absent"},
+        {4,
+         {"b-p1", "b-p2", "b-p3", "b-p4", "open", "absent"},
          QStringLiteral("This team only has 4 eligible active bowlers. Mark the remaining 1 slot absent to start.")},
     };
     for (const Step& step : steps) {
@@ -507,11 +513,19 @@ TEST(NewMatch, ATabletWhosePairIsBusyCannotStartThere)
         EXPECT_EQ(root.store().matches().size(), 1);
         EXPECT_EQ(page->lanesField()->helperLabel()->text(), page->startReasonLabel()->text());
         EXPECT_TRUE(page->lanesField()->helperLabel()->isVisible());
-        shoot(root, QStringLiteral("new_match_busy_pair_top_%1x%2.png").arg(size.width()).arg(size.height()).toLatin1().constData());
+        shoot(root, QStringLiteral("new_match_busy_pair_top_%1x%2.png")
+                        .arg(size.width())
+                        .arg(size.height())
+                        .toLatin1()
+                        .constData());
         // Scrolled down to the start, as the user reads it.
         if (auto* area = page->findChild<QAbstractScrollArea*>())
             area->verticalScrollBar()->setValue(area->verticalScrollBar()->maximum());
-        shoot(root, QStringLiteral("new_match_busy_pair_%1x%2.png").arg(size.width()).arg(size.height()).toLatin1().constData());
+        shoot(root, QStringLiteral("new_match_busy_pair_%1x%2.png")
+                        .arg(size.width())
+                        .arg(size.height())
+                        .toLatin1()
+                        .constData());
     }
 }
 

@@ -107,7 +107,7 @@ struct PresentationRoot : ScoringRoot {
 
 TEST(PresentationRules, LayoutNeedsALandscapeWindowOf1000By650)
 {
-    const QList<std::pair<QSizeF, bool>> cases = {{{1000, 650}, true},  {{999, 650}, false}, {{1000, 649}, false},
+    const QList<std::pair<QSizeF, bool>> cases = {{{1000, 650}, true},  {{999, 650}, false},   {{1000, 649}, false},
                                                   {{650, 1000}, false}, {{1000, 1000}, false}, {{1920, 1080}, true}};
     for (const auto& [size, available] : cases)
         EXPECT_EQ(presentation::layoutAvailable(size), available) << size.width() << "x" << size.height();
@@ -239,7 +239,8 @@ TEST(PresentationMode, DefaultOnOpensPresentedAndKeepsItThroughASmallWindow)
     EXPECT_FALSE(layout->readOnlyLabel()->isVisible());
     EXPECT_EQ(layout->gameChips().size(), 2);
     // The metrics of the room the page frame leaves the layout.
-    EXPECT_EQ(layout->grid()->model().metrics, presentation::boardMetrics(layout->width(), layout->height(), 6, 1.0).grid);
+    EXPECT_EQ(layout->grid()->model().metrics,
+              presentation::boardMetrics(layout->width(), layout->height(), 6, 1.0).grid);
     EXPECT_EQ(layout->grid()->width(), layout->width());
     EXPECT_EQ(layout->grid()->model().teamId, kTeam2);
     ASSERT_EVENTUALLY(qobject_cast<PresentationOutputSheet*>(root.topDialog()));
@@ -371,5 +372,6 @@ TEST(GoldenPresentation, Layout1280x720)
     const QImage image = golden::render(screen.get(), QSize(1280, 720));
     ASSERT_TRUE(screen->showsPresentation());
     image.save(presentationModeShotPath(QStringLiteral("presentation_golden.png")));
-    EXPECT_TRUE(golden::matchesGolden(image, QStringLiteral("presentation_1280x720"), {.tolerance = 24, .budget = 3000}));
+    EXPECT_TRUE(
+        golden::matchesGolden(image, QStringLiteral("presentation_1280x720"), {.tolerance = 24, .budget = 3000}));
 }

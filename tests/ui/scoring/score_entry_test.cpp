@@ -15,7 +15,10 @@ using namespace velmora::testing;
 
 namespace {
 
-const AppLocalizations& scoreEntryTexts() { return AppL10n::l10n(); }
+const AppLocalizations& scoreEntryTexts()
+{
+    return AppL10n::l10n();
+}
 
 QStringList labelsOf(const QList<ScoreOutcome>& outcomes)
 {
@@ -70,9 +73,7 @@ TEST(ScoreEntryRules, TargetsResolveAndPadOffers)
     // A frame the bowler already has a turn in opens.
     EXPECT_EQ(scoreentry::cellTarget(m, 0, kTeam1, 2, 0), (ScoreEntryTarget{kTeam1, 2, 0, std::nullopt}));
 
-    auto resolve = [&](const ScoreEntryTarget& target) {
-        return scoreentry::resolve(*store, m, 0, target);
-    };
+    auto resolve = [&](const ScoreEntryTarget& target) { return scoreentry::resolve(*store, m, 0, target); };
     // One ball in, the others of the frame not done: ball 2 without counts.
     const auto second = resolve({kTeam1, 0, 1, std::nullopt});
     ASSERT_TRUE(second);
@@ -105,7 +106,8 @@ TEST(ScoreEntryRules, TargetsResolveAndPadOffers)
     // Correcting ball 1 keeps the old second mark.
     const auto ball1 = resolve({kTeam1, 2, 0, 1});
     EXPECT_FALSE(ball1->isSecondBall);
-    const std::optional<BowlerAttempt> corrected = scoreentry::attemptFor(*ball1, outcomeLabelled(QStringLiteral("Ringer 12")));
+    const std::optional<BowlerAttempt> corrected =
+        scoreentry::attemptFor(*ball1, outcomeLabelled(QStringLiteral("Ringer 12")));
     ASSERT_TRUE(corrected);
     EXPECT_EQ(*corrected, attemptFromMarks(QStringLiteral("R12"), QStringLiteral("-"), bowlerId(1, 3)));
 
@@ -124,7 +126,8 @@ TEST(ScoreEntryRules, AbsentAndOpenSlots)
 {
     const QString id = QStringLiteral("m-abs");
     QList<MatchLineupSlot> team1 = presentSlots(1, 5) << MatchLineupSlot::absent(5, 120);
-    ScoreSheetStore store(clubWith(matchClubSnapshot(), {liveMatch(id, 1, team1), liveMatch(QStringLiteral("m-open"), 1, withOpenSlot())}));
+    ScoreSheetStore store(clubWith(matchClubSnapshot(),
+                                   {liveMatch(id, 1, team1), liveMatch(QStringLiteral("m-open"), 1, withOpenSlot())}));
     // The store fills the absent row once the others are done.
     for (int row = 0; row < 5; ++row)
         recordTurn(*store, id, kTeam1, row, 0, QStringLiteral("9"), QStringLiteral("Miss"));
@@ -321,7 +324,8 @@ TEST(ScorePad, NoReplacementCandidatesGiveTheNotice)
     ASSERT_TRUE(pressCell(gridOf(sheet, kTeam1), cellKey(kTeam1, 5, 0)));
     ASSERT_EVENTUALLY(root.pad());
     ASSERT_TRUE(clickNamed(root.pad(), QStringLiteral("replaceAbsentBowler")));
-    ASSERT_EVENTUALLY(root.notices->contains(QStringLiteral("No eligible replacement bowlers are available for that slot.")));
+    ASSERT_EVENTUALLY(
+        root.notices->contains(QStringLiteral("No eligible replacement bowlers are available for that slot.")));
     ASSERT_EVENTUALLY(!root.pad());
 }
 

@@ -119,8 +119,8 @@ inline void recordTurn(AppStore& store, const QString& matchId, const QString& t
                        const QString& first, const QString& second, int game = 0)
 {
     const QString bowler = bowlerId(teamId == kTeam1 ? 1 : 2, row + 1);
-    QCoro::waitFor(store.recordAttempt(buildFirstBallAttempt(bowler, outcomeLabelled(first)), frame, game, row,
-                                       matchId, teamId));
+    QCoro::waitFor(
+        store.recordAttempt(buildFirstBallAttempt(bowler, outcomeLabelled(first)), frame, game, row, matchId, teamId));
     QCoro::waitFor(store.recordAttempt(buildSecondBallAttempt(bowler, outcomeLabelled(second)), frame, game, row,
                                        matchId, teamId));
 }

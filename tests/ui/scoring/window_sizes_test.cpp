@@ -8,8 +8,8 @@
 #include <QComboBox>
 #include <QDir>
 #include <QLineEdit>
-#include <QPlainTextEdit>
 #include <QMouseEvent>
+#include <QPlainTextEdit>
 #include <QScrollBar>
 #include <QWheelEvent>
 #include <QtTest/qtestspontaneevent.h>
@@ -109,12 +109,12 @@ void expectAllReachable(QWidget* dialog, const QString& where)
     expectNoOverlap(dialog, where + QStringLiteral(" (as opened)"));
     QList<QRect> viewports;
     for (QWidget* control : controls) {
-        const std::string name = where.toStdString() + ": " + control->metaObject()->className() + " " +
-                                 control->objectName().toStdString() + " '" +
-                                 (qobject_cast<QAbstractButton*>(control)
-                                      ? qobject_cast<QAbstractButton*>(control)->text().toStdString()
-                                      : std::string()) +
-                                 "'";
+        const std::string name =
+            where.toStdString() + ": " + control->metaObject()->className() + " " + control->objectName().toStdString()
+            + " '"
+            + (qobject_cast<QAbstractButton*>(control) ? qobject_cast<QAbstractButton*>(control)->text().toStdString()
+                                                       : std::string())
+            + "'";
         // (A focused field's frame is thicker than the one it was laid out with.)
         if ((qobject_cast<QLineEdit*>(control) || qobject_cast<QComboBox*>(control)) && !control->hasFocus()) {
             EXPECT_GE(control->height(), control->sizeHint().height()) << name << " is squeezed";
@@ -127,9 +127,8 @@ void expectAllReachable(QWidget* dialog, const QString& where)
             const QRect viewport = inWindow(area->viewport());
             viewports << viewport;
             EXPECT_TRUE(viewport.contains(inWindow(control)))
-                << name << " does not scroll into view: " << inWindow(control).y() << "+" << control->height()
-                << " in " << viewport.y() << "+" << viewport.height() << " content "
-                << scroll->widget()->height();
+                << name << " does not scroll into view: " << inWindow(control).y() << "+" << control->height() << " in "
+                << viewport.y() << "+" << viewport.height() << " content " << scroll->widget()->height();
             EXPECT_TRUE(window.contains(viewport)) << name;
             expectNoOverlap(dialog, where + QStringLiteral(" (scrolled to ") + control->objectName() + ")");
         } else {
@@ -155,7 +154,10 @@ void shoot(const RootFixture& root, const QString& name)
     EXPECT_TRUE(root.window->grab().save(sizesShot(name)));
 }
 
-QString sizeName(QSize size) { return QStringLiteral("%1x%2").arg(size.width()).arg(size.height()); }
+QString sizeName(QSize size)
+{
+    return QStringLiteral("%1x%2").arg(size.width()).arg(size.height());
+}
 
 class WindowSizes : public ::testing::TestWithParam<QSize> {};
 
@@ -185,7 +187,6 @@ struct LastBallPad {
 };
 
 } // namespace
-
 
 TEST_P(WindowSizes, PadOnTheLastBallAndTheAdminDialogsFit)
 {
@@ -229,7 +230,8 @@ TEST_P(WindowSizes, PadOnTheLastBallAndTheAdminDialogsFit)
         }
     }
     expectAllReachable(pad, QStringLiteral("score pad at ") + tag);
-    for (const QString& name : {QStringLiteral("clearBall1"), QStringLiteral("clearBall2"), QStringLiteral("markAbsent")})
+    for (const QString& name :
+         {QStringLiteral("clearBall1"), QStringLiteral("clearBall2"), QStringLiteral("markAbsent")})
         EXPECT_TRUE(pad->findChild<QAbstractButton*>(name)->isVisible()) << name.toStdString();
     // "8" scrolled into view is the one recorded.
     ASSERT_TRUE(clickNamed(pad, QStringLiteral("outcome-8")));
@@ -239,8 +241,7 @@ TEST_P(WindowSizes, PadOnTheLastBallAndTheAdminDialogsFit)
 
     // The bowlers page: "New Bowler" and "Import Bowlers".
     ASSERT_TRUE(root.navigator()->pushNamed(QStringLiteral("/players")));
-    ASSERT_EVENTUALLY(qobject_cast<PlayersScreen*>(root.topContent()) &&
-                      root.topContent()->isVisible());
+    ASSERT_EVENTUALLY(qobject_cast<PlayersScreen*>(root.topContent()) && root.topContent()->isVisible());
     auto* players = qobject_cast<PlayersScreen*>(root.topContent());
     players->addButton()->click();
     ASSERT_EVENTUALLY(root.top<BowlerFormPanel>());
@@ -286,8 +287,7 @@ TEST_P(WindowSizes, PadOnTheLastBallAndTheAdminDialogsFit)
 
     // The leagues page: "New League".
     ASSERT_TRUE(root.navigator()->pushNamed(QStringLiteral("/leagues")));
-    ASSERT_EVENTUALLY(qobject_cast<LeaguesScreen*>(root.topContent()) &&
-                      root.topContent()->isVisible());
+    ASSERT_EVENTUALLY(qobject_cast<LeaguesScreen*>(root.topContent()) && root.topContent()->isVisible());
     qobject_cast<LeaguesScreen*>(root.topContent())->addButton()->click();
     ASSERT_EVENTUALLY(root.top<LeagueEditorDialog>());
     runPending();
@@ -315,8 +315,8 @@ TEST_P(WindowSizes, DashboardShowsLiveNowAndDeviceSetupFits)
     root.window->resize(size);
     recordBall(root.store(), QStringLiteral("m1"), kTeam1, 0, 0, QStringLiteral("9"));
     root.navigator()->replaceAllNamed(QStringLiteral("/"));
-    ASSERT_EVENTUALLY(root.window->findChild<QWidget*>(QStringLiteral("liveNowCard")) &&
-                      root.window->findChild<QWidget*>(QStringLiteral("liveNowCard"))->isVisible());
+    ASSERT_EVENTUALLY(root.window->findChild<QWidget*>(QStringLiteral("liveNowCard"))
+                      && root.window->findChild<QWidget*>(QStringLiteral("liveNowCard"))->isVisible());
     runPending();
     shoot(root, QStringLiteral("dashboard_%1.png").arg(tag));
     auto* bar = root.topContent()->findChild<AppAppBar*>();
@@ -336,12 +336,12 @@ TEST_P(WindowSizes, DashboardShowsLiveNowAndDeviceSetupFits)
         floor = inWindow(navigation).top();
     const QRect title = inWindow(card->titleLabel());
     EXPECT_GE(title.top(), inWindow(bar).bottom()) << tag.toStdString();
-    EXPECT_LE(inWindow(card).top() + 120, floor) << tag.toStdString() << ": Live Now at " << inWindow(card).top()
-                                                 << ", the navigation at " << floor;
+    EXPECT_LE(inWindow(card).top() + 120, floor)
+        << tag.toStdString() << ": Live Now at " << inWindow(card).top() << ", the navigation at " << floor;
 
     root.navigator()->pushNamed(QStringLiteral("/devices"));
-    ASSERT_EVENTUALLY(root.window->findChild<QWidget*>(QStringLiteral("previewPanel")) &&
-                      root.window->findChild<QWidget*>(QStringLiteral("previewPanel"))->isVisible());
+    ASSERT_EVENTUALLY(root.window->findChild<QWidget*>(QStringLiteral("previewPanel"))
+                      && root.window->findChild<QWidget*>(QStringLiteral("previewPanel"))->isVisible());
     runPending();
     shoot(root, QStringLiteral("device_setup_%1.png").arg(tag));
 }

@@ -10,8 +10,8 @@
 
 #include "l10n/app_localizations.h"
 #include "models/record_support.h"
-#include "screens/shell/app_routes.h"
 #include "screens/settings/advanced_settings_screen.h"
+#include "screens/shell/app_routes.h"
 #include "widgets/app_buttons.h"
 #include "widgets/form_field.h"
 #include "widgets/notice_host.h"
@@ -77,9 +77,12 @@ TEST(AdvancedSettings, PortsAreCheckedThenSaved)
         std::optional<QString> syncError;
     };
     const Case cases[] = {
-        {"0", "9999", kRange, std::nullopt},     {"65536", "9999", kRange, std::nullopt},
-        {"", "9999", kRange, std::nullopt},      {"9090", "9090", kDiffer, kDiffer},
-        {"9090", "09090", kDiffer, kDiffer},     {"1", "9999", std::nullopt, std::nullopt},
+        {"0", "9999", kRange, std::nullopt},
+        {"65536", "9999", kRange, std::nullopt},
+        {"", "9999", kRange, std::nullopt},
+        {"9090", "9090", kDiffer, kDiffer},
+        {"9090", "09090", kDiffer, kDiffer},
+        {"1", "9999", std::nullopt, std::nullopt},
         {"65535", "9998", std::nullopt, std::nullopt},
     };
     for (const Case& c : cases) {
@@ -179,7 +182,8 @@ TEST(AdvancedSettings, StatusFollowsTheClubNetwork)
 
     auto* page = admin.root->open<AdvancedSettingsScreen>(AppRoutes::advanced);
     ASSERT_TRUE(page);
-    ASSERT_EVENTUALLY_EQ(page->statusText()->text(), QStringLiteral("Hosting the club network · 1 of 2 tablets online"));
+    ASSERT_EVENTUALLY_EQ(page->statusText()->text(),
+                         QStringLiteral("Hosting the club network · 1 of 2 tablets online"));
     EXPECT_TRUE(page->deviceSetupButton()->isVisible());
     QTest::mouseClick(page->deviceSetupButton(), Qt::LeftButton);
     ASSERT_EVENTUALLY_EQ(admin.root->app->navigator()->currentRouteName(), AppRoutes::devices);
@@ -231,7 +235,8 @@ TEST(AdvancedSettings, ATakenSyncPortIsToldUntilAnotherPortIsSaved)
     page->syncPortField()->setText(QString::number(freePort));
     QTest::mouseClick(page->saveButton(), Qt::LeftButton);
     ASSERT_EVENTUALLY_EQ(noticeNow(root), QStringLiteral("Ports saved."));
-    ASSERT_EVENTUALLY_EQ(page->statusText()->text(), QStringLiteral("Hosting the club network · No scorer tablets yet"));
+    ASSERT_EVENTUALLY_EQ(page->statusText()->text(),
+                         QStringLiteral("Hosting the club network · No scorer tablets yet"));
     EXPECT_FALSE(store.tabletSyncListenFailure());
     EXPECT_TRUE(page->view().healthy);
     EXPECT_NE(page->statusText()->palette().color(QPalette::WindowText), error);
@@ -260,9 +265,10 @@ TEST(AdvancedSettings, ATakenTvPortIsToldBesideTheSyncLine)
     AppStore& store = root.app->store();
     EXPECT_EQ(store.tvDisplayPortInUse(), taken);
     const NetworkStatusView told = NetworkStatusView::build(store, AppL10n::l10n());
-    EXPECT_EQ(told.text, QStringLiteral("TV pages could not start: port %1 is in use by another program. Choose another "
-                                        "TV Display Port above.")
-                             .arg(taken));
+    EXPECT_EQ(told.text,
+              QStringLiteral("TV pages could not start: port %1 is in use by another program. Choose another "
+                             "TV Display Port above.")
+                  .arg(taken));
     EXPECT_FALSE(told.healthy);
     EXPECT_TRUE(told.failed);
 
@@ -272,7 +278,8 @@ TEST(AdvancedSettings, ATakenTvPortIsToldBesideTheSyncLine)
     const int freePort = lantest::freeTcpPort();
     page->tvPortField()->setText(QString::number(freePort));
     QTest::mouseClick(page->saveButton(), Qt::LeftButton);
-    ASSERT_EVENTUALLY_EQ(page->statusText()->text(), QStringLiteral("Hosting the club network · No scorer tablets yet"));
+    ASSERT_EVENTUALLY_EQ(page->statusText()->text(),
+                         QStringLiteral("Hosting the club network · No scorer tablets yet"));
     EXPECT_EQ(store.tvDisplayPortInUse(), std::nullopt);
     EXPECT_TRUE(store.isTvDisplayServerAvailable());
     EXPECT_TRUE(acceptsConnections(freePort));

@@ -3,8 +3,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-#include "screens/shell/app_routes.h"
 #include "screens/settings/application_settings_screen.h"
+#include "screens/shell/app_routes.h"
 #include "widgets/app_buttons.h"
 #include "widgets/form_field.h"
 #include "widgets/modal_overlay.h"
@@ -46,8 +46,8 @@ QString supportText(QLineEdit* field)
 
 TEST(ScoreTextSize, NearestSizeKeepsTheEarlierOnATie)
 {
-    const std::pair<double, const char*> cases[] = {{0.5, "Small"},  {0.8, "Small"},  {0.9, "Small"},
-                                                    {0.95, "Normal"}, {1.2, "Normal"}, {1.21, "Large"},
+    const std::pair<double, const char*> cases[] = {{0.5, "Small"},       {0.8, "Small"},      {0.9, "Small"},
+                                                    {0.95, "Normal"},     {1.2, "Normal"},     {1.21, "Large"},
                                                     {1.6, "Extra Large"}, {2.0, "Extra Large"}};
     for (const auto& [scale, label] : cases)
         EXPECT_EQ(scoreTextSizeFor(scale).label, QString::fromLatin1(label)) << scale;
@@ -151,8 +151,8 @@ TEST(SettingsHub, RowsInOrderEachPushingItsRoute)
     EXPECT_EQ(titles, (QStringList{"Device", "Admin PIN", "Club Branding", "TV Displays", "Presentation Mode",
                                    "Data & Recovery", "Rules & Guide", "About"}));
     EXPECT_EQ(routes, (QStringList{AppRoutes::deviceSettings, AppRoutes::branding, AppRoutes::tvDisplays,
-                                   AppRoutes::presentation, AppRoutes::dataRecovery, AppRoutes::rules,
-                                   AppRoutes::about, AppRoutes::advanced}));
+                                   AppRoutes::presentation, AppRoutes::dataRecovery, AppRoutes::rules, AppRoutes::about,
+                                   AppRoutes::advanced}));
 }
 
 TEST(SettingsHub, AdminPinDialogChecksBothFieldsAndSavesTheDigitsAsTyped)

@@ -70,11 +70,11 @@ PickedFile file(const QString& name, qsizetype size)
 struct BrandingRoot : SettingsRoot {
     explicit BrandingRoot(std::shared_ptr<PickerStub> picker = std::make_shared<PickerStub>())
         : SettingsRoot([picker] {
-            StoreFakes fakes;
-            fakes.exports.filePicker = picker;
-            return fakes.makeStore();
-        })
-        , picker(picker)
+              StoreFakes fakes;
+              fakes.exports.filePicker = picker;
+              return fakes.makeStore();
+          }),
+          picker(picker)
     {
         window->resize(1280, 900);
         install(app->store(), adminClub());
@@ -171,8 +171,8 @@ TEST(AdminBrandingScreen, LogoUploadRemoveAndRefusals)
     EXPECT_EQ(root.picker->asked.last(), (QStringList{"png", "jpg", "jpeg", "webp"}));
     ASSERT_TRUE(store.branding().clubIconUrl);
     EXPECT_TRUE(store.branding().clubIconUrl->startsWith(QStringLiteral("data:image/webp;base64,")));
-    ASSERT_EVENTUALLY(page->previewCard()->appIcon()->image() &&
-                      page->previewCard()->appIcon()->image()->state() == BrandingImage::State::loaded);
+    ASSERT_EVENTUALLY(page->previewCard()->appIcon()->image()
+                      && page->previewCard()->appIcon()->image()->state() == BrandingImage::State::loaded);
     EXPECT_TRUE(logo->hasImage());
     EXPECT_TRUE(logo->removeButton()->isVisible());
     EXPECT_TRUE(logo->uploadButton()->isEnabled());
@@ -182,18 +182,20 @@ TEST(AdminBrandingScreen, LogoUploadRemoveAndRefusals)
     const std::optional<QString> before = store.branding().clubIconUrl;
     root.picker->next = {file("big.png", 5 * 1024 * 1024 + 1), PickedFile{"empty.png", std::nullopt}};
     QTest::mouseClick(logo->uploadButton(), Qt::LeftButton);
-    ASSERT_EVENTUALLY(root.notices.contains(
-        QStringLiteral("Failed to upload club icon: Exception: Club icon must be under 5 MB.")));
+    ASSERT_EVENTUALLY(
+        root.notices.contains(QStringLiteral("Failed to upload club icon: Exception: Club icon must be under 5 MB.")));
     ASSERT_EVENTUALLY(logo->uploadButton()->isEnabled());
     QTest::mouseClick(logo->uploadButton(), Qt::LeftButton);
-    ASSERT_EVENTUALLY(root.notices.contains(QStringLiteral("Failed to upload club icon: Exception: No file data received.")));
+    ASSERT_EVENTUALLY(
+        root.notices.contains(QStringLiteral("Failed to upload club icon: Exception: No file data received.")));
     EXPECT_EQ(store.branding().clubIconUrl, before);
 
     // Remove: no question, no notice.
     const qsizetype noticesBefore = root.notices.shown().size();
     QTest::mouseClick(logo->removeButton(), Qt::LeftButton);
     ASSERT_EVENTUALLY(!store.branding().clubIconUrl);
-    ASSERT_EVENTUALLY(logo->placeholderText() && logo->placeholderText()->text() == QStringLiteral("No image selected"));
+    ASSERT_EVENTUALLY(logo->placeholderText()
+                      && logo->placeholderText()->text() == QStringLiteral("No image selected"));
     EXPECT_FALSE(logo->removeButton()->isVisible());
     runPending();
     EXPECT_EQ(root.notices.shown().size(), noticesBefore);

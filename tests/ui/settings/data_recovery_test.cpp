@@ -61,13 +61,12 @@ struct Documents {
 
 struct RecoveryRoot : Documents, SettingsRoot {
     explicit RecoveryRoot(DeviceMode mode = DeviceMode::admin, bool withPicker = true)
-        : Documents()
-        , SettingsRoot([folder = folder, picker = withPicker ? picker : nullptr] {
-            StoreFakes fakes;
-            fakes.exports.documentsFolder = folder;
-            fakes.exports.filePicker = picker;
-            return fakes.makeStore();
-        })
+        : Documents(), SettingsRoot([folder = folder, picker = withPicker ? picker : nullptr] {
+              StoreFakes fakes;
+              fakes.exports.documentsFolder = folder;
+              fakes.exports.filePicker = picker;
+              return fakes.makeStore();
+          })
     {
         window->resize(1280, 800);
         window->activateWindow();
@@ -218,8 +217,8 @@ TEST(DataRecoveryScreen, ResetAsksForThePinAndTheExactWords)
     type(dialog->agreeField(), QStringLiteral("  I agree "));
     QTest::keyClick(agree, Qt::Key_Return);
     ASSERT_TRUE(root.dialogClosed());
-    ASSERT_EVENTUALLY(root.notices.contains(
-        QStringLiteral("All local app data was reset. A recovery backup was saved first.")));
+    ASSERT_EVENTUALLY(
+        root.notices.contains(QStringLiteral("All local app data was reset. A recovery backup was saved first.")));
     EXPECT_TRUE(root.app->store().club().name.isEmpty());
     EXPECT_EQ(root.app->store().settings().adminPin, kPin);
     ASSERT_EQ(backupsIn(root.folder).size(), 1);
@@ -262,7 +261,8 @@ TEST(DataRecoveryScreen, DemoWordIsCheckedBeforeThePinAndCostsNoAttempt)
     type(dialog->confirmField(), QStringLiteral(" demo "));
     QTest::keyClick(dialog->confirmField()->lineEdit(), Qt::Key_Return);
     ASSERT_TRUE(root.dialogClosed());
-    ASSERT_EVENTUALLY(root.notices.contains(QStringLiteral("Demo data loaded locally. A recovery backup was saved first.")));
+    ASSERT_EVENTUALLY(
+        root.notices.contains(QStringLiteral("Demo data loaded locally. A recovery backup was saved first.")));
     EXPECT_FALSE(store.leagues().isEmpty());
     EXPECT_EQ(store.club().id, QStringLiteral("demo-club"));
     ASSERT_EQ(backupsIn(root.folder).size(), 1);
@@ -342,8 +342,10 @@ TEST(DataRecoveryScreen, RestoreNamesTheFileOrItsFault)
     const QByteArray whole = QByteArray::fromStdString(mine.toJson().dump(2));
     QByteArray damaged = whole;
     damaged.replace(damaged.indexOf("\"leagues\""), 9, "\"leagues\"!");
-    const QString notJson = QStringLiteral("Could not restore backup: This file is not a Velmora backup: it is not JSON.");
-    const QString cutOff = QStringLiteral("Could not restore backup: This backup file is damaged or cut off. Nothing was changed.");
+    const QString notJson =
+        QStringLiteral("Could not restore backup: This file is not a Velmora backup: it is not JSON.");
+    const QString cutOff =
+        QStringLiteral("Could not restore backup: This backup file is damaged or cut off. Nothing was changed.");
     const struct {
         const char* name;
         QByteArray bytes;

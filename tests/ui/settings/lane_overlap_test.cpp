@@ -30,10 +30,11 @@ AppSnapshot singleLaneClub(DeviceMode mode)
 {
     AppSnapshot snapshot = clubSnapshot(QStringLiteral("Riverside Lanes"), mode);
     snapshot.club.laneAssignmentMode = LaneAssignmentMode::singleLane;
-    for (const ClubDevice& d : {device(QStringLiteral("t-zed"), QStringLiteral("zed tablet"), DeviceMode::scorekeeper, {4, 6}),
-                                device(QStringLiteral("t-abe"), QStringLiteral("Abe Tablet"), DeviceMode::scorekeeper, {3, 5}),
-                                device(QStringLiteral("t-far"), QStringLiteral("Far Tablet"), DeviceMode::scorekeeper, {9}),
-                                device(QStringLiteral("a-desk"), QStringLiteral("Desk"), DeviceMode::admin, {3, 4})})
+    for (const ClubDevice& d :
+         {device(QStringLiteral("t-zed"), QStringLiteral("zed tablet"), DeviceMode::scorekeeper, {4, 6}),
+          device(QStringLiteral("t-abe"), QStringLiteral("Abe Tablet"), DeviceMode::scorekeeper, {3, 5}),
+          device(QStringLiteral("t-far"), QStringLiteral("Far Tablet"), DeviceMode::scorekeeper, {9}),
+          device(QStringLiteral("a-desk"), QStringLiteral("Desk"), DeviceMode::admin, {3, 4})})
         snapshot.devices.insert({d.id, d});
     return snapshot;
 }
@@ -46,7 +47,8 @@ struct Answer {
 QCoro::Task<> ask(ViewContext context, DeviceMode mode, Answer* answer, QList<int> lanes = {3, 4})
 {
     const QList<int> noPairs;
-    QCoro::Task<bool> asking = confirmLaneOverlap(context, context.store, QStringLiteral("t-new"), noPairs, lanes, mode);
+    QCoro::Task<bool> asking =
+        confirmLaneOverlap(context, context.store, QStringLiteral("t-new"), noPairs, lanes, mode);
     answer->value = co_await std::move(asking);
     answer->done = true;
 }
@@ -88,9 +90,10 @@ TEST(LaneOverlap, AdminDevicesNeverAskAndTabletsSeeEveryOverlapByName)
         ASSERT_EVENTUALLY_EQ(overlay->openCount(), 1);
         ASSERT_TRUE(dialogLabel(overlay, "dialogTitle"));
         EXPECT_EQ(dialogLabel(overlay, "dialogTitle")->text(), QStringLiteral("Lanes already assigned"));
-        EXPECT_EQ(dialogLabel(overlay, "dialogMessage")->text(),
-                  QStringLiteral("Abe Tablet already scores lane 3.\nzed tablet already scores lane 4.\n\n"
-                                 "Two devices on the same lanes can both start scoring the same match. Assign anyway?"));
+        EXPECT_EQ(
+            dialogLabel(overlay, "dialogMessage")->text(),
+            QStringLiteral("Abe Tablet already scores lane 3.\nzed tablet already scores lane 4.\n\n"
+                           "Two devices on the same lanes can both start scoring the same match. Assign anyway?"));
         if (!c.button) {
             ASSERT_TRUE(root.window->grab().save(screenshotPath(QStringLiteral("lane_overlap_dialog.png"))));
             // A click on the dimmed page outside the dialog.

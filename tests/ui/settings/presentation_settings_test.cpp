@@ -2,9 +2,9 @@
 
 #include <QAbstractButton>
 
+#include "screens/settings/presentation_settings_screen.h"
 #include "screens/shell/app_routes.h"
 #include "widgets/app_buttons.h"
-#include "screens/settings/presentation_settings_screen.h"
 #include "widgets/notice_host.h"
 #include "widgets/segmented_control.h"
 #include "widgets/settings_rows.h"

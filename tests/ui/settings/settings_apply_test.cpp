@@ -36,13 +36,25 @@ TEST(ApplySettingsChange, SavesAndTellsWhatHappenedWithoutEverFailing)
 
     // Saved with a message, then without one.
     Saved first;
-    apply(context, [](ApplicationSettings s) { s.tvDisplayPort = 9191; return s; }, QStringLiteral("Ports saved."), &first);
+    apply(
+        context,
+        [](ApplicationSettings s) {
+            s.tvDisplayPort = 9191;
+            return s;
+        },
+        QStringLiteral("Ports saved."), &first);
     ASSERT_EVENTUALLY(first.done);
     EXPECT_EQ(store.settings().tvDisplayPort, 9191);
     ASSERT_EVENTUALLY_EQ(notices->currentText(), QStringLiteral("Ports saved."));
     notices->dismissCurrent();
     Saved second;
-    apply(context, [](ApplicationSettings s) { s.showIdleLaneDisplayStates = !s.showIdleLaneDisplayStates; return s; }, std::nullopt, &second);
+    apply(
+        context,
+        [](ApplicationSettings s) {
+            s.showIdleLaneDisplayStates = !s.showIdleLaneDisplayStates;
+            return s;
+        },
+        std::nullopt, &second);
     ASSERT_EVENTUALLY(second.done);
     runPending();
     EXPECT_EQ(notices->currentText(), QString());
@@ -50,8 +62,9 @@ TEST(ApplySettingsChange, SavesAndTellsWhatHappenedWithoutEverFailing)
     // Any other failure is named behind the fixed prefix; a plain error
     // reads "Exception: " and its message.
     Saved broken;
-    apply(context, [](const ApplicationSettings&) -> ApplicationSettings { throw std::runtime_error("disk full"); },
-          std::nullopt, &broken);
+    apply(
+        context, [](const ApplicationSettings&) -> ApplicationSettings { throw std::runtime_error("disk full"); },
+        std::nullopt, &broken);
     ASSERT_EVENTUALLY(broken.done);
     ASSERT_EVENTUALLY_EQ(notices->currentText(), QStringLiteral("Could not save the setting: Exception: disk full"));
     drainStore(store);
@@ -65,8 +78,13 @@ TEST(ApplySettingsChange, ARefusalOfTheStoreShowsItsMessageUnchanged)
     root.release();
     ASSERT_TRUE(root.waitStarted());
     Saved refused;
-    apply(root.app->context(), [](ApplicationSettings s) { s.adminPin = QStringLiteral("8642"); return s; },
-          QStringLiteral("Admin PIN saved."), &refused);
+    apply(
+        root.app->context(),
+        [](ApplicationSettings s) {
+            s.adminPin = QStringLiteral("8642");
+            return s;
+        },
+        QStringLiteral("Admin PIN saved."), &refused);
     ASSERT_EVENTUALLY(refused.done);
     ASSERT_EVENTUALLY_EQ(root.app->notices()->currentText(),
                          QStringLiteral("Saved data could not be loaded, so nothing is saved for now. Restore a backup "

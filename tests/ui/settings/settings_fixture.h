@@ -23,7 +23,8 @@ struct SettingsRoot : RootFixture {
     }
     // The store the test made (fakes it can tell to fail), loaded with
     // what its repository holds.
-    explicit SettingsRoot(std::function<std::unique_ptr<AppStore>()> createStore) : RootFixture(true, std::move(createStore))
+    explicit SettingsRoot(std::function<std::unique_ptr<AppStore>()> createStore)
+        : RootFixture(true, std::move(createStore))
     {
         release();
         started = waitStarted();
@@ -65,6 +66,9 @@ inline QString settingsScreenshot(const QString& name)
     return folder + QLatin1Char('/') + name;
 }
 
-inline QString noticeNow(const SettingsRoot& root) { return root.app->notices()->currentText(); }
+inline QString noticeNow(const SettingsRoot& root)
+{
+    return root.app->notices()->currentText();
+}
 
 } // namespace velmora::testing

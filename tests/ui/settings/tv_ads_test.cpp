@@ -98,16 +98,15 @@ struct AdFolder {
 
 struct AdsRoot : AdFolder, SettingsRoot {
     explicit AdsRoot(std::function<void(AppSnapshot&)> shape = {}, WallClock clock = {})
-        : AdFolder()
-        , SettingsRoot([folder = folder, picker = picker, clock] {
-            StoreFakes fakes;
-            AppStoreOptions options;
-            options.testRun = true;
-            options.clock = clock;
-            options.tvAdDefaultFolder = folder;
-            options.exports.filePicker = picker;
-            return std::make_unique<AppStore>(fakes.services(), options);
-        })
+        : AdFolder(), SettingsRoot([folder = folder, picker = picker, clock] {
+              StoreFakes fakes;
+              AppStoreOptions options;
+              options.testRun = true;
+              options.clock = clock;
+              options.tvAdDefaultFolder = folder;
+              options.exports.filePicker = picker;
+              return std::make_unique<AppStore>(fakes.services(), options);
+          })
     {
         window->resize(1280, 1000);
         AppSnapshot snapshot = adminClub();
@@ -131,7 +130,10 @@ struct AdsRoot : AdFolder, SettingsRoot {
     NoticeLog notices{app->notices()};
 };
 
-QString dayKey(int offset) { return now().addDays(offset).date().toString(QStringLiteral("yyyy-MM-dd")); }
+QString dayKey(int offset)
+{
+    return now().addDays(offset).date().toString(QStringLiteral("yyyy-MM-dd"));
+}
 
 } // namespace
 
@@ -151,10 +153,9 @@ TEST(TvAdsView, DatesSecondsAndStatuses)
     settings.items[QStringLiteral("old.png")] = TvAdItem{.endDate = dayKey(-1)};
     settings.items[QStringLiteral("off.png")] = TvAdItem{.enabled = false};
     auto file = [](const QString& name, TvAdFileProblem problem = TvAdFileProblem::none) {
-        return TvAdFileInfo{name, name, "/ads/" + name,
-                            problem == TvAdFileProblem::unsupported ? std::nullopt
-                                                                    : std::optional<QString>("image/png"),
-                            problem};
+        return TvAdFileInfo{
+            name, name, "/ads/" + name,
+            problem == TvAdFileProblem::unsupported ? std::nullopt : std::optional<QString>("image/png"), problem};
     };
     const DateTime today = now();
     const AdCardView a = AdCardView::build(file("a.png"), settings, today, texts);
@@ -187,7 +188,8 @@ TEST(TvAdsView, DatesSecondsAndStatuses)
     TvAdsView::Inputs inputs{.settings = settings, .loading = true, .now = today};
     EXPECT_EQ(TvAdsView::build(inputs, texts).body, TvAdsView::Body::spinner);
     EXPECT_EQ(TvAdsView::build(inputs, texts).folderText, QStringLiteral("\u2026"));
-    inputs.scan = TvAdFolderScan{"/ads", {file("a.png"), file("off.png"), file("notes.txt", TvAdFileProblem::unsupported)}};
+    inputs.scan =
+        TvAdFolderScan{"/ads", {file("a.png"), file("off.png"), file("notes.txt", TvAdFileProblem::unsupported)}};
     inputs.loading = false;
     const TvAdsView view = TvAdsView::build(inputs, texts);
     EXPECT_EQ(view.secondsIndex, std::nullopt);

@@ -2,8 +2,8 @@
 
 #include <QComboBox>
 
-#include "screens/shell/app_routes.h"
 #include "screens/settings/tv_displays_screen.h"
+#include "screens/shell/app_routes.h"
 #include "widgets/app_buttons.h"
 #include "widgets/branding/branding_views.h"
 #include "widgets/notice_host.h"
@@ -54,7 +54,8 @@ TEST(TvDisplaysSettings, EachControlSavesItsOneField)
     EXPECT_EQ(labels, (QStringList{"5 min", "10 min", "15 min", "20 min", "25 min", "30 min", "35 min", "40 min",
                                    "45 min", "50 min", "55 min", "60 min"}));
     EXPECT_EQ(hold->currentText(), QStringLiteral("15 min"));
-    EXPECT_EQ(page->footer()->text(), QStringLiteral("Changes save as you make them and reach TVs within a few seconds."));
+    EXPECT_EQ(page->footer()->text(),
+              QStringLiteral("Changes save as you make them and reach TVs within a few seconds."));
     EXPECT_EQ(*page->manageAdsRow()->value(), QStringLiteral("10 s each"));
     EXPECT_FALSE(page->adsRow()->value());
     QTest::qWait(30);

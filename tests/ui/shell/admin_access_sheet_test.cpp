@@ -26,7 +26,10 @@ const QString kRightPin = QStringLiteral("5827");
 
 // The wrong-PIN lockout runs on the store's clock.
 struct SteppedClock {
-    WallClock clock() { return WallClock([this] { return at; }); }
+    WallClock clock()
+    {
+        return WallClock([this] { return at; });
+    }
     void advanceSeconds(qint64 s) { at = at.addMicroseconds(s * 1000 * 1000); }
     DateTime at = DateTime::local(2026, 12, 13, 19, 30);
 };

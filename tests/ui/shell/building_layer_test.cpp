@@ -32,9 +32,7 @@ signals:
 class FieldScreen : public ScreenBase {
     Q_OBJECT
 public:
-    FieldScreen(Notifier* notifier, int* changes)
-        : ScreenBase(ViewContext{})
-        , m_changes(changes)
+    FieldScreen(Notifier* notifier, int* changes) : ScreenBase(ViewContext{}), m_changes(changes)
     {
         watch(notifier);
         auto* layout = new QVBoxLayout(this);
@@ -103,9 +101,8 @@ TEST(Navigator, RouteArgumentsReachTheFactoryThatTakesThem)
 TEST(Navigator, PushPopReplaceAndResults)
 {
     Navigator navigator;
-    navigator.setRouteFactory([](const QString& name) -> QWidget* {
-        return name.startsWith(QLatin1Char('/')) ? page(name) : nullptr;
-    });
+    navigator.setRouteFactory(
+        [](const QString& name) -> QWidget* { return name.startsWith(QLatin1Char('/')) ? page(name) : nullptr; });
     navigator.resize(400, 300);
     navigator.show();
     QSignalSpy changes(&navigator, &Navigator::currentChanged);
@@ -182,8 +179,8 @@ TEST(ModalOverlay, AnswersEscapeAndClickOutside)
     // A click on the dimmed page outside a bottom sheet does too; the page
     // under it gets no click.
     QSignalSpy underClicks(under, &QPushButton::clicked);
-    auto outside = capture(overlay.show(new QLabel(QStringLiteral("sheet")), ModalKind::bottomSheet,
-                                        QStringLiteral("dismissed")));
+    auto outside =
+        capture(overlay.show(new QLabel(QStringLiteral("sheet")), ModalKind::bottomSheet, QStringLiteral("dismissed")));
     const QRect sheet = overlay.topPanel()->geometry();
     EXPECT_EQ(sheet.bottom(), window.rect().bottom());
     QWidget* layer = overlay.topPanel()->parentWidget();

@@ -14,9 +14,15 @@ using namespace velmora;
 
 namespace {
 
-std::exception_ptr failed(auto error) { return std::make_exception_ptr(error); }
+std::exception_ptr failed(auto error)
+{
+    return std::make_exception_ptr(error);
+}
 
-QCoro::Task<bool> answerOf(PendingResult<bool> gate) { co_return co_await gate; }
+QCoro::Task<bool> answerOf(PendingResult<bool> gate)
+{
+    co_return co_await gate;
+}
 
 // A screen whose one command waits for the test, then changes the screen.
 class WaitingScreen : public ScreenBase {
@@ -63,8 +69,10 @@ TEST(CommandRunner, FailuresReadAsTheirNotices)
          QStringLiteral("Could not save the setting: FormatException: bad code")},
         {"a plain error", failed(std::runtime_error("disk full")), prefixed,
          QStringLiteral("Could not save the setting: Exception: disk full")},
-        {"something not an exception", failed(42), prefixed, QStringLiteral("Could not save the setting: Unknown error")},
-        {"format errors unchanged when asked", failed(FormatException("bad code")), joining, QStringLiteral("bad code")},
+        {"something not an exception", failed(42), prefixed,
+         QStringLiteral("Could not save the setting: Unknown error")},
+        {"format errors unchanged when asked", failed(FormatException("bad code")), joining,
+         QStringLiteral("bad code")},
         {"every failure behind the prefix", failed(StateError("no file")), restoring,
          QStringLiteral("Could not restore backup: no file")},
         {"a plain error described", failed(std::runtime_error("disk full")), restoring,
@@ -104,8 +112,7 @@ TEST(CommandRunner, ARunShowsItsFailureAndStopsOnceTheScreenIsGone)
     PendingResult<bool> first;
     screen->start(first, steps, Failure::notice(QStringLiteral("Failed to save club settings: ")));
     first.answer(true);
-    ASSERT_EVENTUALLY_EQ(notices->currentText(),
-                         QStringLiteral("Failed to save club settings: Exception: disk full"));
+    ASSERT_EVENTUALLY_EQ(notices->currentText(), QStringLiteral("Failed to save club settings: Exception: disk full"));
     EXPECT_EQ(screen->state, QStringLiteral("saved"));
     notices->dismissCurrent();
 

@@ -54,7 +54,10 @@ TEST(MainWindow, IsSeenOnlyOnceItsFirstFrameIsPainted)
 }
 
 namespace {
-QString dataFolderIn(const QTemporaryDir& dir) { return dir.filePath(QStringLiteral("Velmora")); }
+QString dataFolderIn(const QTemporaryDir& dir)
+{
+    return dir.filePath(QStringLiteral("Velmora"));
+}
 } // namespace
 
 TEST(SingleInstance, ASecondStartOnTheSameFolderRaisesTheFirstAndAnotherFolderRunsApart)

@@ -5,12 +5,12 @@
 
 #include <QDir>
 #include <QFile>
-#include <QTemporaryDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QPainter>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QVBoxLayout>
 
@@ -50,8 +50,7 @@ namespace {
 // A screen with a text field next to store state, built like every screen.
 class NameScreen : public ScreenBase {
 public:
-    explicit NameScreen(const ViewContext& context)
-        : ScreenBase(context)
+    explicit NameScreen(const ViewContext& context) : ScreenBase(context)
     {
         AppScope::of(this);
         auto* layout = new QVBoxLayout(this);
@@ -140,9 +139,9 @@ TEST(RootView, SplashImageGeometryCases)
     };
     const std::vector<Case> cases = {
         {{1280, 720}, std::min(720 * r, 1280 / 0.46)}, // grows with the height
-        {{1920, 400}, 1920},                            // wide page: full width
-        {{400, 1200}, 400 / 0.46},                      // tall page: capped at W / 0.46
-        {{1000, 1000 / r}, 1000},                       // exactly the image's shape
+        {{1920, 400}, 1920},                           // wide page: full width
+        {{400, 1200}, 400 / 0.46},                     // tall page: capped at W / 0.46
+        {{1000, 1000 / r}, 1000},                      // exactly the image's shape
     };
     for (const Case& c : cases) {
         const QSizeF size = splashImageSize(c.page);
@@ -317,7 +316,8 @@ TEST(RootView, RoutesWithArgumentsOpenOnlyWithTheirOwnArguments)
     // The page's place goes to another route's page; back leads below both.
     ASSERT_TRUE(replacePageWithRoute(root.app->context(), legal, AppRoutes::legalNotices, {QStringLiteral("2")}));
     EXPECT_EQ(navigator->depth(), depth + 1);
-    EXPECT_EQ(navigator->currentPage()->findChild<QLabel*>(QStringLiteral("legalVersion"))->text(), QStringLiteral("2"));
+    EXPECT_EQ(navigator->currentPage()->findChild<QLabel*>(QStringLiteral("legalVersion"))->text(),
+              QStringLiteral("2"));
     EXPECT_FALSE(replacePageWithRoute(root.app->context(), legal, AppRoutes::legalNotices, {QStringLiteral("3")}));
 }
 
@@ -579,8 +579,7 @@ TEST(AppScope, OfSubscribesAndReadDoesNot)
     root.release();
     ASSERT_TRUE(root.waitStarted());
     struct Probe : ScreenBase {
-        Probe(const ViewContext& context, bool subscribe)
-            : ScreenBase(context)
+        Probe(const ViewContext& context, bool subscribe) : ScreenBase(context)
         {
             if (subscribe)
                 AppScope::of(this);

@@ -251,9 +251,9 @@ TEST(RouteTable, EachRouteTakesOnlyItsOwnArguments)
         bool accepted;
     };
     const std::vector<Case> cases = {
-        {&about, &none, true},     {&about, &teamId, false},  {&newMatch, &none, true},
+        {&about, &none, true},       {&about, &teamId, false},    {&newMatch, &none, true},
         {&newMatch, &request, true}, {&newMatch, &teamId, false}, {&team, &teamId, true},
-        {&team, &none, false},     {&team, &text, false},     {&team, &request, false},
+        {&team, &none, false},       {&team, &text, false},       {&team, &request, false},
     };
     for (size_t i = 0; i < cases.size(); ++i) {
         SCOPED_TRACE(i);
@@ -293,13 +293,16 @@ TEST(AppLocalizations, PluralsParametersAndLocales)
     EXPECT_EQ(en.table<ScoreSheetTexts>().a11yRingers(0), QStringLiteral("0 ringers"));
     EXPECT_EQ(en.table<ScoreSheetTexts>().a11yRingers(1000), QStringLiteral("1000 ringers"));
     EXPECT_EQ(en.table<ScoreSheetTexts>().a11yAbsentScores(150), QStringLiteral("absent, scores 150"));
-    EXPECT_EQ(en.table<ScoreSheetTexts>().a11yBowlerRow(QStringLiteral("Ann Lee")), QStringLiteral("Ann Lee, bowler row"));
-    EXPECT_EQ(en.table<ScoreSheetTexts>().a11yScoreCell(QStringLiteral("Ann"), 3, QStringLiteral("ABS")), QStringLiteral("Ann, frame 3: ABS"));
+    EXPECT_EQ(en.table<ScoreSheetTexts>().a11yBowlerRow(QStringLiteral("Ann Lee")),
+              QStringLiteral("Ann Lee, bowler row"));
+    EXPECT_EQ(en.table<ScoreSheetTexts>().a11yScoreCell(QStringLiteral("Ann"), 3, QStringLiteral("ABS")),
+              QStringLiteral("Ann, frame 3: ABS"));
     EXPECT_EQ(en.table<ScoreSheetTexts>().a11yBalls(QStringLiteral("ringer"), QStringLiteral("5"), 14),
               QStringLiteral("ball 1 ringer, ball 2 5, 14 points"));
     EXPECT_EQ(en.table<ScoreSheetTexts>().a11yAbsentPoints(7), QStringLiteral("absent, 7 points"));
     EXPECT_EQ(en.table<CommonTexts>().whatsNewSubtitle(QStringLiteral("1.2.0")), QStringLiteral("Version 1.2.0"));
-    EXPECT_EQ(en.table<ShellTexts>().deviceConnected(QStringLiteral("Lane 3 Tablet")), QStringLiteral("Lane 3 Tablet connected."));
+    EXPECT_EQ(en.table<ShellTexts>().deviceConnected(QStringLiteral("Lane 3 Tablet")),
+              QStringLiteral("Lane 3 Tablet connected."));
 
     EXPECT_TRUE(AppLocalizationsDelegate::isSupported(QLocale(QLocale::English, QLocale::UnitedKingdom)));
     EXPECT_FALSE(AppLocalizationsDelegate::isSupported(QLocale(QLocale::German)));

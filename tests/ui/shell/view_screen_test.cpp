@@ -256,10 +256,12 @@ TEST(ViewScreen, WidgetsMadeInTheFirstBuildAreLaidOut)
             EXPECT_TRUE(board->isVisible());
             EXPECT_GE(board->height(), 120);
             if (previous)
-                EXPECT_GE(board->mapTo(screen, QPoint()).y(), previous->mapTo(screen, QPoint(0, previous->height())).y());
+                EXPECT_GE(board->mapTo(screen, QPoint()).y(),
+                          previous->mapTo(screen, QPoint(0, previous->height())).y());
             previous = board;
         }
-        EXPECT_GE(screen->footer->mapTo(screen, QPoint()).y(), previous->mapTo(screen, QPoint(0, previous->height())).y());
+        EXPECT_GE(screen->footer->mapTo(screen, QPoint()).y(),
+                  previous->mapTo(screen, QPoint(0, previous->height())).y());
         root.app->navigator()->pop();
     }
 }

@@ -62,7 +62,8 @@ TEST(RoundedBox, APiecedBoxMatchesTheDrawnOne)
     // A page surface with its border, a card without, a box on half pixels.
     for (const Case& c : {Case{QRectF(10, 10, 1200, 900), 1}, Case{QRectF(10, 10, 600, 300), 0},
                           Case{QRectF(10.5, 9.5, 700.25, 451), 2}}) {
-        SCOPED_TRACE(QStringLiteral("%1x%2 border %3").arg(c.box.width()).arg(c.box.height()).arg(c.border).toStdString());
+        SCOPED_TRACE(
+            QStringLiteral("%1x%2 border %3").arg(c.box.width()).arg(c.box.height()).arg(c.border).toStdString());
         const QColor fill(255, 250, 240, 237), border(231, 215, 188, 242);
         QImage drawn(1240, 940, QImage::Format_ARGB32_Premultiplied);
         drawn.fill(QColor(40, 90, 160));

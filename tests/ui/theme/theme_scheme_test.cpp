@@ -29,7 +29,10 @@ QList<quint32> seedTable()
     return seeds;
 }
 
-QString hex(quint32 argb) { return QStringLiteral("%1").arg(argb, 8, 16, QLatin1Char('0')); }
+QString hex(quint32 argb)
+{
+    return QStringLiteral("%1").arg(argb, 8, 16, QLatin1Char('0'));
+}
 
 // Runs the reference once for the whole table.
 Json referenceRoles(const QList<quint32>& seeds)

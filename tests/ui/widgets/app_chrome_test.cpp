@@ -24,7 +24,10 @@ namespace {
 // A clock the test sets by hand.
 struct SetClock {
     explicit SetClock(DateTime at) : time(std::make_shared<DateTime>(at)) {}
-    WallClock clock() const { return WallClock([time = time] { return *time; }); }
+    WallClock clock() const
+    {
+        return WallClock([time = time] { return *time; });
+    }
     void set(DateTime at) { *time = at; }
     std::shared_ptr<DateTime> time;
 };
@@ -89,13 +92,15 @@ TEST(LiveClock, APageShownAgainShowsTheTimeAtOnce)
     pages.setCurrentIndex(1);
     time.set(DateTime::local(2026, 12, 13, 21, 10));
     pages.setCurrentIndex(0);
-    EXPECT_TRUE(first->visibleClock()->text().endsWith(QStringLiteral("9:10 PM"))) << first->visibleClock()->text().toStdString();
+    EXPECT_TRUE(first->visibleClock()->text().endsWith(QStringLiteral("9:10 PM")))
+        << first->visibleClock()->text().toStdString();
 }
 
 TEST(AppAppBar, HeightLockupAndClockFollowTheClubNameAndWidth)
 {
     ThemeHost::instance().usePalette(QStringLiteral("blue_gold"));
-    for (const std::optional<QString>& blank : {std::optional<QString>(), std::optional<QString>(QStringLiteral("   "))}) {
+    for (const std::optional<QString>& blank :
+         {std::optional<QString>(), std::optional<QString>(QStringLiteral("   "))}) {
         AppAppBar bar(AppL10n::l10n(), QStringLiteral("History"), blank);
         bar.resize(500, bar.sizeHint().height());
         bar.show();
@@ -137,7 +142,8 @@ TEST(AppAppBar, TheClubNameKeepsItsDescenders)
     ThemeHost::instance().usePalette(QStringLiteral("blue_gold"));
     QWidget window;
     window.resize(1280, 720);
-    auto* bar = new AppAppBar(AppL10n::l10n(), QStringLiteral("Timing"), QStringLiteral("Kegelclub Ygg"), {}, {}, &window);
+    auto* bar =
+        new AppAppBar(AppL10n::l10n(), QStringLiteral("Timing"), QStringLiteral("Kegelclub Ygg"), {}, {}, &window);
     bar->setGeometry(0, 0, 1280, bar->sizeHint().height());
     window.show();
     for (const int height : {720, 600}) {
@@ -152,7 +158,8 @@ TEST(AppAppBar, TheClubNameKeepsItsDescenders)
         for (int y = 0; y < image.height(); ++y)
             for (int x = 0; x < image.width(); ++x) {
                 const QColor c = image.pixelColor(x, y);
-                if (std::abs(c.red() - ink.red()) + std::abs(c.green() - ink.green()) + std::abs(c.blue() - ink.blue()) < 60) {
+                if (std::abs(c.red() - ink.red()) + std::abs(c.green() - ink.green()) + std::abs(c.blue() - ink.blue())
+                    < 60) {
                     if (first < 0)
                         first = y;
                     last = y;
@@ -177,7 +184,8 @@ TEST(AppAppBar, PaletteChangeRestylesOpenBars)
         return blendOver(argbColor(p.surface), withOpacity(argbColor(p.accent), 0.75));
     };
     auto near = [](const QColor& a, const QColor& b) {
-        return std::abs(a.red() - b.red()) <= 2 && std::abs(a.green() - b.green()) <= 2 && std::abs(a.blue() - b.blue()) <= 2;
+        return std::abs(a.red() - b.red()) <= 2 && std::abs(a.green() - b.green()) <= 2
+               && std::abs(a.blue() - b.blue()) <= 2;
     };
     EXPECT_TRUE(near(barColour(), expected("blue_gold"))) << barColour().name().toStdString();
     ThemeHost::instance().usePalette(QStringLiteral("classic"));
@@ -265,8 +273,11 @@ TEST(CommonViews, SurfaceMarginsCentringAndPageBodyGaps)
 
     auto* content = new QWidget;
     content->setFixedHeight(10);
-    AppSurface given(content, {.insets = QMargins(16, 16, 16, 16), .margin = QMargins(0, 0, 0, 0), .scrollable = false,
-                                .maxWidth = 1160, .opacity = 0.96});
+    AppSurface given(content, {.insets = QMargins(16, 16, 16, 16),
+                               .margin = QMargins(0, 0, 0, 0),
+                               .scrollable = false,
+                               .maxWidth = 1160,
+                               .opacity = 0.96});
     given.resize(800, 400);
     given.show();
     QApplication::processEvents();

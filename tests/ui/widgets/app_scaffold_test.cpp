@@ -18,8 +18,10 @@ namespace {
 class SectionShell final : public PageShell {
 public:
     static inline const QList<std::pair<AppSection, QString>> routes = {
-        {AppSection::home, QStringLiteral("/")},          {AppSection::setup, QStringLiteral("/setup")},
-        {AppSection::history, QStringLiteral("/history")}, {AppSection::settings, QStringLiteral("/application-settings")},
+        {AppSection::home, QStringLiteral("/")},
+        {AppSection::setup, QStringLiteral("/setup")},
+        {AppSection::history, QStringLiteral("/history")},
+        {AppSection::settings, QStringLiteral("/application-settings")},
         {AppSection::rules, QStringLiteral("/rules")}};
     QString routeForSection(AppSection section) const override
     {
@@ -44,8 +46,11 @@ AppSection sectionOfRoute(const QString& route)
 Navigator::RouteFactory scaffoldPages(SectionShell* shell)
 {
     return [shell](const QString& route) -> QWidget* {
-        auto* page = new AppScaffold({.context = ViewContext{.texts = &AppL10n::l10n(), .shell = shell}, .title = route,
-                                      .section = sectionOfRoute(route), .body = new QWidget, .showNavigation = true});
+        auto* page = new AppScaffold({.context = ViewContext{.texts = &AppL10n::l10n(), .shell = shell},
+                                      .title = route,
+                                      .section = sectionOfRoute(route),
+                                      .body = new QWidget,
+                                      .showNavigation = true});
         page->setObjectName(route);
         return page;
     };
@@ -108,8 +113,11 @@ TEST(AppScaffold, SectionTapLeavesOnePageAndTheCurrentSectionDoesNothing)
 TEST(AppScaffold, ScorerTabletsShowPadlockAndNoNavigation)
 {
     SectionShell shell;
-    AppScaffold page({.context = ViewContext{.texts = &AppL10n::l10n(), .shell = &shell}, .title = QStringLiteral("Home"), .section = AppSection::home,
-                      .body = new QWidget, .showNavigation = true});
+    AppScaffold page({.context = ViewContext{.texts = &AppL10n::l10n(), .shell = &shell},
+                      .title = QStringLiteral("Home"),
+                      .section = AppSection::home,
+                      .body = new QWidget,
+                      .showNavigation = true});
     page.resize(900, 800);
     page.show();
     EXPECT_TRUE(page.navigationBar()->isVisible());
@@ -133,7 +141,10 @@ TEST(AppScaffold, ScorerTabletsShowPadlockAndNoNavigation)
     EXPECT_FALSE(page.navigationBar()->isVisible());
     EXPECT_EQ(page.adminAccessButton()->toolTip(), QStringLiteral("Lock tablet settings"));
 
-    AppScaffold newMatch({.context = ViewContext{.texts = &AppL10n::l10n()}, .title = QStringLiteral("New Match"), .section = AppSection::newMatch, .showNavigation = true});
+    AppScaffold newMatch({.context = ViewContext{.texts = &AppL10n::l10n()},
+                          .title = QStringLiteral("New Match"),
+                          .section = AppSection::newMatch,
+                          .showNavigation = true});
     EXPECT_EQ(newMatch.navigationBar(), nullptr);
 }
 

@@ -42,7 +42,10 @@ QString shotPath(const QString& name)
     return folder + QLatin1Char('/') + name;
 }
 
-QWidget* errorLabel() { return new QLabel(QStringLiteral("failed")); }
+QWidget* errorLabel()
+{
+    return new QLabel(QStringLiteral("failed"));
+}
 
 // Counts the connections a page makes to it; answers none of them.
 struct CountingServer {
@@ -167,10 +170,10 @@ TEST(BrandingImageSectionView, PreviewTextsAndButtonsFollowTheImageAndUpload)
     int uploads = 0;
     int removals = 0;
     BrandingImageSection section(AppL10n::l10n().table<BrandingTexts>(), {.imageUrl = std::nullopt,
-                                  .uploading = false,
-                                  .uploadLabel = QStringLiteral("Upload Logo"),
-                                  .onUpload = [&] { ++uploads; },
-                                  .onRemove = [&] { ++removals; }});
+                                                                          .uploading = false,
+                                                                          .uploadLabel = QStringLiteral("Upload Logo"),
+                                                                          .onUpload = [&] { ++uploads; },
+                                                                          .onRemove = [&] { ++removals; }});
     section.resize(480, 240);
     section.show();
     ASSERT_TRUE(section.placeholderText());
@@ -202,7 +205,8 @@ TEST(BrandingImageSectionView, PreviewTextsAndButtonsFollowTheImageAndUpload)
 TEST(BrandingSelectors, SelectedCardsAndTapsReportTheirIds)
 {
     QStringList tapped;
-    PaletteSelector palettes(AppL10n::l10n().table<BrandingTexts>(), appPaletteOptions(), QStringLiteral("green_white"), [&](const QString& id) { tapped << id; });
+    PaletteSelector palettes(AppL10n::l10n().table<BrandingTexts>(), appPaletteOptions(), QStringLiteral("green_white"),
+                             [&](const QString& id) { tapped << id; });
     palettes.resize(620, 400);
     palettes.show();
     QStringList ids;
@@ -222,7 +226,8 @@ TEST(BrandingSelectors, SelectedCardsAndTapsReportTheirIds)
     EXPECT_TRUE(palettes.cards().at(4)->isSelected());
     ASSERT_TRUE(palettes.grab().save(shotPath(QStringLiteral("palette_selector.png"))));
 
-    TvThemeSelector themes(AppL10n::l10n().table<BrandingTexts>(), tvDisplayThemeOptions(), QStringLiteral("club_night"), [&](const QString& id) { tapped << id; });
+    TvThemeSelector themes(AppL10n::l10n().table<BrandingTexts>(), tvDisplayThemeOptions(),
+                           QStringLiteral("club_night"), [&](const QString& id) { tapped << id; });
     themes.resize(720, 500);
     themes.show();
     ASSERT_EQ(themes.cards().size(), 4);
@@ -234,7 +239,8 @@ TEST(BrandingSelectors, SelectedCardsAndTapsReportTheirIds)
 
 TEST(BrandingPreview, PlaceholdersWithoutIconAndBackgroundFromEmbeddedImage)
 {
-    BrandingPreviewCard bare(AppL10n::l10n().table<BrandingTexts>(), {.clubIconUrl = std::nullopt,
+    BrandingPreviewCard bare(AppL10n::l10n().table<BrandingTexts>(),
+                             {.clubIconUrl = std::nullopt,
                               .backgroundPngUrl = QStringLiteral("  "),
                               .palette = getPaletteById(QStringLiteral("classic")),
                               .tvTheme = getTvThemeById(QStringLiteral("default_dark"))});
@@ -247,7 +253,8 @@ TEST(BrandingPreview, PlaceholdersWithoutIconAndBackgroundFromEmbeddedImage)
     EXPECT_EQ(bare.tvIcon()->diameter(), 42);
     ASSERT_TRUE(bare.grab().save(shotPath(QStringLiteral("preview_card_plain.png"))));
 
-    BrandingPreviewCard branded(AppL10n::l10n().table<BrandingTexts>(), {.clubIconUrl = dataAddress(pngBytes({64, 64}, QColor(0xA43722))),
+    BrandingPreviewCard branded(AppL10n::l10n().table<BrandingTexts>(),
+                                {.clubIconUrl = dataAddress(pngBytes({64, 64}, QColor(0xA43722))),
                                  .backgroundPngUrl = dataAddress(pngBytes({320, 180}, QColor(0xFFD54F))),
                                  .palette = getPaletteById(QStringLiteral("red_black")),
                                  .tvTheme = getTvThemeById(QStringLiteral("light_clean"))});
@@ -258,7 +265,8 @@ TEST(BrandingPreview, PlaceholdersWithoutIconAndBackgroundFromEmbeddedImage)
     ASSERT_TRUE(branded.grab().save(shotPath(QStringLiteral("preview_card_branded.png"))));
 
     // An icon that cannot load shows the shield, without the border.
-    BrandingPreviewCard broken(AppL10n::l10n().table<BrandingTexts>(), {.clubIconUrl = QStringLiteral("http://127.0.0.1:1/x.png"),
+    BrandingPreviewCard broken(AppL10n::l10n().table<BrandingTexts>(),
+                               {.clubIconUrl = QStringLiteral("http://127.0.0.1:1/x.png"),
                                 .backgroundPngUrl = std::nullopt,
                                 .palette = getPaletteById(QStringLiteral("mono")),
                                 .tvTheme = getTvThemeById(QStringLiteral("mono"))});

@@ -21,7 +21,8 @@ TEST(ButtonKinds, EachKindTakesItsColoursAndDisabledLooksAlike)
     };
     const Case cases[] = {
         {AppButton::Kind::filled, t.filledButton.background, t.filledButton.foreground},
-        {AppButton::Kind::tonal, t.role(&MaterialScheme::secondaryContainer), t.role(&MaterialScheme::onSecondaryContainer)},
+        {AppButton::Kind::tonal, t.role(&MaterialScheme::secondaryContainer),
+         t.role(&MaterialScheme::onSecondaryContainer)},
         {AppButton::Kind::outlined, t.outlinedButton.background, t.outlinedButton.foreground},
         {AppButton::Kind::text, Qt::transparent, t.role(&MaterialScheme::primary)},
     };

@@ -51,13 +51,14 @@ TEST(ConfirmDialog, AnswersYesOnlyForTheConfirmButton)
         const char* button; // nullptr: Esc; "outside": a click on the dimmed page
         bool expected;
     };
-    for (const Case& c : {Case{"confirmButton", true}, Case{"cancelButton", false}, Case{nullptr, false},
-                          Case{"outside", false}}) {
+    for (const Case& c :
+         {Case{"confirmButton", true}, Case{"cancelButton", false}, Case{nullptr, false}, Case{"outside", false}}) {
         auto answer = std::make_shared<Answer<bool>>();
         auto running = collect(confirm(window.overlay, deleteLeague()), answer);
         ASSERT_EQ(window.overlay->openCount(), 1);
         EXPECT_EQ(window.find<QLabel>("dialogTitle")->text(), QStringLiteral("Delete league?"));
-        EXPECT_EQ(window.find<QLabel>("dialogMessage")->text(), QStringLiteral("Spring Mixed and its schedule are removed."));
+        EXPECT_EQ(window.find<QLabel>("dialogMessage")->text(),
+                  QStringLiteral("Spring Mixed and its schedule are removed."));
         EXPECT_EQ(window.find<QPushButton>("confirmButton")->text(), QStringLiteral("Delete"));
         const QString name = c.button ? QString::fromLatin1(c.button) : QString();
         if (name == QLatin1String("outside"))
@@ -130,7 +131,10 @@ TEST(ChooseDialog, GivesTheIndexTappedAndNoneOtherwise)
 namespace {
 
 struct SteppedClock {
-    WallClock clock() { return WallClock([this] { return at; }); }
+    WallClock clock()
+    {
+        return WallClock([this] { return at; });
+    }
     DateTime at = DateTime::local(2026, 12, 13, 19, 30);
 };
 

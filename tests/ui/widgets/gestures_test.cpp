@@ -21,7 +21,8 @@ TEST(LongPress, HoldFiresOnceWithoutAClickAndAShortPressOnlyClicks)
     button.resize(160, 48);
     button.show();
     QList<QPoint> presses;
-    LongPress* hold = LongPress::attach(&button, [&](QPoint at) { presses << at; }, 80ms);
+    LongPress* hold = LongPress::attach(
+        &button, [&](QPoint at) { presses << at; }, 80ms);
     QSignalSpy clicks(&button, &QAbstractButton::clicked);
 
     // Held with the mouse: one long press at the press point, no click.
@@ -56,7 +57,8 @@ TEST(LongPress, TouchHoldAndTheContextMenuFallback)
     row.resize(200, 40);
     row.show();
     QList<QPoint> presses;
-    LongPress* hold = LongPress::attach(&row, [&](QPoint at) { presses << at; }, 80ms);
+    LongPress* hold = LongPress::attach(
+        &row, [&](QPoint at) { presses << at; }, 80ms);
 
     QPointingDevice* touch = QTest::createTouchDevice();
     QTest::touchEvent(&row, touch).press(0, QPoint(30, 20));

@@ -12,7 +12,10 @@ using namespace velmora;
 namespace {
 
 const DateTime kNow = DateTime::local(2026, 12, 13, 19, 0, 0);
-DateTime secondsAgo(int s) { return DateTime::fromMicrosecondsSinceEpoch(kNow.microsecondsSinceEpoch() - s * 1000000LL); }
+DateTime secondsAgo(int s)
+{
+    return DateTime::fromMicrosecondsSinceEpoch(kNow.microsecondsSinceEpoch() - s * 1000000LL);
+}
 
 } // namespace
 
@@ -51,7 +54,8 @@ TEST(HostLinkIndicator, TakesNoSpaceWithoutATransportAndSpinsWhileConnecting)
 
     std::optional<HostLinkState> link = HostLinkState{.linked = false};
     HostLinkIndicator indicator(AppL10n::l10n(), [&] { return link; });
-    indicator.setAddressLookup([]() -> QCoro::Task<QStringList> { co_return QStringList{QStringLiteral("192.168.1.20")}; });
+    indicator.setAddressLookup(
+        []() -> QCoro::Task<QStringList> { co_return QStringList{QStringLiteral("192.168.1.20")}; });
     indicator.show();
     EXPECT_EQ(indicator.size(), QSize(44, 28));
     EXPECT_EQ(indicator.status(), HostLinkStatus::connecting);
@@ -91,7 +95,9 @@ TEST(DeviceActivityTracker, ReportsOnceShownThenOnlyOnChanges)
 {
     QList<std::pair<DeviceActivity, std::optional<QString>>> reports;
     DeviceActivityTracker tracker(DeviceActivity::scoring, QStringLiteral("match-1"), new QWidget,
-                                  [&](DeviceActivity a, const std::optional<QString>& d) { reports.append({a, d}); });
+                                  [&](DeviceActivity a, const std::optional<QString>& d) {
+                                      reports.append({a, d});
+                                  });
     QApplication::processEvents();
     EXPECT_TRUE(reports.isEmpty()); // nothing before it is drawn
     tracker.show();

@@ -195,7 +195,6 @@ QList<KeyedListModel::Row> matches(int count, int from = 0)
 
 } // namespace
 
-
 TEST(KeyedListModel, ChangesRowsByKeySoTheCurrentRowAndScrollStay)
 {
     int painted = 0;
@@ -279,11 +278,9 @@ TEST(PaintedListView, RowsOfSeveralHeightsSizeTheViewInsideAPage)
     page.resize(300, 300);
     page.show();
 
-    auto heading = [](const QString& key) {
-        return KeyedListModel::Row{key, QVariant::fromValue(MatchRow{key, -1})};
-    };
-    QList<KeyedListModel::Row> rows = QList{heading(QStringLiteral("h0"))} + matches(50)
-                                      + QList{heading(QStringLiteral("h1"))} + matches(50, 50);
+    auto heading = [](const QString& key) { return KeyedListModel::Row{key, QVariant::fromValue(MatchRow{key, -1})}; };
+    QList<KeyedListModel::Row> rows =
+        QList{heading(QStringLiteral("h0"))} + matches(50) + QList{heading(QStringLiteral("h1"))} + matches(50, 50);
     model->setRows(rows);
     auto rectOf = [&](const QString& key) { return view->visualRect(model->index(model->indexOfKey(key))); };
     ASSERT_EVENTUALLY_EQ(view->height(), 2 * 20 + 100 * 40);

@@ -50,7 +50,7 @@ TEST(SwipePager, AFifthOfTheWidthTurnsThePageAndLessSnapsBack)
     EXPECT_EQ(pager.page(), 1);
     EXPECT_EQ(reached.count(), 1);
     EXPECT_FALSE(pager.pageWidget(0)->isVisible()); // out of sight, out of the focus chain
-    swipe(-200); // past the last page it stays
+    swipe(-200);                                    // past the last page it stays
     ASSERT_EVENTUALLY(!pager.isAnimating());
     EXPECT_EQ(pager.page(), 1);
 }

@@ -12,11 +12,11 @@
 
 #include "l10n/app_localizations.h"
 #include "l10n/common_texts.h"
+#include "task_test_support.h"
 #include "utils/export_utils.h"
 #include "utils/scoring_utils.h"
 #include "widgets/file_dialogs.h"
 #include "widgets/pdf_print_service.h"
-#include "task_test_support.h"
 
 using namespace velmora;
 using velmora::testing::runTask;
@@ -31,13 +31,14 @@ extern "C" __attribute__((used)) const char* __lsan_default_suppressions()
 namespace {
 
 // Runs `act` on the named top-level dialog once it is showing.
-template <typename Dialog>
+template<typename Dialog>
 void whenShown(const QString& objectName, std::function<void(Dialog*)> act)
 {
     auto* timer = new QTimer();
     QObject::connect(timer, &QTimer::timeout, timer, [timer, objectName, act] {
         for (QWidget* w : QApplication::topLevelWidgets()) {
-            if (auto* dialog = qobject_cast<Dialog*>(w); dialog && dialog->objectName() == objectName && dialog->isVisible()) {
+            if (auto* dialog = qobject_cast<Dialog*>(w);
+                dialog && dialog->objectName() == objectName && dialog->isVisible()) {
                 timer->deleteLater();
                 timer->stop();
                 act(dialog);
@@ -81,7 +82,8 @@ TEST(PdfPrintService, PrintsEveryPageOntoThePrinter)
     ASSERT_EQ(printed.load(dir.filePath("printed.pdf")), QPdfDocument::Error::None);
     EXPECT_EQ(printed.pageCount(), 2);
 
-    EXPECT_THROW(QtPdfPrintService::printDocument("not a pdf", printer, AppL10n::l10n().table<CommonTexts>()), PrintPlatformError);
+    EXPECT_THROW(QtPdfPrintService::printDocument("not a pdf", printer, AppL10n::l10n().table<CommonTexts>()),
+                 PrintPlatformError);
 }
 
 TEST(PdfPrintService, DialogClosedWithoutPrintingCompletes)

@@ -11,14 +11,14 @@
 #include <atomic>
 #include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 #include <thread>
+#include <unistd.h>
 
 #include "data/files/exports.h"
 #include "l10n/app_localizations.h"
 #include "screens/settings/branding_utils.h"
-#include "widgets/file_dialogs.h"
 #include "task_test_support.h"
+#include "widgets/file_dialogs.h"
 
 using namespace velmora;
 using velmora::testing::runTask;
@@ -53,7 +53,7 @@ void makeSparse(const QString& path, qint64 size)
     ASSERT_TRUE(file.resize(size));
 }
 
-template <typename Error>
+template<typename Error>
 QString refusal(QCoro::Task<std::optional<PickedBackupFile>> pick)
 {
     try {
@@ -103,7 +103,7 @@ TEST(PickedFileSize, FilesPastTheirLimitAreRefusedUnread)
         std::optional<QString> address;
         try {
             address = runTask(c.kind == BrandingImageKind::clubIcon ? branding.pickAndUploadClubIcon(QString())
-                                                                   : branding.pickAndUploadBackgroundPng(QString()));
+                                                                    : branding.pickAndUploadBackgroundPng(QString()));
         } catch (const std::exception& e) {
             error = QString::fromUtf8(e.what());
         }

@@ -92,7 +92,8 @@ TEST(TimePicker, StepsTheMinutesAndGivesTheTimeOrNone)
 {
     OverlayWindow window;
     auto answer = std::make_shared<Answer<std::optional<QTime>>>();
-    auto running = collect(pickTime(window.overlay, {.initial = QTime(19, 40), .minuteStep = 15,
+    auto running = collect(pickTime(window.overlay, {.initial = QTime(19, 40),
+                                                     .minuteStep = 15,
                                                      .title = QStringLiteral("Opens"),
                                                      .confirmLabel = QStringLiteral("OK"),
                                                      .cancelLabel = QStringLiteral("Cancel")}),

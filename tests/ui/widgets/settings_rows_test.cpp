@@ -17,20 +17,28 @@ using namespace velmora;
 
 namespace {
 
-QColor labelColor(const QLabel* label) { return label->palette().color(QPalette::WindowText); }
+QColor labelColor(const QLabel* label)
+{
+    return label->palette().color(QPalette::WindowText);
+}
 
-QColor role(quint32 MaterialScheme::*member) { return appTheme().role(member); }
+QColor role(quint32 MaterialScheme::*member)
+{
+    return appTheme().role(member);
+}
 
 } // namespace
 
 TEST(SettingsRows, ARowWithoutActionIsDimmedAndIgnoresTaps)
 {
     int taps = 0;
-    SettingsRow active({.icon = MaterialIcon::settings, .title = QStringLiteral("Ports"),
-                        .subtitle = QStringLiteral("TV and sync"), .value = QStringLiteral("9090 / 9999"),
+    SettingsRow active({.icon = MaterialIcon::settings,
+                        .title = QStringLiteral("Ports"),
+                        .subtitle = QStringLiteral("TV and sync"),
+                        .value = QStringLiteral("9090 / 9999"),
                         .onTap = [&] { ++taps; }});
-    SettingsRow inert({.icon = MaterialIcon::settings, .title = QStringLiteral("Ports"),
-                       .subtitle = QStringLiteral("TV and sync")});
+    SettingsRow inert(
+        {.icon = MaterialIcon::settings, .title = QStringLiteral("Ports"), .subtitle = QStringLiteral("TV and sync")});
     for (SettingsRow* row : {&active, &inert}) {
         row->resize(480, row->sizeHint().height());
         row->show();
@@ -54,8 +62,11 @@ TEST(SettingsRows, ARowWithoutActionIsDimmedAndIgnoresTaps)
 TEST(SettingsRows, TrailingViewWinsOverValueAndValueColourIsBold)
 {
     auto* trailing = new QLabel(QStringLiteral("custom"));
-    SettingsRow both({.title = QStringLiteral("Palette"), .subtitle = QStringLiteral("Colours"),
-                      .value = QStringLiteral("Blue and gold"), .trailing = trailing, .onTap = [] {}});
+    SettingsRow both({.title = QStringLiteral("Palette"),
+                      .subtitle = QStringLiteral("Colours"),
+                      .value = QStringLiteral("Blue and gold"),
+                      .trailing = trailing,
+                      .onTap = [] {}});
     EXPECT_FALSE(both.valueLabel());
     EXPECT_EQ(trailing->parentWidget(), &both);
     EXPECT_FALSE(both.findChildren<QLabel*>().contains(nullptr));
@@ -63,8 +74,11 @@ TEST(SettingsRows, TrailingViewWinsOverValueAndValueColourIsBold)
         EXPECT_NE(label->text(), QStringLiteral("Blue and gold"));
 
     const QColor green(0x2E7D32);
-    SettingsRow coloured({.title = QStringLiteral("Network"), .subtitle = QStringLiteral("Club network"),
-                          .value = QStringLiteral("Connected"), .valueColor = green, .onTap = [] {}});
+    SettingsRow coloured({.title = QStringLiteral("Network"),
+                          .subtitle = QStringLiteral("Club network"),
+                          .value = QStringLiteral("Connected"),
+                          .valueColor = green,
+                          .onTap = [] {}});
     ASSERT_TRUE(coloured.valueLabel());
     EXPECT_EQ(labelColor(coloured.valueLabel()), green);
     EXPECT_EQ(coloured.valueLabel()->font().weight(), QFont::DemiBold);
@@ -74,8 +88,10 @@ TEST(SettingsRows, LongValueIsCutToTwoLinesWithAnEllipsis)
 {
     const QString value = QStringLiteral("fe80::1c2d:3e4f:5a6b:7c8d, 192.168.10.24, 10.0.0.7, 172.16.4.200, "
                                          "2001:db8:85a3::8a2e:370:7334, 192.168.77.77");
-    SettingsRow row({.title = QStringLiteral("IP address"), .subtitle = QStringLiteral("All addresses"),
-                     .value = value, .onTap = [] {}});
+    SettingsRow row({.title = QStringLiteral("IP address"),
+                     .subtitle = QStringLiteral("All addresses"),
+                     .value = value,
+                     .onTap = [] {}});
     row.resize(420, 120);
     row.show();
     ASSERT_EVENTUALLY(row.valueLabel()->width() > 0);
@@ -146,10 +162,14 @@ TEST(SettingsRows, Screenshot)
     column->addSpacing(16);
     column->addWidget(new SettingsGroup(
         QStringLiteral("Network"),
-        {new SettingsRow({.icon = MaterialIcon::sync, .title = QStringLiteral("Club network"),
-                          .subtitle = QStringLiteral("Sync between devices"), .value = QStringLiteral("Connected"),
-                          .valueColor = QColor(0x2E7D32), .onTap = [] {}}),
-         new SettingsRow({.icon = MaterialIcon::dns, .title = QStringLiteral("Ports"),
+        {new SettingsRow({.icon = MaterialIcon::sync,
+                          .title = QStringLiteral("Club network"),
+                          .subtitle = QStringLiteral("Sync between devices"),
+                          .value = QStringLiteral("Connected"),
+                          .valueColor = QColor(0x2E7D32),
+                          .onTap = [] {}}),
+         new SettingsRow({.icon = MaterialIcon::dns,
+                          .title = QStringLiteral("Ports"),
                           .subtitle = QStringLiteral("Locked during a live session"),
                           .value = QStringLiteral("TV 9090, sync 9999")}),
          new SettingsSwitchRow(QStringLiteral("Idle lane displays"), QStringLiteral("Show the board between matches"),

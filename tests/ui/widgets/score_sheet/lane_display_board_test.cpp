@@ -104,8 +104,8 @@ std::unique_ptr<LaneDisplayBoard> shownBoard(const LaneDisplayBoardInputs& in, i
 TEST(LaneDisplayBoard, ResolveLayoutScalesOnlyOnTv)
 {
     const QList<std::tuple<qreal, bool, qreal>> cases{
-        {600, false, 828}, {1200, false, 828}, {2000, false, 828},
-        {900, true, 1140}, {1140, true, 1140}, {1404, true, 1404}, {1539, true, 1539}, {2400, true, 1539},
+        {600, false, 828},  {1200, false, 828}, {2000, false, 828}, {900, true, 1140},
+        {1140, true, 1140}, {1404, true, 1404}, {1539, true, 1539}, {2400, true, 1539},
     };
     for (const auto& [available, tv, width] : cases)
         EXPECT_NEAR(LaneDisplayBoard::resolveLayout(available, tv).totalWidth(), width, 1e-6) << available << tv;
@@ -132,7 +132,8 @@ TEST(LaneDisplayBoard, SheetWidthCentringAndSidewaysScrolling)
     }
     // TV: 1140 up to a room of 1140, 1.35 times from 1539 on, centred.
     live.tvSize = true;
-    for (const auto& [room, width] : QList<std::pair<int, int>>{{1000, 1140}, {1140, 1140}, {1539, 1539}, {1800, 1539}}) {
+    for (const auto& [room, width] :
+         QList<std::pair<int, int>>{{1000, 1140}, {1140, 1140}, {1539, 1539}, {1800, 1539}}) {
         auto board = shownBoard(live, room + 36);
         EXPECT_NEAR(board->grid()->width(), width, 1) << room;
         EXPECT_NEAR(board->sheetGeometry().x(), std::max(0, (room - width) / 2), 1) << room;
@@ -195,7 +196,8 @@ TEST(LaneDisplayBoard, WaitingSheetImages)
             QWidget* sheet = board->waitingSheet();
             ASSERT_TRUE(sheet);
             EXPECT_EQ(sheet->height(), tv ? 520 : 280);
-            EXPECT_EQ(sheet->findChild<QLabel*>(QStringLiteral("waitingClubName"))->text(), QStringLiteral("Lakeside Lanes"));
+            EXPECT_EQ(sheet->findChild<QLabel*>(QStringLiteral("waitingClubName"))->text(),
+                      QStringLiteral("Lakeside Lanes"));
             EXPECT_EQ(sheet->findChild<QLabel*>(QStringLiteral("waitingLane"))->text(), QStringLiteral("Lane 5"));
             EXPECT_EQ(sheet->findChild<QLabel*>(QStringLiteral("waitingForLiveScoring"))->text(),
                       QStringLiteral("Waiting for live scoring"));
@@ -249,7 +251,8 @@ TEST(LaneDisplayBoard, FinalResultBoard)
         in.finalResult = tie;
         board->setInputs(in);
         QCoreApplication::processEvents();
-        const QImage tied = grabAndSave(board.get(), QStringLiteral("board_final_tie_%1.png").arg(tv ? "tv" : "compact"));
+        const QImage tied =
+            grabAndSave(board.get(), QStringLiteral("board_final_tie_%1.png").arg(tv ? "tv" : "compact"));
         EXPECT_EQ(countNear(tied, tied.rect(), QColor(0xE6, 0xF2, 0xDA), 2), 0);
         EXPECT_GT(countNear(tied, tied.rect(), QColor(0xBD, 0xBD, 0xBD), 6), 40) << "grey dots of the tie";
     }
@@ -276,8 +279,19 @@ TEST(GoldenLaneDisplayBoard, WaitingLiveAndFinalAtBothSizes)
         in.branding.clubIconUrl = pngAddress(QColor(0x2E, 0x6F, 0xB8));
         const QList<std::pair<QString, LaneDisplayBoardInputs>> states{
             {QStringLiteral("waiting"), in},
-            {QStringLiteral("live"), [&] { auto live = in; live.team = team(); return live; }()},
-            {QStringLiteral("final"), [&] { auto done = in; done.team = team(); done.finalResult = finalResult(); return done; }()},
+            {QStringLiteral("live"),
+             [&] {
+                 auto live = in;
+                 live.team = team();
+                 return live;
+             }()},
+            {QStringLiteral("final"),
+             [&] {
+                 auto done = in;
+                 done.team = team();
+                 done.finalResult = finalResult();
+                 return done;
+             }()},
         };
         for (const auto& [state, stateInputs] : states) {
             // Laid out at the picture's width first: the height it asks for

@@ -15,7 +15,10 @@ using namespace velmora::testing;
 
 namespace {
 
-const AppLocalizations& texts() { return AppL10n::l10n(); }
+const AppLocalizations& texts()
+{
+    return AppL10n::l10n();
+}
 
 BowlerAttempt attempt(const QString& ball1, const QString& ball2)
 {
@@ -127,7 +130,8 @@ TEST(ScoreSheetCells, AbsentBadgeTakesThePlaceOfTheTally)
     auto render = [](const ScoreSheetNameCell& cell) {
         return paintedImage(QSize(300, 72), [&](QPainter& p) { cell.paint(p, QRectF(0, 0, 300, 72)); });
     };
-    ScoreSheetNameCell absent{.name = QStringLiteral("Absent"), .ringerCount = 3, .isAbsent = true, .absenteeScore = 120};
+    ScoreSheetNameCell absent{
+        .name = QStringLiteral("Absent"), .ringerCount = 3, .isAbsent = true, .absenteeScore = 120};
     ScoreSheetNameCell ringers{.name = QStringLiteral("Ann Lee"), .ringerCount = 3};
     const QImage withBadge = render(absent);
     const QImage withTally = render(ringers);
@@ -154,7 +158,8 @@ TEST(ScoreSheetCells, SpokenAttempts)
         {empty, QStringLiteral("not bowled yet")},
         {absent, QStringLiteral("absent, 120 points")},
         {attempt(QStringLiteral("R9"), QStringLiteral("7")), QStringLiteral("ball 1 Ringer 9, ball 2 7, 16 points")},
-        {attempt(QStringLiteral("S12"), QStringLiteral("-")), QStringLiteral("ball 1 Split 12, ball 2 miss, 12 points")},
+        {attempt(QStringLiteral("S12"), QStringLiteral("-")),
+         QStringLiteral("ball 1 Split 12, ball 2 miss, 12 points")},
         {oneBall, QStringLiteral("ball 1 miss, ball 2 not bowled, 0 points")},
         {unknown, QStringLiteral("ball 1 Ringer 9, ball 2 X, 9 points")},
     };
@@ -198,14 +203,14 @@ TEST(ScoreSheetCells, AttemptCellMarksTotalsAndScale)
     EXPECT_TRUE(near(blank.pixelColor(0, 50), scoresheet::border(), 20));
 
     // A sample strip of every mark, at the live sheet's size.
-    const QList<std::pair<const char*, const char*>> marks{{"R9", "7"}, {"R12", "-"}, {"S12", "3"}, {"S9", "M"},
-                                                           {"12", "9"}, {"ABS", "120"}, {"9", ""}, {"r9", "8"}};
+    const QList<std::pair<const char*, const char*>> marks{{"R9", "7"}, {"R12", "-"},   {"S12", "3"}, {"S9", "M"},
+                                                           {"12", "9"}, {"ABS", "120"}, {"9", ""},    {"r9", "8"}};
     QImage strip = paintedImage(QSize(72 * int(marks.size()), 72), [&](QPainter& p) {
         for (int i = 0; i < marks.size(); ++i) {
-            ScoreSheetAttemptCell cell{.attempt = attempt(QString::fromLatin1(marks[i].first),
-                                                          QString::fromLatin1(marks[i].second)),
-                                       .isSelected = i == 2,
-                                       .showTotal = true};
+            ScoreSheetAttemptCell cell{
+                .attempt = attempt(QString::fromLatin1(marks[i].first), QString::fromLatin1(marks[i].second)),
+                .isSelected = i == 2,
+                .showTotal = true};
             if (QString::fromLatin1(marks[i].first) == QLatin1String("ABS"))
                 cell.attempt = buildAbsenteeAttempt(QStringLiteral("s"), 120);
             cell.paint(p, QRectF(72 * i, 0, 72, 72));

@@ -42,7 +42,7 @@ inline QImage grabAndSave(QWidget* widget, const QString& name)
 inline bool near(const QColor& a, const QColor& b, int tolerance)
 {
     return std::abs(a.red() - b.red()) <= tolerance && std::abs(a.green() - b.green()) <= tolerance
-        && std::abs(a.blue() - b.blue()) <= tolerance;
+           && std::abs(a.blue() - b.blue()) <= tolerance;
 }
 
 // Pixels of `area` within `tolerance` of `color` per channel.
