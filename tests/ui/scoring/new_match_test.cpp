@@ -356,13 +356,15 @@ TEST(NewMatch, AbsentTogglesLeaveTheRowsInPlace)
     };
     ASSERT_EQ(lineupShape(), (QStringList{"b-p1", "b-p2", "b-p3", "b-p4", "open", "open"}));
     ASSERT_TRUE(editor->warningLabel()->isVisible());
+    // The rows' places are read once the page's nested layouts have settled.
+    runPending();
     const QList<QPoint> before = rows();
     ASSERT_TRUE(window->rect().contains(before.last()));
 
     // Clicks where the pointer is: whatever the window has there gets them.
     auto clickAt = [&](QPoint at) {
         QTest::mouseClick(window->windowHandle(), Qt::LeftButton, {}, at);
-        QTest::qWait(20);
+        runPending();
     };
     struct Step {
         int slot;
