@@ -325,16 +325,20 @@ TEST(Dashboard, ADisabledQuickStartSaysWhy)
 
         // The page: the line under the button, and "New Match" after the block.
         ASSERT_EVENTUALLY(page->view() == view);
-        QLabel* reason = page->findChild<QLabel*>(QStringLiteral("quickStartReason"));
-        EXPECT_EQ(reason != nullptr, !c.reason.isEmpty());
-        // A widget a layout takes in is shown on a later pass of the loop.
-        if (reason) {
-            ASSERT_EVENTUALLY(reason->isVisible());
-            EXPECT_EQ(reason->text(), c.reason);
+        // A widget a layout takes in is shown on a later pass of the loop, and
+        // a refresh still queued may build the rows again: each wait looks the
+        // widget up afresh instead of holding one that may be gone.
+        auto shown = [&](const char* name) {
+            QWidget* widget = page->findChild<QWidget*>(QLatin1String(name));
+            return widget && widget->isVisible();
+        };
+        if (c.reason.isEmpty()) {
+            EXPECT_FALSE(page->findChild<QLabel*>(QStringLiteral("quickStartReason")));
+        } else {
+            ASSERT_EVENTUALLY(shown("quickStartReason"));
+            EXPECT_EQ(page->findChild<QLabel*>(QStringLiteral("quickStartReason"))->text(), c.reason);
         }
-        AppButton* newMatch = page->findChild<AppButton*>(QStringLiteral("newMatchButton"));
-        ASSERT_TRUE(newMatch);
-        ASSERT_EVENTUALLY(newMatch->isVisible());
+        ASSERT_EVENTUALLY(shown("newMatchButton"));
     }
     for (const QSize size : {QSize(1280, 720), QSize(1024, 600)}) {
         root.window->resize(size);
