@@ -106,11 +106,6 @@ DataRecoveryScreen::DataRecoveryScreen(const ViewContext& context, QWidget* pare
     });
 }
 
-const DataRecoveryTexts& DataRecoveryScreen::texts() const
-{
-    return l10n().table<DataRecoveryTexts>();
-}
-
 DataRecoveryView DataRecoveryScreen::build()
 {
     return DataRecoveryView::build(AppScope::read(context()), texts());
