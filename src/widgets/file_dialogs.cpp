@@ -132,26 +132,26 @@ QtFilePicker::QtFilePicker(std::shared_ptr<const AppLocalizations> texts) : m_te
 
 QCoro::Task<std::optional<PickedFile>> QtFilePicker::pickSingleFile(QStringList extensions, bool withData)
 {
-    return pickOne(m_texts->table<CommonTexts>().chooseAFile(), filterFor(m_texts->table<CommonTexts>(), extensions),
-                   withData, -1);
+    const auto& t = m_texts->table<CommonTexts>();
+    return pickOne(t.chooseAFile(), filterFor(t, extensions), withData, -1);
 }
 
 QCoro::Task<std::optional<QList<PickedFile>>> QtFilePicker::pickFiles(QStringList extensions, bool withData)
 {
-    return pickSeveral(m_texts->table<CommonTexts>().chooseAFile(),
-                       filterFor(m_texts->table<CommonTexts>(), extensions), withData, -1);
+    const auto& t = m_texts->table<CommonTexts>();
+    return pickSeveral(t.chooseAFile(), filterFor(t, extensions), withData, -1);
 }
 
 QCoro::Task<std::optional<PickedFile>> QtFilePicker::pickSingleFileUpTo(QStringList extensions, qint64 maxBytes)
 {
-    return pickOne(m_texts->table<CommonTexts>().chooseAFile(), filterFor(m_texts->table<CommonTexts>(), extensions),
-                   true, std::max<qint64>(maxBytes, 0));
+    const auto& t = m_texts->table<CommonTexts>();
+    return pickOne(t.chooseAFile(), filterFor(t, extensions), true, std::max<qint64>(maxBytes, 0));
 }
 
 QCoro::Task<std::optional<QList<PickedFile>>> QtFilePicker::pickFilesUpTo(QStringList extensions, qint64 maxBytes)
 {
-    return pickSeveral(m_texts->table<CommonTexts>().chooseAFile(),
-                       filterFor(m_texts->table<CommonTexts>(), extensions), true, std::max<qint64>(maxBytes, 0));
+    const auto& t = m_texts->table<CommonTexts>();
+    return pickSeveral(t.chooseAFile(), filterFor(t, extensions), true, std::max<qint64>(maxBytes, 0));
 }
 
 QCoro::Task<std::optional<QString>> QtFilePicker::pickFolder()

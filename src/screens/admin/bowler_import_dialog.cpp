@@ -62,7 +62,7 @@ BowlerImportPanel::BowlerImportPanel(const AppLocalizations& l10n, const QList<s
     : DialogPanel(l10n.table<BowlerTexts>().importBowlers(), kImportWidth, parent), m_texts(l10n.table<BowlerTexts>())
 {
     setObjectName(QStringLiteral("bowlerImportDialog"));
-    const BowlerTexts& texts = l10n.table<BowlerTexts>();
+    const BowlerTexts& texts = m_texts;
 
     auto* help = plainTextLabel(texts.importHelp(), QStringLiteral("importHelp"));
     body()->addWidget(help);

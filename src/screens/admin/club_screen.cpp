@@ -42,15 +42,6 @@ namespace {
 constexpr int kDayCardWidth = 320;
 constexpr int kPinDialogWidth = 420;
 
-QLabel* textLabel(const QString& text, const char* name)
-{
-    auto* label = new QLabel(text);
-    label->setTextFormat(Qt::PlainText);
-    label->setWordWrap(true);
-    label->setObjectName(QLatin1String(name));
-    return label;
-}
-
 QTime timeOr(const QString& text, QTime fallback)
 {
     const std::optional<QTime> parsed = parseTimeString(text);
@@ -62,32 +53,31 @@ QTime timeOr(const QString& text, QTime fallback)
 ClubScreen::ClubScreen(const ViewContext& context, QWidget* parent) : ViewScreen(context, parent)
 {
     setObjectName(QStringLiteral("clubScreen"));
-    const AppLocalizations& texts = l10n();
     // The form is loaded once; later store changes never overwrite edits.
     const AppStore& store = AppScope::read(context);
     m_firstRun = store.club().name.trimmed().isEmpty();
     m_form = ClubForm::fromClub(store.club());
 
-    m_save = new AppButton(texts.table<SettingsTexts>().save(), AppButton::Kind::filled);
+    m_save = new AppButton(l10n().table<SettingsTexts>().save(), AppButton::Kind::filled);
     m_save->setObjectName(QStringLiteral("saveClubButton"));
     m_save->setLeadingIcon(MaterialIcon::save);
-    m_save->setToolTip(texts.table<ClubTexts>().saveClubTooltip());
+    m_save->setToolTip(texts().saveClubTooltip());
 
     auto* summary = new QWidget;
     auto* summaryColumn = new QVBoxLayout(summary);
     summaryColumn->setContentsMargins(0, 0, 0, 0);
     summaryColumn->setSpacing(8);
-    for (const ClubSummaryView::Row& row : ClubSummaryView::from(store.club(), store.settings(), texts).rows) {
+    for (const ClubSummaryView::Row& row : ClubSummaryView::from(store.club(), store.settings(), l10n()).rows) {
         auto* line = new LabelValueRow(row.label, row.value);
         m_summaryRows << line;
         summaryColumn->addWidget(line);
     }
 
-    auto* body = new PageBody({new SectionCard(texts.table<ClubTexts>().clubConfigurationTitle(), buildForm(),
-                                               texts.table<ClubTexts>().clubConfigurationSubtitle()),
-                               new SectionCard(texts.table<ClubTexts>().savedSummaryTitle(), summary)});
+    auto* body = new PageBody(
+        {new SectionCard(texts().clubConfigurationTitle(), buildForm(), texts().clubConfigurationSubtitle()),
+         new SectionCard(texts().savedSummaryTitle(), summary)});
     m_scaffold = new AppScaffold({.context = context,
-                                  .title = texts.table<ShellTexts>().bowlingClubTitle(),
+                                  .title = l10n().table<ShellTexts>().bowlingClubTitle(),
                                   .section = AppSection::setup,
                                   .body = body,
                                   .actions = {m_save},
@@ -97,14 +87,12 @@ ClubScreen::ClubScreen(const ViewContext& context, QWidget* parent) : ViewScreen
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_scaffold);
 
-    connect(m_save, &QAbstractButton::clicked, this, [this] {
-        run(QStringLiteral("save"), save(), Failure::notice(l10n().table<ClubTexts>().clubSaveFailedPrefix()));
-    });
+    connect(m_save, &QAbstractButton::clicked, this,
+            [this] { run(QStringLiteral("save"), save(), Failure::notice(texts().clubSaveFailedPrefix())); });
 }
 
 QWidget* ClubScreen::buildForm()
 {
-    const AppLocalizations& texts = l10n();
     auto* form = new QWidget;
     auto* column = new QVBoxLayout(form);
     column->setContentsMargins(0, 0, 0, 0);
@@ -115,28 +103,28 @@ QWidget* ClubScreen::buildForm()
         column->addWidget(f);
         return f;
     };
-    m_name = field(texts.table<ClubTexts>().clubNameLabel(), m_form.name, "clubNameField");
-    m_address = field(texts.table<ClubTexts>().clubAddressLabel(), m_form.address, "clubAddressField");
-    m_phone = field(texts.table<ClubTexts>().phoneLabel(), m_form.phone, "clubPhoneField");
-    m_website = field(texts.table<ClubTexts>().clubWebsiteLabel(), m_form.website, "clubWebsiteField");
-    m_contact = field(texts.table<ClubTexts>().pointOfContactLabel(), m_form.pointOfContact, "clubContactField");
+    m_name = field(texts().clubNameLabel(), m_form.name, "clubNameField");
+    m_address = field(texts().clubAddressLabel(), m_form.address, "clubAddressField");
+    m_phone = field(texts().phoneLabel(), m_form.phone, "clubPhoneField");
+    m_website = field(texts().clubWebsiteLabel(), m_form.website, "clubWebsiteField");
+    m_contact = field(texts().pointOfContactLabel(), m_form.pointOfContact, "clubContactField");
     bindTextFormatter(m_name->lineEdit(), std::make_shared<CapitalizedWordsTextInputFormatter>());
     bindTextFormatter(m_address->lineEdit(), std::make_shared<CapitalizedWordsTextInputFormatter>());
     bindTextFormatter(m_contact->lineEdit(), std::make_shared<CapitalizedWordsTextInputFormatter>());
     bindTextFormatter(m_phone->lineEdit(), std::make_shared<UsPhoneNumberTextInputFormatter>());
     m_phone->lineEdit()->setInputMethodHints(Qt::ImhDialableCharactersOnly);
     if (m_firstRun) {
-        m_pin = new FormField({.label = texts.table<ClubTexts>().setAdminPinLabel(), .obscured = true});
+        m_pin = new FormField({.label = texts().setAdminPinLabel(), .obscured = true});
         m_pin->lineEdit()->setObjectName(QStringLiteral("setAdminPinField"));
         m_pinConfirmation =
-            new FormField({.label = texts.table<SettingsTexts>().confirmAdminPinLabel(), .obscured = true});
+            new FormField({.label = l10n().table<SettingsTexts>().confirmAdminPinLabel(), .obscured = true});
         m_pinConfirmation->lineEdit()->setObjectName(QStringLiteral("confirmAdminPinField"));
         for (FormField* pin : {m_pin, m_pinConfirmation}) {
             pin->lineEdit()->setInputMethodHints(pin->lineEdit()->inputMethodHints() | Qt::ImhDigitsOnly);
             column->addWidget(pin);
         }
     }
-    m_laneCount = field(texts.table<ClubTexts>().numberOfLanesLabel(), m_form.laneCount, "laneCountField");
+    m_laneCount = field(texts().numberOfLanesLabel(), m_form.laneCount, "laneCountField");
     m_laneCount->lineEdit()->setInputMethodHints(Qt::ImhDigitsOnly);
     // A shown error goes as soon as its field is valid, not at the next Save.
     auto liveCheck = [this](std::optional<QString> ClubFormErrors::*error) {
@@ -153,11 +141,10 @@ QWidget* ClubScreen::buildForm()
         m_pinConfirmation->setLiveCheck(liveCheck(&ClubFormErrors::pinConfirmation));
     }
 
-    auto* modeHeading = textLabel(texts.table<ClubTexts>().scorekeeperAssignmentMode(), "modeHeading");
-    auto* modeNote = textLabel(texts.table<ClubTexts>().scorekeeperAssignmentModeNote(), "modeNote");
-    m_mode =
-        new SegmentedControl({texts.table<ClubTexts>().singleLaneSegment(), texts.table<ClubTexts>().lanePairSegment()},
-                             m_form.mode == LaneAssignmentMode::singleLane ? 0 : 1);
+    auto* modeHeading = plainTextLabel(texts().scorekeeperAssignmentMode(), QStringLiteral("modeHeading"));
+    auto* modeNote = plainTextLabel(texts().scorekeeperAssignmentModeNote(), QStringLiteral("modeNote"));
+    m_mode = new SegmentedControl({texts().singleLaneSegment(), texts().lanePairSegment()},
+                                  m_form.mode == LaneAssignmentMode::singleLane ? 0 : 1);
     m_mode->setObjectName(QStringLiteral("laneModeControl"));
     connect(m_mode, &SegmentedControl::selectedChanged, this, [this](int index) {
         m_form.mode = index == 0 ? LaneAssignmentMode::singleLane : LaneAssignmentMode::lanePair;
@@ -167,7 +154,8 @@ QWidget* ClubScreen::buildForm()
     column->addWidget(modeNote);
     column->addWidget(m_mode, 0, Qt::AlignLeft);
 
-    auto* hoursHeading = textLabel(texts.table<AboutTexts>().aboutHoursOfOperation(), "hoursHeading");
+    auto* hoursHeading =
+        plainTextLabel(l10n().table<AboutTexts>().aboutHoursOfOperation(), QStringLiteral("hoursHeading"));
     column->addSpacing(8);
     column->addWidget(hoursHeading);
     auto* days = new QWidget;
@@ -188,7 +176,6 @@ QWidget* ClubScreen::buildForm()
 
 QWidget* ClubScreen::buildDayCard(int day)
 {
-    const AppLocalizations& texts = l10n();
     DayWidgets widgets;
     auto* card = new RoundedPanel(QColor(), QColor(), 12);
     card->setObjectName(QStringLiteral("dayCard") + clubDayNames().at(day));
@@ -197,12 +184,11 @@ QWidget* ClubScreen::buildDayCard(int day)
     column->setContentsMargins(14, 10, 14, 12);
     column->setSpacing(8);
     auto* top = new QHBoxLayout;
-    auto* name = textLabel(clubDayNames().at(day), "dayName");
-    auto* closedLabel = textLabel(texts.table<ClubTexts>().dayClosedLabel(), "closedLabel");
+    auto* name = plainTextLabel(clubDayNames().at(day), QStringLiteral("dayName"));
+    auto* closedLabel = plainTextLabel(texts().dayClosedLabel(), QStringLiteral("closedLabel"));
     widgets.closed = new AppSwitch;
     widgets.closed->setObjectName(QStringLiteral("closedSwitch"));
-    widgets.closed->setAccessibleName(clubDayNames().at(day) + QLatin1Char(' ')
-                                      + texts.table<ClubTexts>().dayClosedLabel());
+    widgets.closed->setAccessibleName(clubDayNames().at(day) + QLatin1Char(' ') + texts().dayClosedLabel());
     top->addWidget(name, 1);
     top->addWidget(closedLabel);
     top->addWidget(widgets.closed);
@@ -247,8 +233,8 @@ void ClubScreen::showDay(int day)
     // "Closed", so an open day never reads "Open" beside a switch that is off.
     widgets.closed->setChecked(closed);
     const DailyHours& hours = m_form.hours.at(day);
-    widgets.open->setText(l10n().table<ClubTexts>().openTimeButton(formatStoredTime(hours.open)));
-    widgets.close->setText(l10n().table<ClubTexts>().closeTimeButton(formatStoredTime(hours.close)));
+    widgets.open->setText(texts().openTimeButton(formatStoredTime(hours.open)));
+    widgets.close->setText(texts().closeTimeButton(formatStoredTime(hours.close)));
     widgets.open->setVisible(!closed);
     widgets.close->setVisible(!closed);
 }
@@ -320,7 +306,7 @@ QCoro::Task<> ClubScreen::save()
             navigator->replaceAllNamed(AppRoutes::home);
         co_return;
     }
-    notify(l10n().table<ClubTexts>().bowlingClubSaved());
+    notify(texts().bowlingClubSaved());
 }
 
 QCoro::Task<bool> ClubScreen::confirmWithPin()
@@ -328,14 +314,13 @@ QCoro::Task<bool> ClubScreen::confirmWithPin()
     ModalOverlay* overlay = context().overlay;
     if (!overlay)
         co_return false;
-    const AppLocalizations& texts = l10n();
     auto* dialog = new PinDialog(&AppScope::read(context()),
-                                 {.title = texts.table<ClubTexts>().confirmClubChangesTitle(),
-                                  .prompt = texts.table<ClubTexts>().confirmClubChangesPrompt(),
-                                  .fieldLabel = texts.table<ShellTexts>().adminPinLabel(),
-                                  .wrongPin = texts.table<ClubTexts>().pinDidNotMatch(),
-                                  .confirmLabel = texts.table<ClubTexts>().confirmAnswer(),
-                                  .cancelLabel = texts.table<CommonTexts>().cancel()},
+                                 {.title = texts().confirmClubChangesTitle(),
+                                  .prompt = texts().confirmClubChangesPrompt(),
+                                  .fieldLabel = l10n().table<ShellTexts>().adminPinLabel(),
+                                  .wrongPin = texts().pinDidNotMatch(),
+                                  .confirmLabel = texts().confirmAnswer(),
+                                  .cancelLabel = l10n().table<CommonTexts>().cancel()},
                                  kPinDialogWidth);
     dialog->setObjectName(QStringLiteral("clubPinDialog"));
     // Enter in the field confirms, as the Confirm button does.
@@ -347,13 +332,11 @@ QCoro::Task<bool> ClubScreen::confirmWithPin()
 
 QCoro::Task<> ClubScreen::pickDayTime(int day, bool opening)
 {
+    const auto& t = l10n().table<CommonTexts>();
     const DailyHours& hours = m_form.hours.at(day);
     const QTime initial = opening ? timeOr(hours.open, QTime(18, 0)) : timeOr(hours.close, QTime(22, 0));
-    const AppLocalizations& texts = l10n();
-    TimePickerOptions options{.initial = initial,
-                              .title = texts.table<ClubTexts>().selectTimeTitle(),
-                              .confirmLabel = texts.table<CommonTexts>().ok(),
-                              .cancelLabel = texts.table<CommonTexts>().cancel()};
+    TimePickerOptions options{
+        .initial = initial, .title = texts().selectTimeTitle(), .confirmLabel = t.ok(), .cancelLabel = t.cancel()};
     const std::optional<QTime> picked = co_await guard(pickTime(context().overlay, std::move(options)));
     if (!picked)
         co_return;
@@ -364,7 +347,7 @@ QCoro::Task<> ClubScreen::pickDayTime(int day, bool opening)
 void ClubScreen::requestBack()
 {
     if (m_firstRun) {
-        notify(l10n().table<ClubTexts>().completeClubSetupFirst());
+        notify(texts().completeClubSetupFirst());
         return;
     }
     if (!hasUnsavedChanges()) {
@@ -376,11 +359,10 @@ void ClubScreen::requestBack()
 
 QCoro::Task<> ClubScreen::confirmLeave()
 {
-    const AppLocalizations& texts = l10n();
-    ConfirmOptions options{.title = texts.table<ClubTexts>().discardChangesTitle(),
-                           .message = texts.table<ClubTexts>().clubChangesNotSaved(),
-                           .confirmLabel = texts.table<ClubTexts>().discardAnswer(),
-                           .cancelLabel = texts.table<ClubTexts>().keepEditing()};
+    ConfirmOptions options{.title = texts().discardChangesTitle(),
+                           .message = texts().clubChangesNotSaved(),
+                           .confirmLabel = texts().discardAnswer(),
+                           .cancelLabel = texts().keepEditing()};
     const bool discard = co_await guard(confirm(context().overlay, std::move(options)));
     if (discard)
         leavePage();

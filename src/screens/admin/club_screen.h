@@ -18,11 +18,12 @@ namespace velmora {
 class AppButton;
 class AppScaffold;
 class AppSwitch;
+class ClubTexts;
 class FormField;
 class LabelValueRow;
 class SegmentedControl;
 
-class ClubScreen : public ViewScreen<ClubSummaryView> {
+class ClubScreen : public ViewScreen<ClubSummaryView, ClubTexts> {
     Q_OBJECT
 public:
     explicit ClubScreen(const ViewContext& context, QWidget* parent = nullptr);

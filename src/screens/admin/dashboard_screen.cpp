@@ -147,8 +147,8 @@ private:
 
 DashboardScreen::DashboardScreen(const ViewContext& context, QWidget* parent) : ViewScreen(context, parent)
 {
+    const auto& shell = l10n().table<ShellTexts>();
     setObjectName(QStringLiteral("dashboardScreen"));
-    const AppLocalizations& texts = l10n();
 
     auto* tonight = new RoundedPanel(QColor(), Qt::transparent, 20);
     tonight->setObjectName(QStringLiteral("tonightCard"));
@@ -162,20 +162,19 @@ DashboardScreen::DashboardScreen(const ViewContext& context, QWidget* parent) : 
     QWidget* tonightBody = columnOf({}, 12, &m_tonightRows);
     tonightLayout->addWidget(tonightBody);
 
-    m_noLive = new EmptyState(texts.table<MatchSetupTexts>().noMatchesLiveNow());
+    m_noLive = new EmptyState(texts().noMatchesLiveNow());
     m_noLive->setObjectName(QStringLiteral("noLiveMatches"));
     QVBoxLayout* liveColumn = nullptr;
     QWidget* liveBox = columnOf({}, 4, &liveColumn);
     liveColumn->addWidget(columnOf({}, 4, &m_liveRows));
     liveColumn->addWidget(m_noLive);
-    m_liveCard = new SectionCard(texts.table<MatchSetupTexts>().liveNowTitle(), liveBox);
+    m_liveCard = new SectionCard(texts().liveNowTitle(), liveBox);
     m_liveCard->setObjectName(QStringLiteral("liveNowCard"));
 
-    m_closeAll = new AppButton(texts.table<MatchSetupTexts>().closeAll(), AppButton::Kind::text);
+    m_closeAll = new AppButton(texts().closeAll(), AppButton::Kind::text);
     m_closeAll->setObjectName(QStringLiteral("closeAllButton"));
-    m_completedCard =
-        new SectionCard(texts.table<MatchSetupTexts>().completedTitle(), columnOf({}, 4, &m_completedRows),
-                        texts.table<MatchSetupTexts>().finalResultsOnTvs(), m_closeAll);
+    m_completedCard = new SectionCard(texts().completedTitle(), columnOf({}, 4, &m_completedRows),
+                                      texts().finalResultsOnTvs(), m_closeAll);
     m_completedCard->setObjectName(QStringLiteral("completedCard"));
 
     m_progress = new QProgressBar;
@@ -186,7 +185,7 @@ DashboardScreen::DashboardScreen(const ViewContext& context, QWidget* parent) : 
     QWidget* checklistBox = columnOf({}, 10, &checklistColumn);
     checklistColumn->addWidget(m_progress);
     checklistColumn->addWidget(columnOf({}, 4, &m_stepRows));
-    m_checklistCard = new SectionCard(texts.table<MatchSetupTexts>().finishSettingUp(), checklistBox, QString());
+    m_checklistCard = new SectionCard(texts().finishSettingUp(), checklistBox, QString());
     m_checklistCard->setObjectName(QStringLiteral("setupChecklist"));
 
     m_area = new DashboardCardArea(m_tonightCard, m_liveCard, m_completedCard, m_checklistCard);
@@ -200,11 +199,9 @@ DashboardScreen::DashboardScreen(const ViewContext& context, QWidget* parent) : 
         MaterialIcon icon;
         QString route;
         const char* name;
-    } links[] = {
-        {texts.table<ShellTexts>().leaguesTitle(), MaterialIcon::emojiEvents, AppRoutes::leagues, "leaguesShortcut"},
-        {texts.table<ShellTexts>().bowlersTitle(), MaterialIcon::person, AppRoutes::players, "bowlersShortcut"},
-        {texts.table<ShellTexts>().deviceSetupTitle(), MaterialIcon::devices, AppRoutes::devices,
-         "deviceSetupShortcut"}};
+    } links[] = {{shell.leaguesTitle(), MaterialIcon::emojiEvents, AppRoutes::leagues, "leaguesShortcut"},
+                 {shell.bowlersTitle(), MaterialIcon::person, AppRoutes::players, "bowlersShortcut"},
+                 {shell.deviceSetupTitle(), MaterialIcon::devices, AppRoutes::devices, "deviceSetupShortcut"}};
     for (const auto& link : links) {
         auto* button = new AppButton(link.label, AppButton::Kind::text);
         button->setObjectName(QString::fromLatin1(link.name));
@@ -221,7 +218,7 @@ DashboardScreen::DashboardScreen(const ViewContext& context, QWidget* parent) : 
     auto* body = new PageBody({m_networkNotice, m_area, shortcuts});
     auto* tracked = new DeviceActivityTracker(DeviceActivity::dashboard, std::nullopt, body, activityReporter(context));
     m_scaffold = new AppScaffold({.context = context,
-                                  .title = texts.table<CommonTexts>().appTitle(),
+                                  .title = l10n().table<CommonTexts>().appTitle(),
                                   .section = AppSection::home,
                                   .body = tracked,
                                   .showNavigation = true});
@@ -271,23 +268,22 @@ void DashboardScreen::apply(const DashboardView* old, const DashboardView& view)
 
 void DashboardScreen::showTonight(const DashboardView& view)
 {
-    const AppLocalizations& texts = l10n();
     m_tonightHeading->setText(view.tonightHeading);
     clearLayout(m_tonightRows);
     const auto white = [](QLabel* label, const AppTextStyle& style) {
         applyTextStyle(label, style.withColor(Qt::white));
     };
     const AppTheme& t = appTheme();
-    const auto newMatchButton = [this, &texts](AppButton::Kind kind) {
-        auto* button = new AppButton(texts.table<ShellTexts>().newMatchTitle(), kind);
+    const auto newMatchButton = [this](AppButton::Kind kind) {
+        auto* button = new AppButton(l10n().table<ShellTexts>().newMatchTitle(), kind);
         button->setObjectName(QStringLiteral("newMatchButton"));
         connect(button, &QPushButton::clicked, this, [this] { pushRoute(context(), AppRoutes::newMatch); });
         return button;
     };
     if (view.tonight.isEmpty()) {
-        auto* none = new QLabel(texts.table<MatchSetupTexts>().noLeagueNightToday());
+        auto* none = new QLabel(texts().noLeagueNightToday());
         none->setObjectName(QStringLiteral("noLeagueNight"));
-        auto* line = new QLabel(texts.table<MatchSetupTexts>().openMatchWheneverLine());
+        auto* line = new QLabel(texts().openMatchWheneverLine());
         line->setWordWrap(true);
         white(none, t.text.titleLarge.withWeight(800));
         white(line, t.text.bodyMedium);
@@ -358,7 +354,7 @@ void DashboardScreen::showMatches(QVBoxLayout* rows, const QList<DashboardMatchV
         const QString matchId = match.matchId;
         AppButton* close = nullptr;
         if (finalResults && canClose) {
-            close = new AppButton(l10n().table<MatchSetupTexts>().closeMatch(), AppButton::Kind::filled);
+            close = new AppButton(texts().closeMatch(), AppButton::Kind::filled);
             close->setObjectName(QStringLiteral("closeMatchButton"));
             close->setLeadingIcon(MaterialIcon::tvOff);
             connect(close, &QPushButton::clicked, this, [this, matchId] { closeOnTvs(matchId); });
@@ -381,7 +377,7 @@ void DashboardScreen::showSteps(const DashboardView& view)
     for (const SetupStepView& step : view.steps) {
         AppButton* open = nullptr;
         if (!step.done) {
-            open = new AppButton(l10n().table<MatchSetupTexts>().openStep(), AppButton::Kind::text);
+            open = new AppButton(texts().openStep(), AppButton::Kind::text);
             open->setObjectName(QStringLiteral("openStepButton"));
             const QString route = step.route;
             connect(open, &QPushButton::clicked, this, [this, route] { pushRoute(context(), route); });
@@ -403,32 +399,29 @@ void DashboardScreen::quickStartMatches(const QString& leagueId)
     if (!league)
         return;
     m_quickStarting = true;
-    run(QStringLiteral("quickStartMatches"), quickStartTask(*league),
-        Failure::notice(l10n().table<MatchSetupTexts>().couldNotStartMatches()));
+    run(QStringLiteral("quickStartMatches"), quickStartTask(*league), Failure::notice(texts().couldNotStartMatches()));
 }
 
 QCoro::Task<> DashboardScreen::quickStartTask(League league)
 {
-    const AppLocalizations& texts = l10n();
     AppStore& store = AppScope::read(context());
     const DateTime now = store.now();
     const QList<LaneAssignment> ready = store.startableAssignmentsForDate(league, now);
     if (ready.isEmpty()) {
         m_quickStarting = false;
-        notify(texts.table<MatchSetupTexts>().noMatchupsReadyToday());
+        notify(texts().noMatchupsReadyToday());
         co_return;
     }
     const QString name = store.leagueDisplayName(league);
-    QStringList lines{texts.table<MatchSetupTexts>().startTonightQuestion(int(ready.size()), name)};
+    QStringList lines{texts().startTonightQuestion(int(ready.size()), name)};
     for (const LaneAssignment& assignment : ready)
-        lines << texts.table<MatchSetupTexts>().lanesMatchupLine(formatLanePair(assignment.lanePair),
-                                                                 store.teamName(assignment.team1Id),
-                                                                 store.teamName(assignment.team2Id));
-    lines << texts.table<MatchSetupTexts>().lineupsAutoFilled();
-    ConfirmOptions question{.title = texts.table<MatchSetupTexts>().startAllMatchesTitle(),
+        lines << texts().lanesMatchupLine(formatLanePair(assignment.lanePair), store.teamName(assignment.team1Id),
+                                          store.teamName(assignment.team2Id));
+    lines << texts().lineupsAutoFilled();
+    ConfirmOptions question{.title = texts().startAllMatchesTitle(),
                             .message = lines.join(QLatin1Char('\n')),
-                            .confirmLabel = texts.table<MatchSetupTexts>().startAction(),
-                            .cancelLabel = texts.table<CommonTexts>().cancel()};
+                            .confirmLabel = texts().startAction(),
+                            .cancelLabel = l10n().table<CommonTexts>().cancel()};
     const bool yes = co_await guard(confirm(context().overlay, std::move(question)));
     if (!yes) {
         m_quickStarting = false;
@@ -440,8 +433,7 @@ QCoro::Task<> DashboardScreen::quickStartTask(League league)
     if (started.error)
         std::rethrow_exception(started.error);
     const int count = *started.value;
-    notify(count == 0 ? texts.table<MatchSetupTexts>().noNewMatchesStarted()
-                      : texts.table<MatchSetupTexts>().matchesStartedFor(count, name));
+    notify(count == 0 ? texts().noNewMatchesStarted() : texts().matchesStartedFor(count, name));
 }
 
 void DashboardScreen::closeOnTvs(const std::optional<QString>& matchId)
@@ -451,26 +443,23 @@ void DashboardScreen::closeOnTvs(const std::optional<QString>& matchId)
 
 QCoro::Task<> DashboardScreen::closeTask(std::optional<QString> matchId)
 {
-    const AppLocalizations& texts = l10n();
     AppStore& store = AppScope::read(context());
     QString message;
-    QString lanes = texts.table<MatchSetupTexts>().everyLaneShowingFinal();
+    QString lanes = texts().everyLaneShowingFinal();
     if (matchId) {
         const std::optional<LeagueMatch> match = store.matchById(*matchId);
         if (!match)
             co_return;
         lanes = matchLanesLabel(*match).toLower();
-        message = texts.table<TabletTexts>().teamsVersus(store.matchTeamName(*match, match->team1Id),
-                                                         store.matchTeamName(*match, match->team2Id))
+        message = l10n().table<TabletTexts>().teamsVersus(store.matchTeamName(*match, match->team1Id),
+                                                          store.matchTeamName(*match, match->team2Id))
                   + QStringLiteral("\n\n");
     }
-    message += texts.table<MatchSetupTexts>().closeOnTvsMessage(lanes);
-    ConfirmOptions question{.title = matchId ? texts.table<MatchSetupTexts>().closeThisMatchTitle()
-                                             : texts.table<MatchSetupTexts>().closeAllFinishedTitle(),
+    message += texts().closeOnTvsMessage(lanes);
+    ConfirmOptions question{.title = matchId ? texts().closeThisMatchTitle() : texts().closeAllFinishedTitle(),
                             .message = message,
-                            .confirmLabel = matchId ? texts.table<MatchSetupTexts>().closeMatch()
-                                                    : texts.table<MatchSetupTexts>().closeAll(),
-                            .cancelLabel = texts.table<MatchSetupTexts>().keepShowing()};
+                            .confirmLabel = matchId ? texts().closeMatch() : texts().closeAll(),
+                            .cancelLabel = texts().keepShowing()};
     const bool yes = co_await guard(confirm(context().overlay, std::move(question)));
     if (!yes)
         co_return;

@@ -15,11 +15,12 @@ class AppButton;
 class AppScaffold;
 class DashboardCardArea;
 class EmptyState;
+class MatchSetupTexts;
 class NetworkProblemNotice;
 class SectionCard;
 struct League;
 
-class DashboardScreen : public ViewScreen<DashboardView> {
+class DashboardScreen : public ViewScreen<DashboardView, MatchSetupTexts> {
     Q_OBJECT
 public:
     explicit DashboardScreen(const ViewContext& context, QWidget* parent = nullptr);

@@ -30,17 +30,16 @@ DashboardMatchView matchView(const AppStore& store, const LeagueMatch& match, co
 
 QList<SetupStepView> dashboardSetupSteps(const AppStore& store, const AppLocalizations& texts)
 {
+    const auto& t = texts.table<MatchSetupTexts>();
     const bool scorers = store.scorerTabletCount() >= 1 || store.deviceAccess().adminScoresMatches;
     QList<SetupStepView> steps{
-        {texts.table<MatchSetupTexts>().stepClubDetails(), !store.club().name.trimmed().isEmpty(), AppRoutes::club},
-        {texts.table<MatchSetupTexts>().stepChangeAdminPin(DeviceAccessConfig::defaultAdminPin()),
-         !store.usesDefaultAdminPin(), AppRoutes::applicationSettings},
-        {texts.table<MatchSetupTexts>().stepAddLeague(), !store.leagueRecords().empty(), AppRoutes::leagues},
-        {texts.table<MatchSetupTexts>().stepAddTeamsAndBowlers(),
-         !store.teamRecords().empty() && !store.playerRecords().empty(), AppRoutes::teams},
-        {texts.table<MatchSetupTexts>().stepAddScorerTablets(), scorers, AppRoutes::devices},
-        {texts.table<MatchSetupTexts>().stepScorePracticeGame(), !store.matchRecords().empty(),
-         AppRoutes::newMatch.name},
+        {t.stepClubDetails(), !store.club().name.trimmed().isEmpty(), AppRoutes::club},
+        {t.stepChangeAdminPin(DeviceAccessConfig::defaultAdminPin()), !store.usesDefaultAdminPin(),
+         AppRoutes::applicationSettings},
+        {t.stepAddLeague(), !store.leagueRecords().empty(), AppRoutes::leagues},
+        {t.stepAddTeamsAndBowlers(), !store.teamRecords().empty() && !store.playerRecords().empty(), AppRoutes::teams},
+        {t.stepAddScorerTablets(), scorers, AppRoutes::devices},
+        {t.stepScorePracticeGame(), !store.matchRecords().empty(), AppRoutes::newMatch.name},
     };
     for (SetupStepView& step : steps)
         if (!step.done) {
@@ -94,17 +93,16 @@ QString quickStartReason(const AppStore& store, const League& league, const Date
 
 DashboardView buildDashboardView(const AppStore& store, const DateTime& now, const AppLocalizations& texts)
 {
+    const auto& t = texts.table<MatchSetupTexts>();
     DashboardView view;
-    view.tonightHeading = texts.table<MatchSetupTexts>().tonightHeading(formatShortDate(now));
+    view.tonightHeading = t.tonightHeading(formatShortDate(now));
     for (const League& league : tonightsLeagues(store, now)) {
         const bool available = store.isQuickStartAvailable(league);
         view.tonight << TonightLeagueView{
             league.id,
             store.leagueDisplayName(league),
-            texts.table<MatchSetupTexts>().leagueWeekLine(league.currentWeek, league.totalWeeks,
-                                                          formatStoredTime(league.startTime)),
-            available ? texts.table<MatchSetupTexts>().startTonightsMatches()
-                      : texts.table<MatchSetupTexts>().notReadyToStart(),
+            t.leagueWeekLine(league.currentWeek, league.totalWeeks, formatStoredTime(league.startTime)),
+            available ? t.startTonightsMatches() : t.notReadyToStart(),
             available,
             available ? QString() : quickStartReason(store, league, now, texts)};
     }
@@ -113,8 +111,8 @@ DashboardView buildDashboardView(const AppStore& store, const DateTime& now, con
             view.live << matchView(store, match, texts);
     for (const LeagueMatch& match : store.matchesShowingFinalResult()) {
         DashboardMatchView row = matchView(store, match, texts);
-        row.subtitle = texts.table<MatchSetupTexts>().completedMatchLine(
-            row.subtitle, seriesTotal(match, match.team1Id), seriesTotal(match, match.team2Id));
+        row.subtitle =
+            t.completedMatchLine(row.subtitle, seriesTotal(match, match.team1Id), seriesTotal(match, match.team2Id));
         view.finalResults << row;
     }
     view.canClose = store.canCloseMatchesOnTvs();
@@ -123,7 +121,7 @@ DashboardView buildDashboardView(const AppStore& store, const DateTime& now, con
     view.stepsDone =
         int(std::count_if(view.steps.begin(), view.steps.end(), [](const SetupStepView& s) { return s.done; }));
     view.allStepsDone = view.stepsDone == view.steps.size();
-    view.stepsSubtitle = texts.table<MatchSetupTexts>().stepsDone(view.stepsDone, int(view.steps.size()));
+    view.stepsSubtitle = t.stepsDone(view.stepsDone, int(view.steps.size()));
     view.networkProblems = clubNetworkProblems(store, texts, ProblemPlace::elsewhere);
     return view;
 }

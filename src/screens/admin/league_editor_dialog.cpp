@@ -40,15 +40,6 @@ QString modeValue(LeagueCreationMode mode)
     return mode == LeagueCreationMode::blank ? QStringLiteral("blank") : QStringLiteral("copyExisting");
 }
 
-QLabel* leagueEditorDialogPlainText(const QString& text, const QString& name)
-{
-    auto* label = new QLabel(text);
-    label->setTextFormat(Qt::PlainText);
-    label->setWordWrap(true);
-    label->setObjectName(name);
-    return label;
-}
-
 FormField* numberField(const QString& label, const QString& helper, const QString& name)
 {
     auto* field = new FormField({.label = label, .helper = helper, .digitsOnly = true});
@@ -67,6 +58,7 @@ LeagueEditorDialog::LeagueEditorDialog(const AppStore& store, const AppLocalizat
 {
     setObjectName(QStringLiteral("leagueEditorDialog"));
     const LeagueTexts& texts = m_texts;
+    const auto& club = l10n.table<ClubTexts>();
     QVBoxLayout* form = body();
 
     if (m_state.isNew()) {
@@ -103,8 +95,8 @@ LeagueEditorDialog::LeagueEditorDialog(const AppStore& store, const AppLocalizat
     connect(m_season->lineEdit(), &QLineEdit::textChanged, this,
             [this](const QString& text) { m_state.season = text; });
     form->addWidget(m_season);
-    m_name->setLiveCheck(FormField::required(m_l10n.table<ClubTexts>().requiredField()));
-    m_season->setLiveCheck(FormField::required(m_l10n.table<ClubTexts>().requiredField()));
+    m_name->setLiveCheck(FormField::required(club.requiredField()));
+    m_season->setLiveCheck(FormField::required(club.requiredField()));
 
     m_day = new DropdownField(texts.bowlingDay());
     m_day->setObjectName(QStringLiteral("bowlingDayField"));
@@ -119,7 +111,7 @@ LeagueEditorDialog::LeagueEditorDialog(const AppStore& store, const AppLocalizat
     form->addWidget(m_suggested);
 
     auto* timeRow = new QHBoxLayout;
-    m_timeText = leagueEditorDialogPlainText(QString(), QStringLiteral("startTimeText"));
+    m_timeText = plainTextLabel(QString(), QStringLiteral("startTimeText"));
     m_pickTime = new AppButton(texts.pickTime(), AppButton::Kind::outlined);
     m_pickTime->setObjectName(QStringLiteral("pickTimeButton"));
     connect(m_pickTime, &QAbstractButton::clicked, this, [this] { openTimePicker(); });
@@ -127,8 +119,8 @@ LeagueEditorDialog::LeagueEditorDialog(const AppStore& store, const AppLocalizat
     timeRow->addWidget(m_pickTime);
     form->addLayout(timeRow);
     auto* dateRow = new QHBoxLayout;
-    m_dateText = leagueEditorDialogPlainText(QString(), QStringLiteral("startDateText"));
-    m_pickDate = new AppButton(l10n.table<ClubTexts>().pickDate(), AppButton::Kind::outlined);
+    m_dateText = plainTextLabel(QString(), QStringLiteral("startDateText"));
+    m_pickDate = new AppButton(club.pickDate(), AppButton::Kind::outlined);
     m_pickDate->setObjectName(QStringLiteral("pickDateButton"));
     connect(m_pickDate, &QAbstractButton::clicked, this, [this] { openDatePicker(); });
     dateRow->addWidget(m_dateText, 1);
@@ -167,8 +159,8 @@ LeagueEditorDialog::LeagueEditorDialog(const AppStore& store, const AppLocalizat
             [this](const QString& t) { m_state.gamesPerNight = t; });
     form->addWidget(m_games);
 
-    auto* lineupHeading = leagueEditorDialogPlainText(texts.matchLineup(), QStringLiteral("matchLineupHeading"));
-    auto* lineupText = leagueEditorDialogPlainText(texts.matchLineupText(), QStringLiteral("matchLineupText"));
+    auto* lineupHeading = plainTextLabel(texts.matchLineup(), QStringLiteral("matchLineupHeading"));
+    auto* lineupText = plainTextLabel(texts.matchLineupText(), QStringLiteral("matchLineupText"));
     form->addWidget(lineupHeading);
     form->addWidget(lineupText);
 
@@ -308,12 +300,13 @@ void LeagueEditorDialog::setStartDate(QDate date)
 
 void LeagueEditorDialog::openTimePicker()
 {
+    const auto& t = m_l10n.table<CommonTexts>();
     ModalOverlay* overlay = ModalOverlay::of(this);
     const std::optional<QTime> current = parseTimeString(m_state.startTime);
     TimePickerOptions options{.initial = current.value_or(QTime(19, 0)),
                               .title = m_texts.pickTime(),
-                              .confirmLabel = m_l10n.table<CommonTexts>().ok(),
-                              .cancelLabel = m_l10n.table<CommonTexts>().cancel()};
+                              .confirmLabel = t.ok(),
+                              .cancelLabel = t.cancel()};
     auto pick = [](QPointer<LeagueEditorDialog> dialog, ModalOverlay* overlay,
                    TimePickerOptions picker) -> QCoro::Task<> {
         const std::optional<QTime> time =
@@ -327,6 +320,7 @@ void LeagueEditorDialog::openTimePicker()
 
 void LeagueEditorDialog::openDatePicker()
 {
+    const auto& common = m_l10n.table<CommonTexts>();
     ModalOverlay* overlay = ModalOverlay::of(this);
     QPointer<LeagueEditorDialog> self(this);
     DatePickerOptions options{.first = kFirstPickableDay,
@@ -334,8 +328,8 @@ void LeagueEditorDialog::openDatePicker()
                               .initial = m_state.startDate,
                               .selectable = [self](QDate day) { return self && self->isPickableDay(day); },
                               .title = m_l10n.table<ClubTexts>().pickDate(),
-                              .confirmLabel = m_l10n.table<CommonTexts>().ok(),
-                              .cancelLabel = m_l10n.table<CommonTexts>().cancel()};
+                              .confirmLabel = common.ok(),
+                              .cancelLabel = common.cancel()};
     auto pick = [](QPointer<LeagueEditorDialog> dialog, ModalOverlay* overlay,
                    DatePickerOptions picker) -> QCoro::Task<> {
         const std::optional<QDate> day = co_await guarded(dialog.data(), velmora::pickDate(overlay, std::move(picker)));

@@ -197,13 +197,11 @@ private:
 PlayersScreen::PlayersScreen(const ViewContext& context, QWidget* parent) : ViewScreen(context, parent)
 {
     setObjectName(QStringLiteral("playersScreen"));
-    const AppLocalizations& l10n = this->l10n();
-    const BowlerTexts& texts = l10n.table<BowlerTexts>();
 
-    m_importButton = new AppIconButton(MaterialIcon::fileUpload, texts.importBowlers());
+    m_importButton = new AppIconButton(MaterialIcon::fileUpload, texts().importBowlers());
     m_importButton->setObjectName(QStringLiteral("importBowlersButton"));
     connect(m_importButton, &QAbstractButton::clicked, this, [this] { openBowlerImport(); });
-    m_addButton = new AppIconButton(MaterialIcon::add, texts.addBowler());
+    m_addButton = new AppIconButton(MaterialIcon::add, texts().addBowler());
     m_addButton->setObjectName(QStringLiteral("addBowlerButton"));
     connect(m_addButton, &QAbstractButton::clicked, this, [this] { openPlayerEditor(); });
 
@@ -211,20 +209,20 @@ PlayersScreen::PlayersScreen(const ViewContext& context, QWidget* parent) : View
     auto* column = new QVBoxLayout(content);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(8);
-    m_search = new FormField({.label = texts.searchBowlers()});
+    m_search = new FormField({.label = texts().searchBowlers()});
     m_search->lineEdit()->setObjectName(QStringLiteral("searchBowlersField"));
     QAction* searchIcon = m_search->lineEdit()->addAction(QIcon(), QLineEdit::LeadingPosition);
     // Each keystroke filters at once.
     connect(m_search->lineEdit(), &QLineEdit::textChanged, this, [this] { refresh(); });
     column->addWidget(m_search);
-    m_showInactive = new SettingsSwitchRow(texts.showDeactivated(), QString(), false, [this](bool on) {
+    m_showInactive = new SettingsSwitchRow(texts().showDeactivated(), QString(), false, [this](bool on) {
         m_includeInactive = on;
         m_showInactive->setValue(on);
         refresh();
     });
     m_showInactive->setObjectName(QStringLiteral("showDeactivatedSwitch"));
     column->addWidget(m_showInactive);
-    m_filterField = new DropdownField(l10n.table<ClubTexts>().leagueFilterLabel());
+    m_filterField = new DropdownField(l10n().table<ClubTexts>().leagueFilterLabel());
     m_filterField->setObjectName(QStringLiteral("leagueFilterField"));
     connect(m_filterField, &DropdownField::chosen, this, [this](const QString& value) {
         m_filter = value.isEmpty() ? std::nullopt : std::optional<QString>(value);
@@ -268,13 +266,13 @@ PlayersScreen::PlayersScreen(const ViewContext& context, QWidget* parent) : View
         look->forget();
         m_list->remeasureRows();
     });
-    m_stack = new LoadStateStack(m_list, texts.noBowlersMatched());
+    m_stack = new LoadStateStack(m_list, texts().noBowlersMatched());
     column->addWidget(m_stack);
 
-    auto* card = new SectionCard(texts.directoryTitle(), content, texts.directorySubtitle());
+    auto* card = new SectionCard(texts().directoryTitle(), content, texts().directorySubtitle());
     card->setObjectName(QStringLiteral("bowlerDirectoryCard"));
     m_scaffold = new AppScaffold({.context = context,
-                                  .title = l10n.table<ShellTexts>().bowlersTitle(),
+                                  .title = l10n().table<ShellTexts>().bowlersTitle(),
                                   .section = AppSection::setup,
                                   .body = new PageBody({card}),
                                   .actions = {m_importButton, m_addButton},
@@ -329,14 +327,12 @@ QRect PlayersScreen::entryRect(const QString& key) const
 
 PlayersView PlayersScreen::build()
 {
-    const AppLocalizations& l10n = this->l10n();
     return PlayersView::build(AppScope::read(context()), m_search->text(), m_includeInactive, m_filter,
-                              l10n.table<ClubTexts>().allLeagues(), l10n.table<BowlerTexts>());
+                              l10n().table<ClubTexts>().allLeagues(), texts());
 }
 
 void PlayersScreen::apply(const PlayersView* old, const PlayersView& view)
 {
-    const BowlerTexts& texts = l10n().table<BowlerTexts>();
     // Another filter is another list: one reset instead of a change per
     // run of rows. A search or a store change keeps rows in place.
     const bool otherList = old && (view.filterValue != old->filterValue || view.grouped != old->grouped);
@@ -345,7 +341,7 @@ void PlayersScreen::apply(const PlayersView* old, const PlayersView& view)
     m_filterField->setValue(m_view.filterValue);
 
     QList<KeyedListModel::Row> rows;
-    const QList<PlayersView::Entry> entries = m_view.entries(texts);
+    const QList<PlayersView::Entry> entries = m_view.entries(texts());
     rows.reserve(entries.size());
     for (const PlayersView::Entry& entry : entries)
         rows.append({entry.key, QVariant::fromValue(entry)});
@@ -368,14 +364,13 @@ void PlayersScreen::openPlayerEditor()
 
 QCoro::Task<> PlayersScreen::playerEditorTask()
 {
-    const AppLocalizations& l10n = this->l10n();
-    const BowlerTexts& texts = l10n.table<BowlerTexts>();
-    BowlerFormOptions options{.title = l10n.table<ClubTexts>().newBowlerTitle(), .width = kEditorWidth};
+    const BowlerTexts& t = texts();
+    BowlerFormOptions options{.title = l10n().table<ClubTexts>().newBowlerTitle(), .width = kEditorWidth};
     options.today = AppScope::read(context()).now().date();
-    options.dateLine = [&texts](const QString& day) { return texts.enrollDateLine(day); };
-    options.startingTeamLabel = texts.startingTeam();
-    options.noTeamLabel = texts.freeAgentEntry();
-    options.startingTeams = startingTeamEntries(AppScope::read(context()), texts);
+    options.dateLine = [&t](const QString& day) { return t.enrollDateLine(day); };
+    options.startingTeamLabel = t.startingTeam();
+    options.noTeamLabel = t.freeAgentEntry();
+    options.startingTeams = startingTeamEntries(AppScope::read(context()), t);
     std::optional<AppStore::PlayerFields> fields =
         co_await guard(askBowlerDraft(context().overlay, this->l10n(), std::move(options)));
     if (!fields)
@@ -403,7 +398,7 @@ QCoro::Task<> PlayersScreen::bowlerImportTask()
     const BowlerImportResult result =
         co_await guard(AppScope::read(context()).importPlayers(submission->parsed.drafts, submission->leagueId));
     const QStringList skipped = skippedRowTexts(submission->parsed);
-    if (const std::optional<QString> notice = cleanImportNotice(result, skipped, l10n().table<BowlerTexts>())) {
+    if (const std::optional<QString> notice = cleanImportNotice(result, skipped, texts())) {
         notify(*notice);
         co_return;
     }

@@ -16,13 +16,14 @@ namespace velmora {
 
 class AppIconButton;
 class AppScaffold;
+class BowlerTexts;
 class DropdownField;
 class FormField;
 class LoadStateStack;
 class PaintedListView;
 class SettingsSwitchRow;
 
-class PlayersScreen : public ViewScreen<PlayersView> {
+class PlayersScreen : public ViewScreen<PlayersView, BowlerTexts> {
     Q_OBJECT
 public:
     explicit PlayersScreen(const ViewContext& context, QWidget* parent = nullptr);

@@ -19,11 +19,11 @@ namespace velmora {
 DeviceAccessDialog::DeviceAccessDialog(const AppLocalizations& texts, const DeviceAccessDialogInputs& inputs,
                                        QWidget* parent)
     : DialogPanel(texts.table<ShellTexts>().deviceSettingsTitle(), kWidth, parent), m_access(inputs.access),
-      m_adminScoresMatches(inputs.access.adminScoresMatches),
-      m_onSubtitle(texts.table<DeviceTexts>().scoreMatchesOnSubtitle()),
-      m_offSubtitle(texts.table<DeviceTexts>().scoreMatchesOffSubtitle())
+      m_adminScoresMatches(inputs.access.adminScoresMatches)
 {
     const auto& device = texts.table<DeviceTexts>();
+    m_onSubtitle = device.scoreMatchesOnSubtitle();
+    m_offSubtitle = device.scoreMatchesOffSubtitle();
     setObjectName(QStringLiteral("deviceAccessDialog"));
     m_hostAddress = new FormField({.label = device.adminDeviceIpAddress(),
                                    .helper = device.adminIpChangeHint(),

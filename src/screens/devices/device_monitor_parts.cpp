@@ -27,14 +27,6 @@ namespace velmora {
 
 namespace {
 
-QLabel* deviceMonitorPartsPlainLabel(const QString& text, bool wrap)
-{
-    auto* label = new QLabel(text);
-    label->setTextFormat(Qt::PlainText);
-    label->setWordWrap(wrap);
-    return label;
-}
-
 // A text the user types is taken as an address only when it names a scheme
 // and a host.
 std::optional<QUrl> parseAddress(const QString& text)
@@ -69,10 +61,10 @@ void MonitorPanel::paintEvent(QPaintEvent*)
 
 // ---- HeaderTag ----------------------------------------------------------------------
 
-HeaderTag::HeaderTag(const QString& text, QWidget* parent)
-    : QWidget(parent), m_label(deviceMonitorPartsPlainLabel(text, false))
+HeaderTag::HeaderTag(const QString& text, QWidget* parent) : QWidget(parent), m_label(plainTextLabel(text))
 {
     setObjectName(QStringLiteral("headerTag"));
+    m_label->setWordWrap(false);
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(10, 4, 10, 4);
     layout->addWidget(m_label);
@@ -122,16 +114,14 @@ void HeaderTag::paintEvent(QPaintEvent*)
 // ---- DeviceStripCard ----------------------------------------------------------------
 
 DeviceStripCard::DeviceStripCard(const DeviceCardView& view, QWidget* parent)
-    : QAbstractButton(parent), m_name(deviceMonitorPartsPlainLabel(view.name, true)),
-      m_scope(deviceMonitorPartsPlainLabel(view.scope, true)), m_presence(new HeaderTag), m_role(new HeaderTag),
-      m_version(new HeaderTag)
+    : QAbstractButton(parent), m_name(plainTextLabel(view.name, QStringLiteral("deviceCardName"))),
+      m_scope(plainTextLabel(view.scope, QStringLiteral("deviceCardScope"))), m_presence(new HeaderTag),
+      m_role(new HeaderTag), m_version(new HeaderTag)
 {
     setObjectName(QStringLiteral("deviceCard"));
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::StrongFocus);
     setFixedWidth(kWidth);
-    m_name->setObjectName(QStringLiteral("deviceCardName"));
-    m_scope->setObjectName(QStringLiteral("deviceCardScope"));
     m_presence->setObjectName(QStringLiteral("presenceChip"));
     m_role->setObjectName(QStringLiteral("roleChip"));
     m_version->setObjectName(QStringLiteral("versionChip"));
@@ -199,8 +189,7 @@ void DeviceStripCard::paintEvent(QPaintEvent*)
 // ---- MonitorInfoRow -----------------------------------------------------------------
 
 MonitorInfoRow::MonitorInfoRow(const QString& label, const QString& value, QWidget* parent)
-    : QWidget(parent), m_label(deviceMonitorPartsPlainLabel(label, true)),
-      m_value(deviceMonitorPartsPlainLabel(value, true))
+    : QWidget(parent), m_label(plainTextLabel(label)), m_value(plainTextLabel(value))
 {
     setObjectName(QStringLiteral("monitorInfoRow"));
     m_label->setFixedWidth(108);
@@ -220,19 +209,20 @@ MonitorInfoRow::MonitorInfoRow(const QString& label, const QString& value, QWidg
 // ---- UrlRoutePill -------------------------------------------------------------------
 
 UrlRoutePill::UrlRoutePill(ViewContext context, const QString& label, QWidget* parent)
-    : QWidget(parent), m_context(context), m_caption(deviceMonitorPartsPlainLabel(label, false)), m_value(new QLabel)
+    : QWidget(parent), m_context(context), m_caption(plainTextLabel(label, QStringLiteral("urlCaption"))),
+      m_value(new QLabel)
 {
     setObjectName(QStringLiteral("urlRoutePill"));
-    const AppLocalizations& texts = m_context.l10n();
-    m_caption->setObjectName(QStringLiteral("urlCaption"));
+    const auto& deviceTexts = m_context.l10n().table<DeviceTexts>();
+    m_caption->setWordWrap(false);
     m_value->setObjectName(QStringLiteral("urlValue"));
     m_value->setWordWrap(true);
     m_value->setTextInteractionFlags(Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard);
     connect(m_value, &QLabel::linkActivated, this, [this] { openAddress(); });
-    m_open = new AppButton(texts.table<DeviceTexts>().openAction(), AppButton::Kind::text);
+    m_open = new AppButton(deviceTexts.openAction(), AppButton::Kind::text);
     m_open->setObjectName(QStringLiteral("openUrlButton"));
     m_open->setLeadingIcon(MaterialIcon::openInNew);
-    m_copy = new AppButton(texts.table<DeviceTexts>().copyAction(), AppButton::Kind::text);
+    m_copy = new AppButton(deviceTexts.copyAction(), AppButton::Kind::text);
     m_copy->setObjectName(QStringLiteral("copyUrlButton"));
     m_copy->setLeadingIcon(MaterialIcon::contentCopy);
     connect(m_open, &QAbstractButton::clicked, this, [this] { openAddress(); });
@@ -284,20 +274,20 @@ void UrlRoutePill::openAddress()
 {
     if (!m_address)
         return;
-    const AppLocalizations& texts = m_context.l10n();
+    const auto& t = m_context.l10n().table<DeviceTexts>();
     const auto notify = [this](const QString& text) {
         if (m_context.notices)
             m_context.notices->showNotice(text);
     };
     const std::optional<QUrl> url = parseAddress(*m_address);
     if (!url) {
-        notify(texts.table<DeviceTexts>().tvBrowserUrlInvalid());
+        notify(t.tvBrowserUrlInvalid());
         return;
     }
     const std::function<bool(const QUrl&)>& opener = AppScope::read(m_context).addressOpener();
     const bool opened = opener ? opener(*url) : QDesktopServices::openUrl(*url);
     if (!opened)
-        notify(texts.table<DeviceTexts>().tvBrowserUrlOpenFailed());
+        notify(t.tvBrowserUrlOpenFailed());
 }
 
 void UrlRoutePill::copyAddress()

@@ -43,26 +43,11 @@ namespace {
 constexpr int kStackedPanelMaxWidth = 520;
 constexpr int kPageMaxWidth = 1460;
 
-QLabel* deviceMonitorScreenTextLabel(const QString& objectName, bool wrap = true)
+// Notes and empty states: the body text in the muted colour.
+AppTextStyle secondaryText()
 {
-    auto* label = new QLabel;
-    label->setObjectName(objectName);
-    label->setTextFormat(Qt::PlainText);
-    label->setWordWrap(wrap);
-    return label;
-}
-
-void styled(QLabel* label, AppTextStyle (*style)(const AppTheme&))
-{
-    followTheme(label, [label, style] { applyTextStyle(label, style(appTheme())); });
-}
-
-void secondaryText(QLabel* label)
-{
-    followTheme(label, [label] {
-        const AppTheme& t = appTheme();
-        applyTextStyle(label, t.text.bodyMedium.withColor(t.role(&MaterialScheme::onSurfaceVariant)));
-    });
+    const AppTheme& t = appTheme();
+    return t.text.bodyMedium.withColor(t.role(&MaterialScheme::onSurfaceVariant));
 }
 
 struct ActionSpec {
@@ -107,13 +92,13 @@ DeviceMonitorScreen::DeviceMonitorScreen(const ViewContext& context, Provisionin
     : ViewScreen(context, parent), m_provisioning(std::move(provisioning)), m_refreshTimer(new QTimer(this))
 {
     setObjectName(QStringLiteral("deviceMonitorScreen"));
-    const AppLocalizations& texts = l10n();
 
     // Rail of registered devices.
-    auto* railTitle = deviceMonitorScreenTextLabel(QStringLiteral("railTitle"), false);
-    railTitle->setText(texts.table<DeviceTexts>().registeredDevices());
-    styled(railTitle, [](const AppTheme& t) { return t.text.titleMedium.withWeight(700); });
-    m_addDevice = new AppButton(texts.table<DeviceTexts>().addDevice(), AppButton::Kind::tonal);
+    auto* railTitle = plainTextLabel(QString(), QStringLiteral("railTitle"));
+    railTitle->setWordWrap(false);
+    railTitle->setText(texts().registeredDevices());
+    followTextStyle(railTitle, [] { return appTheme().text.titleMedium.withWeight(700); });
+    m_addDevice = new AppButton(texts().addDevice(), AppButton::Kind::tonal);
     m_addDevice->setObjectName(QStringLiteral("addDeviceButton"));
     m_addDevice->setLeadingIcon(MaterialIcon::add);
     auto* railHead = new QWidget;
@@ -124,17 +109,17 @@ DeviceMonitorScreen::DeviceMonitorScreen(const ViewContext& context, Provisionin
     m_cardBox = new QWidget;
     m_cardBox->setObjectName(QStringLiteral("deviceCards"));
     m_cardFlow = new FlowLayout(m_cardBox, 12, 12);
-    m_noDevices = deviceMonitorScreenTextLabel(QStringLiteral("noDevicesText"));
-    m_noDevices->setText(texts.table<DeviceTexts>().noRegisteredDevicesYet());
-    secondaryText(m_noDevices);
+    m_noDevices = plainTextLabel(QString(), QStringLiteral("noDevicesText"));
+    m_noDevices->setText(texts().noRegisteredDevicesYet());
+    followTextStyle(m_noDevices, secondaryText);
     auto* rail = new MonitorPanel(columnOf({railHead, m_cardBox, m_noDevices}, 12));
     rail->setObjectName(QStringLiteral("deviceRail"));
 
     // Header of the chosen device.
-    m_title = deviceMonitorScreenTextLabel(QStringLiteral("headerTitle"));
-    styled(m_title, [](const AppTheme& t) { return t.text.headlineSmall; });
-    m_subtitle = deviceMonitorScreenTextLabel(QStringLiteral("headerSubtitle"));
-    secondaryText(m_subtitle);
+    m_title = plainTextLabel(QString(), QStringLiteral("headerTitle"));
+    followTextStyle(m_title, [] { return appTheme().text.headlineSmall; });
+    m_subtitle = plainTextLabel(QString(), QStringLiteral("headerSubtitle"));
+    followTextStyle(m_subtitle, secondaryText);
     m_refreshTag = new HeaderTag;
     m_refreshTag->setObjectName(QStringLiteral("refreshTag"));
     m_laneTag = new HeaderTag;
@@ -159,13 +144,13 @@ DeviceMonitorScreen::DeviceMonitorScreen(const ViewContext& context, Provisionin
     header->setObjectName(QStringLiteral("deviceHeader"));
 
     // Detail: the device panel and the lane display preview.
-    m_panelEmpty = deviceMonitorScreenTextLabel(QStringLiteral("panelEmptyText"));
-    m_panelEmpty->setText(texts.table<DeviceTexts>().noDevicesAddOne());
-    secondaryText(m_panelEmpty);
-    m_panelName = deviceMonitorScreenTextLabel(QStringLiteral("panelName"));
-    styled(m_panelName, [](const AppTheme& t) { return t.text.titleLarge.withWeight(700); });
-    m_panelKind = deviceMonitorScreenTextLabel(QStringLiteral("panelKind"));
-    secondaryText(m_panelKind);
+    m_panelEmpty = plainTextLabel(QString(), QStringLiteral("panelEmptyText"));
+    m_panelEmpty->setText(texts().noDevicesAddOne());
+    followTextStyle(m_panelEmpty, secondaryText);
+    m_panelName = plainTextLabel(QString(), QStringLiteral("panelName"));
+    followTextStyle(m_panelName, [] { return appTheme().text.titleLarge.withWeight(700); });
+    m_panelKind = plainTextLabel(QString(), QStringLiteral("panelKind"));
+    followTextStyle(m_panelKind, secondaryText);
     m_panelRows = columnOf({}, 0);
     m_panelRows->setObjectName(QStringLiteral("panelRows"));
     auto* panelColumn = columnOf({m_panelEmpty, m_panelName, m_panelKind, m_panelRows}, 6);
@@ -173,16 +158,16 @@ DeviceMonitorScreen::DeviceMonitorScreen(const ViewContext& context, Provisionin
     m_devicePanel = new MonitorPanel(panelColumn);
     m_devicePanel->setObjectName(QStringLiteral("devicePanel"));
 
-    m_previewEmpty = deviceMonitorScreenTextLabel(QStringLiteral("previewEmptyText"));
-    m_previewEmpty->setText(texts.table<DeviceTexts>().noActiveLaneSession());
-    secondaryText(m_previewEmpty);
+    m_previewEmpty = plainTextLabel(QString(), QStringLiteral("previewEmptyText"));
+    m_previewEmpty->setText(texts().noActiveLaneSession());
+    followTextStyle(m_previewEmpty, secondaryText);
     m_board = new LaneDisplayBoard(context.l10n());
-    m_urlPill = new UrlRoutePill(context, texts.table<DeviceTexts>().tvBrowserUrl());
-    m_previewNote = deviceMonitorScreenTextLabel(QStringLiteral("previewNote"));
-    secondaryText(m_previewNote);
-    auto* remoteNote = deviceMonitorScreenTextLabel(QStringLiteral("remoteSubscriberNote"));
-    remoteNote->setText(texts.table<DeviceTexts>().remoteSubscriberNote());
-    secondaryText(remoteNote);
+    m_urlPill = new UrlRoutePill(context, texts().tvBrowserUrl());
+    m_previewNote = plainTextLabel(QString(), QStringLiteral("previewNote"));
+    followTextStyle(m_previewNote, secondaryText);
+    auto* remoteNote = plainTextLabel(QString(), QStringLiteral("remoteSubscriberNote"));
+    remoteNote->setText(texts().remoteSubscriberNote());
+    followTextStyle(remoteNote, secondaryText);
     m_previewContent = columnOf({m_board, m_urlPill, m_previewNote}, 12);
     auto* preview = new MonitorPanel(columnOf({m_previewEmpty, m_previewContent, remoteNote}, 12));
     preview->setObjectName(QStringLiteral("previewPanel"));
@@ -204,7 +189,7 @@ DeviceMonitorScreen::DeviceMonitorScreen(const ViewContext& context, Provisionin
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(new AppScaffold({.context = context,
-                                       .title = texts.table<ShellTexts>().deviceSetupTitle(),
+                                       .title = l10n().table<ShellTexts>().deviceSetupTitle(),
                                        .section = AppSection::setup,
                                        .body = tracked,
                                        .showNavigation = true}));
@@ -322,8 +307,8 @@ void DeviceMonitorScreen::showPreview(const std::optional<DisplayPreviewView>& p
     if (!preview)
         return;
     m_board->setInputs(preview->board);
-    m_urlPill->setAddress(preview->tvUrl, l10n().table<DeviceTexts>().tvBrowserUrlUnavailable(),
-                          l10n().table<DeviceTexts>().tvBrowserUrlCopied(preview->laneNumber));
+    m_urlPill->setAddress(preview->tvUrl, texts().tvBrowserUrlUnavailable(),
+                          texts().tvBrowserUrlCopied(preview->laneNumber));
     m_previewNote->setText(preview->note);
 }
 
@@ -389,7 +374,7 @@ void DeviceMonitorScreen::startRefresh(bool feedback, bool silent)
     if (m_refreshing)
         return;
     run(QStringLiteral("refresh"), refreshNow(feedback),
-        silent ? Failure::logOnly() : Failure::everyBehind(l10n().table<DeviceTexts>().refreshFailed(QString())));
+        silent ? Failure::logOnly() : Failure::everyBehind(texts().refreshFailed(QString())));
 }
 
 QCoro::Task<> DeviceMonitorScreen::refreshNow(bool feedback)
@@ -402,7 +387,7 @@ QCoro::Task<> DeviceMonitorScreen::refreshNow(bool feedback)
     co_await guard(std::move(pause));
     m_lastRefreshedAt = AppScope::read(context()).now();
     if (feedback && context().notices)
-        context().notices->showNotice(l10n().table<DeviceTexts>().deviceSetupRefreshed());
+        context().notices->showNotice(texts().deviceSetupRefreshed());
     m_refreshing = false;
     refresh();
 }
@@ -410,10 +395,9 @@ QCoro::Task<> DeviceMonitorScreen::refreshNow(bool feedback)
 QCoro::Task<> DeviceMonitorScreen::showCreateDialog()
 {
     AppStore* store = &AppScope::read(context());
-    const AppLocalizations& texts = l10n();
     ManagedDeviceDialogInputs inputs{std::nullopt, store->club().laneAssignmentMode, store->club().numberOfLanes};
     QCoro::Task<std::optional<ManagedDeviceDraft>> editing =
-        ManagedDeviceDialog::ask(context().overlay, texts, std::move(inputs));
+        ManagedDeviceDialog::ask(context().overlay, l10n(), std::move(inputs));
     const std::optional<ManagedDeviceDraft> draft = co_await guard(std::move(editing));
     if (!draft)
         co_return;
@@ -425,16 +409,15 @@ QCoro::Task<> DeviceMonitorScreen::showCreateDialog()
     QCoro::Task<QString> adding =
         store->addPlannedDevice(draft->assignedLanePairs, draft->assignedLanes, draft->mode, draft->name, draft->notes);
     co_await guard(std::move(adding));
-    notify(texts.table<DeviceTexts>().deviceAdded(store->deviceCountLabel()));
+    notify(texts().deviceAdded(store->deviceCountLabel()));
 }
 
 QCoro::Task<> DeviceMonitorScreen::showEditDialog(ClubDevice device)
 {
     AppStore* store = &AppScope::read(context());
-    const AppLocalizations& texts = l10n();
     ManagedDeviceDialogInputs inputs{device, store->club().laneAssignmentMode, store->club().numberOfLanes};
     QCoro::Task<std::optional<ManagedDeviceDraft>> editing =
-        ManagedDeviceDialog::ask(context().overlay, texts, std::move(inputs));
+        ManagedDeviceDialog::ask(context().overlay, l10n(), std::move(inputs));
     const std::optional<ManagedDeviceDraft> draft = co_await guard(std::move(editing));
     if (!draft)
         co_return;
@@ -452,17 +435,16 @@ QCoro::Task<> DeviceMonitorScreen::showEditDialog(ClubDevice device)
     changed.notes = draft->notes;
     QCoro::Task<> updating = store->updateManagedDevice(changed);
     co_await guard(std::move(updating));
-    notify(texts.table<DeviceTexts>().deviceUpdated(device.name));
+    notify(texts().deviceUpdated(device.name));
 }
 
 QCoro::Task<> DeviceMonitorScreen::confirmDelete(ClubDevice device)
 {
     AppStore* store = &AppScope::read(context());
-    const AppLocalizations& texts = l10n();
-    ConfirmOptions question{.title = texts.table<DeviceTexts>().removeDevice(),
-                            .message = texts.table<DeviceTexts>().removeDeviceMessage(device.name),
-                            .confirmLabel = texts.table<DeviceTexts>().removeAction(),
-                            .cancelLabel = texts.table<CommonTexts>().cancel()};
+    ConfirmOptions question{.title = texts().removeDevice(),
+                            .message = texts().removeDeviceMessage(device.name),
+                            .confirmLabel = texts().removeAction(),
+                            .cancelLabel = l10n().table<CommonTexts>().cancel()};
     QCoro::Task<bool> asking = confirm(context().overlay, std::move(question));
     const bool remove = co_await guard(std::move(asking));
     if (!remove)
@@ -472,10 +454,9 @@ QCoro::Task<> DeviceMonitorScreen::confirmDelete(ClubDevice device)
     if (!context().notices)
         co_return;
     if (outcome.error)
-        context().notices->showNotice(
-            texts.table<DeviceTexts>().couldNotRemoveDevice(device.name, failureText(outcome.error)));
+        context().notices->showNotice(texts().couldNotRemoveDevice(device.name, failureText(outcome.error)));
     else
-        context().notices->showNotice(texts.table<DeviceTexts>().deviceRemoved(device.name));
+        context().notices->showNotice(texts().deviceRemoved(device.name));
 }
 
 QCoro::Task<> DeviceMonitorScreen::syncDevice(QString deviceId)

@@ -23,6 +23,7 @@ namespace velmora {
 class AppButton;
 class AppIconButton;
 class DeviceStripCard;
+class DeviceTexts;
 class FlowLayout;
 class HeaderTag;
 class LaneDisplayBoard;
@@ -33,7 +34,7 @@ class UrlRoutePill;
 // The header's actions, in the order shown.
 enum class DeviceMonitorAction { refresh, sync, openTv, remoteSubscriber, session, setupQr, edit, remove };
 
-class DeviceMonitorScreen : public ViewScreen<DeviceMonitorView> {
+class DeviceMonitorScreen : public ViewScreen<DeviceMonitorView, DeviceTexts> {
     Q_OBJECT
 public:
     static constexpr std::chrono::milliseconds kRefreshPause{150};

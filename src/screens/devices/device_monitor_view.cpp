@@ -23,11 +23,11 @@ std::optional<QString> reportedVersion(const ClubDevice& device)
     return trimText(*device.appVersion);
 }
 
-QString scopeText(const AppStore& store, const ClubDevice& device, const AppLocalizations& texts)
+QString scopeText(const AppStore& store, const ClubDevice& device, const DeviceTexts& texts)
 {
     const QString scope = store.deviceLaneScopeLabel(device);
     const std::optional<QString> overlap = store.deviceLaneOverlapNote(device);
-    return overlap ? texts.table<DeviceTexts>().deviceScopeWithOverlap(scope, *overlap) : scope;
+    return overlap ? texts.deviceScopeWithOverlap(scope, *overlap) : scope;
 }
 
 bool isSessionHost(const AppStore& store, const ClubDevice& device)
@@ -50,26 +50,26 @@ QString activeMatchText(const AppStore& store, const ClubDevice& device, const A
 
 DevicePanelView panelFor(const AppStore& store, const ClubDevice& device, const AppLocalizations& texts)
 {
+    const auto& deviceTexts = texts.table<DeviceTexts>();
     DevicePanelView panel;
     panel.name = device.name;
-    panel.kind = device.mode == DeviceMode::admin ? texts.table<DeviceTexts>().adminDeviceKind()
-                                                  : texts.table<DeviceTexts>().scorekeeperKioskKind();
+    panel.kind = device.mode == DeviceMode::admin ? deviceTexts.adminDeviceKind() : deviceTexts.scorekeeperKioskKind();
     const QString lastSeen = store.deviceLastSeenLabel(device);
-    panel.rows = {{texts.table<TabletTexts>().scopeLabel(), scopeText(store, device, texts)},
-                  {texts.table<DeviceTexts>().activityLabel(), deviceActivityText(device.activity, texts)},
-                  {texts.table<DeviceTexts>().lastSeenLabel(), lastSeen},
-                  {texts.table<DeviceTexts>().lastUpdateLabel(), lastSeen},
-                  {texts.table<DeviceTexts>().appVersionLabel(),
-                   reportedVersion(device).value_or(texts.table<DeviceTexts>().appVersionNotReported())},
-                  {texts.table<DeviceTexts>().sessionRoleLabel(), store.sessionRoleLabelFor(device)},
-                  {texts.table<DeviceTexts>().activeMatchLabel(), activeMatchText(store, device, texts)}};
+    panel.rows = {
+        {texts.table<TabletTexts>().scopeLabel(), scopeText(store, device, deviceTexts)},
+        {deviceTexts.activityLabel(), deviceActivityText(device.activity, texts)},
+        {deviceTexts.lastSeenLabel(), lastSeen},
+        {deviceTexts.lastUpdateLabel(), lastSeen},
+        {deviceTexts.appVersionLabel(), reportedVersion(device).value_or(deviceTexts.appVersionNotReported())},
+        {deviceTexts.sessionRoleLabel(), store.sessionRoleLabelFor(device)},
+        {deviceTexts.activeMatchLabel(), activeMatchText(store, device, texts)}};
     const QString notes = trimText(device.notes);
     if (!notes.isEmpty())
-        panel.rows.append({texts.table<DeviceTexts>().notesLabel(), notes});
+        panel.rows.append({deviceTexts.notesLabel(), notes});
     return panel;
 }
 
-DisplayPreviewView previewFor(const AppStore& store, const LaneDisplayState& state, const AppLocalizations& texts)
+DisplayPreviewView previewFor(const AppStore& store, const LaneDisplayState& state, const DeviceTexts& t)
 {
     DisplayPreviewView preview;
     preview.board = {.laneNumber = state.laneNumber,
@@ -87,25 +87,23 @@ DisplayPreviewView previewFor(const AppStore& store, const LaneDisplayState& sta
     const std::optional<QString> url = store.tvDisplayUrlForLane(state.laneId);
     if (url && !trimText(*url).isEmpty()) {
         preview.tvUrl = *url;
-        preview.note = texts.table<DeviceTexts>().tvBrowserUrlNote(state.laneNumber);
+        preview.note = t.tvBrowserUrlNote(state.laneNumber);
     } else {
-        preview.note =
-            store.tvDisplayAvailabilityMessage().value_or(texts.table<DeviceTexts>().tvBrowserUrlUnavailableNote());
+        preview.note = store.tvDisplayAvailabilityMessage().value_or(t.tvBrowserUrlUnavailableNote());
     }
     return preview;
 }
 
 // This admin device's presence while it hosts a service that could not
 // start: it is on, but no tablet or TV reaches what failed.
-std::optional<QString> ownServiceFailure(const AppStore& store, const AppLocalizations& texts)
+std::optional<QString> ownServiceFailure(const AppStore& store, const DeviceTexts& t)
 {
     if (!store.isAdminSession())
         return std::nullopt;
     if (const std::optional<ListenFailure> sync = store.tabletSyncListenFailure())
-        return sync->portInUse ? texts.table<DeviceTexts>().presencePortInUse()
-                               : texts.table<DeviceTexts>().presenceSyncNotStarted();
+        return sync->portInUse ? t.presencePortInUse() : t.presenceSyncNotStarted();
     if (store.tvDisplayPortInUse())
-        return texts.table<DeviceTexts>().presencePortInUse();
+        return t.presencePortInUse();
     return std::nullopt;
 }
 
@@ -113,35 +111,37 @@ std::optional<QString> ownServiceFailure(const AppStore& store, const AppLocaliz
 
 QString deviceActivityText(DeviceActivity activity, const AppLocalizations& texts)
 {
+    const auto& t = texts.table<DeviceTexts>();
     switch (activity) {
-    case DeviceActivity::provisioning: return texts.table<DeviceTexts>().activityProvisioning();
-    case DeviceActivity::welcome: return texts.table<DeviceTexts>().activityWelcome();
-    case DeviceActivity::dashboard: return texts.table<DeviceTexts>().activityDashboard();
-    case DeviceActivity::setup: return texts.table<DeviceTexts>().activitySetup();
-    case DeviceActivity::history: return texts.table<DeviceTexts>().activityHistory();
-    case DeviceActivity::rules: return texts.table<DeviceTexts>().activityRules();
-    case DeviceActivity::scorekeeperHome: return texts.table<DeviceTexts>().activityScorekeeperHome();
-    case DeviceActivity::newMatch: return texts.table<DeviceTexts>().activityNewMatch();
-    case DeviceActivity::scoring: return texts.table<DeviceTexts>().activityScoring();
+    case DeviceActivity::provisioning: return t.activityProvisioning();
+    case DeviceActivity::welcome: return t.activityWelcome();
+    case DeviceActivity::dashboard: return t.activityDashboard();
+    case DeviceActivity::setup: return t.activitySetup();
+    case DeviceActivity::history: return t.activityHistory();
+    case DeviceActivity::rules: return t.activityRules();
+    case DeviceActivity::scorekeeperHome: return t.activityScorekeeperHome();
+    case DeviceActivity::newMatch: return t.activityNewMatch();
+    case DeviceActivity::scoring: return t.activityScoring();
     }
-    return texts.table<DeviceTexts>().activityProvisioning();
+    return t.activityProvisioning();
 }
 
 QString lastRefreshLabel(const std::optional<DateTime>& refreshedAt, const DateTime& now, const AppLocalizations& texts)
 {
+    const auto& t = texts.table<DeviceTexts>();
     if (!refreshedAt)
-        return texts.table<DeviceTexts>().notRefreshedYet();
+        return t.notRefreshedYet();
     const qint64 seconds = refreshedAt->microsecondsTo(now) / 1000000;
     if (seconds < 5)
-        return texts.table<DeviceTexts>().updatedJustNow();
+        return t.updatedJustNow();
     if (seconds < 60)
-        return texts.table<DeviceTexts>().updatedSecondsAgo(seconds);
+        return t.updatedSecondsAgo(seconds);
     if (seconds / 60 < 60)
-        return texts.table<DeviceTexts>().updatedMinutesAgo(seconds / 60);
+        return t.updatedMinutesAgo(seconds / 60);
     const DateTime stamp = refreshedAt->toLocal();
     const int hour = stamp.hour();
     const int hour12 = hour % 12 == 0 ? 12 : hour % 12;
-    return texts.table<DeviceTexts>().updatedAtTime(hour12, stamp.minute(), hour >= 12);
+    return t.updatedAtTime(hour12, stamp.minute(), hour >= 12);
 }
 
 std::optional<ClubDevice> selectedDeviceOf(const QList<ClubDevice>& devices, const std::optional<QString>& selectedId,
@@ -184,29 +184,33 @@ std::optional<LaneDisplayState> displayStateForDevice(const QList<LaneDisplaySta
 QString laneLabelFor(const std::optional<LaneDisplayState>& state, const std::optional<ClubDevice>& device,
                      const AppLocalizations& texts)
 {
+    const auto& sheet = texts.table<ScoreSheetTexts>();
+    const auto& deviceTexts = texts.table<DeviceTexts>();
     if (state)
-        return texts.table<ScoreSheetTexts>().laneLabel(state->laneNumber);
+        return sheet.laneLabel(state->laneNumber);
     if (!device)
-        return texts.table<DeviceTexts>().noLaneSelected();
+        return deviceTexts.noLaneSelected();
     if (!device->assignedLanes.isEmpty())
-        return texts.table<ScoreSheetTexts>().laneLabel(device->assignedLanes.first());
+        return sheet.laneLabel(device->assignedLanes.first());
     if (!device->assignedLanePairs.isEmpty()) {
         const int pair = device->assignedLanePairs.first();
-        return texts.table<ScoreSheetTexts>().lanesLabel(QStringLiteral("%1-%2").arg(2 * pair - 1).arg(2 * pair));
+        return sheet.lanesLabel(QStringLiteral("%1-%2").arg(2 * pair - 1).arg(2 * pair));
     }
-    return texts.table<DeviceTexts>().noLaneSelected();
+    return deviceTexts.noLaneSelected();
 }
 
 DeviceMonitorView buildDeviceMonitorView(const AppStore& store, const AppLocalizations& texts,
                                          const DeviceMonitorInputs& inputs)
 {
+    const auto& tablet = texts.table<TabletTexts>();
+    const auto& deviceTexts = texts.table<DeviceTexts>();
     DeviceMonitorView view;
     const QList<ClubDevice> devices = store.devices();
     const std::optional<ClubDevice> selected =
         selectedDeviceOf(devices, inputs.selectedDeviceId, store.currentDevice());
     const QString ownId = store.deviceAccess().deviceId;
     view.selectedDeviceId = selected ? std::optional<QString>(selected->id) : std::nullopt;
-    const std::optional<QString> ownFailure = ownServiceFailure(store, texts);
+    const std::optional<QString> ownFailure = ownServiceFailure(store, deviceTexts);
     const auto presenceOf = [&](const ClubDevice& device) {
         return device.id == ownId && ownFailure ? *ownFailure : store.devicePresenceLabel(device);
     };
@@ -215,14 +219,12 @@ DeviceMonitorView buildDeviceMonitorView(const AppStore& store, const AppLocaliz
     for (const ClubDevice& device : devices) {
         view.cards.append({.deviceId = device.id,
                            .name = device.name,
-                           .scope = scopeText(store, device, texts),
+                           .scope = scopeText(store, device, deviceTexts),
                            .presence = presenceOf(device),
                            .presenceAlert = device.id == ownId && ownFailure.has_value(),
-                           .role = device.mode == DeviceMode::admin ? texts.table<TabletTexts>().modeAdmin()
-                                                                    : texts.table<TabletTexts>().modeScorekeeper(),
-                           .version = reportedVersion(device)
-                                          ? texts.table<DeviceTexts>().deviceVersionChip(*reportedVersion(device))
-                                          : texts.table<DeviceTexts>().deviceVersionUnknownChip(),
+                           .role = device.mode == DeviceMode::admin ? tablet.modeAdmin() : tablet.modeScorekeeper(),
+                           .version = reportedVersion(device) ? deviceTexts.deviceVersionChip(*reportedVersion(device))
+                                                              : deviceTexts.deviceVersionUnknownChip(),
                            .selected = selected && selected->id == device.id});
     }
 
@@ -233,35 +235,34 @@ DeviceMonitorView buildDeviceMonitorView(const AppStore& store, const AppLocaliz
 
     view.title = selected ? selected->name : texts.table<ShellTexts>().deviceSetupTitle();
     const QString status =
-        selected ? texts.table<DeviceTexts>().deviceStatusLine(
-            presenceOf(*selected), deviceActivityText(selected->activity, texts), store.sessionRoleLabelFor(*selected))
-                 : texts.table<DeviceTexts>().selectDeviceToInspect();
-    view.subtitle = texts.table<DeviceTexts>().deviceHeaderSubtitle(status, store.deviceCountLabel());
+        selected ? deviceTexts.deviceStatusLine(presenceOf(*selected), deviceActivityText(selected->activity, texts),
+                                                store.sessionRoleLabelFor(*selected))
+                 : deviceTexts.selectDeviceToInspect();
+    view.subtitle = deviceTexts.deviceHeaderSubtitle(status, store.deviceCountLabel());
     view.refreshTag = lastRefreshLabel(inputs.lastRefreshedAt, inputs.now, texts);
     view.laneTag = laneLabelFor(display, selected, texts);
 
     const bool any = selected.has_value();
     const bool isOwn = any && selected->id == ownId;
-    view.refresh = {texts.table<DeviceTexts>().refreshAction(), !inputs.refreshing};
-    view.sync = {any ? texts.table<DeviceTexts>().syncDeviceAction(selected->name)
-                     : texts.table<DeviceTexts>().syncAction(),
+    view.refresh = {deviceTexts.refreshAction(), !inputs.refreshing};
+    view.sync = {any ? deviceTexts.syncDeviceAction(selected->name) : deviceTexts.syncAction(),
                  any && !isOwn && selected->mode == DeviceMode::scorekeeper};
-    view.openTv = {texts.table<DeviceTexts>().openTvView(), any && display.has_value()};
+    view.openTv = {deviceTexts.openTvView(), any && display.has_value()};
     view.tvLaneId = any && display ? std::optional<QString>(display->laneId) : std::nullopt;
-    view.remoteSubscriber = {texts.table<DeviceTexts>().openRemoteSubscriber(), false};
+    view.remoteSubscriber = {deviceTexts.openRemoteSubscriber(), false};
     view.sessionClears = any && isSessionHost(store, *selected);
-    view.session = {!any                 ? texts.table<DeviceTexts>().selectDevice()
-                    : view.sessionClears ? texts.table<DeviceTexts>().clearSessionHost()
-                                         : texts.table<DeviceTexts>().makeSessionHost(),
+    view.session = {!any                 ? deviceTexts.selectDevice()
+                    : view.sessionClears ? deviceTexts.clearSessionHost()
+                                         : deviceTexts.makeSessionHost(),
                     any};
-    view.setupQr = {texts.table<DeviceTexts>().setupQrCode(), any};
-    view.edit = {texts.table<DeviceTexts>().editDevice(), any};
-    view.remove = {texts.table<DeviceTexts>().removeDevice(), any && !isOwn};
+    view.setupQr = {deviceTexts.setupQrCode(), any};
+    view.edit = {deviceTexts.editDevice(), any};
+    view.remove = {deviceTexts.removeDevice(), any && !isOwn};
 
     if (selected)
         view.panel = panelFor(store, *selected, texts);
     if (display)
-        view.preview = previewFor(store, *display, texts);
+        view.preview = previewFor(store, *display, deviceTexts);
     return view;
 }
 

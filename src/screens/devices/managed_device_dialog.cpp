@@ -35,10 +35,10 @@ int firstOr1(const std::optional<ClubDevice>& device, QList<int> ClubDevice::*la
 ManagedDeviceDialog::ManagedDeviceDialog(const AppLocalizations& texts, const ManagedDeviceDialogInputs& inputs,
                                          QWidget* parent)
     : DialogPanel(inputs.device ? texts.table<DeviceTexts>().editDevice() : texts.table<DeviceTexts>().addDevice(),
-                  kWidth, parent),
-      m_nameRequired(texts.table<DeviceTexts>().deviceNameRequired())
+                  kWidth, parent)
 {
     const auto& device = texts.table<DeviceTexts>();
+    m_nameRequired = device.deviceNameRequired();
     setObjectName(QStringLiteral("managedDeviceDialog"));
     m_notes = new QPlainTextEdit(inputs.device ? inputs.device->notes : QString());
     m_notes->setObjectName(QStringLiteral("deviceNotesField"));

@@ -35,11 +35,6 @@ namespace {
 
 constexpr int kHistoryScreenCardGap = 10;
 
-const HistoryTexts& historyTexts(const AppLocalizations& texts)
-{
-    return texts.table<HistoryTexts>();
-}
-
 // Every card has the same rounded, outlined body: drawn once, it is a
 // plain copy per row instead of an antialiased fill and stroke.
 QImage cardImage(QSize size, const QColor& border, const QColor& fill, qreal ratio)
@@ -306,13 +301,12 @@ bool LeadersWrap::event(QEvent* event)
 HistoryScreen::HistoryScreen(const ViewContext& context, QWidget* parent) : ViewScreen(context, parent)
 {
     setObjectName(QStringLiteral("historyScreen"));
-    const HistoryTexts& texts = historyTexts(l10n());
 
     m_leaders = new LeadersWrap;
     m_leaders->setObjectName(QStringLiteral("lifetimeLeaders"));
-    for (const QString& title : {texts.pinfall(), texts.ringers(), texts.splits()})
-        m_leaders->addCard(new LeaderboardCard(texts, title));
-    auto* leadersCard = new SectionCard(texts.lifetimeLeaders(), m_leaders, texts.lifetimeLeadersSubtitle());
+    for (const QString& title : {texts().pinfall(), texts().ringers(), texts().splits()})
+        m_leaders->addCard(new LeaderboardCard(texts(), title));
+    auto* leadersCard = new SectionCard(texts().lifetimeLeaders(), m_leaders, texts().lifetimeLeadersSubtitle());
 
     auto* matches = new QWidget;
     auto* column = new QVBoxLayout(matches);
@@ -320,9 +314,9 @@ HistoryScreen::HistoryScreen(const ViewContext& context, QWidget* parent) : View
     column->setSpacing(14);
     auto* chipRow = new QHBoxLayout;
     chipRow->setSpacing(10);
-    const QList<std::pair<HistoryFilter, QString>> filters = {{HistoryFilter::all, texts.filterAll()},
-                                                              {HistoryFilter::inProgress, texts.filterInProgress()},
-                                                              {HistoryFilter::completed, texts.filterCompleted()}};
+    const QList<std::pair<HistoryFilter, QString>> filters = {{HistoryFilter::all, texts().filterAll()},
+                                                              {HistoryFilter::inProgress, texts().filterInProgress()},
+                                                              {HistoryFilter::completed, texts().filterCompleted()}};
     for (const auto& [filter, label] : filters) {
         auto* chip = new AppChip(label);
         chip->setObjectName(QStringLiteral("historyFilter-%1").arg(int(filter)));
@@ -349,9 +343,9 @@ HistoryScreen::HistoryScreen(const ViewContext& context, QWidget* parent) : View
         return row.title + QStringLiteral(", ") + row.leagueLine + QStringLiteral(", ") + row.seriesLine;
     });
     connect(m_list, &PaintedListView::rowActivated, this, &HistoryScreen::openMatch);
-    m_stack = new LoadStateStack(m_list, texts.noMatchesForFilter());
+    m_stack = new LoadStateStack(m_list, texts().noMatchesForFilter());
     column->addWidget(m_stack);
-    auto* matchesCard = new SectionCard(texts.matches(), matches, texts.matchesSubtitle());
+    auto* matchesCard = new SectionCard(texts().matches(), matches, texts().matchesSubtitle());
 
     auto* tracker = new DeviceActivityTracker(DeviceActivity::history, std::nullopt,
                                               new PageBody({leadersCard, matchesCard}), activityReporter(context));
@@ -383,7 +377,7 @@ HistoryView HistoryScreen::build()
 {
     // Every match is read and the filter picks among them: the rows made
     // for one filter stay made for the others.
-    HistoryView view = HistoryView::from(AppScope::read(context()), HistoryFilter::all, historyTexts(l10n()));
+    HistoryView view = HistoryView::from(AppScope::read(context()), HistoryFilter::all, texts());
     view.filter = m_filter;
     view.matches.removeIf(
         [filter = m_filter](const HistoryMatchRow& row) { return !HistoryView::passes(filter, row); });
@@ -480,11 +474,10 @@ QCoro::Task<> HistoryScreen::printMatch(QString matchId)
 
 QCoro::Task<> HistoryScreen::confirmDelete(QString matchId)
 {
-    const HistoryTexts& texts = historyTexts(l10n());
-    QCoro::Task<bool> asking = confirm(context().overlay, {.title = texts.deleteMatchTitle(),
-                                                           .message = texts.deleteMatchMessage(),
-                                                           .confirmLabel = texts.deleteMatch(),
-                                                           .cancelLabel = texts.cancel()});
+    QCoro::Task<bool> asking = confirm(context().overlay, {.title = texts().deleteMatchTitle(),
+                                                           .message = texts().deleteMatchMessage(),
+                                                           .confirmLabel = texts().deleteMatch(),
+                                                           .cancelLabel = texts().cancel()});
     const bool confirmed = co_await guard(std::move(asking));
     if (!confirmed)
         co_return;

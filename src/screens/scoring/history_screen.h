@@ -27,7 +27,7 @@ struct HistoryRowGeometry {
     static HistoryRowGeometry of(const QRect& row);
 };
 
-class HistoryScreen : public ViewScreen<HistoryView> {
+class HistoryScreen : public ViewScreen<HistoryView, HistoryTexts> {
     Q_OBJECT
 public:
     explicit HistoryScreen(const ViewContext& context, QWidget* parent = nullptr);

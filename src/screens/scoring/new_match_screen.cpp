@@ -50,18 +50,18 @@ const QString kOpenType = QStringLiteral("open");
 NewMatchScreen::NewMatchScreen(const ViewContext& context, NewMatchRequest arguments, QWidget* parent)
     : ViewScreen(context, parent), m_setup(std::move(arguments), AppScope::read(context).now())
 {
+    const auto& clubTexts = l10n().table<ClubTexts>();
+    const auto& common = l10n().table<CommonTexts>();
     setObjectName(QStringLiteral("newMatchScreen"));
-    const AppLocalizations& texts = l10n();
 
-    m_matchType = new DropdownField(texts.table<MatchSetupTexts>().matchTypeLabel());
+    m_matchType = new DropdownField(texts().matchTypeLabel());
     m_matchType->setObjectName(QStringLiteral("matchTypeField"));
-    m_matchType->setItems({{texts.table<MatchSetupTexts>().leagueMatchType(), kLeagueType},
-                           {texts.table<MatchSetupTexts>().openMatchType(), kOpenType}});
-    m_league = new DropdownField(texts.table<ClubTexts>().leagueLabel());
+    m_matchType->setItems({{texts().leagueMatchType(), kLeagueType}, {texts().openMatchType(), kOpenType}});
+    m_league = new DropdownField(clubTexts.leagueLabel());
     m_league->setObjectName(QStringLiteral("leagueField"));
     m_dateLine = new QLabel;
     m_dateLine->setObjectName(QStringLiteral("matchDateLine"));
-    m_pickDate = new AppButton(texts.table<ClubTexts>().pickDate(), AppButton::Kind::outlined);
+    m_pickDate = new AppButton(clubTexts.pickDate(), AppButton::Kind::outlined);
     m_pickDate->setObjectName(QStringLiteral("pickDateButton"));
     auto* dateRow = new QWidget;
     auto* dateLayout = new QHBoxLayout(dateRow);
@@ -69,19 +69,19 @@ NewMatchScreen::NewMatchScreen(const ViewContext& context, NewMatchRequest argum
     dateLayout->setSpacing(12);
     dateLayout->addWidget(m_dateLine, 1);
     dateLayout->addWidget(m_pickDate);
-    m_lanes = new DropdownField(texts.table<MatchSetupTexts>().lanesLabel());
+    m_lanes = new DropdownField(texts().lanesLabel());
     m_lanes->setObjectName(QStringLiteral("lanesField"));
     m_teams[0] = new DropdownField;
     m_teams[1] = new DropdownField;
     m_setupCard =
-        new SectionCard(texts.table<MatchSetupTexts>().matchSetupTitle(),
+        new SectionCard(texts().matchSetupTitle(),
                         columnOf({m_matchType, m_league, dateRow, m_lanes, m_teams[0], m_teams[1]}, 12), QString());
     m_setupCard->setObjectName(QStringLiteral("matchSetupCard"));
 
     m_clubSubsText = new QLabel;
     m_clubSubsText->setObjectName(QStringLiteral("clubSubsText"));
     m_clubSubsText->setWordWrap(true);
-    auto* subsLabel = new QLabel(texts.table<MatchSetupTexts>().showClubSubs());
+    auto* subsLabel = new QLabel(texts().showClubSubs());
     m_clubSubs = new AppSwitch;
     m_clubSubs->setObjectName(QStringLiteral("toggle-show-club-subs"));
     auto* subsRow = new QWidget;
@@ -93,12 +93,11 @@ NewMatchScreen::NewMatchScreen(const ViewContext& context, NewMatchRequest argum
     subsLayout->addWidget(m_clubSubs);
     m_editors[0] = new LineupEditorWidget;
     m_editors[1] = new LineupEditorWidget;
-    m_lineupsCard = new SectionCard(texts.table<MatchSetupTexts>().lineupsTitle(),
-                                    columnOf({subsRow, m_editors[0], m_editors[1]}, 16),
-                                    texts.table<MatchSetupTexts>().lineupsSubtitle());
+    m_lineupsCard = new SectionCard(texts().lineupsTitle(), columnOf({subsRow, m_editors[0], m_editors[1]}, 16),
+                                    texts().lineupsSubtitle());
     m_lineupsCard->setObjectName(QStringLiteral("lineupsCard"));
 
-    m_start = new AppButton(texts.table<CommonTexts>().startMatch(), AppButton::Kind::filled);
+    m_start = new AppButton(common.startMatch(), AppButton::Kind::filled);
     m_start->setObjectName(QStringLiteral("startMatchButton"));
     m_start->setLeadingIcon(MaterialIcon::playArrow);
     auto* startRow = new QWidget;
@@ -110,13 +109,13 @@ NewMatchScreen::NewMatchScreen(const ViewContext& context, NewMatchRequest argum
     m_startReason->setObjectName(QStringLiteral("startReason"));
     m_startReason->setWordWrap(true);
     m_startReason->hide();
-    auto* startCard = new SectionCard(texts.table<CommonTexts>().startMatch(), columnOf({startRow, m_startReason}, 8));
+    auto* startCard = new SectionCard(common.startMatch(), columnOf({startRow, m_startReason}, 8));
     startCard->setObjectName(QStringLiteral("startMatchCard"));
 
     auto* body = new PageBody({m_setupCard, m_lineupsCard, startCard});
     auto* tracked = new DeviceActivityTracker(DeviceActivity::newMatch, std::nullopt, body, activityReporter(context));
     m_scaffold = new AppScaffold({.context = context,
-                                  .title = texts.table<ShellTexts>().newMatchTitle(),
+                                  .title = l10n().table<ShellTexts>().newMatchTitle(),
                                   .section = AppSection::newMatch,
                                   .body = tracked,
                                   .showNavigation = true});
@@ -221,13 +220,14 @@ void NewMatchScreen::pickDate()
 
 QCoro::Task<> NewMatchScreen::pickDateTask()
 {
+    const auto& common = l10n().table<CommonTexts>();
     const AppStore& store = AppScope::read(context());
     const BowlingClub club = store.club();
     const auto open = [club](QDate day) { return isOpenMatchDay(club, day); };
     const std::optional<QDate> initial =
         nearestSelectableDate(kFirstMatchDate, m_setup.matchDate().date(), kLastMatchDate, open);
     if (!initial) {
-        notify(l10n().table<MatchSetupTexts>().noSelectableMatchDates());
+        notify(texts().noSelectableMatchDates());
         co_return;
     }
     DatePickerOptions options;
@@ -236,8 +236,8 @@ QCoro::Task<> NewMatchScreen::pickDateTask()
     options.initial = *initial;
     options.selectable = open;
     options.title = l10n().table<ClubTexts>().pickDate();
-    options.confirmLabel = l10n().table<CommonTexts>().ok();
-    options.cancelLabel = l10n().table<CommonTexts>().cancel();
+    options.confirmLabel = common.ok();
+    options.cancelLabel = common.cancel();
     const std::optional<QDate> picked = co_await guard(velmora::pickDate(context().overlay, options));
     if (!picked)
         co_return;
@@ -255,8 +255,7 @@ void NewMatchScreen::start()
         return;
     m_starting = true;
     m_start->setEnabled(false);
-    run(QStringLiteral("createMatch"), startTask(*request),
-        Failure::notice(l10n().table<MatchSetupTexts>().couldNotStartMatch()));
+    run(QStringLiteral("createMatch"), startTask(*request), Failure::notice(texts().couldNotStartMatch()));
 }
 
 QCoro::Task<> NewMatchScreen::startTask(NewMatchStart request)
@@ -283,22 +282,21 @@ QCoro::Task<> NewMatchScreen::startTask(NewMatchStart request)
         using Reason = AppStore::MatchStartRefusal::Reason;
         const auto refusal = store.matchStartRefusal(request.date, request.lanePair, request.leagueId,
                                                      request.matchType, request.team1Id, request.team2Id);
-        const MatchSetupTexts& texts = l10n().table<MatchSetupTexts>();
         std::optional<LeagueMatch> taken;
         if (refusal && refusal->reason == Reason::leagueNightTaken && request.leagueId)
             taken = store.leagueMatchOnNight(request.date, request.lanePair, *request.leagueId);
-        QString text = texts.cannotStartMatchForLanes();
+        QString text = texts().cannotStartMatchForLanes();
         if (taken) {
-            text = texts.leagueMatchAlreadyOnLanes(matchLanesLabel(*taken));
+            text = texts().leagueMatchAlreadyOnLanes(matchLanesLabel(*taken));
         } else if (refusal && refusal->reason == Reason::teamPlaying) {
             for (const auto& [id, live] : store.matchRecords())
                 if (live.status == MatchStatus::inProgress
                     && (live.team1Id == refusal->teamId || live.team2Id == refusal->teamId))
-                    text = texts.startBlockedTeamPlaying(store.teamName(refusal->teamId), matchLanesLabel(live));
+                    text = texts().startBlockedTeamPlaying(store.teamName(refusal->teamId), matchLanesLabel(live));
         } else if (refusal && refusal->reason == Reason::pairBusy) {
             for (const auto& [id, live] : store.matchRecords())
                 if (live.status == MatchStatus::inProgress && live.lanePair == request.lanePair)
-                    text = texts.matchInProgressOn(matchLanesLabel(live));
+                    text = texts().matchInProgressOn(matchLanesLabel(live));
         }
         if (notices)
             notices->showNotice(text);
@@ -323,7 +321,7 @@ QCoro::Task<> NewMatchScreen::startTask(NewMatchStart request)
         co_return;
     }
     if (notices)
-        notices->showNotice(l10n().table<MatchSetupTexts>().matchStartedOn(matchLanesLabel(*match)));
+        notices->showNotice(texts().matchStartedOn(matchLanesLabel(*match)));
     // The page closes when it can; as the only page it stays for the next match.
     if (!(navigator && page && navigator->popPage(page)))
         startAgain();

@@ -17,9 +17,10 @@ class AppScaffold;
 class AppSwitch;
 class DropdownField;
 class LineupEditorWidget;
+class MatchSetupTexts;
 class SectionCard;
 
-class NewMatchScreen : public ViewScreen<NewMatchView> {
+class NewMatchScreen : public ViewScreen<NewMatchView, MatchSetupTexts> {
     Q_OBJECT
 public:
     explicit NewMatchScreen(const ViewContext& context, NewMatchRequest arguments = {}, QWidget* parent = nullptr);

@@ -146,14 +146,11 @@ ScorePad::ScorePad(const ScorePadView& view, const AppLocalizations& texts, Acti
     column->addLayout(top);
 
     auto hint = [gutter](const QString& text, const char* name) {
-        auto* label = new QLabel(text);
-        label->setObjectName(QString::fromLatin1(name));
-        label->setTextFormat(Qt::PlainText);
-        label->setWordWrap(true);
+        QLabel* label = plainTextLabel(text, QString::fromLatin1(name));
         label->setContentsMargins(0, 0, gutter, 0);
-        followTheme(label, [label] {
+        followTextStyle(label, [] {
             const AppTheme& t = appTheme();
-            applyTextStyle(label, t.text.bodySmall.withColor(t.role(&MaterialScheme::onSurfaceVariant)));
+            return t.text.bodySmall.withColor(t.role(&MaterialScheme::onSurfaceVariant));
         });
         return label;
     };

@@ -40,6 +40,7 @@ TeamBoardView teamBoard(const BoardInputs& in, const QString& teamId)
     const TeamGameScore* score = scoreSheetViewScoreOf(in.game, teamId);
     const QList<ScoreFrame>& frames = score ? score->frames : noFrames;
 
+    const auto& t = in.texts.table<ScoreSheetTexts>();
     TeamBoardView view;
     view.teamId = teamId;
     view.lane = in.store.laneNumberForTeam(in.match, in.game, teamId);
@@ -51,10 +52,9 @@ TeamBoardView teamBoard(const BoardInputs& in, const QString& teamId)
     view.nextRow = n;
 
     TeamScoreBoardModel& board = view.board;
-    board.bandTitle = in.texts.table<ScoreSheetTexts>().laneLabel(view.lane) + QStringLiteral(" \u2022 ")
-                      + in.store.matchTeamName(in.match, teamId);
-    board.activeFrameText = in.texts.table<ScoreSheetTexts>().activeFrame(c + 1);
-    board.endFrameLabel = in.texts.table<ScoreSheetTexts>().endFrame();
+    board.bandTitle = t.laneLabel(view.lane) + QStringLiteral(" \u2022 ") + in.store.matchTeamName(in.match, teamId);
+    board.activeFrameText = t.activeFrame(c + 1);
+    board.endFrameLabel = t.endFrame();
     board.endFrameEnabled = !in.locked;
     board.totalText = QString::number(score ? score->totalScore() : 0);
 
@@ -62,10 +62,8 @@ TeamBoardView teamBoard(const BoardInputs& in, const QString& teamId)
     grid.teamId = teamId;
     grid.metrics = ScoreSheetView::boardMetrics();
     const qreal textScale = 1.0;
-    grid.headers = ScoreGridModel::headerRow(in.texts.table<ScoreSheetTexts>().scoreSheetBowlerHeader(),
-                                             in.texts.table<ScoreSheetTexts>().scoreSheetTeamFrameScoreHeader(),
-                                             in.texts.table<ScoreSheetTexts>().scoreSheetTeamTotalScoreHeader(),
-                                             grid.metrics.headerHeight / 40, true);
+    grid.headers = ScoreGridModel::headerRow(t.scoreSheetBowlerHeader(), t.scoreSheetTeamFrameScoreHeader(),
+                                             t.scoreSheetTeamTotalScoreHeader(), grid.metrics.headerHeight / 40, true);
     const qreal s = grid.metrics.rowHeight / 72 * textScale;
     const BowlerCountMap ringers = matchRingerCountsByBowler(in.match, teamId);
     const std::optional<ScoreEntryTarget>& target = in.state.selectedTarget;
@@ -141,6 +139,7 @@ QStringList ScoreSheetView::teamOrder(const AppStore& store, const LeagueMatch& 
 ScoreSheetView ScoreSheetView::from(const AppStore& store, const QString& matchId, const ScoreSheetState& state,
                                     const AppLocalizations& texts)
 {
+    const auto& t = texts.table<ScoreSheetTexts>();
     ScoreSheetView view;
     view.matchId = matchId;
     const std::optional<LeagueMatch> found = store.matchById(matchId);
@@ -185,12 +184,11 @@ ScoreSheetView ScoreSheetView::from(const AppStore& store, const QString& matchI
     const QString& selected = view.selectedDisplayTeamId;
     view.title = store.club().name + QStringLiteral(" | ") + store.matchLeagueName(match);
     if (view.singleLaneMode && !selected.isEmpty()) {
-        view.subtitle = store.matchTeamName(match, selected) + QStringLiteral(" \u2022 ")
-                        + texts.table<ScoreSheetTexts>().gameNumberLabel(view.gameIndex + 1);
+        view.subtitle =
+            store.matchTeamName(match, selected) + QStringLiteral(" \u2022 ") + t.gameNumberLabel(view.gameIndex + 1);
     } else {
-        view.subtitle = singleScorecard && !selected.isEmpty()
-                            ? texts.table<ScoreSheetTexts>().laneLabel(laneOf(selected))
-                            : texts.table<ScoreSheetTexts>().lanesLabel(formatLanePair(match.lanePair));
+        view.subtitle = singleScorecard && !selected.isEmpty() ? t.laneLabel(laneOf(selected))
+                                                               : t.lanesLabel(formatLanePair(match.lanePair));
         const QString owner = store.matchOwnerLabel(match);
         if (!owner.isEmpty())
             view.subtitle += QStringLiteral(" \u2022 ") + owner;
@@ -198,19 +196,15 @@ ScoreSheetView ScoreSheetView::from(const AppStore& store, const QString& matchI
     if (view.readOnly) {
         const std::optional<ClubDevice> owner = store.matchOwnerDevice(match);
         const bool ownerIsAdmin = owner && owner->mode == DeviceMode::admin;
-        view.readOnlyNotice = ownerIsAdmin ? texts.table<ScoreSheetTexts>().readOnlyScoringNoticeAdminOwner()
-                                           : texts.table<ScoreSheetTexts>().readOnlyScoringNotice();
+        view.readOnlyNotice = ownerIsAdmin ? t.readOnlyScoringNoticeAdminOwner() : t.readOnlyScoringNotice();
         if (owner)
-            view.scoringDeviceName = match_ownership::isAdminWithDefaultName(*owner)
-                                         ? texts.table<ScoreSheetTexts>().theAdminDevice()
-                                         : owner->name;
+            view.scoringDeviceName = match_ownership::isAdminWithDefaultName(*owner) ? t.theAdminDevice() : owner->name;
     }
     if (view.singleLaneMode && view.visibleTeamIds.size() >= 2) {
         for (const QString& teamId : std::as_const(view.visibleTeamIds))
-            view.chips.append(LaneChipView{teamId,
-                                           texts.table<ScoreSheetTexts>().laneLabel(laneOf(teamId))
-                                               + QStringLiteral(" \u2022 ") + store.matchTeamName(match, teamId),
-                                           teamId == selected});
+            view.chips.append(LaneChipView{
+                teamId, t.laneLabel(laneOf(teamId)) + QStringLiteral(" \u2022 ") + store.matchTeamName(match, teamId),
+                teamId == selected});
     }
 
     const BoardInputs inputs{store, match, game, state, texts, view.locked};

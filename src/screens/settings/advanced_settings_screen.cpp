@@ -50,30 +50,30 @@ std::optional<int> portValue(const QString& text)
 
 std::optional<QString> validatePort(const QString& text, const QString& otherText, const AppLocalizations& texts)
 {
+    const auto& t = texts.table<SettingsTexts>();
     const std::optional<int> port = portValue(text);
     if (!port)
-        return texts.table<SettingsTexts>().portOutOfRange();
+        return t.portOutOfRange();
     if (portValue(otherText) == port)
-        return texts.table<SettingsTexts>().portsMustDiffer();
+        return t.portsMustDiffer();
     return std::nullopt;
 }
 
 NetworkStatusView NetworkStatusView::build(const AppStore& store, const AppLocalizations& texts)
 {
+    const auto& t = texts.table<SettingsTexts>();
     const bool admin = store.isAdminSession();
     NetworkStatusView view;
     view.offersDeviceSetup = admin;
     view.healthy = admin || store.isRemoteConnected();
     if (!store.isRemoteSyncConfigured()) {
-        view.text = texts.table<SettingsTexts>().networkSyncOff();
+        view.text = t.networkSyncOff();
     } else if (!admin) {
-        view.text = store.isRemoteConnected() ? texts.table<SettingsTexts>().networkConnectedToAdmin()
-                                              : texts.table<SettingsTexts>().networkNotConnectedToAdmin();
+        view.text = store.isRemoteConnected() ? t.networkConnectedToAdmin() : t.networkNotConnectedToAdmin();
     } else {
         const int tablets = store.scorerTabletCount();
-        view.text = tablets == 0
-                        ? texts.table<SettingsTexts>().networkHostingNoTablets()
-                        : texts.table<SettingsTexts>().networkHostingTablets(store.onlineScorerTabletCount(), tablets);
+        view.text = tablets == 0 ? t.networkHostingNoTablets()
+                                 : t.networkHostingTablets(store.onlineScorerTabletCount(), tablets);
         // What could not listen is told in place of the hosting line: no
         // tablet or TV can reach it until a port is changed.
         const QStringList problems = clubNetworkProblems(store, texts, ProblemPlace::advancedPage);
@@ -90,24 +90,23 @@ AdvancedSettingsScreen::AdvancedSettingsScreen(const ViewContext& context, QWidg
     : ViewScreen(context, parent)
 {
     setObjectName(QStringLiteral("advancedSettingsScreen"));
-    const AppLocalizations& texts = l10n();
     // Filled once: later changes of the store never overwrite what is typed.
     const ApplicationSettings& settings = AppScope::read(this->context()).settings();
-    m_tvPort = new FormField({.label = texts.table<SettingsTexts>().tvDisplayPortLabel(),
-                              .helper = texts.table<SettingsTexts>().tvDisplayPortHelper(),
+    m_tvPort = new FormField({.label = texts().tvDisplayPortLabel(),
+                              .helper = texts().tvDisplayPortHelper(),
                               .text = QString::number(settings.tvDisplayPort),
                               .digitsOnly = true,
                               .width = kPortFieldWidth});
     m_tvPort->lineEdit()->setObjectName(QStringLiteral("tvDisplayPortField"));
-    m_syncPort = new FormField({.label = texts.table<SettingsTexts>().tabletSyncPortLabel(),
-                                .helper = texts.table<SettingsTexts>().tabletSyncPortHelper(),
+    m_syncPort = new FormField({.label = texts().tabletSyncPortLabel(),
+                                .helper = texts().tabletSyncPortHelper(),
                                 .text = QString::number(settings.syncPort),
                                 .digitsOnly = true,
                                 .width = kPortFieldWidth});
     m_syncPort->lineEdit()->setObjectName(QStringLiteral("syncPortField"));
-    m_save = new AppButton(texts.table<SettingsTexts>().savePorts(), AppButton::Kind::filled);
+    m_save = new AppButton(texts().savePorts(), AppButton::Kind::filled);
     m_save->setObjectName(QStringLiteral("savePortsButton"));
-    m_reset = new AppButton(texts.table<SettingsTexts>().resetPorts(), AppButton::Kind::outlined);
+    m_reset = new AppButton(texts().resetPorts(), AppButton::Kind::outlined);
     m_reset->setObjectName(QStringLiteral("resetPortsButton"));
 
     auto* fields = new QWidget;
@@ -124,7 +123,7 @@ AdvancedSettingsScreen::AdvancedSettingsScreen(const ViewContext& context, QWidg
     auto* portsColumn = new QVBoxLayout(ports);
     portsColumn->setContentsMargins(0, 0, 0, 0);
     portsColumn->setSpacing(16);
-    portsColumn->addWidget(new SettingsNotice(texts.table<SettingsTexts>().clubNetworkPortsNotice()));
+    portsColumn->addWidget(new SettingsNotice(texts().clubNetworkPortsNotice()));
     portsColumn->addWidget(fields);
     portsColumn->addWidget(buttons);
 
@@ -133,7 +132,7 @@ AdvancedSettingsScreen::AdvancedSettingsScreen(const ViewContext& context, QWidg
     m_statusText = new QLabel;
     m_statusText->setObjectName(QStringLiteral("networkStatusText"));
     m_statusText->setWordWrap(true);
-    m_deviceSetup = new AppButton(texts.table<SettingsTexts>().openDeviceSetup(), AppButton::Kind::text);
+    m_deviceSetup = new AppButton(texts().openDeviceSetup(), AppButton::Kind::text);
     m_deviceSetup->setObjectName(QStringLiteral("openDeviceSetupButton"));
     auto* status = new QWidget;
     auto* statusRow = new QHBoxLayout(status);
@@ -149,12 +148,11 @@ AdvancedSettingsScreen::AdvancedSettingsScreen(const ViewContext& context, QWidg
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(new AppScaffold(
         {.context = context,
-         .title = texts.table<ShellTexts>().advancedTitle(),
+         .title = l10n().table<ShellTexts>().advancedTitle(),
          .section = AppSection::settings,
-         .body = new PageBody({new SectionCard(texts.table<SettingsTexts>().clubNetworkPorts(), ports),
-                               new SectionCard(texts.table<SettingsTexts>().networkStatusTitle(), status),
-                               new SectionCard(texts.table<SettingsTexts>().diagnosticsTitle(), m_diagnostics,
-                                               texts.table<SettingsTexts>().diagnosticsSubtitle())}),
+         .body = new PageBody(
+             {new SectionCard(texts().clubNetworkPorts(), ports), new SectionCard(texts().networkStatusTitle(), status),
+              new SectionCard(texts().diagnosticsTitle(), m_diagnostics, texts().diagnosticsSubtitle())}),
          .showNavigation = true}));
 
     followTheme(this, [this] {
@@ -184,9 +182,8 @@ void AdvancedSettingsScreen::apply(const NetworkStatusView*, const NetworkStatus
 
 bool AdvancedSettingsScreen::validate()
 {
-    const AppLocalizations& texts = l10n();
-    const std::optional<QString> tv = validatePort(m_tvPort->text(), m_syncPort->text(), texts);
-    const std::optional<QString> sync = validatePort(m_syncPort->text(), m_tvPort->text(), texts);
+    const std::optional<QString> tv = validatePort(m_tvPort->text(), m_syncPort->text(), l10n());
+    const std::optional<QString> sync = validatePort(m_syncPort->text(), m_tvPort->text(), l10n());
     m_tvPort->setError(tv);
     m_syncPort->setError(sync);
     return !tv && !sync;

@@ -16,6 +16,7 @@ class AppStore;
 class DeviceDiagnostics;
 class FormField;
 class MaterialIconView;
+class SettingsTexts;
 
 // What a port field holds wrong, checked against the other field; none
 // when it is a port of its own.
@@ -34,7 +35,7 @@ struct NetworkStatusView {
     static NetworkStatusView build(const AppStore& store, const AppLocalizations& texts);
 };
 
-class AdvancedSettingsScreen : public ViewScreen<NetworkStatusView> {
+class AdvancedSettingsScreen : public ViewScreen<NetworkStatusView, SettingsTexts> {
     Q_OBJECT
 public:
     explicit AdvancedSettingsScreen(const ViewContext& context, QWidget* parent = nullptr);

@@ -57,7 +57,7 @@ FormField* makePinField(QWidget* dialog)
     return field;
 }
 
-FormField* wordField(QWidget* dialog, const QString& label, const QString& objectName)
+FormField* makeWordField(QWidget* dialog, const QString& label, const QString& objectName)
 {
     auto* field = new FormField({.label = label, .width = kDataRecoveryDialogWidth});
     field->setObjectName(objectName);
@@ -77,13 +77,6 @@ AppButton* addButtons(DialogPanel* dialog, const QString& confirmLabel)
     return confirm;
 }
 
-// The wrong-PIN text of the reset and restore dialogs: the store's.
-QString pinError(const AppStore& store)
-{
-    return store.isPinLockedOut() ? dataRecoveryDialogsTexts().pinLockedOut()
-                                  : dataRecoveryDialogsTexts().pinDidNotMatch();
-}
-
 void focusLater(QLineEdit* edit)
 {
     QTimer::singleShot(0, edit, [edit] { edit->setFocus(Qt::OtherFocusReason); });
@@ -91,42 +84,107 @@ void focusLater(QLineEdit* edit)
 
 } // namespace
 
-// ---- Reset -----------------------------------------------------------------------
-
-ResetAllDataDialog::ResetAllDataDialog(AppStore* store, QWidget* parent)
-    : DialogPanel(dataRecoveryDialogsTexts().resetTitle(), kDataRecoveryDialogWidth, parent), m_store(store)
+PinConfirmSpec PinConfirmSpec::of(PinConfirmKind kind)
 {
-    setObjectName(QStringLiteral("resetAllDataDialog"));
-    addMessage(dataRecoveryDialogsTexts().resetMessage());
-    addMessage(dataRecoveryDialogsTexts().resetPrompt());
-    m_pin = makePinField(this);
-    m_next = addTrailingButton(m_pin, MaterialIcon::arrowForward, dataRecoveryDialogsTexts().next(),
-                               QStringLiteral("nextButton"));
-    m_agree = wordField(this, dataRecoveryDialogsTexts().typeIAgree(), QStringLiteral("agreeField"));
-    body()->addWidget(m_pin);
-    body()->addWidget(m_agree);
-    m_confirm = addButtons(this, dataRecoveryDialogsTexts().reset());
-
-    QLineEdit* pin = m_pin->lineEdit();
-    QLineEdit* agree = m_agree->lineEdit();
-    connect(m_next, &QAction::triggered, this, [agree] { agree->setFocus(Qt::TabFocusReason); });
-    connect(pin, &QLineEdit::returnPressed, this, [agree] { agree->setFocus(Qt::TabFocusReason); });
-    connect(agree, &QLineEdit::returnPressed, this, &ResetAllDataDialog::submit);
-    connect(m_confirm, &QAbstractButton::clicked, this, &ResetAllDataDialog::submit);
-    pin->installEventFilter(this);
-    agree->installEventFilter(this);
+    const DataRecoveryTexts& t = dataRecoveryDialogsTexts();
+    switch (kind) {
+    case PinConfirmKind::reset:
+        return {.objectName = QStringLiteral("resetAllDataDialog"),
+                .title = t.resetTitle(),
+                .messages = {t.resetMessage(), t.resetPrompt()},
+                .confirmLabel = t.reset(),
+                .word = Word{.label = t.typeIAgree(),
+                             .objectName = QStringLiteral("agreeField"),
+                             .matches =
+                                 [](const QString& text) {
+                                     return text.trimmed() == dataRecoveryDialogsTexts().agreeWord();
+                                 },
+                             .error = t.typeIAgreeExactly()},
+                .wrongPin = t.pinDidNotMatch(),
+                .stepFields = true};
+    case PinConfirmKind::restore:
+        return {.objectName = QStringLiteral("restoreBackupDialog"),
+                .title = t.restoreTitle(),
+                .messages = {t.restoreMessage(), t.restorePrompt()},
+                .confirmLabel = t.chooseBackup(),
+                .wrongPin = t.pinDidNotMatch()};
+    case PinConfirmKind::demo:
+        return {.objectName = QStringLiteral("loadDemoDataDialog"),
+                .title = t.demoTitle(),
+                .messages = {t.demoMessage(), t.demoUse(), t.demoPrompt()},
+                .confirmLabel = t.loadDemo(),
+                .word = Word{.label = t.typeDemoToConfirm(),
+                             .objectName = QStringLiteral("demoConfirmField"),
+                             .matches =
+                                 [](const QString& text) {
+                                     return text.trimmed().toUpper() == dataRecoveryDialogsTexts().demoWord();
+                                 },
+                             .error = t.typeDemoExactly(),
+                             .uppercase = true,
+                             .first = true},
+                .wrongPin = t.adminPinDidNotMatch()};
+    }
+    return {};
 }
 
-void ResetAllDataDialog::showEvent(QShowEvent* event)
+PinConfirmDialog::PinConfirmDialog(PinConfirmKind kind, AppStore* store, QWidget* parent)
+    : PinConfirmDialog(PinConfirmSpec::of(kind), store, parent)
+{
+}
+
+PinConfirmDialog::PinConfirmDialog(PinConfirmSpec spec, AppStore* store, QWidget* parent)
+    : DialogPanel(spec.title, kDataRecoveryDialogWidth, parent), m_spec(std::move(spec)), m_store(store)
+{
+    const DataRecoveryTexts& t = dataRecoveryDialogsTexts();
+    setObjectName(m_spec.objectName);
+    for (const QString& message : m_spec.messages)
+        addMessage(message);
+    m_pin = makePinField(this);
+    QLineEdit* pin = m_pin->lineEdit();
+    if (m_spec.word) {
+        m_word = makeWordField(this, m_spec.word->label, m_spec.word->objectName);
+        if (m_spec.word->uppercase)
+            m_word->lineEdit()->setInputMethodHints(Qt::ImhPreferUppercase);
+    }
+    QLineEdit* word = m_word ? m_word->lineEdit() : nullptr;
+    if (m_spec.stepFields) {
+        m_fieldAction = addTrailingButton(m_pin, MaterialIcon::arrowForward, t.next(), QStringLiteral("nextButton"));
+        connect(m_fieldAction, &QAction::triggered, this, [word] { word->setFocus(Qt::TabFocusReason); });
+    } else {
+        FormField* last = m_word ? m_word : m_pin;
+        m_fieldAction = addTrailingButton(last, MaterialIcon::check, t.done(), QStringLiteral("doneButton"));
+        QLineEdit* edit = last->lineEdit();
+        connect(m_fieldAction, &QAction::triggered, this, [edit] { edit->clearFocus(); });
+    }
+    body()->addWidget(m_pin);
+    if (m_word)
+        body()->addWidget(m_word);
+    m_confirm = addButtons(this, m_spec.confirmLabel);
+
+    if (word) {
+        connect(pin, &QLineEdit::returnPressed, this, [word] { word->setFocus(Qt::TabFocusReason); });
+        connect(word, &QLineEdit::returnPressed, this, &PinConfirmDialog::submit);
+    } else {
+        connect(pin, &QLineEdit::returnPressed, this, &PinConfirmDialog::submit);
+    }
+    connect(m_confirm, &QAbstractButton::clicked, this, &PinConfirmDialog::submit);
+    if (m_spec.stepFields) {
+        pin->installEventFilter(this);
+        word->installEventFilter(this);
+    }
+}
+
+void PinConfirmDialog::showEvent(QShowEvent* event)
 {
     DialogPanel::showEvent(event);
-    focusLater(m_pin->lineEdit());
+    if (m_spec.stepFields)
+        focusLater(m_pin->lineEdit());
 }
 
-bool ResetAllDataDialog::eventFilter(QObject* watched, QEvent* event)
+bool PinConfirmDialog::eventFilter(QObject* watched, QEvent* event)
 {
     // Tab and Down go to the next field, Shift+Tab and Up to the previous.
-    if (event->type() == QEvent::KeyPress) {
+    if (m_spec.stepFields && event->type() == QEvent::KeyPress) {
         const auto* key = static_cast<QKeyEvent*>(event);
         const bool forward =
             (key->key() == Qt::Key_Tab && !(key->modifiers() & Qt::ShiftModifier)) || key->key() == Qt::Key_Down;
@@ -135,10 +193,10 @@ bool ResetAllDataDialog::eventFilter(QObject* watched, QEvent* event)
                           || key->key() == Qt::Key_Up;
         if (forward || back) {
             QLineEdit* pin = m_pin->lineEdit();
-            QLineEdit* agree = m_agree->lineEdit();
+            QLineEdit* word = m_word->lineEdit();
             if (forward && watched == pin)
-                agree->setFocus(Qt::TabFocusReason);
-            else if (back && watched == agree)
+                word->setFocus(Qt::TabFocusReason);
+            else if (back && watched == word)
                 pin->setFocus(Qt::BacktabFocusReason);
             return true;
         }
@@ -146,92 +204,31 @@ bool ResetAllDataDialog::eventFilter(QObject* watched, QEvent* event)
     return DialogPanel::eventFilter(watched, event);
 }
 
-void ResetAllDataDialog::submit()
+void PinConfirmDialog::submit()
 {
     if (!m_store)
         return;
+    const std::optional<PinConfirmSpec::Word>& spec = m_spec.word;
+    const bool wordOk = !m_word || spec->matches(m_word->text());
+    if (m_word && spec->first) {
+        // A slip of typing must not cost a PIN attempt.
+        if (!wordOk) {
+            m_word->setError(spec->error);
+            return;
+        }
+        m_word->setError(std::nullopt);
+    }
     const bool pinOk = m_store->matchesAdminPin(m_pin->text());
-    const bool agreeOk = m_agree->text().trimmed() == dataRecoveryDialogsTexts().agreeWord();
-    if (pinOk && agreeOk) {
+    if (pinOk && wordOk) {
         ModalOverlay::answer(this, true);
         return;
     }
-    m_pin->setError(pinOk ? std::nullopt : std::optional<QString>(pinError(*m_store)));
-    m_agree->setError(agreeOk ? std::nullopt : std::optional<QString>(dataRecoveryDialogsTexts().typeIAgreeExactly()));
-    (pinOk ? m_agree : m_pin)->lineEdit()->setFocus(Qt::OtherFocusReason);
-}
-
-// ---- Restore ---------------------------------------------------------------------
-
-RestoreBackupDialog::RestoreBackupDialog(AppStore* store, QWidget* parent)
-    : DialogPanel(dataRecoveryDialogsTexts().restoreTitle(), kDataRecoveryDialogWidth, parent), m_store(store)
-{
-    setObjectName(QStringLiteral("restoreBackupDialog"));
-    addMessage(dataRecoveryDialogsTexts().restoreMessage());
-    addMessage(dataRecoveryDialogsTexts().restorePrompt());
-    m_pin = makePinField(this);
-    m_done =
-        addTrailingButton(m_pin, MaterialIcon::check, dataRecoveryDialogsTexts().done(), QStringLiteral("doneButton"));
-    body()->addWidget(m_pin);
-    m_confirm = addButtons(this, dataRecoveryDialogsTexts().chooseBackup());
-    QLineEdit* pin = m_pin->lineEdit();
-    connect(m_done, &QAction::triggered, this, [pin] { pin->clearFocus(); });
-    connect(pin, &QLineEdit::returnPressed, this, &RestoreBackupDialog::submit);
-    connect(m_confirm, &QAbstractButton::clicked, this, &RestoreBackupDialog::submit);
-}
-
-void RestoreBackupDialog::submit()
-{
-    if (!m_store)
-        return;
-    if (m_store->matchesAdminPin(m_pin->text())) {
-        ModalOverlay::answer(this, true);
-        return;
-    }
-    m_pin->setError(pinError(*m_store));
-}
-
-// ---- Demo data -------------------------------------------------------------------
-
-LoadDemoDataDialog::LoadDemoDataDialog(AppStore* store, QWidget* parent)
-    : DialogPanel(dataRecoveryDialogsTexts().demoTitle(), kDataRecoveryDialogWidth, parent), m_store(store)
-{
-    setObjectName(QStringLiteral("loadDemoDataDialog"));
-    addMessage(dataRecoveryDialogsTexts().demoMessage());
-    addMessage(dataRecoveryDialogsTexts().demoUse());
-    addMessage(dataRecoveryDialogsTexts().demoPrompt());
-    m_pin = makePinField(this);
-    m_word = wordField(this, dataRecoveryDialogsTexts().typeDemoToConfirm(), QStringLiteral("demoConfirmField"));
-    m_word->lineEdit()->setInputMethodHints(Qt::ImhPreferUppercase);
-    m_done =
-        addTrailingButton(m_word, MaterialIcon::check, dataRecoveryDialogsTexts().done(), QStringLiteral("doneButton"));
-    body()->addWidget(m_pin);
-    body()->addWidget(m_word);
-    m_confirm = addButtons(this, dataRecoveryDialogsTexts().loadDemo());
-    QLineEdit* pin = m_pin->lineEdit();
-    QLineEdit* word = m_word->lineEdit();
-    connect(pin, &QLineEdit::returnPressed, this, [word] { word->setFocus(Qt::TabFocusReason); });
-    connect(m_done, &QAction::triggered, this, [word] { word->clearFocus(); });
-    connect(word, &QLineEdit::returnPressed, this, &LoadDemoDataDialog::submit);
-    connect(m_confirm, &QAbstractButton::clicked, this, &LoadDemoDataDialog::submit);
-}
-
-void LoadDemoDataDialog::submit()
-{
-    if (!m_store)
-        return;
-    // The word first: a slip of typing must not cost a PIN attempt.
-    if (m_word->text().trimmed().toUpper() != dataRecoveryDialogsTexts().demoWord()) {
-        m_word->setError(dataRecoveryDialogsTexts().typeDemoExactly());
-        return;
-    }
-    m_word->setError(std::nullopt);
-    if (m_store->matchesAdminPin(m_pin->text())) {
-        ModalOverlay::answer(this, true);
-        return;
-    }
-    m_pin->setError(m_store->isPinLockedOut() ? dataRecoveryDialogsTexts().pinLockedOut()
-                                              : dataRecoveryDialogsTexts().adminPinDidNotMatch());
+    const QString wrongPin = m_store->isPinLockedOut() ? dataRecoveryDialogsTexts().pinLockedOut() : m_spec.wrongPin;
+    m_pin->setError(pinOk ? std::nullopt : std::optional<QString>(wrongPin));
+    if (m_word && !spec->first)
+        m_word->setError(wordOk ? std::nullopt : std::optional<QString>(spec->error));
+    if (m_spec.stepFields)
+        (pinOk ? m_word : m_pin)->lineEdit()->setFocus(Qt::OtherFocusReason);
 }
 
 QCoro::Task<bool> askDataRecoveryDialog(ModalOverlay* overlay, DialogPanel* dialog)

@@ -1,35 +1,76 @@
 #pragma once
-// The three confirmations of the data and recovery page. Each asks for the
-// admin PIN (checked by the store, counting toward its lockout) and answers
-// true once its checks pass; Cancel and dismissing answer false.
+// The three confirmations of the data and recovery page: reset, restore and
+// demo data. Each asks for the admin PIN (checked by the store, counting
+// toward its lockout) and answers true once its checks pass; Cancel and
+// dismissing answer false. What differs between them is data (the kind's
+// PinConfirmSpec).
 #include <QPointer>
+#include <QStringList>
+#include <functional>
+#include <optional>
 
 #include <qcoro/qcorotask.h>
 
 #include "widgets/dialogs.h"
 
 class QAction;
-class QLineEdit;
 
 namespace velmora {
 
 class AppStore;
-class DataRecoveryTexts;
 class FormField;
 class ModalOverlay;
 
 // The dialogs' width.
 inline constexpr int kDataRecoveryDialogWidth = 420;
 
-// Reset: the PIN and the words "I agree" (trimmed, case counts).
-class ResetAllDataDialog : public DialogPanel {
+enum class PinConfirmKind {
+    // The PIN and the words "I agree" (trimmed, case counts).
+    reset,
+    // The PIN only; the page then opens the file picker.
+    restore,
+    // The word DEMO first (any case), then the PIN; a wrong word never
+    // counts as a PIN attempt.
+    demo,
+};
+
+// What one confirmation shows and checks.
+struct PinConfirmSpec {
+    // A word typed below the PIN.
+    struct Word {
+        QString label;
+        QString objectName;
+        std::function<bool(const QString&)> matches;
+        QString error;
+        bool uppercase = false;
+        // Checked before the PIN, which is then left alone when it fails.
+        bool first = false;
+    };
+
+    QString objectName;
+    QString title;
+    QStringList messages;
+    QString confirmLabel;
+    std::optional<Word> word;
+    // The wrong-PIN text while the store is not locked out.
+    QString wrongPin;
+    // The PIN field ends in Next (to the word) and the keys step between
+    // the fields; otherwise the last field ends in Done.
+    bool stepFields = false;
+
+    static PinConfirmSpec of(PinConfirmKind kind);
+};
+
+class PinConfirmDialog : public DialogPanel {
     Q_OBJECT
 public:
-    explicit ResetAllDataDialog(AppStore* store, QWidget* parent = nullptr);
+    PinConfirmDialog(PinConfirmKind kind, AppStore* store, QWidget* parent = nullptr);
 
     FormField* pinField() const { return m_pin; }
-    FormField* agreeField() const { return m_agree; }
-    QAction* nextAction() const { return m_next; }
+    // The typed word's field; none for restore.
+    FormField* wordField() const { return m_word; }
+    // Next at the end of the PIN field, or Done at the end of the last one.
+    QAction* fieldAction() const { return m_fieldAction; }
     AppButton* confirmButton() const { return m_confirm; }
     void submit();
 
@@ -38,49 +79,13 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    PinConfirmDialog(PinConfirmSpec spec, AppStore* store, QWidget* parent);
+
+    PinConfirmSpec m_spec;
     QPointer<AppStore> m_store;
     FormField* m_pin;
-    FormField* m_agree;
-    QAction* m_next;
-    AppButton* m_confirm;
-};
-
-// Restore: the PIN only; the page then opens the file picker.
-class RestoreBackupDialog : public DialogPanel {
-    Q_OBJECT
-public:
-    explicit RestoreBackupDialog(AppStore* store, QWidget* parent = nullptr);
-
-    FormField* pinField() const { return m_pin; }
-    QAction* doneAction() const { return m_done; }
-    AppButton* confirmButton() const { return m_confirm; }
-    void submit();
-
-private:
-    QPointer<AppStore> m_store;
-    FormField* m_pin;
-    QAction* m_done;
-    AppButton* m_confirm;
-};
-
-// Demo data: the word DEMO first (any case), then the PIN; a wrong word
-// never counts as a PIN attempt.
-class LoadDemoDataDialog : public DialogPanel {
-    Q_OBJECT
-public:
-    explicit LoadDemoDataDialog(AppStore* store, QWidget* parent = nullptr);
-
-    FormField* pinField() const { return m_pin; }
-    FormField* confirmField() const { return m_word; }
-    QAction* doneAction() const { return m_done; }
-    AppButton* confirmButton() const { return m_confirm; }
-    void submit();
-
-private:
-    QPointer<AppStore> m_store;
-    FormField* m_pin;
-    FormField* m_word;
-    QAction* m_done;
+    FormField* m_word = nullptr;
+    QAction* m_fieldAction;
     AppButton* m_confirm;
 };
 

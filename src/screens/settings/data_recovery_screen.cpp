@@ -106,11 +106,6 @@ DataRecoveryScreen::DataRecoveryScreen(const ViewContext& context, QWidget* pare
     });
 }
 
-const DataRecoveryTexts& DataRecoveryScreen::texts() const
-{
-    return l10n().table<DataRecoveryTexts>();
-}
-
 DataRecoveryView DataRecoveryScreen::build()
 {
     return DataRecoveryView::build(AppScope::read(context()), texts());
@@ -136,7 +131,8 @@ QCoro::Task<> DataRecoveryScreen::exportBackup()
 QCoro::Task<> DataRecoveryScreen::restoreBackup()
 {
     AppStore& store = AppScope::read(context());
-    const bool confirmed = co_await guard(askDataRecoveryDialog(context().overlay, new RestoreBackupDialog(&store)));
+    const bool confirmed =
+        co_await guard(askDataRecoveryDialog(context().overlay, new PinConfirmDialog(PinConfirmKind::restore, &store)));
     if (!confirmed)
         co_return;
     const std::optional<QString> fileName = co_await guard(store.restoreBackup());
@@ -147,7 +143,8 @@ QCoro::Task<> DataRecoveryScreen::restoreBackup()
 QCoro::Task<> DataRecoveryScreen::loadDemoData()
 {
     AppStore& store = AppScope::read(context());
-    const bool confirmed = co_await guard(askDataRecoveryDialog(context().overlay, new LoadDemoDataDialog(&store)));
+    const bool confirmed =
+        co_await guard(askDataRecoveryDialog(context().overlay, new PinConfirmDialog(PinConfirmKind::demo, &store)));
     if (!confirmed)
         co_return;
     co_await guard(store.loadDemoData());
@@ -157,7 +154,8 @@ QCoro::Task<> DataRecoveryScreen::loadDemoData()
 QCoro::Task<> DataRecoveryScreen::resetToEmpty()
 {
     AppStore& store = AppScope::read(context());
-    const bool confirmed = co_await guard(askDataRecoveryDialog(context().overlay, new ResetAllDataDialog(&store)));
+    const bool confirmed =
+        co_await guard(askDataRecoveryDialog(context().overlay, new PinConfirmDialog(PinConfirmKind::reset, &store)));
     if (!confirmed)
         co_return;
     co_await guard(store.resetAll());

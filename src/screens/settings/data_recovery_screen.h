@@ -15,7 +15,7 @@ class AppButton;
 class DataRecoveryTexts;
 class SectionCard;
 
-class DataRecoveryScreen : public ViewScreen<DataRecoveryView> {
+class DataRecoveryScreen : public ViewScreen<DataRecoveryView, DataRecoveryTexts> {
     Q_OBJECT
 public:
     explicit DataRecoveryScreen(const ViewContext& context, QWidget* parent = nullptr);
@@ -29,7 +29,6 @@ public:
 private:
     DataRecoveryView build() override;
     void apply(const DataRecoveryView* old, const DataRecoveryView& view) override;
-    const DataRecoveryTexts& texts() const;
     QCoro::Task<> exportBackup();
     QCoro::Task<> restoreBackup();
     QCoro::Task<> loadDemoData();

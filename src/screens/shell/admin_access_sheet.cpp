@@ -21,6 +21,7 @@ constexpr int kAdminAccessSheetContentWidth = 360;
 
 QCoro::Task<> showAdminAccessSheet(ViewContext context)
 {
+    const auto& shellTexts = context.l10n().table<ShellTexts>();
     // Taken before anything shows: the opening page may be gone afterwards.
     QPointer<Navigator> navigator = context.navigator;
     QPointer<NoticeHost> notices = context.notices;
@@ -36,7 +37,7 @@ QCoro::Task<> showAdminAccessSheet(ViewContext context)
     if (!overlay)
         co_return;
 
-    const auto& shell = context.l10n().table<ShellTexts>();
+    const auto& shell = shellTexts;
     // Every check counts toward the store's wrong-PIN lockout; a wrong PIN
     // shows the store's own words.
     PinDialogTexts words{.title = shell.tabletSettingsDialogTitle(),
@@ -54,7 +55,7 @@ QCoro::Task<> showAdminAccessSheet(ViewContext context)
         pushRoute(context, AppRoutes::scorekeeperDevice);
     // After the next frame, so the notice shows over the pushed page.
     if (notices) {
-        const QString text = context.l10n().table<ShellTexts>().tabletSettingsUnlocked();
+        const QString text = shellTexts.tabletSettingsUnlocked();
         QTimer::singleShot(0, notices.data(), [notices, text] {
             if (notices)
                 notices->showNotice(text);

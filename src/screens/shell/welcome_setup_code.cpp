@@ -70,13 +70,13 @@ QString setupCodeFailureText(const AppLocalizations& texts, ProvisioningFetchFai
 
 PairingCodeScreen::PairingCodeScreen(const ViewContext& context, QWidget* parent)
     : ScreenBase(context, parent), m_port(quint16(AppScope::read(context).build().provisioningPort)),
-      m_address(new QLineEdit), m_code(new QLineEdit),
-      m_addressError(new QLabel(context.l10n().table<DeviceTexts>().adminDeviceIpInvalid())),
-      m_codeError(new QLabel(context.l10n().table<DeviceTexts>().joinCodeInvalid())), m_error(new QLabel),
-      m_connect(new AppButton(context.l10n().table<DeviceTexts>().connect(), AppButton::Kind::filled))
+      m_address(new QLineEdit), m_code(new QLineEdit), m_error(new QLabel)
 {
     setObjectName(QStringLiteral("pairingCodeScreen"));
     const auto& deviceTexts = l10n().table<DeviceTexts>();
+    m_addressError = new QLabel(deviceTexts.adminDeviceIpInvalid());
+    m_codeError = new QLabel(deviceTexts.joinCodeInvalid());
+    m_connect = new AppButton(deviceTexts.connect(), AppButton::Kind::filled);
     auto* form = new QWidget;
     form->setMaximumWidth(kFormWidth);
     auto* column = new QVBoxLayout(form);

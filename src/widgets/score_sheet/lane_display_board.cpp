@@ -337,7 +337,6 @@ void LaneDisplayBoard::rebuildWaiting(qreal sheetWidth)
         return;
     m_waitingKey = key;
     delete m_waiting;
-    const AppLocalizations& t = texts();
     const auto& sheet = texts().table<ScoreSheetTexts>();
     auto* panel = new WaitingPanel;
     panel->setObjectName(QStringLiteral("waitingSheet"));
@@ -370,7 +369,7 @@ void LaneDisplayBoard::rebuildWaiting(qreal sheetWidth)
         image = logo;
     } else {
         m_waitingImage = WaitingImage::productLogo;
-        image = new ProductLogoView(tv ? 150 : 84, t.table<CommonTexts>().appTitle());
+        image = new ProductLogoView(tv ? 150 : 84, texts().table<CommonTexts>().appTitle());
     }
     column->addWidget(image, 0, Qt::AlignHCenter);
     auto* lane = new QLabel(sheet.laneLabel(m_inputs.laneNumber));

@@ -169,11 +169,11 @@ TEST(DataRecoveryScreen, ResetAsksForThePinAndTheExactWords)
     ASSERT_TRUE(root.started);
     DataRecoveryScreen* page = root.page();
     ASSERT_TRUE(page);
-    auto* dialog = root.dialogAfter<ResetAllDataDialog>(page->resetButton());
+    auto* dialog = root.dialogAfter<PinConfirmDialog>(page->resetButton());
     ASSERT_TRUE(dialog);
     EXPECT_EQ(dialog->contentWidth(), 420);
     QLineEdit* pin = dialog->pinField()->lineEdit();
-    QLineEdit* agree = dialog->agreeField()->lineEdit();
+    QLineEdit* agree = dialog->wordField()->lineEdit();
     ASSERT_EVENTUALLY(pin->hasFocus());
     EXPECT_EQ(pin->echoMode(), QLineEdit::Password);
     EXPECT_EQ(agree->echoMode(), QLineEdit::Normal);
@@ -188,14 +188,14 @@ TEST(DataRecoveryScreen, ResetAsksForThePinAndTheExactWords)
         QTest::keyClick(from, key, modifiers);
         EXPECT_TRUE(QTest::qWaitFor([&] { return to->hasFocus(); }, 1000)) << key;
     }
-    dialog->nextAction()->trigger();
+    dialog->fieldAction()->trigger();
     ASSERT_EVENTUALLY(agree->hasFocus());
 
     // Right PIN, words in lower case.
     type(dialog->pinField(), kPin);
-    type(dialog->agreeField(), QStringLiteral("i agree"));
+    type(dialog->wordField(), QStringLiteral("i agree"));
     QTest::mouseClick(dialog->confirmButton(), Qt::LeftButton);
-    EXPECT_EQ(dialog->agreeField()->error(), QStringLiteral("Type I agree exactly."));
+    EXPECT_EQ(dialog->wordField()->error(), QStringLiteral("Type I agree exactly."));
     EXPECT_EQ(dialog->pinField()->error(), std::nullopt);
     EXPECT_TRUE(agree->hasFocus());
     root.save("data_recovery_reset_dialog.png");
@@ -205,16 +205,16 @@ TEST(DataRecoveryScreen, ResetAsksForThePinAndTheExactWords)
 
     // Wrong PIN, right words.
     type(dialog->pinField(), QStringLiteral("1111"));
-    type(dialog->agreeField(), QStringLiteral("I agree"));
-    EXPECT_EQ(dialog->agreeField()->error(), std::nullopt); // typing cleared it
+    type(dialog->wordField(), QStringLiteral("I agree"));
+    EXPECT_EQ(dialog->wordField()->error(), std::nullopt); // typing cleared it
     QTest::mouseClick(dialog->confirmButton(), Qt::LeftButton);
     EXPECT_EQ(dialog->pinField()->error(), QStringLiteral("PIN did not match."));
-    EXPECT_EQ(dialog->agreeField()->error(), std::nullopt);
+    EXPECT_EQ(dialog->wordField()->error(), std::nullopt);
     EXPECT_TRUE(pin->hasFocus());
 
     // Both right, the words between spaces; Enter in the second field submits.
     type(dialog->pinField(), kPin);
-    type(dialog->agreeField(), QStringLiteral("  I agree "));
+    type(dialog->wordField(), QStringLiteral("  I agree "));
     QTest::keyClick(agree, Qt::Key_Return);
     ASSERT_TRUE(root.dialogClosed());
     ASSERT_EVENTUALLY(
@@ -232,7 +232,7 @@ TEST(DataRecoveryScreen, DemoWordIsCheckedBeforeThePinAndCostsNoAttempt)
     AppStore& store = root.app->store();
     DataRecoveryScreen* page = root.page();
     ASSERT_TRUE(page);
-    auto* dialog = root.dialogAfter<LoadDemoDataDialog>(page->loadDemoButton());
+    auto* dialog = root.dialogAfter<PinConfirmDialog>(page->loadDemoButton());
     ASSERT_TRUE(dialog);
     // Four wrong PINs elsewhere: one more would lock.
     for (int i = 0; i < 4; ++i)
@@ -240,9 +240,9 @@ TEST(DataRecoveryScreen, DemoWordIsCheckedBeforeThePinAndCostsNoAttempt)
 
     for (const QString& word : {QStringLiteral("DEMO!"), QStringLiteral("demos"), QString()}) {
         type(dialog->pinField(), QStringLiteral("0000"));
-        type(dialog->confirmField(), word);
+        type(dialog->wordField(), word);
         QTest::mouseClick(dialog->confirmButton(), Qt::LeftButton);
-        EXPECT_EQ(dialog->confirmField()->error(), QStringLiteral("Type DEMO exactly.")) << word.toStdString();
+        EXPECT_EQ(dialog->wordField()->error(), QStringLiteral("Type DEMO exactly.")) << word.toStdString();
         EXPECT_EQ(dialog->pinField()->error(), std::nullopt);
     }
     EXPECT_FALSE(store.isPinLockedOut());
@@ -251,15 +251,15 @@ TEST(DataRecoveryScreen, DemoWordIsCheckedBeforeThePinAndCostsNoAttempt)
     // The right word with a wrong PIN: this dialog's own wrong-PIN text.
     EXPECT_TRUE(store.matchesAdminPin(kPin)); // the run of misses starts again
     type(dialog->pinField(), QStringLiteral("1357"));
-    type(dialog->confirmField(), QStringLiteral("DEMO"));
+    type(dialog->wordField(), QStringLiteral("DEMO"));
     QTest::mouseClick(dialog->confirmButton(), Qt::LeftButton);
     EXPECT_EQ(dialog->pinField()->error(), QStringLiteral("Admin PIN did not match."));
-    EXPECT_EQ(dialog->confirmField()->error(), std::nullopt);
+    EXPECT_EQ(dialog->wordField()->error(), std::nullopt);
 
     // The word in lower case between spaces, the right PIN.
     type(dialog->pinField(), kPin);
-    type(dialog->confirmField(), QStringLiteral(" demo "));
-    QTest::keyClick(dialog->confirmField()->lineEdit(), Qt::Key_Return);
+    type(dialog->wordField(), QStringLiteral(" demo "));
+    QTest::keyClick(dialog->wordField()->lineEdit(), Qt::Key_Return);
     ASSERT_TRUE(root.dialogClosed());
     ASSERT_EVENTUALLY(
         root.notices.contains(QStringLiteral("Demo data loaded locally. A recovery backup was saved first.")));
@@ -277,7 +277,7 @@ TEST(DataRecoveryScreen, FiveMissesLockEveryDialog)
     ASSERT_TRUE(page);
     const QString locked = QStringLiteral("Too many wrong PINs. Wait a minute, then try again.");
 
-    auto* restore = root.dialogAfter<RestoreBackupDialog>(page->restoreButton());
+    auto* restore = root.dialogAfter<PinConfirmDialog>(page->restoreButton());
     ASSERT_TRUE(restore);
     for (int i = 1; i <= 5; ++i) {
         type(restore->pinField(), QStringLiteral("9999"));
@@ -293,19 +293,19 @@ TEST(DataRecoveryScreen, FiveMissesLockEveryDialog)
     ASSERT_TRUE(root.dialogClosed());
     EXPECT_EQ(root.picker->picks, 0);
 
-    auto* reset = root.dialogAfter<ResetAllDataDialog>(page->resetButton());
+    auto* reset = root.dialogAfter<PinConfirmDialog>(page->resetButton());
     ASSERT_TRUE(reset);
     type(reset->pinField(), kPin);
-    type(reset->agreeField(), QStringLiteral("I agree"));
+    type(reset->wordField(), QStringLiteral("I agree"));
     QTest::mouseClick(reset->confirmButton(), Qt::LeftButton);
     EXPECT_EQ(reset->pinField()->error(), locked);
     root.app->overlay()->dismissTop();
     ASSERT_TRUE(root.dialogClosed());
 
-    auto* demo = root.dialogAfter<LoadDemoDataDialog>(page->loadDemoButton());
+    auto* demo = root.dialogAfter<PinConfirmDialog>(page->loadDemoButton());
     ASSERT_TRUE(demo);
     type(demo->pinField(), kPin);
-    type(demo->confirmField(), QStringLiteral("DEMO"));
+    type(demo->wordField(), QStringLiteral("DEMO"));
     QTest::mouseClick(demo->confirmButton(), Qt::LeftButton);
     EXPECT_EQ(demo->pinField()->error(), locked);
     root.app->overlay()->dismissTop();
@@ -322,7 +322,7 @@ TEST(DataRecoveryScreen, RestoreNamesTheFileOrItsFault)
     ASSERT_TRUE(page);
     auto restoreWith = [&](std::optional<PickedFile> file) {
         root.picker->next = std::move(file);
-        auto* dialog = root.dialogAfter<RestoreBackupDialog>(page->restoreButton());
+        auto* dialog = root.dialogAfter<PinConfirmDialog>(page->restoreButton());
         ASSERT_TRUE(dialog);
         type(dialog->pinField(), kPin);
         QTest::mouseClick(dialog->confirmButton(), Qt::LeftButton);
@@ -388,7 +388,7 @@ TEST(DataRecoveryScreen, ARefusalIsNamedAfterItsActionToo)
     ASSERT_TRUE(root.started);
     DataRecoveryScreen* page = root.page();
     ASSERT_TRUE(page);
-    auto* dialog = root.dialogAfter<RestoreBackupDialog>(page->restoreButton());
+    auto* dialog = root.dialogAfter<PinConfirmDialog>(page->restoreButton());
     ASSERT_TRUE(dialog);
     type(dialog->pinField(), kPin);
     QTest::mouseClick(dialog->confirmButton(), Qt::LeftButton);
