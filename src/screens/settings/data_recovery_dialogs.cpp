@@ -84,7 +84,7 @@ void focusLater(QLineEdit* edit)
 
 } // namespace
 
-PinConfirmSpec PinConfirmSpec::of(PinConfirmKind kind)
+PinConfirmSetup PinConfirmSetup::of(PinConfirmKind kind)
 {
     const DataRecoveryTexts& t = dataRecoveryDialogsTexts();
     switch (kind) {
@@ -128,26 +128,26 @@ PinConfirmSpec PinConfirmSpec::of(PinConfirmKind kind)
 }
 
 PinConfirmDialog::PinConfirmDialog(PinConfirmKind kind, AppStore* store, QWidget* parent)
-    : PinConfirmDialog(PinConfirmSpec::of(kind), store, parent)
+    : PinConfirmDialog(PinConfirmSetup::of(kind), store, parent)
 {
 }
 
-PinConfirmDialog::PinConfirmDialog(PinConfirmSpec spec, AppStore* store, QWidget* parent)
-    : DialogPanel(spec.title, kDataRecoveryDialogWidth, parent), m_spec(std::move(spec)), m_store(store)
+PinConfirmDialog::PinConfirmDialog(PinConfirmSetup setup, AppStore* store, QWidget* parent)
+    : DialogPanel(setup.title, kDataRecoveryDialogWidth, parent), m_setup(std::move(setup)), m_store(store)
 {
     const DataRecoveryTexts& t = dataRecoveryDialogsTexts();
-    setObjectName(m_spec.objectName);
-    for (const QString& message : m_spec.messages)
+    setObjectName(m_setup.objectName);
+    for (const QString& message : m_setup.messages)
         addMessage(message);
     m_pin = makePinField(this);
     QLineEdit* pin = m_pin->lineEdit();
-    if (m_spec.word) {
-        m_word = makeWordField(this, m_spec.word->label, m_spec.word->objectName);
-        if (m_spec.word->uppercase)
+    if (m_setup.word) {
+        m_word = makeWordField(this, m_setup.word->label, m_setup.word->objectName);
+        if (m_setup.word->uppercase)
             m_word->lineEdit()->setInputMethodHints(Qt::ImhPreferUppercase);
     }
     QLineEdit* word = m_word ? m_word->lineEdit() : nullptr;
-    if (m_spec.stepFields) {
+    if (m_setup.stepFields) {
         m_fieldAction = addTrailingButton(m_pin, MaterialIcon::arrowForward, t.next(), QStringLiteral("nextButton"));
         connect(m_fieldAction, &QAction::triggered, this, [word] { word->setFocus(Qt::TabFocusReason); });
     } else {
@@ -159,7 +159,7 @@ PinConfirmDialog::PinConfirmDialog(PinConfirmSpec spec, AppStore* store, QWidget
     body()->addWidget(m_pin);
     if (m_word)
         body()->addWidget(m_word);
-    m_confirm = addButtons(this, m_spec.confirmLabel);
+    m_confirm = addButtons(this, m_setup.confirmLabel);
 
     if (word) {
         connect(pin, &QLineEdit::returnPressed, this, [word] { word->setFocus(Qt::TabFocusReason); });
@@ -168,7 +168,7 @@ PinConfirmDialog::PinConfirmDialog(PinConfirmSpec spec, AppStore* store, QWidget
         connect(pin, &QLineEdit::returnPressed, this, &PinConfirmDialog::submit);
     }
     connect(m_confirm, &QAbstractButton::clicked, this, &PinConfirmDialog::submit);
-    if (m_spec.stepFields) {
+    if (m_setup.stepFields) {
         pin->installEventFilter(this);
         word->installEventFilter(this);
     }
@@ -177,14 +177,14 @@ PinConfirmDialog::PinConfirmDialog(PinConfirmSpec spec, AppStore* store, QWidget
 void PinConfirmDialog::showEvent(QShowEvent* event)
 {
     DialogPanel::showEvent(event);
-    if (m_spec.stepFields)
+    if (m_setup.stepFields)
         focusLater(m_pin->lineEdit());
 }
 
 bool PinConfirmDialog::eventFilter(QObject* watched, QEvent* event)
 {
     // Tab and Down go to the next field, Shift+Tab and Up to the previous.
-    if (m_spec.stepFields && event->type() == QEvent::KeyPress) {
+    if (m_setup.stepFields && event->type() == QEvent::KeyPress) {
         const auto* key = static_cast<QKeyEvent*>(event);
         const bool forward =
             (key->key() == Qt::Key_Tab && !(key->modifiers() & Qt::ShiftModifier)) || key->key() == Qt::Key_Down;
@@ -208,12 +208,12 @@ void PinConfirmDialog::submit()
 {
     if (!m_store)
         return;
-    const std::optional<PinConfirmSpec::Word>& spec = m_spec.word;
-    const bool wordOk = !m_word || spec->matches(m_word->text());
-    if (m_word && spec->first) {
+    const std::optional<PinConfirmSetup::Word>& typed = m_setup.word;
+    const bool wordOk = !m_word || typed->matches(m_word->text());
+    if (m_word && typed->first) {
         // A slip of typing must not cost a PIN attempt.
         if (!wordOk) {
-            m_word->setError(spec->error);
+            m_word->setError(typed->error);
             return;
         }
         m_word->setError(std::nullopt);
@@ -223,11 +223,11 @@ void PinConfirmDialog::submit()
         ModalOverlay::answer(this, true);
         return;
     }
-    const QString wrongPin = m_store->isPinLockedOut() ? dataRecoveryDialogsTexts().pinLockedOut() : m_spec.wrongPin;
+    const QString wrongPin = m_store->isPinLockedOut() ? dataRecoveryDialogsTexts().pinLockedOut() : m_setup.wrongPin;
     m_pin->setError(pinOk ? std::nullopt : std::optional<QString>(wrongPin));
-    if (m_word && !spec->first)
-        m_word->setError(wordOk ? std::nullopt : std::optional<QString>(spec->error));
-    if (m_spec.stepFields)
+    if (m_word && !typed->first)
+        m_word->setError(wordOk ? std::nullopt : std::optional<QString>(typed->error));
+    if (m_setup.stepFields)
         (pinOk ? m_word : m_pin)->lineEdit()->setFocus(Qt::OtherFocusReason);
 }
 

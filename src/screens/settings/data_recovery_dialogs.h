@@ -3,7 +3,7 @@
 // demo data. Each asks for the admin PIN (checked by the store, counting
 // toward its lockout) and answers true once its checks pass; Cancel and
 // dismissing answer false. What differs between them is data (the kind's
-// PinConfirmSpec).
+// PinConfirmSetup).
 #include <QPointer>
 #include <QStringList>
 #include <functional>
@@ -35,7 +35,7 @@ enum class PinConfirmKind {
 };
 
 // What one confirmation shows and checks.
-struct PinConfirmSpec {
+struct PinConfirmSetup {
     // A word typed below the PIN.
     struct Word {
         QString label;
@@ -58,7 +58,7 @@ struct PinConfirmSpec {
     // the fields; otherwise the last field ends in Done.
     bool stepFields = false;
 
-    static PinConfirmSpec of(PinConfirmKind kind);
+    static PinConfirmSetup of(PinConfirmKind kind);
 };
 
 class PinConfirmDialog : public DialogPanel {
@@ -79,9 +79,9 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
-    PinConfirmDialog(PinConfirmSpec spec, AppStore* store, QWidget* parent);
+    PinConfirmDialog(PinConfirmSetup setup, AppStore* store, QWidget* parent);
 
-    PinConfirmSpec m_spec;
+    PinConfirmSetup m_setup;
     QPointer<AppStore> m_store;
     FormField* m_pin;
     FormField* m_word = nullptr;
