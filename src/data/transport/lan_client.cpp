@@ -35,9 +35,12 @@ QCoro::Task<bool> openConnection(QPointer<QTcpSocket> socket, QString host, quin
     co_return socket && socket->state() == QAbstractSocket::ConnectedState;
 }
 
-size_t matchPrint(const LeagueMatch& match)
+// The same match as far as the host and this tablet can tell: equal records,
+// or records whose JSON text (all a peer ever sees of them) is equal. The
+// text is written only for records that differ.
+bool sameMatch(const LeagueMatch& a, const LeagueMatch& b)
 {
-    return qHash(QByteArray::fromStdString(match.toJson().dump()));
+    return a == b || a.toJsonText() == b.toJsonText();
 }
 
 QString ownerOf(const LeagueMatch& match)
@@ -210,7 +213,7 @@ QCoro::Task<> LanClient::connectToHost(QString hostAddress)
         const QSet<QString> unsent = m_transport.m_binding->matchesWithUnsentChanges();
         for (const auto& [id, match] : m_transport.m_binding->buildSnapshot().matches)
             if (!unsent.contains(id))
-                m_agreedMatches.insert(id, matchPrint(match));
+                m_agreedMatches.insert(id, match);
         connect(link, &LanLink::lost, this, [this, l = link.data()] {
             if (m_link == l)
                 dropHostLink();
@@ -460,7 +463,7 @@ QCoro::Task<> LanClient::applyRefusalAnswer(QString type, Json envelope)
            + reason + (held ? QStringLiteral("; showing its copy") : QStringLiteral("; it holds no such match")));
     // From here on this device holds what the host holds.
     if (held)
-        m_agreedMatches.insert(matchId, matchPrint(*held));
+        m_agreedMatches.insert(matchId, *held);
     else
         m_agreedMatches.remove(matchId);
     co_await binding.applyMatchRefusal(matchId, std::move(held), reason);
@@ -524,7 +527,7 @@ QCoro::Task<> LanClient::applySnapshot(LanSnapshotReader snapshot)
         for (const auto& [id, match] : after.matches) {
             if (matchIds.contains(id)) {
                 if (applied.contains(id))
-                    m_agreedMatches.insert(id, matchPrint(match));
+                    m_agreedMatches.insert(id, match);
                 continue;
             }
             if (!ownId.isEmpty() && ownerOf(match) == ownId)
@@ -532,7 +535,7 @@ QCoro::Task<> LanClient::applySnapshot(LanSnapshotReader snapshot)
             // Made or changed here since the host last agreed: the host has
             // not seen it yet.
             const auto agreed = m_agreedMatches.constFind(id);
-            if (agreed == m_agreedMatches.constEnd() || *agreed != matchPrint(match))
+            if (agreed == m_agreedMatches.constEnd() || !sameMatch(*agreed, match))
                 continue;
             co_await binding.applyMatchRemove(id);
             m_agreedMatches.remove(id);
@@ -563,11 +566,10 @@ bool LanClient::holdsUnagreedChange(const LeagueMatch* mine, const LeagueMatch& 
     // Removed here since the agreement; the removal is on its way.
     if (!mine)
         return agreed != m_agreedMatches.constEnd();
-    const size_t print = matchPrint(*mine);
-    if (agreed != m_agreedMatches.constEnd() && *agreed == print)
+    if (agreed != m_agreedMatches.constEnd() && sameMatch(*agreed, *mine))
         return false;
     // Changed or made here: kept until the host's copy shows the change.
-    return print != matchPrint(hostCopy);
+    return !sameMatch(*mine, hostCopy);
 }
 
 // --- Sending -----------------------------------------------------------------------

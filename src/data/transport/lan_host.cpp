@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <utility>
 
+#include "data/async/background.h"
+#include "data/async/start_detached.h"
 #include "data/discovery/mdns_discovery_service.h"
 #include "data/lan_logger.h"
 #include "data/models/app_snapshot.h"
@@ -29,6 +31,36 @@ const QString dash = QStringLiteral(" \u2014 ");
 // Like the HTTP servers': a burst of tablets (or of anyone) reconnecting at
 // once is queued by the system instead of dropped; it caps it to its own limit.
 constexpr int listenBacklog = 1024;
+
+// The whole club's text takes a second or more to write with a few seasons
+// of matches: it is written on a worker, from the records as they were when
+// the snapshot was taken.
+QCoro::Task<QByteArray> snapshotText(AppSnapshot snapshot)
+{
+    return runInBackground(
+        [snapshot = std::move(snapshot)] { return LanClubTransport::snapshotEnvelopeText("snapshot", snapshot); });
+}
+
+using Reserved = std::pair<QPointer<LanLink>, std::shared_ptr<LanLink::ReservedLine>>;
+
+// Sends the snapshot in the places kept for it on each link.
+QCoro::Task<> sendSnapshotInPlaces(AppSnapshot snapshot, std::vector<Reserved> places)
+{
+    QByteArray text;
+    try {
+        QCoro::Task<QByteArray> written = snapshotText(std::move(snapshot));
+        text = co_await std::move(written);
+    } catch (...) {
+        for (const auto& [link, reserved] : places)
+            if (link)
+                link->cancelReserved(reserved);
+        throw;
+    }
+    for (const auto& [link, reserved] : places)
+        if (link)
+            startDetached(link->sendReserved(reserved, text), QStringLiteral("Sending a snapshot to ") + link->key());
+}
+
 } // namespace
 
 LanHost::LanHost(LanClubTransport& transport)
@@ -463,7 +495,7 @@ QCoro::Task<> LanHost::handleHello(Json hello, QString key)
     co_await link->waitUntilWritten();
     if (!self || !link)
         co_return;
-    co_await link->sendWritten(LanClubTransport::snapshotEnvelopeText("snapshot", binding->buildSnapshot()));
+    co_await sendSnapshot(link);
     if (!self)
         co_return;
     binding->onClientConnected(deviceId);
@@ -531,13 +563,34 @@ void LanHost::broadcastSnapshot(const AppSnapshot& snapshot, std::optional<QStri
     // The whole club's text is tens of megabytes with a few seasons of
     // matches: not written for no one (an admin starting before its tablets
     // link again).
-    const bool anyReceiver = std::any_of(m_tablets.begin(), m_tablets.end(), [&](const auto& t) {
-        return t->authenticated && !(leaveOut && t->link->key() == *leaveOut);
-    });
-    if (!anyReceiver)
+    std::vector<Reserved> places;
+    for (const auto& t : m_tablets)
+        if (t->authenticated && !(leaveOut && t->link->key() == *leaveOut))
+            places.emplace_back(t->link, t->link->reserveLine());
+    if (places.empty())
         return;
-    broadcastText(QStringLiteral("snapshot"), LanClubTransport::snapshotEnvelopeText("snapshot", snapshot),
-                  std::move(leaveOut));
+    startDetached(sendSnapshotInPlaces(snapshot, std::move(places)), QStringLiteral("Sending a snapshot"));
+}
+
+QCoro::Task<> LanHost::sendSnapshot(QPointer<LanLink> link)
+{
+    ClubTransportBinding* binding = m_transport.m_binding;
+    if (!binding || !link)
+        throw StateError(QStringLiteral("Socket is not connected"));
+    // Its place on the link is kept from the moment its records are taken.
+    const std::shared_ptr<LanLink::ReservedLine> reserved = link->reserveLine();
+    QByteArray text;
+    try {
+        QCoro::Task<QByteArray> written = snapshotText(binding->buildSnapshot());
+        text = co_await std::move(written);
+    } catch (...) {
+        if (link)
+            link->cancelReserved(reserved);
+        throw;
+    }
+    if (!link)
+        throw StateError(QStringLiteral("Write failed: the link closed"));
+    co_await link->sendReserved(reserved, std::move(text));
 }
 
 // --- Republish and full sync -------------------------------------------------------
@@ -606,7 +659,7 @@ QCoro::Task<> LanHost::sendFullSync(QPointer<LanLink> link)
     if (!binding || !link)
         co_return;
     const QPointer<LanHost> self(this);
-    co_await link->sendWritten(LanClubTransport::snapshotEnvelopeText("snapshot", binding->buildSnapshot()));
+    co_await sendSnapshot(link);
     if (!self || !link)
         co_return;
     Json setup = envelopeWith("setup", "setup", binding->buildSetupSyncJson());

@@ -94,6 +94,9 @@ private:
     QCoro::Task<> handleRepublish(LanSnapshotReader snapshot, QString key);
     QCoro::Task<> applyClientRepublish(LanSnapshotReader snapshot, QString deviceId);
     QCoro::Task<> sendFullSync(QPointer<LanLink> link);
+    // The club as it is now, in its place on the link; what is sent to the
+    // link meanwhile follows it.
+    QCoro::Task<> sendSnapshot(QPointer<LanLink> link);
 
     LanClubTransport& m_transport;
     QTcpServer* m_server = nullptr;
