@@ -6,6 +6,7 @@
 #include <QUdpSocket>
 #include <utility>
 
+#include "data/async/background.h"
 #include "data/async/signal_wait.h"
 #include "data/discovery/mdns_discovery_service.h"
 #include "data/lan_logger.h"
@@ -46,6 +47,35 @@ bool sameMatch(const LeagueMatch& a, const LeagueMatch& b)
 QString ownerOf(const LeagueMatch& match)
 {
     return trimText(match.ownerDeviceId.value_or(QString()));
+}
+
+// A full sync's match records, built in order up to the first that fails.
+struct SnapshotMatches {
+    LanSnapshotReader snapshot;
+    std::vector<LeagueMatch> matches;
+    std::exception_ptr failure;
+};
+
+// Building a club's history from its text is most of a full sync's work: it
+// is done on a worker while the window goes on. Each match's Json goes as
+// soon as its record is built, so the history is not held twice.
+QCoro::Task<SnapshotMatches> readMatches(LanSnapshotReader snapshot)
+{
+    return runInBackground([snapshot = std::move(snapshot)]() mutable {
+        SnapshotMatches read{std::move(snapshot), {}, {}};
+        const qsizetype count = read.snapshot.listSize("matches");
+        read.matches.reserve(size_t(count));
+        try {
+            for (qsizetype i = 0; i < count; ++i) {
+                const Json element = read.snapshot.takeElement("matches", i);
+                if (element.is_object())
+                    read.matches.push_back(LeagueMatch::fromJson(element));
+            }
+        } catch (...) {
+            read.failure = std::current_exception();
+        }
+        return read;
+    });
 }
 
 } // namespace
@@ -469,8 +499,16 @@ QCoro::Task<> LanClient::applyRefusalAnswer(QString type, Json envelope)
     co_await binding.applyMatchRefusal(matchId, std::move(held), reason);
 }
 
-QCoro::Task<> LanClient::applySnapshot(LanSnapshotReader snapshot)
+QCoro::Task<> LanClient::applySnapshot(LanSnapshotReader reader)
 {
+    const QPointer<LanClient> self(this);
+    const QPointer<LanLink> link = m_link;
+    QCoro::Task<SnapshotMatches> reading = readMatches(std::move(reader));
+    SnapshotMatches read = co_await std::move(reading);
+    // A snapshot of a link that has gone is older than the next link's.
+    if (!self || m_closed || !link || m_link != link || !m_transport.m_binding)
+        co_return;
+    LanSnapshotReader& snapshot = read.snapshot;
     ClubTransportBinding& binding = *m_transport.m_binding;
     binding.beginRemoteBatch();
     std::exception_ptr failure;
@@ -489,21 +527,11 @@ QCoro::Task<> LanClient::applySnapshot(LanSnapshotReader snapshot)
             deviceIds.insert(device.id);
             co_await binding.applyDeviceUpsert(device);
         }
-        // Each match's Json goes as soon as its record is built, so a club's
-        // history is not held twice while it is applied.
-        const qsizetype matchCount = snapshot.listSize("matches");
         QSet<QString> matchIds;
         QSet<QString> applied;
         {
             const AppSnapshot local = binding.buildSnapshot();
-            for (qsizetype i = 0; i < matchCount; ++i) {
-                LeagueMatch match;
-                {
-                    const Json element = snapshot.takeElement("matches", i);
-                    if (!element.is_object())
-                        continue;
-                    match = LeagueMatch::fromJson(element);
-                }
+            for (LeagueMatch& match : read.matches) {
                 matchIds.insert(match.id);
                 const auto it = local.matches.find(match.id);
                 const LeagueMatch* mine = it != local.matches.end() ? &it->second : nullptr;
@@ -516,9 +544,13 @@ QCoro::Task<> LanClient::applySnapshot(LanSnapshotReader snapshot)
                     if (holdsUnagreedChange(mine, match))
                         continue;
                 }
-                co_await binding.applyMatchUpsert(match);
-                applied.insert(match.id);
+                const QString id = match.id;
+                co_await binding.applyMatchUpsert(std::move(match));
+                applied.insert(id);
             }
+            read.matches.clear();
+            if (read.failure)
+                std::rethrow_exception(read.failure);
         }
         const AppSnapshot after = binding.buildSnapshot();
         for (const auto& [id, device] : after.devices)
