@@ -121,12 +121,18 @@ set(VELMORA_DATA_SOURCES
   data/transport/lan_club_transport.h
   data/transport/lan_framing.cpp
   data/transport/lan_framing.h
+  data/transport/lan_hello_check.cpp
+  data/transport/lan_hello_check.h
   data/transport/lan_host.cpp
   data/transport/lan_host.h
   data/transport/lan_link.cpp
   data/transport/lan_link.h
+  data/transport/lan_pending_connections.cpp
+  data/transport/lan_pending_connections.h
   data/transport/lan_permissions.cpp
   data/transport/lan_permissions.h
+  data/transport/lan_refusal_answers.cpp
+  data/transport/lan_refusal_answers.h
   data/transport/lan_snapshot_reader.cpp
   data/transport/lan_snapshot_reader.h
   data/transport/lan_transport_config.cpp

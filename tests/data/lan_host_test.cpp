@@ -4,6 +4,7 @@
 
 #include <QRandomGenerator>
 #include <QTcpSocket>
+#include <QTimer>
 #include <arpa/inet.h>
 #include <limits>
 #include <netinet/in.h>
@@ -94,6 +95,33 @@ TEST_F(HostFixture, TellsTheStoreAndEndsAFullSyncOnlyOnceTheLinesAreWritten)
 
     ASSERT_TRUE(QCoro::waitFor(host->pushFullSyncToDevice("tab-A")));
     EXPECT_EQ(linesOnTheWire(), 4); // and the snapshot and setup of the full sync
+}
+
+// A linking tablet's snapshot is written off the host's event loop from the
+// club as it was when taken: a change the host sends meanwhile follows it on
+// the link and is not undone by it.
+TEST_F(HostFixture, AChangeSentWhileTheSnapshotIsWrittenFollowsIt)
+{
+    for (int m = 0; m < 200; ++m) {
+        LeagueMatch match = velmora::testing::makeFinishedMatch(m);
+        store.state.matches.emplace(match.id, match);
+    }
+    std::optional<QCoro::Task<>> publishing;
+    store.snapshotHook = [&] {
+        if (!publishing)
+            QTimer::singleShot(0, [&] { publishing = host->publishDevice(tabletDevice("tab-B", {3})); });
+    };
+    RawTablet tablet(net.syncPort);
+    ASSERT_TRUE(tablet.handshake("tab-A", "secret-A", nowSeconds()));
+    std::optional<Json> line = tablet.nextEnvelope(20000);
+    while (line && envelopeText(*line, "type") == QLatin1String("ping"))
+        line = tablet.nextEnvelope(20000);
+    ASSERT_TRUE(line);
+    ASSERT_EQ(envelopeText(*line, "type"), QStringLiteral("snapshot"));
+    EXPECT_EQ((*line)["snapshot"]["matches"].size(), store.state.matches.size());
+    const std::optional<Json> device = tablet.nextOfType("device");
+    ASSERT_TRUE(device);
+    EXPECT_EQ(ClubDevice::fromJson((*device)["device"]).assignedLanePairs, QList<int>{3});
 }
 
 TEST_F(HostFixture, RefusesBadHellosWithTheirReasons)

@@ -6,6 +6,7 @@
 #include <QUdpSocket>
 #include <utility>
 
+#include "data/async/background.h"
 #include "data/async/signal_wait.h"
 #include "data/discovery/mdns_discovery_service.h"
 #include "data/lan_logger.h"
@@ -35,14 +36,46 @@ QCoro::Task<bool> openConnection(QPointer<QTcpSocket> socket, QString host, quin
     co_return socket && socket->state() == QAbstractSocket::ConnectedState;
 }
 
-size_t matchPrint(const LeagueMatch& match)
+// The same match as far as the host and this tablet can tell: equal records,
+// or records whose JSON text (all a peer ever sees of them) is equal. The
+// text is written only for records that differ.
+bool sameMatch(const LeagueMatch& a, const LeagueMatch& b)
 {
-    return qHash(QByteArray::fromStdString(match.toJson().dump()));
+    return a == b || a.toJsonText() == b.toJsonText();
 }
 
 QString ownerOf(const LeagueMatch& match)
 {
     return trimText(match.ownerDeviceId.value_or(QString()));
+}
+
+// A full sync's match records, built in order up to the first that fails.
+struct SnapshotMatches {
+    LanSnapshotReader snapshot;
+    std::vector<LeagueMatch> matches;
+    std::exception_ptr failure;
+};
+
+// Building a club's history from its text is most of a full sync's work: it
+// is done on a worker while the window goes on. Each match's Json goes as
+// soon as its record is built, so the history is not held twice.
+QCoro::Task<SnapshotMatches> readMatches(LanSnapshotReader snapshot)
+{
+    return runInBackground([snapshot = std::move(snapshot)]() mutable {
+        SnapshotMatches read{std::move(snapshot), {}, {}};
+        const qsizetype count = read.snapshot.listSize("matches");
+        read.matches.reserve(size_t(count));
+        try {
+            for (qsizetype i = 0; i < count; ++i) {
+                const Json element = read.snapshot.takeElement("matches", i);
+                if (element.is_object())
+                    read.matches.push_back(LeagueMatch::fromJson(element));
+            }
+        } catch (...) {
+            read.failure = std::current_exception();
+        }
+        return read;
+    });
 }
 
 } // namespace
@@ -210,7 +243,7 @@ QCoro::Task<> LanClient::connectToHost(QString hostAddress)
         const QSet<QString> unsent = m_transport.m_binding->matchesWithUnsentChanges();
         for (const auto& [id, match] : m_transport.m_binding->buildSnapshot().matches)
             if (!unsent.contains(id))
-                m_agreedMatches.insert(id, matchPrint(match));
+                m_agreedMatches.insert(id, match);
         connect(link, &LanLink::lost, this, [this, l = link.data()] {
             if (m_link == l)
                 dropHostLink();
@@ -460,14 +493,22 @@ QCoro::Task<> LanClient::applyRefusalAnswer(QString type, Json envelope)
            + reason + (held ? QStringLiteral("; showing its copy") : QStringLiteral("; it holds no such match")));
     // From here on this device holds what the host holds.
     if (held)
-        m_agreedMatches.insert(matchId, matchPrint(*held));
+        m_agreedMatches.insert(matchId, *held);
     else
         m_agreedMatches.remove(matchId);
     co_await binding.applyMatchRefusal(matchId, std::move(held), reason);
 }
 
-QCoro::Task<> LanClient::applySnapshot(LanSnapshotReader snapshot)
+QCoro::Task<> LanClient::applySnapshot(LanSnapshotReader reader)
 {
+    const QPointer<LanClient> self(this);
+    const QPointer<LanLink> link = m_link;
+    QCoro::Task<SnapshotMatches> reading = readMatches(std::move(reader));
+    SnapshotMatches read = co_await std::move(reading);
+    // A snapshot of a link that has gone is older than the next link's.
+    if (!self || m_closed || !link || m_link != link || !m_transport.m_binding)
+        co_return;
+    LanSnapshotReader& snapshot = read.snapshot;
     ClubTransportBinding& binding = *m_transport.m_binding;
     binding.beginRemoteBatch();
     std::exception_ptr failure;
@@ -486,21 +527,11 @@ QCoro::Task<> LanClient::applySnapshot(LanSnapshotReader snapshot)
             deviceIds.insert(device.id);
             co_await binding.applyDeviceUpsert(device);
         }
-        // Each match's Json goes as soon as its record is built, so a club's
-        // history is not held twice while it is applied.
-        const qsizetype matchCount = snapshot.listSize("matches");
         QSet<QString> matchIds;
         QSet<QString> applied;
         {
             const AppSnapshot local = binding.buildSnapshot();
-            for (qsizetype i = 0; i < matchCount; ++i) {
-                LeagueMatch match;
-                {
-                    const Json element = snapshot.takeElement("matches", i);
-                    if (!element.is_object())
-                        continue;
-                    match = LeagueMatch::fromJson(element);
-                }
+            for (LeagueMatch& match : read.matches) {
                 matchIds.insert(match.id);
                 const auto it = local.matches.find(match.id);
                 const LeagueMatch* mine = it != local.matches.end() ? &it->second : nullptr;
@@ -513,9 +544,13 @@ QCoro::Task<> LanClient::applySnapshot(LanSnapshotReader snapshot)
                     if (holdsUnagreedChange(mine, match))
                         continue;
                 }
-                co_await binding.applyMatchUpsert(match);
-                applied.insert(match.id);
+                const QString id = match.id;
+                co_await binding.applyMatchUpsert(std::move(match));
+                applied.insert(id);
             }
+            read.matches.clear();
+            if (read.failure)
+                std::rethrow_exception(read.failure);
         }
         const AppSnapshot after = binding.buildSnapshot();
         for (const auto& [id, device] : after.devices)
@@ -524,7 +559,7 @@ QCoro::Task<> LanClient::applySnapshot(LanSnapshotReader snapshot)
         for (const auto& [id, match] : after.matches) {
             if (matchIds.contains(id)) {
                 if (applied.contains(id))
-                    m_agreedMatches.insert(id, matchPrint(match));
+                    m_agreedMatches.insert(id, match);
                 continue;
             }
             if (!ownId.isEmpty() && ownerOf(match) == ownId)
@@ -532,7 +567,7 @@ QCoro::Task<> LanClient::applySnapshot(LanSnapshotReader snapshot)
             // Made or changed here since the host last agreed: the host has
             // not seen it yet.
             const auto agreed = m_agreedMatches.constFind(id);
-            if (agreed == m_agreedMatches.constEnd() || *agreed != matchPrint(match))
+            if (agreed == m_agreedMatches.constEnd() || !sameMatch(*agreed, match))
                 continue;
             co_await binding.applyMatchRemove(id);
             m_agreedMatches.remove(id);
@@ -563,11 +598,10 @@ bool LanClient::holdsUnagreedChange(const LeagueMatch* mine, const LeagueMatch& 
     // Removed here since the agreement; the removal is on its way.
     if (!mine)
         return agreed != m_agreedMatches.constEnd();
-    const size_t print = matchPrint(*mine);
-    if (agreed != m_agreedMatches.constEnd() && *agreed == print)
+    if (agreed != m_agreedMatches.constEnd() && sameMatch(*agreed, *mine))
         return false;
     // Changed or made here: kept until the host's copy shows the change.
-    return print != matchPrint(hostCopy);
+    return !sameMatch(*mine, hostCopy);
 }
 
 // --- Sending -----------------------------------------------------------------------

@@ -83,10 +83,12 @@ private:
         QByteArray text;
     };
     QList<HeldLine> m_held;
-    // Each match as host and tablet last agreed on it (a hash of its JSON
-    // text), from the hello on: a local copy that differs holds a change of
-    // this tablet that a host snapshot may have been built before.
-    QHash<QString, size_t> m_agreedMatches;
+    // Each match as host and tablet last agreed on it, from the hello on: a
+    // local copy that differs holds a change of this tablet that a host
+    // snapshot may have been built before. Copies of the store's records
+    // share their data with them, so an unchanged match costs little to hold
+    // and to compare.
+    QHash<QString, LeagueMatch> m_agreedMatches;
     QTimer* m_reconnectTimer = nullptr;
 };
 

@@ -1,6 +1,5 @@
 #include "data/transport/lan_host.h"
 
-#include <QElapsedTimer>
 #include <QNetworkDatagram>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -8,27 +7,19 @@
 #include <algorithm>
 #include <utility>
 
-#ifdef Q_OS_WIN
-#include <winsock2.h>
-#include <ws2tcpip.h>
-#else
-#include <arpa/inet.h>
-#include <cerrno>
-#include <fcntl.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
-#endif
-
+#include "data/async/background.h"
+#include "data/async/start_detached.h"
 #include "data/discovery/mdns_discovery_service.h"
 #include "data/lan_logger.h"
 #include "data/models/app_snapshot.h"
-#include "data/security/lan_crypto.h"
 #include "data/servers/socket_watch.h"
 #include "data/transport/lan_club_transport.h"
 #include "data/transport/lan_framing.h"
+#include "data/transport/lan_hello_check.h"
 #include "data/transport/lan_link.h"
+#include "data/transport/lan_pending_connections.h"
 #include "data/transport/lan_permissions.h"
+#include "data/transport/lan_refusal_answers.h"
 #include "data/transport/lan_snapshot_reader.h"
 #include "models/errors.h"
 #include "models/record_support.h"
@@ -37,50 +28,47 @@ namespace velmora {
 
 namespace {
 const QString dash = QStringLiteral(" \u2014 ");
-constexpr qint64 helloSkewSeconds = 60;
-constexpr qint64 replayWindowSeconds = 120;
 // Like the HTTP servers': a burst of tablets (or of anyone) reconnecting at
 // once is queued by the system instead of dropped; it caps it to its own limit.
 constexpr int listenBacklog = 1024;
 
-qint64 monotonicMs()
+// The whole club's text takes a second or more to write with a few seasons
+// of matches: it is written on a worker, from the records as they were when
+// the snapshot was taken.
+QCoro::Task<QByteArray> snapshotText(AppSnapshot snapshot)
 {
-    static const QElapsedTimer clock = [] {
-        QElapsedTimer t;
-        t.start();
-        return t;
-    }();
-    return clock.elapsed();
+    return runInBackground(
+        [snapshot = std::move(snapshot)] { return LanClubTransport::snapshotEnvelopeText("snapshot", snapshot); });
 }
 
-using plain_socket::receiveSome;
-using plain_socket::setNonBlocking;
+using Reserved = std::pair<QPointer<LanLink>, std::shared_ptr<LanLink::ReservedLine>>;
 
-void closePeerDescriptor(qintptr descriptor)
+// Sends the snapshot in the places kept for it on each link.
+QCoro::Task<> sendSnapshotInPlaces(AppSnapshot snapshot, std::vector<Reserved> places)
 {
-    plain_socket::close(descriptor);
+    QByteArray text;
+    try {
+        QCoro::Task<QByteArray> written = snapshotText(std::move(snapshot));
+        text = co_await std::move(written);
+    } catch (...) {
+        for (const auto& [link, reserved] : places)
+            if (link)
+                link->cancelReserved(reserved);
+        throw;
+    }
+    for (const auto& [link, reserved] : places)
+        if (link)
+            startDetached(link->sendReserved(reserved, text), QStringLiteral("Sending a snapshot to ") + link->key());
 }
+
 } // namespace
 
-struct LanHost::Pending : SocketWatch::Client {
-    LanHost* host = nullptr;
-    qintptr descriptor = -1;
-    QString address;
-    QString key;
-    QByteArray received;
-    // Finds where lines end and checks them as the link would; the link
-    // splits the received bytes again once it takes them.
-    LanLineSplitter lines{0};
-    qint64 deadline = 0;
-
-    void readable() override { host->pendingReadable(*this); }
-    void writable() override {}
-    void broken() override { host->dropPending(descriptor); }
-};
-
-LanHost::LanHost(LanClubTransport& transport) : QObject(&transport), m_transport(transport)
+LanHost::LanHost(LanClubTransport& transport)
+    : QObject(&transport), m_transport(transport),
+      m_pending(new LanPendingConnections(
+          transport.m_config, [this](LanPendingConnections::FirstEnvelope first) { promote(std::move(first)); }, this)),
+      m_refusalAnswers(std::make_unique<LanRefusalAnswers>()), m_helloCheck(std::make_unique<LanHelloCheck>())
 {
-    m_refusalClock.start();
 }
 
 LanHost::~LanHost()
@@ -88,9 +76,6 @@ LanHost::~LanHost()
     for (auto& t : m_tablets)
         if (t->link)
             t->link->disconnect(this);
-    const QList<qintptr> pending = m_pending.keys();
-    for (const qintptr descriptor : pending)
-        dropPending(descriptor);
 }
 
 // --- Listening and adverts -------------------------------------------------------
@@ -112,15 +97,7 @@ QCoro::Task<> LanHost::start()
         throw StateError(message);
     }
     m_server = server;
-    if (!m_watch)
-        m_watch = std::make_unique<SocketWatch>();
-    if (!m_pendingSweep) {
-        m_pendingSweep = new QTimer(this);
-        m_pendingSweep->setInterval(
-            std::clamp(config.helloDeadline / 4, std::chrono::milliseconds(10), std::chrono::milliseconds(1000)));
-        connect(m_pendingSweep, &QTimer::timeout, this, &LanHost::sweepPending);
-    }
-    m_pendingSweep->start();
+    m_pending->start();
 
     auto* udp = new QUdpSocket(this);
     if (!udp->bind(listenAddress, quint16(config.discoveryPort),
@@ -167,11 +144,7 @@ QCoro::Task<> LanHost::close()
     }
     if (m_server)
         m_server->close();
-    if (m_pendingSweep)
-        m_pendingSweep->stop();
-    const QList<qintptr> pending = m_pending.keys();
-    for (const qintptr descriptor : pending)
-        dropPending(descriptor);
+    m_pending->stop();
     if (m_discoverySocket)
         m_discoverySocket->close();
     for (auto& t : m_tablets) {
@@ -248,7 +221,7 @@ qint64 LanHost::queuedBytes(const std::optional<QString>& deviceId) const
 
 int LanHost::waitingFrom(const QString& address) const
 {
-    int waiting = m_pendingPerAddress.value(address);
+    int waiting = m_pending->waitingFrom(address);
     for (const auto& t : m_tablets)
         if (!t->authenticated && t->link->address() == address)
             ++waiting;
@@ -257,126 +230,32 @@ int LanHost::waitingFrom(const QString& address) const
 
 void LanHost::accept(qintptr descriptor)
 {
-    const LanTransportConfig& config = m_transport.m_config;
-    sockaddr_storage peer{};
-#ifdef Q_OS_WIN
-    int peerLength = sizeof peer;
-    const bool known = ::getpeername(SOCKET(descriptor), reinterpret_cast<sockaddr*>(&peer), &peerLength) == 0;
-#else
-    socklen_t peerLength = sizeof peer;
-    const bool known = ::getpeername(int(descriptor), reinterpret_cast<sockaddr*>(&peer), &peerLength) == 0;
-#endif
-    if (!known || !setNonBlocking(descriptor)) {
-        closePeerDescriptor(descriptor);
+    const std::optional<LanPendingConnections::Peer> peer = LanPendingConnections::acceptedPeer(descriptor);
+    if (!peer)
         return;
-    }
-    quint16 peerPort = 0;
-    const QHostAddress peerAddress(reinterpret_cast<const sockaddr*>(&peer));
-    if (peer.ss_family == AF_INET)
-        peerPort = ntohs(reinterpret_cast<const sockaddr_in*>(&peer)->sin_port);
-    else if (peer.ss_family == AF_INET6)
-        peerPort = ntohs(reinterpret_cast<const sockaddr_in6*>(&peer)->sin6_port);
-    const QString address = peerAddress.toString();
-    const QString key = address + QLatin1Char(':') + QString::number(peerPort);
+    const QString& key = peer->key;
     ClubTransportBinding* binding = m_transport.m_binding;
     if (!binding || trimText(binding->clubId()).isEmpty()) {
         lanLog(QStringLiteral("Rejected client socket from ") + key + QStringLiteral(" because no club is configured"));
-        closePeerDescriptor(descriptor);
+        LanPendingConnections::closeDescriptor(descriptor);
         return;
     }
-    if (waitingFrom(address) >= config.maxPendingConnectionsPerAddress) {
+    if (waitingFrom(peer->address) >= m_transport.m_config.maxPendingConnectionsPerAddress) {
         lanLog(QStringLiteral("Rejected client socket from ") + key
                + QStringLiteral(" because too many connections from it await their hello"));
-        closePeerDescriptor(descriptor);
+        LanPendingConnections::closeDescriptor(descriptor);
         return;
     }
-    auto pending = std::make_shared<Pending>();
-    pending->host = this;
-    pending->descriptor = descriptor;
-    pending->address = address;
-    pending->key = key;
-    pending->lines.setMaxLineBytes(config.maxPreHelloBytes + 1);
-    pending->deadline = monotonicMs() + config.helloDeadline.count();
-    if (!m_watch->add(descriptor, pending.get())) {
-        closePeerDescriptor(descriptor);
-        return;
-    }
-    lanLog(QStringLiteral("Accepted client socket from ") + key);
-    m_pending.insert(descriptor, pending);
-    ++m_pendingPerAddress[address];
-    m_pendingDeadlines.emplace_back(pending->deadline, pending);
+    m_pending->add(descriptor, *peer);
 }
 
-void LanHost::dropPending(qintptr descriptor)
-{
-    const auto it = m_pending.find(descriptor);
-    if (it == m_pending.end())
-        return;
-    const std::shared_ptr<Pending> pending = it.value();
-    m_pending.erase(it);
-    const auto count = m_pendingPerAddress.find(pending->address);
-    if (count != m_pendingPerAddress.end() && --count.value() <= 0)
-        m_pendingPerAddress.erase(count);
-    m_watch->remove(descriptor);
-    if (pending->descriptor >= 0)
-        closePeerDescriptor(pending->descriptor);
-    pending->descriptor = -1;
-}
-
-void LanHost::pendingReadable(Pending& pending)
+void LanHost::promote(LanPendingConnections::FirstEnvelope first)
 {
     const LanTransportConfig& config = m_transport.m_config;
-    const qintptr descriptor = pending.descriptor;
-    // One byte past the budget is enough to know it was passed.
-    char chunk[4096];
-    bool sawLine = false;
-    for (;;) {
-        const qint64 room = config.maxPreHelloBytes + 1 - pending.received.size();
-        const qint64 n = receiveSome(descriptor, chunk, std::min<qint64>(room, qint64(sizeof chunk)));
-        if (n == -1)
-            break;
-        // The peer went, failed, or sent too much before its hello ("Client
-        // sent too much before its hello"): it goes without a word, as a link would.
-        if (n <= 0 || pending.received.size() + n > config.maxPreHelloBytes) {
-            dropPending(descriptor);
-            return;
-        }
-        const QByteArray bytes(chunk, qsizetype(n));
-        pending.received += bytes;
-        QList<QByteArray> complete;
-        try {
-            complete = pending.lines.feed(bytes);
-        } catch (const std::exception&) {
-            dropPending(descriptor);
-            return;
-        }
-        // Lines that are no envelope are ignored, as on a link; the first
-        // envelope goes to a link of its own with everything after it.
-        for (const QByteArray& line : complete)
-            sawLine = sawLine || decodeEnvelope(line).has_value();
-        if (sawLine)
-            break;
-        if (n < qint64(sizeof chunk))
-            break;
-    }
-    if (sawLine)
-        promote(pending);
-}
-
-void LanHost::promote(Pending& pending)
-{
-    const LanTransportConfig& config = m_transport.m_config;
-    const QByteArray received = pending.received;
-    const QString key = pending.key;
-    const qint64 left = std::max<qint64>(pending.deadline - monotonicMs(), 1);
-    const qintptr descriptor = pending.descriptor;
-    // The link takes the descriptor over.
-    m_watch->remove(descriptor);
-    pending.descriptor = -1;
-    dropPending(descriptor);
+    const QString key = first.key;
     auto* socket = new QTcpSocket;
-    if (!socket->setSocketDescriptor(descriptor)) {
-        closePeerDescriptor(descriptor);
+    if (!socket->setSocketDescriptor(first.descriptor)) {
+        LanPendingConnections::closeDescriptor(first.descriptor);
         delete socket;
         return;
     }
@@ -387,7 +266,7 @@ void LanHost::promote(Pending& pending)
     entry->link->setReadBudget(config.maxPreHelloBytes);
     entry->helloDeadline = new QTimer(this);
     entry->helloDeadline->setSingleShot(true);
-    entry->helloDeadline->setInterval(std::chrono::milliseconds(left));
+    entry->helloDeadline->setInterval(std::chrono::milliseconds(first.msLeft));
     connect(entry->helloDeadline, &QTimer::timeout, this, [this, key] {
         Tablet* t = tablet(key);
         if (t && !t->authenticated) {
@@ -400,20 +279,7 @@ void LanHost::promote(Pending& pending)
     m_tablets.push_back(std::move(entry));
     connect(link, &LanLink::lost, this, [this, key] { remove(key); });
     link->setLineHandler([this, key](QByteArray line) { return handleLine(key, std::move(line)); });
-    link->feed(received);
-}
-
-void LanHost::sweepPending()
-{
-    const qint64 now = monotonicMs();
-    while (!m_pendingDeadlines.empty() && m_pendingDeadlines.front().first <= now) {
-        const std::shared_ptr<Pending> pending = m_pendingDeadlines.front().second.lock();
-        m_pendingDeadlines.pop_front();
-        if (!pending || pending->descriptor < 0)
-            continue;
-        lanLog(QStringLiteral("Dropping ") + pending->key + QStringLiteral(" \u2014 no valid hello within deadline"));
-        dropPending(pending->descriptor);
-    }
+    link->feed(first.received);
 }
 
 void LanHost::remove(const QString& key)
@@ -472,41 +338,16 @@ bool LanHost::admits(const QString& key, const QString& type, const Json& envelo
 
 void LanHost::answerRefusedMatchWrite(Tablet& t, const QString& type, const Json& envelope, const QString& reason)
 {
-    QString matchId;
-    if (type == QLatin1String("match")) {
-        if (const Json* match = envelopeObject(envelope, "match"))
-            matchId = trimText(envelopeText(*match, "id"));
-    } else if (type == QLatin1String("match_remove")) {
-        matchId = trimText(envelopeText(envelope, "matchId"));
-    } else if (type == QLatin1String("mutation")) {
-        const Json* mutation = envelopeObject(envelope, "mutation");
-        if (mutation && envelopeText(*mutation, "scope") == QLatin1String("match"))
-            matchId = trimText(envelopeText(*mutation, "entityId"));
-    }
-    if (matchId.isEmpty() || !m_transport.m_binding)
+    if (!m_transport.m_binding)
         return;
-    const std::optional<LeagueMatch> held = m_transport.m_binding->matchById(matchId);
-    // A change and its derived line are refused together: one answer a second
-    // per tablet and match is enough.
-    const qint64 at = m_refusalClock.elapsed();
-    const QString answerKey = t.deviceId + QLatin1Char('|') + matchId;
-    const auto last = m_refusalAnswers.constFind(answerKey);
-    if (last != m_refusalAnswers.constEnd() && at - last.value() < 1000)
+    const std::optional<LanRefusalAnswers::Answer> answer =
+        m_refusalAnswers->answerFor(t.deviceId, type, envelope, reason, *m_transport.m_binding);
+    if (!answer)
         return;
-    if (m_refusalAnswers.size() > 256)
-        m_refusalAnswers.clear();
-    m_refusalAnswers.insert(answerKey, at);
-    // The host's copy, or the removal of a match it does not hold, marked as
-    // the answer to a refusal: the tablet takes it whole instead of merging
-    // its own refused parts back in and sending them again.
-    Json answer =
-        held ? envelopeWith("match", "match", held->toJson()) : envelopeWith("match_remove", "matchId", Json(matchId));
-    answer["refused"] = reason;
-    const QString answerType = held ? QStringLiteral("match") : QStringLiteral("match_remove");
     try {
-        t.link->send(QByteArray::fromStdString(answer.dump()));
+        t.link->send(answer->text);
     } catch (const std::exception& e) {
-        lanLog(QStringLiteral("Failed to send ") + lanQuoted(answerType) + QStringLiteral(" envelope to ")
+        lanLog(QStringLiteral("Failed to send ") + lanQuoted(answer->type) + QStringLiteral(" envelope to ")
                    + t.link->key(),
                errorText(e));
     }
@@ -654,7 +495,7 @@ QCoro::Task<> LanHost::handleHello(Json hello, QString key)
     co_await link->waitUntilWritten();
     if (!self || !link)
         co_return;
-    co_await link->sendWritten(LanClubTransport::snapshotEnvelopeText("snapshot", binding->buildSnapshot()));
+    co_await sendSnapshot(link);
     if (!self)
         co_return;
     binding->onClientConnected(deviceId);
@@ -664,16 +505,7 @@ QCoro::Task<std::optional<QString>> LanHost::validateHelloAuth(Json hello, QStri
 {
     ClubTransportBinding* binding = m_transport.m_binding;
     const LanTransportConfig& config = m_transport.m_config;
-    if (!binding)
-        co_return std::nullopt;
-    const int version = readInt(field(hello, "v"), 1);
-    if (version < LanClubTransport::protocolVersion) {
-        lanLog(QStringLiteral("Rejected hello v=") + QString::number(version) + QStringLiteral(" from deviceId=")
-               + lanQuoted(deviceId) + dash
-               + QStringLiteral("protocol upgrade required, scorekeeper must re-provision via QR"));
-        co_return std::nullopt;
-    }
-    if (deviceId.isEmpty())
+    if (!binding || !LanHelloCheck::speaksCurrentProtocol(hello, deviceId))
         co_return std::nullopt;
     const QPointer<LanHost> self(this);
     const std::optional<QString> secret = co_await binding->lookupPairedDeviceSecret(deviceId);
@@ -684,72 +516,20 @@ QCoro::Task<std::optional<QString>> LanHost::validateHelloAuth(Json hello, QStri
                + QStringLiteral("device not in host allowlist (re-provision via QR)"));
         co_return std::nullopt;
     }
-    const qint64 timestamp = readInt64(field(hello, "ts"), 0);
-    const qint64 nowSeconds = helloTimestampNow(m_transport.m_config.clock);
-    if (const std::optional<quint64> skew = helloTimestampSkewBeyond(timestamp, nowSeconds, helloSkewSeconds)) {
-        lanLog(QStringLiteral("Rejected hello from deviceId=") + lanQuoted(deviceId) + dash
-               + QStringLiteral("timestamp skew ") + QString::number(*skew) + QStringLiteral("s exceeds ")
-               + QString::number(helloSkewSeconds) + QStringLiteral("s window"));
+    if (!m_helloCheck->authentic(hello, binding->clubId(), deviceId, *secret, helloTimestampNow(config.clock),
+                                 config.maxSeenHelloNonces))
         co_return std::nullopt;
-    }
-    const QString nonce = envelopeText(hello, "nonce");
-    const QString mac = envelopeText(hello, "mac");
-    if (nonce.isEmpty() || mac.isEmpty())
-        co_return std::nullopt;
-    // The encryption offer is covered by the MAC, and only an encrypted link
-    // is accepted, so nobody can strip encryption from a link.
-    const QString offered = envelopeText(hello, "enc");
-    const QString expected = computeHelloMac(binding->clubId(), deviceId, nonce, *secret, timestamp, version, offered);
-    if (!constantTimeEquals(expected, mac))
-        co_return std::nullopt;
-    bool offersAesGcm = false;
-    for (const QString& item : offered.split(QLatin1Char(',')))
-        offersAesGcm = offersAesGcm || item.trimmed() == QLatin1String(lanEncryptionAesGcm);
-    if (!offersAesGcm) {
-        lanLog(QStringLiteral("Rejected hello from deviceId=") + lanQuoted(deviceId) + dash
-               + QStringLiteral("an encrypted link (aesgcm1) is required"));
-        co_return std::nullopt;
-    }
-    for (auto it = m_seenHelloNonces.begin(); it != m_seenHelloNonces.end();) {
-        if (nowSeconds - it.value() > replayWindowSeconds)
-            it = m_seenHelloNonces.erase(it);
-        else
-            ++it;
-    }
-    const QString replayKey = deviceId + QLatin1Char('|') + nonce;
-    if (m_seenHelloNonces.contains(replayKey)) {
-        lanLog(QStringLiteral("Rejected hello from deviceId=") + lanQuoted(deviceId) + dash
-               + QStringLiteral("replayed nonce"));
-        co_return std::nullopt;
-    }
-    if (m_seenHelloNonces.size() >= config.maxSeenHelloNonces) {
-        // Only authentic hellos get here; forget the oldest to stay bounded.
-        auto oldest = m_seenHelloNonces.begin();
-        for (auto it = m_seenHelloNonces.begin(); it != m_seenHelloNonces.end(); ++it)
-            if (it.value() < oldest.value())
-                oldest = it;
-        m_seenHelloNonces.erase(oldest);
-    }
-    m_seenHelloNonces.insert(replayKey, nowSeconds);
     co_return secret;
 }
 
 void LanHost::sendHostAck(Tablet& tablet, const QString& deviceId, const Json& hello, const QString& secret)
 {
-    const QString offered = envelopeText(hello, "enc");
-    const QString chosen = QString::fromLatin1(lanEncryptionAesGcm); // validated above
-    const QString clientNonce = envelopeText(hello, "nonce");
-    const QString hostNonce = randomToken(16);
     const QString clubId = m_transport.m_binding ? m_transport.m_binding->clubId() : QString();
-    const Json ack{{"type", "hello_ack"},
-                   {"nonce", hostNonce},
-                   {"enc", chosen},
-                   {"mac", computeHostAckMac(chosen, clientNonce, clubId, deviceId, hostNonce, offered, secret)}};
+    LanHostAck ack = lanHostAck(hello, clubId, deviceId, secret);
     // The acknowledgement goes in the clear; every later line is sealed.
-    tablet.link->send(QByteArray::fromStdString(ack.dump()));
-    const LanSessionKeys keys = LanSessionKeys::derive(clientNonce, clubId, deviceId, hostNonce, secret);
-    tablet.link->setSendCipher(std::make_shared<LanLineCipher>(keys.hostToClient));
-    tablet.link->setReceiveCipher(std::make_shared<LanLineCipher>(keys.clientToHost));
+    tablet.link->send(std::move(ack.text));
+    tablet.link->setSendCipher(std::make_shared<LanLineCipher>(ack.keys.hostToClient));
+    tablet.link->setReceiveCipher(std::make_shared<LanLineCipher>(ack.keys.clientToHost));
 }
 
 // --- Sending -----------------------------------------------------------------------
@@ -783,13 +563,34 @@ void LanHost::broadcastSnapshot(const AppSnapshot& snapshot, std::optional<QStri
     // The whole club's text is tens of megabytes with a few seasons of
     // matches: not written for no one (an admin starting before its tablets
     // link again).
-    const bool anyReceiver = std::any_of(m_tablets.begin(), m_tablets.end(), [&](const auto& t) {
-        return t->authenticated && !(leaveOut && t->link->key() == *leaveOut);
-    });
-    if (!anyReceiver)
+    std::vector<Reserved> places;
+    for (const auto& t : m_tablets)
+        if (t->authenticated && !(leaveOut && t->link->key() == *leaveOut))
+            places.emplace_back(t->link, t->link->reserveLine());
+    if (places.empty())
         return;
-    broadcastText(QStringLiteral("snapshot"), LanClubTransport::snapshotEnvelopeText("snapshot", snapshot),
-                  std::move(leaveOut));
+    startDetached(sendSnapshotInPlaces(snapshot, std::move(places)), QStringLiteral("Sending a snapshot"));
+}
+
+QCoro::Task<> LanHost::sendSnapshot(QPointer<LanLink> link)
+{
+    ClubTransportBinding* binding = m_transport.m_binding;
+    if (!binding || !link)
+        throw StateError(QStringLiteral("Socket is not connected"));
+    // Its place on the link is kept from the moment its records are taken.
+    const std::shared_ptr<LanLink::ReservedLine> reserved = link->reserveLine();
+    QByteArray text;
+    try {
+        QCoro::Task<QByteArray> written = snapshotText(binding->buildSnapshot());
+        text = co_await std::move(written);
+    } catch (...) {
+        if (link)
+            link->cancelReserved(reserved);
+        throw;
+    }
+    if (!link)
+        throw StateError(QStringLiteral("Write failed: the link closed"));
+    co_await link->sendReserved(reserved, std::move(text));
 }
 
 // --- Republish and full sync -------------------------------------------------------
@@ -858,7 +659,7 @@ QCoro::Task<> LanHost::sendFullSync(QPointer<LanLink> link)
     if (!binding || !link)
         co_return;
     const QPointer<LanHost> self(this);
-    co_await link->sendWritten(LanClubTransport::snapshotEnvelopeText("snapshot", binding->buildSnapshot()));
+    co_await sendSnapshot(link);
     if (!self || !link)
         co_return;
     Json setup = envelopeWith("setup", "setup", binding->buildSetupSyncJson());

@@ -2,20 +2,19 @@
 // The admin device's side of the club network: the listener and adverts, the
 // tablets' hellos and their proof, what each tablet may send, relays to the
 // other tablets, full syncs and pings.
-#include <QElapsedTimer>
 #include <QHash>
 #include <QObject>
 #include <QPointer>
 #include <QString>
 #include <QStringList>
 #include <QTimer>
-#include <deque>
 #include <memory>
 #include <optional>
 #include <qcoro/qcorotask.h>
 #include <vector>
 
 #include "data/transport/club_transport.h"
+#include "data/transport/lan_pending_connections.h"
 #include "models/json.h"
 
 class QTcpServer;
@@ -25,10 +24,11 @@ class QUdpSocket;
 namespace velmora {
 
 class LanClubTransport;
+class LanHelloCheck;
 class LanLink;
+class LanRefusalAnswers;
 class LanSnapshotReader;
 class MdnsDiscoveryService;
-class SocketWatch;
 
 class LanHost : public QObject {
     Q_OBJECT
@@ -45,7 +45,7 @@ public:
     // Device ids of the authenticated tablets, in the order they proved.
     QStringList authenticatedDeviceIds() const;
     // Links and connections still waiting for their first envelope.
-    int clientSocketCount() const { return int(m_tablets.size() + m_pending.size()); }
+    int clientSocketCount() const { return int(m_tablets.size()) + m_pending->size(); }
     // Bytes waiting to go out on all links, or on that device's links.
     qint64 queuedBytes(const std::optional<QString>& deviceId = std::nullopt) const;
 
@@ -61,8 +61,6 @@ public:
     void disconnectDevice(const QString& deviceId);
 
 private:
-    struct Pending;
-
     struct Tablet {
         LanLink* link = nullptr; // owned by the host
         bool authenticated = false;
@@ -73,10 +71,8 @@ private:
 
     void broadcastDiscoveryPacket();
     void accept(qintptr descriptor);
-    void pendingReadable(Pending& pending);
-    void dropPending(qintptr descriptor);
-    void promote(Pending& pending);
-    void sweepPending();
+    // The connection's first envelope came: it becomes a link.
+    void promote(LanPendingConnections::FirstEnvelope first);
     int waitingFrom(const QString& address) const;
     Tablet* tablet(const QString& key);
     void remove(const QString& key);
@@ -98,26 +94,20 @@ private:
     QCoro::Task<> handleRepublish(LanSnapshotReader snapshot, QString key);
     QCoro::Task<> applyClientRepublish(LanSnapshotReader snapshot, QString deviceId);
     QCoro::Task<> sendFullSync(QPointer<LanLink> link);
+    // The club as it is now, in its place on the link; what is sent to the
+    // link meanwhile follows it.
+    QCoro::Task<> sendSnapshot(QPointer<LanLink> link);
 
     LanClubTransport& m_transport;
     QTcpServer* m_server = nullptr;
-    // Connections that have not sent an envelope yet are plain sockets in
-    // one readiness watch, not socket objects the event loop walks on every
-    // pass: a thousand of them cost what the ready ones do. Their hello
-    // deadlines run out in accept order.
-    std::unique_ptr<SocketWatch> m_watch;
-    QHash<qintptr, std::shared_ptr<Pending>> m_pending;
-    QHash<QString, int> m_pendingPerAddress;
-    std::deque<std::pair<qint64, std::weak_ptr<Pending>>> m_pendingDeadlines;
-    QTimer* m_pendingSweep = nullptr;
+    LanPendingConnections* m_pending; // a child
     QUdpSocket* m_discoverySocket = nullptr;
     QTimer* m_discoveryTimer = nullptr;
     MdnsDiscoveryService* m_mdns = nullptr;
     std::vector<std::unique_ptr<Tablet>> m_tablets; // in accept order
     qint64 m_authCounter = 0;
-    QHash<QString, qint64> m_seenHelloNonces; // device id + "|" + nonce -> UTC seconds
-    QElapsedTimer m_refusalClock;
-    QHash<QString, qint64> m_refusalAnswers; // device id + "|" + match id -> monotonic ms of the last answer
+    std::unique_ptr<LanRefusalAnswers> m_refusalAnswers;
+    std::unique_ptr<LanHelloCheck> m_helloCheck;
 };
 
 } // namespace velmora

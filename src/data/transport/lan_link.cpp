@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "data/async/signal_wait.h"
+#include "data/async/start_detached.h"
 #include "data/lan_logger.h"
 #include "models/errors.h"
 
@@ -188,12 +189,17 @@ void LanLink::send(QByteArray line)
         throw StateError(QStringLiteral("Socket is not connected"));
     if (dropWhenOverQueued())
         throw StateError(QStringLiteral("The peer stopped reading"));
-    if (m_streaming) {
+    if (m_streaming || !m_held.empty()) {
         // Sealed later, so the cipher's counter still follows the wire.
         m_heldBytes += line.size();
-        m_held.push_back(std::move(line));
+        m_held.push_back(Held{std::move(line), nullptr});
         return;
     }
+    write(std::move(line));
+}
+
+void LanLink::write(QByteArray line)
+{
     if (m_sendCipher)
         line = m_sendCipher->sealUtf8(line);
     // One write: Qt sends each write's bytes in their own turn, so a line end
@@ -206,8 +212,10 @@ void LanLink::send(QByteArray line)
 
 QCoro::Task<> LanLink::sendWritten(QByteArray line)
 {
-    if (m_sendCipher && !m_streaming && line.size() >= streamedLineBytes) {
+    if (m_sendCipher && !m_streaming && m_held.empty() && line.size() >= streamedLineBytes) {
         co_await sendSealedInPieces(std::move(line));
+        co_await sendHeld();
+        co_await waitUntilWritten();
         co_return;
     }
     send(std::move(line));
@@ -248,19 +256,77 @@ QCoro::Task<> LanLink::sendSealedInPieces(QByteArray plain)
     } catch (...) {
         if (self) {
             m_streaming = false;
-            m_held.clear();
-            m_heldBytes = 0;
+            dropHeld();
         }
         throw;
     }
     m_streaming = false;
-    plain = QByteArray();
-    std::deque<QByteArray> held;
-    held.swap(m_held);
+}
+
+QCoro::Task<> LanLink::sendHeld()
+{
+    const QPointer<LanLink> self(this);
+    while (self && isOpen() && !m_streaming && !m_held.empty()) {
+        const std::shared_ptr<ReservedLine> reserved = m_held.front().reserved;
+        if (reserved && !reserved->line && !reserved->cancelled)
+            co_return;
+        QByteArray line = reserved ? std::move(reserved->line).value_or(QByteArray()) : std::move(m_held.front().line);
+        if (!reserved)
+            m_heldBytes -= line.size();
+        m_held.pop_front();
+        if (reserved && reserved->cancelled)
+            continue;
+        if (m_sendCipher && line.size() >= streamedLineBytes)
+            co_await sendSealedInPieces(std::move(line));
+        else
+            write(std::move(line));
+        if (reserved)
+            reserved->written = true;
+    }
+}
+
+std::shared_ptr<LanLink::ReservedLine> LanLink::reserveLine()
+{
+    auto reserved = std::make_shared<ReservedLine>();
+    if (isOpen())
+        m_held.push_back(Held{QByteArray(), reserved});
+    else
+        reserved->cancelled = true;
+    return reserved;
+}
+
+QCoro::Task<> LanLink::sendReserved(std::shared_ptr<ReservedLine> reserved, QByteArray line)
+{
+    if (reserved->cancelled || !isOpen())
+        throw StateError(QStringLiteral("Socket is not connected"));
+    reserved->line = std::move(line);
+    const QPointer<LanLink> self(this);
+    const QPointer<QTcpSocket> socket = m_socket;
+    co_await sendHeld();
+    while (self && socket && socket->state() == QAbstractSocket::ConnectedState && !reserved->cancelled
+           && (!reserved->written || socket->bytesToWrite() > 0))
+        co_await signalOrTimeout(socket.data(), &QTcpSocket::bytesWritten, std::chrono::milliseconds(1000));
+    if (!reserved->written || !self || !socket || socket->bytesToWrite() > 0)
+        throw StateError(QStringLiteral("Write failed: the link closed"));
+}
+
+void LanLink::dropHeld()
+{
+    for (const Held& held : m_held)
+        if (held.reserved)
+            held.reserved->cancelled = true;
+    m_held.clear();
     m_heldBytes = 0;
-    for (QByteArray& line : held)
-        send(std::move(line));
-    co_await waitUntilWritten();
+}
+
+void LanLink::cancelReserved(const std::shared_ptr<ReservedLine>& reserved)
+{
+    if (reserved->written || reserved->cancelled)
+        return;
+    reserved->cancelled = true;
+    reserved->line.reset();
+    if (!m_held.empty() && m_held.front().reserved == reserved)
+        startDetached(sendHeld(), QStringLiteral("Sending the lines held for ") + m_peerName);
 }
 
 QCoro::Task<> LanLink::waitUntilWritten()
@@ -269,9 +335,9 @@ QCoro::Task<> LanLink::waitUntilWritten()
     const QPointer<QTcpSocket> socket = m_socket;
     // A line going out in pieces is not written until its last piece is.
     while (self && socket && socket->state() == QAbstractSocket::ConnectedState
-           && (m_streaming || socket->bytesToWrite() > 0))
+           && (m_streaming || !m_held.empty() || socket->bytesToWrite() > 0))
         co_await signalOrTimeout(socket.data(), &QTcpSocket::bytesWritten, std::chrono::milliseconds(1000));
-    if (!self || !socket || socket->bytesToWrite() > 0 || m_streaming)
+    if (!self || !socket || socket->bytesToWrite() > 0 || m_streaming || !m_held.empty())
         throw StateError(QStringLiteral("Write failed: the link closed"));
 }
 
@@ -281,8 +347,7 @@ void LanLink::end(bool graceful)
         return;
     m_ended = true;
     m_lines.clear();
-    m_held.clear();
-    m_heldBytes = 0;
+    dropHeld();
     if (QTcpSocket* socket = m_socket) {
         socket->disconnect(this);
         if (graceful)

@@ -68,6 +68,20 @@ public:
     // Completes once everything queued is handed to the system.
     QCoro::Task<> waitUntilWritten();
 
+    // The place of a line still being written (a full sync written on a
+    // worker): lines sent after the reservation wait behind it until
+    // sendReserved sends it there, or cancelReserved lets them go without it.
+    struct ReservedLine {
+        std::optional<QByteArray> line;
+        bool cancelled = false;
+        bool written = false;
+    };
+    std::shared_ptr<ReservedLine> reserveLine();
+    // Completes once the line is handed to the system; fails when the link
+    // goes first.
+    QCoro::Task<> sendReserved(std::shared_ptr<ReservedLine> reserved, QByteArray line);
+    void cancelReserved(const std::shared_ptr<ReservedLine>& reserved);
+
     static constexpr qsizetype streamedLineBytes = qsizetype(4) << 20;
 
     // What the link may hold unsent (the socket's buffer and the lines held
@@ -95,7 +109,12 @@ private:
     // Ends the link when more than the bound waits unsent; true when it did.
     bool dropWhenOverQueued();
     QCoro::Task<> drain();
+    // Seals and writes the line now.
+    void write(QByteArray line);
     QCoro::Task<> sendSealedInPieces(QByteArray plain);
+    // Sends the held lines in order, up to a reserved line not written yet.
+    QCoro::Task<> sendHeld();
+    void dropHeld();
 
     QPointer<QTcpSocket> m_socket;
     QString m_key;
@@ -112,9 +131,14 @@ private:
     std::deque<QByteArray> m_lines;
     bool m_draining = false;
     bool m_ended = false;
-    // While a large line goes out in pieces, other lines wait here.
+    // While a large line goes out in pieces, or a reserved line is written,
+    // later lines wait here.
     bool m_streaming = false;
-    std::deque<QByteArray> m_held;
+    struct Held {
+        QByteArray line;
+        std::shared_ptr<ReservedLine> reserved;
+    };
+    std::deque<Held> m_held;
     qint64 m_heldBytes = 0;
     qint64 m_maxQueuedBytes = defaultMaxQueuedBytes;
 };
