@@ -126,6 +126,8 @@ struct AppStorePrivate::SavedState {
     RecordMap<TeamMembership> memberships;
     RecordMap<LeagueMatchup> matchups;
     RecordMap<LeagueMatch> matches;
+    // The root row is not stored as a save writes it.
+    bool rootStale = false;
 
     static std::shared_ptr<SavedState> of(const AppSnapshot& snapshot)
     {
@@ -141,6 +143,27 @@ struct AppStorePrivate::SavedState {
         return saved;
     }
 
+    // Records stored in another form than a save writes them count as
+    // unsaved: the next save writes them even when they did not change.
+    void forget(const StaleRows& stale)
+    {
+        const auto& kinds = snapshotEntityKinds();
+        auto drop = [&](auto& map, const QString& kind) {
+            const auto ids = stale.records.constFind(kind);
+            if (ids != stale.records.constEnd())
+                for (const QString& id : *ids)
+                    map.erase(id);
+        };
+        drop(devices, kinds[0]);
+        drop(leagues, kinds[1]);
+        drop(teams, kinds[2]);
+        drop(players, kinds[3]);
+        drop(memberships, kinds[4]);
+        drop(matchups, kinds[5]);
+        drop(matches, kinds[6]);
+        rootStale = rootStale || stale.root;
+    }
+
     // What the store changed since this state, which becomes the store's.
     SnapshotChanges changesSince(AppStorePrivate& store)
     {
@@ -153,9 +176,10 @@ struct AppStorePrivate::SavedState {
         collectChanges(store.m_matchups, matchups, changes);
         collectChanges(store.m_matches, matches, changes);
         AppSnapshot rootNow = rootOf(store);
-        if (!(rootNow == root)) {
+        if (rootStale || !(rootNow == root)) {
             changes.setRoot(rootNow);
             root = std::move(rootNow);
+            rootStale = false;
         }
         return changes;
     }
@@ -191,6 +215,13 @@ struct AppStorePrivate::SavedState {
         return store.buildSnapshot();
     }
 };
+
+void AppStorePrivate::takeLoadedAsSaved(const AppSnapshot& loaded, const StaleRows& stale)
+{
+    std::shared_ptr<SavedState> saved = SavedState::of(loaded);
+    saved->forget(stale);
+    m_savedState = std::move(saved);
+}
 
 QCoro::Task<> AppStorePrivate::commit(std::optional<SyncMutation> mutation)
 {

@@ -8,6 +8,8 @@
 
 namespace velmora {
 
+struct StaleRows;
+
 struct AppStorePrivate {
     AppStorePrivate(AppStore* store, AppStoreOptions options);
     AppStorePrivate(const AppStorePrivate&) = delete;
@@ -34,15 +36,19 @@ struct AppStorePrivate {
     QCoro::Task<> commit(std::optional<SyncMutation> mutation = std::nullopt);
     QCoro::Task<> runBestEffort(QString label, std::function<QCoro::Task<>()> step);
     QString createId(const QString& kind);
-    // The one way the state reaches the repository. The first save, one
-    // while a snapshot is installed and the one after a failed save hand it
-    // the whole snapshot; the others only what changed since the last save,
-    // so a save costs what changed, not the size of the club.
+    // The one way the state reaches the repository. The first save (unless
+    // the load said which rows it read differently), one while a snapshot is
+    // installed and the one after a failed save hand it the whole snapshot;
+    // the others only what changed since the last save, so a save costs what
+    // changed, not the size of the club.
     QCoro::Task<> saveSnapshot();
     // The same save with a change record that goes into the outbox in its
     // transaction, where the repository and the outbox share a database.
     // Answers whether the record was written with it.
     QCoro::Task<bool> saveSnapshotKeeping(std::optional<SyncMutation> record);
+    // The club just loaded is what the rows hold, apart from `stale`: the
+    // next save writes only what differs from it.
+    void takeLoadedAsSaved(const AppSnapshot& loaded, const StaleRows& stale);
     // What the repository was last handed (shares its data with the records).
     struct SavedState;
     // Sends the unsent change records in order; stops at the first failure.

@@ -97,6 +97,10 @@ QCoro::Task<> AppStore::initialize()
     try {
         loaded = co_await d->m_appRepository->loadSnapshot();
         loadOk = true;
+        // The start-up save then writes what the start-up changes and the
+        // rows the load read in an older form, not the whole club again.
+        if (const std::optional<StaleRows> stale = d->m_appRepository->lastLoadStaleRows())
+            d->takeLoadedAsSaved(loaded, *stale);
         // A device with nothing saved yet listens on its build's ports.
         if (loaded == AppSnapshot::empty()) {
             if (d->m_options.build.syncPort > 0)
@@ -251,6 +255,7 @@ void AppStorePrivate::recordStartupFailure(const QString& step, const QString& e
 void AppStorePrivate::enterLoadFailedState(const QString& error)
 {
     m_loadFailure = error;
+    m_savedState.reset();
     applySnapshot(AppSnapshot::empty());
 }
 

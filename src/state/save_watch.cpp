@@ -75,6 +75,11 @@ bool WatchedRepository::lastLoadSetAsideUnreadableData() const
     return m_inner->lastLoadSetAsideUnreadableData();
 }
 
+std::optional<StaleRows> WatchedRepository::lastLoadStaleRows() const
+{
+    return m_inner->lastLoadStaleRows();
+}
+
 std::unique_ptr<AppStore> createWatchedStore(AppPersistenceServices services, AppStoreOptions options)
 {
     auto* watch = new SaveWatch;

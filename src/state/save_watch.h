@@ -45,6 +45,7 @@ public:
     QCoro::Task<> saveChanges(SnapshotChanges changes) override;
     QCoro::Task<> close() override;
     bool lastLoadSetAsideUnreadableData() const override;
+    std::optional<StaleRows> lastLoadStaleRows() const override;
 
 private:
     std::shared_ptr<AppRepository> m_inner;

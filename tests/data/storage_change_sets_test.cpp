@@ -137,6 +137,84 @@ TEST_F(StorageChangeSets, RowsRepeatingAnIdGoWhenTheRecordIsSavedOrRemoved)
     EXPECT_EQ(reload(), std::optional<AppSnapshot>(club));
 }
 
+TEST_F(StorageChangeSets, TheLoadNamesTheRowsAWholeSaveWouldWriteAgain)
+{
+    const AppSnapshot club = makeClub(3, 4);
+    {
+        auto db = makeDb();
+        runTask(db->saveSnapshot(club));
+        runTask(db->close());
+    }
+    {
+        auto db = makeDb();
+        ASSERT_TRUE(runTask(db->loadSnapshot()));
+        ASSERT_TRUE(db->lastLoadStaleRows());
+        EXPECT_TRUE(db->lastLoadStaleRows()->isEmpty()) << "rows as this version writes them";
+        runTask(db->close());
+    }
+
+    // Rows of older versions: a match without its date (read with the
+    // clock's time), a player with a field no longer read, a team in
+    // indented text, a player under another row id, a match repeated under a
+    // second row that wins at load.
+    const RecordCipher cipher(*runTask(keys->read()));
+    auto sealed = [&](const std::string& kind, const std::string& rowId, const Json& json, int indent = -1) {
+        return cipher.seal(QByteArray::fromStdString(json.dump(indent)), QByteArray::fromStdString(kind + "|" + rowId))
+            .toStdString();
+    };
+    {
+        RawDb raw(path());
+        auto update = [&](const std::string& kind, const std::string& id, const Json& json, int indent = -1) {
+            raw.rows("UPDATE app_entity SET payload = ? WHERE kind = ? AND id = ?",
+                     {sealed(kind, id, json, indent), kind, id});
+        };
+        auto insert = [&](const std::string& kind, const std::string& rowId, const Json& json) {
+            raw.rows("INSERT INTO app_entity (kind, id, payload) VALUES (?, ?, ?)",
+                     {kind, rowId, sealed(kind, rowId, json)});
+        };
+        Json undated = club.matches.at("match-0").toJson();
+        undated.erase("date");
+        update("matches", "match-0", undated);
+        Json withOldField = club.players.at("player-1").toJson();
+        withOldField["legacyTeamName"] = "Pinbusters";
+        update("players", "player-1", withOldField);
+        update("teams", "team-1", club.teams.at("team-1").toJson(), 2);
+        Player stray = club.players.at("player-2");
+        stray.id = QStringLiteral("player-9");
+        insert("players", "old-row", stray.toJson());
+        LeagueMatch repeated = club.matches.at("match-1");
+        repeated.lanePair = 6;
+        insert("matches", "match-1#2", repeated.toJson());
+    }
+    auto db = makeDb();
+    const std::optional<AppSnapshot> loaded = runTask(db->loadSnapshot());
+    ASSERT_TRUE(loaded);
+    ASSERT_TRUE(db->lastLoadStaleRows());
+    const StaleRows& stale = *db->lastLoadStaleRows();
+    EXPECT_FALSE(stale.root);
+    EXPECT_EQ(stale.records,
+              (QHash<QString, QSet<QString>>{
+                  {"matches", {"match-0", "match-1"}}, {"players", {"player-1", "player-9"}}, {"teams", {"team-1"}}}));
+    // Exactly the rows a whole save writes.
+    const auto before = payloads();
+    runTask(db->saveSnapshot(*loaded));
+    EXPECT_EQ(differences(before),
+              (std::vector<std::string>{"matches|match-0", "matches|match-1", "-matches|match-1#2", "-players|old-row",
+                                        "players|player-1", "teams|team-1", "+players|player-9"}));
+    runTask(db->close());
+
+    // A row of a kind this version does not read: the load cannot tell.
+    {
+        RawDb raw(path());
+        raw.rows("INSERT INTO app_entity (kind, id, payload) VALUES ('future-kind', 'a', ?)",
+                 {sealed("future-kind", "a", Json::object())});
+    }
+    auto again = makeDb();
+    ASSERT_TRUE(runTask(again->loadSnapshot()));
+    EXPECT_FALSE(again->lastLoadStaleRows());
+    runTask(again->close());
+}
+
 TEST_F(StorageChangeSets, RepositoryCoalescesChangeSetsAndKeepsThemThroughAFailedWrite)
 {
     auto db = makeDb();

@@ -4,10 +4,13 @@
 
 #include <QFile>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <functional>
 
+#include "data/security/record_cipher.h"
 #include "data/storage_club_fixture.h"
 #include "state/file_store_fixture.h"
+#include "state/save_watch.h"
 #include "state/store_test_support.h"
 
 using namespace velmora;
@@ -153,6 +156,147 @@ TEST(StoreRealStorage, ChangesSavedOneByOneSurviveARestart)
     EXPECT_EQ(second.store->club().name, QStringLiteral("Lakeside Lanes"));
     EXPECT_EQ(second.store->matchRecords(), expected);
     EXPECT_FALSE(second.store->matchRecords().contains(QStringLiteral("match-1")));
+}
+
+// The real repository, telling what the store hands it: "whole" for the
+// whole club, else the rows a change set names ("-" for removed ones).
+class HandedRepository final : public AppRepository {
+public:
+    explicit HandedRepository(std::shared_ptr<AppRepository> inner) : m_inner(std::move(inner)) {}
+    QCoro::Task<AppSnapshot> loadSnapshot() override { return m_inner->loadSnapshot(); }
+    QCoro::Task<> saveSnapshot(AppSnapshot snapshot) override
+    {
+        handed.push_back("whole");
+        return m_inner->saveSnapshot(std::move(snapshot));
+    }
+    QCoro::Task<> saveChanges(SnapshotChanges changes) override
+    {
+        const SnapshotRowChanges rows = changes.encode();
+        for (const auto& [kind, kindRows] : rows.upserted)
+            for (const auto& [id, text] : kindRows)
+                handed.push_back((kind + QLatin1Char('|') + id).toStdString());
+        for (auto it = rows.removed.constBegin(); it != rows.removed.constEnd(); ++it)
+            for (const QString& id : it.value())
+                handed.push_back(("-" + it.key() + QLatin1Char('|') + id).toStdString());
+        return m_inner->saveChanges(std::move(changes));
+    }
+    QCoro::Task<> close() override { return m_inner->close(); }
+    bool lastLoadSetAsideUnreadableData() const override { return m_inner->lastLoadSetAsideUnreadableData(); }
+    std::optional<StaleRows> lastLoadStaleRows() const override { return m_inner->lastLoadStaleRows(); }
+    const LocalDatabase* database() const override { return m_inner->database(); }
+
+    std::vector<std::string> handed;
+
+private:
+    std::shared_ptr<AppRepository> m_inner;
+};
+
+// One start of the store on the file, as the program builds it (its saves
+// watched), that keeps what it handed its repository.
+std::vector<std::string> startOnce(const QString& path, const WallClock& clock,
+                                   const std::function<void(AppStore&)>& check = {})
+{
+    auto database = std::make_shared<LocalDatabase>(
+        path, std::make_shared<InMemoryRecordKeyStore>(QByteArray(32, '\x05')), DatabaseLockWarning{}, clock);
+    auto repository = std::make_shared<HandedRepository>(
+        std::make_shared<SqliteAppRepository>(database, std::make_shared<InMemoryLegacyPreferences>()));
+    AppPersistenceServices services{repository,
+                                    std::make_shared<SqliteChangeOutbox>(database),
+                                    std::make_shared<NoopDisplayPublisher>(),
+                                    std::make_shared<NoopClubTransport>(),
+                                    std::make_shared<InMemoryPairedDeviceRepository>(),
+                                    std::make_shared<InMemoryProvisioningSecretStore>()};
+    AppStoreOptions options;
+    options.testRun = true;
+    options.clock = clock;
+    const std::unique_ptr<AppStore> store = createWatchedStore(std::move(services), options);
+    runTask(store->initialize());
+    EXPECT_TRUE(store->startupFailures().isEmpty());
+    if (check)
+        check(*store);
+    store->dispose();
+    runTask(database->close());
+    std::sort(repository->handed.begin(), repository->handed.end());
+    return repository->handed;
+}
+
+// A start-up saves what the start-up changes and the rows the load read in
+// an older form, never the whole club again.
+TEST(StoreRealStorage, AStartUpWritesOnlyTheRowsItChanges)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("velmora.db"));
+    const QByteArray key(32, '\x05');
+    TestClock clock(DateTime::local(2026, 3, 5, 19, 0));
+    AppSnapshot club = makeClub(4, 6);
+    club.deviceAccess.deviceId = QStringLiteral("device-admin");
+    club.deviceAccess.mode = DeviceMode::admin;
+    club.hasCompletedWelcome = true;
+    // Read without its date below, this match gets the same one back.
+    club.matches[QStringLiteral("match-2")].date = encodeDate(clock.now());
+    {
+        FileStore first(path, club, clock);
+        ASSERT_TRUE(first.store->startupFailures().isEmpty());
+    }
+    {
+        RawDb raw(path);
+        raw.exec("CREATE TABLE row_writes (row TEXT)");
+        raw.exec("CREATE TRIGGER count_insert AFTER INSERT ON app_entity BEGIN "
+                 "INSERT INTO row_writes VALUES ('+' || NEW.kind || '|' || NEW.id); END");
+        raw.exec("CREATE TRIGGER count_update AFTER UPDATE ON app_entity BEGIN "
+                 "INSERT INTO row_writes VALUES (NEW.kind || '|' || NEW.id); END");
+        raw.exec("CREATE TRIGGER count_delete AFTER DELETE ON app_entity BEGIN "
+                 "INSERT INTO row_writes VALUES ('-' || OLD.kind || '|' || OLD.id); END");
+    }
+    auto takeWrites = [&] {
+        RawDb raw(path);
+        std::vector<std::string> rows;
+        for (const auto& row : raw.rows("SELECT row FROM row_writes ORDER BY row"))
+            rows.push_back(row[0]);
+        raw.exec("DELETE FROM row_writes");
+        return rows;
+    };
+
+    EXPECT_EQ(startOnce(path, clock), std::vector<std::string>()) << "an unchanged club";
+    EXPECT_EQ(takeWrites(), std::vector<std::string>());
+
+    // A match row of an older version without its date (the load gives it
+    // the clock's time) and an e-mail address the start-up normalises.
+    {
+        const RecordCipher cipher(key);
+        RawDb raw(path);
+        auto reseal = [&](const std::string& kind, const std::string& id, const std::function<void(Json&)>& change) {
+            const std::string stored =
+                raw.scalar("SELECT payload FROM app_entity WHERE kind = ? AND id = ?", {kind, id});
+            const QByteArray binding = QByteArray::fromStdString(kind + "|" + id);
+            Json json = parseJsonText(cipher.open(QByteArray::fromStdString(stored), binding));
+            change(json);
+            raw.rows("UPDATE app_entity SET payload = ? WHERE kind = ? AND id = ?",
+                     {cipher.seal(QByteArray::fromStdString(json.dump()), binding).toStdString(), kind, id});
+        };
+        reseal("matches", "match-2", [](Json& json) { json.erase("date"); });
+        reseal("players", "player-3", [](Json& json) { json["email"] = " Anna.Berg@Example.COM "; });
+        takeWrites();
+    }
+    QString loadedDate;
+    const std::vector<std::string> both{"matches|match-2", "players|player-3"};
+    EXPECT_EQ(startOnce(path, clock,
+                        [&](AppStore& store) { loadedDate = store.matchRecords().at(QStringLiteral("match-2")).date; }),
+              both);
+    EXPECT_EQ(takeWrites(), both);
+
+    // Written as read: a later start reads the same, and writes only this
+    // device's last sighting.
+    clock.advanceSeconds(3600);
+    const std::vector<std::string> sighting{"devices|device-admin"};
+    EXPECT_EQ(startOnce(path, clock,
+                        [&](AppStore& store) {
+                            EXPECT_EQ(store.matchRecords().at(QStringLiteral("match-2")).date, loadedDate);
+                            EXPECT_EQ(store.playerRecords().at(QStringLiteral("player-3")).email,
+                                      QStringLiteral("anna.berg@example.com"));
+                        }),
+              sighting);
+    EXPECT_EQ(takeWrites(), sighting);
 }
 
 TEST(StoreRealStorage, UnreadableFileIsLeftAsItWas)

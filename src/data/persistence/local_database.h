@@ -92,6 +92,11 @@ public:
     // device and were set aside (lastLoadSetAsideUnreadable tells).
     QCoro::Task<std::optional<AppSnapshot>> loadSnapshot();
     bool lastLoadSetAsideUnreadable() const { return m_lastLoadSetAsideUnreadable; }
+    // The records the last load read in another form than a save writes
+    // them. None when it cannot tell (nothing read from the rows, a legacy
+    // import, rows of other kinds): then only a save of the whole snapshot
+    // leaves the rows as a save writes them.
+    const std::optional<StaleRows>& lastLoadStaleRows() const { return m_lastLoadStale; }
     // Snapshot writes that reached the database (for diagnostics and tests).
     int snapshotWriteCount() const { return m_snapshotWriteCount; }
 
@@ -146,6 +151,7 @@ private:
     WallClock m_clock;
     std::optional<QByteArray> m_recordKey;
     bool m_lastLoadSetAsideUnreadable = false;
+    std::optional<StaleRows> m_lastLoadStale;
     int m_snapshotWriteCount = 0;
     bool m_syncQueueClearPending = false;
     Handle m_database;

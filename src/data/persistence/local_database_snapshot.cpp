@@ -404,6 +404,7 @@ QCoro::Task<std::optional<AppSnapshot>> LocalDatabase::loadSnapshot()
 QCoro::Task<std::optional<AppSnapshot>> LocalDatabase::loadSnapshotWith(Handle handle)
 {
     m_lastLoadSetAsideUnreadable = false;
+    m_lastLoadStale.reset();
     auto anyRows = [handle]() {
         SqliteStatement statement(handle->handle(), "SELECT EXISTS (SELECT 1 FROM app_entity)");
         return statement.step() && statement.lenientInt(0).value_or(0) != 0;
@@ -468,6 +469,8 @@ QCoro::Task<std::optional<AppSnapshot>> LocalDatabase::loadSnapshotWith(Handle h
         co_await sealLegacyPairedSecrets(handle);
         m_rowCache = plain;
         m_rowAliases = std::move(opened.aliases);
+        if (opened.snapshot && !opened.hasUnreadRows)
+            m_lastLoadStale = std::move(opened.stale);
         std::optional<AppSnapshot> snapshot = std::move(opened.snapshot);
         co_return snapshot;
     }

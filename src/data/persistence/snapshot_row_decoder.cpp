@@ -9,6 +9,7 @@
 
 #include "data/async/background_pool.h"
 #include "data/persistence/fast_json.h"
+#include "data/persistence/snapshot_changes.h"
 #include "data/security/record_cipher.h"
 #include "models/errors.h"
 
@@ -32,6 +33,8 @@ struct RowJob {
     RowRecord record;
     bool opened = false;
     bool unsealed = false;
+    // Its text is not what a save writes for the record it holds.
+    bool stale = false;
     QString cryptoFailure;
     std::exception_ptr error;
 };
@@ -46,12 +49,27 @@ int kindIndexOf(const QString& kind, const QString& id)
     return kind == rootKind() && id == rootRowId() ? rootIndex : notReadIndex;
 }
 
+// Whether a row must be written again; a record that cannot be written
+// back as it was read is, and never fails the load.
+template<typename Check>
+bool isStale(Check differs)
+{
+    try {
+        return differs();
+    } catch (...) {
+        return true;
+    }
+}
+
 template<typename Record>
 void buildEntity(RowJob& job, const Json& json, const WallClock& clock)
 {
     if (!json.is_object())
         throw JsonTypeError(QStringLiteral("'%1' must hold objects").arg(job.kind));
-    job.record.emplace<Record>(Record::fromJson(json, clock));
+    const Record& record = job.record.emplace<Record>(Record::fromJson(json, clock));
+    // Written again here, on the worker, so the first save after the load
+    // need not encode the whole club to find the rows it must rewrite.
+    job.stale = isStale([&] { return !writtenAs(record, job.id, job.plain); });
 }
 
 void buildRecord(RowJob& job, Json& json, const WallClock& clock)
@@ -70,7 +88,8 @@ void buildRecord(RowJob& job, Json& json, const WallClock& clock)
         // The entity lists come from their own rows, whatever the root says.
         for (const QString& kind : snapshotEntityKinds())
             json.erase(kind.toStdString());
-        job.record.emplace<AppSnapshot>(AppSnapshot::fromJson(json, clock));
+        const AppSnapshot& root = job.record.emplace<AppSnapshot>(AppSnapshot::fromJson(json, clock));
+        job.stale = isStale([&] { return !sameText(snapshotRootText(root), job.plain); });
         break;
     }
     default: break;
@@ -158,11 +177,17 @@ std::vector<RowJob> makeJobs(const SnapshotRows& stored, RowReading reading)
 }
 
 template<typename Record>
-void addEntity(RecordMap<Record>& map, Record&& record, const RowJob& job, RowAliases& aliases)
+void addEntity(RecordMap<Record>& map, Record&& record, const RowJob& job, DecodedSnapshotRows& out)
 {
     QString id = record.id;
-    if (id != job.id)
-        aliases[job.kind].insert(id, job.id);
+    // A record read from another row than its own is written under its id,
+    // and its other rows go.
+    if (id != job.id) {
+        out.aliases[job.kind].insert(id, job.id);
+        out.stale.records[job.kind].insert(id);
+    } else if (job.stale) {
+        out.stale.records[job.kind].insert(id);
+    }
     map.insert_or_assign(std::move(id), std::move(record));
 }
 
@@ -177,6 +202,12 @@ DecodedSnapshotRows assemble(std::vector<RowJob>& jobs, RowReading reading)
     std::optional<AppSnapshot> root;
     for (RowJob& job : jobs) {
         out.hadUnsealed = out.hadUnsealed || job.unsealed;
+        if (job.opened && reading == RowReading::records) {
+            if (job.kindIndex == notReadIndex)
+                out.hasUnreadRows = true;
+            else if (job.kindIndex == rootIndex)
+                out.stale.root = out.stale.root || job.stale;
+        }
         if (!job.opened) {
             if (out.failed.empty())
                 out.firstFailure = job.cryptoFailure;
@@ -191,6 +222,9 @@ DecodedSnapshotRows assemble(std::vector<RowJob>& jobs, RowReading reading)
     if (!anyOpened || reading == RowReading::openOnly)
         return out;
 
+    // Without a root row of its own the club's root is written at the first save.
+    if (!root)
+        out.stale.root = true;
     AppSnapshot snapshot = root ? std::move(*root) : AppSnapshot::fromJson(Json::object());
     for (RowJob& job : jobs) {
         if (!job.opened)
@@ -199,19 +233,19 @@ DecodedSnapshotRows assemble(std::vector<RowJob>& jobs, RowReading reading)
             [&](auto&& record) {
                 using R = std::decay_t<decltype(record)>;
                 if constexpr (std::is_same_v<R, ClubDevice>)
-                    addEntity(snapshot.devices, std::move(record), job, out.aliases);
+                    addEntity(snapshot.devices, std::move(record), job, out);
                 else if constexpr (std::is_same_v<R, League>)
-                    addEntity(snapshot.leagues, std::move(record), job, out.aliases);
+                    addEntity(snapshot.leagues, std::move(record), job, out);
                 else if constexpr (std::is_same_v<R, Team>)
-                    addEntity(snapshot.teams, std::move(record), job, out.aliases);
+                    addEntity(snapshot.teams, std::move(record), job, out);
                 else if constexpr (std::is_same_v<R, Player>)
-                    addEntity(snapshot.players, std::move(record), job, out.aliases);
+                    addEntity(snapshot.players, std::move(record), job, out);
                 else if constexpr (std::is_same_v<R, TeamMembership>)
-                    addEntity(snapshot.memberships, std::move(record), job, out.aliases);
+                    addEntity(snapshot.memberships, std::move(record), job, out);
                 else if constexpr (std::is_same_v<R, LeagueMatchup>)
-                    addEntity(snapshot.matchups, std::move(record), job, out.aliases);
+                    addEntity(snapshot.matchups, std::move(record), job, out);
                 else if constexpr (std::is_same_v<R, LeagueMatch>)
-                    addEntity(snapshot.matches, std::move(record), job, out.aliases);
+                    addEntity(snapshot.matches, std::move(record), job, out);
             },
             std::move(job.record));
     }

@@ -26,6 +26,11 @@ struct DecodedSnapshotRows {
     RowAliases aliases;
     // Some stored value was still in the clear.
     bool hadUnsealed = false;
+    // Records whose rows a save would write differently (read as records only).
+    StaleRows stale;
+    // Rows kept but not read as records (other kinds): a save of the whole
+    // club drops them, a save of changes does not.
+    bool hasUnreadRows = false;
     // Rows that do not open with the key (authentication, malformed value).
     std::vector<StoredRowRef> failed;
     QString firstFailure;

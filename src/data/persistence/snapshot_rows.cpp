@@ -6,6 +6,12 @@
 
 namespace velmora {
 
+namespace {
+
+constexpr std::size_t kKeptBufferBytes = 1 << 20;
+
+} // namespace
+
 QByteArray rowBinding(const QString& kind, const QString& rowId)
 {
     return kind.toUtf8() + '|' + rowId.toUtf8();
@@ -43,6 +49,23 @@ RecordRowText recordRowText(const LeagueMatch& match)
     const std::string text = match.toJsonText();
     // The id as read back from the text, as for every other record.
     return {QString::fromStdString(match.id.toStdString()), QByteArray(text.data(), qsizetype(text.size()))};
+}
+
+bool writtenAs(const LeagueMatch& match, const QString& rowId, const QByteArray& text)
+{
+    // The id as recordRowText answers it.
+    if (QString::fromStdString(match.id.toStdString()) != rowId)
+        return false;
+    // One buffer per thread: the load checks thousands of matches on each worker.
+    thread_local std::string buffer;
+    buffer.clear();
+    JsonTextWriter out(buffer);
+    match.writeJson(out);
+    const bool same = std::string_view(buffer) == std::string_view(text.constData(), std::size_t(text.size()));
+    // A rare huge match does not keep its memory for the thread's life.
+    if (buffer.capacity() > kKeptBufferBytes)
+        std::string().swap(buffer);
+    return same;
 }
 
 SnapshotRows encodeSnapshotJsonRows(Json object)

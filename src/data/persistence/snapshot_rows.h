@@ -5,6 +5,7 @@
 #include <QByteArray>
 #include <QHash>
 #include <QMultiHash>
+#include <QSet>
 #include <QString>
 #include <array>
 #include <memory>
@@ -69,6 +70,15 @@ RecordRowText recordRowText(const Record& record)
 }
 // Matches are large: written without the tree, to the same text.
 RecordRowText recordRowText(const LeagueMatch& match);
+// Whether a save writes `record` as the row `rowId` holding `text`.
+template<typename Record>
+bool writtenAs(const Record& record, const QString& rowId, const QByteArray& text)
+{
+    const RecordRowText written = recordRowText(record);
+    return written.baseId == rowId && sameText(written.text, text);
+}
+// Matches are compared as they are written, without a copy of their text.
+bool writtenAs(const LeagueMatch& match, const QString& rowId, const QByteArray& text);
 // Row ids for items of one kind: the base id, then base id + "#2", "#3", ...
 // for repeats. Appends `text` under the next free id and answers that id.
 QString appendRow(RowTexts& rows, const QString& baseId, QByteArray text);
@@ -77,6 +87,22 @@ QString appendRow(RowTexts& rows, const QString& baseId, QByteArray text);
 // ("m1#2") and rows whose text names another id. A save that writes the
 // record under its own id removes them. kind -> record id -> row ids.
 using RowAliases = QHash<QString, QMultiHash<QString, QString>>;
+
+// What a load read in another form than a save writes it: rows of an
+// older format, values the reading filled in (a missing date), records kept
+// under another row id. A save of only what changed since the load must
+// still write these once. kind -> record ids; `root` for the "_root" row.
+struct StaleRows {
+    QHash<QString, QSet<QString>> records;
+    bool root = false;
+
+    bool isEmpty() const { return records.isEmpty() && !root; }
+    bool contains(const QString& kind, const QString& id) const
+    {
+        const auto found = records.constFind(kind);
+        return found != records.constEnd() && found->contains(id);
+    }
+};
 
 // The snapshot JSON object split into rows.
 SnapshotRows encodeSnapshotJsonRows(Json snapshotJson);

@@ -29,6 +29,11 @@ bool SqliteAppRepository::lastLoadSetAsideUnreadableData() const
     return m_database->lastLoadSetAsideUnreadable();
 }
 
+std::optional<StaleRows> SqliteAppRepository::lastLoadStaleRows() const
+{
+    return m_database->lastLoadStaleRows();
+}
+
 QCoro::Task<> SqliteAppRepository::saveSnapshot(AppSnapshot snapshot)
 {
     // A whole snapshot holds every row handed in before it; the change

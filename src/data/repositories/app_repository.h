@@ -34,6 +34,10 @@ public:
     virtual QCoro::Task<> close() = 0;
     // The last load moved unreadable rows aside.
     virtual bool lastLoadSetAsideUnreadableData() const = 0;
+    // The records of the last load's snapshot that are stored in another
+    // form than a save writes them; the rest are stored as saved. None when
+    // the repository cannot tell: the first save must then be a whole one.
+    virtual std::optional<StaleRows> lastLoadStaleRows() const { return std::nullopt; }
     // The database a change set's outbox records are written to with its
     // rows; none when they are not written.
     virtual const LocalDatabase* database() const { return nullptr; }
@@ -59,6 +63,7 @@ public:
     // Waits for pending saves, then closes the database.
     QCoro::Task<> close() override;
     bool lastLoadSetAsideUnreadableData() const override;
+    std::optional<StaleRows> lastLoadStaleRows() const override;
     const LocalDatabase* database() const override { return m_database.get(); }
 
     LocalDatabase& database() { return *m_database; }
