@@ -80,6 +80,11 @@ std::optional<StaleRows> WatchedRepository::lastLoadStaleRows() const
     return m_inner->lastLoadStaleRows();
 }
 
+const LocalDatabase* WatchedRepository::database() const
+{
+    return m_inner->database();
+}
+
 std::unique_ptr<AppStore> createWatchedStore(AppPersistenceServices services, AppStoreOptions options)
 {
     auto* watch = new SaveWatch;

@@ -46,6 +46,7 @@ public:
     QCoro::Task<> close() override;
     bool lastLoadSetAsideUnreadableData() const override;
     std::optional<StaleRows> lastLoadStaleRows() const override;
+    const LocalDatabase* database() const override;
 
 private:
     std::shared_ptr<AppRepository> m_inner;

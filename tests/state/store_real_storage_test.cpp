@@ -159,7 +159,8 @@ TEST(StoreRealStorage, ChangesSavedOneByOneSurviveARestart)
 }
 
 // The real repository, telling what the store hands it: "whole" for the
-// whole club, else the rows a change set names ("-" for removed ones).
+// whole club, else the rows a change set names ("-" for removed ones) and
+// "outbox" for each change record written with them.
 class HandedRepository final : public AppRepository {
 public:
     explicit HandedRepository(std::shared_ptr<AppRepository> inner) : m_inner(std::move(inner)) {}
@@ -171,6 +172,8 @@ public:
     }
     QCoro::Task<> saveChanges(SnapshotChanges changes) override
     {
+        for (qsizetype i = 0; i < changes.outboxRecords().size(); ++i)
+            handed.push_back("outbox");
         const SnapshotRowChanges rows = changes.encode();
         for (const auto& [kind, kindRows] : rows.upserted)
             for (const auto& [id, text] : kindRows)
@@ -297,6 +300,28 @@ TEST(StoreRealStorage, AStartUpWritesOnlyTheRowsItChanges)
                         }),
               sighting);
     EXPECT_EQ(takeWrites(), sighting);
+}
+
+// The store as the program builds it keeps a command's change record for
+// the peers in the same write as its rows: a crash between the two cannot
+// lose the record.
+TEST(StoreRealStorage, AChangeRecordIsWrittenWithItsRows)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("velmora.db"));
+    TestClock clock(DateTime::local(2026, 3, 5, 19, 0));
+    AppSnapshot club = makeClub(2, 3);
+    club.deviceAccess.deviceId = QStringLiteral("device-admin");
+    club.deviceAccess.mode = DeviceMode::admin;
+    club.hasCompletedWelcome = true;
+    {
+        FileStore first(path, club, clock);
+        ASSERT_TRUE(first.store->startupFailures().isEmpty());
+    }
+    const std::vector<std::string> handed = startOnce(path, clock, [](AppStore& store) {
+        runTask(store.savePlayer({.firstName = QStringLiteral("Ada"), .lastName = QStringLiteral("Kegel")}));
+    });
+    EXPECT_EQ(std::count(handed.begin(), handed.end(), "outbox"), 1);
 }
 
 TEST(StoreRealStorage, UnreadableFileIsLeftAsItWas)
