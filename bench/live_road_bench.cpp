@@ -642,10 +642,12 @@ int sheetRoleMain(QApplication& app, const QStringList& args)
         // A notice at the window's foot ("device-tablet connected.") comes
         // and goes on a timer of its own, whatever the sheet does: its area
         // is left out of the comparison. It once went away between the two
-        // pictures and failed the run as a stale sheet.
+        // pictures and failed the run as a stale sheet; one hidden since the
+        // last paint is still in the timed picture, so its area is left out
+        // whether it is shown now or not.
         const NoticeHost* notices = NoticeHost::of(shown);
         const auto noticeArea = [&] {
-            return notices && notices->isVisible() ? QRect(notices->mapTo(shown, QPoint()), notices->size()) : QRect();
+            return notices ? QRect(notices->mapTo(shown, QPoint()), notices->size()) : QRect();
         };
         const QRect noticeAtTimed = noticeArea();
         const QImage timed = bench::windowPicture(shown);
