@@ -7,6 +7,8 @@ set(VELMORA_DOMAIN_SOURCES
   data/models/paired_device_record.h
   data/sync/lane_access.cpp
   data/sync/lane_access.h
+  data/sync/match_refusals.cpp
+  data/sync/match_refusals.h
   data/sync/match_write_access.cpp
   data/sync/match_write_access.h
   data/sync/sync_change_kinds.cpp

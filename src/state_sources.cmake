@@ -38,6 +38,8 @@ set(VELMORA_STATE_SOURCES
   state/bowler_import_rules.h
   state/device_pairing.cpp
   state/device_pairing.h
+  state/device_names.cpp
+  state/device_names.h
   state/device_presence.cpp
   state/device_presence.h
   state/host_link_state.h

@@ -1,6 +1,7 @@
 #pragma once
 // Match setup, lineups, the dashboard and the league-night quick start.
 #include <QString>
+#include <QStringList>
 
 namespace velmora {
 
@@ -256,6 +257,20 @@ public:
         return QStringLiteral("No team is assigned to the other lane of this pair on that date.");
     }
     QString startBlockedChooseTeams() const { return QStringLiteral("Choose a team for each lane."); }
+    QString startBlockedNoTeamFree(bool oneChosen) const
+    {
+        return oneChosen ? QStringLiteral("No other team is free: the rest are already playing.")
+                         : QStringLiteral("No team is free: every team is already playing.");
+    }
+    // Under the team selectors: the teams left out of them, and where they play.
+    QString teamsPlayingOn(const QStringList& teams, const QString& lanes) const
+    {
+        return teams.join(QStringLiteral(" and ")) + QStringLiteral(" on ") + lanes;
+    }
+    QString teamsPlayingNote(const QStringList& matches) const
+    {
+        return QStringLiteral("Not listed, already playing: ") + matches.join(QStringLiteral("; ")) + QLatin1Char('.');
+    }
     QString startBlockedSameTeam() const { return QStringLiteral("Choose two different teams."); }
     QString startBlockedTeamPlaying(const QString& team, const QString& lanes) const
     {

@@ -43,6 +43,7 @@
 #include "models/stats_models.h"
 #include "state/device_pairing.h"
 #include "state/host_link_state.h"
+#include "state/match_ownership_rules.h"
 #include "state/tracked_records.h"
 #include "utils/bowler_import_utils.h"
 
@@ -321,6 +322,10 @@ public:
     bool canReleaseMatchOwnership(const QString& matchId) const;
     std::optional<ClubDevice> matchOwnerDevice(const LeagueMatch& match) const;
     QString matchOwnerLabel(const LeagueMatch& match) const;
+    // What the admin device last refused of this device's writes of the
+    // match, and why, until the match's sheet has told the scorer.
+    std::optional<match_ownership::Refusal> matchRefusal(const QString& matchId) const;
+    void markMatchRefusalTold(const QString& matchId, quint64 serial);
     QCoro::Task<> claimMatchOwnership(QString matchId);
     QCoro::Task<> releaseMatchOwnership(QString matchId);
     QCoro::Task<> deleteMatch(QString matchId);

@@ -294,7 +294,7 @@ QCoro::Task<> AppStorePrivate::applyRemoteMatchRefusal(QString matchId, std::opt
 {
     if (m_installingSnapshot || q->isLoadFailed())
         co_return;
-    m_matchRefusals.insert(matchId, reason);
+    noteMatchRefusal(matchId, held, reason);
     if (!held) {
         // A match the admin never took: it is not the club's.
         m_matchBaselines.erase(matchId);

@@ -119,11 +119,6 @@ QCoro::Task<> AppStorePrivate::installSnapshot(AppSnapshot snapshot, bool isBack
     co_await m_clubTransport->republishOwnedState(std::move(owned));
 }
 
-std::optional<QString> AppStorePrivate::normalizedMatchOwnerDeviceId(const LeagueMatch& match) const
-{
-    return normalization::trimmedId(match.ownerDeviceId);
-}
-
 std::optional<QString> AppStorePrivate::normalizedSessionHostDeviceId() const
 {
     return normalization::trimmedId(m_session.hostDeviceId);

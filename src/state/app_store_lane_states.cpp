@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "data/sync/match_write_access.h"
 #include "models/record_support.h"
 #include "state/lane_display_rules.h"
 
@@ -228,8 +229,8 @@ const QList<LaneDisplayState>& LaneStateCache::built(const LaneStateSources& sou
         entry.devices.insert(
             deviceId, found == sources.records.devices.end() ? std::nullopt : std::optional<ClubDevice>(found->second));
     };
-    if (match.ownerDeviceId)
-        read(trimText(*match.ownerDeviceId));
+    if (const std::optional<QString> owner = match_writes::ownerOf(match))
+        read(*owner);
     if (sources.sessionHostId)
         read(*sources.sessionHostId);
     for (const auto& [deviceId, device] : sources.records.devices)

@@ -3,6 +3,7 @@
 #include "state/app_store_private.h"
 
 #include "data/sync/lane_access.h"
+#include "data/sync/match_write_access.h"
 #include "models/record_support.h"
 #include "state/lane_labels.h"
 
@@ -80,7 +81,7 @@ QCoro::Task<> AppStore::updatePlannedDevice(ClubDevice device)
     QStringList releasedMatchIds;
     for (auto it = d->m_matches.begin(); it != d->m_matches.end(); ++it) {
         const LeagueMatch& match = it->second;
-        if (match.status != MatchStatus::inProgress || d->normalizedMatchOwnerDeviceId(match) != trimText(updated.id)
+        if (match.status != MatchStatus::inProgress || match_writes::ownerOf(match) != trimText(updated.id)
             || lanes::canAccessLanePair(movedTo, match.lanePair))
             continue;
         LeagueMatch released = match;
@@ -143,7 +144,7 @@ QCoro::Task<> AppStore::removePlannedDevice(QString deviceId)
     }
     QStringList releasedMatchIds;
     for (auto it = d->m_matches.begin(); it != d->m_matches.end(); ++it) {
-        if (d->normalizedMatchOwnerDeviceId(it->second) != trimText(deviceId))
+        if (match_writes::ownerOf(it->second) != trimText(deviceId))
             continue;
         LeagueMatch released = it->second;
         released.ownerDeviceId.reset();

@@ -4,7 +4,9 @@
 #include <algorithm>
 
 #include "data/files/exports.h"
+#include "data/sync/match_write_access.h"
 #include "models/record_support.h"
+#include "state/device_names.h"
 #include "state/match_ownership_rules.h"
 
 namespace velmora {
@@ -97,7 +99,7 @@ bool AppStorePrivate::canDeleteMatch(const LeagueMatch& match) const
 
 std::optional<ClubDevice> AppStore::matchOwnerDevice(const LeagueMatch& match) const
 {
-    const std::optional<QString> owner = match_ownership::ownerOf(match);
+    const std::optional<QString> owner = match_writes::ownerOf(match);
     if (!owner)
         return std::nullopt;
     const auto device = d->m_devices.find(*owner);
@@ -110,6 +112,42 @@ QString AppStore::matchOwnerLabel(const LeagueMatch& match) const
 {
     return match_ownership::ownerLabel(matchOwnerDevice(match),
                                        viewerFor(*this, match, d->normalizedSessionHostDeviceId()));
+}
+
+void AppStorePrivate::noteMatchRefusal(const QString& matchId, const std::optional<LeagueMatch>& held,
+                                       const QString& reason)
+{
+    const auto local = m_matches.find(matchId);
+    std::optional<match_ownership::Refusal> refusal =
+        match_ownership::refusalOf(local != m_matches.end() ? &local->second : nullptr, held,
+                                   trimText(m_deviceAccess.deviceId), match_refusals::causeOf(reason));
+    if (!refusal)
+        return;
+    if (refusal->why == match_refusals::Cause::owner && held)
+        if (const std::optional<ClubDevice> owner = q->matchOwnerDevice(*held))
+            refusal->ownerName = device_names::shownName(*owner);
+    // Balls refused again before the sheet told the first ones add up.
+    const auto untold = m_matchRefusals.constFind(matchId);
+    if (untold != m_matchRefusals.constEnd() && untold->what == match_ownership::Refusal::What::balls
+        && refusal->what == match_ownership::Refusal::What::balls && untold->why == refusal->why)
+        refusal->balls += untold->balls;
+    refusal->serial = ++m_lastRefusalSerial;
+    m_matchRefusals.insert(matchId, *refusal);
+}
+
+std::optional<match_ownership::Refusal> AppStore::matchRefusal(const QString& matchId) const
+{
+    const auto found = d->m_matchRefusals.constFind(matchId);
+    if (found == d->m_matchRefusals.constEnd())
+        return std::nullopt;
+    return *found;
+}
+
+void AppStore::markMatchRefusalTold(const QString& matchId, quint64 serial)
+{
+    const auto found = d->m_matchRefusals.find(matchId);
+    if (found != d->m_matchRefusals.end() && found->serial == serial)
+        d->m_matchRefusals.erase(found);
 }
 
 QCoro::Task<> AppStore::claimMatchOwnership(QString matchId)

@@ -67,7 +67,6 @@ struct AppStorePrivate {
     QCoro::Task<> installSnapshot(AppSnapshot snapshot, bool isBackupRestore = false);
     void normalizeData();
     void normalizeMembershipsFromLegacyFields();
-    std::optional<QString> normalizedMatchOwnerDeviceId(const LeagueMatch& match) const;
     std::optional<QString> normalizedSessionHostDeviceId() const;
 
     // ---- Backups, reset, demonstration data -------- app_store_backup.cpp
@@ -158,6 +157,9 @@ struct AppStorePrivate {
 
     // ---- Match ownership ------------------------------- app_store_matches.cpp
     bool canDeleteMatch(const LeagueMatch& match) const;
+    // Keeps what the admin's refusal takes from this device's copy of the
+    // match, before its copy replaces this one, for the match's sheet.
+    void noteMatchRefusal(const QString& matchId, const std::optional<LeagueMatch>& held, const QString& reason);
 
     // ---- Lane display states -------------------------- app_store_display.cpp
     QSet<QString> duplicateDisplayFirstNamesForSlots(const QList<MatchLineupSlot>& slots) const;
@@ -281,8 +283,10 @@ struct AppStorePrivate {
     bool m_initialized = false;
     bool m_tvServerEnabled = true;
     RecordMap<LeagueMatch> m_matchBaselines;
-    // Why the admin last refused a write of this device's, by match id.
-    QHash<QString, QString> m_matchRefusals;
+    // What the admin last refused of this device's writes, by match id,
+    // until the match's sheet has told the scorer.
+    QHash<QString, match_ownership::Refusal> m_matchRefusals;
+    quint64 m_lastRefusalSerial = 0;
     QSet<QString> m_resendingMatchIds;
     bool m_kioskUnlocked = false;
     DeviceActivity m_currentActivity = DeviceActivity::provisioning;

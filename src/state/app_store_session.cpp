@@ -4,6 +4,7 @@
 
 #include "models/record_support.h"
 #include "state/admin_pin.h"
+#include "state/device_names.h"
 
 namespace velmora {
 
@@ -82,7 +83,7 @@ QString AppStore::sessionHostLabel() const
     if (!hasSessionHost())
         return QStringLiteral("Not selected");
     const std::optional<ClubDevice> host = sessionHostDevice();
-    return host ? host->name : QStringLiteral("Unknown device");
+    return host ? device_names::shownName(*host) : QStringLiteral("Unknown device");
 }
 
 // ---- Admin PIN ---------------------------------------------------------------

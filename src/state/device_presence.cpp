@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "models/record_support.h"
+#include "state/device_names.h"
 #include "utils/date_utils.h"
 
 namespace velmora::presence {
@@ -107,7 +108,7 @@ QList<ClubDevice> orderedDevices(QList<ClubDevice> devices, const QString& ownDe
     keyed.reserve(devices.size());
     for (ClubDevice& device : devices) {
         keyed.append({device.id == ownDeviceId ? 0 : 1, presenceRank(statusOf(device)), activityRank(device.activity),
-                      device.name.toLower(), std::move(device)});
+                      device_names::shownName(device).toLower(), std::move(device)});
     }
     std::stable_sort(keyed.begin(), keyed.end(), [](const Keyed& a, const Keyed& b) {
         if (a.own != b.own)

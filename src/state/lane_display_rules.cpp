@@ -4,8 +4,9 @@
 #include <algorithm>
 
 #include "data/sync/lane_access.h"
+#include "data/sync/match_write_access.h"
 #include "models/record_support.h"
-#include "state/match_ownership_rules.h"
+#include "state/device_names.h"
 #include "utils/date_utils.h"
 #include "utils/schedule_utils.h"
 #include "utils/scoring_utils.h"
@@ -62,7 +63,7 @@ int selectedRow(const DisplayContext& ctx, const LeagueMatch& match, const QStri
         return d.activeMatchId == match.id && d.selectedTeamId == teamId && d.selectedRowIndex
                && *d.selectedRowIndex >= 0 && *d.selectedRowIndex < lineupSize;
     };
-    const ClubDevice* candidate = deviceById(ctx.devices, match.ownerDeviceId);
+    const ClubDevice* candidate = deviceById(ctx.devices, match_writes::ownerOf(match));
     if (candidate && candidate->activeMatchId != match.id)
         candidate = nullptr;
     if (candidate && supports(*candidate))
@@ -91,7 +92,7 @@ LaneDisplayState baseState(const DisplayContext& ctx, int laneNumber)
     state.clubName = trimText(ctx.club.name);
     if (const ClubDevice* host = deviceById(ctx.devices, ctx.sessionHostId)) {
         state.sessionHostDeviceId = host->id;
-        state.sessionHostDeviceName = host->name;
+        state.sessionHostDeviceName = device_names::shownName(*host);
     }
     return state;
 }
@@ -337,7 +338,7 @@ QList<LaneDisplayState> buildLaneDisplayStates(const DisplayContext& ctx, const 
     std::optional<LaneDisplayFinalResult> finalResult;
     if (match.status == MatchStatus::completed)
         finalResult = buildLaneDisplayFinalResult(ctx, match);
-    const ClubDevice* owner = deviceById(ctx.devices, match.ownerDeviceId);
+    const ClubDevice* owner = deviceById(ctx.devices, match_writes::ownerOf(match));
     const QString league = leagueName(ctx.leagues, match.leagueId);
 
     QList<LaneDisplayState> states;
@@ -350,7 +351,7 @@ QList<LaneDisplayState> buildLaneDisplayStates(const DisplayContext& ctx, const 
         state.updatedAt = match.completedAt.value_or(match.date);
         if (owner) {
             state.ownerDeviceId = owner->id;
-            state.ownerDeviceName = match_ownership::shownDeviceName(*owner);
+            state.ownerDeviceName = device_names::shownName(*owner);
         }
         state.currentGameNumber = gameNumber;
         state.totalGames = int(match.gameSets.size());

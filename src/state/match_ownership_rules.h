@@ -5,6 +5,7 @@
 #include <QString>
 #include <optional>
 
+#include "data/sync/match_refusals.h"
 #include "models/club_models.h"
 #include "models/match_models.h"
 
@@ -20,9 +21,6 @@ struct Viewer {
     bool isSessionHost() const { return !deviceId.isEmpty() && sessionHostId == deviceId; }
 };
 
-// The owner's id trimmed, none when blank.
-std::optional<QString> ownerOf(const LeagueMatch& match);
-
 bool canEdit(const LeagueMatch& match, const Viewer& viewer);
 bool canTakeOver(const LeagueMatch& match, const Viewer& viewer);
 bool canRelease(const LeagueMatch& match, const Viewer& viewer);
@@ -32,11 +30,32 @@ bool canDelete(const LeagueMatch& match, const Viewer& viewer);
 enum class Claim { refused, claim, takeOver };
 Claim claimFor(const LeagueMatch& match, const Viewer& viewer);
 
-// The name a device is shown by. An admin device that still carries the
-// default scorer name ("Scorer Tablet") is shown as "Admin Device"; the
-// stored name stays as it is.
-QString shownDeviceName(const ClubDevice& device);
-bool isAdminWithDefaultName(const ClubDevice& device);
+// What the admin device did not take of this device's write of a match,
+// and why, as the scorer is told it.
+struct Refusal {
+    enum class What {
+        balls,    // balls this device scored
+        takeOver, // this device's take-over
+        newMatch, // a match this device started
+        removal,  // this device's deletion: the admin keeps the match
+        change,   // any other change (lineups, games, the result)
+    };
+    What what = What::change;
+    int balls = 0; // What::balls
+    match_refusals::Cause why = match_refusals::Cause::other;
+    // Cause::owner: the shown name of the device the admin says owns it.
+    std::optional<QString> ownerName;
+    int lanePair = 0;
+    std::optional<int> lane; // a single-lane scorecard's lane
+    quint64 serial = 0;      // the store's, new for every refusal
+    bool operator==(const Refusal&) const = default;
+};
+
+// What this device loses as its copy `local` (none when it holds none)
+// gives way to the admin's `held` (none when the admin holds none); none
+// when nothing is lost. `ownDeviceId` is trimmed.
+std::optional<Refusal> refusalOf(const LeagueMatch* local, const std::optional<LeagueMatch>& held,
+                                 const QString& ownDeviceId, match_refusals::Cause why);
 
 // The owner device's shown name (" (This Device)" added on the owner
 // itself), or "Local only" / "Unclaimed" without a known owner device.

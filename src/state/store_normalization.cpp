@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <limits>
 
+#include "data/sync/match_write_access.h"
 #include "models/record_support.h"
 #include "utils/input_formatters.h"
 
@@ -93,7 +94,7 @@ std::optional<QString> trimmedId(const std::optional<QString>& id)
 
 LeagueMatch normalizeMatch(LeagueMatch match, const RecordMap<ClubDevice>& devices, const RecordMap<Team>& teams)
 {
-    const std::optional<QString> owner = trimmedId(match.ownerDeviceId);
+    const std::optional<QString> owner = match_writes::ownerOf(match);
     if (owner && !devices.contains(*owner)) {
         match.ownerDeviceId.reset();
         match.ownerClaimedAt.reset();
@@ -130,7 +131,7 @@ AppSnapshot reownForeignBackup(AppSnapshot snapshot, const QString& currentDevic
     if (trimmedId(snapshot.session.hostDeviceId) == incoming)
         snapshot.session.hostDeviceId = current;
     for (auto it = snapshot.matches.begin(); it != snapshot.matches.end(); ++it) {
-        if (trimmedId(it->second.ownerDeviceId) == incoming)
+        if (match_writes::ownerOf(it->second) == incoming)
             it.value().ownerDeviceId = current;
     }
     snapshot.deviceAccess.deviceId = current;

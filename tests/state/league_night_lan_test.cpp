@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <QTemporaryDir>
+#include <tuple>
 
 #include "data/lan_logger.h"
 #include "data/lan_test_support.h"
@@ -280,6 +281,14 @@ TEST(LeagueNightLan, AWriteTheAdminRefusesIsTakenBackOnTheTablet)
         << frameMarks(*night.tablet1.store, matchId, teamOf(1)).join(',').toStdString();
     EXPECT_FALSE(night.tablet1.store->canEditMatch(matchId));
     EXPECT_TRUE(night.tablet1.store->canTakeOverMatch(matchId));
+    // The tablet keeps what was not taken and why, for its sheet to tell.
+    const std::optional<match_ownership::Refusal> refusal = night.tablet1.store->matchRefusal(matchId);
+    ASSERT_TRUE(refusal);
+    EXPECT_EQ(refusal->what, match_ownership::Refusal::What::balls);
+    EXPECT_EQ(refusal->balls, 1);
+    EXPECT_EQ(refusal->why, match_refusals::Cause::owner);
+    EXPECT_EQ(refusal->ownerName, QStringLiteral("Front desk"));
+    EXPECT_EQ(refusal->lanePair, 1);
 
     // Taking it over makes the tablet's balls the club's again.
     runTask(night.tablet1.store->claimMatchOwnership(matchId));
@@ -398,6 +407,11 @@ TEST(LeagueNightLan, AWriteRefusedForItsLanesIsUndoneOnTheTabletAndNotSentAgain)
     EXPECT_TRUE(waitUntil([&] { return frameMarks(*night.tablet2.store, pair2, teamOf(3)) == before; }, 10000))
         << frameMarks(*night.tablet2.store, pair2, teamOf(3)).join(',').toStdString();
     EXPECT_TRUE(log.contains(QStringLiteral("The host refused a change of match")));
+    using What = match_ownership::Refusal::What;
+    const std::optional<match_ownership::Refusal> refusedBall = night.tablet2.store->matchRefusal(pair2);
+    ASSERT_TRUE(refusedBall);
+    EXPECT_EQ(std::tuple(refusedBall->what, refusedBall->balls, refusedBall->why, refusedBall->lanePair),
+              std::tuple(What::balls, 1, match_refusals::Cause::lanes, 2));
     const auto refusals = [&] {
         return log.lines().filter(QStringLiteral("Ignored")).filter(lanQuoted(kTablet2)).size();
     };
@@ -422,6 +436,10 @@ TEST(LeagueNightLan, AWriteRefusedForItsLanesIsUndoneOnTheTabletAndNotSentAgain)
         << log.lines().join('\n').toStdString();
     EXPECT_FALSE(night.admin.store->matchRecords().contains(started->id));
     EXPECT_FALSE(night.tablet1.store->matchRecords().contains(started->id));
+    const std::optional<match_ownership::Refusal> refusedMatch = night.tablet2.store->matchRefusal(started->id);
+    ASSERT_TRUE(refusedMatch);
+    EXPECT_EQ(std::tuple(refusedMatch->what, refusedMatch->why, refusedMatch->lanePair),
+              std::tuple(What::newMatch, match_refusals::Cause::lanes, 3));
     night.stop();
 }
 
@@ -528,11 +546,17 @@ TEST(LeagueNightLan, AnAdminDeviceUnderTheDefaultScorerNameIsShownAsTheAdminDevi
     EXPECT_EQ(night.admin.store->matchOwnerLabel(pair1), QStringLiteral("Admin Device (This Device)"));
     EXPECT_TRUE(waitUntil([&] { return tvText(night.ports.tv, 1, "ownerDeviceName") == "Admin Device"; }, 10000))
         << tvLane(night.ports.tv, 1).dump();
+    // The session host is the same device, named the same way.
+    EXPECT_EQ(tvText(night.ports.tv, 1, "sessionHostDeviceName"), QStringLiteral("Admin Device"));
+    EXPECT_EQ(night.tablet1.store->sessionHostLabel(), QStringLiteral("Admin Device"));
     // A name the club gave it is shown as it is.
     ClubDevice named = night.admin.store->deviceRecords().at(kAdminId);
     named.name = QStringLiteral("Front desk");
     runTask(night.admin.store->updateManagedDevice(named));
     ASSERT_TRUE(waitUntil([&] { return night.tablet1.store->deviceRecords().at(kAdminId).name == named.name; }, 10000));
     EXPECT_EQ(night.tablet1.store->matchOwnerLabel(pair1), QStringLiteral("Front desk"));
+    EXPECT_EQ(night.tablet1.store->sessionHostLabel(), QStringLiteral("Front desk"));
+    EXPECT_TRUE(waitUntil([&] { return tvText(night.ports.tv, 1, "sessionHostDeviceName") == "Front desk"; }, 10000))
+        << tvLane(night.ports.tv, 1).dump();
     night.stop();
 }

@@ -5,6 +5,7 @@
 
 #include "data/firebase/firebase_runtime.h"
 #include "data/models/app_snapshot.h"
+#include "data/sync/match_write_access.h"
 #include "data/sync/sync_change_kinds.h"
 #include "models/errors.h"
 #include "models/record_support.h"
@@ -146,7 +147,7 @@ QCoro::Task<> FirebaseClubTransport::republishOwnedState(AppSnapshot snapshot)
     if (trimText(snapshot.session.hostDeviceId.value_or(QString())) == d)
         co_await session.set(snapshot.session.toJson());
     for (const auto& [id, match] : snapshot.matches) {
-        bool owned = trimText(match.ownerDeviceId.value_or(QString())) == d;
+        bool owned = match_writes::ownerOf(match) == d;
         if (!owned && match.scorecardModeAtStart == ScorecardMode::single) {
             for (const auto& [part, revision] : match.syncRevisions) {
                 if (revision.by == d) {

@@ -12,6 +12,7 @@
 #include "data/lan_logger.h"
 #include "data/models/app_snapshot.h"
 #include "data/security/lan_crypto.h"
+#include "data/sync/match_write_access.h"
 #include "data/transport/lan_club_transport.h"
 #include "data/transport/lan_framing.h"
 #include "data/transport/lan_link.h"
@@ -42,11 +43,6 @@ QCoro::Task<bool> openConnection(QPointer<QTcpSocket> socket, QString host, quin
 bool sameMatch(const LeagueMatch& a, const LeagueMatch& b)
 {
     return a == b || a.toJsonText() == b.toJsonText();
-}
-
-QString ownerOf(const LeagueMatch& match)
-{
-    return trimText(match.ownerDeviceId.value_or(QString()));
 }
 
 // A full sync's match records, built in order up to the first that fails.
@@ -536,7 +532,8 @@ QCoro::Task<> LanClient::applySnapshot(LanSnapshotReader reader)
                 const auto it = local.matches.find(match.id);
                 const LeagueMatch* mine = it != local.matches.end() ? &it->second : nullptr;
                 if (match.scorecardModeAtStart != ScorecardMode::single) {
-                    if (mine && !trimText(ownId).isEmpty() && ownerOf(*mine) == ownId && ownerOf(match) == ownId)
+                    if (mine && !trimText(ownId).isEmpty() && match_writes::ownerOf(*mine) == ownId
+                        && match_writes::ownerOf(match) == ownId)
                         continue;
                     // Single-lane scorecards merge part by part; any other
                     // copy would replace a change of this tablet that the
@@ -562,7 +559,7 @@ QCoro::Task<> LanClient::applySnapshot(LanSnapshotReader reader)
                     m_agreedMatches.insert(id, match);
                 continue;
             }
-            if (!ownId.isEmpty() && ownerOf(match) == ownId)
+            if (!ownId.isEmpty() && match_writes::ownerOf(match) == ownId)
                 continue;
             // Made or changed here since the host last agreed: the host has
             // not seen it yet.

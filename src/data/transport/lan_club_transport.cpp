@@ -5,6 +5,7 @@
 #include "data/async/start_detached.h"
 #include "data/lan_logger.h"
 #include "data/models/app_snapshot.h"
+#include "data/sync/match_write_access.h"
 #include "data/sync/sync_change_kinds.h"
 #include "data/transport/lan_client.h"
 #include "data/transport/lan_framing.h"
@@ -419,7 +420,7 @@ QCoro::Task<> LanClubTransport::republishOwnedState(AppSnapshot snapshot)
     const QString ownTrimmed = trimText(ownId);
     for (const auto& [id, match] : snapshot.matches)
         if (match.scorecardModeAtStart == ScorecardMode::single
-            || (!ownTrimmed.isEmpty() && trimText(match.ownerDeviceId.value_or(QString())) == ownTrimmed))
+            || (!ownTrimmed.isEmpty() && match_writes::ownerOf(match) == ownTrimmed))
             owned.matches.insert({id, match});
     publishText(QStringLiteral("republish"), snapshotEnvelopeText("republish", owned));
 }

@@ -13,6 +13,7 @@
 #include "data/lan_logger.h"
 #include "data/models/app_snapshot.h"
 #include "data/servers/socket_watch.h"
+#include "data/sync/match_write_access.h"
 #include "data/transport/lan_club_transport.h"
 #include "data/transport/lan_framing.h"
 #include "data/transport/lan_hello_check.h"
@@ -634,10 +635,10 @@ QCoro::Task<> LanHost::applyClientRepublish(LanSnapshotReader snapshot, QString 
                 match = LeagueMatch::fromJson(element);
             }
             if (match.scorecardModeAtStart != ScorecardMode::single) {
-                if (trimText(match.ownerDeviceId.value_or(QString())) != deviceId)
+                if (match_writes::ownerOf(match) != deviceId)
                     continue;
                 const std::optional<LeagueMatch> stored = binding.matchById(match.id);
-                if (stored && trimText(stored->ownerDeviceId.value_or(QString())) != deviceId)
+                if (stored && match_writes::ownerOf(*stored) != deviceId)
                     continue;
             }
             // Matches on lanes the tablet does not serve are not its to publish.

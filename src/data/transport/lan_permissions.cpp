@@ -1,6 +1,7 @@
 #include "data/transport/lan_permissions.h"
 
 #include "data/sync/lane_access.h"
+#include "data/sync/match_refusals.h"
 #include "data/sync/match_write_access.h"
 #include "data/sync/sync_change_kinds.h"
 #include "data/transport/club_transport.h"
@@ -124,9 +125,9 @@ std::optional<QString> lanClientMatchDeleteDenial(const QString& matchId, const 
         return std::nullopt;
     // The tablet's own store asks the same before it deletes.
     if (!match_writes::ownershipAllowsDelete(*match, host.sessionHostId(), deviceId))
-        return QStringLiteral("match ") + matchId + QStringLiteral(" is owned by another device");
+        return match_refusals::ownerText(matchId);
     if (!SenderLanes(host, deviceId).mayScorePair(match->lanePair))
-        return QStringLiteral("match ") + matchId + QStringLiteral(" is on a lane this tablet is not assigned to");
+        return match_refusals::lanesText(matchId);
     return std::nullopt;
 }
 
@@ -142,18 +143,16 @@ std::optional<QString> lanClientMatchWriteDenial(const LeagueMatch& match, const
     const std::optional<ClubDevice> sender = host.deviceById(deviceId);
     const DeviceMode senderMode = sender ? sender->mode : DeviceMode::scorekeeper;
     if (!match_writes::peerMayWrite(stored, match, host.sessionHostId(), deviceId, senderMode))
-        return QStringLiteral("match ") + match.id + QStringLiteral(" is owned by another device");
+        return match_refusals::ownerText(match.id);
     const SenderLanes scope(host, deviceId);
-    const QString offLane =
-        QStringLiteral("match ") + match.id + QStringLiteral(" is on a lane this tablet is not assigned to");
+    const QString offLane = match_refusals::lanesText(match.id);
     if (!scope.mayScorePair(match.lanePair))
         return offLane;
     if (stored && !scope.mayScorePair(stored->lanePair))
         return offLane;
     if ((arrivingSingle || storedSingle) && scope.club.laneAssignmentMode == LaneAssignmentMode::singleLane)
         if (const auto key = foreignPartChange(match, stored, scope))
-            return QStringLiteral("match ") + match.id + QStringLiteral(" part ") + *key
-                   + QStringLiteral(" is on a lane this tablet is not assigned to");
+            return match_refusals::lanesText(match.id, *key);
     return std::nullopt;
 }
 

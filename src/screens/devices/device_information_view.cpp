@@ -7,6 +7,7 @@
 #include "l10n/tablet_texts.h"
 #include "models/record_support.h"
 #include "state/app_store.h"
+#include "state/device_names.h"
 
 namespace velmora {
 
@@ -39,7 +40,7 @@ DeviceInformationView buildDeviceInformationView(const AppStore& store, const Ap
     const QString scope = admin ? (access.adminScoresMatches ? device.noLaneScoresHere() : device.noLane())
                                 : store.assignedLaneScopeLabel(access);
     view.rows = {{tablet.roleLabel(), admin ? tablet.roleAdminDevice() : tablet.roleScorerTablet()},
-                 {device.deviceNameLabel(), access.scorekeeperName},
+                 {device.deviceNameLabel(), device_names::shownName(access)},
                  {tablet.assignedScopeLabel(), scope},
                  {device.clubNetworkLabel(), clubNetworkText(store, admin, texts)}};
     if (!admin) {

@@ -21,6 +21,7 @@
 #include "screens/shell/network_problems.h"
 #include "screens/shell/route_navigation.h"
 #include "state/app_store.h"
+#include "state/device_names.h"
 #include "theme/theme_host.h"
 #include "widgets/app_buttons.h"
 #include "widgets/app_scaffold.h"
@@ -435,14 +436,14 @@ QCoro::Task<> DeviceMonitorScreen::showEditDialog(ClubDevice device)
     changed.notes = draft->notes;
     QCoro::Task<> updating = store->updateManagedDevice(changed);
     co_await guard(std::move(updating));
-    notify(texts().deviceUpdated(device.name));
+    notify(texts().deviceUpdated(device_names::shownName(device)));
 }
 
 QCoro::Task<> DeviceMonitorScreen::confirmDelete(ClubDevice device)
 {
     AppStore* store = &AppScope::read(context());
     ConfirmOptions question{.title = texts().removeDevice(),
-                            .message = texts().removeDeviceMessage(device.name),
+                            .message = texts().removeDeviceMessage(device_names::shownName(device)),
                             .confirmLabel = texts().removeAction(),
                             .cancelLabel = l10n().table<CommonTexts>().cancel()};
     QCoro::Task<bool> asking = confirm(context().overlay, std::move(question));
@@ -454,9 +455,10 @@ QCoro::Task<> DeviceMonitorScreen::confirmDelete(ClubDevice device)
     if (!context().notices)
         co_return;
     if (outcome.error)
-        context().notices->showNotice(texts().couldNotRemoveDevice(device.name, failureText(outcome.error)));
+        context().notices->showNotice(
+            texts().couldNotRemoveDevice(device_names::shownName(device), failureText(outcome.error)));
     else
-        context().notices->showNotice(texts().deviceRemoved(device.name));
+        context().notices->showNotice(texts().deviceRemoved(device_names::shownName(device)));
 }
 
 QCoro::Task<> DeviceMonitorScreen::syncDevice(QString deviceId)

@@ -11,6 +11,7 @@
 #include "models/record_support.h"
 #include "screens/shell/network_problems.h"
 #include "state/app_store.h"
+#include "state/device_names.h"
 
 namespace velmora {
 
@@ -52,7 +53,7 @@ DevicePanelView panelFor(const AppStore& store, const ClubDevice& device, const 
 {
     const auto& deviceTexts = texts.table<DeviceTexts>();
     DevicePanelView panel;
-    panel.name = device.name;
+    panel.name = device_names::shownName(device);
     panel.kind = device.mode == DeviceMode::admin ? deviceTexts.adminDeviceKind() : deviceTexts.scorekeeperKioskKind();
     const QString lastSeen = store.deviceLastSeenLabel(device);
     panel.rows = {
@@ -218,7 +219,7 @@ DeviceMonitorView buildDeviceMonitorView(const AppStore& store, const AppLocaliz
 
     for (const ClubDevice& device : devices) {
         view.cards.append({.deviceId = device.id,
-                           .name = device.name,
+                           .name = device_names::shownName(device),
                            .scope = scopeText(store, device, deviceTexts),
                            .presence = presenceOf(device),
                            .presenceAlert = device.id == ownId && ownFailure.has_value(),
@@ -233,7 +234,7 @@ DeviceMonitorView buildDeviceMonitorView(const AppStore& store, const AppLocaliz
                      [](const LaneDisplayState& a, const LaneDisplayState& b) { return a.laneNumber < b.laneNumber; });
     const std::optional<LaneDisplayState> display = displayStateForDevice(states, selected);
 
-    view.title = selected ? selected->name : texts.table<ShellTexts>().deviceSetupTitle();
+    view.title = selected ? device_names::shownName(*selected) : texts.table<ShellTexts>().deviceSetupTitle();
     const QString status =
         selected ? deviceTexts.deviceStatusLine(presenceOf(*selected), deviceActivityText(selected->activity, texts),
                                                 store.sessionRoleLabelFor(*selected))

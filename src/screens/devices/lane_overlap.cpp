@@ -6,6 +6,7 @@
 #include "l10n/settings_texts.h"
 #include "screens/shell/app_scope.h"
 #include "state/app_store.h"
+#include "state/device_names.h"
 #include "widgets/dialogs.h"
 #include "widgets/modal_overlay.h"
 
@@ -39,7 +40,7 @@ QCoro::Task<bool> confirmLaneOverlap(ViewContext context, AppStore* store, QStri
         co_return false;
     QList<std::pair<QString, QList<int>>> lines;
     for (const AppStore::LaneSharing& entry : sharing)
-        lines.append({entry.device.name, entry.sharedLanes});
+        lines.append({device_names::shownName(entry.device), entry.sharedLanes});
     const AppLocalizations& texts = context.l10n();
     const auto& settings = context.l10n().table<SettingsTexts>();
     ConfirmOptions question{.title = settings.lanesAlreadyAssigned(),

@@ -15,6 +15,7 @@
 #include "screens/shell/app_scope.h"
 #include "screens/shell/command_runner.h"
 #include "state/app_store.h"
+#include "state/device_names.h"
 #include "theme/theme_host.h"
 #include "widgets/app_buttons.h"
 #include "widgets/busy_spinner.h"
@@ -76,8 +77,8 @@ QImage renderQrCode(const QString& text, int size, int quietZone)
 
 ProvisioningQrDialog::ProvisioningQrDialog(const ViewContext& context, ProvisioningDialogInputs inputs,
                                            ProvisioningServerOptions serverOptions, QWidget* parent)
-    : DialogPanel(context.l10n().table<TabletTexts>().provisioningDialogTitle(inputs.device.name), kContentWidth,
-                  parent),
+    : DialogPanel(context.l10n().table<TabletTexts>().provisioningDialogTitle(device_names::shownName(inputs.device)),
+                  kContentWidth, parent),
       m_context(context), m_inputs(std::move(inputs)),
       m_server(
           std::make_shared<ProvisioningServer>(m_inputs.packageText, m_inputs.adminDeviceId, std::move(serverOptions))),

@@ -19,6 +19,7 @@
 #include "screens/shell/route_navigation.h"
 #include "screens/shell/welcome_setup_code.h"
 #include "state/app_store.h"
+#include "state/device_names.h"
 #include "theme/theme_host.h"
 #include "widgets/app_buttons.h"
 #include "widgets/app_identity_panel.h"
@@ -271,7 +272,7 @@ QCoro::Task<> ScorekeeperDeviceScreen::rescanQr()
         co_return;
     const ClubDevice device = co_await store->importProvisioningPackage(scanned->package, scanned->host);
     if (notices)
-        notices->showNotice(t.deviceReprovisioned(device.name));
+        notices->showNotice(t.deviceReprovisioned(device_names::shownName(device)));
     if (navigator)
         navigator->replaceAllNamed(AppRoutes::home);
 }

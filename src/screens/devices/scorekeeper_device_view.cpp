@@ -6,6 +6,7 @@
 #include "l10n/tablet_texts.h"
 #include "models/record_support.h"
 #include "state/app_store.h"
+#include "state/device_names.h"
 #include "utils/date_utils.h"
 
 namespace velmora {
@@ -46,7 +47,7 @@ ScorekeeperDeviceView buildScorekeeperDeviceView(const AppStore& store, const Ap
     const DeviceAccessConfig& access = store.deviceAccess();
     const bool scorerTablet = access.mode == DeviceMode::scorekeeper;
     view.showTabletTools = scorerTablet && store.canManageThisDevice();
-    view.thisDeviceRows << DeviceRowView{texts.table<CommonTexts>().name(), access.scorekeeperName}
+    view.thisDeviceRows << DeviceRowView{texts.table<CommonTexts>().name(), device_names::shownName(access)}
                         << DeviceRowView{tablet.deviceIdLabel(),
                                          access.deviceId.trimmed().isEmpty()
                                              ? texts.table<SettingsTexts>().diagnosticsNotProvisioned()

@@ -26,6 +26,10 @@ struct GameScoringView : ScoreSheetView {
     // False for a match that is gone (or has no games): the "not found" page.
     bool found = false;
     SheetPresentationView presentation;
+    // What the admin device did not take of this device's writes, and why;
+    // told once, also when the match is gone (a match it did not take).
+    std::optional<QString> refusalNotice;
+    quint64 refusalSerial = 0;
     bool operator==(const GameScoringView&) const = default;
 
     static GameScoringView build(const AppStore& store, const QString& matchId, const ScoreSheetState& state,

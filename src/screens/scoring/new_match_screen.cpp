@@ -73,9 +73,13 @@ NewMatchScreen::NewMatchScreen(const ViewContext& context, NewMatchRequest argum
     m_lanes->setObjectName(QStringLiteral("lanesField"));
     m_teams[0] = new DropdownField;
     m_teams[1] = new DropdownField;
-    m_setupCard =
-        new SectionCard(texts().matchSetupTitle(),
-                        columnOf({m_matchType, m_league, dateRow, m_lanes, m_teams[0], m_teams[1]}, 12), QString());
+    m_teamsPlaying = new QLabel;
+    m_teamsPlaying->setObjectName(QStringLiteral("teamsPlayingNote"));
+    m_teamsPlaying->setWordWrap(true);
+    m_teamsPlaying->hide();
+    m_setupCard = new SectionCard(
+        texts().matchSetupTitle(),
+        columnOf({m_matchType, m_league, dateRow, m_lanes, m_teams[0], m_teams[1], m_teamsPlaying}, 12), QString());
     m_setupCard->setObjectName(QStringLiteral("matchSetupCard"));
 
     m_clubSubsText = new QLabel;
@@ -128,6 +132,7 @@ NewMatchScreen::NewMatchScreen(const ViewContext& context, NewMatchRequest argum
         applyTextStyle(m_clubSubsText, t.text.bodyMedium.withColor(t.role(&MaterialScheme::onSurfaceVariant)));
         applyTextStyle(subsLabel, t.text.labelLarge);
         applyTextStyle(m_startReason, t.text.bodyMedium.withColor(t.role(&MaterialScheme::onSurfaceVariant)));
+        applyTextStyle(m_teamsPlaying, t.text.bodyMedium.withColor(t.role(&MaterialScheme::onSurfaceVariant)));
     });
 
     // Each handler changes the choices, then shows the page at once.
@@ -195,6 +200,8 @@ void NewMatchScreen::apply(const NewMatchView*, const NewMatchView& view)
         m_teams[i]->setItems(itemsOf(selector.choices));
         m_teams[i]->setValue(selector.value);
     }
+    m_teamsPlaying->setText(view.teamsPlayingNote.value_or(QString()));
+    m_teamsPlaying->setVisible(view.teamsPlayingNote.has_value());
     m_lineupsCard->setVisible(view.showLineups);
     m_clubSubsText->setText(view.clubSubsText);
     {

@@ -34,6 +34,7 @@ public:
     AppButton* pickDateButton() const { return m_pickDate; }
     DropdownField* lanesField() const { return m_lanes; }
     DropdownField* teamField(int index) const { return m_teams[index]; }
+    QLabel* teamsPlayingNote() const { return m_teamsPlaying; }
     SectionCard* lineupsCard() const { return m_lineupsCard; }
     AppSwitch* clubSubsSwitch() const { return m_clubSubs; }
     LineupEditorWidget* editor(int index) const { return m_editors[index]; }
@@ -62,6 +63,7 @@ private:
     AppButton* m_pickDate = nullptr;
     DropdownField* m_lanes = nullptr;
     DropdownField* m_teams[2] = {nullptr, nullptr};
+    QLabel* m_teamsPlaying = nullptr;
     SectionCard* m_setupCard = nullptr;
     SectionCard* m_lineupsCard = nullptr;
     QLabel* m_clubSubsText = nullptr;

@@ -62,6 +62,7 @@ QString startReasonText(const AppStore& store, const MatchSetupTexts& texts, con
     case Block::noLaneFree: return texts.startBlockedNoLaneFree();
     case Block::noPairing: return texts.startBlockedNoPairing();
     case Block::chooseTeams: return texts.startBlockedChooseTeams();
+    case Block::noTeamFree: return texts.startBlockedNoTeamFree(!check.teamId.isEmpty());
     case Block::sameTeam: return texts.startBlockedSameTeam();
     case Block::teamPlaying:
         return texts.startBlockedTeamPlaying(store.teamName(check.teamId), lanesOfLiveMatch(store, check.teamId));
@@ -191,6 +192,35 @@ QList<Team> NewMatchSetup::selectableTeams(const AppStore& store) const
         out << team;
     }
     return out;
+}
+
+QList<NewMatchSetup::PlayingTeams> NewMatchSetup::teamsLeftOutAsPlaying(const AppStore& store) const
+{
+    const std::optional<League> league = selectedLeague(store);
+    const QList<Team> teams = league ? store.teamsForLeague(league->id) : store.teams();
+    const QSet<QString> busy = store.teamsInActiveMatches();
+    QSet<QString> leftOut;
+    for (const Team& team : teams)
+        if (busy.contains(team.id) && team.id != m_firstTeamId && team.id != m_secondTeamId)
+            leftOut.insert(team.id);
+    QList<PlayingTeams> playing;
+    if (leftOut.isEmpty())
+        return playing;
+    for (const auto& [id, match] : store.matchRecords()) {
+        if (match.status != MatchStatus::inProgress)
+            continue;
+        PlayingTeams entry{match, {}};
+        for (const QString& team : {match.team1Id, match.team2Id})
+            if (leftOut.contains(team) && !entry.teamIds.contains(team))
+                entry.teamIds << team;
+        if (!entry.teamIds.isEmpty())
+            playing << entry;
+    }
+    std::stable_sort(playing.begin(), playing.end(), [](const PlayingTeams& a, const PlayingTeams& b) {
+        return std::tuple(a.match.lanePair, a.match.scoringLaneNumber.value_or(0))
+               < std::tuple(b.match.lanePair, b.match.scoringLaneNumber.value_or(0));
+    });
+    return playing;
 }
 
 void NewMatchSetup::settleLaneAndPair(const AppStore& store)
@@ -354,7 +384,16 @@ NewMatchSetup::StartCheck NewMatchSetup::startCheck(const AppStore& store) const
     if (!m_firstTeamId || !m_secondTeamId) {
         // The hidden team of a single lane comes only from the assignment.
         const bool hiddenMissing = singleLaneLayout(store) && (selectedLaneIsOdd() ? !m_secondTeamId : !m_firstTeamId);
-        return {hiddenMissing ? StartBlock::noPairing : StartBlock::chooseTeams};
+        if (hiddenMissing)
+            return {StartBlock::noPairing};
+        // Nothing left to choose because every other team is playing.
+        const QList<Team> offered = selectableTeams(store);
+        const bool freeTeam = std::any_of(offered.begin(), offered.end(), [&](const Team& team) {
+            return team.id != m_firstTeamId && team.id != m_secondTeamId;
+        });
+        if (!freeTeam && !teamsLeftOutAsPlaying(store).isEmpty())
+            return {StartBlock::noTeamFree, m_firstTeamId.value_or(m_secondTeamId.value_or(QString()))};
+        return {StartBlock::chooseTeams};
     }
     if (*m_firstTeamId == *m_secondTeamId)
         return {StartBlock::sameTeam};
@@ -433,6 +472,16 @@ NewMatchView NewMatchSetup::build(const AppStore& store, const AppLocalizations&
         view.teamSelectors << selector(setup.laneTeamLabel(oddLane), m_firstTeamId)
                            << selector(setup.laneTeamLabel(oddLane + 1), m_secondTeamId);
     }
+
+    QStringList playing;
+    for (const PlayingTeams& entry : teamsLeftOutAsPlaying(store)) {
+        QStringList names;
+        for (const QString& team : entry.teamIds)
+            names << store.teamName(team);
+        playing << setup.teamsPlayingOn(names, matchLanesLabel(entry.match));
+    }
+    if (!playing.isEmpty())
+        view.teamsPlayingNote = setup.teamsPlayingNote(playing);
 
     view.showClubSubs = m_showClubSubs;
     view.clubSubsText = m_showClubSubs ? setup.clubSubsAvailable() : setup.lineupsRosterOnly();

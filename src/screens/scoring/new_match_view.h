@@ -48,6 +48,9 @@ struct NewMatchView {
     // Under an empty "Lanes" drop-down: why nothing is offered.
     std::optional<QString> laneHelper;
     QList<TeamSelectorView> teamSelectors;
+    // Under the team selectors: the teams they leave out as already playing,
+    // and where.
+    std::optional<QString> teamsPlayingNote;
     bool showLineups = false;
     bool showClubSubs = true;
     QString clubSubsText;
@@ -126,9 +129,26 @@ public:
     QList<int> pairChoices(const AppStore& store) const;
     QList<int> laneChoices(const AppStore& store) const;
     QList<Team> selectableTeams(const AppStore& store) const;
+    // The live matches of the teams the selectors leave out, each with those
+    // of its teams, in lane order.
+    struct PlayingTeams {
+        LeagueMatch match;
+        QStringList teamIds;
+    };
+    QList<PlayingTeams> teamsLeftOutAsPlaying(const AppStore& store) const;
 
     // What holds the start back, the first that applies; none when it may start.
-    enum class StartBlock { none, noLanes, noLaneFree, noPairing, chooseTeams, sameTeam, teamPlaying, slotEmpty };
+    enum class StartBlock {
+        none,
+        noLanes,
+        noLaneFree,
+        noPairing,
+        chooseTeams,
+        noTeamFree, // a team is missing and every team left to choose is playing
+        sameTeam,
+        teamPlaying,
+        slotEmpty
+    };
     struct StartCheck {
         StartBlock block = StartBlock::none;
         QString teamId; // teamPlaying, slotEmpty

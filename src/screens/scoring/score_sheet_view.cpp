@@ -6,8 +6,8 @@
 #include "l10n/match_setup_texts.h"
 #include "l10n/score_sheet_texts.h"
 #include "state/app_store.h"
+#include "state/device_names.h"
 #include "state/lineup_rules.h"
-#include "state/match_ownership_rules.h"
 #include "utils/schedule_utils.h"
 #include "utils/scoring_utils.h"
 
@@ -198,7 +198,8 @@ ScoreSheetView ScoreSheetView::from(const AppStore& store, const QString& matchI
         const bool ownerIsAdmin = owner && owner->mode == DeviceMode::admin;
         view.readOnlyNotice = ownerIsAdmin ? t.readOnlyScoringNoticeAdminOwner() : t.readOnlyScoringNotice();
         if (owner)
-            view.scoringDeviceName = match_ownership::isAdminWithDefaultName(*owner) ? t.theAdminDevice() : owner->name;
+            view.scoringDeviceName =
+                device_names::isAdminWithDefaultName(*owner) ? t.theAdminDevice() : device_names::shownName(*owner);
     }
     if (view.singleLaneMode && view.visibleTeamIds.size() >= 2) {
         for (const QString& teamId : std::as_const(view.visibleTeamIds))

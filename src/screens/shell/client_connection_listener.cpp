@@ -5,6 +5,7 @@
 #include "l10n/shell_texts.h"
 #include "screens/shell/app_scope.h"
 #include "state/app_store.h"
+#include "state/device_names.h"
 #include "widgets/notice_host.h"
 
 namespace velmora {
@@ -31,7 +32,7 @@ void ClientConnectionListener::onClientConnected()
     QString name = *deviceId;
     for (const ClubDevice& device : store.devices()) {
         if (device.id == *deviceId) {
-            name = device.name;
+            name = device_names::shownName(device);
             break;
         }
     }

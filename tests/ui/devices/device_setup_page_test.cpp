@@ -228,6 +228,40 @@ TEST(DeviceSetupPage, RegistersEditsHostsAndRemovesDevices)
     EXPECT_EQ(page->cards().size(), 2);
 }
 
+// The admin device still under the default scorer name is "Admin Device" on
+// its own card and panel, as in owner labels and on the TV pages; the name
+// it stores stays.
+TEST(DeviceSetupPage, TheAdminDeviceUnderTheDefaultNameIsCalledAdminDevice)
+{
+    TestClock clock(kDeviceSetupPageNow);
+    AppSnapshot club = deviceClub();
+    const QString defaultName = DeviceAccessConfig{}.scorekeeperName;
+    club.deviceAccess.scorekeeperName = defaultName;
+    club.devices.at(kThisDevice).name = defaultName;
+    club.devices.insert({QStringLiteral("t1"), tabletRecord(QStringLiteral("t1"), QStringLiteral("Lanes 1-2"), 1)});
+    DevicePagesRoot root(club, {}, clock);
+    ASSERT_TRUE(root.started);
+    DeviceMonitorScreen* page = root.open<DeviceMonitorScreen>(AppRoutes::devices);
+    ASSERT_TRUE(page);
+    QStringList cards;
+    for (const QLabel* name : page->findChildren<QLabel*>(QStringLiteral("deviceCardName")))
+        cards << name->text();
+    cards.sort();
+    EXPECT_EQ(cards, (QStringList{QStringLiteral("Admin Device"), QStringLiteral("Lanes 1-2")}));
+    EXPECT_EQ(page->view().title, QStringLiteral("Admin Device"));
+    ASSERT_TRUE(page->view().panel);
+    EXPECT_EQ(page->view().panel->name, QStringLiteral("Admin Device"));
+    EXPECT_EQ(root.store().deviceRecords().at(kThisDevice).name, defaultName);
+    for (const QSize size : {QSize(1280, 720), QSize(1024, 600)}) {
+        root.window->resize(size);
+        shootDevices(root, QStringLiteral("device_setup_admin_name_%1x%2.png")
+                               .arg(size.width())
+                               .arg(size.height())
+                               .toLatin1()
+                               .constData());
+    }
+}
+
 TEST(DeviceSetupPage, RefreshRunsOnceAtATimeAndStampsTheTag)
 {
     TestClock clock(kDeviceSetupPageNow);

@@ -153,6 +153,35 @@ TEST(ScorekeeperDevice, RowsAppearAsTheStoreLearnsThem)
     ASSERT_EVENTUALLY(!page->tabletToolsCard()->isVisibleTo(page));
 }
 
+// The session host is the admin device still under the default scorer
+// name: this tablet names it as every other label and the TV pages do.
+TEST(ScorekeeperDevice, TheSessionHostIsNamedAsEverywhereElse)
+{
+    AppSnapshot club = tabletClub();
+    ClubDevice admin;
+    admin.id = QStringLiteral("device-admin");
+    admin.name = DeviceAccessConfig{}.scorekeeperName;
+    admin.mode = DeviceMode::admin;
+    admin.registeredAt = QStringLiteral("2026-03-01T12:00:00.000");
+    club.devices.insert({admin.id, admin});
+    club.session =
+        ClubSession{admin.id, QStringLiteral("2026-03-05T19:00:00.000"), QStringLiteral("2026-03-05T19:00:00.000")};
+    DevicePageRoot root({}, club);
+    ASSERT_TRUE(root.started);
+    ScorekeeperDeviceScreen* page = root.openPage();
+    ASSERT_FALSE(page->shownRows(QStringLiteral("connectionCard")).isEmpty());
+    EXPECT_EQ(labels(page->shownRows(QStringLiteral("connectionCard"))).first(),
+              QStringLiteral("Session Host=Admin Device"));
+    for (const QSize size : {QSize(1280, 720), QSize(1024, 600)}) {
+        root.window->resize(size);
+        shoot(root, QStringLiteral("device_info_session_host_%1x%2.png")
+                        .arg(size.width())
+                        .arg(size.height())
+                        .toLatin1()
+                        .constData());
+    }
+}
+
 TEST(ScorekeeperDevice, SyncNowRunsOnceAndShowsTheStoresAnswer)
 {
     // A tablet whose admin device is not there: Sync Now waits for the link.

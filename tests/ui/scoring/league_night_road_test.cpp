@@ -6,6 +6,7 @@
 
 #include <QLabel>
 
+#include "data/sync/match_refusals.h"
 #include "screens/admin/dashboard_screen.h"
 #include "screens/scoring/history_match_detail_screen.h"
 #include "screens/scoring/lane_display_screen.h"
@@ -310,6 +311,81 @@ TEST(LeagueNightRoad, TakeOverUnlocksAndAnotherClaimLocksTheSheet)
     EXPECT_FALSE(roadPadOpen(root));
     // The ball scored while it was ours is still there.
     EXPECT_EQ(attemptAt(root.match(owned.id), kTeam1, 0, 0)->ball1Result, QStringLiteral("9"));
+}
+
+// The admin device refuses what this tablet sent: the sheet shows the
+// admin's copy and says once, in plain words, what it did not take and why,
+// never who scores the match when that was not the reason.
+TEST(LeagueNightRoad, ARefusalOfTheAdminSaysWhatWasNotTakenAndWhy)
+{
+    TestClock clock(DateTime::local(2026, 3, 3, 19, 30));
+    StoreFakes fakes;
+    fakes.clock = clock;
+    AppSnapshot snapshot =
+        withDevices(matchClubSnapshot(LaneAssignmentMode::lanePair, DeviceMode::scorekeeper, kRoadTabletB, {1}, {1, 2}),
+                    {kRoadTabletA, kRoadTabletB, kRoadHost});
+    ClubDevice tabletA = snapshot.devices.at(kRoadTabletA);
+    tabletA.name = QStringLiteral("Tablet A");
+    snapshot.devices.insert_or_assign(kRoadTabletA, tabletA);
+    snapshot.session =
+        ClubSession{kRoadHost, QStringLiteral("2026-03-03T19:00:00.000"), QStringLiteral("2026-03-03T19:00:00.000")};
+    LeagueMatch owned = liveMatch(QStringLiteral("m1"), 1);
+    owned.ownerDeviceId = kRoadTabletA;
+    owned.ownerClaimedAt = QStringLiteral("2026-03-03T19:00:00.000");
+    snapshot.matches.insert_or_assign(owned.id, owned);
+    // A match this tablet started while away, which the admin never took.
+    LeagueMatch started = liveMatch(QStringLiteral("m-started"), 1);
+    started.ownerDeviceId = kRoadTabletB;
+    snapshot.matches.insert_or_assign(started.id, started);
+    ScoringRoot root(snapshot, [&fakes] { return fakes.makeStore(); });
+    ASSERT_TRUE(root.started);
+    ClubTransportBinding& admin = *fakes.transport->binding;
+    GameScoringScreen* sheet = root.openSheet(owned.id);
+    const auto told = [&](const QString& text) { return root.notices->shown().count(text); };
+
+    {
+        SCOPED_TRACE("a take-over on lanes this tablet no longer has");
+        ASSERT_TRUE(clickNamed(sheet->footerBar(), QStringLiteral("takeOverMatch")));
+        ASSERT_EVENTUALLY(!sheet->view().locked);
+        QCoro::waitFor(admin.applyMatchRefusal(owned.id, owned, match_refusals::lanesText(owned.id)));
+        ASSERT_EVENTUALLY(sheet->view().locked);
+        const QString why = QStringLiteral("The admin device did not let this tablet take over the match on lanes "
+                                           "1-2: this tablet no longer scores those lanes.");
+        ASSERT_EVENTUALLY(root.noticed(why));
+        EXPECT_EQ(root.match(owned.id).ownerDeviceId, kRoadTabletA);
+        EXPECT_FALSE(root.noticed(QStringLiteral("This match is being scored on Tablet A.")));
+        for (const QSize size : {QSize(1280, 720), QSize(1024, 600)}) {
+            root.window->resize(size);
+            shootWindow(root, QStringLiteral("sheet_refused_take_over_%1x%2.png").arg(size.width()).arg(size.height()));
+        }
+        root.window->resize(1400, 1000);
+        // Told once: the sheet's later refreshes leave it said.
+        QCoro::waitFor(root.store().noteCurrentDeviceActivity(DeviceActivity::scoring, owned.id));
+        runPending();
+        EXPECT_EQ(told(why), 1);
+    }
+    {
+        SCOPED_TRACE("balls on a match another device scores");
+        ASSERT_TRUE(clickNamed(sheet->footerBar(), QStringLiteral("takeOverMatch")));
+        ASSERT_EVENTUALLY(!sheet->view().locked);
+        for (int row = 0; row < 2; ++row)
+            QCoro::waitFor(root.store().recordAttempt(
+                buildFirstBallAttempt(bowlerId(1, row + 1), outcomeLabelled(QStringLiteral("7"))), 0, 0, row, owned.id,
+                kTeam1));
+        QCoro::waitFor(admin.applyMatchRefusal(owned.id, owned, match_refusals::ownerText(owned.id)));
+        ASSERT_EVENTUALLY(root.noticed(
+            QStringLiteral("The admin device did not take 2 balls on lanes 1-2: Tablet A is scoring this match.")));
+        EXPECT_FALSE(attemptAt(root.match(owned.id), kTeam1, 0, 0));
+    }
+    {
+        SCOPED_TRACE("a match the admin never took");
+        GameScoringScreen* other = root.openSheet(started.id);
+        QCoro::waitFor(admin.applyMatchRefusal(started.id, std::nullopt, match_refusals::lanesText(started.id)));
+        ASSERT_EVENTUALLY(!root.store().matchById(started.id));
+        ASSERT_EVENTUALLY(root.noticed(QStringLiteral("The admin device did not take the match this tablet started "
+                                                      "on lanes 1-2: this tablet no longer scores those lanes.")));
+        EXPECT_TRUE(other->showsNotFound());
+    }
 }
 
 // A lineup with absentees at positions 3 and 6, whose first two bowlers'

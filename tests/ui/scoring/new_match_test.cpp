@@ -487,6 +487,69 @@ TEST(NewMatch, ALineUnderTheStartSaysWhatHoldsItBack)
     }
 }
 
+// Teams already playing are left out of the selectors; the page names them
+// with their lanes, and with none left to choose says so instead of asking
+// for a team. On the admin device and on a tablet alike.
+TEST(NewMatch, TeamsLeftOutAsPlayingAreNamedWithTheirLanes)
+{
+    TestClock clock(kNow);
+    ClubBuilder club;
+    club.openOn();
+    club.league(QStringLiteral("thu"), QStringLiteral("Thursday League"), kSeasonStart);
+    for (const QString& id : {QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c"), QStringLiteral("d")}) {
+        club.team(QStringLiteral("thu"), id, QStringLiteral("Team ") + id.toUpper());
+        club.roster(id, QStringLiteral("Bowler") + id.toUpper(), 6);
+    }
+    club.match(QStringLiteral("m1"), QStringLiteral("thu"), 2, kNow, QStringLiteral("c"), QStringLiteral("d"));
+    club.match(QStringLiteral("m2"), QStringLiteral("thu"), 1, kNow, QStringLiteral("a"), QStringLiteral("b"));
+    const QString note =
+        QStringLiteral("Not listed, already playing: Team A and Team B on Lanes 1-2; Team C and Team D on Lanes 3-4.");
+    AppSnapshot tablet = club.snapshot;
+    tablet.deviceAccess.mode = DeviceMode::scorekeeper;
+    tablet.deviceAccess.assignedLanePairs = {3};
+    tablet.deviceAccess.assignedLanes = {5, 6};
+    for (const auto& [device, arguments] :
+         {std::pair{club.snapshot, NewMatchRequest{}},
+          std::pair{tablet, NewMatchRequest{QStringLiteral("thu"), kNow, 3, QList<int>{3}}}}) {
+        SCOPED_TRACE(device.deviceAccess.mode == DeviceMode::admin ? "admin device" : "scorer tablet");
+        for (const QSize size : {QSize(1280, 720), QSize(1024, 600)}) {
+            MatchRoot root(device, clock, size);
+            NewMatchScreen* page = openPage(root, arguments);
+            ASSERT_TRUE(page);
+            EXPECT_EQ(page->setup().lanePair(), 3);
+            EXPECT_TRUE(page->teamField(0)->items().isEmpty());
+            EXPECT_TRUE(page->teamField(1)->items().isEmpty());
+            EXPECT_EQ(page->teamsPlayingNote()->text(), note);
+            EXPECT_TRUE(page->teamsPlayingNote()->isVisible());
+            EXPECT_EQ(page->startReasonLabel()->text(),
+                      QStringLiteral("No team is free: every team is already playing."));
+            EXPECT_FALSE(page->startButton()->isEnabled());
+            shoot(root, QStringLiteral("new_match_teams_playing_%1_%2x%3.png")
+                            .arg(device.deviceAccess.mode == DeviceMode::admin ? "admin" : "tablet")
+                            .arg(size.width())
+                            .arg(size.height())
+                            .toLatin1()
+                            .constData());
+        }
+    }
+
+    // One team is free: chosen for one lane, nothing is left for the other.
+    club.team(QStringLiteral("thu"), QStringLiteral("e"), QStringLiteral("Team E"));
+    MatchRoot root(club.snapshot, clock);
+    NewMatchScreen* page = openPage(root);
+    ASSERT_TRUE(page);
+    EXPECT_EQ(page->teamField(0)->itemLabels(), QStringList{QStringLiteral("Team E")});
+    EXPECT_EQ(page->startReasonLabel()->text(), QStringLiteral("Choose a team for each lane."));
+    ASSERT_TRUE(page->teamField(0)->choose(QStringLiteral("e")));
+    EXPECT_EQ(page->teamsPlayingNote()->text(), note);
+    EXPECT_EQ(page->startReasonLabel()->text(), QStringLiteral("No other team is free: the rest are already playing."));
+    // A match ends: its teams are offered again and the note lets them go.
+    QCoro::waitFor(root.store().finalizeMatch(QStringLiteral("m2")));
+    ASSERT_EVENTUALLY_EQ(page->teamsPlayingNote()->text(),
+                         QStringLiteral("Not listed, already playing: Team C and Team D on Lanes 3-4."));
+    EXPECT_EQ(page->startReasonLabel()->text(), QStringLiteral("Choose a team for each lane."));
+}
+
 // A tablet's lineup for a matchup whose pair is busy: both lineups are full,
 // yet nothing may start there, and the page says why.
 TEST(NewMatch, ATabletWhosePairIsBusyCannotStartThere)
