@@ -524,6 +524,9 @@ TEST(NewMatch, TeamsLeftOutAsPlayingAreNamedWithTheirLanes)
             EXPECT_EQ(page->startReasonLabel()->text(),
                       QStringLiteral("No team is free: every team is already playing."));
             EXPECT_FALSE(page->startButton()->isEnabled());
+            // Scrolled to the selectors and the line under them, as the user reads it.
+            if (auto* area = page->findChild<QScrollArea*>())
+                area->ensureWidgetVisible(page->teamsPlayingNote(), 0, 200);
             shoot(root, QStringLiteral("new_match_teams_playing_%1_%2x%3.png")
                             .arg(device.deviceAccess.mode == DeviceMode::admin ? "admin" : "tablet")
                             .arg(size.width())
@@ -533,11 +536,13 @@ TEST(NewMatch, TeamsLeftOutAsPlayingAreNamedWithTheirLanes)
         }
     }
 
-    // One team is free: chosen for one lane, nothing is left for the other.
+    // One team is free (an open match, so no pairing chooses for the page):
+    // chosen for one lane, nothing is left for the other.
     club.team(QStringLiteral("thu"), QStringLiteral("e"), QStringLiteral("Team E"));
     MatchRoot root(club.snapshot, clock);
     NewMatchScreen* page = openPage(root);
     ASSERT_TRUE(page);
+    ASSERT_TRUE(page->matchTypeField()->choose(QStringLiteral("open")));
     EXPECT_EQ(page->teamField(0)->itemLabels(), QStringList{QStringLiteral("Team E")});
     EXPECT_EQ(page->startReasonLabel()->text(), QStringLiteral("Choose a team for each lane."));
     ASSERT_TRUE(page->teamField(0)->choose(QStringLiteral("e")));
