@@ -443,6 +443,39 @@ TEST(LeagueNightLan, AWriteRefusedForItsLanesIsUndoneOnTheTabletAndNotSentAgain)
     night.stop();
 }
 
+TEST(LeagueNightLan, ATakeOverOnAPairTheTabletNoLongerHasIsRefusedForItsLanes)
+{
+    LanLogCapture log;
+    Night night;
+    night.start();
+    night.startTonight();
+    const QString pair2 = matchOnPair(*night.admin.store, 2)->id;
+    runTask(night.admin.store->setSessionHost(kAdminId));
+    ASSERT_TRUE(waitUntil([&] { return night.tablet2.store->hasSessionHost(); }, 10000));
+
+    // Out of the admin's reach, tablet 2 takes over its pair's match, which
+    // the admin has meanwhile given to another pair's tablet.
+    night.unlink(night.tablet2);
+    moveTablet(night.admin, kTablet2, 3);
+    ASSERT_TRUE(night.tablet2.store->canTakeOverMatch(pair2));
+    runTask(night.tablet2.store->claimMatchOwnership(pair2));
+    ASSERT_EQ(ownerOn(night.tablet2, pair2), kTablet2);
+    night.relink(night.tablet2);
+
+    // The admin keeps its ownership, and the tablet knows why: its lanes,
+    // not another device scoring the match.
+    ASSERT_TRUE(waitUntil([&] { return night.tablet2.store->matchRefusal(pair2).has_value(); }, 10000))
+        << log.lines().join('\n').toStdString();
+    const match_ownership::Refusal refusal = *night.tablet2.store->matchRefusal(pair2);
+    EXPECT_EQ(refusal.what, match_ownership::Refusal::What::takeOver);
+    EXPECT_EQ(refusal.why, match_refusals::Cause::lanes);
+    EXPECT_EQ(refusal.lanePair, 2);
+    EXPECT_TRUE(waitUntil([&] { return ownerOn(night.tablet2, pair2) == kAdminId; }, 10000))
+        << ownerOn(night.tablet2, pair2).value_or(QStringLiteral("none")).toStdString();
+    EXPECT_EQ(ownerOn(night.admin, pair2), kAdminId);
+    night.stop();
+}
+
 TEST(LeagueNightLan, ALaneChangeMadeOnATabletWhileTheAdminIsAwayStays)
 {
     Night night;
