@@ -93,6 +93,7 @@ set(VELMORA_DATA_SOURCES
   data/security/secure_storage.h
   data/servers/http_connection.cpp
   data/servers/http_connection.h
+  data/servers/http_connection_owner.h
   data/servers/http_head.cpp
   data/servers/http_head.h
   data/servers/http_listener.cpp

@@ -1,16 +1,44 @@
 #!/usr/bin/env bash
-# Fails on any C++ file of the tree that clang-format (the tree's .clang-format)
-# would change, and names each. Usage: tools/check-format.sh [--fix]
+# Fails on any tracked C++ file of the tree that clang-format (the tree's
+# .clang-format) would change, and names each. Usage: tools/check-format.sh [--fix]
+#
+# The tree is formatted with clang-format 14 (Debian 12's): another major
+# version lays some lines out differently, so with only another one the check
+# is skipped with one message (exit 77, which ctest shows as skipped) and
+# --fix refuses, rather than every file failing.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
-formatter=$(command -v clang-format || command -v clang-format-14 || true)
+wanted=14
+
+major_of() { "$1" --version 2>/dev/null | sed -nE 's/.*clang-format version ([0-9]+)\..*/\1/p' | head -n 1; }
+
+formatter= found=
+for candidate in "clang-format-$wanted" clang-format; do
+  path=$(command -v "$candidate" || true)
+  [[ -n "$path" ]] || continue
+  major=$(major_of "$path")
+  if [[ "$major" == "$wanted" ]]; then
+    formatter=$path
+    break
+  fi
+  found="$path (version ${major:-unknown})"
+done
 if [[ -z "$formatter" ]]; then
-  echo "check-format: clang-format is missing (tools/test-packages.txt installs it)" >&2
-  exit 1
+  if [[ -z "$found" ]]; then
+    echo "check-format: clang-format $wanted is missing (tools/test-packages.txt installs it)" >&2
+    exit 1
+  fi
+  echo "check-format: the tree is formatted with clang-format $wanted; only $found is here, so the" \
+    "format is not checked (install clang-format-$wanted to check it)" >&2
+  [[ "${1:-}" == "--fix" ]] && exit 1
+  exit 77
 fi
+
+# Only what git tracks: a stray or generated file is not the tree's.
 if git rev-parse --show-toplevel 2>/dev/null | grep -qx "$root"; then
-  mapfile -t files < <(git ls-files -co --exclude-standard -- '*.cpp' '*.h' | grep -v 'node_modules/')
+  mapfile -t files < <(git ls-files -- '*.cpp' '*.h' | grep -v 'node_modules/' |
+    while IFS= read -r file; do [[ -f "$file" ]] && echo "$file"; done)
 else
   mapfile -t files < <(find . \( -path './build*' -o -name node_modules -o -name .git \) -prune -o \
     \( -name '*.cpp' -o -name '*.h' \) -type f -print | sed 's#^\./##')

@@ -7,17 +7,10 @@
 set -euo pipefail
 
 # Without a desktop session there is no runtime folder, and Qt says so on
-# every start. The run gets one of this user's own (mode 0700, as Qt and the
-# keyring daemon want it); one that is not plainly ours is not used.
+# every start: the run gets one of this user's own.
 if [[ -z "${XDG_RUNTIME_DIR:-}" ]]; then
-  runtime="${TMPDIR:-/tmp}/velmora-runtime-$(id -u)"
-  mkdir -m 700 "$runtime" 2>/dev/null || true
-  if [[ -d "$runtime" && ! -L "$runtime" && -O "$runtime" ]]; then
-    chmod 700 "$runtime"
-  else
-    runtime=$(mktemp -d "${TMPDIR:-/tmp}/velmora-runtime-XXXXXX")
-  fi
-  export XDG_RUNTIME_DIR="$runtime"
+  XDG_RUNTIME_DIR=$(bash "$(dirname "$0")/runtime-dir.sh")
+  export XDG_RUNTIME_DIR
 fi
 
 secrets_answer() {

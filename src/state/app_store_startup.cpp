@@ -1,8 +1,6 @@
 // Construction, start-up, disposal and the load state of the store.
 #include "state/app_store_private.h"
 
-#include <QCoro/QCoroSignal>
-#include <QFutureWatcher>
 #include <chrono>
 
 #include "data/display/display_publisher.h"
@@ -19,35 +17,11 @@ namespace velmora {
 
 namespace {
 
-constexpr auto kVersionLabelWait = std::chrono::seconds(2);
-
 const QString& loadFailedMessage()
 {
     static const QString text = QStringLiteral(
         "Saved data could not be loaded, so nothing is saved for now. Restore a backup or reset all data to go on.");
     return text;
-}
-
-// The version label ("1.2.3+45"), or none when the package information is
-// not there within the wait or fails.
-QCoro::Task<std::optional<QString>> readVersionLabel(BuildSettings build)
-{
-    try {
-        QFuture<AppPackageInfo> future = AppPackageInfo::of(build);
-        if (!future.isFinished()) {
-            QFutureWatcher<AppPackageInfo> watcher;
-            watcher.setFuture(future);
-            const auto finished =
-                co_await qCoro(&watcher, &QFutureWatcherBase::finished,
-                               std::chrono::duration_cast<std::chrono::milliseconds>(kVersionLabelWait));
-            if (!finished.has_value())
-                co_return std::nullopt;
-        }
-        const AppPackageInfo info = future.result();
-        co_return info.version + QLatin1Char('+') + info.buildNumber;
-    } catch (...) {
-        co_return std::nullopt;
-    }
 }
 
 } // namespace
@@ -90,7 +64,7 @@ QCoro::Task<> AppStore::initialize()
     // Every step below is caught: start-up always ends initialised, so the
     // splash never waits for ever; what failed stays queryable.
     if (!d->m_options.testRun)
-        d->m_appVersionLabel = co_await readVersionLabel(d->m_options.build);
+        d->m_appVersionLabel = AppPackageInfo::format(AppPackageInfo::of(d->m_options.build));
 
     AppSnapshot loaded = AppSnapshot::empty();
     bool loadOk = false;

@@ -40,7 +40,8 @@ namespace {
 
 // Awaits a save and tells the watch how it went; `inner` stays alive until
 // the save is done.
-QCoro::Task<> watchedSave(std::shared_ptr<AppRepository> inner, QPointer<SaveWatch> watch, QCoro::Task<> saving)
+QCoro::Task<> watchedSave([[maybe_unused]] std::shared_ptr<AppRepository> inner, QPointer<SaveWatch> watch,
+                          QCoro::Task<> saving)
 {
     try {
         co_await std::move(saving);

@@ -137,8 +137,9 @@ TEST(HttpHead, ReadsOrRefusesEachCaseAsATable)
         EXPECT_EQ(int(scan.outcome), int(c.outcome));
         EXPECT_EQ(scan.status, c.status);
         EXPECT_EQ(scan.consumed, c.consumed);
-        if (c.outcome == Outcome::complete)
+        if (c.outcome == Outcome::complete) {
             EXPECT_EQ(describeHead(scan.head), c.described);
+        }
     }
 }
 
@@ -153,8 +154,9 @@ TEST(HttpHead, ByteByByteReadsTheSameAsWhole)
         const HttpHeadScan trickled = scanByteByByte(c.input, 1024, bodyCap);
         EXPECT_EQ(int(trickled.outcome), int(whole.outcome));
         EXPECT_EQ(trickled.status, whole.status);
-        if (whole.outcome != Outcome::needMore)
+        if (whole.outcome != Outcome::needMore) {
             EXPECT_EQ(trickled.consumed, whole.consumed);
+        }
         EXPECT_EQ(describeHead(trickled.head), describeHead(whole.head));
     }
 }

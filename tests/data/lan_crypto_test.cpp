@@ -127,8 +127,9 @@ TEST(LanLineCipher, OneContextServesEveryLineOfADirection)
         const QByteArray opened = receiver.openInPlace(sender.sealUtf8(plain));
         EXPECT_EQ(opened, plain) << size;
         // Room left for a parser that reads a little past the end.
-        if (size >= 300)
+        if (size >= 300) {
             EXPECT_GE(opened.capacity() - opened.size(), 64) << size;
+        }
     }
 
     QByteArray tampered = sender.sealUtf8("{}");

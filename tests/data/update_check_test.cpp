@@ -335,8 +335,8 @@ TEST(AppPackageInfoTest, VersionTexts)
     BuildSettings build;
     build.appVersion = QStringLiteral("1.19.0");
     build.appBuildNumber = QStringLiteral("110");
-    EXPECT_EQ(AppPackageInfo::of(build).result(), (AppPackageInfo{"1.19.0", "110"}));
-    EXPECT_EQ(AppPackageInfo::of(BuildSettings{}).result(), (AppPackageInfo{"0.0.0", "0"}));
+    EXPECT_EQ(AppPackageInfo::of(build), (AppPackageInfo{"1.19.0", "110"}));
+    EXPECT_EQ(AppPackageInfo::of(BuildSettings{}), (AppPackageInfo{"0.0.0", "0"}));
 }
 
 } // namespace

@@ -71,8 +71,9 @@ TEST(DemoClub, BowlersAndTheirGames)
                         totals[a.bowlerId] += a.totalScored;
                         EXPECT_EQ(a.ballsRecorded, a.totalScored == 0 ? 2 : 1);
                         EXPECT_EQ(a.clearedRack, a.totalScored == 12);
-                        if (a.ball1Result == "R12" || a.ball1Result == "S12")
+                        if (a.ball1Result == "R12" || a.ball1Result == "S12") {
                             EXPECT_EQ(a.totalScored, 12);
+                        }
                     }
                 }
                 // Places 4 to 6 have no seed and total 18 in every game.

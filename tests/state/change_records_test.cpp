@@ -111,16 +111,17 @@ TEST(ChangeRecords, EveryPairCarriesTheContractKeys)
             continue;
         }
         expectMatchesContract(m);
-        if (row.added == QStringLiteral("deleted"))
+        if (row.added == QStringLiteral("deleted")) {
             EXPECT_EQ(m.payload["deleted"], Json(true)) << pair;
-        else if (row.added == QStringLiteral("club"))
+        } else if (row.added == QStringLiteral("club")) {
             EXPECT_EQ(m.payload["club"], store->club().toJson());
-        else if (row.added == QStringLiteral("session"))
+        } else if (row.added == QStringLiteral("session")) {
             EXPECT_EQ(m.payload["session"], store->session().toJson());
-        else if (row.added == QStringLiteral("device"))
+        } else if (row.added == QStringLiteral("device")) {
             EXPECT_EQ(m.payload["device"], tablet.toJson()) << pair;
-        else if (row.added == QStringLiteral("match"))
+        } else if (row.added == QStringLiteral("match")) {
             EXPECT_EQ(m.payload["match"], store.match(QStringLiteral("match-1")).toJson()) << pair;
+        }
     }
     EXPECT_EQ(store->nextGeneratedId(), counter) << "building a record reads the counter without advancing it";
 

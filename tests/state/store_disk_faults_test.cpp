@@ -237,8 +237,9 @@ protected:
         clock.set(DateTime::local(2026, 3, 3, 20, 30));
         if (sweep.fromPrepared) {
             EXPECT_TRUE(QFile::copy(prepared, path));
-            if (QFile::exists(prepared + QStringLiteral("-wal")))
+            if (QFile::exists(prepared + QStringLiteral("-wal"))) {
                 EXPECT_TRUE(QFile::copy(prepared + QStringLiteral("-wal"), path + QStringLiteral("-wal")));
+            }
         }
         vfs.watch(QFileInfo(path).absolutePath().toStdString() + "/");
         return path;
@@ -269,9 +270,10 @@ protected:
             // Memory holds the change, and every change record that waited.
             EXPECT_EQ(digestOf(*s.store), expected);
             const QStringList waitingNow = s.unsentIds();
-            if (!sweep.replaces)
+            if (!sweep.replaces) {
                 for (const QString& id : waiting)
                     EXPECT_TRUE(waitingNow.contains(id)) << id.toStdString();
+            }
             // One notice at most, whatever failed.
             EXPECT_LE(s.notices, 1);
             // The file holds a state the operation passes through, whole;
@@ -279,12 +281,14 @@ protected:
             const OnDisk now = readDisk(path);
             EXPECT_EQ(now.integrity, "ok");
             EXPECT_TRUE(onDisk.contains(now.digest)) << now.digest.toStdString();
-            if (now.digest != expected)
+            if (now.digest != expected) {
                 EXPECT_TRUE(threw || s.failing()) << "a change not saved and nobody told";
+            }
             // The records that wait and were kept before are kept still.
             for (const QString& id : before.outbox)
-                if (waitingNow.contains(id))
+                if (waitingNow.contains(id)) {
                     EXPECT_TRUE(now.outbox.contains(id)) << id.toStdString();
+                }
 
             // The next save, the fault lifted, writes everything.
             EXPECT_NO_THROW(sweep.nextSave(s));

@@ -36,10 +36,9 @@ AppPackageInfo AppPackageInfo::fromVersionText(const QString& text)
     return AppPackageInfo{version, build};
 }
 
-QFuture<AppPackageInfo> AppPackageInfo::of(const BuildSettings& build)
+AppPackageInfo AppPackageInfo::of(const BuildSettings& build)
 {
-    // The information is compiled in, so the future is ready at once.
-    return QtFuture::makeReadyFuture(fromVersionText(build.appVersion + QLatin1Char('+') + build.appBuildNumber));
+    return fromVersionText(build.appVersion + QLatin1Char('+') + build.appBuildNumber);
 }
 
 } // namespace velmora

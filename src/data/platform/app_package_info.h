@@ -1,8 +1,6 @@
 #pragma once
 // The running build's package information: version text and build number.
-#include <QFuture>
 #include <QString>
-#include <functional>
 
 namespace velmora {
 
@@ -14,9 +12,9 @@ struct AppPackageInfo {
 
     bool operator==(const AppPackageInfo&) const = default;
 
-    // The package information of these build settings. A future, so any
-    // number of callers may await it.
-    static QFuture<AppPackageInfo> of(const BuildSettings& build);
+    // The package information of these build settings: compiled in, so it
+    // is known at once.
+    static AppPackageInfo of(const BuildSettings& build);
 
     // "1.2.3+45": the version, "+" and the build number.
     static QString format(const AppPackageInfo& info);

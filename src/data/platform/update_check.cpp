@@ -129,7 +129,7 @@ AppUpdateCheckOptions AppUpdateCheckOptions::fromBuild(const BuildSettings& buil
 {
     AppUpdateCheckOptions options;
     options.feedUrl = build.updateFeedUrl;
-    options.packageInfo = [build] { return AppPackageInfo::of(build); };
+    options.packageInfo = [build] { return QtFuture::makeReadyFuture(AppPackageInfo::of(build)); };
     return options;
 }
 

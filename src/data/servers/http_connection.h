@@ -8,6 +8,7 @@
 #include <QPointer>
 #include <memory>
 
+#include "data/servers/http_connection_owner.h"
 #include "data/servers/http_message.h"
 #include "data/servers/socket_watch.h"
 
@@ -40,21 +41,8 @@ void shutDownSending(qintptr descriptor);
 
 class HttpConnection : public QObject, private SocketWatch::Client {
 public:
-    // The listener's part on the network thread. Its connections are its
-    // children until they leave it; one that left it, or outlives it, stops
-    // asking it anything.
-    class Owner : public QObject {
-    public:
-        virtual const HttpLimits& limits() const = 0;
-        // Hands a whole request to the handler's thread; false when there is
-        // no handler to take it.
-        virtual bool deliver(const HttpRequest& request, const HttpResponder& responder) = 0;
-        // The connection is over or left: it no longer counts against the limits.
-        virtual void forget(HttpConnection* connection) = 0;
-
-    protected:
-        using QObject::QObject;
-    };
+    // The listener's part it asks (http_connection_owner.h).
+    using Owner = HttpConnectionOwner;
 
     HttpConnection(Owner* owner, std::shared_ptr<SocketWatch> watch, qintptr descriptor, QHostAddress peer);
     ~HttpConnection() override;

@@ -8,10 +8,11 @@
 #include <functional>
 #include <memory>
 
-#include "data/servers/http_connection.h"
+#include "data/servers/http_connection_owner.h"
 
 namespace velmora {
 
+class HttpConnection;
 class HttpNetwork;
 
 // The way from any thread to the network thread; it leads nowhere once that
@@ -46,12 +47,12 @@ public:
     void unenroll(quint64 id) { m_connections.remove(id); }
     HttpConnection* find(quint64 id) const { return m_connections.value(id); }
     // Keeps a listener's part until it is released or the thread stops.
-    quint64 adopt(HttpConnection::Owner* owner)
+    quint64 adopt(HttpConnectionOwner* owner)
     {
         m_owners.insert(++m_nextId, owner);
         return m_nextId;
     }
-    HttpConnection::Owner* owner(quint64 id) const { return m_owners.value(id); }
+    HttpConnectionOwner* owner(quint64 id) const { return m_owners.value(id); }
     void release(quint64 id);
 
 private:
@@ -60,7 +61,7 @@ private:
 
     std::shared_ptr<HttpRoute> m_route;
     QHash<quint64, HttpConnection*> m_connections;
-    QHash<quint64, HttpConnection::Owner*> m_owners;
+    QHash<quint64, HttpConnectionOwner*> m_owners;
     quint64 m_nextId = 0;
 };
 

@@ -200,7 +200,6 @@ DeviceMonitorScreen::DeviceMonitorScreen(const ViewContext& context, Provisionin
     m_refreshTimer->setInterval(kRefreshInterval);
     connect(m_refreshTimer, &QTimer::timeout, this, [this] { startRefresh(false, true); });
 
-    refresh();
     layoutDetail();
     // After the first frame: one refresh, and the periodic ones from then on.
     QTimer::singleShot(0, this, [this] {

@@ -174,8 +174,9 @@ ScorekeeperDeviceScreen::ScorekeeperDeviceScreen(const ViewContext& context, Dia
     auto* loading = new QLabel(l10n().table<SettingsTexts>().diagnosticsLoading());
     loading->setObjectName(QStringLiteral("networkLoading"));
     m_networkRows->addWidget(loading);
-    m_identity =
-        new AppIdentityPanel(this->l10n(), std::nullopt, nullptr, context.store ? context.store->clock() : WallClock());
+    m_identity = new AppIdentityPanel(this->l10n(),
+                                      AppPackageInfo::versionLabel(AppPackageInfo::of(AppScope::read(context).build())),
+                                      nullptr, context.store ? context.store->clock() : WallClock());
     auto* app = new SectionCard(texts().appCardTitle(), m_identity);
     app->setObjectName(QStringLiteral("appCard"));
 
@@ -192,7 +193,6 @@ ScorekeeperDeviceScreen::ScorekeeperDeviceScreen(const ViewContext& context, Dia
         run(QStringLiteral("rescanQr"), rescanQr(), Failure::refusalsOnly());
     });
     run(QStringLiteral("loadNetwork"), loadNetwork(), Failure::logOnly());
-    run(QStringLiteral("loadVersion"), loadVersion(), Failure::logOnly());
 }
 
 ScorekeeperDeviceView ScorekeeperDeviceScreen::build()
@@ -237,16 +237,6 @@ QCoro::Task<> ScorekeeperDeviceScreen::loadNetwork()
     if (!info || request != m_networkRequests)
         co_return;
     showRows(m_networkRows, networkRows(*info, l10n()));
-}
-
-QCoro::Task<> ScorekeeperDeviceScreen::loadVersion()
-{
-    QFuture<AppPackageInfo> package =
-        m_sources.packageInfo ? m_sources.packageInfo() : AppPackageInfo::of(AppScope::read(context()).build());
-    const std::optional<AppPackageInfo> info =
-        co_await guard(valueOrNone(QStringLiteral("ScorekeeperDeviceScreen.packageInfo"), std::move(package)));
-    if (info)
-        m_identity->setVersionLabel(AppPackageInfo::versionLabel(*info));
 }
 
 QCoro::Task<> ScorekeeperDeviceScreen::rescanQr()

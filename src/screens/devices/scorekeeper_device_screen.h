@@ -38,8 +38,8 @@ private:
 class ScorekeeperDeviceScreen : public ViewScreen<ScorekeeperDeviceView, TabletTexts> {
     Q_OBJECT
 public:
-    // `sources` give the app version and the computer's facts (the
-    // platform's when empty).
+    // `sources` give the computer's facts (the platform's when empty); the
+    // app version is the build's.
     explicit ScorekeeperDeviceScreen(const ViewContext& context, DiagnosticsSources sources = {},
                                      QWidget* parent = nullptr);
 
@@ -58,7 +58,6 @@ private:
     void apply(const ScorekeeperDeviceView* old, const ScorekeeperDeviceView& view) override;
     QCoro::Task<> rescanQr();
     QCoro::Task<> loadNetwork();
-    QCoro::Task<> loadVersion();
 
     DiagnosticsSources m_sources;
     QVBoxLayout* m_connectionRows;

@@ -1,7 +1,6 @@
 #include "screens/general/about_screen.h"
 
 #include <QDesktopServices>
-#include <QFutureWatcher>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
@@ -425,21 +424,12 @@ AboutScreen::AboutScreen(const ViewContext& context, AboutServices services, QWi
                                        .section = AppSection::about,
                                        .body = new PageBody({entries, m_club, m_identity, legalRow}),
                                        .showNavigation = true}));
-
-    // The package information may come later; until then no version shows.
-    run(QStringLiteral("packageInfo"), loadPackageInfo(), Failure::logOnly());
-}
-
-QCoro::Task<> AboutScreen::loadPackageInfo()
-{
-    m_package = co_await guard(
-        valueOrNone(QStringLiteral("AboutScreen.packageInfo"), AppPackageInfo::of(AppScope::read(context()).build())));
-    refresh();
 }
 
 AboutView AboutScreen::build()
 {
-    return AboutView::from(AppScope::read(context()), l10n(), m_package);
+    const AppStore& store = AppScope::read(context());
+    return AboutView::from(store, l10n(), AppPackageInfo::of(store.build()));
 }
 
 void AboutScreen::apply(const AboutView* old, const AboutView& view)

@@ -109,10 +109,8 @@ private:
     AboutView build() override;
     void apply(const AboutView* old, const AboutView& view) override;
     void openLink(const QUrl& url);
-    QCoro::Task<> loadPackageInfo();
 
     AboutServices m_services;
-    std::optional<AppPackageInfo> m_package;
     SettingTile* m_whatsNew = nullptr;
     ClubIdentitySection* m_club = nullptr;
     AppIdentityPanel* m_identity = nullptr;

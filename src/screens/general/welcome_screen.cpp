@@ -1,7 +1,6 @@
 #include "screens/general/welcome_screen.h"
 
 #include <QAbstractButton>
-#include <QFutureWatcher>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPointer>
@@ -180,7 +179,6 @@ struct WelcomeScreen::Parts {
     QList<QAbstractButton*> introButtons, workflowButtons, startButtons;
     RoundedPanel* recommended = nullptr;
     RoundedPanel* lockedForScoring = nullptr;
-    QPointer<QFutureWatcher<AppPackageInfo>> packageWatcher;
 };
 
 WelcomeScreen::WelcomeScreen(const ViewContext& context, QWidget* parent)
@@ -225,8 +223,9 @@ WelcomeScreen::WelcomeScreen(const ViewContext& context, QWidget* parent)
     pillFlow->addWidget(featurePill(MaterialIcon::print, texts().featurePrintReady()));
     introCardLayout->addWidget(pills);
     introCardLayout->addStretch(1);
-    m_identity = new AppIdentityPanel(context.l10n(), std::nullopt, nullptr,
-                                      context.store ? context.store->clock() : WallClock());
+    m_identity = new AppIdentityPanel(context.l10n(),
+                                      AppPackageInfo::versionLabel(AppPackageInfo::of(AppScope::read(context).build())),
+                                      nullptr, context.store ? context.store->clock() : WallClock());
     parts.introRow = new ResponsiveRow({introCard, m_identity}, {6, 4}, std::nullopt, 16);
     introLayout->addWidget(parts.introRow);
     introLayout->addStretch(1);
@@ -354,17 +353,6 @@ WelcomeScreen::WelcomeScreen(const ViewContext& context, QWidget* parent)
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(new AppEmptyScaffold(context.l10n(), tracker));
-
-    // The version line once the package information is known; none when it
-    // cannot be read.
-    parts.packageWatcher = new QFutureWatcher<AppPackageInfo>(this);
-    connect(parts.packageWatcher, &QFutureWatcher<AppPackageInfo>::finished, this, [this] {
-        const QFuture<AppPackageInfo> future = m_parts->packageWatcher->future();
-        if (const std::optional<AppPackageInfo> info =
-                resultOrNone(QStringLiteral("WelcomeScreen.packageInfo"), future))
-            m_identity->setVersionLabel(AppPackageInfo::versionLabel(*info));
-    });
-    parts.packageWatcher->setFuture(AppPackageInfo::of(AppScope::read(context).build()));
 
     setCurrentPage(0);
 }

@@ -1,7 +1,6 @@
 #include "screens/settings/application_settings_screen.h"
 
 #include <QAbstractButton>
-#include <QFutureWatcher>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -232,8 +231,6 @@ ApplicationSettingsScreen::ApplicationSettingsScreen(const ViewContext& context,
         new SettingsGroup(texts().settingsGroupData(),
                           {row(SettingsHubRow::dataRecovery, MaterialIcon::backup, shell.dataAndRecoveryTitle(),
                                texts().settingsDataRecoverySubtitle(), std::nullopt, AppRoutes::dataRecovery)});
-    // The About row's value arrives with the package information: an empty
-    // value until then.
     auto* help = new SettingsGroup(texts().settingsGroupHelp(),
                                    {row(SettingsHubRow::rules, MaterialIcon::menuBook, shell.rulesAndGuideTitle(),
                                         texts().settingsRulesSubtitle(), std::nullopt, AppRoutes::rules),
@@ -257,18 +254,6 @@ ApplicationSettingsScreen::ApplicationSettingsScreen(const ViewContext& context,
                                        .section = AppSection::settings,
                                        .body = new PageBody({thisDevice, lookAndTv, data, help, advancedRow}),
                                        .showNavigation = true}));
-
-    QFuture<AppPackageInfo> info = AppPackageInfo::of(AppScope::read(context).build());
-    auto* watcher = new QFutureWatcher<AppPackageInfo>(this);
-    connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher, info] {
-        watcher->deleteLater();
-        if (std::optional<AppPackageInfo> package =
-                resultOrNone(QStringLiteral("ApplicationSettingsScreen.packageInfo"), QFuture<AppPackageInfo>(info))) {
-            m_package = std::move(*package);
-            refresh();
-        }
-    });
-    watcher->setFuture(info);
 }
 
 SettingsRow* ApplicationSettingsScreen::row(SettingsHubRow key) const
@@ -281,7 +266,8 @@ SettingsRow* ApplicationSettingsScreen::row(SettingsHubRow key) const
 
 SettingsHubView ApplicationSettingsScreen::build()
 {
-    return SettingsHubView::build(AppScope::read(context()), l10n(), m_package);
+    const AppStore& store = AppScope::read(context());
+    return SettingsHubView::build(store, l10n(), AppPackageInfo::of(store.build()));
 }
 
 void ApplicationSettingsScreen::apply(const SettingsHubView*, const SettingsHubView& view)

@@ -63,7 +63,6 @@ private:
     QList<Entry> m_entries;
     AppButton* m_advanced = nullptr;
     class PaletteValue* m_palette = nullptr;
-    std::optional<AppPackageInfo> m_package;
 };
 
 } // namespace velmora

@@ -58,7 +58,8 @@ QStringList reportLines(const AppStore& store, const AppLocalizations& texts, co
 QCoro::Task<DiagnosticsFacts> loadDiagnosticsFacts(DiagnosticsSources sources, BuildSettings build)
 {
     DiagnosticsFacts facts;
-    QFuture<AppPackageInfo> package = sources.packageInfo ? sources.packageInfo() : AppPackageInfo::of(build);
+    QFuture<AppPackageInfo> package =
+        sources.packageInfo ? sources.packageInfo() : QtFuture::makeReadyFuture(AppPackageInfo::of(build));
     facts.package = co_await valueOrNone(QStringLiteral("DeviceDiagnostics.packageInfo"), std::move(package));
     QCoro::Task<RuntimeDeviceInfo> device =
         sources.deviceInfo ? sources.deviceInfo() : loadRuntimeDeviceInfo(std::make_shared<DeviceFacts>());

@@ -52,9 +52,6 @@ public:
 DiagnosticsSources fixedSources()
 {
     DiagnosticsSources sources;
-    sources.packageInfo = [] {
-        return QtFuture::makeReadyFuture(AppPackageInfo{QStringLiteral("2.4.0"), QStringLiteral("57")});
-    };
     sources.deviceInfo = []() -> QCoro::Task<RuntimeDeviceInfo> {
         co_return RuntimeDeviceInfo{QStringLiteral("Windows"),
                                     QStringLiteral("LANE-TABLET-2"),
@@ -100,6 +97,9 @@ TEST(ScorekeeperDevice, RowsAppearAsTheStoreLearnsThem)
         AppStoreOptions options;
         options.testRun = true;
         options.build = buildSettingsOfThisBuild();
+        // The page shows the build's version.
+        options.build.appVersion = QStringLiteral("2.4.0");
+        options.build.appBuildNumber = QStringLiteral("57");
         options.clock = clock;
         return std::make_unique<AppStore>(services, options);
     });
@@ -121,7 +121,7 @@ TEST(ScorekeeperDevice, RowsAppearAsTheStoreLearnsThem)
     EXPECT_EQ(labels(page->shownRows(QStringLiteral("networkCard"))),
               (QStringList{QStringLiteral("IP Address=192.168.1.31, 10.0.0.4"), QStringLiteral("Platform=Windows"),
                            QStringLiteral("Device=LANE-TABLET-2")}));
-    ASSERT_EVENTUALLY_EQ(page->identityPanel()->versionText()->text(), QStringLiteral("Version 2.4.0  |  Build 57"));
+    EXPECT_EQ(page->identityPanel()->versionText()->text(), QStringLiteral("Version 2.4.0  |  Build 57"));
     EXPECT_FALSE(page->tabletToolsCard()->isVisibleTo(page));
     shoot(root, "device_info_fresh.png");
 

@@ -451,8 +451,9 @@ TEST(ScorekeeperHome, NothingTonightOffersStartMatchLockedOrUnlocked)
 
     for (const bool unlocked : {false, true}) {
         SCOPED_TRACE(unlocked ? "unlocked" : "locked");
-        if (unlocked)
+        if (unlocked) {
             ASSERT_TRUE(tablet.store().unlockAdmin(tablet.store().settings().adminPin));
+        }
         ASSERT_EVENTUALLY(tablet.home() && tablet.store().isKioskUnlocked() == unlocked);
         ScorekeeperHomeScreen* home = tablet.home();
         EXPECT_TRUE(home->view().assignments.isEmpty());

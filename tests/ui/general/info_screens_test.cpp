@@ -243,8 +243,9 @@ TEST(RulesPage, ElevenCardsInOrderOnEveryDevice)
         root.release();
         ASSERT_TRUE(root.waitStarted());
         install(root.app->store(), clubSnapshot(QStringLiteral("Riverside Lanes"), mode));
-        if (mode == DeviceMode::scorekeeper) // the rules sit behind the tablet's admin unlock
+        if (mode == DeviceMode::scorekeeper) { // the rules sit behind the tablet's admin unlock
             ASSERT_TRUE(root.app->store().unlockAdmin(QStringLiteral("5827")));
+        }
         root.window->resize(1100, 1000);
         ASSERT_TRUE(root.app->navigator()->pushNamed(QStringLiteral("/rules")));
         ASSERT_EVENTUALLY(qobject_cast<RulesScreen*>(root.topContent()));

@@ -322,12 +322,14 @@ TEST_P(WindowSizes, DashboardShowsLiveNowAndDeviceSetupFits)
     auto* bar = root.topContent()->findChild<AppAppBar*>();
     ASSERT_TRUE(bar);
     EXPECT_EQ(bar->isCompact(), size.height() < AppAppBar::kCompactBelowHeight);
-    if (bar->showsClubBrand())
+    if (bar->showsClubBrand()) {
         EXPECT_EQ(bar->height(), bar->isCompact() ? AppAppBar::kToolbarHeight
                                                   : AppAppBar::kToolbarHeight + AppAppBar::kSubheaderHeight);
+    }
     // The clock and the page title stay in a compact bar.
-    if (size.width() >= 600)
+    if (size.width() >= 600) {
         EXPECT_TRUE(bar->visibleClock() && bar->visibleClock()->isVisible());
+    }
     auto* card = qobject_cast<SectionCard*>(root.window->findChild<QWidget*>(QStringLiteral("liveNowCard")));
     ASSERT_TRUE(card);
     // Its title and first row above the bottom navigation, below the bar.

@@ -172,11 +172,13 @@ TEST(RouteTable, EveryRowIsWholeAndNamedOnce)
         EXPECT_EQ(route.lockedTitle != nullptr, guarded);
         EXPECT_EQ(route.lockedMessage != nullptr, guarded);
         // Arguments come with a page pushed over its opener or as a request.
-        if (route.arguments.isValid())
+        if (route.arguments.isValid()) {
             EXPECT_TRUE(!route.followsStore || route.argumentsOptional);
+        }
         // A row found by its own name, or by the names of its family.
-        if (!route.servesName)
+        if (!route.servesName) {
             EXPECT_EQ(findRoute(route.name), &route);
+        }
     }
 }
 

@@ -255,9 +255,10 @@ TEST(ViewScreen, WidgetsMadeInTheFirstBuildAreLaidOut)
         for (QWidget* board : screen->boards) {
             EXPECT_TRUE(board->isVisible());
             EXPECT_GE(board->height(), 120);
-            if (previous)
+            if (previous) {
                 EXPECT_GE(board->mapTo(screen, QPoint()).y(),
                           previous->mapTo(screen, QPoint(0, previous->height())).y());
+            }
             previous = board;
         }
         EXPECT_GE(screen->footer->mapTo(screen, QPoint()).y(),
