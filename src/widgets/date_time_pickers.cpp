@@ -5,15 +5,20 @@
 #include <QCalendarWidget>
 #include <QFocusEvent>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
+#include <QPainter>
 #include <QSpinBox>
 #include <QTextCharFormat>
 #include <QVBoxLayout>
+#include <array>
 #include <functional>
 #include <optional>
 
 #include "models/date_time.h"
 #include "theme/theme_host.h"
+#include "theme/theme_painting.h"
+#include "utils/date_utils.h"
 #include "widgets/modal_overlay.h"
 #include "widgets/text_views.h"
 #include "widgets/theme_follow.h"
@@ -39,13 +44,106 @@ QDate nearestSelectable(QDate day, const DatePickerOptions& o, const std::functi
     return {};
 }
 
-// Zero-padded two-digit fields for hours and minutes.
-class TwoDigitSpinBox : public QSpinBox {
-public:
-    TwoDigitSpinBox() { takeWheelOnlyWhenFocused(this); }
+// The width of each of the time picker's three columns.
+constexpr int kTimeColumnWidth = 80;
 
+// A field of the time picker: typing and the arrow keys change it, the
+// wheel only once it has the focus; the buttons above and below step it.
+class TimeSpinBox : public QSpinBox {
+public:
+    TimeSpinBox()
+    {
+        setButtonSymbols(QAbstractSpinBox::NoButtons);
+        setAlignment(Qt::AlignCenter);
+        setWrapping(true);
+        takeWheelOnlyWhenFocused(this);
+    }
+};
+
+// Minutes read with two digits, as in "7:05 PM".
+class MinuteSpinBox : public TimeSpinBox {
 protected:
     QString textFromValue(int value) const override { return QStringLiteral("%1").arg(value, 2, 10, QLatin1Char('0')); }
+};
+
+// AM (0) or PM (1). A typed A or P sets it.
+class MeridiemSpinBox : public TimeSpinBox {
+public:
+    MeridiemSpinBox() { setRange(0, 1); }
+
+protected:
+    QString textFromValue(int value) const override { return value == 1 ? QStringLiteral("PM") : QStringLiteral("AM"); }
+    int valueFromText(const QString& text) const override
+    {
+        return text.trimmed().startsWith(QLatin1Char('P'), Qt::CaseInsensitive) ? 1 : 0;
+    }
+    QValidator::State validate(QString& text, int&) const override
+    {
+        const QString typed = text.trimmed().toUpper();
+        if (typed.isEmpty())
+            return QValidator::Intermediate;
+        static const QStringList kAccepted{QStringLiteral("A"), QStringLiteral("AM"), QStringLiteral("P"),
+                                           QStringLiteral("PM")};
+        return kAccepted.contains(typed) ? QValidator::Acceptable : QValidator::Invalid;
+    }
+    void keyPressEvent(QKeyEvent* event) override
+    {
+        // Wherever the cursor stands in the text.
+        if (event->key() == Qt::Key_A || event->key() == Qt::Key_P) {
+            setValue(event->key() == Qt::Key_P ? 1 : 0);
+            selectAll();
+            return;
+        }
+        TimeSpinBox::keyPressEvent(event);
+    }
+};
+
+// The room a finger needs: the theme's smallest button, and no less than
+// the usual 48 px high.
+QSize timeStepperSize()
+{
+    const QSize touch = appTheme().filledButton.resolve({}).minimumSize;
+    return {std::max(kTimeColumnWidth, touch.width()), std::max(48, touch.height())};
+}
+
+// The button above (up) or below (down) a time field: a chevron on a
+// tonal box. It never takes the focus, so typing stays in the field, and
+// repeats while held.
+class TimeStepper : public QAbstractButton {
+public:
+    TimeStepper(bool up, const QString& name) : m_up(up)
+    {
+        setObjectName(name);
+        setFocusPolicy(Qt::NoFocus);
+        setAutoRepeat(true);
+        setCursor(Qt::PointingHandCursor);
+        setAttribute(Qt::WA_Hover);
+    }
+    QSize sizeHint() const override { return timeStepperSize(); }
+    QSize minimumSizeHint() const override { return timeStepperSize(); }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        const AppTheme& t = appTheme();
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        const QRectF box(rect());
+        paintRoundedBox(p, box, 12, t.role(&MaterialScheme::secondaryContainer), Qt::transparent, 0);
+        if (isDown() || underMouse())
+            paintRoundedBox(p, box, 12, withOpacity(t.role(&MaterialScheme::onSurface), isDown() ? 0.12 : 0.08),
+                            Qt::transparent, 0);
+        // The font's chevron points down; up is the same glyph turned over.
+        if (m_up) {
+            p.translate(box.center());
+            p.rotate(180);
+            p.translate(-box.center());
+        }
+        paintMaterialIcon(p, box, MaterialIcon::expandMore, 32, t.role(&MaterialScheme::onSecondaryContainer));
+    }
+
+private:
+    bool m_up;
 };
 
 // The calendar's month table turns the month on the wheel. The dialog
@@ -174,36 +272,54 @@ QCoro::Task<std::optional<QDate>> pickDate(ModalOverlay* overlay, DatePickerOpti
 }
 
 TimePickerPanel::TimePickerPanel(TimePickerOptions options, QWidget* parent)
-    : DialogPanel(options.title, options.width, parent), m_hour(new TwoDigitSpinBox), m_minute(new TwoDigitSpinBox)
+    : DialogPanel(options.title, options.width, parent), m_hour(new TimeSpinBox), m_minute(new MinuteSpinBox),
+      m_meridiem(new MeridiemSpinBox)
 {
     setObjectName(QStringLiteral("timePicker"));
-    const QTime initial = options.initial.isValid() ? options.initial : options.clock.now().time();
     const int step = std::clamp(options.minuteStep, 1, 30);
     m_hour->setObjectName(QStringLiteral("hourField"));
-    m_hour->setRange(0, 23);
-    m_hour->setWrapping(true);
-    m_hour->setValue(initial.hour());
+    m_hour->setRange(1, 12);
     m_minute->setObjectName(QStringLiteral("minuteField"));
     m_minute->setRange(0, 59 - 59 % step);
     m_minute->setSingleStep(step);
-    m_minute->setWrapping(true);
-    m_minute->setValue(initial.minute() - initial.minute() % step);
+    m_meridiem->setObjectName(QStringLiteral("meridiemField"));
+    setTime(options.initial.isValid() ? options.initial : options.clock.now().time());
+
     auto* colon = new QLabel(QStringLiteral(":"));
+    colon->setAlignment(Qt::AlignCenter);
     auto* row = new QHBoxLayout;
     row->setSpacing(8);
     row->addStretch(1);
-    row->addWidget(m_hour);
-    row->addWidget(colon);
-    row->addWidget(m_minute);
+    const std::array<std::pair<QSpinBox*, QString>, 3> columns{{{m_hour, QStringLiteral("hour")},
+                                                                {m_minute, QStringLiteral("minute")},
+                                                                {m_meridiem, QStringLiteral("meridiem")}}};
+    for (const auto& [field, name] : columns) {
+        auto* column = new QVBoxLayout;
+        column->setSpacing(6);
+        auto* up = new TimeStepper(true, name + QStringLiteral("Up"));
+        auto* down = new TimeStepper(false, name + QStringLiteral("Down"));
+        connect(up, &QAbstractButton::clicked, field, [field] { field->stepBy(1); });
+        connect(down, &QAbstractButton::clicked, field, [field] { field->stepBy(-1); });
+        m_steppers << up << down;
+        column->addWidget(up);
+        column->addWidget(field);
+        column->addWidget(down);
+        row->addLayout(column);
+        if (field == m_hour)
+            row->addWidget(colon, 0, Qt::AlignVCenter);
+    }
     row->addStretch(1);
     body()->addLayout(row);
     followTheme(this, [this, colon] {
         const AppTextStyle big = appTheme().text.headlineMedium;
-        for (QSpinBox* field : {m_hour, m_minute}) {
+        const QSize touch = timeStepperSize();
+        for (QSpinBox* field : {m_hour, m_minute, m_meridiem}) {
             field->setFont(big.font());
-            field->setAlignment(Qt::AlignCenter);
-            field->setMinimumWidth(88);
+            field->setFixedWidth(touch.width());
+            field->setMinimumHeight(touch.height() + 8);
         }
+        for (QAbstractButton* stepper : m_steppers)
+            stepper->setFixedSize(touch);
         applyTextStyle(colon, big);
     });
     addAnswer(options.cancelLabel, QVariant(), AppButton::Kind::text, QStringLiteral("cancelButton"));
@@ -213,9 +329,25 @@ TimePickerPanel::TimePickerPanel(TimePickerOptions options, QWidget* parent)
     connect(confirm, &QAbstractButton::clicked, this, [this] { ModalOverlay::answer(this, time()); });
 }
 
+QString TimePickerPanel::shownTime() const
+{
+    // From the values: a field being typed in shows its text as typed.
+    return formatDisplayTime(time());
+}
+
 QTime TimePickerPanel::time() const
 {
-    return QTime(m_hour->value(), m_minute->value());
+    return QTime(m_hour->value() % 12 + (m_meridiem->value() == 1 ? 12 : 0), m_minute->value());
+}
+
+void TimePickerPanel::setTime(QTime time)
+{
+    if (!time.isValid())
+        return;
+    const int step = m_minute->singleStep();
+    m_hour->setValue(time.hour() % 12 == 0 ? 12 : time.hour() % 12);
+    m_minute->setValue(time.minute() - time.minute() % step);
+    m_meridiem->setValue(time.hour() >= 12 ? 1 : 0);
 }
 
 QCoro::Task<std::optional<QTime>> pickTime(ModalOverlay* overlay, TimePickerOptions options)

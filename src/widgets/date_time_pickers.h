@@ -2,6 +2,7 @@
 // Date and time pickers as awaited dialogs on the modal overlay. Dismissing
 // or cancelling gives none.
 #include <QDate>
+#include <QList>
 #include <QTime>
 #include <functional>
 #include <optional>
@@ -9,6 +10,7 @@
 #include "models/date_time.h"
 #include "widgets/dialogs.h"
 
+class QAbstractButton;
 class QCalendarWidget;
 class QSpinBox;
 
@@ -59,18 +61,30 @@ struct TimePickerOptions {
     int width = 300;
 };
 
+// The time as every screen shows it ("7:00 PM"): an hour 1 to 12, the
+// minutes and AM or PM, each a field that takes typing with a button
+// above that steps it up and one below that steps it down.
 class TimePickerPanel : public DialogPanel {
     Q_OBJECT
 public:
     explicit TimePickerPanel(TimePickerOptions options, QWidget* parent = nullptr);
 
-    QSpinBox* hourField() const { return m_hour; }
-    QSpinBox* minuteField() const { return m_minute; }
+    QSpinBox* hourField() const { return m_hour; }         // 1 .. 12
+    QSpinBox* minuteField() const { return m_minute; }     // "00" .. "59"
+    QSpinBox* meridiemField() const { return m_meridiem; } // "AM" (0) or "PM" (1)
+    // The up and down buttons of hour, minutes and AM/PM, in that order
+    // ("hourUp", "hourDown", "minuteUp", ...).
+    QList<QAbstractButton*> steppers() const { return m_steppers; }
+    // The time as the rest of the program writes it ("7:05 PM").
+    QString shownTime() const;
     QTime time() const;
+    void setTime(QTime time);
 
 private:
     QSpinBox* m_hour;
     QSpinBox* m_minute;
+    QSpinBox* m_meridiem;
+    QList<QAbstractButton*> m_steppers;
 };
 
 QCoro::Task<std::optional<QTime>> pickTime(ModalOverlay* overlay, TimePickerOptions options);

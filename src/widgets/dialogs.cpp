@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPointer>
@@ -13,6 +14,7 @@
 
 #include "theme/theme_host.h"
 #include "widgets/app_buttons.h"
+#include "widgets/form_field.h"
 #include "widgets/modal_overlay.h"
 #include "widgets/text_views.h"
 #include "widgets/theme_follow.h"
@@ -287,6 +289,34 @@ AppButton* DialogPanel::addAnswer(const QString& label, const QVariant& result, 
     connect(button, &QAbstractButton::clicked, this, [this, result] { ModalOverlay::answer(this, result); });
     addAction(button);
     return button;
+}
+
+bool DialogPanel::focusFirstError()
+{
+    QWidget* content = m_bodyArea->widget();
+    if (!content)
+        return false;
+    // The error lines just shown change the fields' heights and the
+    // dialog's: lay everything out before measuring where the field is.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    FormField* first = nullptr;
+    int firstTop = 0;
+    for (FormField* field : content->findChildren<FormField*>()) {
+        if (!field->error() || !field->isVisibleTo(content))
+            continue;
+        const int top = field->mapTo(content, QPoint(0, 0)).y();
+        if (!first || top < firstTop) {
+            first = field;
+            firstTop = top;
+        }
+    }
+    if (!first)
+        return false;
+    first->lineEdit()->setFocus(Qt::OtherFocusReason);
+    // The whole field (label, box and error line), also when it had the
+    // focus already.
+    m_bodyArea->reveal(first, kFocusMargin);
+    return true;
 }
 
 QCoro::Task<bool> confirm(ModalOverlay* overlay, ConfirmOptions options)

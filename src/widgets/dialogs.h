@@ -77,9 +77,14 @@ public:
     // A text button that closes the dialog with `result`.
     AppButton* addAnswer(const QString& label, const QVariant& result, AppButton::Kind kind, const QString& objectName);
     int contentWidth() const { return m_width; }
+    // After a refused Save: the topmost shown field with an error takes the
+    // focus and is scrolled into view, so the reason is never out of
+    // sight. False when no field shows an error.
+    bool focusFirstError();
 
     // Shows `dialog` and answers what `validated` gives once `save` is
-    // clicked; while it gives none the dialog stays open (showing why).
+    // clicked; while it gives none the dialog stays open, showing why, with
+    // the first field in error focused.
     // Cancelling or dismissing answers none.
     template<typename Value>
     static QCoro::Task<std::optional<Value>> askValidated(ModalOverlay* overlay, DialogPanel* dialog,
@@ -96,6 +101,8 @@ public:
             if (std::optional<Value> value = validated()) {
                 *answer = std::move(value);
                 ModalOverlay::answer(dialog, true);
+            } else {
+                dialog->focusFirstError();
             }
         });
         const bool saved = co_await overlay->ask<bool>(dialog, ModalKind::dialog, false);

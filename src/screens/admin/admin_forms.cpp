@@ -179,6 +179,8 @@ BowlerFormPanel::BowlerFormPanel(ModalOverlay* overlay, const AppLocalizations& 
     connect(save, &QAbstractButton::clicked, this, [this] {
         if (const std::optional<AppStore::PlayerFields> draft = validatedDraft())
             ModalOverlay::answer(this, QVariant::fromValue(*draft));
+        else
+            focusFirstError();
     });
     connect(m_pickDate, &QAbstractButton::clicked, this, [this] {
         QPointer<BowlerFormPanel> self = this;

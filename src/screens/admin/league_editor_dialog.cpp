@@ -101,7 +101,7 @@ LeagueEditorDialog::LeagueEditorDialog(const AppStore& store, const AppLocalizat
     m_day = new DropdownField(texts.bowlingDay());
     m_day->setObjectName(QStringLiteral("bowlingDayField"));
     connect(m_day, &DropdownField::chosen, this, [this](const QString& day) {
-        m_state.bowlingDay = day.toInt();
+        m_state.chooseBowlingDay(day.toInt());
         rebuild();
     });
     form->addWidget(m_day);
@@ -294,7 +294,7 @@ void LeagueEditorDialog::setStartTime(const QString& time)
 
 void LeagueEditorDialog::setStartDate(QDate date)
 {
-    m_state.startDate = date;
+    m_state.chooseStartDate(date);
     rebuild();
 }
 

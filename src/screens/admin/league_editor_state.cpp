@@ -66,6 +66,13 @@ QDate normalizedStartDateForOpenDays(QDate date, const QList<int>& openDays)
     return date;
 }
 
+QDate firstOnOrAfter(QDate date, int weekday)
+{
+    if (!date.isValid() || weekday < 1 || weekday > 7)
+        return date;
+    return date.addDays((weekday - date.dayOfWeek() + 7) % 7);
+}
+
 QStringList suggestedStartTimes(const BowlingClub& club, int bowlingDay)
 {
     const DailyHours* hours = hoursOf(club, bowlingDay);
@@ -83,6 +90,8 @@ LeagueEditorState LeagueEditorState::open(const BowlingClub& club, const std::op
         state.gamesPerNight = QStringLiteral("3");
         fillScores(state, {0});
         state.startDate = today;
+        // The first open night on the default bowling day from today.
+        state.adjustToOpenDays(club);
         return state;
     }
     state.name = league->name;
@@ -98,6 +107,7 @@ LeagueEditorState LeagueEditorState::open(const BowlingClub& club, const std::op
     state.startDate = start ? start->toLocal().date() : today;
     state.frequency = league->bowlingFrequency;
     state.bowlingDay = league->bowlingDay;
+    state.dayAndDateInStep = state.startDate.dayOfWeek() == state.bowlingDay;
     state.isActive = league->isActive;
     state.autoCreateTeams = false;
     return state;
@@ -108,9 +118,33 @@ void LeagueEditorState::adjustToOpenDays(const BowlingClub& club)
     const QList<int> usable = usableWeekdays(club);
     if (!usable.contains(bowlingDay))
         bowlingDay = usable.first();
+    // A usable day is an open one whenever the days are limited, so the
+    // date on the bowling day is open too.
+    if (dayAndDateInStep) {
+        startDate = firstOnOrAfter(startDate, bowlingDay);
+        return;
+    }
     const QDate moved = normalizedStartDateForOpenDays(startDate, openWeekdays(club));
     if (moved != startDate)
         startDate = moved;
+}
+
+void LeagueEditorState::chooseBowlingDay(int day)
+{
+    if (day < 1 || day > 7)
+        return;
+    bowlingDay = day;
+    dayAndDateInStep = true;
+    startDate = firstOnOrAfter(startDate, day);
+}
+
+void LeagueEditorState::chooseStartDate(QDate date)
+{
+    if (!date.isValid())
+        return;
+    startDate = date;
+    bowlingDay = date.dayOfWeek();
+    dayAndDateInStep = true;
 }
 
 void LeagueEditorState::applySource(const League& source, QDate today, bool replaceName)
@@ -128,7 +162,8 @@ void LeagueEditorState::applySource(const League& source, QDate today, bool repl
     frequency = source.bowlingFrequency;
     bowlingDay = source.bowlingDay;
     absenteeMode = source.absenteeScoreMode;
-    startDate = today;
+    startDate = firstOnOrAfter(today, bowlingDay);
+    dayAndDateInStep = true;
     isActive = true;
     autoCreateTeams = false;
 }

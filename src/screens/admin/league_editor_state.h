@@ -34,6 +34,8 @@ bool dayChoiceRestricted(const BowlingClub& club);
 // The first of `date` and the 13 days after it that falls on an open day;
 // the date itself when none does or when no day is limited.
 QDate normalizedStartDateForOpenDays(QDate date, const QList<int>& openDays);
+// The first of `date` and the six days after it that falls on `weekday`.
+QDate firstOnOrAfter(QDate date, int weekday);
 // Half-hour start times within the bowling day's opening hours.
 QStringList suggestedStartTimes(const BowlingClub& club, int bowlingDay);
 
@@ -53,6 +55,9 @@ struct LeagueEditorState {
     LeagueCreationMode creationMode = LeagueCreationMode::blank;
     bool hasEditedName = false;
     std::optional<QString> sourceLeagueId;
+    // The start date falls on the bowling day and is kept there. Off only
+    // for a stored league whose two disagree, until either is chosen.
+    bool dayAndDateInStep = true;
 
     bool isNew() const { return !edited.has_value(); }
 
@@ -61,6 +66,10 @@ struct LeagueEditorState {
 
     // Moves the bowling day and the start date onto open days (each build).
     void adjustToOpenDays(const BowlingClub& club);
+    // The start date moves to the first date from it on `day`.
+    void chooseBowlingDay(int day);
+    // The bowling day becomes the date's weekday.
+    void chooseStartDate(QDate date);
     // Fills the fields from a source league; the name only when `replaceName`.
     void applySource(const League& source, QDate today, bool replaceName = true);
     // `source` is the chosen source league when it still exists.

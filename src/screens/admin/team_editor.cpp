@@ -51,6 +51,8 @@ TeamEditorPanel::TeamEditorPanel(const AppLocalizations& l10n, const TeamEditorO
     connect(save, &QAbstractButton::clicked, this, [this] {
         if (const std::optional<TeamDraft> draft = validatedDraft())
             ModalOverlay::answer(this, QVariant::fromValue(*draft));
+        else
+            focusFirstError();
     });
     connect(m_name->lineEdit(), &QLineEdit::returnPressed, save, &QAbstractButton::click);
 }

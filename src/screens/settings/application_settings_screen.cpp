@@ -108,6 +108,8 @@ private:
         m_confirm->setError(confirmError);
         if (!pinError && !confirmError)
             ModalOverlay::answer(this, pin);
+        else
+            focusFirstError();
     }
 
     const SettingsTexts& m_texts;

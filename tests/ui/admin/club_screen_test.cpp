@@ -390,8 +390,16 @@ TEST(ClubScreen, PickedTimesAreStoredAsTwentyFourHourText)
     ASSERT_TRUE(picker);
     EXPECT_EQ(picker->time(), QTime(12, 0));
     shoot(root, QStringLiteral("club_time_picker.png"));
-    picker->hourField()->setValue(9);
-    picker->minuteField()->setValue(5);
+    EXPECT_EQ(picker->shownTime(), QStringLiteral("12:00 PM"));
+    // Typed as the time reads.
+    for (const auto& [field, text] :
+         {std::pair{picker->hourField(), QStringLiteral("9")}, std::pair{picker->minuteField(), QStringLiteral("05")},
+          std::pair{picker->meridiemField(), QStringLiteral("AM")}}) {
+        field->setFocus();
+        field->selectAll();
+        QTest::keyClicks(field, text);
+    }
+    EXPECT_EQ(picker->shownTime(), QStringLiteral("9:05 AM"));
     clickOn(buttonWithText(picker, QStringLiteral("OK")));
     ASSERT_EVENTUALLY(!root.dialog());
     EXPECT_EQ(screen->form().hours[kSaturday].open, QStringLiteral("09:05"));

@@ -5,12 +5,14 @@
 
 #include <QAbstractButton>
 #include <QComboBox>
+#include <QScrollBar>
 #include <QSpinBox>
 #include <optional>
 
 #include "l10n/league_texts.h"
 #include "models/date_time.h"
 #include "screens/admin/admin_forms.h"
+#include "screens/admin/dashboard_view.h"
 #include "screens/admin/league_detail_screen.h"
 #include "screens/admin/league_editor_dialog.h"
 #include "screens/admin/league_editor_state.h"
@@ -96,11 +98,19 @@ TEST(LeagueEditorState, OpenDaysLimitTheDayAndTheStartDate)
     const BowlingClub tueFri = clubOpenOn({2, 5});
     EXPECT_EQ(usableWeekdays(tueFri), (QList<int>{2, 5}));
     EXPECT_TRUE(dayChoiceRestricted(tueFri));
+    // A new league's Thursday becomes Tuesday, and its start date the
+    // first Tuesday from today (a Wednesday).
     LeagueEditorState state = LeagueEditorState::open(tueFri, std::nullopt, QDate(2026, 3, 11));
-    EXPECT_EQ(state.bowlingDay, 4);
-    state.adjustToOpenDays(tueFri);
-    EXPECT_EQ(state.bowlingDay, 2);                 // Thursday -> Tuesday
-    EXPECT_EQ(state.startDate, QDate(2026, 3, 13)); // Wednesday -> Friday
+    EXPECT_EQ(state.bowlingDay, 2);
+    EXPECT_EQ(state.startDate, QDate(2026, 3, 17));
+    // A start date on a closed day (a league stored apart) moves to Friday.
+    League apart;
+    apart.bowlingDay = 2;
+    apart.startDate = QStringLiteral("2026-03-11T00:00:00.000");
+    LeagueEditorState stored = LeagueEditorState::open(tueFri, apart, QDate(2026, 3, 11));
+    stored.adjustToOpenDays(tueFri);
+    EXPECT_EQ(stored.bowlingDay, 2);
+    EXPECT_EQ(stored.startDate, QDate(2026, 3, 13));
 
     const BowlingClub closed = clubOpenOn({});
     EXPECT_EQ(usableWeekdays(closed).size(), 7);
@@ -131,7 +141,8 @@ TEST(LeagueEditorState, NumbersFallBackAndScoresFillSixFields)
     EXPECT_EQ(made.maxTeams, 12);
     EXPECT_EQ(made.totalWeeks, 12);
     EXPECT_EQ(made.absenteeScores, QList<int>{0});
-    EXPECT_EQ(made.startDate, QStringLiteral("2026-03-11T00:00:00.000"));
+    EXPECT_EQ(made.bowlingDay, 4);
+    EXPECT_EQ(made.startDate, QStringLiteral("2026-03-12T00:00:00.000")); // the first Thursday
 
     League declining;
     declining.id = QStringLiteral("l-d");
@@ -264,7 +275,9 @@ TEST(LeaguesScreen, CopiedSeasonTakesTheSourceAndItsTeams)
     EXPECT_EQ(dialog->seasonField()->text(), QStringLiteral("2027"));
     EXPECT_EQ(dialog->currentWeekField()->text(), QStringLiteral("1"));
     EXPECT_EQ(dialog->gamesPerNightField()->text(), QStringLiteral("2"));
-    EXPECT_EQ(dialog->startDateText()->text(), QStringLiteral("Start Date: Mar 11, 2026"));
+    // The source's bowling day (Thursday), from the first one after today.
+    EXPECT_EQ(dialog->bowlingDayField()->value(), QStringLiteral("4"));
+    EXPECT_EQ(dialog->startDateText()->text(), QStringLiteral("Start Date: Mar 12, 2026"));
     EXPECT_EQ(dialog->startTimeText()->text(), QStringLiteral("Start Time: 6:30 PM"));
     leagueShot(root, QStringLiteral("league_editor_copy.png"));
 
@@ -288,7 +301,7 @@ TEST(LeaguesScreen, CopiedSeasonTakesTheSourceAndItsTeams)
     ASSERT_TRUE(copy);
     EXPECT_EQ(copy->currentWeek, 1);
     EXPECT_EQ(copy->copiedFromLeagueId, kLeagueId);
-    EXPECT_EQ(copy->startDate, QStringLiteral("2026-03-11T00:00:00.000"));
+    EXPECT_EQ(copy->startDate, QStringLiteral("2026-03-12T00:00:00.000"));
     EXPECT_EQ(root.store().teamsForLeague(copy->id).size(), 2);
 }
 
@@ -303,7 +316,7 @@ TEST(LeaguesScreen, EditorFollowsTheClubsOpenDaysAndHours)
     ASSERT_TRUE(dialog);
     EXPECT_EQ(dialog->bowlingDayField()->itemLabels(), (QStringList{"Tuesday", "Friday"}));
     EXPECT_EQ(dialog->bowlingDayField()->value(), QStringLiteral("2"));
-    EXPECT_EQ(dialog->startDateText()->text(), QStringLiteral("Start Date: Mar 13, 2026"));
+    EXPECT_EQ(dialog->startDateText()->text(), QStringLiteral("Start Date: Mar 17, 2026"));
     EXPECT_EQ(dialog->suggestedTimeField()->itemLabels().size(), 9);
     EXPECT_EQ(dialog->suggestedTimeField()->itemLabels().first(), QStringLiteral("6:00 PM"));
     EXPECT_EQ(dialog->suggestedTimeField()->value(), QStringLiteral("19:00"));
@@ -323,7 +336,14 @@ TEST(LeaguesScreen, EditorFollowsTheClubsOpenDaysAndHours)
     clickOn(dialog->pickTimeButton());
     ASSERT_EVENTUALLY(qobject_cast<TimePickerPanel*>(root.dialog()));
     auto* timePicker = qobject_cast<TimePickerPanel*>(root.dialog());
-    timePicker->hourField()->setValue(19);
+    EXPECT_EQ(timePicker->shownTime(), QStringLiteral("7:00 PM"));
+    for (const QSize size : {QSize(1280, 720), QSize(1024, 600), QSize(800, 1280)}) {
+        root.window->resize(size);
+        AdminRoot::settle();
+        leagueShot(root, QStringLiteral("time_picker_%1x%2.png").arg(size.width()).arg(size.height()));
+    }
+    root.window->resize(1280, 900);
+    AdminRoot::settle();
     timePicker->minuteField()->setValue(15);
     clickOn(findIn<QAbstractButton>(timePicker, QStringLiteral("confirmButton")));
     ASSERT_EVENTUALLY(root.dialog() == dialog);
@@ -332,7 +352,7 @@ TEST(LeaguesScreen, EditorFollowsTheClubsOpenDaysAndHours)
     EXPECT_EQ(dialog->suggestedTimeField()->comboBox()->currentText(), QStringLiteral("7:15 PM"));
     EXPECT_EQ(dialog->suggestedTimeField()->itemLabels().mid(2, 3), (QStringList{"7:00 PM", "7:15 PM", "7:30 PM"}));
     EXPECT_EQ(dialog->suggestedTimeField()->itemLabels().size(), 10);
-    for (const QSize size : {QSize(1280, 720), QSize(1024, 600)}) {
+    for (const QSize size : {QSize(1280, 720), QSize(1024, 600), QSize(800, 1280)}) {
         root.window->resize(size);
         AdminRoot::settle();
         dialog->bodyArea()->reveal(dialog->pickTimeButton());
@@ -347,7 +367,8 @@ TEST(LeaguesScreen, EditorFollowsTheClubsOpenDaysAndHours)
     clickOn(dialog->pickTimeButton());
     ASSERT_EVENTUALLY(qobject_cast<TimePickerPanel*>(root.dialog()));
     timePicker = qobject_cast<TimePickerPanel*>(root.dialog());
-    timePicker->hourField()->setValue(18);
+    EXPECT_EQ(timePicker->shownTime(), QStringLiteral("8:30 PM"));
+    timePicker->hourField()->setValue(6);
     timePicker->minuteField()->setValue(30);
     clickOn(findIn<QAbstractButton>(timePicker, QStringLiteral("confirmButton")));
     ASSERT_EVENTUALLY(root.dialog() == dialog);
@@ -368,6 +389,115 @@ TEST(LeaguesScreen, EditorFollowsTheClubsOpenDaysAndHours)
     EXPECT_EQ(dialog->suggestedTimeField()->itemLabels(), QStringList{QStringLiteral("7:00 PM")});
     EXPECT_EQ(dialog->suggestedTimeField()->value(), QStringLiteral("19:00"));
     EXPECT_TRUE(dialog->isPickableDay(QDate(2026, 3, 9)));
+}
+
+TEST(LeaguesScreen, BowlingDayAndStartDateMoveTogether)
+{
+    // Thursday 17 December 2026, in a club closed on Sundays.
+    AppSnapshot s = leagueClub();
+    s.club.hoursOfOperation = clubOpenOn({1, 2, 3, 4, 5, 6}).hoursOfOperation;
+    const DateTime thursday = DateTime::local(2026, 12, 17, 10, 0);
+    AdminRoot root(s, {1280, 900}, WallClock([thursday] { return thursday; }));
+    auto* screen = root.open<LeaguesScreen>(QStringLiteral("/leagues"));
+    ASSERT_TRUE(screen);
+    LeagueEditorDialog* dialog = leaguesOpenEditor(root, screen);
+    ASSERT_TRUE(dialog);
+    EXPECT_EQ(dialog->bowlingDayField()->value(), QStringLiteral("4"));
+    EXPECT_EQ(dialog->startDateText()->text(), QStringLiteral("Start Date: Dec 17, 2026"));
+
+    // A picked date names its day; a chosen day moves the date onto it.
+    dialog->setStartDate(QDate(2026, 12, 23));
+    EXPECT_EQ(dialog->bowlingDayField()->value(), QStringLiteral("3"));
+    ASSERT_TRUE(dialog->bowlingDayField()->choose(QStringLiteral("6")));
+    EXPECT_EQ(dialog->startDateText()->text(), QStringLiteral("Start Date: Dec 26, 2026"));
+    dialog->setStartDate(QDate(2026, 12, 17));
+    ASSERT_TRUE(dialog->bowlingDayField()->choose(QStringLiteral("1")));
+    EXPECT_EQ(dialog->startDateText()->text(), QStringLiteral("Start Date: Dec 21, 2026"));
+    typeInto(dialog->nameField()->lineEdit(), QStringLiteral("Monday Mixed"));
+    typeInto(dialog->seasonField()->lineEdit(), QStringLiteral("Winter"));
+    typeInto(dialog->totalWeeksField()->lineEdit(), QStringLiteral("4"));
+    clickOn(dialog->saveButton());
+    ASSERT_EVENTUALLY(!root.dialog());
+    std::optional<League> monday;
+    for (const League& league : root.store().leagues())
+        if (league.name == QStringLiteral("Monday Mixed"))
+            monday = league;
+    ASSERT_TRUE(monday);
+    EXPECT_EQ(monday->bowlingDay, 1);
+
+    // Its season schedule reads Mondays, and tonight (a Thursday) is not
+    // one of its nights.
+    auto* detail = root.show(new LeagueDetailScreen(root.context(), monday->id));
+    QStringList nights;
+    for (AppChip* chip : detail->dateChips())
+        nights << chip->text();
+    EXPECT_EQ(nights, (QStringList{"Dec 21, 2026", "Dec 28, 2026", "Jan 4, 2027", "Jan 11, 2027"}));
+    for (const League& tonight : tonightsLeagues(root.store(), thursday))
+        EXPECT_NE(tonight.id, monday->id);
+}
+
+TEST(LeaguesScreen, StoredLeagueWithDayAndDateApartOpensAsStored)
+{
+    // The fixture's league: bowling day Thursday, first night a Tuesday.
+    AdminRoot root(leagueClub(), {1280, 900}, todayClock());
+    auto* screen = root.open<LeaguesScreen>(QStringLiteral("/leagues"));
+    ASSERT_TRUE(screen);
+    LeagueEditorDialog* dialog = leaguesOpenEditor(root, screen, kLeagueId);
+    ASSERT_TRUE(dialog);
+    EXPECT_EQ(dialog->bowlingDayField()->value(), QStringLiteral("4"));
+    EXPECT_EQ(dialog->startDateText()->text(), QStringLiteral("Start Date: Mar 3, 2026"));
+    clickOn(dialog->saveButton());
+    ASSERT_EVENTUALLY(root.notices->contains(kLeaguesTexts.leagueUpdated()));
+    const League stored = *root.store().leagueById(kLeagueId);
+    EXPECT_EQ(stored.bowlingDay, 4);
+    EXPECT_EQ(stored.startDate, QStringLiteral("2026-03-03T00:00:00.000"));
+
+    // Choosing the day brings them together.
+    dialog = leaguesOpenEditor(root, screen, kLeagueId);
+    ASSERT_TRUE(dialog);
+    ASSERT_TRUE(dialog->bowlingDayField()->choose(QStringLiteral("4")));
+    EXPECT_EQ(dialog->startDateText()->text(), QStringLiteral("Start Date: Mar 5, 2026"));
+}
+
+TEST(LeaguesScreen, RefusedSaveFocusesTheFirstFieldInErrorInView)
+{
+    AdminRoot root(leagueClub(), {1024, 600}, todayClock());
+    auto* screen = root.open<LeaguesScreen>(QStringLiteral("/leagues"));
+    ASSERT_TRUE(screen);
+    LeagueEditorDialog* dialog = leaguesOpenEditor(root, screen);
+    ASSERT_TRUE(dialog);
+    typeInto(dialog->nameField()->lineEdit(), QStringLiteral("Monday Mixed"));
+    // Filled from the bottom up, the season left empty far above.
+    QScrollBar* bar = dialog->bodyArea()->verticalScrollBar();
+    ASSERT_GT(bar->maximum(), 0) << "the dialog must scroll at 1024 x 600";
+    typeInto(dialog->gamesPerNightField()->lineEdit(), QStringLiteral("2"));
+    bar->setValue(bar->maximum());
+    AdminRoot::settle();
+    QWidget* viewport = dialog->bodyArea()->viewport();
+    auto inView = [viewport](QWidget* field) {
+        const QRect at(field->mapTo(viewport, QPoint(0, 0)), field->size());
+        return viewport->rect().contains(at);
+    };
+    ASSERT_FALSE(inView(dialog->seasonField()));
+    clickOn(dialog->saveButton());
+    EXPECT_EQ(root.dialog(), dialog);
+    EXPECT_EQ(dialog->seasonField()->error(), QStringLiteral("Required"));
+    EXPECT_EQ(dialog->window()->focusWidget(), dialog->seasonField()->lineEdit());
+    EXPECT_TRUE(inView(dialog->seasonField())) << "the field and its error line are in view";
+    leagueShot(root, QStringLiteral("league_editor_required_1024x600.png"));
+
+    // Both blank: the name, the first of them, even with the season focused.
+    typeInto(dialog->nameField()->lineEdit(), QString());
+    bar->setValue(bar->maximum());
+    AdminRoot::settle();
+    clickOn(dialog->saveButton());
+    EXPECT_EQ(dialog->window()->focusWidget(), dialog->nameField()->lineEdit());
+    EXPECT_TRUE(inView(dialog->nameField()));
+    // Typing it clears the error; Save then goes on.
+    typeInto(dialog->nameField()->lineEdit(), QStringLiteral("Monday Mixed"));
+    typeInto(dialog->seasonField()->lineEdit(), QStringLiteral("2027"));
+    clickOn(dialog->saveButton());
+    ASSERT_EVENTUALLY(!root.dialog());
 }
 
 } // namespace

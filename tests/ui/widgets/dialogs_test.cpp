@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTest>
 #include <optional>
 
@@ -15,6 +16,7 @@
 #include "state/app_store.h"
 #include "widgets/busy_spinner.h"
 #include "widgets/dialogs.h"
+#include "widgets/form_field.h"
 #include "widgets/load_state_stack.h"
 #include "widgets/pin_dialog.h"
 
@@ -195,6 +197,69 @@ TEST(PinDialog, CallerTextForAWrongPinSharedLockoutTextAndThePinOnSuccess)
     QTest::mouseClick(window.find<QPushButton>("cancelButton"), Qt::LeftButton);
     ASSERT_EVENTUALLY(cancelled->done);
     EXPECT_EQ(cancelled->value, std::nullopt);
+}
+
+TEST(DialogPanel, RefusedSaveFocusesTheTopmostFieldInErrorAndScrollsItIntoView)
+{
+    // A window too low for the form: its body scrolls.
+    OverlayWindow window({640, 420});
+    auto* dialog = new DialogPanel(QStringLiteral("Form"), 360);
+    QList<FormField*> fields;
+    for (int i = 0; i < 10; ++i) {
+        fields << new FormField({.label = QStringLiteral("Field %1").arg(i)});
+        dialog->body()->addWidget(fields.last());
+    }
+    auto* save = new AppButton(QStringLiteral("Save"), AppButton::Kind::filled);
+    dialog->addAction(save);
+    fields[0]->hide(); // an error on a hidden field is no reason to stop there
+    const QList<int> required{0, 2, 8};
+    auto answer = std::make_shared<Answer<std::optional<int>>>();
+    auto running = collect(DialogPanel::askValidated<int>(window.overlay, dialog, save,
+                                                          [&fields, required]() -> std::optional<int> {
+                                                              bool ok = true;
+                                                              for (int i : required) {
+                                                                  const bool blank = fields[i]->text().isEmpty();
+                                                                  fields[i]->setError(blank ? std::optional<QString>(
+                                                                                          QStringLiteral("Required"))
+                                                                                            : std::nullopt);
+                                                                  ok = ok && !blank;
+                                                              }
+                                                              return ok ? std::optional<int>(1) : std::nullopt;
+                                                          }),
+                           answer);
+    QCoreApplication::processEvents();
+    QScrollBar* bar = dialog->bodyArea()->verticalScrollBar();
+    ASSERT_GT(bar->maximum(), 0);
+    QWidget* viewport = dialog->bodyArea()->viewport();
+    auto inView = [viewport](QWidget* field) {
+        const QRect at(field->mapTo(viewport, QPoint(0, 0)), field->size());
+        return viewport->rect().contains(at);
+    };
+    // Field 8 was filled first (focus there), field 2 is out of sight.
+    fields[8]->setText(QStringLiteral("x"));
+    fields[8]->lineEdit()->setFocus();
+    bar->setValue(bar->maximum());
+    QCoreApplication::processEvents();
+    ASSERT_FALSE(inView(fields[2]));
+    QTest::mouseClick(save, Qt::LeftButton);
+    EXPECT_FALSE(answer->done);
+    EXPECT_EQ(dialog->window()->focusWidget(), fields[2]->lineEdit());
+    EXPECT_TRUE(inView(fields[2]));
+
+    // Then the one below, scrolled up to from the top.
+    fields[2]->setText(QStringLiteral("x"));
+    fields[8]->setText(QString());
+    bar->setValue(0);
+    QTest::mouseClick(save, Qt::LeftButton);
+    EXPECT_EQ(dialog->window()->focusWidget(), fields[8]->lineEdit());
+    EXPECT_TRUE(inView(fields[8]));
+    EXPECT_FALSE(answer->done);
+
+    fields[8]->setText(QStringLiteral("x"));
+    fields[0]->setText(QStringLiteral("x"));
+    QTest::mouseClick(save, Qt::LeftButton);
+    ASSERT_EVENTUALLY(answer->done);
+    EXPECT_EQ(answer->value, 1);
 }
 
 TEST(LoadStateStack, ShowsOneOfLoadingEmptyAndContent)

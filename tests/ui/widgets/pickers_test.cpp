@@ -11,6 +11,7 @@
 #include <QTest>
 #include <QTextCharFormat>
 
+#include "theme/theme_host.h"
 #include "widgets/date_time_pickers.h"
 #include "widgets/segmented_control.h"
 
@@ -88,7 +89,7 @@ TEST(DatePicker, LimitsTheRangeSkipsUnselectableDaysAndGivesNoneWhenDismissed)
     EXPECT_EQ(window.overlay->openCount(), 0);
 }
 
-TEST(TimePicker, StepsTheMinutesAndGivesTheTimeOrNone)
+TEST(TimePicker, ShowsTheTwelveHourTimeWithTouchSizedSteppersAndTakesTyping)
 {
     OverlayWindow window;
     auto answer = std::make_shared<Answer<std::optional<QTime>>>();
@@ -100,16 +101,71 @@ TEST(TimePicker, StepsTheMinutesAndGivesTheTimeOrNone)
                            answer);
     auto* panel = qobject_cast<TimePickerPanel*>(window.content());
     ASSERT_TRUE(panel);
-    EXPECT_EQ(panel->time(), QTime(19, 30)); // down to the step
+    QCoreApplication::processEvents();
+    // As every other time on the screens reads, down to the step.
+    EXPECT_EQ(panel->shownTime(), QStringLiteral("7:30 PM"));
+    EXPECT_EQ(panel->hourField()->text(), QStringLiteral("7"));
     EXPECT_EQ(panel->minuteField()->text(), QStringLiteral("30"));
-    panel->minuteField()->stepUp();
-    panel->minuteField()->stepUp();
-    EXPECT_EQ(panel->minuteField()->value(), 0); // wraps
-    panel->hourField()->setValue(8);
-    EXPECT_EQ(panel->hourField()->text(), QStringLiteral("08"));
+    EXPECT_EQ(panel->meridiemField()->text(), QStringLiteral("PM"));
+
+    // Six steppers, each at least the theme's touch target and whole in
+    // the dialog's view.
+    const QSize touch = appTheme().filledButton.resolve({}).minimumSize;
+    const QList<QAbstractButton*> steppers = panel->steppers();
+    ASSERT_EQ(steppers.size(), 6);
+    QWidget* viewport = panel->bodyArea()->viewport();
+    QWidget* content = panel->bodyArea()->widget();
+    auto whole = [viewport, content](QWidget* widget) {
+        return viewport->rect().contains(QRect(widget->mapTo(viewport, QPoint(0, 0)), widget->size()))
+               && content->rect().contains(QRect(widget->mapTo(content, QPoint(0, 0)), widget->size()));
+    };
+    for (QAbstractButton* stepper : steppers) {
+        EXPECT_TRUE(stepper->isVisible()) << stepper->objectName().toStdString();
+        EXPECT_GE(stepper->width(), touch.width()) << stepper->objectName().toStdString();
+        EXPECT_GE(stepper->height(), std::max(touch.height(), 48)) << stepper->objectName().toStdString();
+        EXPECT_TRUE(whole(stepper)) << stepper->objectName().toStdString();
+    }
+    for (QSpinBox* field : {panel->hourField(), panel->minuteField(), panel->meridiemField()})
+        EXPECT_TRUE(whole(field)) << field->objectName().toStdString();
+
+    // The steppers: minutes by the step, wrapping; the hour 12 -> 1; AM/PM.
+    auto click = [panel](const char* name) {
+        QAbstractButton* stepper = panel->findChild<QAbstractButton*>(QLatin1String(name));
+        ASSERT_TRUE(stepper) << name;
+        QTest::mouseClick(stepper, Qt::LeftButton);
+    };
+    click("minuteUp");
+    click("minuteUp");
+    EXPECT_EQ(panel->shownTime(), QStringLiteral("7:00 PM"));
+    click("minuteDown");
+    EXPECT_EQ(panel->shownTime(), QStringLiteral("7:45 PM"));
+    for (int i = 0; i < 6; ++i)
+        click("hourUp");
+    EXPECT_EQ(panel->shownTime(), QStringLiteral("1:45 PM"));
+    click("meridiemDown");
+    EXPECT_EQ(panel->time(), QTime(1, 45));
+
+    // Typing: the hour, the minutes, and A or P wherever the cursor is.
+    auto typeIn = [](QSpinBox* field, const QString& text) {
+        field->setFocus();
+        field->selectAll();
+        QTest::keyClicks(field, text);
+    };
+    typeIn(panel->hourField(), QStringLiteral("12"));
+    typeIn(panel->minuteField(), QStringLiteral("5"));
+    EXPECT_EQ(panel->time(), QTime(0, 5)); // 12 AM is midnight
+    typeIn(panel->meridiemField(), QStringLiteral("p"));
+    EXPECT_EQ(panel->shownTime(), QStringLiteral("12:05 PM"));
+    EXPECT_EQ(panel->time(), QTime(12, 5));
+    QTest::keyClick(panel->meridiemField(), Qt::Key_End);
+    QTest::keyClick(panel->meridiemField(), Qt::Key_A);
+    EXPECT_EQ(panel->meridiemField()->text(), QStringLiteral("AM"));
+    typeIn(panel->hourField(), QStringLiteral("8"));
+    typeIn(panel->minuteField(), QStringLiteral("x")); // not a number: ignored
+    EXPECT_EQ(panel->time(), QTime(8, 5));
     QTest::mouseClick(window.find<QPushButton>("confirmButton"), Qt::LeftButton);
     ASSERT_EVENTUALLY(answer->done);
-    EXPECT_EQ(answer->value, QTime(8, 0));
+    EXPECT_EQ(answer->value, QTime(8, 5));
 
     // Without a time it starts at the given clock's, down to the step.
     auto dismissed = std::make_shared<Answer<std::optional<QTime>>>();
@@ -118,6 +174,7 @@ TEST(TimePicker, StepsTheMinutesAndGivesTheTimeOrNone)
     auto* fromClock = qobject_cast<TimePickerPanel*>(window.content());
     ASSERT_TRUE(fromClock);
     EXPECT_EQ(fromClock->time(), QTime(21, 50));
+    EXPECT_EQ(fromClock->shownTime(), QStringLiteral("9:50 PM"));
     window.overlay->dismissTop();
     ASSERT_EVENTUALLY(dismissed->done);
     EXPECT_EQ(dismissed->value, std::nullopt);

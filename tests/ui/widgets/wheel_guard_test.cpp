@@ -99,10 +99,10 @@ TEST(WheelGuard, TimePickerFieldsTakeTheWheelOnlyWhenFocused)
     picker.minuteField()->setFocus();
     ASSERT_TRUE(picker.minuteField()->hasFocus());
     wheelDownOver(picker.hourField());
-    EXPECT_EQ(picker.hourField()->value(), 19) << "the unfocused hour changed";
+    EXPECT_EQ(picker.time(), QTime(19, 0)) << "the unfocused hour changed";
     picker.hourField()->setFocus();
     wheelDownOver(picker.hourField());
-    EXPECT_EQ(picker.hourField()->value(), 18);
+    EXPECT_EQ(picker.time(), QTime(18, 0));
 }
 
 TEST(WheelGuard, TheCalendarTurnsItsMonthOnlyOnceTheUserWorksInIt)
