@@ -68,8 +68,9 @@ QCoro::Task<QString> AppStore::exportBackup(QString label)
 
 QCoro::Task<std::optional<QString>> AppStore::restoreBackup()
 {
+    const StoreAlive alive(this);
     const std::optional<PickedBackupFile> picked = co_await pickBackupFile(d->m_options.exports);
-    if (!picked)
+    if (!picked || !alive)
         co_return std::nullopt;
     co_await restoreBackupJson(picked->content);
     co_return std::optional<QString>(picked->name);
@@ -78,7 +79,10 @@ QCoro::Task<std::optional<QString>> AppStore::restoreBackup()
 QCoro::Task<> AppStore::restoreBackupJson(QString text)
 {
     AppSnapshot restored = readBackupText(text, clock());
+    const StoreAlive alive(this);
     co_await exportBackup(QStringLiteral("pre_restore"));
+    if (!alive)
+        co_return;
     co_await d->installReplacement(std::move(restored), true, QStringLiteral("restoreBackupJson"));
 }
 
@@ -90,8 +94,11 @@ QCoro::Task<> AppStore::resetAll(bool backup)
     access.adminScoresMatches = false;
     access.hostProofSeen = false;
 
+    const StoreAlive alive(this);
     if (backup)
         co_await exportBackup(QStringLiteral("pre_reset"));
+    if (!alive)
+        co_return;
 
     AppSnapshot empty = AppSnapshot::empty();
     empty.nextGeneratedId = 1;
@@ -103,6 +110,8 @@ QCoro::Task<> AppStore::resetAll(bool backup)
     empty.club = BowlingClub::empty();
     empty.tvAdSettings = TvAdSettings::defaults();
     co_await d->installReplacement(std::move(empty), false, QStringLiteral("resetAll"));
+    if (!alive)
+        co_return;
     // Only once the empty club is saved: a reset that fails keeps the club
     // and its tablets paired.
     co_await d->m_pairing->forgetAllPairedDevices();
@@ -111,7 +120,10 @@ QCoro::Task<> AppStore::resetAll(bool backup)
 QCoro::Task<> AppStore::loadDemoData()
 {
     const DeviceAccessConfig access = d->m_deviceAccess;
+    const StoreAlive alive(this);
     co_await exportBackup(QStringLiteral("pre_demo"));
+    if (!alive)
+        co_return;
     AppSnapshot demo = buildDemoSnapshot(d->m_settings, access);
     co_await d->installReplacement(std::move(demo), false, QStringLiteral("loadDemoData"));
 }
@@ -119,9 +131,12 @@ QCoro::Task<> AppStore::loadDemoData()
 QCoro::Task<> AppStorePrivate::installReplacement(AppSnapshot snapshot, bool isBackupRestore, QString label)
 {
     const quint64 savesBefore = m_installedSnapshotSaves;
+    const StoreAlive alive(q);
     try {
         co_await installSnapshot(std::move(snapshot), isBackupRestore);
     } catch (...) {
+        if (!alive)
+            throw;
         // Once the new state is saved the operation has happened; a later
         // restart of the TV server or the network is only logged.
         if (m_installedSnapshotSaves == savesBefore)

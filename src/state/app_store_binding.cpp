@@ -175,10 +175,15 @@ QCoro::Task<> AppStorePrivate::handleRemoteReconnect()
         co_return;
     std::shared_ptr<ClubTransport> transport = m_clubTransport;
     AppSnapshot owned = buildSnapshot();
+    const StoreAlive alive(q);
     co_await transport->republishOwnedState(std::move(owned));
+    if (!alive)
+        co_return;
     // Change records that could not go out while the link was down go now,
     // in their order.
     co_await publishPendingMutations(QStringLiteral("reconnect publishMutation"));
+    if (!alive)
+        co_return;
     std::function<QCoro::Task<>()> publishLanes = [this]() { return publishLaneDisplayStates(); };
     co_await runBestEffort(QStringLiteral("reconnect publishLaneDisplayStates"), std::move(publishLanes));
 }

@@ -87,6 +87,16 @@ void collectChanges(TrackedRecords<Record>& current, RecordMap<Record>& saved, S
 #endif
 }
 
+// Adds to `changes` the records of `current` among `ids`, written again as a
+// save writes them; one gone from `current` was removed by collectChanges.
+template<typename Record>
+void rewriteStale(const TrackedRecords<Record>& current, const QSet<QString>& ids, SnapshotChanges& changes)
+{
+    for (const QString& id : ids)
+        if (const auto now = current.find(id); now != current.end())
+            changes.upsert(now->second);
+}
+
 // Runs a write of the outbox; its failure as text.
 QCoro::Task<std::optional<QString>> outboxWrite(QCoro::Task<> step)
 {
@@ -143,24 +153,17 @@ struct AppStorePrivate::SavedState {
         return saved;
     }
 
+    // Records stored in another form than a save writes them, by kind.
+    QHash<QString, QSet<QString>> staleRecords;
+
     // Records stored in another form than a save writes them count as
-    // unsaved: the next save writes them even when they did not change.
+    // unsaved: the next save writes them even when they did not change. They
+    // stay in the saved state, so one the store drops before that save (an
+    // orphan the start-up removes) has its row removed.
     void forget(const StaleRows& stale)
     {
-        const auto& kinds = snapshotEntityKinds();
-        auto drop = [&](auto& map, const QString& kind) {
-            const auto ids = stale.records.constFind(kind);
-            if (ids != stale.records.constEnd())
-                for (const QString& id : *ids)
-                    map.erase(id);
-        };
-        drop(devices, kinds[0]);
-        drop(leagues, kinds[1]);
-        drop(teams, kinds[2]);
-        drop(players, kinds[3]);
-        drop(memberships, kinds[4]);
-        drop(matchups, kinds[5]);
-        drop(matches, kinds[6]);
+        for (auto it = stale.records.constBegin(); it != stale.records.constEnd(); ++it)
+            staleRecords[it.key()].unite(it.value());
         rootStale = rootStale || stale.root;
     }
 
@@ -175,6 +178,17 @@ struct AppStorePrivate::SavedState {
         collectChanges(store.m_memberships, memberships, changes);
         collectChanges(store.m_matchups, matchups, changes);
         collectChanges(store.m_matches, matches, changes);
+        if (!staleRecords.isEmpty()) {
+            const auto& kinds = snapshotEntityKinds();
+            rewriteStale(store.m_devices, staleRecords.value(kinds[0]), changes);
+            rewriteStale(store.m_leagues, staleRecords.value(kinds[1]), changes);
+            rewriteStale(store.m_teams, staleRecords.value(kinds[2]), changes);
+            rewriteStale(store.m_players, staleRecords.value(kinds[3]), changes);
+            rewriteStale(store.m_memberships, staleRecords.value(kinds[4]), changes);
+            rewriteStale(store.m_matchups, staleRecords.value(kinds[5]), changes);
+            rewriteStale(store.m_matches, staleRecords.value(kinds[6]), changes);
+            staleRecords.clear();
+        }
         AppSnapshot rootNow = rootOf(store);
         if (rootStale || !(rootNow == root)) {
             changes.setRoot(rootNow);
@@ -227,7 +241,7 @@ QCoro::Task<> AppStorePrivate::commit(std::optional<SyncMutation> mutation)
 {
     requireWritable();
     notifyListeners();
-    const QPointer<AppStore> alive(q);
+    const StoreAlive alive(q);
     // A failed save fails the command; nothing of it is published then.
     // The record is kept with the save: a crash before it reaches the peers
     // still sends it after the restart.
@@ -281,7 +295,7 @@ QCoro::Task<> AppStorePrivate::publishPendingMutations(QString label)
         co_return;
     // A store closed while a send or an outbox write is under way (a role
     // switch, a test's next store) is gone when they come back.
-    const QPointer<AppStore> alive(q);
+    const StoreAlive alive(q);
     m_publishingMutations = true;
     const auto done = qScopeGuard([this, alive] {
         if (alive)
@@ -367,7 +381,7 @@ QCoro::Task<bool> AppStorePrivate::saveSnapshotKeeping(std::optional<SyncMutatio
         if (!outbox || !database || outbox->keepingDatabase() != database)
             record.reset();
     }
-    const QPointer<AppStore> alive(q);
+    const StoreAlive alive(q);
     // Kept across the waits: the store may be closed before they end.
     const std::shared_ptr<AppRepository> repository = m_appRepository;
     try {

@@ -84,7 +84,7 @@ QCoro::Task<> AppStorePrivate::syncCurrentDeviceRecord()
     notifyListeners();
     // Activity reports are started and left by the views; the store may be
     // gone or disposed when the save returns.
-    const QPointer<AppStore> alive(q);
+    const StoreAlive alive(q);
     co_await saveSnapshot();
     if (!alive || m_disposed)
         co_return;

@@ -75,7 +75,11 @@ QCoro::Task<> AppStorePrivate::installSnapshot(AppSnapshot snapshot, bool isBack
     snapshot.hasCompletedWelcome = snapshot.hasCompletedWelcome || !trimText(snapshot.club.name).isEmpty();
 
     m_installingSnapshot = true;
-    auto endInstall = qScopeGuard([this] { m_installingSnapshot = false; });
+    const StoreAlive alive(q);
+    auto endInstall = qScopeGuard([this, alive] {
+        if (alive)
+            m_installingSnapshot = false;
+    });
 
     applySnapshot(snapshot);
     // The user chose this state: the store is writable again.
@@ -98,9 +102,15 @@ QCoro::Task<> AppStorePrivate::installSnapshot(AppSnapshot snapshot, bool isBack
     // Changes of the state being replaced are never sent.
     m_unsentMutations.clear();
     co_await m_syncService->clearQueue();
+    if (!alive)
+        co_return;
     co_await saveSnapshot();
+    if (!alive)
+        co_return;
     ++m_installedSnapshotSaves;
     co_await restartTvDisplayServer();
+    if (!alive)
+        co_return;
 
     const bool sameNetwork = m_deviceAccess.mode == previousMode && m_deviceAccess.lanHostAddress == previousHost
                              && m_settings.syncPort == previousSyncPort && activeTransportClubId() == previousClubId;
@@ -108,13 +118,19 @@ QCoro::Task<> AppStorePrivate::installSnapshot(AppSnapshot snapshot, bool isBack
         ClubTransportBinding& binding = buildTransportBinding();
         try {
             co_await m_clubTransport->restart(binding);
+            if (!alive)
+                co_return;
             noteClubTransportStart(nullptr);
         } catch (...) {
+            if (!alive)
+                throw;
             noteClubTransportStart(std::current_exception());
             throw;
         }
     }
     co_await publishLaneDisplayStates();
+    if (!alive)
+        co_return;
     AppSnapshot owned = buildSnapshot();
     co_await m_clubTransport->republishOwnedState(std::move(owned));
 }

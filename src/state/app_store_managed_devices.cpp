@@ -97,7 +97,10 @@ QCoro::Task<> AppStore::updatePlannedDevice(ClubDevice device)
     SyncMutation mutation = d->buildMutation(
         ChangeAction::update, ChangeScope::device, updated.id,
         deviceFieldsPayload(updated.name, updated.mode, updated.assignedLanePairs, updated.assignedLanes));
+    const StoreAlive alive(this);
     co_await d->commit(std::move(mutation));
+    if (!alive)
+        co_return;
     // Saved with the move; sent after it, so a failed save sends none.
     if (releases.isEmpty())
         co_return;
@@ -129,7 +132,7 @@ QCoro::Task<> AppStore::removePlannedDevice(QString deviceId)
     // goes first: a link cut below is tried again at once, and a hello that
     // still proved itself while the removal is saved would send the tablet's
     // own record back.
-    const QPointer<AppStore> alive(this);
+    const StoreAlive alive(this);
     co_await d->m_pairing->forgetPairedDevice(deviceId);
     if (!alive || d->m_devices.find(deviceId) == d->m_devices.end())
         co_return;

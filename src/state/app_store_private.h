@@ -4,11 +4,26 @@
 // the store's files (and tests that reach the steps) include it, so changing
 // it recompiles src/state/, not the screens. The store owns one; `q` is the
 // store itself, for its public side and its signal.
+#include <QPointer>
+
 #include "state/app_store.h"
 
 namespace velmora {
 
 struct StaleRows;
+
+// Taken by a store coroutine before it waits: whether its store is still
+// there when it resumes. A store may be closed and freed while one of its
+// coroutines waits (a role switch, a window shut while a save ran); past a
+// wait the coroutine reads or writes the store only while this holds.
+class StoreAlive {
+public:
+    explicit StoreAlive(AppStore* store) : m_store(store) {}
+    explicit operator bool() const { return !m_store.isNull(); }
+
+private:
+    QPointer<AppStore> m_store;
+};
 
 struct AppStorePrivate {
     AppStorePrivate(AppStore* store, AppStoreOptions options);

@@ -44,8 +44,11 @@ QCoro::Task<ClubDevice> AppStore::importProvisioningPackage(QString packageText,
     const ClubDevice target = provisioning::normalizedProvisionedDevice(
         packaged.club, listed != packaged.devices.end() ? listed->second : package.targetDevice);
 
+    const StoreAlive alive(this);
     if (package.provisioningSecret)
         co_await d->m_pairing->storeOwnSecret(package.clubId, target.id, *package.provisioningSecret);
+    if (!alive)
+        co_return target;
 
     const QString previousClubId = d->activeTransportClubId();
     const DeviceMode previousMode = d->m_deviceAccess.mode;
@@ -64,7 +67,10 @@ QCoro::Task<ClubDevice> AppStore::importProvisioningPackage(QString packageText,
             keptChanges.append(change);
 
     d->m_installingSnapshot = true;
-    auto endInstall = qScopeGuard([this] { d->m_installingSnapshot = false; });
+    auto endInstall = qScopeGuard([this, alive] {
+        if (alive)
+            d->m_installingSnapshot = false;
+    });
 
     d->applySnapshot(provisioning::snapshotForImport(packaged, target, access));
     // A whole new state chosen by the user: the store is writable again.
@@ -83,9 +89,15 @@ QCoro::Task<ClubDevice> AppStore::importProvisioningPackage(QString packageText,
 
     d->m_unsentMutations = keptChanges;
     co_await d->m_syncService->clearQueue();
+    if (!alive)
+        co_return target;
     if (const auto outbox = std::dynamic_pointer_cast<ChangeOutbox>(d->m_syncService); outbox && !keptChanges.isEmpty())
         co_await outbox->keep(keptChanges);
+    if (!alive)
+        co_return target;
     co_await d->saveSnapshot();
+    if (!alive)
+        co_return target;
 
     const bool sameNetwork = d->m_deviceAccess.mode == previousMode && d->m_deviceAccess.lanHostAddress == previousHost
                              && d->m_settings.syncPort == previousSyncPort
@@ -95,17 +107,25 @@ QCoro::Task<ClubDevice> AppStore::importProvisioningPackage(QString packageText,
         ClubTransportBinding& binding = d->buildTransportBinding();
         try {
             co_await transport->restart(binding);
+            if (!alive)
+                co_return target;
             d->noteClubTransportStart(nullptr);
         } catch (...) {
+            if (!alive)
+                throw;
             d->noteClubTransportStart(std::current_exception());
             throw;
         }
     }
     AppSnapshot owned = d->buildSnapshot();
     co_await transport->republishOwnedState(std::move(owned));
+    if (!alive)
+        co_return target;
     // They go once the link is up (at once when it already is), in order;
     // the host judges them as any late change.
     co_await d->publishPendingMutations(QStringLiteral("importProvisioningPackage publishMutation"));
+    if (!alive)
+        co_return target;
 
     ClubDevice result = target;
     if (const auto own = d->m_devices.find(d->m_deviceAccess.deviceId); own != d->m_devices.end())

@@ -32,6 +32,7 @@ QCoro::Task<int> AppStore::quickStartLeagueMatches(League league, DateTime date)
     const int baseScore = quickstart::baseAbsenteeScore(league);
     int started = 0;
     const QList<LaneAssignment> assignments = assignmentsForDate(league, date);
+    const StoreAlive alive(this);
     for (const LaneAssignment& assignment : assignments) {
         if (!d->isLaneAssignmentStartable(assignment, busyLanePairs, busyTeams, date, league))
             continue;
@@ -43,6 +44,8 @@ QCoro::Task<int> AppStore::quickStartLeagueMatches(League league, DateTime date)
             createMatch(date, assignment.lanePair, league.id, MatchType::league, team1Id, std::move(team1Slots),
                         team2Id, std::move(team2Slots));
         const std::optional<LeagueMatch> created = co_await std::move(creating);
+        if (!alive)
+            co_return started;
         if (!created)
             continue;
         busyTeams.insert(team1Id);

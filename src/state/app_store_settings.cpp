@@ -36,7 +36,7 @@ QCoro::Task<> AppStore::saveClub(BowlingClub club)
     d->upsertCurrentDeviceRecord();
 
     SyncMutation mutation = d->buildMutation(ChangeAction::upsert, ChangeScope::club, d->m_club.id);
-    const QPointer<AppStore> alive(this);
+    const StoreAlive alive(this);
     co_await d->commit(std::move(mutation));
 
     // A store closed while the save was under way is not touched again.
@@ -45,6 +45,8 @@ QCoro::Task<> AppStore::saveClub(BowlingClub club)
     // The club is saved: a server or network that does not come back is
     // logged, never reported as a failed save.
     co_await d->restartServicesAfterSave(QStringLiteral("saveClub"), true, true);
+    if (!alive)
+        co_return;
     d->notifyListeners();
 }
 
@@ -70,7 +72,7 @@ QCoro::Task<> AppStore::saveApplicationSettings(ApplicationSettings settings)
     // A save that did not reach the database leaves memory as it was, so
     // nothing shows or is sent later that the disk does not hold. A store
     // closed while the save was under way is not touched again.
-    const QPointer<AppStore> alive(this);
+    const StoreAlive alive(this);
     try {
         co_await d->commit(std::move(mutation));
     } catch (...) {
@@ -88,11 +90,15 @@ QCoro::Task<> AppStore::saveApplicationSettings(ApplicationSettings settings)
     const bool tvPortHeld = d->m_tvServerEnabled && d->m_tvDisplayServer && d->m_tvDisplayServer->portInUse();
     if (changes.tvDisplayPort || tvPortHeld)
         co_await d->restartServicesAfterSave(QStringLiteral("saveApplicationSettings"), true, false);
+    if (!alive)
+        co_return;
     if (changes.tvDisplayPort || tvPortHeld || changes.idleLaneDisplays) {
         std::function<QCoro::Task<>()> publish = [this]() { return d->publishLaneDisplayStates(); };
         co_await d->runBestEffort(QStringLiteral("saveApplicationSettings publishLaneDisplayStates"),
                                   std::move(publish));
     }
+    if (!alive)
+        co_return;
     // A save also tries again a host that could not listen, as after the
     // other program let its port go.
     if (changes.syncPort || d->m_syncListenFailure)
@@ -103,7 +109,7 @@ QCoro::Task<> AppStore::saveClubBrandingSettings(ClubBrandingSettings branding)
 {
     d->requireWritable();
     ClubBrandingSettings previous = std::exchange(d->m_branding, std::move(branding));
-    const QPointer<AppStore> alive(this);
+    const StoreAlive alive(this);
     try {
         co_await d->commit();
     } catch (...) {
@@ -121,7 +127,7 @@ QCoro::Task<> AppStore::saveTvAdSettings(TvAdSettings settings)
     if (settings.folderPath.value_or(QString()) != d->m_tvAdSettings.folderPath.value_or(QString()))
         d->m_tvAdLibrary->invalidateScan();
     TvAdSettings previous = std::exchange(d->m_tvAdSettings, std::move(settings));
-    const QPointer<AppStore> alive(this);
+    const StoreAlive alive(this);
     try {
         co_await d->commit();
     } catch (...) {
@@ -135,10 +141,13 @@ QCoro::Task<> AppStore::saveTvAdSettings(TvAdSettings settings)
 
 QCoro::Task<> AppStorePrivate::restartServicesAfterSave(QString label, bool tvDisplayServer, bool clubTransport)
 {
+    const StoreAlive alive(q);
     if (tvDisplayServer) {
         try {
             const std::optional<int> heldBefore = m_tvDisplayServer->portInUse();
             co_await restartTvDisplayServer();
+            if (!alive)
+                co_return;
             if (m_tvDisplayServer->portInUse() != heldBefore)
                 notifyListeners(); // whether it listens now shows at once
         } catch (...) {
@@ -146,13 +155,17 @@ QCoro::Task<> AppStorePrivate::restartServicesAfterSave(QString label, bool tvDi
                        QStringLiteral("AppStore.") + label);
         }
     }
-    if (clubTransport) {
+    if (clubTransport && alive) {
         try {
             std::shared_ptr<ClubTransport> transport = m_clubTransport;
             ClubTransportBinding& binding = buildTransportBinding();
             co_await transport->restart(binding);
+            if (!alive)
+                co_return;
             noteClubTransportStart(nullptr);
         } catch (...) {
+            if (!alive)
+                co_return;
             noteClubTransportStart(std::current_exception());
             logFailure(label + QStringLiteral(" restart clubTransport"), currentErrorText(),
                        QStringLiteral("AppStore.") + label);

@@ -63,6 +63,7 @@ QCoro::Task<> AppStore::initialize()
         co_return;
     // Every step below is caught: start-up always ends initialised, so the
     // splash never waits for ever; what failed stays queryable.
+    const StoreAlive alive(this);
     if (!d->m_options.testRun)
         d->m_appVersionLabel = AppPackageInfo::format(AppPackageInfo::of(d->m_options.build));
 
@@ -70,6 +71,8 @@ QCoro::Task<> AppStore::initialize()
     bool loadOk = false;
     try {
         loaded = co_await d->m_appRepository->loadSnapshot();
+        if (!alive)
+            co_return;
         loadOk = true;
         // The start-up save then writes what the start-up changes and the
         // rows the load read in an older form, not the whole club again.
@@ -83,6 +86,8 @@ QCoro::Task<> AppStore::initialize()
                 loaded.applicationSettings.tvDisplayPort = d->m_options.build.defaultTvDisplayPort;
         }
     } catch (...) {
+        if (!alive)
+            co_return;
         const QString error = currentErrorText();
         d->recordStartupFailure(QStringLiteral("loadSnapshot"), error, true);
         d->enterLoadFailedState(error);
@@ -149,46 +154,70 @@ QCoro::Task<> AppStore::initialize()
         try {
             co_await d->saveSnapshot();
         } catch (...) {
+            if (!alive)
+                co_return;
             d->recordStartupFailure(QStringLiteral("saveSnapshot"), currentErrorText(), false);
         }
+        if (!alive)
+            co_return;
     }
     try {
         co_await d->m_syncService->initialize();
+        if (!alive)
+            co_return;
         // Change records a previous run could not send go out once the link
         // is up; without the stored club they wait. An outbox that keeps no
         // records only holds what older installations left: it is cleared.
         if (d->m_syncService->pendingCount() > 0 && !isLoadFailed()) {
             if (const auto outbox = std::dynamic_pointer_cast<ChangeOutbox>(d->m_syncService)) {
                 QList<SyncMutation> kept = co_await outbox->keptChanges();
+                if (!alive)
+                    co_return;
                 kept.append(std::move(d->m_unsentMutations));
                 d->m_unsentMutations = std::move(kept);
             } else {
                 co_await d->m_syncService->clearQueue();
+                if (!alive)
+                    co_return;
             }
         }
     } catch (...) {
+        if (!alive)
+            co_return;
         d->recordStartupFailure(QStringLiteral("syncService"), currentErrorText(), true);
     }
     try {
         co_await d->m_displayPublisher->initialize();
     } catch (...) {
+        if (!alive)
+            co_return;
         d->recordStartupFailure(QStringLiteral("displayPublisher"), currentErrorText(), true);
     }
+    if (!alive)
+        co_return;
     if (d->m_tvServerEnabled) {
         try {
             std::shared_ptr<TvDisplayServer> server = d->m_tvDisplayServer;
             co_await server->initialize();
         } catch (...) {
+            if (!alive)
+                co_return;
             d->recordStartupFailure(QStringLiteral("tvDisplayServer"), currentErrorText(), false);
         }
+        if (!alive)
+            co_return;
     }
     try {
         ClubTransportBinding& binding = d->buildTransportBinding();
         co_await d->m_clubTransport->initialize(binding);
     } catch (...) {
+        if (!alive)
+            co_return;
         d->noteClubTransportStart(std::current_exception());
         d->recordStartupFailure(QStringLiteral("clubTransport"), currentErrorText(), true);
     }
+    if (!alive)
+        co_return;
     try {
         d->startFinalResultTimer();
     } catch (...) {
@@ -203,15 +232,23 @@ QCoro::Task<> AppStore::initialize()
     try {
         co_await d->publishLaneDisplayStates();
     } catch (...) {
+        if (!alive)
+            co_return;
         d->recordStartupFailure(QStringLiteral("publishLaneDisplayStates"), currentErrorText(), true);
     }
+    if (!alive)
+        co_return;
     if (!isLoadFailed()) {
         try {
             AppSnapshot owned = d->buildSnapshot();
             co_await d->m_clubTransport->republishOwnedState(std::move(owned));
         } catch (...) {
+            if (!alive)
+                co_return;
             d->recordStartupFailure(QStringLiteral("republishOwnedState"), currentErrorText(), true);
         }
+        if (!alive)
+            co_return;
         // Kept records go once the link is up: now, or when the transport
         // reports it (handleRemoteReconnect), or before the next change.
         if (!d->m_unsentMutations.isEmpty() && d->m_remoteConnected)

@@ -123,6 +123,8 @@ QCoro::Task<QString> AppStore::syncNow()
             return transport->restart(d->buildTransportBinding());
         };
         co_await d->runBestEffort(QStringLiteral("syncNow restart transport"), std::move(restart));
+        if (!self)
+            co_return QString();
         // A real clock: the store's clock may stand still in tests.
         const auto deadline = std::chrono::steady_clock::now() + timings.connectWait;
         while (!link->isConnected() && std::chrono::steady_clock::now() < deadline) {

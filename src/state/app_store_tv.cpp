@@ -113,8 +113,11 @@ QCoro::Task<> AppStorePrivate::publishLaneDisplayStates()
     for (const LaneDisplayState& state : states)
         laneIds.insert(state.laneId);
     std::shared_ptr<DisplayPublisher> publisher = m_displayPublisher;
+    const StoreAlive alive(q);
     for (const LaneDisplayState& state : states)
         co_await publisher->publishLaneState(state);
+    if (!alive)
+        co_return;
     QStringList gone;
     for (const QString& laneId : std::as_const(m_publishedLaneIds))
         if (!laneIds.contains(laneId))
@@ -122,6 +125,8 @@ QCoro::Task<> AppStorePrivate::publishLaneDisplayStates()
     gone.sort();
     for (const QString& laneId : gone)
         co_await publisher->clearLane(clubId, laneId);
+    if (!alive)
+        co_return;
     m_publishedLaneIds = laneIds;
 }
 
@@ -145,7 +150,10 @@ std::shared_ptr<TvDisplayServer> AppStorePrivate::buildTvDisplayServer()
 QCoro::Task<> AppStorePrivate::restartTvDisplayServer()
 {
     std::shared_ptr<TvDisplayServer> old = m_tvDisplayServer;
+    const StoreAlive alive(q);
     co_await old->close();
+    if (!alive)
+        co_return;
     m_tvDisplayServer = buildTvDisplayServer();
     if (m_tvServerEnabled) {
         std::shared_ptr<TvDisplayServer> server = m_tvDisplayServer;
@@ -215,6 +223,7 @@ QCoro::Task<> AppStorePrivate::closeMatchesOnTvs(std::function<bool(const League
         if (test(match))
             ids.append(match.id);
     // One change per match, each saved before the next match is closed.
+    const StoreAlive alive(q);
     for (const QString& id : ids) {
         const auto found = m_matches.find(id);
         if (found == m_matches.end())
@@ -224,6 +233,8 @@ QCoro::Task<> AppStorePrivate::closeMatchesOnTvs(std::function<bool(const League
         m_matches.insert_or_assign(id, std::move(closed));
         SyncMutation mutation = buildMutation(ChangeAction::closeDisplay, ChangeScope::match, id);
         co_await commit(std::move(mutation));
+        if (!alive)
+            co_return;
     }
     m_finalResultMatchIds = currentFinalResultMatchIds();
 }
@@ -247,8 +258,13 @@ QCoro::Task<std::optional<Json>> AppStore::tvAdsForLane(std::optional<LaneDispla
 
     TvAdLibrary* library = d->m_tvAdLibrary.get();
     std::optional<QString> folderPath = settings.folderPath;
+    const StoreAlive alive(this);
     const QString folder = co_await library->resolveFolder(std::move(folderPath));
+    if (!alive)
+        co_return std::nullopt;
     const TvAdFolderScan scan = co_await library->scan(folder);
+    if (!alive)
+        co_return std::nullopt;
     Json items = buildTvAdPlaylist(settings, scan.files, now());
     if (items.empty())
         co_return std::nullopt;

@@ -55,6 +55,7 @@ struct HeadCase {
 };
 
 const QByteArray longValue(80, 'v');
+const QByteArray nul(1, '\0');
 
 const HeadCase headCases[] = {
     {"plain GET", "GET /lane/3?x=1&y HTTP/1.1\r\nHost: a\r\n\r\n", Outcome::complete, 0,
@@ -95,6 +96,9 @@ const HeadCase headCases[] = {
     {"space before the colon", "GET / HTTP/1.1\r\nHost : a\r\n\r\n", Outcome::refused, 400, {}, 28},
     {"folded line", "GET / HTTP/1.1\r\nHost: a\r\n  b\r\n\r\n", Outcome::refused, 400, {}, 32},
     {"empty header name", "GET / HTTP/1.1\r\n: a\r\nHost: a\r\n\r\n", Outcome::refused, 400, {}, 32},
+    {"NUL in a value", "GET / HTTP/1.1\r\nHost: a\r\nX: a" + nul + "b\r\n\r\n", Outcome::refused, 400, {}, 35},
+    {"NUL ending the Host", "GET / HTTP/1.1\r\nHost: a" + nul + "\r\n\r\n", Outcome::refused, 400, {}, 28},
+    {"lone CR in a value", "GET / HTTP/1.1\r\nHost: a\r\nX: a\rb\r\n\r\n", Outcome::refused, 400, {}, 35},
     {"length not digits", "PUT / HTTP/1.1\r\nHost: a\r\nContent-Length: -1\r\n\r\n", Outcome::refused, 400, {}, 47},
     {"length empty", "PUT / HTTP/1.1\r\nHost: a\r\nContent-Length:\r\n\r\n", Outcome::refused, 400, {}, 44},
     {"length of 19 digits",

@@ -301,6 +301,7 @@ TEST_F(HttpListenerTest, MalformedRequestsAreRefused)
         {get("/", "Content-Length: -1\r\n"), 400},
         {get("/", "Content-Length: 1\r\nContent-Length: 2\r\n"), 400},
         {get("/", "Transfer-Encoding: chunked\r\n"), 501},
+        {get("/", "X-A: a" + QByteArray(1, '\0') + "b\r\n"), 400},
         // HTTP/1.1 needs exactly one Host.
         {"GET / HTTP/1.1\r\nAccept: */*\r\n\r\n", 400},
         {get("/", "HOST: y\r\n"), 400},

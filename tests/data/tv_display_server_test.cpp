@@ -337,6 +337,15 @@ TEST_F(TvDisplayServerTest, OnlyGetAndHeadAreServed)
     EXPECT_TRUE(head.contains("Content-Length: " + QByteArray::number(get("/api/lanes").body.size())));
 }
 
+TEST_F(TvDisplayServerTest, AHeaderValueWithANulIsRefused)
+{
+    const quint16 port = quint16(server->port());
+    const QByteArray start = "GET /api/lanes HTTP/1.1\r\nHost: x\r\nConnection: close\r\nX-Note: a";
+    EXPECT_TRUE(rawExchange(port, start + "b\r\n\r\n").startsWith("HTTP/1.1 200 "));
+    const QByteArray answer = rawExchange(port, start + QByteArray(1, '\0') + "b\r\n\r\n");
+    EXPECT_TRUE(answer.startsWith("HTTP/1.1 400 ")) << answer.toStdString();
+}
+
 TEST_F(TvDisplayServerTest, AdImagesCarryCacheHeadersAndRevalidate)
 {
     const HttpAnswer first = get("/ads/abcdef12");

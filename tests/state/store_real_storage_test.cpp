@@ -124,6 +124,53 @@ TEST(StoreRealStorage, AStoreGoneWhileASettingsSaveIsUnderWayIsNotTouchedAgain)
     }
 }
 
+// A tablet moved off its pair while it scores a match there: the move's save
+// comes back after the store was closed, and its releases of that match may
+// not be queued into the freed store.
+TEST(StoreRealStorage, AStoreGoneWhileATabletMoveSavesIsNotTouchedAgain)
+{
+    AppSnapshot club = makeClub(1, 3);
+    club.deviceAccess.deviceId = QStringLiteral("device-admin");
+    club.deviceAccess.mode = DeviceMode::admin;
+    ClubDevice tablet;
+    tablet.id = QStringLiteral("device-tablet");
+    tablet.name = QStringLiteral("Tablet A");
+    tablet.assignedLanePairs = {1};
+    tablet.assignedLanes = {1, 2};
+    club.devices.emplace(tablet.id, tablet);
+    LeagueMatch live = club.matches.begin()->second;
+    live.status = MatchStatus::inProgress;
+    live.completedAt.reset();
+    live.lanePair = 1;
+    live.ownerDeviceId = tablet.id;
+    const QString matchId = live.id;
+    club.matches.insert_or_assign(matchId, live);
+    ClubDevice moved = tablet;
+    moved.assignedLanePairs = {2};
+    moved.assignedLanes = {3, 4};
+
+    for (const bool closed : {false, true}) {
+        SCOPED_TRACE(closed ? "closed while it saves" : "left open");
+        QTemporaryDir dir;
+        FileStore file(dir.filePath(QStringLiteral("velmora.db")), club);
+        ASSERT_EQ(file.store->matchRecords().at(matchId).ownerDeviceId, tablet.id);
+        QCoro::Task<> move = file.store->updatePlannedDevice(moved);
+        if (!closed) {
+            runTask(std::move(move));
+            EXPECT_FALSE(file.store->matchRecords().at(matchId).ownerDeviceId) << "the move releases the match";
+            continue;
+        }
+        file.store->dispose();
+        file.store.reset();
+        // It may end in an error (the database closes under it); it may not
+        // reach the store.
+        try {
+            runTask(std::move(move));
+        } catch (const std::exception&) {
+        }
+    }
+}
+
 TEST(StoreRealStorage, ChangesSavedOneByOneSurviveARestart)
 {
     QTemporaryDir dir;
@@ -300,6 +347,61 @@ TEST(StoreRealStorage, AStartUpWritesOnlyTheRowsItChanges)
                         }),
               sighting);
     EXPECT_EQ(takeWrites(), sighting);
+}
+
+// A record the start-up removes has its row deleted also when the load read
+// that row in an older form: the row must not stay to be read and dropped
+// again at every start.
+TEST(StoreRealStorage, ARecordTheStartUpRemovesLeavesTheFileInEitherForm)
+{
+    const struct {
+        const char* name;
+        bool olderForm;
+    } forms[] = {{"older form", true}, {"current form", false}};
+    for (const auto& form : forms) {
+        SCOPED_TRACE(form.name);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("velmora.db"));
+        const QByteArray key(32, '\x05');
+        TestClock clock(DateTime::local(2026, 3, 5, 19, 0));
+        AppSnapshot club = makeClub(2, 3);
+        club.deviceAccess.deviceId = QStringLiteral("device-admin");
+        club.deviceAccess.mode = DeviceMode::admin;
+        club.hasCompletedWelcome = true;
+        {
+            FileStore first(path, club, clock);
+            ASSERT_TRUE(first.store->startupFailures().isEmpty());
+        }
+        // A membership of a bowler who is gone: the start-up drops it.
+        TeamMembership orphan = club.memberships.at(QStringLiteral("membership-1"));
+        orphan.id = QStringLiteral("membership-orphan");
+        orphan.playerId = QStringLiteral("player-gone");
+        Json json = orphan.toJson();
+        if (form.olderForm)
+            json.erase("createdAt"); // an older version wrote none
+        const auto rowCount = [&] {
+            RawDb raw(path);
+            return raw.scalar("SELECT count(*) FROM app_entity WHERE kind = 'memberships' AND id = ?",
+                              {"membership-orphan"});
+        };
+        {
+            const RecordCipher cipher(key);
+            const QByteArray binding("memberships|membership-orphan");
+            RawDb raw(path);
+            raw.rows("INSERT INTO app_entity (kind, id, payload) VALUES ('memberships', 'membership-orphan', ?)",
+                     {cipher.seal(compactText(json), binding).toStdString()});
+        }
+        ASSERT_EQ(rowCount(), "1");
+
+        const std::vector<std::string> removal{"-memberships|membership-orphan"};
+        EXPECT_EQ(startOnce(path, clock,
+                            [](AppStore& store) {
+                                EXPECT_FALSE(store.membershipRecords().contains(QStringLiteral("membership-orphan")));
+                            }),
+                  removal);
+        EXPECT_EQ(rowCount(), "0");
+        EXPECT_EQ(startOnce(path, clock), std::vector<std::string>()) << "nothing left to drop";
+    }
 }
 
 // The store as the program builds it keeps a command's change record for

@@ -75,6 +75,10 @@ int readHeadLines(const QByteArray& text, qsizetype maxBodyBytes, HttpHead& head
             return 400; // no name, white space before the colon, or a folded line
         const QByteArray name = line.left(colon).toLower();
         const QByteArray value = line.mid(colon + 1).trimmed();
+        // A NUL or a lone CR in a value reads differently to every reader
+        // that passes it on; refused, as in the method.
+        if (value.contains('\0') || value.contains('\r'))
+            return 400;
         if (name == "content-length") {
             bool ok = value.size() <= 18 && !value.isEmpty()
                       && std::all_of(value.begin(), value.end(), [](char c) { return c >= '0' && c <= '9'; });
