@@ -214,6 +214,8 @@ set(VELMORA_UI_SOURCES
   screens/shell/diagnostics_report.h
   screens/shell/diagnostics_view.cpp
   screens/shell/diagnostics_view.h
+  screens/shell/error_words.cpp
+  screens/shell/error_words.h
   screens/shell/loading_view.cpp
   screens/shell/loading_view.h
   screens/shell/main_window.cpp

@@ -166,7 +166,16 @@ TEST_F(BackupFile, WriteFailuresReachTheCaller)
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     f.close();
     targets.documentsFolder = blocker + "/docs";
-    EXPECT_THROW(runTask(saveTextExport(targets, "x.json", "x")), FileSystemError);
+    try {
+        runTask(saveTextExport(targets, "x.json", "x"));
+        ADD_FAILURE() << "expected a file system error";
+    } catch (const FileSystemError& e) {
+        // What could not be saved, and the part of the path that is in the way.
+        EXPECT_EQ(e.details().step, FileSystemError::Step::saveFile);
+        EXPECT_EQ(e.details().path, QDir::toNativeSeparators(blocker + "/docs/x.json"));
+        EXPECT_EQ(e.details().cause, FileSystemError::Cause::notAFolder);
+        EXPECT_EQ(e.details().where, QDir::toNativeSeparators(blocker));
+    }
 }
 
 TEST_F(BackupFile, AFailedWriteLeavesNoPartFileAndTheOldBackupWhole)
@@ -181,7 +190,15 @@ TEST_F(BackupFile, AFailedWriteLeavesNoPartFileAndTheOldBackupWhole)
     rlimit tight = saved;
     tight.rlim_cur = 4096;
     ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &tight), 0);
-    EXPECT_THROW(runTask(exportBackupFile(targets, big, at, "backup")), FileSystemError);
+    try {
+        runTask(exportBackupFile(targets, big, at, "backup"));
+        ADD_FAILURE() << "expected a file system error";
+    } catch (const FileSystemError& e) {
+        // The folder is fine: the system's own reason is all there is.
+        EXPECT_EQ(e.details().step, FileSystemError::Step::saveFile);
+        EXPECT_EQ(e.details().cause, FileSystemError::Cause::unknown);
+        EXPECT_FALSE(e.details().systemReason.isEmpty());
+    }
     setrlimit(RLIMIT_FSIZE, &saved);
     std::signal(SIGXFSZ, oldHandler);
     const QStringList left = QDir(folder.path()).entryList(QDir::Files | QDir::Hidden);

@@ -45,7 +45,7 @@ QCoro::Task<std::optional<PickedBackupFile>> pickBackupFile(ExportTargets target
     QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
     QString content = decoder.decode(*picked->bytes);
     if (decoder.hasError())
-        throw FormatException(QStringLiteral("Invalid UTF-8 data in %1.").arg(picked->name));
+        throw FormatException(QStringLiteral("%1 is not a Velmora backup: it is not a text file.").arg(picked->name));
     co_return PickedBackupFile{std::move(content), picked->name};
 }
 

@@ -11,8 +11,9 @@
 
 #include "data/async/background.h"
 
-#ifdef Q_OS_UNIX
 #include <cerrno>
+
+#ifdef Q_OS_UNIX
 #include <cstdio>
 #include <fcntl.h>
 #include <unistd.h>
@@ -21,6 +22,54 @@
 namespace velmora {
 
 namespace {
+
+using FsStep = FileSystemError::Step;
+using FsCause = FileSystemError::Cause;
+
+// Why writing in `folder` failed: what the system's error code `code` (0
+// when unknown) says that the folder cannot show, else what the folder, or
+// the nearest part of its path that exists, shows now.
+std::pair<FsCause, QString> diagnoseFolder(const QString& folder, int code)
+{
+    const QString shown = QDir::toNativeSeparators(folder);
+#ifdef EDQUOT
+    if (code == EDQUOT)
+        return {FsCause::diskFull, shown};
+#endif
+    if (code == ENOSPC)
+        return {FsCause::diskFull, shown};
+    if (code == EROFS)
+        return {FsCause::readOnlyDisk, shown};
+    QString at = QDir::cleanPath(QFileInfo(folder).absoluteFilePath());
+    while (true) {
+        const QFileInfo info(at);
+        // A link to a folder that is gone (a drive taken away) is a folder
+        // that does not exist.
+        if (info.isSymLink() && !info.exists())
+            return {FsCause::folderMissing, QDir::toNativeSeparators(at)};
+        if (info.exists()) {
+            if (!info.isDir())
+                return {FsCause::notAFolder, QDir::toNativeSeparators(at)};
+            if (!info.isWritable() || code == EACCES || code == EPERM)
+                return {FsCause::notPermitted, QDir::toNativeSeparators(at)};
+            // The folder itself is there: only the code can tell.
+            return {at == QDir::cleanPath(QFileInfo(folder).absoluteFilePath()) ? FsCause::unknown
+                                                                                : FsCause::folderMissing,
+                    shown};
+        }
+        const QString up = QFileInfo(at).path();
+        if (up == at)
+            return {FsCause::folderMissing, shown};
+        at = up;
+    }
+}
+
+FileSystemError::Details failureDetails(FsStep step, const QString& path, const QString& folder, int code,
+                                        const QString& systemReason)
+{
+    const auto [cause, where] = diagnoseFolder(folder, code);
+    return {step, QDir::toNativeSeparators(path), cause, where, systemReason};
+}
 
 bool isPlainFileName(const QString& name)
 {
@@ -50,27 +99,37 @@ QString writeTemporary(const QString& folder, const QString& fileName, const QBy
                                       .arg(fileName, QString::number(QRandomGenerator::global()->generate(), 36)));
         QFile file(path);
         if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly, permissions)) {
+            const int code = errno;
             if (QFileInfo::exists(path))
                 continue;
-            throw FileSystemError(
-                QStringLiteral("Cannot create file, path = '%1' (%2)")
-                    .arg(QDir::toNativeSeparators(QDir(folder).filePath(fileName)), file.errorString()));
+            const QString target = QDir(folder).filePath(fileName);
+            throw FileSystemError(QStringLiteral("Cannot create file, path = '%1' (%2)")
+                                      .arg(QDir::toNativeSeparators(target), file.errorString()),
+                                  failureDetails(FsStep::saveFile, target, folder, code, file.errorString()));
         }
         bool written = file.write(bytes) == bytes.size() && file.flush();
 #ifdef Q_OS_UNIX
         written = written && ::fsync(file.handle()) == 0;
 #endif
         if (!written) {
+            const int code = errno;
             const QString error = file.errorString();
             file.close();
             file.remove();
-            throw FileSystemError(QStringLiteral("Cannot write file, path = '%1' (%2)")
-                                      .arg(QDir::toNativeSeparators(QDir(folder).filePath(fileName)), error));
+            const QString target = QDir(folder).filePath(fileName);
+            throw FileSystemError(
+                QStringLiteral("Cannot write file, path = '%1' (%2)").arg(QDir::toNativeSeparators(target), error),
+                failureDetails(FsStep::saveFile, target, folder, code, error));
         }
         file.close();
         return path;
     }
-    throw FileSystemError(QStringLiteral("No free temporary name for '%1'").arg(fileName));
+    throw FileSystemError(QStringLiteral("No free temporary name for '%1'").arg(fileName),
+                          {FsStep::nameFile,
+                           QDir::toNativeSeparators(QDir(folder).filePath(fileName)),
+                           FsCause::unknown,
+                           QDir::toNativeSeparators(folder),
+                           {}});
 }
 
 // Removes the hidden files writeTemporary leaves when the program dies
@@ -93,8 +152,9 @@ enum class Moved { done, taken, failed };
 // Moves `from` to `to` only if nothing is there: one step, so two exports of
 // the same second never meet at one name. (QFile::rename checks first and
 // renames after, and falls back to copying over the target.)
-Moved moveToFreeName(const QString& from, const QString& to, QString& error)
+Moved moveToFreeName(const QString& from, const QString& to, QString& error, int& code)
 {
+    code = 0;
 #ifdef Q_OS_UNIX
     const QByteArray source = QFile::encodeName(from);
     const QByteArray target = QFile::encodeName(to);
@@ -105,7 +165,8 @@ Moved moveToFreeName(const QString& from, const QString& to, QString& error)
         return Moved::taken;
     // EINVAL: a file system without the flag; a hard link is as safe.
     if (errno != EINVAL && errno != ENOSYS) {
-        error = qt_error_string(errno);
+        code = errno;
+        error = qt_error_string(code);
         return Moved::failed;
     }
 #endif
@@ -115,7 +176,8 @@ Moved moveToFreeName(const QString& from, const QString& to, QString& error)
     }
     if (errno == EEXIST)
         return Moved::taken;
-    error = qt_error_string(errno);
+    code = errno;
+    error = qt_error_string(code);
     return Moved::failed;
 #else
     // Elsewhere the platform's rename refuses an existing target.
@@ -145,25 +207,53 @@ QString writeNewFile(const QString& folder, const QString& fileName, const QByte
         if (QFileInfo::exists(path))
             continue;
         QString error;
-        const Moved moved = moveToFreeName(temporary, path, error);
+        int code = 0;
+        const Moved moved = moveToFreeName(temporary, path, error, code);
         if (moved == Moved::taken)
             continue;
         if (moved == Moved::failed) {
             QFile::remove(temporary);
             throw FileSystemError(
-                QStringLiteral("Cannot write file, path = '%1' (%2)").arg(QDir::toNativeSeparators(path), error));
+                QStringLiteral("Cannot write file, path = '%1' (%2)").arg(QDir::toNativeSeparators(path), error),
+                failureDetails(FsStep::saveFile, path, folder, code, error));
         }
         return QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath());
     }
     QFile::remove(temporary);
-    throw FileSystemError(QStringLiteral("No free file name for '%1'").arg(fileName));
+    throw FileSystemError(QStringLiteral("No free file name for '%1'").arg(fileName),
+                          {FsStep::nameFile,
+                           QDir::toNativeSeparators(QDir(folder).filePath(fileName)),
+                           FsCause::unknown,
+                           QDir::toNativeSeparators(folder),
+                           {}});
+}
+
+// The documents folder, made when missing. A failure names the file that
+// was to be saved in it, when there is one.
+QString exportFolderFor(const QString& chosen, const QString& fileName)
+{
+    QString folder = chosen;
+    if (folder.isEmpty())
+        folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (folder.isEmpty())
+        throw FileSystemError(QStringLiteral("No documents folder is available on this device."));
+    if (!QDir().mkpath(folder)) {
+        const int code = errno;
+        const QString reason = code ? qt_error_string(code) : QString();
+        throw FileSystemError(
+            QStringLiteral("Cannot create directory, path = '%1'").arg(QDir::toNativeSeparators(folder)),
+            fileName.isEmpty()
+                ? failureDetails(FsStep::makeFolder, folder, folder, code, reason)
+                : failureDetails(FsStep::saveFile, QDir(folder).filePath(fileName), folder, code, reason));
+    }
+    return folder;
 }
 
 QCoro::Task<QString> saveExport(ExportTargets targets, QString fileName, QByteArray bytes, bool ownerOnly)
 {
     if (!isPlainFileName(fileName))
         throw ArgumentError(QStringLiteral("Export file names cannot name a folder."), QStringLiteral("fileName"));
-    const QString folder = exportDirectory(targets.documentsFolder);
+    const QString folder = exportFolderFor(targets.documentsFolder, fileName);
     auto write = [folder, fileName, bytes = std::move(bytes), ownerOnly] {
         return writeNewFile(folder, fileName, bytes, ownerOnly);
     };
@@ -175,15 +265,7 @@ QCoro::Task<QString> saveExport(ExportTargets targets, QString fileName, QByteAr
 
 QString exportDirectory(const QString& chosen)
 {
-    QString folder = chosen;
-    if (folder.isEmpty())
-        folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    if (folder.isEmpty())
-        throw FileSystemError(QStringLiteral("No documents folder is available on this device."));
-    if (!QDir().mkpath(folder))
-        throw FileSystemError(
-            QStringLiteral("Cannot create directory, path = '%1'").arg(QDir::toNativeSeparators(folder)));
-    return folder;
+    return exportFolderFor(chosen, {});
 }
 
 QCoro::Task<std::optional<QList<PickedFile>>> FilePicker::pickFiles(QStringList, bool)

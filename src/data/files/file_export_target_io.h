@@ -13,10 +13,44 @@
 
 namespace velmora {
 
-// A file system failure while exporting ("FileSystemException: ...").
+// A file system failure while exporting ("FileSystemException: ..."). An
+// export's failure also says what could not be done, to which file, and
+// why, as far as the folder shows it, so it can be told in plain words.
 class FileSystemError : public VelmoraError {
 public:
+    // What could not be done.
+    enum class Step {
+        other,      // only the message tells
+        makeFolder, // `path` is the folder that was to be made
+        saveFile,   // `path` is the file that was to be saved
+        nameFile,   // every numbered name for the file at `path` is taken
+    };
+    // Why, as far as the folder or the system's error code shows.
+    enum class Cause {
+        unknown,       // `systemReason` is all there is
+        folderMissing, // the folder `where` does not exist
+        notAFolder,    // `where` is a file where a folder should be
+        notPermitted,  // this user may not write to the folder `where`
+        readOnlyDisk,  // the folder `where` is on a read-only disk
+        diskFull,
+    };
+    struct Details {
+        Step step = Step::other;
+        QString path;
+        Cause cause = Cause::unknown;
+        QString where;
+        QString systemReason; // the system's own words, may be empty
+    };
+
     explicit FileSystemError(const QString& message) : VelmoraError(QStringLiteral("FileSystemException: "), message) {}
+    FileSystemError(const QString& message, Details details) : FileSystemError(message)
+    {
+        m_details = std::move(details);
+    }
+    const Details& details() const { return m_details; }
+
+private:
+    Details m_details;
 };
 
 // The printing service reported a platform error; the document is saved instead.

@@ -7,6 +7,7 @@
 #include "l10n/device_texts.h"
 #include "screens/shell/app_routes.h"
 #include "screens/shell/app_scope.h"
+#include "screens/shell/error_words.h"
 #include "screens/shell/route_navigation.h"
 #include "state/app_store.h"
 #include "widgets/app_buttons.h"
@@ -81,7 +82,7 @@ QCoro::Task<> AdminElsewhereScreen::exportBackup()
     if (saved.value)
         notify(texts().backupSavedAt(*saved.value));
     else
-        notify(texts().couldNotExportBackup(failureText(saved.error)));
+        notify(texts().couldNotExportBackup(errorInPlainWords(saved.error)));
 }
 
 } // namespace velmora

@@ -67,24 +67,24 @@ DataRecoveryScreen::DataRecoveryScreen(const ViewContext& context, QWidget* pare
     m_note->setTextFormat(Qt::PlainText);
     m_note->setWordWrap(true);
 
-    // Each failure names its action, refusals of the store too.
+    // Each failure names its action, refusals of the store too, and then
+    // says in plain words what went wrong: the store's own words, or the
+    // file, the folder and the system's reason, with no error class name.
     connect(m_export, &QAbstractButton::clicked, this, [this] {
         run(QStringLiteral("exportBackup"), exportBackup(),
-            Failure::everyAsText(texts().couldNotExportBackup(QString())));
+            Failure::everyBehind(texts().couldNotExportBackup(QString())));
     });
     connect(m_restore, &QAbstractButton::clicked, this, [this] {
-        // The store's own words after the prefix, with no error class name:
-        // they tell a club member what is wrong with the chosen file.
         run(QStringLiteral("restoreBackup"), restoreBackup(),
             Failure::everyBehind(texts().couldNotRestoreBackup(QString())));
     });
     connect(m_loadDemo, &QAbstractButton::clicked, this, [this] {
         run(QStringLiteral("loadDemoData"), loadDemoData(),
-            Failure::everyAsText(texts().couldNotLoadDemoData(QString())));
+            Failure::everyBehind(texts().couldNotLoadDemoData(QString())));
     });
     connect(m_reset, &QAbstractButton::clicked, this, [this] {
         run(QStringLiteral("resetToEmpty"), resetToEmpty(),
-            Failure::everyAsText(texts().couldNotResetLocalData(QString())));
+            Failure::everyBehind(texts().couldNotResetLocalData(QString())));
     });
 
     auto* backups = new SectionCard(t.backupsTitle(), buttonRow({m_export, m_restore}), t.backupsSubtitle());

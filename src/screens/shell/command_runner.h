@@ -26,8 +26,9 @@ struct Failure {
         // failure behind the prefix: the error's text, and "Exception: "
         // and the message for a plain error.
         notice,
-        // Every failure, refusals too, behind the prefix with the error's
-        // description (an own error's bare message).
+        // Every failure, refusals too, behind the prefix in plain words
+        // (errorInPlainWords: an own error's bare message, a file system
+        // failure's file, folder and reason).
         everyBehindPrefix,
         // Every failure, refusals too, behind the prefix with the error's
         // text ("Bad state: ...", "FormatException: ...").
@@ -41,7 +42,8 @@ struct Failure {
     Show show = Show::notice;
     // The fixed text that names the action: "Could not save the setting: ".
     QString prefix;
-    // Format errors show their message unchanged, as refusals do.
+    // Format errors show their message unchanged, as refusals do. (In every
+    // kind a file system failure is told in plain words.)
     bool formatErrorsUnchanged = false;
 
     static Failure notice(QString prefix) { return {Show::notice, std::move(prefix)}; }

@@ -4,6 +4,7 @@
 #include <QFontMetricsF>
 #include <QLabel>
 #include <QLinearGradient>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QScopedValueRollback>
@@ -258,7 +259,7 @@ ScoreGridMetrics LaneDisplayBoard::resolveLayout(qreal availableWidth, bool tvSi
 }
 
 ScoreGridModel LaneDisplayBoard::gridModel(const LaneDisplayTeamState& team, const ScoreGridMetrics& metrics,
-                                           bool tvSize, const AppLocalizations& texts)
+                                           bool tvSize, const AppLocalizations& texts, qreal textGrowth)
 {
     const auto& t = texts.table<ScoreSheetTexts>();
     ScoreGridModel grid;
@@ -275,18 +276,20 @@ ScoreGridModel LaneDisplayBoard::gridModel(const LaneDisplayTeamState& team, con
                                       .isAbsent = r.isAbsent,
                                       .absenteeScore = r.absenteeScore};
         if (tvSize)
-            row.name.nameStyle = ScoreSheetNameStyle{26, 1.0};
+            row.name.nameStyle = ScoreSheetNameStyle{26 * textGrowth, 1.0};
+        row.name.scale = textGrowth;
         row.attempts.reserve(6);
         for (int j = 0; j < 6; ++j) {
             ScoreSheetAttemptCell cell;
             if (j < r.attempts.size())
                 cell.attempt = r.attempts[j];
             cell.showTotal = true;
+            cell.textScale = textGrowth;
             cell.isSelected = r.isActive && !r.isAbsent && j == team.activeFrameIndex;
             row.attempts.append(cell);
         }
-        row.frameScore = ScoreSheetSummaryCell{r.frameScore, r.isActive && !r.frameScore.isEmpty(), 1};
-        row.total = ScoreSheetSummaryCell{r.totalScore, r.isActive && !r.totalScore.isEmpty(), 1};
+        row.frameScore = ScoreSheetSummaryCell{r.frameScore, r.isActive && !r.frameScore.isEmpty(), textGrowth};
+        row.total = ScoreSheetSummaryCell{r.totalScore, r.isActive && !r.totalScore.isEmpty(), textGrowth};
         grid.rows.append(std::move(row));
     }
     return grid;
@@ -404,14 +407,19 @@ void LaneDisplayBoard::layoutSheet()
     ScoreGridMetrics metrics = resolveLayout(available, tv, m_inputs.fitWidth);
     const qreal sheetWidth = metrics.totalWidth();
     const int bandHeight = layoutBand();
+    qreal textGrowth = 1;
     if (m_rowsFillHeight && m_inputs.team && !m_inputs.team->rows.isEmpty()) {
+        // The rows share all the height under the header; the text grows
+        // with them while the columns, whose widths the stage's width fixes,
+        // still hold it.
         const qreal rowsRoom = height() - bandHeight - 2 * inset - metrics.headerHeight;
-        metrics.rowHeight = std::clamp(std::floor(rowsRoom / m_inputs.team->rows.size()), metrics.rowHeight,
-                                       metrics.rowHeight * kMaxRowStretch);
+        const qreal rowHeight = std::max(std::floor(rowsRoom / m_inputs.team->rows.size()), metrics.rowHeight);
+        textGrowth = std::min(rowHeight / metrics.rowHeight, kMaxTextGrowth);
+        metrics.rowHeight = rowHeight;
     }
     QWidget* sheet = nullptr;
     if (m_inputs.team) {
-        m_grid->setModel(gridModel(*m_inputs.team, metrics, tv, texts()));
+        m_grid->setModel(gridModel(*m_inputs.team, metrics, tv, texts(), textGrowth));
         m_grid->show();
         if (m_waiting)
             m_waiting->hide();

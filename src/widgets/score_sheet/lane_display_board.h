@@ -48,18 +48,20 @@ public:
                               QWidget* parent = nullptr);
     void setInputs(const LaneDisplayBoardInputs& inputs);
     const LaneDisplayBoardInputs& inputs() const { return m_inputs; }
-    // The live sheet's rows grow, up to kMaxRowStretch times, to take the
-    // board's height: on a stage taller than a TV's (an upright tablet) the
-    // sheet would otherwise be a band at its top.
+    // The live sheet's rows grow to take the board's height: on a stage
+    // taller than a TV's (an upright tablet) the sheet would otherwise be a
+    // band at its top. Their names, marks and scores grow with them, up to
+    // kMaxTextGrowth times, as far as the columns' widths leave room.
     void setRowsFillHeight(bool fill);
-    static constexpr qreal kMaxRowStretch = 2.5;
+    static constexpr qreal kMaxTextGrowth = 1.6;
     // The catalogue of the board's texts (the built-in one when none).
 
     // The sheet's lengths for the width inside the card's inset: TV size
     // grows with the width from 1140 up to 1.35 times; compact never scales.
     static ScoreGridMetrics resolveLayout(qreal availableWidth, bool tvSize, bool fitWidth = false);
+    // `textGrowth` enlarges the rows' names and scores (1 on a TV's stage).
     static ScoreGridModel gridModel(const LaneDisplayTeamState& team, const ScoreGridMetrics& metrics, bool tvSize,
-                                    const AppLocalizations& texts);
+                                    const AppLocalizations& texts, qreal textGrowth = 1);
     // The inset around the sheet inside the card.
     static qreal sheetInset(bool tvSize) { return tvSize ? 18 : 12; }
     static qreal cornerRadius(bool tvSize) { return tvSize ? 28 : 18; }

@@ -342,7 +342,10 @@ void ScoreSheetAttemptCell::paint(QPainter& p, const QRectF& box) const
     p.drawLine(box.topLeft() + QPointF(6, h - 6), box.topLeft() + QPointF(w - 6, 6));
 
     if (attempt && !isEmptyAttempt(*attempt)) {
-        const qreal r = h / 72;
+        // The corners' margins follow the cell's smaller side: in a cell
+        // taller than wide (rows stretched on an upright stage) margins
+        // that grew with the height would squeeze the marks.
+        const qreal r = std::min(h, w) / 72;
         const Scales scales = scalesFor(h, textScale);
         const AppTextStyle base = scaleFont(appTheme().scoreText.medium, scales.mark);
         auto corner = [&](const QString& code, const QRectF& quarter, const QMarginsF& insets, bool topLeft) {

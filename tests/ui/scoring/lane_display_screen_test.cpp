@@ -364,29 +364,58 @@ TEST(LaneDisplayStage, ABallsRepaintJoinsTheRestOfThePicture)
     EXPECT_GT(golden::compare(shown(), before, 24).differing, 0);
 }
 
-// An upright tablet's tall stage: the live sheet's rows grow to take the
-// height the stage has, so the board is not a band at the top of it.
+// An upright tablet's tall stage: the live sheet's rows take the height the
+// stage has, so the board is not a band at the top of it, and their names,
+// marks and scores grow with them. A TV's 16:9 stage keeps the TV sheet.
 TEST(LaneDisplayScreen, AnUprightStageIsFilledByTheLiveSheet)
 {
     ScoringRoot root(clubWithLaneThree(true));
     ASSERT_TRUE(root.started);
-    root.window->resize(800, 1280);
+    for (const auto& [row, frame, mark] :
+         {std::tuple{0, 0, QStringLiteral("R9")}, std::tuple{0, 1, QStringLiteral("12")},
+          std::tuple{1, 0, QStringLiteral("7")}})
+        recordBall(root.app->store(), QStringLiteral("m1"), kTeam1, row, frame, mark);
     LaneDisplayScreen* screen = openRoute(root, QStringLiteral("/display/lane_3"));
     ASSERT_TRUE(screen);
     ASSERT_EQ(screen->board()->shown(), LaneDisplayBoard::Shown::live);
-    ASSERT_EVENTUALLY(root.window->size() == QSize(800, 1280)
-                      && screen->board()->size() == screen->stage().size.toSize());
-    runPending();
     const LaneDisplayBoard* board = screen->board();
-    const QRect sheet = board->sheetGeometry();
-    // The sheet reaches down most of the stage, its rows no more than twice
-    // their TV height.
-    EXPECT_GT(sheet.bottom(), board->height() * 0.6) << sheet.bottom() << " of " << board->height();
-    EXPECT_TRUE(root.window->grab().save(laneDisplayScreenShotPath(QStringLiteral("live_800x1280.png"))));
+    struct Shown {
+        qreal sheetShare; // of the board's height, down to the sheet's bottom
+        ScoreGridModel model;
+    };
+    auto showAt = [&](QSize window, const char* shot) {
+        root.window->resize(window);
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] { return root.window->size() == window && board->size() == screen->stage().size.toSize(); }, 5000));
+        runPending();
+        const ScoreSheetGrid* grid = board->grid();
+        const qreal bottom = grid->mapTo(board, QPoint(0, grid->height())).y();
+        EXPECT_TRUE(root.window->grab().save(laneDisplayScreenShotPath(QString::fromLatin1(shot))));
+        return Shown{bottom / board->height(), grid->model()};
+    };
 
-    // A TV's 16:9 stage keeps the TV sheet's own rows.
-    root.window->resize(1920, 1080);
-    ASSERT_EVENTUALLY(screen->board()->size() == screen->stage().size.toSize() && screen->stage().size.height() == 810);
-    runPending();
-    EXPECT_TRUE(root.window->grab().save(laneDisplayScreenShotPath(QStringLiteral("live_1920x1080.png"))));
+    const Shown tv = showAt(QSize(1920, 1080), "live_1920x1080.png");
+    const Shown upright = showAt(QSize(800, 1280), "live_800x1280.png");
+    EXPECT_GT(screen->stage().size.height(), LaneDisplayStage::height);
+    EXPECT_GE(upright.sheetShare, 0.9) << "the rows stop short of the stage's foot";
+    ASSERT_FALSE(upright.model.rows.isEmpty());
+    ASSERT_FALSE(tv.model.rows.isEmpty());
+    // The names and scores are drawn larger than on the TV's stage.
+    const ScoreGridRow& big = upright.model.rows.first();
+    const ScoreGridRow& normal = tv.model.rows.first();
+    ASSERT_TRUE(big.name.nameStyle && normal.name.nameStyle);
+    EXPECT_GE(*big.name.nameStyle->size, *normal.name.nameStyle->size * 1.4);
+    EXPECT_GE(big.total.fontScale, normal.total.fontScale * 1.4);
+    EXPECT_GT(upright.model.metrics.rowHeight, tv.model.metrics.rowHeight * 2);
+    // The TV's own sizes: the rows and the names as the TV sheet has them.
+    EXPECT_EQ(*normal.name.nameStyle->size, 26);
+    EXPECT_EQ(normal.total.fontScale, 1);
+
+    // A small landscape window's stage is a little taller than 16:9: its
+    // rows take the little room there is, the text hardly grows.
+    const Shown small = showAt(QSize(1024, 600), "live_1024x600.png");
+    EXPECT_GE(small.sheetShare, 0.9);
+    ASSERT_FALSE(small.model.rows.isEmpty());
+    EXPECT_LT(*small.model.rows.first().name.nameStyle->size, 26 * 1.1);
+    showAt(QSize(1280, 720), "live_1280x720.png");
 }

@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <tuple>
 
@@ -146,21 +147,64 @@ TEST(DataRecoveryScreen, ExportWritesAPrivateBackupAndNamesIt)
               QFile::ReadOwner | QFile::WriteOwner);
 }
 
-TEST(DataRecoveryScreen, FailedExportIsNamed)
+// Every action that writes a backup says in plain words what it could not
+// write, where, and why: here a documents folder that is a link to a drive
+// taken away, then a file standing where the folder should be.
+TEST(DataRecoveryScreen, FailedWritesAreToldInPlainWords)
 {
     RecoveryRoot root;
     ASSERT_TRUE(root.started);
+    ASSERT_TRUE(QFile::link(root.dir.filePath(QStringLiteral("UsbStick/Velmora")), root.folder));
+    DataRecoveryScreen* page = root.page();
+    ASSERT_TRUE(page);
+    const QString folder = QRegularExpression::escape(QDir::toNativeSeparators(root.folder));
+    qsizetype seen = 0;
+    auto told = [&](const QString& pattern) {
+        const QRegularExpression whole(QRegularExpression::anchoredPattern(pattern));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return root.notices.shown().size() > seen; }, 5000));
+        seen = root.notices.shown().size();
+        const QString last = root.notices.shown().value(seen - 1);
+        EXPECT_TRUE(whole.match(last).hasMatch()) << last.toStdString();
+        EXPECT_FALSE(last.contains(QStringLiteral("Exception"))) << last.toStdString();
+    };
+    auto confirm = [&](QAbstractButton* button, const QString& word) {
+        auto* dialog = root.dialogAfter<PinConfirmDialog>(button);
+        ASSERT_TRUE(dialog);
+        type(dialog->pinField(), kPin);
+        type(dialog->wordField(), word);
+        QTest::mouseClick(dialog->confirmButton(), Qt::LeftButton);
+        ASSERT_TRUE(root.dialogClosed());
+    };
+    const QString stamp = QStringLiteral("_\\d{8}_\\d{6}\\.json");
+    const QString missing =
+        QStringLiteral(" could not be saved, because the folder ") + folder + QStringLiteral(" does not exist\\.");
+
+    QTest::mouseClick(page->exportButton(), Qt::LeftButton);
+    told(QStringLiteral("Could not export backup: The file velmora_backup") + stamp + missing);
+    root.window->resize(1024, 600);
+    root.save("data_recovery_export_failed_1024x600.png");
+    root.window->resize(1280, 720);
+    root.save("data_recovery_export_failed_1280x720.png");
+    root.app->notices()->dismissCurrent();
+
+    // The demo data and the reset stop at their recovery backup: nothing
+    // is replaced.
+    confirm(page->loadDemoButton(), QStringLiteral("DEMO"));
+    told(QStringLiteral("Could not load demo data: The file velmora_pre_demo") + stamp + missing);
+    root.app->notices()->dismissCurrent();
+    confirm(page->resetButton(), QStringLiteral("I agree"));
+    told(QStringLiteral("Could not reset local data: The file velmora_pre_reset") + stamp + missing);
+    EXPECT_EQ(root.app->store().club().name, QStringLiteral("Riverside Lanes"));
+    root.app->notices()->dismissCurrent();
+
     // A file where the documents folder should be.
+    ASSERT_TRUE(QFile::remove(root.folder));
     QFile blocker(root.folder);
     ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
     blocker.close();
-    DataRecoveryScreen* page = root.page();
-    ASSERT_TRUE(page);
     QTest::mouseClick(page->exportButton(), Qt::LeftButton);
-    ASSERT_EVENTUALLY(!root.notices.shown().isEmpty());
-    EXPECT_TRUE(root.notices.shown().last().startsWith(
-        QStringLiteral("Could not export backup: FileSystemException: Cannot create directory")))
-        << root.notices.shown().last().toStdString();
+    told(QStringLiteral("Could not export backup: The file velmora_backup") + stamp
+         + QStringLiteral(" could not be saved, because ") + folder + QStringLiteral(" is a file, not a folder\\."));
 }
 
 TEST(DataRecoveryScreen, ResetAsksForThePinAndTheExactWords)
@@ -346,11 +390,21 @@ TEST(DataRecoveryScreen, RestoreNamesTheFileOrItsFault)
         QStringLiteral("Could not restore backup: This file is not a Velmora backup: it is not JSON.");
     const QString cutOff =
         QStringLiteral("Could not restore backup: This backup file is damaged or cut off. Nothing was changed.");
+    // A picture renamed .json: a real PNG file.
+    const QString picturePath = root.dir.filePath(QStringLiteral("b_picture.png"));
+    QImage picture(64, 48, QImage::Format_RGB32);
+    picture.fill(Qt::darkGreen);
+    ASSERT_TRUE(picture.save(picturePath, "PNG"));
+    QFile pictureFile(picturePath);
+    ASSERT_TRUE(pictureFile.open(QIODevice::ReadOnly));
+    const QByteArray png = pictureFile.readAll();
     const struct {
         const char* name;
         QByteArray bytes;
         QString notice;
     } refused[] = {
+        {"b_picture.json", png,
+         QStringLiteral("Could not restore backup: b_picture.json is not a Velmora backup: it is not a text file.")},
         {"list.json", "[1, 2]", QStringLiteral("Could not restore backup: Backup file must contain a JSON object.")},
         {"scores.csv.json", "First Name,Last Name\nAnn,Lee\n", notJson},
         {"notes.json", "Lane 3 oil pattern: house shot", notJson},

@@ -5,6 +5,7 @@
 #include <QTest>
 #include <stdexcept>
 
+#include "data/files/file_export_target_io.h"
 #include "models/errors.h"
 #include "screens/shell/screen_base.h"
 #include "widgets/notice_host.h"
@@ -57,6 +58,18 @@ TEST(CommandRunner, FailuresReadAsTheirNotices)
     joining.formatErrorsUnchanged = true;
     const Failure restoring = Failure::everyBehind(QStringLiteral("Could not restore backup: "));
     const Failure resetting = Failure::everyAsText(QStringLiteral("Could not reset local data: "));
+    // A file system failure is told in plain words in every kind of notice.
+    const FileSystemError missingFolder(
+        QStringLiteral("Cannot create file, path = '/home/club/Documents/b.json' (No such file or directory)"),
+        {FileSystemError::Step::saveFile, QStringLiteral("/home/club/Documents/b.json"),
+         FileSystemError::Cause::folderMissing, QStringLiteral("/home/club/Documents"),
+         QStringLiteral("No such file or directory")});
+    const QString missingWords =
+        QStringLiteral("The file b.json could not be saved, because the folder /home/club/Documents does not exist.");
+    const FileSystemError ioError(QStringLiteral("Cannot write file"),
+                                  {FileSystemError::Step::saveFile, QStringLiteral("/mnt/stick/b.json"),
+                                   FileSystemError::Cause::unknown, QStringLiteral("/mnt/stick"),
+                                   QStringLiteral("Input/output error")});
     struct Case {
         const char* name;
         std::exception_ptr error;
@@ -81,6 +94,15 @@ TEST(CommandRunner, FailuresReadAsTheirNotices)
          QStringLiteral("Could not reset local data: Bad state: no file")},
         {"a format error by its text behind the prefix", failed(FormatException("bad code")), resetting,
          QStringLiteral("Could not reset local data: FormatException: bad code")},
+        {"a missing folder", failed(missingFolder), prefixed,
+         QStringLiteral("Could not save the setting: ") + missingWords},
+        {"a missing folder described", failed(missingFolder), restoring,
+         QStringLiteral("Could not restore backup: ") + missingWords},
+        {"a missing folder behind the prefix", failed(missingFolder), resetting,
+         QStringLiteral("Could not reset local data: ") + missingWords},
+        {"the system's reason", failed(ioError), restoring,
+         QStringLiteral("Could not restore backup: The file b.json could not be saved in the folder /mnt/stick: "
+                        "input/output error.")},
         {"only logged", failed(StateError("Locked roster.")), Failure::logOnly(), std::nullopt},
     };
     for (const Case& c : cases) {

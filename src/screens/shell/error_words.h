@@ -1,0 +1,12 @@
+#pragma once
+// Failures told in words a club volunteer can act on: what could not be
+// done, the file or folder, and the system's reason; never an error's class
+// name. Notices show these words after the text that names their action.
+#include <QString>
+#include <exception>
+
+namespace velmora {
+
+QString errorInPlainWords(std::exception_ptr error);
+
+} // namespace velmora
