@@ -11,6 +11,7 @@
 #include "models/record_support.h"
 #include "screens/shell/network_problems.h"
 #include "state/app_store.h"
+#include "utils/schedule_utils.h"
 
 namespace velmora {
 
@@ -194,7 +195,7 @@ QString laneLabelFor(const std::optional<LaneDisplayState>& state, const std::op
         return sheet.laneLabel(device->assignedLanes.first());
     if (!device->assignedLanePairs.isEmpty()) {
         const int pair = device->assignedLanePairs.first();
-        return sheet.lanesLabel(QStringLiteral("%1-%2").arg(2 * pair - 1).arg(2 * pair));
+        return sheet.lanesLabel(formatLanePair(pair));
     }
     return deviceTexts.noLaneSelected();
 }
