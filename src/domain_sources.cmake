@@ -5,6 +5,8 @@ set(VELMORA_DOMAIN_SOURCES
   data/models/app_snapshot.cpp
   data/models/app_snapshot.h
   data/models/paired_device_record.h
+  data/sync/device_fields.cpp
+  data/sync/device_fields.h
   data/sync/lane_access.cpp
   data/sync/lane_access.h
   data/sync/match_refusals.cpp

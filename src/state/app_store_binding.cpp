@@ -10,10 +10,11 @@
 #include <qcoro/qcorotimer.h>
 
 #include "data/repositories/app_repository.h"
+#include "data/sync/device_fields.h"
+#include "data/sync/lane_access.h"
 #include "data/sync/sync_change_kinds.h"
 #include "data/transport/lan_club_transport.h"
 #include "models/record_support.h"
-#include "state/lane_labels.h"
 #include "state/schedule_rules.h"
 #include "state/store_errors.h"
 #include "state/store_transport_binding.h"
@@ -28,8 +29,9 @@ constexpr auto kRemoteSaveDelay = std::chrono::milliseconds(300);
 
 // A peer's copy of this device's own record may be older than what this
 // device last reported (a tablet's full sync carries the admin's planned
-// record, never seen). Its name, lanes and notes are taken; what this device
-// reports of itself stays unless the copy is at least as recent.
+// record, never seen). What the admin says of the device is taken; what this
+// device reports of itself (device_fields.h) stays unless the copy is at
+// least as recent.
 void keepOwnReport(ClubDevice& incoming, const ClubDevice& own)
 {
     if (!own.hasReportedIn())
@@ -38,13 +40,7 @@ void keepOwnReport(ClubDevice& incoming, const ClubDevice& own)
     const std::optional<DateTime> seen = incoming.hasReportedIn() ? tryParseDate(*incoming.lastSeenAt) : std::nullopt;
     if (!ownSeen || (seen && seen->microsecondsTo(*ownSeen) <= 0))
         return;
-    incoming.lastSeenAt = own.lastSeenAt;
-    incoming.lastActivityAt = own.lastActivityAt;
-    incoming.activity = own.activity;
-    incoming.activeMatchId = own.activeMatchId;
-    incoming.selectedTeamId = own.selectedTeamId;
-    incoming.selectedRowIndex = own.selectedRowIndex;
-    incoming.appVersion = own.appVersion;
+    device_fields::takeFields(incoming, own, device_fields::Owner::device);
 }
 
 } // namespace
@@ -224,17 +220,38 @@ bool AppStorePrivate::adoptOwnAssignment(const ClubDevice& own)
 {
     if (m_deviceAccess.mode != DeviceMode::scorekeeper)
         return false;
-    const lanes::AccessLaneScope scope =
-        lanes::normalizeAccessLaneScope(m_club, own.assignedLanePairs, own.assignedLanes);
+    const DeviceAccessConfig scope = lanes::normalizeLaneScope(m_club, lanes::laneAccessOf(own));
     const QString name = trimText(own.name);
     const bool sameName = name.isEmpty() || name == m_deviceAccess.scorekeeperName;
-    if (sameName && scope.lanePairs == m_deviceAccess.assignedLanePairs && scope.lanes == m_deviceAccess.assignedLanes)
+    if (sameName && scope.assignedLanePairs == m_deviceAccess.assignedLanePairs
+        && scope.assignedLanes == m_deviceAccess.assignedLanes)
         return false;
     if (!sameName)
         m_deviceAccess.scorekeeperName = name;
-    m_deviceAccess.assignedLanePairs = scope.lanePairs;
-    m_deviceAccess.assignedLanes = scope.lanes;
+    m_deviceAccess.assignedLanePairs = scope.assignedLanePairs;
+    m_deviceAccess.assignedLanes = scope.assignedLanes;
     return true;
+}
+
+QCoro::Task<> AppStorePrivate::applyRemoteClub(BowlingClub club)
+{
+    if (m_installingSnapshot || q->isLoadFailed() || m_deviceAccess.mode != DeviceMode::scorekeeper)
+        co_return;
+    if (trimText(club.id).isEmpty() || trimText(club.id) != trimText(m_club.id))
+        co_return;
+    // The ports are this device's own settings.
+    club.tvDisplayPort = m_club.tvDisplayPort;
+    club.serverPort = m_club.serverPort;
+    if (club == m_club)
+        co_return;
+    m_club = std::move(club);
+    // Lanes the admin gave this tablet before its copy of the club had them
+    // were cut to the old club when they arrived: the record still names them.
+    const auto own = m_devices.find(m_deviceAccess.deviceId);
+    if (own != m_devices.end())
+        adoptOwnAssignment(own->second);
+    m_deviceAccess = lanes::normalizeLaneScope(m_club, m_deviceAccess);
+    co_await persistRemoteState();
 }
 
 bool AppStorePrivate::sameDevicePersistentState(const ClubDevice& a, const ClubDevice& b)
@@ -398,18 +415,27 @@ QCoro::Task<> AppStorePrivate::applyRemoteMutation(SyncMutation mutation)
     if (m_installingSnapshot || q->isLoadFailed())
         co_return;
     // Sessions, devices and matches of a record arrive through their own
-    // applies; only league deletions and settings are acted on here.
-    if (mutation.scope == changeScopeName(ChangeScope::league)
-        && mutation.action == changeActionName(ChangeAction::deleteEntity)) {
+    // applies; here only what the record asks of the store itself.
+    const std::optional<ChangeKind> kind = changeKindOf(mutation);
+    switch (kind ? kind->storeEffect : ChangeStoreEffect::none) {
+    case ChangeStoreEffect::none: break;
+    case ChangeStoreEffect::deleteLeague: {
         const QString leagueId = mutation.entityId.value_or(QString()).trimmed();
         if (!leagueId.isEmpty() && deleteLeagueFromState(leagueId))
             co_await persistRemoteState();
-        co_return;
+        break;
     }
-    if (mutation.scope == changeScopeName(ChangeScope::app)
-        && mutation.action == changeActionName(ChangeAction::updateSettings)) {
+    case ChangeStoreEffect::presentationSettings: {
         Json payload = mutation.payload;
         co_await applyRemotePresentationSettings(std::move(payload));
+        break;
+    }
+    case ChangeStoreEffect::clubRecord: {
+        const Json& club = field(mutation.payload, "club");
+        if (club.is_object())
+            co_await applyRemoteClub(BowlingClub::fromJson(club));
+        break;
+    }
     }
 }
 
@@ -495,6 +521,11 @@ QCoro::Task<> StoreTransportBinding::applyMatchRefusal(QString matchId, std::opt
 {
     return m_store ? m_store->d->applyRemoteMatchRefusal(std::move(matchId), std::move(held), std::move(reason))
                    : nothing();
+}
+
+QCoro::Task<> StoreTransportBinding::applyClub(BowlingClub club)
+{
+    return m_store ? m_store->d->applyRemoteClub(std::move(club)) : nothing();
 }
 
 QSet<QString> StoreTransportBinding::matchesWithUnsentChanges() const

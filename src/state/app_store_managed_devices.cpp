@@ -74,25 +74,7 @@ QCoro::Task<> AppStore::updatePlannedDevice(ClubDevice device)
     updated.notes = trimText(device.notes);
     d->m_devices.insert_or_assign(updated.id, updated);
 
-    // A device moved off a pair no longer scores that pair's live matches:
-    // they are released, as for a removed device, so the pair's new tablet
-    // scores them without taking them over.
-    const DeviceAccessConfig movedTo = lanes::laneAccessOf(updated);
-    QStringList releasedMatchIds;
-    for (auto it = d->m_matches.begin(); it != d->m_matches.end(); ++it) {
-        const LeagueMatch& match = it->second;
-        if (match.status != MatchStatus::inProgress || match_writes::ownerOf(match) != trimText(updated.id)
-            || lanes::canAccessLanePair(movedTo, match.lanePair))
-            continue;
-        LeagueMatch released = match;
-        released.ownerDeviceId.reset();
-        released.ownerClaimedAt.reset();
-        d->m_matches.insert_or_assign(it->first, released);
-        releasedMatchIds.append(it->first);
-    }
-    QList<SyncMutation> releases;
-    for (const QString& matchId : releasedMatchIds)
-        releases.append(d->buildMutation(ChangeAction::releaseOwner, ChangeScope::match, matchId));
+    const QList<SyncMutation> releases = d->releaseOwnedMatches(updated.id, lanes::laneAccessOf(updated));
 
     SyncMutation mutation = d->buildMutation(
         ChangeAction::update, ChangeScope::device, updated.id,
@@ -102,10 +84,7 @@ QCoro::Task<> AppStore::updatePlannedDevice(ClubDevice device)
     if (!alive)
         co_return;
     // Saved with the move; sent after it, so a failed save sends none.
-    if (releases.isEmpty())
-        co_return;
-    d->m_unsentMutations.append(releases);
-    co_await d->publishPendingMutations(QStringLiteral("_commit publishMutation"));
+    co_await d->sendReleases(releases);
 }
 
 QCoro::Task<> AppStore::updateManagedDevice(ClubDevice device)
@@ -145,19 +124,7 @@ QCoro::Task<> AppStore::removePlannedDevice(QString deviceId)
         d->m_session = ClubSession{};
         cleanUps.append(d->buildMutation(ChangeAction::clearHost, ChangeScope::session, deviceId));
     }
-    QStringList releasedMatchIds;
-    for (auto it = d->m_matches.begin(); it != d->m_matches.end(); ++it) {
-        if (match_writes::ownerOf(it->second) != trimText(deviceId))
-            continue;
-        LeagueMatch released = it->second;
-        released.ownerDeviceId.reset();
-        released.ownerClaimedAt.reset();
-        d->m_matches.insert_or_assign(it->first, released);
-        releasedMatchIds.append(it->first);
-    }
-    // Stamped like any other owner change, so peers' merges take it.
-    for (const QString& matchId : releasedMatchIds)
-        cleanUps.append(d->buildMutation(ChangeAction::releaseOwner, ChangeScope::match, matchId));
+    cleanUps.append(d->releaseOwnedMatches(deviceId, std::nullopt));
 
     // Its link ends at once.
     const std::shared_ptr<ClubTransport> transport = d->m_clubTransport;
@@ -176,17 +143,13 @@ QCoro::Task<> AppStore::removePlannedDevice(QString deviceId)
     if (failure)
         std::rethrow_exception(failure);
     // Saved with the removal; sent after it, so a failed save sends none.
-    if (cleanUps.isEmpty())
-        co_return;
-    d->m_unsentMutations.append(cleanUps);
-    co_await d->publishPendingMutations(QStringLiteral("_commit publishMutation"));
+    co_await d->sendReleases(cleanUps);
 }
 
 QCoro::Task<> AppStore::saveDeviceAccess(DeviceAccessConfig access, std::optional<QString> notes)
 {
     d->requireWritable();
-    const lanes::AccessLaneScope scope =
-        lanes::normalizeAccessLaneScope(d->m_club, access.assignedLanePairs, access.assignedLanes);
+    const DeviceAccessConfig scope = lanes::normalizeLaneScope(d->m_club, access);
 
     if (notes) {
         auto own = d->m_devices.find(d->m_deviceAccess.deviceId);
@@ -197,14 +160,33 @@ QCoro::Task<> AppStore::saveDeviceAccess(DeviceAccessConfig access, std::optiona
         }
     }
 
+    // A tablet moving itself off a pair lets go of the live matches it owns
+    // there, saved and sent before the move: the admin takes a tablet's
+    // change of a match only while the match is on the tablet's lanes.
+    if (d->m_deviceAccess.mode == DeviceMode::scorekeeper && access.mode == DeviceMode::scorekeeper) {
+        DeviceAccessConfig movedTo = d->m_deviceAccess;
+        movedTo.assignedLanePairs = scope.assignedLanePairs;
+        movedTo.assignedLanes = scope.assignedLanes;
+        const QList<SyncMutation> releases = d->releaseOwnedMatches(d->m_deviceAccess.deviceId, movedTo);
+        if (!releases.isEmpty()) {
+            const StoreAlive alive(this);
+            co_await d->commit();
+            if (!alive)
+                co_return;
+            co_await d->sendReleases(releases);
+            if (!alive)
+                co_return;
+        }
+    }
+
     const QString pin = trimText(access.adminPin);
     const QString deviceId = trimText(access.deviceId);
     const QString name = trimText(access.scorekeeperName);
     access.adminPin = pin.isEmpty() ? d->m_settings.adminPin : pin;
     access.deviceId = deviceId.isEmpty() ? d->m_deviceAccess.deviceId : deviceId;
     access.scorekeeperName = name.isEmpty() ? QStringLiteral("Scorer Tablet") : name;
-    access.assignedLanePairs = scope.lanePairs;
-    access.assignedLanes = scope.lanes;
+    access.assignedLanePairs = scope.assignedLanePairs;
+    access.assignedLanes = scope.assignedLanes;
     d->m_deviceAccess = access;
     d->m_settings.adminPin = access.adminPin;
     d->m_kioskUnlocked = false;
@@ -217,6 +199,41 @@ QCoro::Task<> AppStore::saveDeviceAccess(DeviceAccessConfig access, std::optiona
     SyncMutation mutation =
         d->buildMutation(ChangeAction::updateAccess, ChangeScope::device, d->m_deviceAccess.deviceId, payload);
     co_await d->commit(std::move(mutation));
+}
+
+// ---- Releasing a device's matches ------------------------------------------------
+
+QList<SyncMutation> AppStorePrivate::releaseOwnedMatches(const QString& deviceId,
+                                                         const std::optional<DeviceAccessConfig>& keptLanes)
+{
+    const QString owner = trimText(deviceId);
+    QStringList releasedMatchIds;
+    for (auto it = m_matches.begin(); it != m_matches.end(); ++it) {
+        const LeagueMatch& match = it->second;
+        if (owner.isEmpty() || match_writes::ownerOf(match) != owner)
+            continue;
+        if (keptLanes
+            && (match.status != MatchStatus::inProgress || lanes::canAccessLanePair(*keptLanes, match.lanePair)))
+            continue;
+        LeagueMatch released = match;
+        released.ownerDeviceId.reset();
+        released.ownerClaimedAt.reset();
+        m_matches.insert_or_assign(it->first, released);
+        releasedMatchIds.append(it->first);
+    }
+    // Stamped like any other owner change, so peers' merges take it.
+    QList<SyncMutation> releases;
+    for (const QString& matchId : releasedMatchIds)
+        releases.append(buildMutation(ChangeAction::releaseOwner, ChangeScope::match, matchId));
+    return releases;
+}
+
+QCoro::Task<> AppStorePrivate::sendReleases(QList<SyncMutation> releases)
+{
+    if (releases.isEmpty())
+        co_return;
+    m_unsentMutations.append(std::move(releases));
+    co_await publishPendingMutations(QStringLiteral("_commit publishMutation"));
 }
 
 // ---- Lanes of devices and their texts ------------------------------------------

@@ -109,6 +109,9 @@ struct AppStorePrivate {
     // Takes the name and lanes of this tablet's own record, as the admin
     // holds it, into this device's access; whether anything changed.
     bool adoptOwnAssignment(const ClubDevice& own);
+    // The admin's club record, on a scorer tablet of that club; this
+    // tablet's lanes are read again against it.
+    QCoro::Task<> applyRemoteClub(BowlingClub club);
     QCoro::Task<> applyRemoteDeviceRemove(QString deviceId);
     QCoro::Task<> applyRemoteMatchUpsert(LeagueMatch match);
     QCoro::Task<> applyRemoteMatchRemove(QString matchId);
@@ -149,6 +152,15 @@ struct AppStorePrivate {
     // ---- This device's record -------------------------- app_store_devices.cpp
     bool upsertCurrentDeviceRecord(bool force = false);
     QCoro::Task<> syncCurrentDeviceRecord();
+
+    // ---- Managed devices -------------------- app_store_managed_devices.cpp
+    // Lets go of the matches a device owns that it may no longer score: with
+    // no lanes kept (a removed device) all of them, otherwise the live ones
+    // on pairs outside those lanes. Changes memory only; the change records
+    // are built at once and sent by sendReleases once the change is saved.
+    QList<SyncMutation> releaseOwnedMatches(const QString& deviceId,
+                                            const std::optional<DeviceAccessConfig>& keptLanes);
+    QCoro::Task<> sendReleases(QList<SyncMutation> releases);
 
     // ---- Provisioning ------------------------------ app_store_provisioning.cpp
     // Puts the matches carried by this tablet's unsent changes back over a

@@ -365,7 +365,7 @@ QList<LaneDisplayState> buildLaneDisplayStates(const DisplayContext& ctx, const 
 LaneDisplayState buildIdleLaneDisplayState(const DisplayContext& ctx, int laneNumber)
 {
     LaneDisplayState state = baseState(ctx, laneNumber);
-    state.lanePair = (laneNumber + 1) / 2;
+    state.lanePair = lanes::pairOfLane(laneNumber);
     state.matchStatus = MatchStatus::planned;
     state.updatedAt = encodeDate(ctx.now.toLocal());
     return state;

@@ -9,22 +9,6 @@ namespace velmora::lanes {
 
 namespace {
 
-QList<int> uniqueSorted(QList<int> values)
-{
-    std::sort(values.begin(), values.end());
-    values.erase(std::unique(values.begin(), values.end()), values.end());
-    return values;
-}
-
-QList<int> uniqueSortedWithin(const QList<int>& values, int low, int high)
-{
-    QList<int> kept;
-    for (int value : values)
-        if (value >= low && value <= high)
-            kept.append(value);
-    return uniqueSorted(kept);
-}
-
 QString joined(const QList<int>& values, const QString& separator)
 {
     QStringList parts;
@@ -45,11 +29,11 @@ QString pairLabel(const BowlingClub& club, int pair)
 QList<int> lanesForScope(const BowlingClub& club, const QList<int>& lanePairs, const QList<int>& lanes)
 {
     if (club.laneAssignmentMode == LaneAssignmentMode::singleLane)
-        return uniqueSorted(lanes);
+        return distinctSorted(lanes);
     QList<int> covered;
     for (int pair : lanePairs)
         covered.append(lanesForPair(club.numberOfLanes, pair));
-    return uniqueSorted(covered);
+    return distinctSorted(covered);
 }
 
 QList<SharedLanes> scorerDevicesSharingLanes(const BowlingClub& club, const QList<ClubDevice>& devices,
@@ -102,14 +86,14 @@ std::optional<QString> deviceLaneOverlapNote(const BowlingClub& club, const QLis
 QString scorerLaneScopeLabel(const BowlingClub& club, const QList<int>& lanePairs, const QList<int>& lanes)
 {
     if (club.laneAssignmentMode == LaneAssignmentMode::singleLane) {
-        const QList<int> valid = uniqueSortedWithin(lanes, 1, club.numberOfLanes);
+        const QList<int> valid = distinctSortedWithin(lanes, 1, club.numberOfLanes);
         if (valid.isEmpty())
             return QStringLiteral("Lane 1");
         if (valid.size() == 1)
             return QStringLiteral("Lane ") + QString::number(valid.first());
         return QStringLiteral("Lanes ") + joined(valid, QStringLiteral(", "));
     }
-    const QList<int> pairs = uniqueSortedWithin(lanePairs, 1, allLanePairs(club.numberOfLanes).size());
+    const QList<int> pairs = distinctSortedWithin(lanePairs, 1, allLanePairs(club.numberOfLanes).size());
     if (pairs.isEmpty())
         return pairLabel(club, 1);
     QStringList labels;
@@ -124,20 +108,6 @@ QString deviceLaneScopeLabel(const BowlingClub& club, const ClubDevice& device)
         return club.laneAssignmentMode == LaneAssignmentMode::singleLane ? QStringLiteral("All configured lanes")
                                                                          : QStringLiteral("All configured lane pairs");
     return scorerLaneScopeLabel(club, device.assignedLanePairs, device.assignedLanes);
-}
-
-AccessLaneScope normalizeAccessLaneScope(const BowlingClub& club, const QList<int>& lanePairs, const QList<int>& lanes)
-{
-    const int laneCount = std::clamp(club.numberOfLanes, 2, 24);
-    const int pairCount = std::clamp(club.numberOfLanes / 2, 1, 12);
-    const QList<int> pairs = uniqueSortedWithin(lanePairs, 1, pairCount);
-    const QList<int> validLanes = uniqueSortedWithin(lanes, 1, laneCount);
-    if (club.laneAssignmentMode == LaneAssignmentMode::singleLane) {
-        const int lane = validLanes.isEmpty() ? 1 : validLanes.first();
-        return {{(lane - 1) / 2 + 1}, {lane}};
-    }
-    const int pair = pairs.isEmpty() ? 1 : pairs.first();
-    return {{pair}, lanesForPair(club.numberOfLanes, pair)};
 }
 
 } // namespace velmora::lanes

@@ -36,12 +36,4 @@ QString scorerLaneScopeLabel(const BowlingClub& club, const QList<int>& lanePair
 // Admin devices cover everything: "All configured lanes" / "All configured lane pairs".
 QString deviceLaneScopeLabel(const BowlingClub& club, const ClubDevice& device);
 
-// This device's own access saved from a settings form: lanes and pairs kept
-// within the club (lanes 1..24 at most) and reduced to one lane or one pair.
-struct AccessLaneScope {
-    QList<int> lanePairs;
-    QList<int> lanes;
-};
-AccessLaneScope normalizeAccessLaneScope(const BowlingClub& club, const QList<int>& lanePairs, const QList<int>& lanes);
-
 } // namespace velmora::lanes

@@ -44,6 +44,7 @@ public:
     std::optional<LeagueMatch> matchById(const QString& matchId) const override;
     QSet<QString> matchesWithUnsentChanges() const override;
     QCoro::Task<> applyMatchRefusal(QString matchId, std::optional<LeagueMatch> held, QString reason) override;
+    QCoro::Task<> applyClub(BowlingClub club) override;
     std::optional<ClubDevice> deviceById(const QString& deviceId) const override;
     int numberOfLanes() const override;
     LaneAssignmentMode laneAssignmentMode() const override;

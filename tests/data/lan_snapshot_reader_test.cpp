@@ -11,13 +11,14 @@ using namespace velmora;
 namespace {
 
 struct Read {
-    Json session, branding, presentation;
+    Json club, session, branding, presentation;
     std::optional<QList<Json>> devices, matches; // none: not a list
 };
 
 Read readAll(LanSnapshotReader& reader)
 {
     Read out;
+    out.club = reader.object("club");
     out.session = reader.object("session");
     out.branding = reader.object("clubBrandingSettings");
     out.presentation = reader.object("presentationSettings");
@@ -36,6 +37,7 @@ Read readAll(LanSnapshotReader& reader)
 
 void expectSame(const Read& a, const Read& b, const char* line)
 {
+    EXPECT_EQ(a.club, b.club) << line;
     EXPECT_EQ(a.session, b.session) << line;
     EXPECT_EQ(a.branding, b.branding) << line;
     EXPECT_EQ(a.presentation, b.presentation) << line;
@@ -52,7 +54,8 @@ TEST(LanSnapshotReader, ReadsWhatTheWholeEnvelopeHoldsOrLeavesTheLine)
         bool reads; // read record by record; otherwise left to decodeEnvelope
     };
     const Case cases[] = {
-        {R"({"type":"snapshot","snapshot":{"session":{"hostDeviceId":"a"},"devices":[{"id":"d1"},3,null],)"
+        {R"({"type":"snapshot","snapshot":{"club":{"numberOfLanes":6},"session":{"hostDeviceId":"a"},)"
+         R"("devices":[{"id":"d1"},3,null],)"
          R"("matches":[{"id":"m1","n":[1,2.5,-3]},{"id":"m\u00e9 \"x\""}],"clubBrandingSettings":{"c":1},)"
          R"("presentationSettings":{"p":true},"other":[{"deep":{}}]}})",
          true},

@@ -52,7 +52,7 @@ TEST(ChangeKinds, WhatEachPairMeans)
         {"device", "remove", D::deviceRemove, R::adminOnly},
         {"device", "delete", D::deviceUpsert, R::ownDeviceRecord},
         {"session", "clear-host", D::session, R::adminOnly},
-        {"club", "upsert", D::none, R::adminOnly},
+        {"club", "upsert", D::none, R::adminOnly, ChangeStoreEffect::clubRecord},
         {"app", "update-settings", D::none, R::adminOnly, ChangeStoreEffect::presentationSettings},
     };
     for (const Case& c : cases) {

@@ -149,6 +149,7 @@ inline LanTransportConfig transportConfig(bool admin, const Ports& ports)
 // A device of the club: its database file in `folder`, its transport, and
 // the pairing secret in the admin's paired devices or the tablet's own store.
 struct Device {
+    std::shared_ptr<RecordKeyStore> keys; // of its file's rows
     std::shared_ptr<LocalDatabase> database;
     std::shared_ptr<LanClubTransport> transport;
     std::unique_ptr<AppStore> store;
@@ -156,15 +157,18 @@ struct Device {
 
 // A device that starts from `club` over its own SQLite file `fileName` in
 // `folder`: the admin knows every tablet's pairing secret in `secrets`, a
-// tablet (its id is the club's device id) its own.
+// tablet (its id is the club's device id) its own. Given the key store of an
+// earlier start, the device starts again from what its file holds, and
+// `club` only names the device.
 inline QCoro::Task<Device> startClubDevice(AppSnapshot club, Ports ports, QString folder, QString fileName,
-                                           QHash<QString, QString> secrets)
+                                           QHash<QString, QString> secrets,
+                                           std::shared_ptr<RecordKeyStore> keptKeys = nullptr)
 {
     const bool admin = club.deviceAccess.mode == DeviceMode::admin;
     const QString deviceId = club.deviceAccess.deviceId;
     Device device;
-    device.database =
-        std::make_shared<LocalDatabase>(QDir(folder).filePath(fileName), std::make_shared<InMemoryRecordKeyStore>());
+    device.keys = keptKeys ? keptKeys : std::make_shared<InMemoryRecordKeyStore>();
+    device.database = std::make_shared<LocalDatabase>(QDir(folder).filePath(fileName), device.keys);
     device.transport = std::make_shared<LanClubTransport>(transportConfig(admin, ports));
     auto repository =
         std::make_shared<SqliteAppRepository>(device.database, std::make_shared<InMemoryLegacyPreferences>());
@@ -178,7 +182,8 @@ inline QCoro::Task<Device> startClubDevice(AppSnapshot club, Ports ports, QStrin
             co_await provisioning->write(club.club.id, deviceId, it.value());
         }
     }
-    co_await repository->saveSnapshot(std::move(club));
+    if (!keptKeys)
+        co_await repository->saveSnapshot(std::move(club));
 
     AppPersistenceServices services{repository,
                                     std::make_shared<LocalOutboxSyncService>(device.database),

@@ -193,18 +193,3 @@ TEST(LaneLabels, SharedLanesAndOverlapNotes)
     EXPECT_EQ(sharing[2].device.name, QStringLiteral("zeta"));
     EXPECT_EQ(lanes::deviceLaneOverlapNote(pairs, devices, devices[2]), std::nullopt) << "admin devices";
 }
-
-TEST(LaneLabels, SavedAccessKeepsOneLaneOrPairWithinTheClub)
-{
-    const lanes::AccessLaneScope single =
-        lanes::normalizeAccessLaneScope(club(LaneAssignmentMode::singleLane), {5}, {9, 3});
-    EXPECT_EQ(single.lanes, (QList<int>{3}));
-    EXPECT_EQ(single.lanePairs, (QList<int>{2}));
-    const lanes::AccessLaneScope empty =
-        lanes::normalizeAccessLaneScope(club(LaneAssignmentMode::singleLane), {}, {99});
-    EXPECT_EQ(empty.lanes, (QList<int>{1}));
-    EXPECT_EQ(empty.lanePairs, (QList<int>{1}));
-    const lanes::AccessLaneScope pair = lanes::normalizeAccessLaneScope(club(LaneAssignmentMode::lanePair), {9, 4}, {});
-    EXPECT_EQ(pair.lanePairs, (QList<int>{4}));
-    EXPECT_EQ(pair.lanes, (QList<int>{7, 8}));
-}

@@ -91,6 +91,8 @@ TEST(LaneAccess, NormalisedScopeIsOnePairAndItsLanes)
         {"nothing valid: pair 1", laneAccessClub(12, LaneAssignmentMode::lanePair), {0, 30}, {}, {1}, {1, 2}},
         {"nothing valid: lane 1", laneAccessClub(6, LaneAssignmentMode::singleLane), {3}, {}, {1}, {1}},
         {"odd club, last pair", laneAccessClub(7, LaneAssignmentMode::lanePair), {3}, {}, {3}, {5, 6}},
+        {"single-lane club of 12", laneAccessClub(12, LaneAssignmentMode::singleLane), {5}, {9, 3}, {2}, {3}},
+        {"lanes beyond the club: lane 1", laneAccessClub(12, LaneAssignmentMode::singleLane), {}, {99}, {1}, {1}},
     };
     for (const Case& c : cases) {
         const DeviceAccessConfig out = lanes::normalizeLaneScope(c.club, laneAccessTablet(c.pairs, c.lanes));

@@ -3,7 +3,7 @@
 // with it over 127.0.0.1 score their own lane pairs, and every ball reaches
 // the admin's store, its TV pages and the other tablet. Then the admin moves
 // a tablet to another lane pair, and a write the admin refuses is taken back
-// on the tablet.
+// on the tablet; the club grows while devices stop and start again.
 #include <gtest/gtest.h>
 
 #include <QTemporaryDir>
@@ -13,6 +13,7 @@
 #include "data/lan_test_support.h"
 #include "data/storage_test_support.h"
 #include "programs/live_road_setup.h"
+#include "state/store_fakes.h"
 #include "utils/scoring_utils.h"
 
 using namespace velmora;
@@ -35,10 +36,11 @@ QString teamOf(int n)
 
 // Four teams of six; tonight team 1 plays team 2 on pair 1 and team 3 plays
 // team 4 on pair 2. No match exists before the admin starts the night.
-AppSnapshot nightSnapshot(const QString& deviceId, const Ports& ports, const QString& adminName)
+AppSnapshot nightSnapshot(const QString& deviceId, const Ports& ports, const QString& adminName, int lanes)
 {
     const bool admin = deviceId == kAdminId;
     AppSnapshot s = clubSnapshot(admin, ports);
+    s.club.numberOfLanes = lanes;
     s.matches.clear();
     s.devices.clear();
     League& league = s.leagues[kLeague];
@@ -78,12 +80,13 @@ AppSnapshot nightSnapshot(const QString& deviceId, const Ports& ports, const QSt
 }
 
 // A device of the night over its own SQLite file and the real LAN transport;
-// the admin also serves the TV pages.
+// the admin also serves the TV pages. With the keys of an earlier start it
+// starts again from its file.
 QCoro::Task<Device> startNightDevice(QString deviceId, Ports ports, QString folder, QHash<QString, QString> secrets,
-                                     QString adminName = QStringLiteral("Front desk"))
+                                     QString adminName, int lanes, std::shared_ptr<RecordKeyStore> keys = nullptr)
 {
-    return startClubDevice(nightSnapshot(deviceId, ports, adminName), ports, std::move(folder),
-                           deviceId + QStringLiteral(".db"), std::move(secrets));
+    return startClubDevice(nightSnapshot(deviceId, ports, adminName, lanes), ports, std::move(folder),
+                           deviceId + QStringLiteral(".db"), std::move(secrets), std::move(keys));
 }
 
 std::optional<LeagueMatch> matchOnPair(const AppStore& store, int pair)
@@ -116,16 +119,33 @@ struct Night {
     Device tablet1;
     Device tablet2;
     QString adminName = QStringLiteral("Front desk");
+    int lanes = 12;
 
     void start()
     {
         ASSERT_TRUE(folder.isValid());
-        admin = runTask(startNightDevice(kAdminId, ports, folder.path(), secrets, adminName));
+        admin = runTask(startNightDevice(kAdminId, ports, folder.path(), secrets, adminName, lanes));
         ASSERT_TRUE(admin.transport->isHost());
-        tablet1 = runTask(startNightDevice(kTablet1, ports, folder.path(), secrets, adminName));
-        tablet2 = runTask(startNightDevice(kTablet2, ports, folder.path(), secrets, adminName));
+        tablet1 = runTask(startNightDevice(kTablet1, ports, folder.path(), secrets, adminName, lanes));
+        tablet2 = runTask(startNightDevice(kTablet2, ports, folder.path(), secrets, adminName, lanes));
         ASSERT_TRUE(waitUntil([&] { return admin.transport->authenticatedDeviceIds().size() == 2; }, 20000));
         spin(300); // the first snapshots and their saves
+    }
+    // The device's program ends; its file (and the keys to its rows) stay.
+    void shutDown(Device& device)
+    {
+        runTask(AppStoreTestAccess::remoteSavesDone(*device.store));
+        device.store->dispose();
+        spin(500);
+        device = Device{.keys = device.keys};
+    }
+    // It starts again from its file, and both tablets are linked again.
+    void startAgain(Device& device, const QString& deviceId)
+    {
+        device = runTask(startNightDevice(deviceId, ports, folder.path(), secrets, adminName, lanes, device.keys));
+        ASSERT_TRUE(admin.store);
+        ASSERT_TRUE(waitUntil([&] { return admin.transport->authenticatedDeviceIds().size() == 2; }, 20000));
+        spin(300);
     }
     // The admin starts tonight's matches; both tablets hold them afterwards.
     void startTonight()
@@ -591,5 +611,115 @@ TEST(LeagueNightLan, AnAdminDeviceUnderTheDefaultScorerNameIsShownAsTheAdminDevi
     EXPECT_EQ(night.tablet1.store->sessionHostLabel(), QStringLiteral("Front desk"));
     EXPECT_TRUE(waitUntil([&] { return tvText(night.ports.tv, 1, "sessionHostDeviceName") == "Front desk"; }, 10000))
         << tvLane(night.ports.tv, 1).dump();
+    night.stop();
+}
+
+TEST(LeagueNightLan, AClubThatGrowsAndATabletMovedOntoItsNewLanesReachTheTablets)
+{
+    Night night;
+    night.lanes = 4;
+    night.start();
+    // While the admin is down, tablet 1 moves itself to pair 2; the admin
+    // takes the change when it is back.
+    night.shutDown(night.admin);
+    DeviceAccessConfig access = night.tablet1.store->deviceAccess();
+    access.assignedLanePairs = {2};
+    access.assignedLanes = {3, 4};
+    runTask(night.tablet1.store->saveDeviceAccess(access, std::nullopt));
+    night.startAgain(night.admin, kAdminId);
+    ASSERT_TRUE(waitUntil(
+        [&] { return night.admin.store->deviceRecords().at(kTablet1).assignedLanePairs == QList<int>{2}; }, 10000));
+
+    // The club gets two more lanes and tablet 1 the new pair.
+    BowlingClub club = night.admin.store->club();
+    club.numberOfLanes = 6;
+    runTask(night.admin.store->saveClub(club));
+    moveTablet(night.admin, kTablet1, 3);
+    ASSERT_EQ(night.admin.store->deviceLaneScopeLabel(night.admin.store->deviceRecords().at(kTablet1)),
+              QStringLiteral("Pair 3 (5-6)"));
+    const auto holds = [](const Device& tablet, QList<int> pairs, QList<int> own) {
+        return tablet.store->allLanePairs() == pairs && tablet.store->deviceAccess().assignedLanePairs == own;
+    };
+    EXPECT_TRUE(waitUntil(
+        [&] {
+            return holds(night.tablet1, {1, 2, 3}, {3});
+        },
+        10000))
+        << night.tablet1.store->club().numberOfLanes << " lanes, own pairs "
+        << night.tablet1.store->deviceAccess().assignedLanePairs.size();
+    EXPECT_TRUE(waitUntil(
+        [&] {
+            return holds(night.tablet2, {1, 2, 3}, {2});
+        },
+        10000))
+        << night.tablet2.store->club().numberOfLanes << " lanes";
+    EXPECT_EQ(night.tablet1.store->deviceAccess().assignedLanes, (QList<int>{5, 6}));
+    EXPECT_TRUE(night.tablet1.store->canAccessLanePair(3));
+
+    // Started again, the tablet is where the admin put it.
+    night.shutDown(night.tablet1);
+    night.startAgain(night.tablet1, kTablet1);
+    spin(500);
+    EXPECT_TRUE(holds(night.tablet1, {1, 2, 3}, {3})) << night.tablet1.store->club().numberOfLanes << " lanes";
+
+    // A club change and a move made while a tablet is off reach it when it
+    // starts again.
+    night.shutDown(night.tablet2);
+    club = night.admin.store->club();
+    club.numberOfLanes = 8;
+    runTask(night.admin.store->saveClub(club));
+    moveTablet(night.admin, kTablet2, 4);
+    night.startAgain(night.tablet2, kTablet2);
+    EXPECT_TRUE(waitUntil(
+        [&] {
+            return holds(night.tablet2, {1, 2, 3, 4}, {4});
+        },
+        10000))
+        << night.tablet2.store->club().numberOfLanes << " lanes";
+    EXPECT_TRUE(waitUntil([&] { return holds(night.tablet1, {1, 2, 3, 4}, {3}); }, 10000));
+    night.stop();
+}
+
+TEST(LeagueNightLan, ATabletThatMovesItselfOffAPairLetsGoOfItsLiveMatch)
+{
+    Night night;
+    night.start();
+    night.startTonight();
+    const QString pair1 = matchOnPair(*night.admin.store, 1)->id;
+    const QString pair2 = matchOnPair(*night.admin.store, 2)->id;
+    runTask(night.tablet1.store->claimMatchOwnership(pair1));
+    runTask(night.tablet2.store->claimMatchOwnership(pair2));
+    for (const Device* d : {&night.admin, &night.tablet1, &night.tablet2})
+        ASSERT_TRUE(waitUntil([&] { return ownerOn(*d, pair1) == kTablet1 && ownerOn(*d, pair2) == kTablet2; }, 10000));
+    const auto moveItself = [](Device& tablet, int pair) {
+        DeviceAccessConfig access = tablet.store->deviceAccess();
+        access.assignedLanePairs = {pair};
+        access.assignedLanes = {2 * pair - 1, 2 * pair};
+        runTask(tablet.store->saveDeviceAccess(access, std::nullopt));
+    };
+
+    // In its Device Settings, with the admin PIN.
+    moveItself(night.tablet2, 3);
+    for (const Device* d : {&night.admin, &night.tablet1, &night.tablet2})
+        EXPECT_TRUE(waitUntil([&] { return !ownerOn(*d, pair2); }, 10000))
+            << d->store->deviceAccess().deviceId.toStdString() << " says "
+            << ownerOn(*d, pair2).value_or(QString()).toStdString();
+    EXPECT_TRUE(waitUntil([&] { return tvText(night.ports.tv, 3, "ownerDeviceName").isEmpty(); }, 10000))
+        << tvLane(night.ports.tv, 3).dump();
+
+    // Kept from while the admin was out of reach.
+    night.unlink(night.tablet1);
+    moveItself(night.tablet1, 4);
+    EXPECT_FALSE(ownerOn(night.tablet1, pair1));
+    night.relink(night.tablet1);
+    for (const Device* d : {&night.admin, &night.tablet1, &night.tablet2})
+        EXPECT_TRUE(waitUntil([&] { return !ownerOn(*d, pair1); }, 10000))
+            << d->store->deviceAccess().deviceId.toStdString() << " says "
+            << ownerOn(*d, pair1).value_or(QString()).toStdString();
+    EXPECT_TRUE(waitUntil(
+        [&] { return night.admin.store->deviceRecords().at(kTablet1).assignedLanePairs == QList<int>{4}; }, 10000));
+    spin(500);
+    for (const Device* d : {&night.admin, &night.tablet1, &night.tablet2})
+        EXPECT_FALSE(ownerOn(*d, pair1)) << d->store->deviceAccess().deviceId.toStdString();
     night.stop();
 }

@@ -261,6 +261,55 @@ TEST(RemoteChanges, TabletsTakeTheAdminsPresentationSettings)
     EXPECT_EQ(tablet->settings().scoreSheetFontScale, 2.0);
 }
 
+TEST(RemoteChanges, ATabletTakesTheAdminsClubAndTheLanesItGaveInEitherOrder)
+{
+    // The admin's club grew from 4 to 6 lanes, and it gave this tablet pair 3.
+    AppSnapshot start = withDevices(
+        matchClubSnapshot(LaneAssignmentMode::lanePair, DeviceMode::scorekeeper, QStringLiteral("device-b")),
+        {QStringLiteral("device-b")});
+    start.club.id = QStringLiteral("club-1");
+    start.club.numberOfLanes = 4;
+    BowlingClub grown = start.club;
+    grown.numberOfLanes = 6;
+    grown.tvDisplayPort = 18090;
+    Json payload = Json::object();
+    payload["club"] = grown.toJson();
+    const SyncMutation clubChange = SyncMutation::pending("sync-1", "club", "upsert", "club-1", payload);
+    ClubDevice moved = start.devices.at(QStringLiteral("device-b"));
+    moved.assignedLanePairs = {3};
+    moved.assignedLanes = {5, 6};
+
+    for (const bool clubFirst : {true, false}) {
+        MatchStore tablet(start);
+        ClubTransportBinding& binding = *tablet.fakes.transport->binding;
+        const int ownTvPort = tablet->club().tvDisplayPort;
+        if (clubFirst)
+            runTask(binding.applyMutation(clubChange));
+        runTask(binding.applyDeviceUpsert(moved));
+        if (!clubFirst)
+            runTask(binding.applyMutation(clubChange));
+        EXPECT_EQ(tablet->allLanePairs(), (QList<int>{1, 2, 3})) << clubFirst;
+        EXPECT_EQ(tablet->deviceAccess().assignedLanePairs, QList<int>{3}) << clubFirst;
+        EXPECT_EQ(tablet->deviceAccess().assignedLanes, (QList<int>{5, 6})) << clubFirst;
+        EXPECT_EQ(tablet->club().tvDisplayPort, ownTvPort) << "this device's own port";
+        runTask(AppStoreTestAccess::remoteSavesDone(*tablet.store));
+        ASSERT_FALSE(tablet.fakes.repository->saves.isEmpty());
+        EXPECT_EQ(tablet.fakes.repository->saves.last().club.numberOfLanes, 6);
+    }
+
+    // Another club's record, and the admin's own club, stay as they are.
+    MatchStore other(start);
+    SyncMutation foreign = clubChange;
+    foreign.payload["club"]["id"] = "club-2";
+    runTask(other.fakes.transport->binding->applyMutation(foreign));
+    EXPECT_EQ(other->club().numberOfLanes, 4);
+    AppSnapshot adminStart = withDevices(matchClubSnapshot(), {QStringLiteral("device-b")});
+    adminStart.club = start.club;
+    MatchStore admin(adminStart);
+    runTask(admin.fakes.transport->binding->applyMutation(clubChange));
+    EXPECT_EQ(admin->club().numberOfLanes, 4);
+}
+
 TEST(RemoteChanges, ALeagueDeletedElsewhereGoesWithItsTeamsAndMatches)
 {
     MatchStore store(matchClubSnapshot());

@@ -6,13 +6,30 @@ namespace velmora::lanes {
 
 namespace {
 
-// The pair count of the club, kept within 1..12 whatever the club says.
+// The club's lane and pair counts for validating an assignment, kept within
+// 2..24 lanes and 1..12 pairs whatever the club says.
+int clampedLaneCount(int numberOfLanes)
+{
+    return std::clamp(numberOfLanes, 2, 24);
+}
+
 int clampedPairCount(int numberOfLanes)
 {
     return std::clamp(numberOfLanes / 2, 1, 12);
 }
 
-// Values within low..high, without repeats, ascending.
+bool isScorerTablet(const DeviceAccessConfig& access)
+{
+    return access.mode == DeviceMode::scorekeeper;
+}
+
+} // namespace
+
+int pairOfLane(int lane)
+{
+    return (lane - 1) / 2 + 1;
+}
+
 QList<int> distinctSortedWithin(const QList<int>& values, int low, int high)
 {
     QList<int> out;
@@ -32,18 +49,6 @@ QList<int> distinctSorted(const QList<int>& values)
     std::sort(out.begin(), out.end());
     return out;
 }
-
-int pairOfLane(int lane)
-{
-    return (lane - 1) / 2 + 1;
-}
-
-bool isScorerTablet(const DeviceAccessConfig& access)
-{
-    return access.mode == DeviceMode::scorekeeper;
-}
-
-} // namespace
 
 QList<int> allLanes(int numberOfLanes)
 {
@@ -116,7 +121,7 @@ DeviceAccessConfig laneAccessOf(const ClubDevice& device)
 QList<int> normalizeAssignedLanePairs(const BowlingClub& club, const QList<int>& pairs, const QList<int>& assignedLanes)
 {
     if (club.laneAssignmentMode == LaneAssignmentMode::singleLane) {
-        const QList<int> lanes = distinctSortedWithin(assignedLanes, 1, club.numberOfLanes);
+        const QList<int> lanes = distinctSortedWithin(assignedLanes, 1, clampedLaneCount(club.numberOfLanes));
         return {pairOfLane(lanes.isEmpty() ? 1 : lanes.first())};
     }
     const QList<int> valid = distinctSortedWithin(pairs, 1, clampedPairCount(club.numberOfLanes));
@@ -126,7 +131,7 @@ QList<int> normalizeAssignedLanePairs(const BowlingClub& club, const QList<int>&
 QList<int> normalizeAssignedLanes(const BowlingClub& club, const QList<int>& lanes, const QList<int>& pairs)
 {
     if (club.laneAssignmentMode == LaneAssignmentMode::singleLane) {
-        const QList<int> valid = distinctSortedWithin(lanes, 1, club.numberOfLanes);
+        const QList<int> valid = distinctSortedWithin(lanes, 1, clampedLaneCount(club.numberOfLanes));
         return {valid.isEmpty() ? 1 : valid.first()};
     }
     return lanesForPair(club.numberOfLanes, normalizeAssignedLanePairs(club, pairs).first());

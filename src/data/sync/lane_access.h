@@ -10,6 +10,13 @@
 
 namespace velmora::lanes {
 
+// The pair a lane belongs to: lanes 5 and 6 are pair 3.
+int pairOfLane(int lane);
+// The values without repeats, ascending; the second keeps only those within
+// low..high.
+QList<int> distinctSorted(const QList<int>& values);
+QList<int> distinctSortedWithin(const QList<int>& values, int low, int high);
+
 // [1 .. n]
 QList<int> allLanes(int numberOfLanes);
 // [1 .. n / 2]
@@ -26,12 +33,15 @@ bool canAccessLanePair(const DeviceAccessConfig& access, int pair);
 DeviceAccessConfig laneAccessOf(const ClubDevice& device);
 
 // Exactly one pair: the first valid one (single-lane club: the pair of the
-// first valid lane), 1 when none is valid.
+// first valid lane), 1 when none is valid. Lanes count as valid within the
+// club and never beyond 24, pairs within the club and never beyond 12.
 QList<int> normalizeAssignedLanePairs(const BowlingClub& club, const QList<int>& pairs,
                                       const QList<int>& assignedLanes = {});
 // One lane (single-lane club) or the lanes of the one normalised pair.
 QList<int> normalizeAssignedLanes(const BowlingClub& club, const QList<int>& lanes, const QList<int>& pairs);
-// The access with its lane scope reduced to one pair and its lanes.
+// The access with its lane scope reduced to one pair and its lanes: the one
+// rule for a device's own access, whoever sets it (its settings, the admin's
+// record of it, a load, a new club).
 DeviceAccessConfig normalizeLaneScope(const BowlingClub& club, DeviceAccessConfig access);
 
 // The lane a team bowls a game on: the lane side of its first frame, else

@@ -62,7 +62,7 @@ QList<ChangeKind> buildTable()
     plain(S::device, {A::registerDevice, A::update, A::updateAccess});
     rows.append({S::device, A::remove, Att::device, D::deviceRemove, E::none, R::adminOnly});
     plain(S::session, {A::setHost, A::refreshHost, A::clearHost});
-    plain(S::club, {A::upsert});
+    rows.append({S::club, A::upsert, Att::club, D::none, E::clubRecord, R::adminOnly});
     rows.append({S::app, A::updateSettings, Att::none, D::none, E::presentationSettings, R::adminOnly});
     return rows;
 }

@@ -66,7 +66,9 @@ enum class ChangeAttachment { none, club, session, device, match };
 enum class ChangeDerivation { none, session, deviceUpsert, deviceRemove, matchUpsert, matchRemove };
 
 // What a receiving store does with the change itself (beyond the derived state).
-enum class ChangeStoreEffect { none, deleteLeague, presentationSettings };
+// A scorer tablet takes the club record it carries: its lanes bound the
+// lanes the admin gives the tablet.
+enum class ChangeStoreEffect { none, deleteLeague, presentationSettings, clubRecord };
 
 // What the host demands of a scorer tablet that sends the change.
 enum class ChangeTabletRule {

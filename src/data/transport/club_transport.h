@@ -77,6 +77,13 @@ public:
             return applyMatchUpsert(std::move(*held));
         return applyMatchRemove(std::move(matchId));
     }
+    // The club record as the host holds it: a scorer tablet's lanes are read
+    // against its number of lanes. A binding that keeps no club takes none.
+    virtual QCoro::Task<> applyClub(BowlingClub club)
+    {
+        Q_UNUSED(club);
+        co_return;
+    }
 };
 
 // The store drives a transport through these operations. `initialize` and

@@ -509,6 +509,11 @@ QCoro::Task<> LanClient::applySnapshot(LanSnapshotReader reader)
     binding.beginRemoteBatch();
     std::exception_ptr failure;
     try {
+        // The club first: this tablet's lanes in the devices below are read
+        // against it.
+        const Json club = snapshot.object("club");
+        if (club.is_object())
+            co_await binding.applyClub(BowlingClub::fromJson(club));
         const Json session = snapshot.object("session");
         if (session.is_object())
             co_await binding.applySession(ClubSession::fromJson(session));

@@ -32,6 +32,7 @@ Json LanClubTransport::snapshotToTransportJson(const AppSnapshot& snapshot)
     for (const auto& [id, match] : snapshot.matches)
         matches.push_back(match.toJson());
     Json out = Json::object();
+    out["club"] = snapshot.club.toJson();
     out["session"] = snapshot.session.toJson();
     out["devices"] = std::move(devices);
     out["matches"] = std::move(matches);
@@ -67,7 +68,9 @@ QByteArray LanClubTransport::snapshotEnvelopeText(const char* type, const AppSna
     };
     append(typedEnvelope(type));
     out.chop(1); // the closing brace
-    out.append(",\"snapshot\":{\"session\":");
+    out.append(",\"snapshot\":{\"club\":");
+    append(snapshot.club.toJson());
+    out.append(",\"session\":");
     append(snapshot.session.toJson());
     out.append(",\"devices\":");
     appendList(snapshot.devices);

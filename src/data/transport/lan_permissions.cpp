@@ -1,5 +1,6 @@
 #include "data/transport/lan_permissions.h"
 
+#include "data/sync/device_fields.h"
 #include "data/sync/lane_access.h"
 #include "data/sync/match_refusals.h"
 #include "data/sync/match_write_access.h"
@@ -106,14 +107,8 @@ std::optional<QString> foreignPartChange(const LeagueMatch& arriving, const Leag
 
 ClubDevice lanTabletReport(ClubDevice reported, const std::optional<ClubDevice>& held)
 {
-    if (!held)
-        return reported;
-    reported.name = held->name;
-    reported.mode = held->mode;
-    reported.assignedLanePairs = held->assignedLanePairs;
-    reported.assignedLanes = held->assignedLanes;
-    reported.notes = held->notes;
-    reported.registeredAt = held->registeredAt;
+    if (held)
+        device_fields::takeFields(reported, *held, device_fields::Owner::admin);
     return reported;
 }
 

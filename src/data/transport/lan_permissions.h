@@ -36,11 +36,11 @@ std::optional<QString> lanClientMatchDeleteDenial(const QString& matchId, const 
 std::optional<QString> lanClientMatchWriteDenial(const LeagueMatch& match, const QString& deviceId,
                                                  const ClubTransportBinding& host);
 
-// A tablet's report of its own record, as the host takes it: what the tablet
-// does (seen, activity, selection, version) comes from the report; its name,
-// role, lanes and notes are the admin's and stay as the host holds them, so
-// a report sent before the tablet heard of the admin's change cannot undo it.
-// A tablet changes those only through its access change record.
+// A tablet's report of its own record, as the host takes it: the fields the
+// device reports come from the report; the admin's (device_fields.h) stay as
+// the host holds them, so a report sent before the tablet heard of the
+// admin's change cannot undo it. A tablet changes those only through its
+// access change record.
 ClubDevice lanTabletReport(ClubDevice reported, const std::optional<ClubDevice>& held);
 
 } // namespace velmora

@@ -30,7 +30,7 @@ struct LanSnapshotReader::Outline {
     simdjson::dom::parser checker;
     bool typeMatches = false;
     bool snapshotIsObject = false;
-    Member session, devices, matches, branding, presentation;
+    Member session, devices, matches, branding, presentation, club;
 
     Span spanOf(std::string_view text) const { return Span{qsizetype(text.data() - base), qsizetype(text.size())}; }
 
@@ -90,7 +90,7 @@ struct LanSnapshotReader::Outline {
 
     bool readSnapshot(od::object snapshot)
     {
-        Member fresh[5];
+        Member fresh[6];
         for (auto field : snapshot) {
             std::string_view key;
             if (field.unescaped_key().get(key) != simdjson::SUCCESS)
@@ -102,6 +102,7 @@ struct LanSnapshotReader::Outline {
                            : key == "matches"              ? &fresh[2]
                            : key == "clubBrandingSettings" ? &fresh[3]
                            : key == "presentationSettings" ? &fresh[4]
+                           : key == "club"                 ? &fresh[5]
                                                            : nullptr;
             od::json_type type;
             if (value.type().get(type) != simdjson::SUCCESS)
@@ -139,6 +140,7 @@ struct LanSnapshotReader::Outline {
         matches = std::move(fresh[2]);
         branding = std::move(fresh[3]);
         presentation = std::move(fresh[4]);
+        club = std::move(fresh[5]);
         return true;
     }
 
@@ -206,6 +208,7 @@ std::optional<LanSnapshotReader> LanSnapshotReader::fromLine(QByteArray& line, c
     reader.m_matches = std::move(outline.matches);
     reader.m_branding = std::move(outline.branding);
     reader.m_presentation = std::move(outline.presentation);
+    reader.m_club = std::move(outline.club);
     reader.m_text = std::move(line);
     line = QByteArray();
     return reader;
@@ -224,6 +227,8 @@ const LanSnapshotReader::Member* LanSnapshotReader::textMember(const char* key) 
         return &m_branding;
     if (name == "presentationSettings")
         return &m_presentation;
+    if (name == "club")
+        return &m_club;
     return nullptr;
 }
 

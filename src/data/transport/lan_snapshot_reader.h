@@ -54,7 +54,7 @@ private:
 
     std::optional<Json> m_tree;
     QByteArray m_text;
-    Member m_session, m_devices, m_matches, m_branding, m_presentation;
+    Member m_session, m_devices, m_matches, m_branding, m_presentation, m_club;
 };
 
 } // namespace velmora

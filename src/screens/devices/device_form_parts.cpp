@@ -14,6 +14,7 @@
 #include "models/record_support.h"
 #include "theme/theme_host.h"
 #include "utils/input_formatters.h"
+#include "utils/schedule_utils.h"
 #include "widgets/app_buttons.h"
 #include "widgets/flow_layout.h"
 #include "widgets/form_field.h"
@@ -39,7 +40,7 @@ QList<LaneChoice> laneChoices(LaneAssignmentMode mode, int numberOfLanes, const 
         return choices;
     }
     for (int pair = 1; pair <= offeredLanePairCount(numberOfLanes); ++pair)
-        choices.append({pair, t.lanesLabel(QStringLiteral("%1-%2").arg(2 * pair - 1).arg(2 * pair))});
+        choices.append({pair, t.lanesLabel(formatLanePair(pair))});
     return choices;
 }
 

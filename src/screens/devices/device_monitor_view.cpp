@@ -12,6 +12,7 @@
 #include "screens/shell/network_problems.h"
 #include "state/app_store.h"
 #include "state/device_names.h"
+#include "utils/schedule_utils.h"
 
 namespace velmora {
 
@@ -195,7 +196,7 @@ QString laneLabelFor(const std::optional<LaneDisplayState>& state, const std::op
         return sheet.laneLabel(device->assignedLanes.first());
     if (!device->assignedLanePairs.isEmpty()) {
         const int pair = device->assignedLanePairs.first();
-        return sheet.lanesLabel(QStringLiteral("%1-%2").arg(2 * pair - 1).arg(2 * pair));
+        return sheet.lanesLabel(formatLanePair(pair));
     }
     return deviceTexts.noLaneSelected();
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "data/sync/lane_access.h"
 #include "l10n/app_localizations.h"
 #include "l10n/match_setup_texts.h"
 #include "l10n/tablet_texts.h"
@@ -63,7 +64,7 @@ ScorekeeperHomeView buildScorekeeperHomeView(const AppStore& store, const AppLoc
     if (singleLane) {
         for (int lane : store.accessibleLanes())
             view.laneCards << LaneCardView{tabletTexts.laneCardLabel(lane),
-                                           tabletTexts.lanesValue(formatLanePair((lane - 1) / 2 + 1))};
+                                           tabletTexts.lanesValue(formatLanePair(lanes::pairOfLane(lane)))};
     } else {
         for (int pair : store.accessibleLanePairs())
             view.laneCards << LaneCardView{tabletTexts.lanePairCardLabel(pair), formatLanePair(pair)};

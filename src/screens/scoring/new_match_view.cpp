@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <tuple>
 
+#include "data/sync/lane_access.h"
 #include "l10n/app_localizations.h"
 #include "l10n/common_texts.h"
 #include "l10n/match_setup_texts.h"
@@ -231,7 +232,7 @@ void NewMatchSetup::settleLaneAndPair(const AppStore& store)
             m_lane = lanes.isEmpty() ? 2 * m_lanePair - 1 : lanes.first();
         if (!lanes.isEmpty() && !lanes.contains(*m_lane))
             m_lane = lanes.first();
-        m_lanePair = (*m_lane - 1) / 2 + 1;
+        m_lanePair = lanes::pairOfLane(*m_lane);
         return;
     }
     const QList<int> pairs = pairChoices(store);
@@ -333,7 +334,7 @@ void NewMatchSetup::chooseLaneOrPair(const AppStore& store, int value)
         return;
     if (singleLaneLayout(store)) {
         m_lane = value;
-        m_lanePair = (value - 1) / 2 + 1;
+        m_lanePair = lanes::pairOfLane(value);
     } else {
         m_lanePair = value;
         m_lane = 2 * value - 1;
