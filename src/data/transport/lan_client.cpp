@@ -199,6 +199,13 @@ QCoro::Task<> LanClient::connectToHost(QString hostAddress)
 {
     if (m_closed || m_link || m_connecting)
         co_return;
+    // A tablet speaks only to the admin of the club it was given: before it
+    // has one, not even to the address and port it was built with.
+    if (!m_transport.m_binding || trimText(m_transport.m_binding->clubId()).isEmpty()) {
+        lanLog(QStringLiteral("Not linking to ") + hostAddress
+               + QStringLiteral(" — this device belongs to no club yet"));
+        co_return;
+    }
     m_connecting = true;
     const QPointer<LanClient> self(this);
     const int port = m_transport.syncPort();
