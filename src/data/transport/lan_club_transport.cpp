@@ -5,6 +5,7 @@
 #include "data/async/start_detached.h"
 #include "data/lan_logger.h"
 #include "data/models/app_snapshot.h"
+#include "data/sync/match_write_access.h"
 #include "data/sync/sync_change_kinds.h"
 #include "data/transport/lan_client.h"
 #include "data/transport/lan_framing.h"
@@ -409,17 +410,15 @@ QCoro::Task<> LanClubTransport::republishOwnedState(AppSnapshot snapshot)
         publishText(QStringLiteral("republish"), QByteArray());
         co_return;
     }
-    // The host takes from a republish only this tablet's own record, the pair
-    // scorecards it owns and single-lane scorecards; a large club's history
-    // would make the line tens of megabytes, more than a busy host reads
-    // before the link's bound closes it.
+    // Only what the host takes of it: a large club's history would make the
+    // line tens of megabytes, more than a busy host reads before the link's
+    // bound closes it.
     AppSnapshot owned = AppSnapshot::empty();
-    if (it != snapshot.devices.end())
-        owned.devices.insert({it->first, it->second});
-    const QString ownTrimmed = trimText(ownId);
+    for (const auto& [id, device] : snapshot.devices)
+        if (match_writes::republishCarriesDevice(device, ownId))
+            owned.devices.insert({id, device});
     for (const auto& [id, match] : snapshot.matches)
-        if (match.scorecardModeAtStart == ScorecardMode::single
-            || (!ownTrimmed.isEmpty() && trimText(match.ownerDeviceId.value_or(QString())) == ownTrimmed))
+        if (match_writes::republishCarriesMatch(match, ownId))
             owned.matches.insert({id, match});
     publishText(QStringLiteral("republish"), snapshotEnvelopeText("republish", owned));
 }

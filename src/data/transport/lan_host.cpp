@@ -13,6 +13,7 @@
 #include "data/lan_logger.h"
 #include "data/models/app_snapshot.h"
 #include "data/servers/socket_watch.h"
+#include "data/sync/match_write_access.h"
 #include "data/transport/lan_club_transport.h"
 #include "data/transport/lan_framing.h"
 #include "data/transport/lan_hello_check.h"
@@ -620,7 +621,7 @@ QCoro::Task<> LanHost::applyClientRepublish(LanSnapshotReader snapshot, QString 
             if (!element.is_object())
                 continue;
             const ClubDevice device = ClubDevice::fromJson(element);
-            if (device.id == deviceId)
+            if (match_writes::republishCarriesDevice(device, deviceId))
                 co_await binding.applyDeviceUpsert(lanTabletReport(device, binding.deviceById(device.id)));
         }
         const qsizetype matchCount = snapshot.listSize("matches");
@@ -633,13 +634,9 @@ QCoro::Task<> LanHost::applyClientRepublish(LanSnapshotReader snapshot, QString 
                     continue;
                 match = LeagueMatch::fromJson(element);
             }
-            if (match.scorecardModeAtStart != ScorecardMode::single) {
-                if (trimText(match.ownerDeviceId.value_or(QString())) != deviceId)
-                    continue;
-                const std::optional<LeagueMatch> stored = binding.matchById(match.id);
-                if (stored && trimText(stored->ownerDeviceId.value_or(QString())) != deviceId)
-                    continue;
-            }
+            const std::optional<LeagueMatch> held = binding.matchById(match.id);
+            if (!match_writes::republishCarriesMatch(match, deviceId, held ? &*held : nullptr))
+                continue;
             // Matches on lanes the tablet does not serve are not its to publish.
             if (lanClientMatchWriteDenial(match, deviceId, binding))
                 continue;
