@@ -245,7 +245,7 @@ TEST_F(ClientFixture, AppliesTheHostSnapshotInOneBatchAndKeepsWhatItOwns)
     hostCopy.status = MatchStatus::completed;
     hostState.matches["m-mine-pair"] = hostCopy;
     hostState.matches["m-new"] = pairMatch("m-new", 2, std::nullopt);
-    rawHost.sendSealed(envelopeWith("snapshot", "snapshot", LanClubTransport::snapshotToTransportJson(hostState)));
+    rawHost.sendSealed(envelopeWith("snapshot", "snapshot", lan_records::snapshotToTransportJson(hostState)));
 
     ASSERT_TRUE(waitUntil([&] { return store.batchesEnded == 1; }));
     EXPECT_EQ(store.batchDepth, 0);
@@ -288,7 +288,7 @@ TEST_F(ClientFixture, AHostSnapshotBuiltBeforeTheTabletsChangesDoesNotUndoThem)
     hostState.matches.erase("m-host-removed");
     const auto sendSnapshot = [&](const AppSnapshot& state) {
         const int before = store.batchesEnded;
-        rawHost.sendSealed(envelopeWith("snapshot", "snapshot", LanClubTransport::snapshotToTransportJson(state)));
+        rawHost.sendSealed(envelopeWith("snapshot", "snapshot", lan_records::snapshotToTransportJson(state)));
         return waitUntil([&] { return store.batchesEnded == before + 1; });
     };
     ASSERT_TRUE(sendSnapshot(hostState));

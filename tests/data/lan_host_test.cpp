@@ -417,7 +417,7 @@ TEST_F(HostFixture, RepublishAppliesOnlyWhatTheSenderOwns)
     single.scorecardModeAtStart = ScorecardMode::single;
     republished.matches["m-single"] = single;
     Json envelope = typedEnvelope("republish");
-    envelope["snapshot"] = LanClubTransport::snapshotToTransportJson(republished);
+    envelope["snapshot"] = lan_records::snapshotToTransportJson(republished);
     a->sendSealed(envelope);
     ASSERT_TRUE(waitUntil([&] { return store.batchesEnded == 1; }));
     EXPECT_TRUE(store.state.matches.contains("m-own"));
@@ -451,7 +451,7 @@ TEST_F(HostFixture, ATabletThatStopsReadingIsDroppedAtTheBoundAndCatchesUpWhenIt
         match.lanePair = 1;
         store.state.matches[match.id] = match;
         const SyncMutation mutation = matchMutation(match);
-        largestLine = std::max(largestLine, qint64(LanClubTransport::mutationEnvelopeText(mutation, Json()).size()));
+        largestLine = std::max(largestLine, qint64(lan_records::mutationEnvelopeText(mutation, Json()).size()));
         ASSERT_EQ(run(host->publishMutation(mutation)), std::nullopt);
         mostQueued = std::max(mostQueued, host->queuedBytes(QStringLiteral("tab-A")));
         // The other tablet reads each change as it comes.
@@ -477,7 +477,7 @@ TEST_F(HostFixture, ATabletThatStopsReadingIsDroppedAtTheBoundAndCatchesUpWhenIt
     ASSERT_TRUE(relinked->handshake(QStringLiteral("tab-A"), QStringLiteral("secret-A"), nowSeconds()));
     const std::optional<Json> snapshot = relinked->nextOfType("snapshot", 20000);
     ASSERT_TRUE(snapshot.has_value());
-    EXPECT_EQ((*snapshot)["snapshot"], LanClubTransport::snapshotToTransportJson(store.state));
+    EXPECT_EQ((*snapshot)["snapshot"], lan_records::snapshotToTransportJson(store.state));
     EXPECT_EQ(host->authenticatedDeviceIds(), (QStringList{QStringLiteral("tab-B"), QStringLiteral("tab-A")}));
 }
 

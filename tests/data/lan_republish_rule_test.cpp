@@ -149,7 +149,7 @@ TEST(RepublishRule, TheTabletSendsAndTheHostTakesWhatTheRuleSays)
                                      QDateTime::currentSecsSinceEpoch()));
         ASSERT_TRUE(tablet.nextOfType("snapshot").has_value());
         Json envelope = typedEnvelope("republish");
-        envelope["snapshot"] = LanClubTransport::snapshotToTransportJson(tabletState());
+        envelope["snapshot"] = lan_records::snapshotToTransportJson(tabletState());
         tablet.sendSealed(envelope);
         ASSERT_TRUE(waitUntil([&] { return hostStore.batchesEnded == 1; }));
         for (const Case& c : kCases) {
