@@ -30,8 +30,8 @@
 #include "data/models/app_snapshot.h"
 #include "data/security/lan_crypto.h"
 #include "data/transport/lan_club_transport.h"
-#include "data/transport/lan_records.h"
 #include "data/transport/lan_framing.h"
+#include "data/transport/lan_records.h"
 
 using namespace velmora;
 
@@ -439,8 +439,8 @@ void BM_FullSync(benchmark::State& state)
     BenchStore hostStore{"admin-1", DeviceMode::admin, {{"tab-A", "secret-A"}}, {}};
     hostStore.state = velmora::testing::makeClub(matches, 300);
     hostStore.state.devices["tab-A"] = tablet("tab-A", 1);
-    const double lineMb = double(lan_records::snapshotEnvelopeText("snapshot", hostStore.state).size()) * 4.0 / 3.0
-                          / (1024.0 * 1024.0);
+    const double lineMb =
+        double(lan_records::snapshotEnvelopeText("snapshot", hostStore.state).size()) * 4.0 / 3.0 / (1024.0 * 1024.0);
     const int syncPort = freePort();
     const int discoveryPort = freePort();
     LanClubTransport host(syncConfig(syncPort, discoveryPort, LanTransportRole::host));

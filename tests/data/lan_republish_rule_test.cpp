@@ -145,8 +145,7 @@ TEST(RepublishRule, TheTabletSendsAndTheHostTakesWhatTheRuleSays)
         LanClubTransport host(net.config(LanTransportRole::host));
         ASSERT_EQ(run(host.initialize(hostStore)), std::nullopt);
         RawTablet tablet(net.syncPort);
-        ASSERT_TRUE(tablet.handshake(kSender, QStringLiteral("secret-A"),
-                                     QDateTime::currentSecsSinceEpoch()));
+        ASSERT_TRUE(tablet.handshake(kSender, QStringLiteral("secret-A"), QDateTime::currentSecsSinceEpoch()));
         ASSERT_TRUE(tablet.nextOfType("snapshot").has_value());
         Json envelope = typedEnvelope("republish");
         envelope["snapshot"] = lan_records::snapshotToTransportJson(tabletState());

@@ -105,8 +105,7 @@ TEST(LanClubTransport, ChangeTextsAreTheEnvelopesEncodings)
         for (const Json& origin : {Json("tab-\u00e9"), Json(nullptr)}) {
             Json envelope = envelopeWith("mutation", "mutation", change.toJson());
             envelope["originDeviceId"] = origin;
-            EXPECT_EQ(lan_records::mutationEnvelopeText(change, origin),
-                      QByteArray::fromStdString(envelope.dump()));
+            EXPECT_EQ(lan_records::mutationEnvelopeText(change, origin), QByteArray::fromStdString(envelope.dump()));
         }
         // Read back, the payload moved out of the envelope, it is the change.
         Json received = *decodeEnvelope(lan_records::mutationEnvelopeText(change, Json(nullptr)));

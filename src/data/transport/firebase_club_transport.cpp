@@ -154,8 +154,7 @@ QCoro::Task<> FirebaseClubTransport::republishOwnedState(AppSnapshot snapshot)
         // admin's LAN host makes: a single-lane scorecard goes up only from
         // its owner or a device that wrote a part of it, so a copy that
         // lacks another lane's balls does not replace theirs.
-        bool wrote = match.scorecardModeAtStart != ScorecardMode::single
-                     || match_writes::ownerOf(match) == trimText(d);
+        bool wrote = match.scorecardModeAtStart != ScorecardMode::single || match_writes::ownerOf(match) == trimText(d);
         for (const auto& [part, revision] : match.syncRevisions)
             wrote = wrote || revision.by == d;
         if (wrote)

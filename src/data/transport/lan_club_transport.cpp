@@ -39,7 +39,8 @@ QCoro::Task<> LanClubTransport::initialize(ClubTransportBinding& binding)
     m_isHost = resolveIsHost(*m_context.binding);
     lanLog(QStringLiteral("LAN transport initializing as ")
            + (m_isHost ? QStringLiteral("host") : QStringLiteral("client")) + QStringLiteral(" clubId=")
-           + lanQuoted(m_context.binding->clubId()) + QStringLiteral(" deviceId=") + lanQuoted(m_context.binding->deviceId()));
+           + lanQuoted(m_context.binding->clubId()) + QStringLiteral(" deviceId=")
+           + lanQuoted(m_context.binding->deviceId()));
     if (m_isHost) {
         m_host = new LanHost(m_context, this);
         co_await m_host->start();

@@ -1,8 +1,8 @@
 #include "data/transport/lan_hello_check.h"
 
 #include "data/lan_logger.h"
-#include "data/transport/lan_records.h"
 #include "data/transport/lan_framing.h"
+#include "data/transport/lan_records.h"
 #include "models/record_support.h"
 
 namespace velmora {

@@ -86,9 +86,8 @@ QCoro::Task<> applyRecordEnvelope(QString type, Json envelope, ClubTransportBind
     }
 }
 
-QCoro::Task<> applyDerivedStateForMutation(const SyncMutation& mutation,
-                                                             ClubTransportBinding& binding,
-                                                             std::optional<LeagueMatch> carriedMatch)
+QCoro::Task<> applyDerivedStateForMutation(const SyncMutation& mutation, ClubTransportBinding& binding,
+                                           std::optional<LeagueMatch> carriedMatch)
 {
     // Session and upsert kinds always point at their record (null when absent).
     const DerivedChange derived = deriveChange(mutation);
