@@ -288,6 +288,10 @@ QCoro::Task<> LanClient::connectToHost(QString hostAddress)
         dropHostLink();
     }
     m_connecting = false;
+    // A link dropped while this attempt still waited (for the store, on a
+    // busy device) had its reconnect turned away meanwhile: try again.
+    if (!m_closed && !m_link)
+        scheduleReconnect();
 }
 
 QCoro::Task<Json> LanClient::buildHello()
