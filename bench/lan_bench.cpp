@@ -31,6 +31,7 @@
 #include "data/security/lan_crypto.h"
 #include "data/transport/lan_club_transport.h"
 #include "data/transport/lan_framing.h"
+#include "data/transport/lan_records.h"
 
 using namespace velmora;
 
@@ -342,7 +343,7 @@ void BM_RelayLineSteps(benchmark::State& state)
             total += now - t;
             t = now;
         };
-        const QByteArray text = LanClubTransport::mutationEnvelopeText(change, origin);
+        const QByteArray text = lan_records::mutationEnvelopeText(change, origin);
         lap(encode);
         const QByteArray line = sealer.sealUtf8(text);
         lap(seal);
@@ -354,10 +355,10 @@ void BM_RelayLineSteps(benchmark::State& state)
             state.SkipWithError("the line did not read back");
             break;
         }
-        SyncMutation received = LanClubTransport::takeMutation((*envelope)["mutation"]);
+        SyncMutation received = lan_records::takeMutation((*envelope)["mutation"]);
         const LeagueMatch carried = LeagueMatch::fromJson(received.payload["match"]);
         lap(read);
-        const auto derived = LanClubTransport::derivedEnvelopeForMutation(received, &carried);
+        const auto derived = lan_records::derivedEnvelopeForMutation(received, &carried);
         lap(derive);
         benchmark::DoNotOptimize(derived);
         lineBytes = line.size();
@@ -438,8 +439,8 @@ void BM_FullSync(benchmark::State& state)
     BenchStore hostStore{"admin-1", DeviceMode::admin, {{"tab-A", "secret-A"}}, {}};
     hostStore.state = velmora::testing::makeClub(matches, 300);
     hostStore.state.devices["tab-A"] = tablet("tab-A", 1);
-    const double lineMb = double(LanClubTransport::snapshotEnvelopeText("snapshot", hostStore.state).size()) * 4.0 / 3.0
-                          / (1024.0 * 1024.0);
+    const double lineMb =
+        double(lan_records::snapshotEnvelopeText("snapshot", hostStore.state).size()) * 4.0 / 3.0 / (1024.0 * 1024.0);
     const int syncPort = freePort();
     const int discoveryPort = freePort();
     LanClubTransport host(syncConfig(syncPort, discoveryPort, LanTransportRole::host));

@@ -39,6 +39,7 @@
 #include "data/security/record_cipher.h"
 #include "data/security/record_key_store.h"
 #include "data/transport/lan_club_transport.h"
+#include "data/transport/lan_records.h"
 
 using namespace velmora;
 using velmora::bench::run;
@@ -234,7 +235,7 @@ void ClubText(benchmark::State& state)
     const AppSnapshot& club = storedClub().snapshot;
     qsizetype bytes = 0;
     for (auto _ : state) {
-        const QByteArray text = LanClubTransport::snapshotEnvelopeText("snapshot", club);
+        const QByteArray text = lan_records::snapshotEnvelopeText("snapshot", club);
         bytes = text.size();
         benchmark::DoNotOptimize(text.constData());
     }

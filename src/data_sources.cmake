@@ -132,8 +132,12 @@ set(VELMORA_DATA_SOURCES
   data/transport/lan_pending_connections.h
   data/transport/lan_permissions.cpp
   data/transport/lan_permissions.h
+  data/transport/lan_records.cpp
+  data/transport/lan_records.h
   data/transport/lan_refusal_answers.cpp
   data/transport/lan_refusal_answers.h
+  data/transport/lan_role_context.cpp
+  data/transport/lan_role_context.h
   data/transport/lan_snapshot_reader.cpp
   data/transport/lan_snapshot_reader.h
   data/transport/lan_transport_config.cpp

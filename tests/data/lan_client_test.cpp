@@ -2,6 +2,8 @@
 // during the handshake, snapshots from the host, silence and close.
 #include <gtest/gtest.h>
 
+#include <qcoro/qcorotimer.h>
+
 #include "data/lan_logger.h"
 #include "data/lan_test_peers.h"
 #include "models/record_support.h"
@@ -184,6 +186,27 @@ TEST_F(ClientFixture, ChangesHeldForAFailedHandshakeGoOutAfterTheNext)
     EXPECT_FALSE(rawHost.nextEnvelope(300).has_value());
 }
 
+// A busy tablet's store may still be taking in the new link when the host's
+// proof runs out: the reconnect that the drop schedules must not be lost to
+// the attempt still under way.
+TEST_F(ClientFixture, ALinkDroppedWhileTheStoreStillTakesItInIsTriedAgain)
+{
+    config.hostAckTimeout = std::chrono::milliseconds(200);
+    config.reconnectDelay = std::chrono::milliseconds(10);
+    bool storeBusy = true;
+    store.reconnectHook = [&]() -> QCoro::Task<> {
+        while (storeBusy)
+            co_await QCoro::sleepFor(std::chrono::milliseconds(5));
+    };
+    start();
+    ASSERT_TRUE(
+        waitUntil([&] { return log.contains("Host did not prove itself in time" + kClientDash + "disconnecting"); }));
+    // The reconnect comes due while the store is still busy.
+    spin(200);
+    storeBusy = false;
+    EXPECT_TRUE(rawHost.accept());
+}
+
 TEST_F(ClientFixture, ClosingWithHeldEnvelopesSaysSo)
 {
     start();
@@ -245,7 +268,7 @@ TEST_F(ClientFixture, AppliesTheHostSnapshotInOneBatchAndKeepsWhatItOwns)
     hostCopy.status = MatchStatus::completed;
     hostState.matches["m-mine-pair"] = hostCopy;
     hostState.matches["m-new"] = pairMatch("m-new", 2, std::nullopt);
-    rawHost.sendSealed(envelopeWith("snapshot", "snapshot", LanClubTransport::snapshotToTransportJson(hostState)));
+    rawHost.sendSealed(envelopeWith("snapshot", "snapshot", lan_records::snapshotToTransportJson(hostState)));
 
     ASSERT_TRUE(waitUntil([&] { return store.batchesEnded == 1; }));
     EXPECT_EQ(store.batchDepth, 0);
@@ -288,7 +311,7 @@ TEST_F(ClientFixture, AHostSnapshotBuiltBeforeTheTabletsChangesDoesNotUndoThem)
     hostState.matches.erase("m-host-removed");
     const auto sendSnapshot = [&](const AppSnapshot& state) {
         const int before = store.batchesEnded;
-        rawHost.sendSealed(envelopeWith("snapshot", "snapshot", LanClubTransport::snapshotToTransportJson(state)));
+        rawHost.sendSealed(envelopeWith("snapshot", "snapshot", lan_records::snapshotToTransportJson(state)));
         return waitUntil([&] { return store.batchesEnded == before + 1; });
     };
     ASSERT_TRUE(sendSnapshot(hostState));

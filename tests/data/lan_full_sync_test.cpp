@@ -64,8 +64,8 @@ TEST(LanFullSync, SnapshotEnvelopeTextIsTheEnvelopesEncoding)
         snapshot.matches.emplace(match.id, match);
     }
     for (const AppSnapshot& s : {AppSnapshot{}, snapshot}) {
-        const Json envelope = envelopeWith("snapshot", "snapshot", LanClubTransport::snapshotToTransportJson(s));
-        EXPECT_EQ(LanClubTransport::snapshotEnvelopeText("snapshot", s), QByteArray::fromStdString(envelope.dump()));
+        const Json envelope = envelopeWith("snapshot", "snapshot", lan_records::snapshotToTransportJson(s));
+        EXPECT_EQ(lan_records::snapshotEnvelopeText("snapshot", s), QByteArray::fromStdString(envelope.dump()));
     }
 }
 
@@ -84,7 +84,7 @@ TEST(LanFullSync, ClubWithHundredsOfMatchesReachesTheTabletAndItsRepublishTheHos
         club.tablet.state.matches.emplace(match.id, match);
     }
     club.tablet.reconnectHook = [&]() -> QCoro::Task<> { co_await club.client.republishOwnedState(club.tablet.state); };
-    const QByteArray line = LanClubTransport::snapshotEnvelopeText("snapshot", club.hostStore.state);
+    const QByteArray line = lan_records::snapshotEnvelopeText("snapshot", club.hostStore.state);
     ASSERT_GT(line.size(), 100 * club.net.config(LanTransportRole::client).maxUnprovenHostLineBytes);
 
     ASSERT_EQ(run(club.host.initialize(club.hostStore)), std::nullopt);
@@ -136,7 +136,7 @@ TEST(LanFullSync, AuthenticatedLinesAreBoundedByTheLargestClubsFullSync)
     };
     auto sealedSize = [](const AppSnapshot& club) {
         LanLineCipher cipher(QByteArray(32, '\x21'));
-        return qint64(cipher.sealUtf8(LanClubTransport::snapshotEnvelopeText("snapshot", club)).size());
+        return qint64(cipher.sealUtf8(lan_records::snapshotEnvelopeText("snapshot", club)).size());
     };
     const qint64 perMatch = sealedSize(clubOf(20)) / 20;
     const qint64 bound = LanTransportConfig().maxLineBytes;
@@ -161,7 +161,7 @@ TEST(LanFullSync, AuthenticatedLinesAreBoundedByTheLargestClubsFullSync)
     ASSERT_TRUE(host.acknowledge(QStringLiteral("secret-A")));
     ASSERT_TRUE(waitUntil([&] { return client.hostProven(); }));
 
-    const QByteArray line = host.sendCipher->sealUtf8(LanClubTransport::snapshotEnvelopeText("snapshot", club));
+    const QByteArray line = host.sendCipher->sealUtf8(lan_records::snapshotEnvelopeText("snapshot", club));
     ASSERT_EQ(line.size(), config.maxLineBytes);
     host.writeRaw(line + '\n');
     ASSERT_TRUE(waitUntil([&] { return tablet.state.matches.size() == club.matches.size(); }, 20000));

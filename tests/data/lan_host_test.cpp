@@ -8,6 +8,7 @@
 #include <arpa/inet.h>
 #include <limits>
 #include <netinet/in.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -416,7 +417,7 @@ TEST_F(HostFixture, RepublishAppliesOnlyWhatTheSenderOwns)
     single.scorecardModeAtStart = ScorecardMode::single;
     republished.matches["m-single"] = single;
     Json envelope = typedEnvelope("republish");
-    envelope["snapshot"] = LanClubTransport::snapshotToTransportJson(republished);
+    envelope["snapshot"] = lan_records::snapshotToTransportJson(republished);
     a->sendSealed(envelope);
     ASSERT_TRUE(waitUntil([&] { return store.batchesEnded == 1; }));
     EXPECT_TRUE(store.state.matches.contains("m-own"));
@@ -450,7 +451,7 @@ TEST_F(HostFixture, ATabletThatStopsReadingIsDroppedAtTheBoundAndCatchesUpWhenIt
         match.lanePair = 1;
         store.state.matches[match.id] = match;
         const SyncMutation mutation = matchMutation(match);
-        largestLine = std::max(largestLine, qint64(LanClubTransport::mutationEnvelopeText(mutation, Json()).size()));
+        largestLine = std::max(largestLine, qint64(lan_records::mutationEnvelopeText(mutation, Json()).size()));
         ASSERT_EQ(run(host->publishMutation(mutation)), std::nullopt);
         mostQueued = std::max(mostQueued, host->queuedBytes(QStringLiteral("tab-A")));
         // The other tablet reads each change as it comes.
@@ -476,8 +477,79 @@ TEST_F(HostFixture, ATabletThatStopsReadingIsDroppedAtTheBoundAndCatchesUpWhenIt
     ASSERT_TRUE(relinked->handshake(QStringLiteral("tab-A"), QStringLiteral("secret-A"), nowSeconds()));
     const std::optional<Json> snapshot = relinked->nextOfType("snapshot", 20000);
     ASSERT_TRUE(snapshot.has_value());
-    EXPECT_EQ((*snapshot)["snapshot"], LanClubTransport::snapshotToTransportJson(store.state));
+    EXPECT_EQ((*snapshot)["snapshot"], lan_records::snapshotToTransportJson(store.state));
     EXPECT_EQ(host->authenticatedDeviceIds(), (QStringList{QStringLiteral("tab-B"), QStringLiteral("tab-A")}));
+}
+
+namespace {
+
+// This process's end of the TCP connection between the two ports on
+// 127.0.0.1, or -1.
+int connectionDescriptor(quint16 localPort, quint16 peerPort)
+{
+    const auto portOf = [](const sockaddr_storage& address) {
+        return address.ss_family == AF_INET ? ntohs(reinterpret_cast<const sockaddr_in&>(address).sin_port) : 0;
+    };
+    for (int fd = 0; fd < 65536; ++fd) {
+        sockaddr_storage local{};
+        sockaddr_storage peer{};
+        socklen_t localLength = sizeof local;
+        socklen_t peerLength = sizeof peer;
+        if (::getsockname(fd, reinterpret_cast<sockaddr*>(&local), &localLength) == 0
+            && ::getpeername(fd, reinterpret_cast<sockaddr*>(&peer), &peerLength) == 0 && portOf(local) == localPort
+            && portOf(peer) == peerPort)
+            return fd;
+    }
+    return -1;
+}
+
+} // namespace
+
+// A tablet whose connection is reset while the host broadcasts to it and to
+// others: the socket reports the failure from inside the host's write, and
+// the host walks on over its other tablets, which keep their links and get
+// every line.
+TEST_F(HostFixture, ATabletWhoseSocketDiesDuringABroadcastIsDroppedAndTheOthersGetEveryLine)
+{
+    run(host->close());
+    store.state.devices["tab-C"] = tabletDevice("tab-C", {3}, {5, 6});
+    store.pairedSecrets.insert("tab-C", "secret-C");
+    LanTransportConfig config = net.config(LanTransportRole::host);
+    // Each second line of a broadcast flushes the first out to the system,
+    // where the reset connection's write fails at once.
+    config.maxQueuedBytesPerLink = 1;
+    startHost(config);
+    auto a = linkedTablet(QStringLiteral("tab-A"));
+    auto dying = linkedTablet(QStringLiteral("tab-B"));
+    auto c = linkedTablet(QStringLiteral("tab-C"));
+    ASSERT_EQ(host->authenticatedDeviceIds(), (QStringList{"tab-A", "tab-B", "tab-C"}));
+
+    const int hostSide = connectionDescriptor(quint16(net.syncPort), dying->socket.localPort());
+    ASSERT_GE(hostSide, 0);
+    // Reset, not closed: the host's next write fails instead of being taken.
+    const linger reset{1, 0};
+    ASSERT_EQ(::setsockopt(int(dying->socket.socketDescriptor()), SOL_SOCKET, SO_LINGER, &reset, sizeof reset), 0);
+    dying->socket.abort();
+    // The host's side holds the reset before the host's event loop has seen it.
+    pollfd waiting{hostSide, POLLIN, 0};
+    ASSERT_EQ(::poll(&waiting, 1, 20000), 1);
+
+    // A change and the record it derives: two lines to each tablet in one turn.
+    const SyncMutation mutation = matchMutation(pairMatch("m-free", 1, std::nullopt));
+    ASSERT_EQ(run(host->publishMutation(mutation)), std::nullopt);
+
+    for (RawTablet* reader : {a.get(), c.get()}) {
+        const std::optional<Json> change = reader->nextOfType("mutation");
+        ASSERT_TRUE(change.has_value());
+        EXPECT_EQ(envelopeText((*change)["mutation"], "id"), mutation.id);
+        const std::optional<Json> match = reader->nextOfType("match");
+        ASSERT_TRUE(match.has_value());
+        EXPECT_EQ(envelopeText((*match)["match"], "id"), QStringLiteral("m-free"));
+    }
+    ASSERT_TRUE(waitUntil([&] { return !host->authenticatedDeviceIds().contains(QStringLiteral("tab-B")); }));
+    EXPECT_EQ(host->authenticatedDeviceIds(), (QStringList{"tab-A", "tab-C"}));
+    EXPECT_TRUE(a->stillOpen());
+    EXPECT_TRUE(c->stillOpen());
 }
 
 TEST_F(HostFixture, APlainLineOnAnEncryptedLinkEndsIt)

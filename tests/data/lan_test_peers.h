@@ -13,6 +13,7 @@
 #include "data/security/lan_crypto.h"
 #include "data/transport/lan_club_transport.h"
 #include "data/transport/lan_framing.h"
+#include "data/transport/lan_records.h"
 #include "models/date_time.h"
 
 namespace velmora::lantest {

@@ -105,20 +105,19 @@ TEST(LanClubTransport, ChangeTextsAreTheEnvelopesEncodings)
         for (const Json& origin : {Json("tab-\u00e9"), Json(nullptr)}) {
             Json envelope = envelopeWith("mutation", "mutation", change.toJson());
             envelope["originDeviceId"] = origin;
-            EXPECT_EQ(LanClubTransport::mutationEnvelopeText(change, origin),
-                      QByteArray::fromStdString(envelope.dump()));
+            EXPECT_EQ(lan_records::mutationEnvelopeText(change, origin), QByteArray::fromStdString(envelope.dump()));
         }
         // Read back, the payload moved out of the envelope, it is the change.
-        Json received = *decodeEnvelope(LanClubTransport::mutationEnvelopeText(change, Json(nullptr)));
-        EXPECT_EQ(LanClubTransport::takeMutation(received["mutation"]), change);
+        Json received = *decodeEnvelope(lan_records::mutationEnvelopeText(change, Json(nullptr)));
+        EXPECT_EQ(lan_records::takeMutation(received["mutation"]), change);
     }
     SyncMutation hollow = SyncMutation::pending("id", "match", "record-attempt", QStringLiteral("m1"), Json::object());
-    Json received = *decodeEnvelope(LanClubTransport::mutationEnvelopeText(hollow, Json(nullptr)));
+    Json received = *decodeEnvelope(lan_records::mutationEnvelopeText(hollow, Json(nullptr)));
     received["mutation"]["payload"] = "not an object";
-    EXPECT_THROW(LanClubTransport::takeMutation(received["mutation"]), JsonTypeError);
+    EXPECT_THROW(lan_records::takeMutation(received["mutation"]), JsonTypeError);
 
     const SyncMutation upsert = SyncMutation::pending("id", "match", "record-attempt", QStringLiteral("m1"), payload);
-    const auto derived = LanClubTransport::derivedEnvelopeForMutation(upsert);
+    const auto derived = lan_records::derivedEnvelopeForMutation(upsert);
     ASSERT_TRUE(derived.has_value());
     EXPECT_EQ(derived->type, "match");
     EXPECT_EQ(derived->text, QByteArray::fromStdString(envelopeWith("match", "match", payload["match"]).dump()));
@@ -127,11 +126,11 @@ TEST(LanClubTransport, ChangeTextsAreTheEnvelopesEncodings)
     LeagueMatch carried = LeagueMatch::fromJson(payload["match"]);
     carried.id = QStringLiteral("m1");
     carried.team1NameSnapshot = QStringLiteral("Read \"once\"");
-    const auto written = LanClubTransport::derivedEnvelopeForMutation(upsert, &carried);
+    const auto written = lan_records::derivedEnvelopeForMutation(upsert, &carried);
     ASSERT_TRUE(written.has_value());
     EXPECT_EQ(written->text, QByteArray::fromStdString(envelopeWith("match", "match", carried.toJson()).dump()));
     carried.id = QStringLiteral("m2");
-    EXPECT_EQ(LanClubTransport::derivedEnvelopeForMutation(upsert, &carried)->text, derived->text);
+    EXPECT_EQ(lan_records::derivedEnvelopeForMutation(upsert, &carried)->text, derived->text);
 }
 
 namespace {

@@ -7,7 +7,8 @@
 //   synced <Sync Now's text>
 //   linked yes|no
 // or "error <text>" and exit code 1.
-// Arguments: provisioning port, join code, sync port, discovery port, data
+// Arguments: provisioning port, join code, the sync port this tablet was
+// built with (the package names the admin's own), discovery port, data
 // folder, the admin PIN the tablet should know.
 #include <QCoreApplication>
 #include <QNetworkAccessManager>
@@ -65,6 +66,8 @@ QCoro::Task<int> run(QStringList args)
     // A tablet fresh out of the box: no club, its own empty database.
     auto database = std::make_shared<LocalDatabase>(QDir(folder).filePath(QStringLiteral("new-tablet.db")),
                                                     std::make_shared<InMemoryRecordKeyStore>());
+    // Built for a default port, as a shipped tablet is: only the package
+    // names the admin's.
     auto transport = std::make_shared<LanClubTransport>(transportConfig(false, ports));
     AppPersistenceServices services{
         std::make_shared<SqliteAppRepository>(database, std::make_shared<InMemoryLegacyPreferences>()),
@@ -75,6 +78,7 @@ QCoro::Task<int> run(QStringList args)
         std::make_shared<InMemoryProvisioningSecretStore>()};
     AppStoreOptions options;
     options.testRun = true;
+    options.build.syncPort = ports.sync;
     AppStore store(std::move(services), options);
     co_await store.initialize();
 

@@ -48,17 +48,17 @@ TEST(FirstSync, ABallScoredBeforeTheHostsFirstSnapshotArrivesStaysOnTheTablet)
     other.id = QStringLiteral("match-other");
     other.lanePair = 2;
     hostState.matches.insert({other.id, other});
-    host.sendSealed(envelopeWith("snapshot", "snapshot", LanClubTransport::snapshotToTransportJson(hostState)));
+    host.sendSealed(envelopeWith("snapshot", "snapshot", lan_records::snapshotToTransportJson(hostState)));
     ASSERT_TRUE(waitUntil([&] { return tablet.store->matchRecords().contains(other.id); }));
     EXPECT_EQ(firstBall(), QStringLiteral("9"));
 
     // Once the host shows the ball, its copies apply again.
     hostState.matches.insert_or_assign(kMatchId, tablet.store->matchRecords().at(kMatchId));
-    host.sendSealed(envelopeWith("snapshot", "snapshot", LanClubTransport::snapshotToTransportJson(hostState)));
+    host.sendSealed(envelopeWith("snapshot", "snapshot", lan_records::snapshotToTransportJson(hostState)));
     LeagueMatch renamed = hostState.matches.at(kMatchId);
     renamed.team1NameSnapshot = QStringLiteral("Pin Pals II");
     hostState.matches.insert_or_assign(kMatchId, renamed);
-    host.sendSealed(envelopeWith("snapshot", "snapshot", LanClubTransport::snapshotToTransportJson(hostState)));
+    host.sendSealed(envelopeWith("snapshot", "snapshot", lan_records::snapshotToTransportJson(hostState)));
     EXPECT_TRUE(waitUntil(
         [&] { return tablet.store->matchRecords().at(kMatchId).team1NameSnapshot == QLatin1String("Pin Pals II"); }));
     EXPECT_EQ(firstBall(), QStringLiteral("9"));

@@ -2,10 +2,13 @@
 // packs it and serves the package from its provisioning server on
 // 127.0.0.1; a new tablet (its own process and store) fetches it by the join
 // code over HTTP, installs it, links over the encrypted LAN transport and
-// receives the admin's setup through Sync Now.
+// receives the admin's setup through Sync Now. It speaks only to the admin
+// its package names: nothing reaches the sync port it was built with.
 #include <gtest/gtest.h>
 
 #include <QProcess>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QTemporaryDir>
 
 #include "data/lan_test_support.h"
@@ -42,6 +45,18 @@ TEST(ProvisioningRoad, ANewTabletJoinsByCodeAndSyncs)
     runTask(server.start());
     const QString code = server.displayCode().value().remove(QLatin1Char(' '));
 
+    // The tablet's built-in sync port, where an admin of another club on
+    // this computer would listen.
+    QTcpServer builtInPort;
+    ASSERT_TRUE(builtInPort.listen(QHostAddress::LocalHost, 0));
+    int knocks = 0;
+    QObject::connect(&builtInPort, &QTcpServer::newConnection, [&] {
+        while (QTcpSocket* socket = builtInPort.nextPendingConnection()) {
+            ++knocks;
+            socket->deleteLater();
+        }
+    });
+
     QProcess tablet;
     tablet.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     QStringList lines;
@@ -58,8 +73,8 @@ TEST(ProvisioningRoad, ANewTabletJoinsByCodeAndSyncs)
         }
     });
     tablet.start(QStringLiteral(VELMORA_TEST_BINARY_DIR "/test-programs/live_road_provisioning"),
-                 {QString::number(server.port()), code, QString::number(ports.sync), QString::number(ports.discovery),
-                  folder.path(), QStringLiteral("2468")});
+                 {QString::number(server.port()), code, QString::number(builtInPort.serverPort()),
+                  QString::number(ports.discovery), folder.path(), QStringLiteral("2468")});
     ASSERT_TRUE(waitUntil([&] { return tablet.state() == QProcess::NotRunning; }, 120000))
         << lines.join('\n').toStdString();
 
@@ -70,6 +85,10 @@ TEST(ProvisioningRoad, ANewTabletJoinsByCodeAndSyncs)
     EXPECT_TRUE(server.claimed());
     // The tablet proved itself with the package's secret.
     EXPECT_EQ(admin.store->connectedClientId().value(), tabletId);
+    // The kernel completes a connection to a listening port without the
+    // event loop: one made before the tablet ended is pending by now.
+    EXPECT_FALSE(builtInPort.hasPendingConnections());
+    EXPECT_EQ(knocks, 0);
 
     server.stop();
     admin.store->dispose();

@@ -74,6 +74,22 @@ bool peerMayWrite(const LeagueMatch* held, const LeagueMatch& arriving, const st
     return mayTakeOver(sessionHostId, senderId, senderMode) && named == senderId;
 }
 
+bool republishCarriesDevice(const ClubDevice& device, const QString& senderId)
+{
+    const QString sender = trimText(senderId);
+    return !sender.isEmpty() && trimText(device.id) == sender;
+}
+
+bool republishCarriesMatch(const LeagueMatch& match, const QString& senderId, const LeagueMatch* held)
+{
+    if (match.scorecardModeAtStart == ScorecardMode::single)
+        return true;
+    const QString sender = trimText(senderId);
+    if (sender.isEmpty() || ownerOf(match) != sender)
+        return false;
+    return !held || ownerOf(*held) == sender;
+}
+
 namespace {
 
 const QString kMatchPart = QStringLiteral("match");

@@ -41,6 +41,14 @@ bool ownershipAllowsDelete(const LeagueMatch& match, const std::optional<QString
 bool peerMayWrite(const LeagueMatch* held, const LeagueMatch& arriving, const std::optional<QString>& sessionHostId,
                   const QString& senderId, DeviceMode senderMode);
 
+// What a tablet's republish of its state carries, and what the admin takes
+// of it: the tablet's own device record, single-lane scorecards (a receiver
+// merges them part by part) and the pair scorecards it owns. `held` is the
+// receiver's copy of the match (none on the sender, and for a match new to
+// the receiver): a pair scorecard held as another device's stays theirs.
+bool republishCarriesDevice(const ClubDevice& device, const QString& senderId);
+bool republishCarriesMatch(const LeagueMatch& match, const QString& senderId, const LeagueMatch* held = nullptr);
+
 // Whether a device with this lane access may write the part `partKey`
 // ("match", "lineup:<team>", "game<g>:<team>") of the match; any other key
 // names no lane and may be written. `accessibleLanes` are the device's lanes

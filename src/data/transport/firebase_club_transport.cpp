@@ -142,21 +142,22 @@ QCoro::Task<> FirebaseClubTransport::republishOwnedState(AppSnapshot snapshot)
     const CloudReference session = clubRef(QStringLiteral("state/session"));
     const CloudReference matches = clubRef(QStringLiteral("state/matches"));
 
-    if (const auto it = snapshot.devices.find(d); it != snapshot.devices.end())
-        co_await devices.child(it->second.id).set(it->second.toJson());
+    for (const auto& [id, device] : snapshot.devices)
+        if (match_writes::republishCarriesDevice(device, d))
+            co_await devices.child(device.id).set(device.toJson());
     if (trimText(snapshot.session.hostDeviceId.value_or(QString())) == d)
         co_await session.set(snapshot.session.toJson());
     for (const auto& [id, match] : snapshot.matches) {
-        bool owned = match_writes::ownerOf(match) == d;
-        if (!owned && match.scorecardModeAtStart == ScorecardMode::single) {
-            for (const auto& [part, revision] : match.syncRevisions) {
-                if (revision.by == d) {
-                    owned = true;
-                    break;
-                }
-            }
-        }
-        if (owned)
+        if (!match_writes::republishCarriesMatch(match, d))
+            continue;
+        // The cloud takes a record whole, with no merge part by part as the
+        // admin's LAN host makes: a single-lane scorecard goes up only from
+        // its owner or a device that wrote a part of it, so a copy that
+        // lacks another lane's balls does not replace theirs.
+        bool wrote = match.scorecardModeAtStart != ScorecardMode::single || match_writes::ownerOf(match) == trimText(d);
+        for (const auto& [part, revision] : match.syncRevisions)
+            wrote = wrote || revision.by == d;
+        if (wrote)
             co_await matches.child(match.id).set(match.toJson());
     }
 }

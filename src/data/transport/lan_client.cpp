@@ -13,9 +13,11 @@
 #include "data/models/app_snapshot.h"
 #include "data/security/lan_crypto.h"
 #include "data/sync/match_write_access.h"
-#include "data/transport/lan_club_transport.h"
+#include "data/transport/club_transport.h"
 #include "data/transport/lan_framing.h"
 #include "data/transport/lan_link.h"
+#include "data/transport/lan_records.h"
+#include "data/transport/lan_role_context.h"
 #include "data/transport/lan_snapshot_reader.h"
 #include "models/errors.h"
 #include "models/record_support.h"
@@ -76,7 +78,7 @@ QCoro::Task<SnapshotMatches> readMatches(LanSnapshotReader snapshot)
 
 } // namespace
 
-LanClient::LanClient(LanClubTransport& transport) : QObject(&transport), m_transport(transport)
+LanClient::LanClient(LanRoleContext& context, QObject* parent) : QObject(parent), m_context(context)
 {
 }
 
@@ -96,10 +98,10 @@ LanClient::~LanClient()
 
 QCoro::Task<> LanClient::start()
 {
-    ClubTransportBinding* binding = m_transport.m_binding;
-    const LanTransportConfig& config = m_transport.m_config;
-    if (!m_transport.m_disconnectedSince)
-        m_transport.m_disconnectedSince = config.clock.now();
+    ClubTransportBinding* binding = m_context.binding;
+    const LanTransportConfig& config = m_context.config;
+    if (!m_context.disconnectedSince)
+        m_context.disconnectedSince = config.clock.now();
     const std::optional<QString> configured = binding->lanHostAddress();
     const QString trimmed = configured ? trimText(*configured) : QString();
     if (!trimmed.isEmpty())
@@ -112,7 +114,7 @@ QCoro::Task<> LanClient::start()
     }
     const QPointer<LanClient> self(this);
     m_mdns = new MdnsDiscoveryService([binding] { return binding->clubId(); },
-                                      [binding] { return binding->deviceId(); }, m_transport.syncPort(), this);
+                                      [binding] { return binding->deviceId(); }, m_context.syncPort(), this);
     try {
         co_await m_mdns->startClientDiscovery();
     } catch (const std::exception& e) {
@@ -141,7 +143,7 @@ QCoro::Task<> LanClient::start()
 
 void LanClient::handleDiscoveryPacket(const QByteArray& datagram, const QHostAddress& sender)
 {
-    ClubTransportBinding* binding = m_transport.m_binding;
+    ClubTransportBinding* binding = m_context.binding;
     if (!binding)
         return;
     const auto envelope = decodeEnvelope(datagram);
@@ -150,7 +152,7 @@ void LanClient::handleDiscoveryPacket(const QByteArray& datagram, const QHostAdd
     const QString clubId = trimText(envelopeText(*envelope, "clubId"));
     if (clubId.isEmpty() || clubId != trimText(binding->clubId()))
         return;
-    const int port = m_transport.syncPort();
+    const int port = m_context.syncPort();
     if (readInt(field(*envelope, "syncPort"), port) != port)
         return;
     QHostAddress address = sender;
@@ -195,9 +197,16 @@ QCoro::Task<> LanClient::connectToHost(QString hostAddress)
 {
     if (m_closed || m_link || m_connecting)
         co_return;
+    // A tablet speaks only to the admin of the club it was given: before it
+    // has one, not even to the address and port it was built with.
+    if (!m_context.binding || trimText(m_context.binding->clubId()).isEmpty()) {
+        lanLog(QStringLiteral("Not linking to ") + hostAddress
+               + QStringLiteral(" — this device belongs to no club yet"));
+        co_return;
+    }
     m_connecting = true;
     const QPointer<LanClient> self(this);
-    const int port = m_transport.syncPort();
+    const int port = m_context.syncPort();
     const QString target = hostAddress + QLatin1Char(':') + QString::number(port);
     QPointer<QTcpSocket> socket = new QTcpSocket(this);
     QPointer<LanLink> link;
@@ -221,10 +230,10 @@ QCoro::Task<> LanClient::connectToHost(QString hostAddress)
             co_return;
         if (!socket || socket->state() != QAbstractSocket::ConnectedState)
             throw std::runtime_error("connection lost before the hello");
-        link = new LanLink(socket, m_transport.m_config.maxLineBytes, QStringLiteral("host"), this);
-        link->setMaxQueuedBytes(m_transport.m_config.maxQueuedBytesPerLink);
+        link = new LanLink(socket, m_context.config.maxLineBytes, QStringLiteral("host"), this);
+        link->setMaxQueuedBytes(m_context.config.maxQueuedBytesPerLink);
         // Tight until the host has proven itself.
-        link->holdAfterFirstLine(m_transport.m_config.maxUnprovenHostLineBytes);
+        link->holdAfterFirstLine(m_context.config.maxUnprovenHostLineBytes);
         m_awaitingHostAck = true;
         link->send(QByteArray::fromStdString(hello.dump()));
         // Out before the work below: a large club's prints could outlast the
@@ -236,8 +245,8 @@ QCoro::Task<> LanClient::connectToHost(QString hostAddress)
         // before the event loop runs again). A change still waiting to go
         // out is not in it either.
         m_agreedMatches.clear();
-        const QSet<QString> unsent = m_transport.m_binding->matchesWithUnsentChanges();
-        for (const auto& [id, match] : m_transport.m_binding->buildSnapshot().matches)
+        const QSet<QString> unsent = m_context.binding->matchesWithUnsentChanges();
+        for (const auto& [id, match] : m_context.binding->buildSnapshot().matches)
             if (!unsent.contains(id))
                 m_agreedMatches.insert(id, match);
         connect(link, &LanLink::lost, this, [this, l = link.data()] {
@@ -252,12 +261,12 @@ QCoro::Task<> LanClient::connectToHost(QString hostAddress)
             throw std::runtime_error("connection lost after the hello");
         m_hostAckTimer = new QTimer(this);
         m_hostAckTimer->setSingleShot(true);
-        m_hostAckTimer->setInterval(m_transport.m_config.hostAckTimeout);
+        m_hostAckTimer->setInterval(m_context.config.hostAckTimeout);
         connect(m_hostAckTimer, &QTimer::timeout, this, [this] { onHostAckTimeout(); });
         m_hostAckTimer->start();
-        m_transport.setConnected(true);
+        m_context.setConnected(true);
         lanLog(QStringLiteral("Connected to host ") + target);
-        co_await m_transport.m_binding->onReconnect();
+        co_await m_context.binding->onReconnect();
         if (!self)
             co_return;
     } catch (const std::exception& e) {
@@ -275,19 +284,23 @@ QCoro::Task<> LanClient::connectToHost(QString hostAddress)
         dropHostLink();
     }
     m_connecting = false;
+    // A link dropped while this attempt still waited (for the store, on a
+    // busy device) had its reconnect turned away meanwhile: try again.
+    if (!m_closed && !m_link)
+        scheduleReconnect();
 }
 
 QCoro::Task<Json> LanClient::buildHello()
 {
-    ClubTransportBinding* binding = m_transport.m_binding;
+    ClubTransportBinding* binding = m_context.binding;
     const QString clubId = binding->clubId();
     const QString deviceId = binding->deviceId();
-    const qint64 ts = helloTimestampNow(m_transport.m_config.clock);
+    const qint64 ts = helloTimestampNow(m_context.config.clock);
     const QString nonce = randomToken(16);
     const std::optional<QString> secret = co_await binding->currentProvisioningSecret();
     const QString enc = QString::fromLatin1(lanEncryptionAesGcm);
     Json hello = typedEnvelope("hello");
-    hello["v"] = LanClubTransport::protocolVersion;
+    hello["v"] = lan_records::protocolVersion;
     hello["clubId"] = clubId;
     hello["deviceId"] = deviceId;
     hello["ts"] = ts;
@@ -296,9 +309,9 @@ QCoro::Task<Json> LanClient::buildHello()
     m_clientNonce = nonce;
     m_offeredEnc = enc;
     if (secret && !secret->isEmpty()) {
-        hello["mac"] = computeHelloMac(clubId, deviceId, nonce, *secret, ts, LanClubTransport::protocolVersion, enc);
+        hello["mac"] = computeHelloMac(clubId, deviceId, nonce, *secret, ts, lan_records::protocolVersion, enc);
     } else {
-        lanLog(QStringLiteral("Sending v") + QString::number(LanClubTransport::protocolVersion)
+        lanLog(QStringLiteral("Sending v") + QString::number(lan_records::protocolVersion)
                + QStringLiteral(" hello without MAC (no provisioning secret available for deviceId=")
                + lanQuoted(deviceId) + QStringLiteral("). Host will reject \u2014 re-provision via QR."));
     }
@@ -307,7 +320,7 @@ QCoro::Task<Json> LanClient::buildHello()
 
 QCoro::Task<> LanClient::handleHostAck(Json envelope)
 {
-    ClubTransportBinding* binding = m_transport.m_binding;
+    ClubTransportBinding* binding = m_context.binding;
     if (!binding || !m_link || !m_clientNonce)
         co_return;
     if (!m_awaitingHostAck) {
@@ -345,7 +358,7 @@ QCoro::Task<> LanClient::handleHostAck(Json envelope)
     const LanSessionKeys keys = LanSessionKeys::derive(clientNonce, clubId, deviceId, hostNonce, *secret);
     link->setReceiveCipher(std::make_shared<LanLineCipher>(keys.hostToClient));
     link->setSendCipher(std::make_shared<LanLineCipher>(keys.clientToHost));
-    link->resumeReading(m_transport.m_config.maxLineBytes);
+    link->resumeReading(m_context.config.maxLineBytes);
     lanLog(QStringLiteral("Host proved itself; link is encrypted (") + chosen + QLatin1Char(')'));
     if (binding->hostProofSeen() != std::optional<bool>(true)) {
         co_await binding->rememberHostProof();
@@ -376,7 +389,7 @@ void LanClient::dropHostLink()
     }
     m_link = nullptr;
     resetHandshake();
-    m_transport.setConnected(false);
+    m_context.setConnected(false);
     if (m_closed)
         return;
     scheduleReconnect();
@@ -390,7 +403,7 @@ void LanClient::scheduleReconnect()
     }
     m_reconnectTimer = new QTimer(this);
     m_reconnectTimer->setSingleShot(true);
-    m_reconnectTimer->setInterval(m_transport.m_config.reconnectDelay);
+    m_reconnectTimer->setInterval(m_context.config.reconnectDelay);
     connect(m_reconnectTimer, &QTimer::timeout, this, [this] {
         if (m_hostAddress)
             connectToHost(*m_hostAddress);
@@ -402,8 +415,8 @@ void LanClient::scheduleReconnect()
 
 QCoro::Task<> LanClient::handleLine(QByteArray line)
 {
-    m_transport.m_lastHostMessageAt = m_transport.m_config.clock.now();
-    if (!m_transport.m_binding)
+    m_context.lastHostMessageAt = m_context.config.clock.now();
+    if (!m_context.binding)
         co_return;
     if (line.size() >= LanSnapshotReader::largeLineBytes) {
         // A full sync: applied record by record, never one tree of the club.
@@ -412,7 +425,7 @@ QCoro::Task<> LanClient::handleLine(QByteArray line)
                 lanLog(QStringLiteral("Ignored \"snapshot\" from a host that has not proven itself"));
                 co_return;
             }
-            if (trimText(m_transport.m_binding->clubId()).isEmpty())
+            if (trimText(m_context.binding->clubId()).isEmpty())
                 co_return;
             co_await applySnapshot(std::move(*snapshot));
             co_return;
@@ -437,7 +450,7 @@ QCoro::Task<> LanClient::handleLine(QByteArray line)
 
 QCoro::Task<> LanClient::dispatch(QString type, Json envelope)
 {
-    ClubTransportBinding& binding = *m_transport.m_binding;
+    ClubTransportBinding& binding = *m_context.binding;
     if (type == QLatin1String("hello") || trimText(binding.clubId()).isEmpty())
         co_return;
     if (type == QLatin1String("snapshot")) {
@@ -455,22 +468,22 @@ QCoro::Task<> LanClient::dispatch(QString type, Json envelope)
             co_await binding.applyDeviceUpsert(ClubDevice::fromJson(*device));
     } else if (type == QLatin1String("mutation")) {
         if (envelopeObject(envelope, "mutation")) {
-            SyncMutation mutation = LanClubTransport::takeMutation(envelope["mutation"]);
+            SyncMutation mutation = lan_records::takeMutation(envelope["mutation"]);
             envelope = Json();
-            co_await m_transport.applyDerivedStateForMutation(mutation, binding);
+            co_await lan_records::applyDerivedStateForMutation(mutation, binding);
             co_await binding.applyMutation(std::move(mutation));
         }
     } else if ((type == QLatin1String("match") || type == QLatin1String("match_remove"))
                && field(envelope, "refused").is_string()) {
         co_await applyRefusalAnswer(type, std::move(envelope));
     } else {
-        co_await m_transport.applyRecordEnvelope(type, envelope, binding);
+        co_await lan_records::applyRecordEnvelope(type, envelope, binding);
     }
 }
 
 QCoro::Task<> LanClient::applyRefusalAnswer(QString type, Json envelope)
 {
-    ClubTransportBinding& binding = *m_transport.m_binding;
+    ClubTransportBinding& binding = *m_context.binding;
     std::optional<LeagueMatch> held;
     QString matchId;
     if (type == QLatin1String("match")) {
@@ -502,10 +515,10 @@ QCoro::Task<> LanClient::applySnapshot(LanSnapshotReader reader)
     QCoro::Task<SnapshotMatches> reading = readMatches(std::move(reader));
     SnapshotMatches read = co_await std::move(reading);
     // A snapshot of a link that has gone is older than the next link's.
-    if (!self || m_closed || !link || m_link != link || !m_transport.m_binding)
+    if (!self || m_closed || !link || m_link != link || !m_context.binding)
         co_return;
     LanSnapshotReader& snapshot = read.snapshot;
-    ClubTransportBinding& binding = *m_transport.m_binding;
+    ClubTransportBinding& binding = *m_context.binding;
     binding.beginRemoteBatch();
     std::exception_ptr failure;
     try {
@@ -615,7 +628,7 @@ void LanClient::publish(QString type, QByteArray text)
         return;
     }
     if (m_awaitingHostAck) {
-        if (m_held.size() >= m_transport.m_config.maxHeldEnvelopes) {
+        if (m_held.size() >= m_context.config.maxHeldEnvelopes) {
             lanLog(QStringLiteral("Dropping ") + lanQuoted(m_held.first().type)
                    + QStringLiteral(" envelope \u2014 too many held"));
             m_held.removeFirst();

@@ -20,16 +20,17 @@ namespace velmora {
 
 class ClubTransportBinding;
 struct LeagueMatch;
-class LanClubTransport;
 class LanLink;
+struct LanRoleContext;
 class LanSnapshotReader;
 class MdnsDiscoveryService;
 
 class LanClient : public QObject {
     Q_OBJECT
 public:
-    // Works for the transport, which outlives it.
-    explicit LanClient(LanClubTransport& transport);
+    // Works for the transport's front, which holds the context and
+    // outlives it.
+    LanClient(LanRoleContext& context, QObject* parent);
     ~LanClient() override;
 
     // Connects to the configured host, or listens for its adverts.
@@ -66,7 +67,7 @@ private:
     void flushHeld();
     void scheduleReconnect();
 
-    LanClubTransport& m_transport;
+    LanRoleContext& m_context;
     bool m_closed = false;
     std::optional<QString> m_hostAddress;
     bool m_connecting = false;

@@ -9,6 +9,7 @@
 
 #include "data/transport/club_transport.h"
 #include "data/transport/full_sync_link.h"
+#include "data/transport/lan_role_context.h"
 #include "data/transport/lan_transport_config.h"
 #include "models/date_time.h"
 
@@ -32,7 +33,7 @@ public:
     QCoro::Task<> publishMutation(SyncMutation mutation) override;
     QCoro::Task<> republishOwnedState(AppSnapshot snapshot) override;
     std::optional<QString> connectedHostAddress() const override;
-    bool isConfigured() const override { return m_config.enabled; }
+    bool isConfigured() const override { return m_context.config.enabled; }
     // Host: drops that tablet's links.
     void disconnectDevice(const QString& deviceId) override;
     // False on a client that has no link to its host.
@@ -46,12 +47,12 @@ public:
     QCoro::Task<bool> pushFullSyncToDevice(QString deviceId) override;
 
     // State queries.
-    const LanTransportConfig& config() const { return m_config; }
-    const ClubTransportBinding* binding() const { return m_binding; }
+    const LanTransportConfig& config() const { return m_context.config; }
+    const ClubTransportBinding* binding() const { return m_context.binding; }
     bool isHost() const { return m_isHost; }
-    bool isConnected() const override { return m_isConnected; }
-    std::optional<DateTime> lastHostMessageAt() const { return m_lastHostMessageAt; }
-    std::optional<DateTime> disconnectedSince() const { return m_disconnectedSince; }
+    bool isConnected() const override { return m_context.connected; }
+    std::optional<DateTime> lastHostMessageAt() const { return m_context.lastHostMessageAt; }
+    std::optional<DateTime> disconnectedSince() const { return m_context.disconnectedSince; }
 
     // Host: the port the listener is bound to (0 when not listening).
     quint16 listeningPort() const;
@@ -63,60 +64,22 @@ public:
     // Client: the host proved itself on the current link.
     bool hostProven() const;
 
-    // The transport form of a snapshot.
-    static Json snapshotToTransportJson(const AppSnapshot& snapshot);
-    // The text of {"type": type, "snapshot": <transport form>}, written
-    // record by record: the bytes of the whole envelope's encoding without
-    // the club ever being one Json tree.
-    static QByteArray snapshotEnvelopeText(const char* type, const AppSnapshot& snapshot);
-    struct EnvelopeText {
-        QString type;
-        QByteArray text;
-    };
-    // What the host sends beside a relayed change: the record it derives.
-    // `carriedMatch`, the change's match as already read, is written
-    // straight to text; it reads back as the same record.
-    static std::optional<EnvelopeText> derivedEnvelopeForMutation(const SyncMutation& mutation,
-                                                                  const LeagueMatch* carriedMatch = nullptr);
-    // The change of a received "mutation" member; its payload is moved out
-    // of the envelope rather than copied.
-    static SyncMutation takeMutation(Json& object);
-    // The text of {"type":"mutation","mutation":..,"originDeviceId":..},
-    // the payload written in place rather than copied into an envelope.
-    static QByteArray mutationEnvelopeText(const SyncMutation& mutation, const Json& originDeviceId);
-
-    static constexpr int protocolVersion = 2;
-
 private:
-    friend class LanHost;
-    friend class LanClient;
-
     bool resolveIsHost(const ClubTransportBinding& binding) const;
-    int syncPort() const;
-    void setConnected(bool value);
     void startHeartbeatLoop();
     QCoro::Task<> heartbeatTick();
-    // Applies the records one envelope carries, on either side: a removed
-    // match or device, the session, a match.
-    static QCoro::Task<> applyRecordEnvelope(QString type, Json envelope, ClubTransportBinding& binding);
-    // `carriedMatch`, when given, is the change's match as already read.
-    static QCoro::Task<> applyDerivedStateForMutation(const SyncMutation& mutation, ClubTransportBinding& binding,
-                                                      std::optional<LeagueMatch> carriedMatch = std::nullopt);
     // To every tablet (host) or to the host (client).
     void publishEnvelope(Json envelope);
     void publishText(QString type, QByteArray text);
     // Ends the role object after its close.
     QCoro::Task<> closeRole();
 
-    LanTransportConfig m_config;
-    ClubTransportBinding* m_binding = nullptr; // owned by the caller
+    // Shared with the role object, which the front outlives.
+    LanRoleContext m_context;
     bool m_isHost = false;
-    bool m_isConnected = false;
     QPointer<LanHost> m_host;
     QPointer<LanClient> m_client;
     QTimer* m_heartbeatTimer = nullptr;
-    std::optional<DateTime> m_lastHostMessageAt;
-    std::optional<DateTime> m_disconnectedSince;
 };
 
 } // namespace velmora

@@ -1,8 +1,8 @@
 #include "data/transport/lan_hello_check.h"
 
 #include "data/lan_logger.h"
-#include "data/transport/lan_club_transport.h"
 #include "data/transport/lan_framing.h"
+#include "data/transport/lan_records.h"
 #include "models/record_support.h"
 
 namespace velmora {
@@ -16,7 +16,7 @@ constexpr qint64 replayWindowSeconds = 120;
 bool LanHelloCheck::speaksCurrentProtocol(const Json& hello, const QString& deviceId)
 {
     const int version = readInt(field(hello, "v"), 1);
-    if (version < LanClubTransport::protocolVersion) {
+    if (version < lan_records::protocolVersion) {
         lanLog(QStringLiteral("Rejected hello v=") + QString::number(version) + QStringLiteral(" from deviceId=")
                + lanQuoted(deviceId) + because
                + QStringLiteral("protocol upgrade required, scorekeeper must re-provision via QR"));

@@ -14,13 +14,14 @@
 #include "data/models/app_snapshot.h"
 #include "data/servers/socket_watch.h"
 #include "data/sync/match_write_access.h"
-#include "data/transport/lan_club_transport.h"
 #include "data/transport/lan_framing.h"
 #include "data/transport/lan_hello_check.h"
 #include "data/transport/lan_link.h"
 #include "data/transport/lan_pending_connections.h"
 #include "data/transport/lan_permissions.h"
+#include "data/transport/lan_records.h"
 #include "data/transport/lan_refusal_answers.h"
+#include "data/transport/lan_role_context.h"
 #include "data/transport/lan_snapshot_reader.h"
 #include "models/errors.h"
 #include "models/record_support.h"
@@ -39,7 +40,7 @@ constexpr int listenBacklog = 1024;
 QCoro::Task<QByteArray> snapshotText(AppSnapshot snapshot)
 {
     return runInBackground(
-        [snapshot = std::move(snapshot)] { return LanClubTransport::snapshotEnvelopeText("snapshot", snapshot); });
+        [snapshot = std::move(snapshot)] { return lan_records::snapshotEnvelopeText("snapshot", snapshot); });
 }
 
 using Reserved = std::pair<QPointer<LanLink>, std::shared_ptr<LanLink::ReservedLine>>;
@@ -64,10 +65,10 @@ QCoro::Task<> sendSnapshotInPlaces(AppSnapshot snapshot, std::vector<Reserved> p
 
 } // namespace
 
-LanHost::LanHost(LanClubTransport& transport)
-    : QObject(&transport), m_transport(transport),
+LanHost::LanHost(LanRoleContext& context, QObject* parent)
+    : QObject(parent), m_context(context),
       m_pending(new LanPendingConnections(
-          transport.m_config, [this](LanPendingConnections::FirstEnvelope first) { promote(std::move(first)); }, this)),
+          context.config, [this](LanPendingConnections::FirstEnvelope first) { promote(std::move(first)); }, this)),
       m_refusalAnswers(std::make_unique<LanRefusalAnswers>()), m_helloCheck(std::make_unique<LanHelloCheck>())
 {
 }
@@ -83,9 +84,9 @@ LanHost::~LanHost()
 
 QCoro::Task<> LanHost::start()
 {
-    const LanTransportConfig& config = m_transport.m_config;
+    const LanTransportConfig& config = m_context.config;
     const QHostAddress listenAddress(config.listenAddress);
-    const int port = m_transport.syncPort();
+    const int port = m_context.syncPort();
     auto* server = new DescriptorServer([this](qintptr descriptor) { accept(descriptor); }, this);
     server->setListenBacklogSize(listenBacklog);
     if (!server->listen(listenAddress, quint16(port))) {
@@ -115,14 +116,14 @@ QCoro::Task<> LanHost::start()
             udp->receiveDatagram(0);
     });
 
-    m_transport.setConnected(true);
+    m_context.setConnected(true);
     m_discoveryTimer = new QTimer(this);
     m_discoveryTimer->setInterval(config.discoveryInterval);
     connect(m_discoveryTimer, &QTimer::timeout, this, [this] { broadcastDiscoveryPacket(); });
     m_discoveryTimer->start();
     broadcastDiscoveryPacket();
 
-    ClubTransportBinding* binding = m_transport.m_binding;
+    ClubTransportBinding* binding = m_context.binding;
     m_mdns = new MdnsDiscoveryService([binding] { return binding->clubId(); },
                                       [binding] { return binding->deviceId(); }, port, this);
     try {
@@ -165,17 +166,17 @@ quint16 LanHost::listeningPort() const
 
 void LanHost::broadcastDiscoveryPacket()
 {
-    ClubTransportBinding* binding = m_transport.m_binding;
+    ClubTransportBinding* binding = m_context.binding;
     if (!m_discoverySocket || !binding)
         return;
     const QString clubId = trimText(binding->clubId());
     if (clubId.isEmpty())
         return;
-    const LanTransportConfig& config = m_transport.m_config;
+    const LanTransportConfig& config = m_context.config;
     const Json advert{{"type", "advertise"},
                       {"clubId", clubId},
                       {"hostDeviceId", binding->deviceId()},
-                      {"syncPort", m_transport.syncPort()}};
+                      {"syncPort", m_context.syncPort()}};
     const QHostAddress target(config.broadcastAddress);
     if (target.isNull())
         return;
@@ -235,13 +236,13 @@ void LanHost::accept(qintptr descriptor)
     if (!peer)
         return;
     const QString& key = peer->key;
-    ClubTransportBinding* binding = m_transport.m_binding;
+    ClubTransportBinding* binding = m_context.binding;
     if (!binding || trimText(binding->clubId()).isEmpty()) {
         lanLog(QStringLiteral("Rejected client socket from ") + key + QStringLiteral(" because no club is configured"));
         LanPendingConnections::closeDescriptor(descriptor);
         return;
     }
-    if (waitingFrom(peer->address) >= m_transport.m_config.maxPendingConnectionsPerAddress) {
+    if (waitingFrom(peer->address) >= m_context.config.maxPendingConnectionsPerAddress) {
         lanLog(QStringLiteral("Rejected client socket from ") + key
                + QStringLiteral(" because too many connections from it await their hello"));
         LanPendingConnections::closeDescriptor(descriptor);
@@ -252,7 +253,7 @@ void LanHost::accept(qintptr descriptor)
 
 void LanHost::promote(LanPendingConnections::FirstEnvelope first)
 {
-    const LanTransportConfig& config = m_transport.m_config;
+    const LanTransportConfig& config = m_context.config;
     const QString key = first.key;
     auto* socket = new QTcpSocket;
     if (!socket->setSocketDescriptor(first.descriptor)) {
@@ -328,7 +329,7 @@ bool LanHost::admits(const QString& key, const QString& type, const Json& envelo
         return false;
     }
     const QString deviceId = t->deviceId;
-    if (const auto reason = lanClientMessageDenial(type, envelope, deviceId, *m_transport.m_binding, carriedMatch)) {
+    if (const auto reason = lanClientMessageDenial(type, envelope, deviceId, *m_context.binding, carriedMatch)) {
         lanLog(QStringLiteral("Ignored ") + lanQuoted(type) + QStringLiteral(" from deviceId=") + lanQuoted(deviceId)
                + dash + *reason);
         answerRefusedMatchWrite(*t, type, envelope, *reason);
@@ -339,10 +340,10 @@ bool LanHost::admits(const QString& key, const QString& type, const Json& envelo
 
 void LanHost::answerRefusedMatchWrite(Tablet& t, const QString& type, const Json& envelope, const QString& reason)
 {
-    if (!m_transport.m_binding)
+    if (!m_context.binding)
         return;
     const std::optional<LanRefusalAnswers::Answer> answer =
-        m_refusalAnswers->answerFor(t.deviceId, type, envelope, reason, *m_transport.m_binding);
+        m_refusalAnswers->answerFor(t.deviceId, type, envelope, reason, *m_context.binding);
     if (!answer)
         return;
     try {
@@ -356,7 +357,7 @@ void LanHost::answerRefusedMatchWrite(Tablet& t, const QString& type, const Json
 
 QCoro::Task<> LanHost::handleLine(QString key, QByteArray line)
 {
-    ClubTransportBinding* binding = m_transport.m_binding;
+    ClubTransportBinding* binding = m_context.binding;
     if (!binding)
         co_return;
     if (line.size() >= LanSnapshotReader::largeLineBytes) {
@@ -385,7 +386,7 @@ QCoro::Task<> LanHost::handleLine(QString key, QByteArray line)
 QCoro::Task<> LanHost::dispatch(QString type, Json envelope, QString key, QByteArray text,
                                 std::optional<LeagueMatch> carriedMatch)
 {
-    ClubTransportBinding* binding = m_transport.m_binding;
+    ClubTransportBinding* binding = m_context.binding;
     const QPointer<LanHost> self(this);
     if (type == QLatin1String("hello")) {
         co_await handleHello(std::move(envelope), key);
@@ -410,12 +411,12 @@ QCoro::Task<> LanHost::dispatch(QString type, Json envelope, QString key, QByteA
         }
     } else if (type == QLatin1String("mutation")) {
         if (envelopeObject(envelope, "mutation")) {
-            SyncMutation mutation = LanClubTransport::takeMutation(envelope["mutation"]);
+            SyncMutation mutation = lan_records::takeMutation(envelope["mutation"]);
             envelope = Json();
             // Written before the change and its match move on to the store.
             const auto derived =
-                LanClubTransport::derivedEnvelopeForMutation(mutation, carriedMatch ? &*carriedMatch : nullptr);
-            co_await m_transport.applyDerivedStateForMutation(mutation, *binding, std::move(carriedMatch));
+                lan_records::derivedEnvelopeForMutation(mutation, carriedMatch ? &*carriedMatch : nullptr);
+            co_await lan_records::applyDerivedStateForMutation(mutation, *binding, std::move(carriedMatch));
             co_await binding->applyMutation(std::move(mutation));
             if (!self)
                 co_return;
@@ -435,7 +436,7 @@ QCoro::Task<> LanHost::dispatch(QString type, Json envelope, QString key, QByteA
             co_await handleRepublish(std::move(snapshot), key);
         }
     } else {
-        co_await m_transport.applyRecordEnvelope(type, envelope, *binding);
+        co_await lan_records::applyRecordEnvelope(type, envelope, *binding);
     }
 }
 
@@ -443,7 +444,7 @@ QCoro::Task<> LanHost::dispatch(QString type, Json envelope, QString key, QByteA
 
 QCoro::Task<> LanHost::handleHello(Json hello, QString key)
 {
-    ClubTransportBinding* binding = m_transport.m_binding;
+    ClubTransportBinding* binding = m_context.binding;
     const QString ownClub = trimText(binding->clubId());
     const QString helloClub = trimText(envelopeText(hello, "clubId"));
     if (ownClub.isEmpty() || ownClub != helloClub) {
@@ -504,8 +505,8 @@ QCoro::Task<> LanHost::handleHello(Json hello, QString key)
 
 QCoro::Task<std::optional<QString>> LanHost::validateHelloAuth(Json hello, QString deviceId)
 {
-    ClubTransportBinding* binding = m_transport.m_binding;
-    const LanTransportConfig& config = m_transport.m_config;
+    ClubTransportBinding* binding = m_context.binding;
+    const LanTransportConfig& config = m_context.config;
     if (!binding || !LanHelloCheck::speaksCurrentProtocol(hello, deviceId))
         co_return std::nullopt;
     const QPointer<LanHost> self(this);
@@ -525,7 +526,7 @@ QCoro::Task<std::optional<QString>> LanHost::validateHelloAuth(Json hello, QStri
 
 void LanHost::sendHostAck(Tablet& tablet, const QString& deviceId, const Json& hello, const QString& secret)
 {
-    const QString clubId = m_transport.m_binding ? m_transport.m_binding->clubId() : QString();
+    const QString clubId = m_context.binding ? m_context.binding->clubId() : QString();
     LanHostAck ack = lanHostAck(hello, clubId, deviceId, secret);
     // The acknowledgement goes in the clear; every later line is sealed.
     tablet.link->send(std::move(ack.text));
@@ -575,7 +576,7 @@ void LanHost::broadcastSnapshot(const AppSnapshot& snapshot, std::optional<QStri
 
 QCoro::Task<> LanHost::sendSnapshot(QPointer<LanLink> link)
 {
-    ClubTransportBinding* binding = m_transport.m_binding;
+    ClubTransportBinding* binding = m_context.binding;
     if (!binding || !link)
         throw StateError(QStringLiteral("Socket is not connected"));
     // Its place on the link is kept from the moment its records are taken.
@@ -598,7 +599,7 @@ QCoro::Task<> LanHost::sendSnapshot(QPointer<LanLink> link)
 
 QCoro::Task<> LanHost::handleRepublish(LanSnapshotReader snapshot, QString key)
 {
-    ClubTransportBinding* binding = m_transport.m_binding;
+    ClubTransportBinding* binding = m_context.binding;
     const Tablet* t = tablet(key);
     const QString deviceId = t ? t->deviceId : QString();
     if (!binding || deviceId.isEmpty() || trimText(binding->clubId()).isEmpty())
@@ -611,7 +612,7 @@ QCoro::Task<> LanHost::handleRepublish(LanSnapshotReader snapshot, QString key)
 
 QCoro::Task<> LanHost::applyClientRepublish(LanSnapshotReader snapshot, QString deviceId)
 {
-    ClubTransportBinding& binding = *m_transport.m_binding;
+    ClubTransportBinding& binding = *m_context.binding;
     binding.beginRemoteBatch();
     std::exception_ptr failure;
     try {
@@ -621,7 +622,7 @@ QCoro::Task<> LanHost::applyClientRepublish(LanSnapshotReader snapshot, QString 
             if (!element.is_object())
                 continue;
             const ClubDevice device = ClubDevice::fromJson(element);
-            if (device.id == deviceId)
+            if (match_writes::republishCarriesDevice(device, deviceId))
                 co_await binding.applyDeviceUpsert(lanTabletReport(device, binding.deviceById(device.id)));
         }
         const qsizetype matchCount = snapshot.listSize("matches");
@@ -634,13 +635,9 @@ QCoro::Task<> LanHost::applyClientRepublish(LanSnapshotReader snapshot, QString 
                     continue;
                 match = LeagueMatch::fromJson(element);
             }
-            if (match.scorecardModeAtStart != ScorecardMode::single) {
-                if (match_writes::ownerOf(match) != deviceId)
-                    continue;
-                const std::optional<LeagueMatch> stored = binding.matchById(match.id);
-                if (stored && match_writes::ownerOf(*stored) != deviceId)
-                    continue;
-            }
+            const std::optional<LeagueMatch> held = binding.matchById(match.id);
+            if (!match_writes::republishCarriesMatch(match, deviceId, held ? &*held : nullptr))
+                continue;
             // Matches on lanes the tablet does not serve are not its to publish.
             if (lanClientMatchWriteDenial(match, deviceId, binding))
                 continue;
@@ -656,7 +653,7 @@ QCoro::Task<> LanHost::applyClientRepublish(LanSnapshotReader snapshot, QString 
 
 QCoro::Task<> LanHost::sendFullSync(QPointer<LanLink> link)
 {
-    ClubTransportBinding* binding = m_transport.m_binding;
+    ClubTransportBinding* binding = m_context.binding;
     if (!binding || !link)
         co_return;
     const QPointer<LanHost> self(this);

@@ -23,9 +23,9 @@ class QUdpSocket;
 
 namespace velmora {
 
-class LanClubTransport;
 class LanHelloCheck;
 class LanLink;
+struct LanRoleContext;
 class LanRefusalAnswers;
 class LanSnapshotReader;
 class MdnsDiscoveryService;
@@ -33,8 +33,9 @@ class MdnsDiscoveryService;
 class LanHost : public QObject {
     Q_OBJECT
 public:
-    // Works for the transport, which outlives it.
-    explicit LanHost(LanClubTransport& transport);
+    // Works for the transport's front, which holds the context and
+    // outlives it.
+    LanHost(LanRoleContext& context, QObject* parent);
     ~LanHost() override;
 
     // Listens, advertises and announces itself; StateError when a port is taken.
@@ -98,7 +99,7 @@ private:
     // link meanwhile follows it.
     QCoro::Task<> sendSnapshot(QPointer<LanLink> link);
 
-    LanClubTransport& m_transport;
+    LanRoleContext& m_context;
     QTcpServer* m_server = nullptr;
     LanPendingConnections* m_pending; // a child
     QUdpSocket* m_discoverySocket = nullptr;

@@ -176,10 +176,8 @@ bool LanLink::dropWhenOverQueued()
     lanLog(QStringLiteral("Closing the link to ") + m_peerName + QStringLiteral(" \u2014 ") + QString::number(queued)
            + QStringLiteral(" bytes wait unread, more than ") + QString::number(m_maxQueuedBytes)
            + QStringLiteral("; a full sync catches it up when it links again"));
-    end();
-    // Told after the caller's turn: an owner may be walking its links now.
-    QMetaObject::invokeMethod(
-        this, [this] { emit lost(); }, Qt::QueuedConnection);
+    close(false);
+    reportLost();
     return true;
 }
 
@@ -343,6 +341,13 @@ QCoro::Task<> LanLink::waitUntilWritten()
 
 void LanLink::end(bool graceful)
 {
+    // Its owner knows: a loss already noticed is not told any more.
+    m_lossTold = true;
+    close(graceful);
+}
+
+void LanLink::close(bool graceful)
+{
     if (m_ended)
         return;
     m_ended = true;
@@ -361,8 +366,24 @@ void LanLink::fail()
 {
     if (m_ended)
         return;
-    end();
-    emit lost();
+    close(false);
+    reportLost();
+}
+
+void LanLink::reportLost()
+{
+    // Told after the caller's turn, never from inside it: a socket reports
+    // its failure from within a write, and the caller may be an owner
+    // walking its links, which drops this one when told.
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            if (!m_lossTold) {
+                m_lossTold = true;
+                emit lost();
+            }
+        },
+        Qt::QueuedConnection);
 }
 
 } // namespace velmora

@@ -99,13 +99,17 @@ public:
 
 signals:
     // The link ended on its own: the peer closed it, the socket failed, a
-    // line broke the framing, the budget or the cipher. Emitted once.
+    // line broke the framing, the budget or the cipher. Emitted once, after
+    // the turn that noticed it (a send that finds the socket failed returns
+    // or throws first), and not once the owner has ended the link.
     void lost();
 
 private:
     void read();
     void consume(const QByteArray& chunk);
     void fail();
+    void close(bool graceful);
+    void reportLost();
     // Ends the link when more than the bound waits unsent; true when it did.
     bool dropWhenOverQueued();
     QCoro::Task<> drain();
@@ -131,6 +135,7 @@ private:
     std::deque<QByteArray> m_lines;
     bool m_draining = false;
     bool m_ended = false;
+    bool m_lossTold = false;
     // While a large line goes out in pieces, or a reserved line is written,
     // later lines wait here.
     bool m_streaming = false;
