@@ -95,8 +95,9 @@ TEST(RepublishRule, TheTabletSendsAndTheHostTakesWhatTheRuleSays)
         EXPECT_EQ(match_writes::republishCarriesMatch(match, kSender), c.sent);
         EXPECT_EQ(match_writes::republishCarriesMatch(match, kSender, copy ? &*copy : nullptr), c.taken);
         // A sender without an id owns no pair scorecard.
-        if (c.mode == ScorecardMode::pair)
+        if (c.mode == ScorecardMode::pair) {
             EXPECT_FALSE(match_writes::republishCarriesMatch(match, QStringLiteral("  ")));
+        }
     }
     EXPECT_TRUE(match_writes::republishCarriesDevice(tabletDevice(kSender, {1}), kSender));
     EXPECT_FALSE(match_writes::republishCarriesDevice(tabletDevice(kOther, {2}), kSender));
