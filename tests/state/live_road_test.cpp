@@ -10,6 +10,7 @@
 #include "data/lan_test_support.h"
 #include "data/storage_test_support.h"
 #include "programs/live_road_setup.h"
+#include "state/road_tablet_process.h"
 #include "utils/scoring_utils.h"
 
 using namespace velmora;
@@ -19,48 +20,7 @@ using namespace velmora::lantest;
 
 namespace {
 
-// The tablet process and its answers, one line each.
-class TabletProcess {
-public:
-    QProcess process;
-    QStringList lines;
-    QByteArray partial;
-
-    void start(const Ports& ports, const QString& folder, const QString& secret)
-    {
-        process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        QObject::connect(&process, &QProcess::readyReadStandardOutput, [this] {
-            partial += process.readAllStandardOutput();
-            qsizetype end;
-            while ((end = partial.indexOf('\n')) >= 0) {
-                lines.append(QString::fromUtf8(partial.left(end)));
-                partial.remove(0, end + 1);
-            }
-        });
-        process.start(
-            QStringLiteral(VELMORA_TEST_BINARY_DIR "/test-programs/live_road_tablet"),
-            {QString::number(ports.sync), QString::number(ports.discovery), QString::number(ports.tv), folder, secret});
-    }
-    // Sends a command and answers its one line ("" when none came).
-    QString ask(const QString& command, int timeoutMs = 5000)
-    {
-        const qsizetype before = lines.size();
-        process.write(command.toUtf8() + '\n');
-        if (!waitUntil([&] { return lines.size() > before; }, timeoutMs))
-            return QString();
-        return lines[before];
-    }
-    bool waitForLine(const QString& line, int timeoutMs)
-    {
-        return waitUntil([&] { return lines.contains(line); }, timeoutMs);
-    }
-    void finish()
-    {
-        process.closeWriteChannel();
-        if (!process.waitForFinished(10000))
-            process.kill();
-    }
-};
+using TabletProcess = velmora::testing::RoadTabletProcess;
 
 } // namespace
 

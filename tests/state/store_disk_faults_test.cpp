@@ -17,6 +17,7 @@
 #include "data/repositories/change_outbox.h"
 #include "data/storage_test_support.h"
 #include "programs/live_road_setup.h"
+#include "state/road_tablet_process.h"
 #include "state/save_watch.h"
 #include "state/store_fakes.h"
 #include "state/store_test_support.h"
@@ -402,43 +403,7 @@ TEST_F(StoreDiskFaults, TheFirstSaveOfANewClub)
     EXPECT_GT(cases, 2);
 }
 
-// The scorer tablet of the live road in its own process, one answer a line.
-class RoadTablet {
-public:
-    QProcess process;
-    QStringList lines;
-    QByteArray partial;
-
-    void start(const live_road::Ports& ports, const QString& folder, const QString& secret)
-    {
-        process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        QObject::connect(&process, &QProcess::readyReadStandardOutput, [this] {
-            partial += process.readAllStandardOutput();
-            qsizetype end;
-            while ((end = partial.indexOf('\n')) >= 0) {
-                lines.append(QString::fromUtf8(partial.left(end)));
-                partial.remove(0, end + 1);
-            }
-        });
-        process.start(
-            QStringLiteral(VELMORA_TEST_BINARY_DIR "/test-programs/live_road_tablet"),
-            {QString::number(ports.sync), QString::number(ports.discovery), QString::number(ports.tv), folder, secret});
-    }
-    QString ask(const QString& command, int timeoutMs = 5000)
-    {
-        const qsizetype before = lines.size();
-        process.write(command.toUtf8() + '\n');
-        if (!lantest::waitUntil([&] { return lines.size() > before; }, timeoutMs))
-            return QString();
-        return lines[before];
-    }
-    void finish()
-    {
-        process.closeWriteChannel();
-        if (!process.waitForFinished(10000))
-            process.kill();
-    }
-};
+using RoadTablet = velmora::testing::RoadTabletProcess;
 
 } // namespace
 
