@@ -136,6 +136,17 @@ public:
         return QStringLiteral("No Wi-Fi. Scores are saved here and sync when Wi-Fi is back.");
     }
 
+    // Closing the window before what the device holds is written.
+    QString closingSaveFailedTitle() const { return QStringLiteral("Not Everything Was Saved"); }
+    QString closingSaveFailed(const QString& error) const
+    {
+        return QStringLiteral("Velmora could not save everything before closing: ") + error;
+    }
+    QString closingSaveTimedOut() const
+    {
+        return QStringLiteral("saving did not finish within 10 seconds; the last changes may be lost.");
+    }
+
     // Page chrome and the product identity.
     QString poweredBy() const { return QStringLiteral("Powered by Quillory"); }
     QString makerNotice(int year) const

@@ -147,7 +147,12 @@ public:
 
     // ---- Start-up, disposal and load state ------------ app_store_startup.cpp
     QCoro::Task<> initialize();
+    // Writes what memory holds that the file does not yet, then closes the
+    // services; started here, ended by closed().
     void dispose();
+    // How the closing ends: none once everything is written and the database
+    // closed, else what could not be written. Unfinished before dispose().
+    QFuture<std::optional<QString>> closed() const;
     Json snapshot() const;
     bool hasConfiguredClub() const;
     QCoro::Task<QString> tvAdFolder();

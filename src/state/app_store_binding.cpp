@@ -145,9 +145,12 @@ QCoro::Task<> AppStorePrivate::drainRemotePersists()
     QPointer<AppStore> self(q);
     while (self && m_persistRequested) {
         m_persistRequested = false;
+        // What is applied meanwhile is written by this pass, or by dispose.
+        m_persistPassWaiting = true;
         co_await QCoro::sleepFor(kRemoteSaveDelay);
         if (!self || m_disposed)
             co_return;
+        m_persistPassWaiting = false;
         co_await saveSnapshot();
     }
 }
@@ -220,7 +223,7 @@ bool AppStorePrivate::adoptOwnAssignment(const ClubDevice& own)
 {
     if (m_deviceAccess.mode != DeviceMode::scorekeeper)
         return false;
-    const DeviceAccessConfig scope = lanes::normalizeLaneScope(m_club, lanes::laneAccessOf(own));
+    const DeviceAccessConfig scope = lanes::deviceLaneScope(m_club, own);
     const QString name = trimText(own.name);
     const bool sameName = name.isEmpty() || name == m_deviceAccess.scorekeeperName;
     if (sameName && scope.assignedLanePairs == m_deviceAccess.assignedLanePairs

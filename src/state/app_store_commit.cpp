@@ -239,19 +239,28 @@ void AppStorePrivate::takeLoadedAsSaved(const AppSnapshot& loaded, const StaleRo
 
 QCoro::Task<> AppStorePrivate::commit(std::optional<SyncMutation> mutation)
 {
+    QList<SyncMutation> records;
+    if (mutation)
+        records.append(std::move(*mutation));
+    return commitRecords(std::move(records));
+}
+
+QCoro::Task<> AppStorePrivate::commitRecords(QList<SyncMutation> records)
+{
     requireWritable();
     notifyListeners();
     const StoreAlive alive(q);
     // A failed save fails the command; nothing of it is published then.
-    // The record is kept with the save: a crash before it reaches the peers
-    // still sends it after the restart.
-    if (mutation) {
-        const bool kept = co_await saveSnapshotKeeping(mutation);
+    // The records are kept with the save: a crash before they reach the
+    // peers still sends them after the restart, in their order.
+    if (!records.isEmpty()) {
+        const bool kept = co_await saveSnapshotKeeping(records);
         if (!alive)
             co_return;
         if (kept)
             if (const auto outbox = std::dynamic_pointer_cast<ChangeOutbox>(m_syncService))
-                outbox->noteKept(mutation->id);
+                for (const SyncMutation& record : std::as_const(records))
+                    outbox->noteKept(record.id);
     } else {
         co_await saveSnapshot();
     }
@@ -267,17 +276,15 @@ QCoro::Task<> AppStorePrivate::commit(std::optional<SyncMutation> mutation)
         if (!alive)
             co_return;
     }
-    if (mutation) {
-        m_unsentMutations.append(std::move(*mutation));
-        if (m_unsentMutations.size() > kMaxUnsentMutations) {
-            const SyncMutation dropped = m_unsentMutations.takeFirst();
-            qWarning().noquote() << QStringLiteral("AppStore._commit publishMutation set aside change %1 (%2 %3): "
-                                                   "too many changes wait")
-                                        .arg(dropped.id, dropped.scope, dropped.action);
-            if (const auto outbox = std::dynamic_pointer_cast<ChangeOutbox>(m_syncService);
-                outbox && outbox->holds(dropped.id))
-                startDetached(outbox, outbox->forget(dropped.id), QStringLiteral("_commit publishMutation outbox"));
-        }
+    m_unsentMutations.append(std::move(records));
+    while (m_unsentMutations.size() > kMaxUnsentMutations) {
+        const SyncMutation dropped = m_unsentMutations.takeFirst();
+        qWarning().noquote() << QStringLiteral("AppStore._commit publishMutation set aside change %1 (%2 %3): "
+                                               "too many changes wait")
+                                    .arg(dropped.id, dropped.scope, dropped.action);
+        if (const auto outbox = std::dynamic_pointer_cast<ChangeOutbox>(m_syncService);
+            outbox && outbox->holds(dropped.id))
+            startDetached(outbox, outbox->forget(dropped.id), QStringLiteral("_commit publishMutation outbox"));
     }
     if (!m_unsentMutations.isEmpty())
         co_await publishPendingMutations(QStringLiteral("_commit publishMutation"));
@@ -365,21 +372,21 @@ QCoro::Task<> AppStorePrivate::publishPendingMutations(QString label)
 
 QCoro::Task<> AppStorePrivate::saveSnapshot()
 {
-    co_await saveSnapshotKeeping(std::nullopt);
+    co_await saveSnapshotKeeping({});
 }
 
-QCoro::Task<bool> AppStorePrivate::saveSnapshotKeeping(std::optional<SyncMutation> record)
+QCoro::Task<bool> AppStorePrivate::saveSnapshotKeeping(QList<SyncMutation> records)
 {
     requireWritable();
     // The save forgets which records were written; the lane states kept
     // between changes still need to know.
     if (LaneStateCache* laneStates = LaneStateCache::find(*q))
         laneStates->keepWrites(LaneStateRecords{m_matches, m_leagues, m_teams, m_players, m_devices});
-    if (record) {
+    if (!records.isEmpty()) {
         const auto outbox = std::dynamic_pointer_cast<ChangeOutbox>(m_syncService);
         const LocalDatabase* database = m_appRepository->database();
         if (!outbox || !database || outbox->keepingDatabase() != database)
-            record.reset();
+            records.clear();
     }
     const StoreAlive alive(q);
     // Kept across the waits: the store may be closed before they end.
@@ -389,8 +396,8 @@ QCoro::Task<bool> AppStorePrivate::saveSnapshotKeeping(std::optional<SyncMutatio
             // Also an empty change set: the save completes once every earlier
             // save is written.
             SnapshotChanges changes = m_savedState->changesSince(*this);
-            if (record)
-                changes.keepInOutbox(*record);
+            for (const SyncMutation& record : std::as_const(records))
+                changes.keepInOutbox(record);
             co_await m_appRepository->saveChanges(std::move(changes));
         } else {
             AppSnapshot snapshot = buildSnapshot();
@@ -400,9 +407,10 @@ QCoro::Task<bool> AppStorePrivate::saveSnapshotKeeping(std::optional<SyncMutatio
             // A whole save keeps the record in a write of its own; the state
             // is saved by now, so a failure there only leaves the record to
             // the outbox's usual road.
-            if (record) {
+            if (!records.isEmpty()) {
                 SnapshotChanges keep;
-                keep.keepInOutbox(*record);
+                for (const SyncMutation& record : std::as_const(records))
+                    keep.keepInOutbox(record);
                 std::optional<QString> failure;
                 try {
                     co_await repository->saveChanges(std::move(keep));
@@ -411,7 +419,7 @@ QCoro::Task<bool> AppStorePrivate::saveSnapshotKeeping(std::optional<SyncMutatio
                 }
                 if (failure) {
                     logFailure(QStringLiteral("_commit outbox"), *failure, QStringLiteral("AppStore._commit"));
-                    record.reset();
+                    records.clear();
                 }
             }
         }
@@ -421,7 +429,7 @@ QCoro::Task<bool> AppStorePrivate::saveSnapshotKeeping(std::optional<SyncMutatio
             m_savedState.reset();
         throw;
     }
-    co_return record.has_value();
+    co_return !records.isEmpty();
 }
 
 QCoro::Task<> AppStorePrivate::runBestEffort(QString label, std::function<QCoro::Task<>()> step)

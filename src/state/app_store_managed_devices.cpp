@@ -74,17 +74,12 @@ QCoro::Task<> AppStore::updatePlannedDevice(ClubDevice device)
     updated.notes = trimText(device.notes);
     d->m_devices.insert_or_assign(updated.id, updated);
 
-    const QList<SyncMutation> releases = d->releaseOwnedMatches(updated.id, lanes::laneAccessOf(updated));
-
-    SyncMutation mutation = d->buildMutation(
+    // Saved and kept with the move, ahead of it; a failed save sends none.
+    QList<SyncMutation> records = d->releaseOwnedMatches(updated.id, lanes::laneAccessOf(updated));
+    records.append(d->buildMutation(
         ChangeAction::update, ChangeScope::device, updated.id,
-        deviceFieldsPayload(updated.name, updated.mode, updated.assignedLanePairs, updated.assignedLanes));
-    const StoreAlive alive(this);
-    co_await d->commit(std::move(mutation));
-    if (!alive)
-        co_return;
-    // Saved with the move; sent after it, so a failed save sends none.
-    co_await d->sendReleases(releases);
+        deviceFieldsPayload(updated.name, updated.mode, updated.assignedLanePairs, updated.assignedLanes)));
+    co_await d->commitRecords(std::move(records));
 }
 
 QCoro::Task<> AppStore::updateManagedDevice(ClubDevice device)
@@ -129,10 +124,13 @@ QCoro::Task<> AppStore::removePlannedDevice(QString deviceId)
     // Its link ends at once.
     const std::shared_ptr<ClubTransport> transport = d->m_clubTransport;
     transport->disconnectDevice(deviceId);
-    SyncMutation removal = d->buildMutation(ChangeAction::remove, ChangeScope::device, deviceId);
+    // The clean-ups are saved and kept with the removal and sent after it;
+    // a failed save sends none.
+    QList<SyncMutation> records{d->buildMutation(ChangeAction::remove, ChangeScope::device, deviceId)};
+    records.append(std::move(cleanUps));
     std::exception_ptr failure;
     try {
-        co_await d->commit(std::move(removal));
+        co_await d->commitRecords(std::move(records));
     } catch (...) {
         failure = std::current_exception();
     }
@@ -142,8 +140,6 @@ QCoro::Task<> AppStore::removePlannedDevice(QString deviceId)
     transport->disconnectDevice(deviceId);
     if (failure)
         std::rethrow_exception(failure);
-    // Saved with the removal; sent after it, so a failed save sends none.
-    co_await d->sendReleases(cleanUps);
 }
 
 QCoro::Task<> AppStore::saveDeviceAccess(DeviceAccessConfig access, std::optional<QString> notes)
@@ -161,19 +157,17 @@ QCoro::Task<> AppStore::saveDeviceAccess(DeviceAccessConfig access, std::optiona
     }
 
     // A tablet moving itself off a pair lets go of the live matches it owns
-    // there, saved and sent before the move: the admin takes a tablet's
-    // change of a match only while the match is on the tablet's lanes.
+    // there, saved, kept and sent before the move: the admin takes a
+    // tablet's change of a match only while the match is on the tablet's
+    // lanes, also after a restart that finds both still to send.
     if (d->m_deviceAccess.mode == DeviceMode::scorekeeper && access.mode == DeviceMode::scorekeeper) {
         DeviceAccessConfig movedTo = d->m_deviceAccess;
         movedTo.assignedLanePairs = scope.assignedLanePairs;
         movedTo.assignedLanes = scope.assignedLanes;
-        const QList<SyncMutation> releases = d->releaseOwnedMatches(d->m_deviceAccess.deviceId, movedTo);
+        QList<SyncMutation> releases = d->releaseOwnedMatches(d->m_deviceAccess.deviceId, movedTo);
         if (!releases.isEmpty()) {
             const StoreAlive alive(this);
-            co_await d->commit();
-            if (!alive)
-                co_return;
-            co_await d->sendReleases(releases);
+            co_await d->commitRecords(std::move(releases));
             if (!alive)
                 co_return;
         }
@@ -228,12 +222,33 @@ QList<SyncMutation> AppStorePrivate::releaseOwnedMatches(const QString& deviceId
     return releases;
 }
 
-QCoro::Task<> AppStorePrivate::sendReleases(QList<SyncMutation> releases)
+QList<SyncMutation> AppStorePrivate::fitDeviceLanesToClub()
 {
-    if (releases.isEmpty())
-        co_return;
-    m_unsentMutations.append(std::move(releases));
-    co_await publishPendingMutations(QStringLiteral("_commit publishMutation"));
+    if (m_deviceAccess.mode == DeviceMode::scorekeeper)
+        return {};
+    QList<ClubDevice> refitted;
+    for (const auto& [id, device] : m_devices) {
+        if (id == m_deviceAccess.deviceId || device.mode != DeviceMode::scorekeeper)
+            continue;
+        const DeviceAccessConfig scope = lanes::deviceLaneScope(m_club, device);
+        if (scope.assignedLanePairs == device.assignedLanePairs && scope.assignedLanes == device.assignedLanes)
+            continue;
+        ClubDevice fitted = device;
+        fitted.assignedLanePairs = scope.assignedLanePairs;
+        fitted.assignedLanes = scope.assignedLanes;
+        refitted.append(fitted);
+    }
+    QList<SyncMutation> releases;
+    QList<SyncMutation> moves;
+    for (const ClubDevice& device : std::as_const(refitted)) {
+        m_devices.insert_or_assign(device.id, device);
+        releases.append(releaseOwnedMatches(device.id, lanes::laneAccessOf(device)));
+        moves.append(buildMutation(
+            ChangeAction::update, ChangeScope::device, device.id,
+            deviceFieldsPayload(device.name, device.mode, device.assignedLanePairs, device.assignedLanes)));
+    }
+    releases.append(std::move(moves));
+    return releases;
 }
 
 // ---- Lanes of devices and their texts ------------------------------------------

@@ -49,6 +49,9 @@ struct AppStorePrivate {
 
     // ---- Commit and best effort ------------------------ app_store_commit.cpp
     QCoro::Task<> commit(std::optional<SyncMutation> mutation = std::nullopt);
+    // A commit with several change records, kept with its save and sent in
+    // their order.
+    QCoro::Task<> commitRecords(QList<SyncMutation> records);
     QCoro::Task<> runBestEffort(QString label, std::function<QCoro::Task<>()> step);
     QString createId(const QString& kind);
     // The one way the state reaches the repository. The first save (unless
@@ -57,10 +60,10 @@ struct AppStorePrivate {
     // the others only what changed since the last save, so a save costs what
     // changed, not the size of the club.
     QCoro::Task<> saveSnapshot();
-    // The same save with a change record that goes into the outbox in its
+    // The same save with change records that go into the outbox in its
     // transaction, where the repository and the outbox share a database.
-    // Answers whether the record was written with it.
-    QCoro::Task<bool> saveSnapshotKeeping(std::optional<SyncMutation> record);
+    // Answers whether the records were written with it.
+    QCoro::Task<bool> saveSnapshotKeeping(QList<SyncMutation> records);
     // The club just loaded is what the rows hold, apart from `stale`: the
     // next save writes only what differs from it.
     void takeLoadedAsSaved(const AppSnapshot& loaded, const StaleRows& stale);
@@ -157,10 +160,15 @@ struct AppStorePrivate {
     // Lets go of the matches a device owns that it may no longer score: with
     // no lanes kept (a removed device) all of them, otherwise the live ones
     // on pairs outside those lanes. Changes memory only; the change records
-    // are built at once and sent by sendReleases once the change is saved.
+    // are built at once and go with the commit that saves the change
+    // (commitRecords), ahead of the device's own change.
     QList<SyncMutation> releaseOwnedMatches(const QString& deviceId,
                                             const std::optional<DeviceAccessConfig>& keptLanes);
-    QCoro::Task<> sendReleases(QList<SyncMutation> releases);
+    // On the admin device, after a change of the club: the records of
+    // scorer tablets whose lanes the club no longer has are fitted to it
+    // by the rule each tablet applies to itself, and they let go of their
+    // live matches elsewhere. The release records, then the device records.
+    QList<SyncMutation> fitDeviceLanesToClub();
 
     // ---- Provisioning ------------------------------ app_store_provisioning.cpp
     // Puts the matches carried by this tablet's unsent changes back over a
@@ -323,6 +331,8 @@ struct AppStorePrivate {
     std::optional<DateTime> m_lastDeviceRecordAt;
     QHash<QString, bool> m_presenceByDeviceId;
     bool m_disposed = false;
+    // Finished by dispose()'s closing; see AppStore::closed().
+    std::shared_ptr<QPromise<std::optional<QString>>> m_closing;
     std::optional<QString> m_appVersionLabel;
     bool m_remoteConnected = false;
     bool m_installingSnapshot = false;
@@ -333,6 +343,8 @@ struct AppStorePrivate {
     int m_remoteBatchDepth = 0;
     bool m_persistAfterBatch = false;
     bool m_persistRequested = false;
+    // A save pass waits out its delay: its save is not handed over yet.
+    bool m_persistPassWaiting = false;
     std::shared_ptr<QFuture<void>> m_persistDrain;
     std::shared_ptr<SyncNowWait> m_syncNowCompleter;
     std::optional<QString> m_lastSetupReceivedAt;

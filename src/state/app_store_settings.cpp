@@ -35,9 +35,11 @@ QCoro::Task<> AppStore::saveClub(BowlingClub club)
     d->m_deviceAccess.tvDisplayPort = d->m_club.tvDisplayPort;
     d->upsertCurrentDeviceRecord();
 
-    SyncMutation mutation = d->buildMutation(ChangeAction::upsert, ChangeScope::club, d->m_club.id);
+    // The club goes first; tablets left on lanes it no longer has follow it.
+    QList<SyncMutation> records{d->buildMutation(ChangeAction::upsert, ChangeScope::club, d->m_club.id)};
+    records.append(d->fitDeviceLanesToClub());
     const StoreAlive alive(this);
-    co_await d->commit(std::move(mutation));
+    co_await d->commitRecords(std::move(records));
 
     // A store closed while the save was under way is not touched again.
     if (!portChanged || !alive)

@@ -1,7 +1,9 @@
 // Construction, start-up, disposal and the load state of the store.
 #include "state/app_store_private.h"
 
+#include <QPromise>
 #include <chrono>
+#include <vector>
 
 #include "data/display/display_publisher.h"
 #include "data/persistence/local_database.h"
@@ -10,6 +12,7 @@
 #include "data/repositories/app_repository.h"
 #include "data/repositories/change_outbox.h"
 #include "data/repositories/outbox_sync_service.h"
+#include "data/transport/club_transport.h"
 #include "models/record_support.h"
 #include "state/store_errors.h"
 
@@ -22,6 +25,83 @@ const QString& loadFailedMessage()
     static const QString text = QStringLiteral(
         "Saved data could not be loaded, so nothing is saved for now. Restore a backup or reset all data to go on.");
     return text;
+}
+
+// What the closing keeps alive until every service has closed.
+struct ClosingServices {
+    std::shared_ptr<AppRepository> repository;
+    std::shared_ptr<SyncService> outbox;
+    std::shared_ptr<TvDisplayServer> tvDisplayServer;
+    std::shared_ptr<ClubTransport> transport;
+    std::shared_ptr<ClubTransportBinding> binding;
+};
+
+// One started step of the closing; `tells` when its failure means something
+// was not written.
+struct ClosingStep {
+    QString label;
+    QCoro::Task<> task;
+    bool tells = false;
+};
+
+// Waits for the steps in turn and logs each failure. The closing ends once
+// the last step that tells has: a network or TV server slow to close keeps
+// no window waiting. The first failure that tells is its text.
+QCoro::Task<> finishClosing(std::shared_ptr<QPromise<std::optional<QString>>> closing, std::vector<ClosingStep> steps)
+{
+    std::size_t telling = 0;
+    for (std::size_t i = 0; i < steps.size(); ++i)
+        if (steps[i].tells)
+            telling = i + 1;
+    std::optional<QString> failure;
+    for (std::size_t i = 0; i < steps.size(); ++i) {
+        if (i == telling) {
+            closing->addResult(failure);
+            closing->finish();
+        }
+        ClosingStep& step = steps[i];
+        try {
+            co_await std::move(step.task);
+        } catch (...) {
+            const QString error = currentErrorText();
+            const QString label = QStringLiteral("dispose ") + step.label;
+            AppStorePrivate::logFailure(label, error, QStringLiteral("AppStore.") + label);
+            if (step.tells && !failure)
+                failure = error;
+        }
+    }
+    if (telling == steps.size()) {
+        closing->addResult(failure);
+        closing->finish();
+    }
+}
+
+// What memory holds and the file does not yet, started before the services
+// close so the database closes after it: remote changes still waiting for
+// their coalesced save (the tablet that sent them may never send them
+// again), a batch's deferred save, a save that failed; and change records
+// only memory holds (a send was under way, or keeping them failed).
+std::vector<ClosingStep> startWritesBeforeClose(AppStorePrivate& store)
+{
+    std::vector<ClosingStep> steps;
+    if (store.m_loadFailure || store.m_installingSnapshot)
+        return steps;
+    const bool remoteWaiting = store.m_persistRequested || store.m_persistAfterBatch || store.m_persistPassWaiting;
+    store.m_persistRequested = false;
+    store.m_persistAfterBatch = false;
+    store.m_persistPassWaiting = false;
+    // A store that never loaded the club holds nothing to write over it.
+    if (remoteWaiting || (store.m_initialized && !store.m_savedState))
+        steps.push_back({QStringLiteral("save"), store.saveSnapshot(), true});
+    if (const auto outbox = std::dynamic_pointer_cast<ChangeOutbox>(store.m_syncService)) {
+        QList<SyncMutation> unkept;
+        for (const SyncMutation& record : std::as_const(store.m_unsentMutations))
+            if (!outbox->holds(record.id))
+                unkept.append(record);
+        if (!unkept.isEmpty())
+            steps.push_back({QStringLiteral("outbox"), outbox->keep(std::move(unkept)), true});
+    }
+    return steps;
 }
 
 } // namespace
@@ -42,6 +122,8 @@ AppStore::AppStore(AppPersistenceServices services, AppStoreOptions options, QOb
     d->m_tvAdLibrary =
         std::make_unique<TvAdLibrary>(std::chrono::seconds(10), d->m_options.tvAdDefaultFolder, d->m_options.clock);
     d->m_connectedClientId = std::make_unique<ObservableText>();
+    d->m_closing = std::make_shared<QPromise<std::optional<QString>>>();
+    d->m_closing->start();
     d->m_appRepository = std::move(services.appRepository);
     d->m_syncService = std::move(services.syncService);
     d->m_displayPublisher = std::move(services.displayPublisher);
@@ -280,21 +362,32 @@ void AppStore::dispose()
 {
     if (d->m_disposed)
         return;
+    std::vector<ClosingStep> steps = startWritesBeforeClose(*d);
     d->m_disposed = true;
     if (d->m_finalResultTimer) {
         d->m_finalResultTimer->stop();
         d->m_finalResultTimer.reset();
     }
-    // Started one after another; none is waited for. Each keeps its service
-    // alive until it has finished.
-    d->startDetached(d->m_appRepository, d->m_appRepository->close(), QStringLiteral("dispose repository"));
-    d->startDetached(d->m_syncService, d->m_syncService->close(), QStringLiteral("dispose syncService"));
+    // Started one after another, each before the next; the closing waits
+    // for them in that order without the store, which may be gone by then.
+    auto services = std::make_shared<ClosingServices>();
+    services->repository = d->m_appRepository;
+    services->outbox = d->m_syncService;
+    services->tvDisplayServer = d->m_tvDisplayServer;
+    services->transport = d->m_clubTransport;
+    services->binding = d->m_transportBinding;
+    steps.push_back({QStringLiteral("repository"), d->m_appRepository->close(), true});
+    steps.push_back({QStringLiteral("syncService"), d->m_syncService->close(), false});
     d->m_displayPublisher->close();
-    d->startDetached(d->m_tvDisplayServer, d->m_tvDisplayServer->close(), QStringLiteral("dispose tvDisplayServer"));
-    d->startDetached(std::make_shared<std::pair<std::shared_ptr<ClubTransport>, std::shared_ptr<ClubTransportBinding>>>(
-                         d->m_clubTransport, d->m_transportBinding),
-                     d->m_clubTransport->close(), QStringLiteral("dispose clubTransport"));
+    steps.push_back({QStringLiteral("tvDisplayServer"), d->m_tvDisplayServer->close(), false});
+    steps.push_back({QStringLiteral("clubTransport"), d->m_clubTransport->close(), false});
+    d->startDetached(services, finishClosing(d->m_closing, std::move(steps)), QStringLiteral("dispose"));
     disconnect(this, &AppStore::changed, nullptr, nullptr);
+}
+
+QFuture<std::optional<QString>> AppStore::closed() const
+{
+    return d->m_closing->future();
 }
 
 Json AppStore::snapshot() const

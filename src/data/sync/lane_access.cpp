@@ -146,6 +146,11 @@ DeviceAccessConfig normalizeLaneScope(const BowlingClub& club, DeviceAccessConfi
     return access;
 }
 
+DeviceAccessConfig deviceLaneScope(const BowlingClub& club, const ClubDevice& device)
+{
+    return normalizeLaneScope(club, laneAccessOf(device));
+}
+
 int laneNumberForTeam(const LeagueMatch& match, const MatchGame& game, const QString& teamId)
 {
     const int oddLane = 2 * match.lanePair - 1;

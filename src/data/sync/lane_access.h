@@ -43,6 +43,11 @@ QList<int> normalizeAssignedLanes(const BowlingClub& club, const QList<int>& lan
 // rule for a device's own access, whoever sets it (its settings, the admin's
 // record of it, a load, a new club).
 DeviceAccessConfig normalizeLaneScope(const BowlingClub& club, DeviceAccessConfig access);
+// The lanes the club's record of a device gives it, by that same rule: what
+// the tablet scores, what the admin's record of it says and what the host
+// lets it write agree, also once the club has fewer lanes than the record
+// names.
+DeviceAccessConfig deviceLaneScope(const BowlingClub& club, const ClubDevice& device);
 
 // The lane a team bowls a game on: the lane side of its first frame, else
 // team 1 on the odd lane and any other team on the even lane.

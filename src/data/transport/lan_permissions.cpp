@@ -20,9 +20,10 @@ const QString carryNamedMatch = QStringLiteral("a match change must carry the ma
 const QString adminRemovesDevices = QStringLiteral("only the admin device removes devices");
 
 // The sender's lane access as the host holds it: the lanes of the host's
-// record of the device (a device it does not know has none), read by the
-// same rule the sender's own store applies to itself. A device on a link to
-// the host is a scorer tablet, whatever mode it has declared for itself.
+// record of the device (a device it does not know has none), read against
+// the club by the same rule the sender's own store applies to itself. A
+// device on a link to the host is a scorer tablet, whatever mode it has
+// declared for itself.
 struct SenderLanes {
     BowlingClub club;
     DeviceAccessConfig access;
@@ -33,7 +34,7 @@ struct SenderLanes {
         club.numberOfLanes = host.numberOfLanes();
         club.laneAssignmentMode = host.laneAssignmentMode();
         if (const std::optional<ClubDevice> device = host.deviceById(deviceId)) {
-            access = lanes::laneAccessOf(*device);
+            access = lanes::deviceLaneScope(club, *device);
         } else {
             access.deviceId = deviceId;
             access.assignedLanePairs.clear();

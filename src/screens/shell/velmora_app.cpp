@@ -145,10 +145,24 @@ VelmoraApp::~VelmoraApp()
 {
     // The pages go first, as views are disposed before the state above them.
     delete m_context.navigator;
+    release();
+}
+
+void VelmoraApp::release()
+{
+    if (m_released)
+        return;
+    m_released = true;
     m_wakeLock->disable();
     if (m_splashTimer)
         m_splashTimer->cancel();
     m_store->dispose();
+}
+
+QFuture<std::optional<QString>> VelmoraApp::closeStore()
+{
+    release();
+    return m_store->closed();
 }
 
 void VelmoraApp::attachStore()

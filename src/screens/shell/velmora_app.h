@@ -4,6 +4,7 @@
 // passed and the store has started, and holds the page stack with its
 // dialogs and notices. Every store change applies the club's palette and
 // makes every routed page decide again what it shows.
+#include <QFuture>
 #include <QImage>
 #include <QPointer>
 #include <QVariant>
@@ -87,6 +88,11 @@ public:
     // name; nullptr when the name has no route.
     QWidget* buildRoute(const QString& routeName, const QVariant& arguments);
 
+    // The window is closing: lets go of the wake lock, the splash timer and
+    // the store as disposal does, and answers how the store's closing ends
+    // (AppStore::closed).
+    QFuture<std::optional<QString>> closeStore();
+
 signals:
     // The root's own state changed (the store's start failed); routed pages
     // decide again.
@@ -104,6 +110,8 @@ private:
     QCoro::Task<> start(std::shared_ptr<AppStore> store);
     QString loadFailureText() const;
     void attachStore();
+    // Wake lock, timer, store; once.
+    void release();
 
     std::shared_ptr<AppStore> m_store;
     std::unique_ptr<WakeLock> m_wakeLock;
@@ -120,6 +128,7 @@ private:
     bool m_updateScheduled = false;
     std::optional<QString> m_startFailure;
     bool m_keyReadFailed = false;
+    bool m_released = false;
 };
 
 } // namespace velmora

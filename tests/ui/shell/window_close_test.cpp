@@ -1,0 +1,108 @@
+// Closing the main window waits for the store to write what it holds, and
+// tells a failure to write before the window goes.
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QLabel>
+#include <QTemporaryDir>
+
+#include "data/display/display_publisher.h"
+#include "data/persistence/local_database.h"
+#include "data/repositories/app_repository.h"
+#include "data/repositories/change_outbox.h"
+#include "data/security/record_key_store.h"
+#include "state/save_watch.h"
+#include "task_test_support.h"
+#include "ui/eventually.h"
+#include "ui/root_fixture.h"
+#include "widgets/modal_overlay.h"
+
+using namespace velmora;
+using namespace velmora::testing;
+
+// Names of its own: a unity batch shares one translation unit.
+namespace window_close_test {
+
+const QByteArray kFileKey(32, '\x0d');
+
+// A tablet's record as the admin first hears of it over the LAN.
+ClubDevice newTablet()
+{
+    ClubDevice device;
+    device.id = QStringLiteral("device-lane-9");
+    device.name = QStringLiteral("Lane Tablet 9");
+    device.mode = DeviceMode::scorekeeper;
+    device.assignedLanePairs = {5};
+    device.assignedLanes = {9, 10};
+    device.registeredAt = QStringLiteral("2026-03-03T19:00:00.000");
+    return device;
+}
+
+TEST(WindowClose, TheWindowGoesOnceTheRemoteChangeStillWaitingForItsSaveIsWritten)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("velmora.db"));
+    {
+        LocalDatabase seed(path, std::make_shared<InMemoryRecordKeyStore>(kFileKey));
+        runTask(seed.saveSnapshot(clubSnapshot(QStringLiteral("Lakeside Lanes"), DeviceMode::admin)));
+        runTask(seed.close());
+    }
+    auto transport = std::make_shared<FakeClubTransport>();
+    RootFixture root(true, [path, transport] {
+        auto database = std::make_shared<LocalDatabase>(path, std::make_shared<InMemoryRecordKeyStore>(kFileKey));
+        AppPersistenceServices services{
+            std::make_shared<SqliteAppRepository>(database, std::make_shared<InMemoryLegacyPreferences>()),
+            std::make_shared<SqliteChangeOutbox>(database),
+            std::make_shared<NoopDisplayPublisher>(),
+            transport,
+            std::make_shared<InMemoryPairedDeviceRepository>(),
+            std::make_shared<InMemoryProvisioningSecretStore>()};
+        AppStoreOptions options;
+        options.testRun = true;
+        return createWatchedStore(std::move(services), options);
+    });
+    root.release();
+    ASSERT_TRUE(root.waitStarted());
+
+    runTask(transport->binding->applyDeviceUpsert(newTablet()));
+    EXPECT_FALSE(root.window->close()) << "it waits for the save";
+    EXPECT_TRUE(root.window->isVisible());
+    ASSERT_EVENTUALLY(!root.window->isVisible());
+    EXPECT_TRUE(root.app->store().isDisposed());
+    root.window.reset();
+
+    LocalDatabase reopened(path, std::make_shared<InMemoryRecordKeyStore>(kFileKey));
+    const std::optional<AppSnapshot> stored = runTask(reopened.loadSnapshot());
+    runTask(reopened.close());
+    ASSERT_TRUE(stored);
+    EXPECT_TRUE(stored->devices.contains(newTablet().id));
+}
+
+TEST(WindowClose, WhatCouldNotBeSavedIsToldAndTheWindowGoesOnceItIsRead)
+{
+    StoreFakes fakes;
+    fakes.repository->stored = clubSnapshot(QStringLiteral("Lakeside Lanes"), DeviceMode::admin);
+    RootFixture root(true, [&fakes] { return fakes.makeStore(); });
+    root.release();
+    ASSERT_TRUE(root.waitStarted());
+
+    runTask(fakes.transport->binding->applyDeviceUpsert(newTablet()));
+    fakes.repository->saveError = QStringLiteral("disk I/O error");
+    EXPECT_FALSE(root.window->close());
+    ModalOverlay* overlay = root.app->overlay();
+    ASSERT_EVENTUALLY(overlay->topContent()
+                      && overlay->topContent()->objectName() == QStringLiteral("closingSaveFailed"));
+    const auto* message = overlay->topContent()->findChild<QLabel*>(QStringLiteral("dialogMessage"));
+    ASSERT_TRUE(message);
+    EXPECT_TRUE(message->text().startsWith(QStringLiteral("Velmora could not save everything before closing: ")))
+        << message->text().toStdString();
+    EXPECT_TRUE(message->text().contains(QStringLiteral("disk I/O error"))) << message->text().toStdString();
+    EXPECT_TRUE(root.window->isVisible()) << "not before the user has read it";
+
+    auto* ok = overlay->topContent()->findChild<QAbstractButton*>(QStringLiteral("okButton"));
+    ASSERT_TRUE(ok);
+    ok->click();
+    ASSERT_EVENTUALLY(!root.window->isVisible());
+}
+
+} // namespace window_close_test
