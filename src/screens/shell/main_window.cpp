@@ -1,6 +1,6 @@
 #include "screens/shell/main_window.h"
 
-#include <QCloseEvent>
+#include <QEvent>
 #include <QFutureWatcher>
 #include <QIcon>
 #include <QPointer>
