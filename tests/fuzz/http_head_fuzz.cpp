@@ -24,8 +24,10 @@ void checkScan(const HttpHeadScan& scan, qsizetype size, qsizetype maxBody)
         fuzz::require(!scan.head.method.isEmpty() && scan.head.path.startsWith(QLatin1Char('/')), "method and path");
         fuzz::require(scan.head.contentLength >= 0 && scan.head.contentLength <= maxBody, "length within the cap");
         fuzz::require(scan.consumed > 0, "a head uses bytes");
-        for (const auto& [name, value] : scan.head.headers)
+        for (const auto& [name, value] : scan.head.headers) {
             fuzz::require(!name.isEmpty() && name == name.toLower(), "lower-case names");
+            fuzz::require(!value.contains('\r') && !value.contains('\0'), "no CR or NUL in a value");
+        }
         break;
     }
 }
