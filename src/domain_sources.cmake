@@ -57,6 +57,8 @@ set(VELMORA_DOMAIN_SOURCES
   utils/input_formatters.h
   utils/match_merge.cpp
   utils/match_merge.h
+  utils/match_part_keys.cpp
+  utils/match_part_keys.h
   utils/schedule_utils.cpp
   utils/schedule_utils.h
   utils/scoring_utils.cpp

@@ -12,6 +12,7 @@ set(VELMORA_UI_SOURCES
   l10n/history_texts.h
   l10n/lane_display_texts.h
   l10n/league_texts.h
+  l10n/match_refusal_texts.h
   l10n/match_setup_texts.h
   l10n/presentation_texts.h
   l10n/rules_guide_en.cpp
@@ -220,6 +221,8 @@ set(VELMORA_UI_SOURCES
   screens/shell/loading_view.h
   screens/shell/main_window.cpp
   screens/shell/main_window.h
+  screens/shell/match_refusal_notices.cpp
+  screens/shell/match_refusal_notices.h
   screens/shell/network_problems.cpp
   screens/shell/network_problems.h
   screens/shell/route_navigation.h

@@ -137,6 +137,9 @@ public:
 signals:
     // Every change of the state that views show.
     void changed();
+    // The admin device refused a write of this device: takeMatchRefusals()
+    // holds what to tell.
+    void matchRefused();
 
 public:
     // The store's clock, which views read the time from as well.
@@ -327,10 +330,12 @@ public:
     bool canReleaseMatchOwnership(const QString& matchId) const;
     std::optional<ClubDevice> matchOwnerDevice(const LeagueMatch& match) const;
     QString matchOwnerLabel(const LeagueMatch& match) const;
-    // What the admin device last refused of this device's writes of the
-    // match, and why, until the match's sheet has told the scorer.
+    // What the admin device refused of this device's writes, and why, until
+    // it is told: of one match, or all, oldest first, taken to be told.
     std::optional<match_ownership::Refusal> matchRefusal(const QString& matchId) const;
-    void markMatchRefusalTold(const QString& matchId, quint64 serial);
+    QList<match_ownership::Refusal> takeMatchRefusals();
+    // The serial of the match's last refusal, told or not; 0 when none.
+    quint64 lastMatchRefusalSerial(const QString& matchId) const;
     QCoro::Task<> claimMatchOwnership(QString matchId);
     QCoro::Task<> releaseMatchOwnership(QString matchId);
     QCoro::Task<> deleteMatch(QString matchId);

@@ -126,13 +126,16 @@ void AppStorePrivate::noteMatchRefusal(const QString& matchId, const std::option
     if (refusal->why == match_refusals::Cause::owner && held)
         if (const std::optional<ClubDevice> owner = q->matchOwnerDevice(*held))
             refusal->ownerName = device_names::shownName(*owner);
-    // Balls refused again before the sheet told the first ones add up.
+    // Balls refused again before the first ones were told add up.
     const auto untold = m_matchRefusals.constFind(matchId);
     if (untold != m_matchRefusals.constEnd() && untold->what == match_ownership::Refusal::What::balls
         && refusal->what == match_ownership::Refusal::What::balls && untold->why == refusal->why)
         refusal->balls += untold->balls;
+    refusal->matchId = matchId;
     refusal->serial = ++m_lastRefusalSerial;
     m_matchRefusals.insert(matchId, *refusal);
+    m_matchRefusalSerials.insert(matchId, refusal->serial);
+    emit q->matchRefused();
 }
 
 std::optional<match_ownership::Refusal> AppStore::matchRefusal(const QString& matchId) const
@@ -143,11 +146,16 @@ std::optional<match_ownership::Refusal> AppStore::matchRefusal(const QString& ma
     return *found;
 }
 
-void AppStore::markMatchRefusalTold(const QString& matchId, quint64 serial)
+QList<match_ownership::Refusal> AppStore::takeMatchRefusals()
 {
-    const auto found = d->m_matchRefusals.find(matchId);
-    if (found != d->m_matchRefusals.end() && found->serial == serial)
-        d->m_matchRefusals.erase(found);
+    QList<match_ownership::Refusal> refusals = std::exchange(d->m_matchRefusals, {}).values();
+    std::sort(refusals.begin(), refusals.end(), [](const auto& a, const auto& b) { return a.serial < b.serial; });
+    return refusals;
+}
+
+quint64 AppStore::lastMatchRefusalSerial(const QString& matchId) const
+{
+    return d->m_matchRefusalSerials.value(matchId);
 }
 
 QCoro::Task<> AppStore::claimMatchOwnership(QString matchId)

@@ -193,7 +193,7 @@ struct AppStorePrivate {
     // ---- Match ownership ------------------------------- app_store_matches.cpp
     bool canDeleteMatch(const LeagueMatch& match) const;
     // Keeps what the admin's refusal takes from this device's copy of the
-    // match, before its copy replaces this one, for the match's sheet.
+    // match, before its copy replaces this one, to be told.
     void noteMatchRefusal(const QString& matchId, const std::optional<LeagueMatch>& held, const QString& reason);
 
     // ---- Lane display states -------------------------- app_store_display.cpp
@@ -318,9 +318,10 @@ struct AppStorePrivate {
     bool m_initialized = false;
     bool m_tvServerEnabled = true;
     RecordMap<LeagueMatch> m_matchBaselines;
-    // What the admin last refused of this device's writes, by match id,
-    // until the match's sheet has told the scorer.
+    // What the admin refused of this device's writes and is not told yet,
+    // by match id, and the serial of each match's last refusal.
     QHash<QString, match_ownership::Refusal> m_matchRefusals;
+    QHash<QString, quint64> m_matchRefusalSerials;
     quint64 m_lastRefusalSerial = 0;
     QSet<QString> m_resendingMatchIds;
     bool m_kioskUnlocked = false;

@@ -40,6 +40,7 @@ struct Refusal {
         removal,  // this device's deletion: the admin keeps the match
         change,   // any other change (lineups, games, the result)
     };
+    QString matchId;
     What what = What::change;
     int balls = 0; // What::balls
     match_refusals::Cause why = match_refusals::Cause::other;

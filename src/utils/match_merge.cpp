@@ -5,12 +5,12 @@
 #include <vector>
 
 #include "models/record_support.h"
+#include "utils/match_part_keys.h"
 
 namespace velmora {
 namespace {
 
-const QString kMatchKey = QStringLiteral("match");
-const QString kLineupPrefix = QStringLiteral("lineup:");
+using match_parts::PartKind;
 
 MatchPartRevision revisionOf(const LeagueMatch& copy, const QString& key)
 {
@@ -55,63 +55,41 @@ MatchRevisionMap sortedRevisions(const MatchRevisionMap& revisions)
     return out;
 }
 
-// A key of the form "game<digits>:<team id>" (team id not empty).
-struct GamePartKey {
-    qsizetype game = 0;
-    QString teamId;
-};
-
-std::optional<GamePartKey> parseGamePartKey(const QString& key)
-{
-    if (!key.startsWith(QLatin1String("game")))
-        return std::nullopt;
-    qsizetype i = 4;
-    while (i < key.size() && key[i] >= QLatin1Char('0') && key[i] <= QLatin1Char('9'))
-        ++i;
-    if (i == 4 || i >= key.size() || key[i] != QLatin1Char(':') || i + 1 >= key.size())
-        return std::nullopt;
-    bool ok = false;
-    const qlonglong g = QStringView(key).mid(4, i - 4).toLongLong(&ok);
-    // A position beyond any list names no game.
-    return GamePartKey{ok ? qsizetype(g) : std::numeric_limits<qsizetype>::max(), key.mid(i + 1)};
-}
-
 // The target with the part named by `key` taken from the source.
 LeagueMatch copyPart(const LeagueMatch& source, const LeagueMatch& target, const QString& key)
 {
-    if (key == kMatchKey) {
-        LeagueMatch out = source;
+    const std::optional<match_parts::PartKey> part = match_parts::parsePartKey(key);
+    if (!part)
+        return target;
+    LeagueMatch out = target;
+    switch (part->kind) {
+    case PartKind::match:
+        out = source;
         out.team1LineupIds = target.team1LineupIds;
         out.team2LineupIds = target.team2LineupIds;
         out.team1LineupSlots = target.team1LineupSlots;
         out.team2LineupSlots = target.team2LineupSlots;
         out.gameSets = target.gameSets;
         out.syncRevisions = target.syncRevisions;
-        return out;
-    }
-    if (key.startsWith(kLineupPrefix)) {
-        const QString teamId = key.mid(kLineupPrefix.size());
-        LeagueMatch out = target;
-        if (teamId == target.team1Id) {
+        break;
+    case PartKind::lineup:
+        if (part->teamId == target.team1Id) {
             out.team1LineupIds = source.team1LineupIds;
             out.team1LineupSlots = source.team1LineupSlots;
-        } else if (teamId == target.team2Id) {
+        } else if (part->teamId == target.team2Id) {
             out.team2LineupIds = source.team2LineupIds;
             out.team2LineupSlots = source.team2LineupSlots;
         }
-        return out;
+        break;
+    case PartKind::game:
+        if (const TeamGameScore* score = teamScore(source, part->game, part->teamId);
+            score && part->game < target.gameSets.size())
+            for (TeamGameScore& s : out.gameSets[part->game].teamScores)
+                if (s.teamId == part->teamId)
+                    s = *score;
+        break;
     }
-    if (const auto part = parseGamePartKey(key)) {
-        const TeamGameScore* score = teamScore(source, part->game, part->teamId);
-        if (!score || part->game >= target.gameSets.size())
-            return target;
-        LeagueMatch out = target;
-        for (TeamGameScore& s : out.gameSets[part->game].teamScores)
-            if (s.teamId == part->teamId)
-                s = *score;
-        return out;
-    }
-    return target;
+    return out;
 }
 
 void putText(MatchPartTexts& texts, const QString& key, std::string text)
@@ -121,11 +99,6 @@ void putText(MatchPartTexts& texts, const QString& key, std::string text)
 }
 
 } // namespace
-
-QString gamePartKey(int gamePosition, const QString& teamId)
-{
-    return QStringLiteral("game") + QString::number(gamePosition) + QLatin1Char(':') + teamId;
-}
 
 MatchPartTexts matchPartsJson(const LeagueMatch& match)
 {
@@ -141,13 +114,13 @@ MatchPartTexts matchPartsJson(const LeagueMatch& match)
     for (const MatchGame& game : match.gameSets)
         indexes.push_back(game.index);
     headJson["gameSets"] = std::move(indexes);
-    putText(texts, kMatchKey, headJson.dump());
+    putText(texts, match_parts::matchKey(), headJson.dump());
 
     for (const QString& teamId : {match.team1Id, match.team2Id}) {
         Json lineup = Json::object();
         lineup["ids"] = stringListJson(match.lineupForTeam(teamId));
         lineup["slots"] = recordListJson(match.lineupSlotsForTeam(teamId));
-        putText(texts, kLineupPrefix + teamId, lineup.dump());
+        putText(texts, match_parts::lineupKey(teamId), lineup.dump());
     }
 
     for (qsizetype g = 0; g < match.gameSets.size(); ++g) {
@@ -155,7 +128,7 @@ MatchPartTexts matchPartsJson(const LeagueMatch& match)
             Json part = Json::object();
             part["teamId"] = score.teamId;
             part["frames"] = recordListJson(score.frames);
-            putText(texts, gamePartKey(int(g), score.teamId), part.dump());
+            putText(texts, match_parts::gameKey(int(g), score.teamId), part.dump());
         }
     }
     return texts;
@@ -206,12 +179,12 @@ LeagueMatch mergeMatchParts(const LeagueMatch& local, const LeagueMatch& remote)
         return revisionOf(local, key).isNewerThan(revisionOf(remote, key)) ? local : remote;
     };
 
-    const LeagueMatch& base = pick(kMatchKey);
+    const LeagueMatch& base = pick(match_parts::matchKey());
     const LeagueMatch& other = &base == &local ? remote : local;
     LeagueMatch merged = base;
 
     for (const QString& teamId : {base.team1Id, base.team2Id}) {
-        const QString key = kLineupPrefix + teamId;
+        const QString key = match_parts::lineupKey(teamId);
         merged = copyPart(pick(key), merged, key);
     }
 
@@ -224,7 +197,8 @@ LeagueMatch mergeMatchParts(const LeagueMatch& local, const LeagueMatch& remote)
         game.isComplete = baseGame.isComplete;
         game.teamScores.reserve(baseGame.teamScores.size());
         for (const TeamGameScore& baseScore : baseGame.teamScores) {
-            const TeamGameScore* score = teamScore(pick(gamePartKey(int(g), baseScore.teamId)), g, baseScore.teamId);
+            const TeamGameScore* score =
+                teamScore(pick(match_parts::gameKey(int(g), baseScore.teamId)), g, baseScore.teamId);
             if (!score)
                 score = teamScore(other, g, baseScore.teamId);
             game.teamScores.append(score ? *score : baseScore);

@@ -1,7 +1,7 @@
 #pragma once
 // A match scored on single-lane scorecards can change on several devices at
-// once. It is cut into parts ("match", "lineup:<team>", "game<g>:<team>"),
-// each part carries a revision stamp in syncRevisions, and two copies are
+// once. It is cut into parts ("match", "lineup:<team>", "game<g>:<team>",
+// utils/match_part_keys.h), each part carries a revision stamp in syncRevisions, and two copies are
 // merged part by part, the newer stamp winning.
 #include <QString>
 #include <functional>
@@ -18,9 +18,6 @@ namespace velmora {
 using MatchPartTexts = tsl::ordered_map<QString, std::string>;
 // Whether this device may write the part with the given key.
 using MatchPartWriteRule = std::function<bool(const QString& partKey)>;
-
-// "game" + g + ":" + team id.
-QString gamePartKey(int gamePosition, const QString& teamId);
 
 // The match part, then each team's lineup (team 1, team 2), then each team
 // score of each game.

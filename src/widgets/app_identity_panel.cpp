@@ -22,10 +22,10 @@ namespace velmora {
 
 namespace {
 
-constexpr quint32 kParchmentBorder = 0xFFE7D7BC;
-constexpr quint32 kCommonViewsAmber = 0xFFC9862F;
+constexpr quint32 kIdentityParchmentBorder = 0xFFE7D7BC;
+constexpr quint32 kIdentityAmber = 0xFFC9862F;
 
-QColor surfaceAt(qreal opacity)
+QColor identitySurfaceAt(qreal opacity)
 {
     return withOpacity(appTheme().role(&MaterialScheme::surface), opacity);
 }
@@ -70,7 +70,7 @@ protected:
         clip.addRoundedRect(tile, 22, 22);
         p.setClipPath(clip);
         if (m_logo.isNull()) {
-            p.fillRect(tile, withOpacity(argbColor(kCommonViewsAmber), 0.18));
+            p.fillRect(tile, withOpacity(argbColor(kIdentityAmber), 0.18));
             paintMaterialIcon(p, tile, MaterialIcon::sportsScore, 38, argbColor(kInkBrown));
             return;
         }
@@ -153,7 +153,7 @@ void AppIdentityPanel::showEvent(QShowEvent* event)
 void AppIdentityPanel::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
-    paintRoundedBox(p, rect(), 15, surfaceAt(0.88), argbColor(kParchmentBorder), 1);
+    paintRoundedBox(p, rect(), 15, identitySurfaceAt(0.88), argbColor(kIdentityParchmentBorder), 1);
 }
 
 } // namespace velmora

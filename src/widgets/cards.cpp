@@ -14,7 +14,7 @@ namespace {
 constexpr quint32 kCommonViewsAmber = 0xFFC9862F;
 constexpr quint32 kCommonViewsBrick = 0xFFA43722;
 
-QColor surfaceAt(qreal opacity)
+QColor cardSurfaceAt(qreal opacity)
 {
     return withOpacity(appTheme().role(&MaterialScheme::surface), opacity);
 }
@@ -81,7 +81,7 @@ void SectionCard::paintEvent(QPaintEvent*)
     p.setRenderHint(QPainter::Antialiasing);
     const QRectF body = QRectF(rect()).adjusted(1, 0, -1, -2);
     paintShadow(p, body, 15, elevationShadow(withOpacity(argbColor(appTheme().palette.shadow), 0.35), 1));
-    paintRoundedBox(p, body, 15, surfaceAt(0.96), Qt::transparent, 0);
+    paintRoundedBox(p, body, 15, cardSurfaceAt(0.96), Qt::transparent, 0);
 }
 
 // ---- SummaryCard -----------------------------------------------------------------
@@ -149,7 +149,7 @@ void SummaryCard::paintEvent(QPaintEvent*)
     const QRectF box = QRectF(rect()).adjusted(0, 0, 0, -2);
     const QColor shadow = appTheme().palette.shadow ? argbColor(appTheme().palette.shadow) : QColor(Qt::black);
     paintShadow(p, box, 15, AppShadow{withOpacity(shadow, 0.5), QPointF(0, 1), 6, 0});
-    paintRoundedBox(p, box, 15, surfaceAt(0.95), withOpacity(appTheme().primary, 0.5), 1);
+    paintRoundedBox(p, box, 15, cardSurfaceAt(0.95), withOpacity(appTheme().primary, 0.5), 1);
 }
 
 // ---- EmptyState, LabelValueRow --------------------------------------------------
@@ -183,7 +183,7 @@ void EmptyState::setMessage(const QString& message)
 void EmptyState::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
-    paintRoundedBox(p, rect(), 15, surfaceAt(0.82), appTheme().role(&MaterialScheme::outlineVariant), 1);
+    paintRoundedBox(p, rect(), 15, cardSurfaceAt(0.82), appTheme().role(&MaterialScheme::outlineVariant), 1);
 }
 
 LabelValueRow::LabelValueRow(const QString& label, const QString& value, QWidget* parent)

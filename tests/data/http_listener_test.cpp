@@ -302,6 +302,9 @@ TEST_F(HttpListenerTest, MalformedRequestsAreRefused)
         {get("/", "Content-Length: 1\r\nContent-Length: 2\r\n"), 400},
         {get("/", "Transfer-Encoding: chunked\r\n"), 501},
         {get("/", "X-A: a" + QByteArray(1, '\0') + "b\r\n"), 400},
+        // A lone CR in a value, at its end too, where trimming would hide it.
+        {get("/", "X-A: a\rb\r\n"), 400},
+        {get("/", "X-A: v\r\r\n"), 400},
         // HTTP/1.1 needs exactly one Host.
         {"GET / HTTP/1.1\r\nAccept: */*\r\n\r\n", 400},
         {get("/", "HOST: y\r\n"), 400},

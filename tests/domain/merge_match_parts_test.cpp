@@ -95,7 +95,6 @@ TEST(MatchMerge, PartTextsCutTheMatch)
     EXPECT_EQ(lineupA["slots"].size(), 2u);
     EXPECT_EQ(Json::parse(texts.at("game1:B"))["teamId"], "B");
     EXPECT_EQ(texts.at("game0:A"), texts.at("game1:A")); // same empty frames
-    EXPECT_EQ(gamePartKey(12, "t:x"), QStringLiteral("game12:t:x"));
 
     // A team listed twice in a game keeps its first place and the later text.
     LeagueMatch twice = twoTeamMatch(1);

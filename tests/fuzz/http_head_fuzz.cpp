@@ -30,6 +30,24 @@ void checkScan(const HttpHeadScan& scan, qsizetype size, qsizetype maxBody)
     }
 }
 
+// A head taken whole has no CR but before a line's LF, and no NUL, in its
+// header lines.
+void checkHeaderLines(const QByteArray& input, const HttpHeadScan& scan)
+{
+    if (scan.outcome != HttpHeadScan::Outcome::complete)
+        return;
+    qsizetype skip = 0;
+    while (skip < scan.consumed && (input[skip] == '\r' || input[skip] == '\n'))
+        ++skip;
+    QList<QByteArray> lines = input.sliced(skip, scan.consumed - skip).split('\n');
+    lines.removeFirst(); // the request line
+    for (QByteArray& line : lines) {
+        if (line.endsWith('\r'))
+            line.chop(1);
+        fuzz::require(!line.contains('\r') && !line.contains('\0'), "no lone CR or NUL in a header line");
+    }
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
@@ -39,6 +57,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     checkScan(scanHttpHead(input, 64, 100), input.size(), 100);
     const HttpHeadScan whole = scanHttpHead(input, 16 * 1024, 16 * 1024);
     checkScan(whole, input.size(), 16 * 1024);
+    checkHeaderLines(input, whole);
 
     // Arriving in two pieces, cut where the first byte says, as a
     // connection sees it: the same answer as whole when the input fits.

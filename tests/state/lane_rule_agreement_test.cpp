@@ -61,7 +61,7 @@ TEST(LaneRuleAgreement, TheStoresWriteCheckAndTheHostsRefusalAgree)
         QStringLiteral("match"),        QStringLiteral("lineup:team-1"), QStringLiteral("lineup:team-2"),
         QStringLiteral("game0:team-1"), QStringLiteral("game0:team-2"),  QStringLiteral("game7:team-2"),
         QStringLiteral("game0:"),       QStringLiteral("game+0:team-2"), QStringLiteral("gamex:team-2"),
-        QStringLiteral("lineup:"),      QStringLiteral("bogus")};
+        QStringLiteral("lineup:"),      QStringLiteral("game01:team-1"), QStringLiteral("bogus")};
     int writes = 0;
     int refusals = 0;
     for (const LaneAssignmentMode clubMode : {LaneAssignmentMode::lanePair, LaneAssignmentMode::singleLane})

@@ -301,7 +301,7 @@ TEST(LeagueNightLan, AWriteTheAdminRefusesIsTakenBackOnTheTablet)
         << frameMarks(*night.tablet1.store, matchId, teamOf(1)).join(',').toStdString();
     EXPECT_FALSE(night.tablet1.store->canEditMatch(matchId));
     EXPECT_TRUE(night.tablet1.store->canTakeOverMatch(matchId));
-    // The tablet keeps what was not taken and why, for its sheet to tell.
+    // The tablet keeps what was not taken and why, to be told.
     const std::optional<match_ownership::Refusal> refusal = night.tablet1.store->matchRefusal(matchId);
     ASSERT_TRUE(refusal);
     EXPECT_EQ(refusal->what, match_ownership::Refusal::What::balls);
@@ -309,6 +309,12 @@ TEST(LeagueNightLan, AWriteTheAdminRefusesIsTakenBackOnTheTablet)
     EXPECT_EQ(refusal->why, match_refusals::Cause::owner);
     EXPECT_EQ(refusal->ownerName, QStringLiteral("Front desk"));
     EXPECT_EQ(refusal->lanePair, 1);
+    // Taken to be told, it is told no more; its serial stays for the sheet.
+    const QList<match_ownership::Refusal> taken = night.tablet1.store->takeMatchRefusals();
+    ASSERT_EQ(taken.size(), 1);
+    EXPECT_EQ(taken[0].matchId, matchId);
+    EXPECT_FALSE(night.tablet1.store->matchRefusal(matchId));
+    EXPECT_EQ(night.tablet1.store->lastMatchRefusalSerial(matchId), taken[0].serial);
 
     // Taking it over makes the tablet's balls the club's again.
     runTask(night.tablet1.store->claimMatchOwnership(matchId));

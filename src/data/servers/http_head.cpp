@@ -37,10 +37,13 @@ HttpHeadScan refusedHead(int status, qsizetype consumed, qsizetype resumeAt = 0)
     return scan;
 }
 
-// The head without its closing empty line; 0 when it is acceptable.
+// The head's lines, each with its line end, without the closing empty
+// line; 0 when it is acceptable.
 int readHeadLines(const QByteArray& text, qsizetype maxBodyBytes, HttpHead& head)
 {
     QList<QByteArray> lines = text.split('\n');
+    lines.removeLast();
+    // Only a CR before a line's LF is part of its end.
     for (QByteArray& line : lines)
         if (line.endsWith('\r'))
             line.chop(1);
@@ -74,11 +77,13 @@ int readHeadLines(const QByteArray& text, qsizetype maxBodyBytes, HttpHead& head
         if (colon <= 0 || !isHeadToken(line.left(colon)))
             return 400; // no name, white space before the colon, or a folded line
         const QByteArray name = line.left(colon).toLower();
-        const QByteArray value = line.mid(colon + 1).trimmed();
         // A NUL or a lone CR in a value reads differently to every reader
-        // that passes it on; refused, as in the method.
-        if (value.contains('\0') || value.contains('\r'))
+        // that passes it on; refused, as in the method. Looked for before
+        // trimming, which would take a CR off either end unseen.
+        const QByteArray raw = line.mid(colon + 1);
+        if (raw.contains('\0') || raw.contains('\r'))
             return 400;
+        const QByteArray value = raw.trimmed();
         if (name == "content-length") {
             bool ok = value.size() <= 18 && !value.isEmpty()
                       && std::all_of(value.begin(), value.end(), [](char c) { return c >= '0' && c <= '9'; });
@@ -149,7 +154,8 @@ HttpHeadScan scanHttpHead(QByteArrayView bytes, qsizetype maxHeadBytes, qsizetyp
     if (end > maxHeadBytes)
         return refusedHead(431, skip);
     const qsizetype consumed = skip + end + terminator;
-    const int status = readHeadLines(rest.first(end).toByteArray(), maxBodyBytes, scan.head);
+    // The last line keeps its own end: "\n", or "\r\n" before "\r\n".
+    const int status = readHeadLines(rest.first(end + terminator / 2).toByteArray(), maxBodyBytes, scan.head);
     if (status != 0)
         return refusedHead(status, consumed);
     scan.outcome = HttpHeadScan::Outcome::complete;

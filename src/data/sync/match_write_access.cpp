@@ -1,9 +1,8 @@
 #include "data/sync/match_write_access.h"
 
-#include <QRegularExpression>
-
 #include "data/sync/lane_access.h"
 #include "models/record_support.h"
+#include "utils/match_part_keys.h"
 
 namespace velmora::match_writes {
 
@@ -92,9 +91,6 @@ bool republishCarriesMatch(const LeagueMatch& match, const QString& senderId, co
 
 namespace {
 
-const QString kMatchPart = QStringLiteral("match");
-const QString kLineupPrefix = QStringLiteral("lineup:");
-
 bool teamOnLanes(const LeagueMatch& match, const MatchGame& game, const QString& teamId, const QList<int>& lanes)
 {
     return lanes.contains(lanes::laneNumberForTeam(match, game, teamId));
@@ -107,37 +103,29 @@ bool canWriteMatchPart(const BowlingClub& club, const DeviceAccessConfig& access
 {
     if (access.mode != DeviceMode::scorekeeper || club.laneAssignmentMode != LaneAssignmentMode::singleLane)
         return true;
-    if (partKey == kMatchPart)
+    const std::optional<match_parts::PartKey> part = match_parts::parsePartKey(partKey);
+    // A key that names no part changes nothing.
+    if (!part || part->kind == match_parts::PartKind::match)
         return true;
 
-    if (partKey.startsWith(kLineupPrefix)) {
-        const QString teamId = partKey.mid(kLineupPrefix.size());
+    if (part->kind == match_parts::PartKind::lineup) {
         if (match.gameSets.isEmpty())
             return true;
         for (const MatchGame& game : match.gameSets)
-            if (teamOnLanes(match, game, teamId, accessibleLanes))
+            if (teamOnLanes(match, game, part->teamId, accessibleLanes))
                 return true;
         return false;
     }
 
-    static const QRegularExpression gameKey(QStringLiteral("^game(\\d+):(.+)$"),
-                                            QRegularExpression::DotMatchesEverythingOption);
-    const QRegularExpressionMatch parts = gameKey.match(partKey);
-    if (!parts.hasMatch())
+    if (part->game >= match.gameSets.size())
         return true;
-    bool ok = false;
-    const qlonglong index = parts.captured(1).toLongLong(&ok);
-    // Digits too many for a number name no game either.
-    if (!ok || index >= match.gameSets.size())
-        return true;
-    const MatchGame& game = match.gameSets[qsizetype(index)];
-    const QString teamId = parts.captured(2);
+    const MatchGame& game = match.gameSets[part->game];
     bool ownLaneBowls = false;
     for (const TeamGameScore& score : game.teamScores)
         ownLaneBowls = ownLaneBowls || teamOnLanes(match, game, score.teamId, accessibleLanes);
     if (!ownLaneBowls)
         return true;
-    return teamOnLanes(match, game, teamId, accessibleLanes);
+    return teamOnLanes(match, game, part->teamId, accessibleLanes);
 }
 
 } // namespace velmora::match_writes

@@ -122,21 +122,9 @@ void GameScoringScreen::buildSheetPage()
     m_pages->addWidget(m_sheet);
 }
 
-void GameScoringScreen::tellRefusal(const GameScoringView& view)
-{
-    if (!view.refusalNotice || view.refusalSerial == m_toldRefusal)
-        return;
-    m_toldRefusal = view.refusalSerial;
-    notify(*view.refusalNotice);
-    AppScope::read(context()).markMatchRefusalTold(m_matchId, view.refusalSerial);
-}
-
 GameScoringView GameScoringScreen::build()
 {
     GameScoringView next = GameScoringView::build(AppScope::read(context()), m_matchId, m_state, l10n());
-    // A match the admin did not take is gone: no apply() follows to say why.
-    if (!next.found)
-        tellRefusal(next);
     // The choices follow what the sheet can show: the game clamped to the
     // match's games, the team to the visible ones.
     if (next.page == ScoreSheetView::Page::sheet) {
@@ -149,11 +137,10 @@ GameScoringView GameScoringScreen::build()
 
 void GameScoringScreen::apply(const GameScoringView* old, const GameScoringView& view)
 {
-    // A sheet that could score and no longer can says why, once: the admin
-    // device's reason when it refused this device's write, else who took
-    // the match.
-    const bool refused = view.refusalNotice && view.refusalSerial != m_toldRefusal;
-    tellRefusal(view);
+    // A sheet that could score and no longer can says who took the match,
+    // once; when the admin device refused this device's write instead, the
+    // window tells its reason.
+    const bool refused = old && view.refusalSerial != old->refusalSerial;
     if (!refused && old && old->page == ScoreSheetView::Page::sheet && !old->readOnly && view.readOnly
         && view.scoringDeviceName)
         notify(texts().scoredElsewhereNotice(*view.scoringDeviceName));

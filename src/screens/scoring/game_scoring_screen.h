@@ -102,9 +102,6 @@ protected:
 private:
     GameScoringView build() override;
     void apply(const GameScoringView* old, const GameScoringView& view) override;
-    // Tells the scorer what the admin device did not take of this device's
-    // writes, once.
-    void tellRefusal(const GameScoringView& view);
     void buildSheetPage();
     QWidget* restrictedPage();
     void applySheet();
@@ -138,8 +135,6 @@ private:
     QString m_matchId;
     ScoreSheetState m_state;
     std::optional<bool> m_openedCompleted;
-    // The last refusal of the admin device this sheet told.
-    quint64 m_toldRefusal = 0;
     bool m_recapOpened = false;
     bool m_recapScheduled = false;
     bool m_autoAbsentDue = false;

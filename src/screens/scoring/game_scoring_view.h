@@ -26,9 +26,8 @@ struct GameScoringView : ScoreSheetView {
     // False for a match that is gone (or has no games): the "not found" page.
     bool found = false;
     SheetPresentationView presentation;
-    // What the admin device did not take of this device's writes, and why;
-    // told once, also when the match is gone (a match it did not take).
-    std::optional<QString> refusalNotice;
+    // The serial of the match's last refusal by the admin device (the
+    // window tells it): a change it brings is no one else's doing.
     quint64 refusalSerial = 0;
     bool operator==(const GameScoringView&) const = default;
 

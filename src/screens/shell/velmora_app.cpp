@@ -14,6 +14,7 @@
 #include "screens/shell/app_routes.h"
 #include "screens/shell/command_runner.h"
 #include "screens/shell/loading_view.h"
+#include "screens/shell/match_refusal_notices.h"
 #include "screens/shell/route_page.h"
 #include "screens/shell/route_table.h"
 #include "screens/shell/wake_lock.h"
@@ -168,6 +169,11 @@ QFuture<std::optional<QString>> VelmoraApp::closeStore()
 void VelmoraApp::attachStore()
 {
     connect(m_store.get(), &AppStore::changed, this, &VelmoraApp::scheduleUpdate);
+    // The admin device's refusals are told as their answers come, on any
+    // page; answers of one turn are told together.
+    connect(
+        m_store.get(), &AppStore::matchRefused, this,
+        [this] { tellMatchRefusals(*m_store, *m_context.notices, m_context.l10n()); }, Qt::QueuedConnection);
     // Saves that fail are told once per spell; the next good save takes the
     // notice away.
     if (SaveWatch* saves = SaveWatch::of(*m_store)) {

@@ -314,8 +314,9 @@ TEST(LeagueNightRoad, TakeOverUnlocksAndAnotherClaimLocksTheSheet)
 }
 
 // The admin device refuses what this tablet sent: the sheet shows the
-// admin's copy and says once, in plain words, what it did not take and why,
-// never who scores the match when that was not the reason.
+// admin's copy and the window says once, in plain words, what it did not
+// take and why, and the sheet never who scores the match when that was not
+// the reason.
 TEST(LeagueNightRoad, ARefusalOfTheAdminSaysWhatWasNotTakenAndWhy)
 {
     TestClock clock(DateTime::local(2026, 3, 3, 19, 30));
@@ -337,6 +338,10 @@ TEST(LeagueNightRoad, ARefusalOfTheAdminSaysWhatWasNotTakenAndWhy)
     LeagueMatch started = liveMatch(QStringLiteral("m-started"), 1);
     started.ownerDeviceId = kRoadTabletB;
     snapshot.matches.insert_or_assign(started.id, started);
+    // A match this tablet deletes, which the admin keeps.
+    LeagueMatch deleted = liveMatch(QStringLiteral("m-deleted"), 1);
+    deleted.ownerDeviceId = kRoadTabletB;
+    snapshot.matches.insert_or_assign(deleted.id, deleted);
     ScoringRoot root(snapshot, [&fakes] { return fakes.makeStore(); });
     ASSERT_TRUE(root.started);
     ClubTransportBinding& admin = *fakes.transport->binding;
@@ -385,6 +390,17 @@ TEST(LeagueNightRoad, ARefusalOfTheAdminSaysWhatWasNotTakenAndWhy)
         ASSERT_EVENTUALLY(root.noticed(QStringLiteral("The admin device did not take the match this tablet started "
                                                       "on lanes 1-2: this tablet no longer scores those lanes.")));
         EXPECT_TRUE(other->showsNotFound());
+    }
+    {
+        SCOPED_TRACE("a deletion the admin did not take, told on the home screen");
+        while (root.navigator()->pop()) {
+        }
+        QCoro::waitFor(root.store().deleteMatch(deleted.id));
+        ASSERT_FALSE(root.store().matchById(deleted.id));
+        QCoro::waitFor(admin.applyMatchRefusal(deleted.id, deleted, match_refusals::lanesText(deleted.id)));
+        ASSERT_EVENTUALLY(root.noticed(QStringLiteral("The admin device kept the match on lanes 1-2 that this tablet "
+                                                      "deleted: this tablet no longer scores those lanes.")));
+        EXPECT_TRUE(root.store().matchById(deleted.id));
     }
 }
 
