@@ -245,13 +245,19 @@ QCoro::Task<> AppStorePrivate::commit(std::optional<SyncMutation> mutation)
     // A failed save fails the command; nothing of it is published then.
     // The record is kept with the save: a crash before it reaches the peers
     // still sends it after the restart.
-    if (mutation) {
+    // Only after the records before it, though: kept out of order, a
+    // restart would send it first. (Records that wait unkept, as after a
+    // failed outbox write, are kept in order by the publishing below.)
+    const auto outbox = std::dynamic_pointer_cast<ChangeOutbox>(m_syncService);
+    const bool earlierKept = !outbox
+                             || std::all_of(m_unsentMutations.cbegin(), m_unsentMutations.cend(),
+                                            [&](const SyncMutation& earlier) { return outbox->holds(earlier.id); });
+    if (mutation && earlierKept) {
         const bool kept = co_await saveSnapshotKeeping(mutation);
         if (!alive)
             co_return;
-        if (kept)
-            if (const auto outbox = std::dynamic_pointer_cast<ChangeOutbox>(m_syncService))
-                outbox->noteKept(mutation->id);
+        if (kept && outbox)
+            outbox->noteKept(mutation->id);
     } else {
         co_await saveSnapshot();
     }
