@@ -19,7 +19,10 @@ public:
     }
 
     // Files and folders.
-    QString fileNotSaved(const QString& name) const { return QStringLiteral("The file %1 could not be saved").arg(name); }
+    QString fileNotSaved(const QString& name) const
+    {
+        return QStringLiteral("The file %1 could not be saved").arg(name);
+    }
     QString inTheFolder(const QString& folder) const { return QStringLiteral(" in the folder %1").arg(folder); }
     QString folderNotMade(const QString& folder) const
     {
@@ -35,7 +38,10 @@ public:
                               "of that name.")
             .arg(name, folder);
     }
-    QString folderMissing(const QString& folder) const { return QStringLiteral("the folder %1 does not exist").arg(folder); }
+    QString folderMissing(const QString& folder) const
+    {
+        return QStringLiteral("the folder %1 does not exist").arg(folder);
+    }
     QString notAFolder(const QString& path) const { return QStringLiteral("%1 is a file, not a folder").arg(path); }
     QString notPermitted(const QString& folder) const
     {
@@ -63,10 +69,7 @@ public:
 
     // Data in the wrong form, links, printing, anything else.
     QString dataOfWrongKind() const { return QStringLiteral("Some of the data is not of the kind expected"); }
-    QString linkNotSecured() const
-    {
-        return QStringLiteral("The connection to the other device could not be secured");
-    }
+    QString linkNotSecured() const { return QStringLiteral("The connection to the other device could not be secured"); }
     QString cloudRefused() const { return QStringLiteral("The club's online database did not take the change"); }
     QString printingFailed() const { return QStringLiteral("Printing did not work"); }
     QString unexpected() const { return QStringLiteral("Something unexpected went wrong."); }
