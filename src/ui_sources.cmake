@@ -9,6 +9,7 @@ set(VELMORA_UI_SOURCES
   l10n/common_texts.h
   l10n/data_recovery_texts.h
   l10n/device_texts.h
+  l10n/error_texts.h
   l10n/history_texts.h
   l10n/lane_display_texts.h
   l10n/league_texts.h

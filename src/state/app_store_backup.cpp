@@ -3,8 +3,6 @@
 // stops, unchanged, when that fails.
 #include "state/app_store_private.h"
 
-#include <QRegularExpression>
-
 #include <qcoro/qcorofuture.h>
 
 #include "data/demo/demo_data.h"
@@ -12,22 +10,13 @@
 #include "models/errors.h"
 #include "models/record_support.h"
 #include "state/store_errors.h"
+#include "utils/export_utils.h"
 
 namespace velmora {
 
 namespace {
 
 constexpr int kNewestReadableSchema = AppSnapshot::currentSchemaVersion;
-
-// Whether text that does not read as JSON began as a backup: an object whose
-// first member is one a backup holds. A backup cut off in the copy (a full
-// stick, a download stopped half way) or damaged inside reads so.
-bool beganAsBackup(const QString& text)
-{
-    static const QRegularExpression start(
-        QStringLiteral(R"re(^\x{FEFF}?\s*\{\s*"(schemaVersion|nextGeneratedId|club|applicationSettings)"\s*:)re"));
-    return start.match(text).hasMatch();
-}
 
 // The checks of a backup text, in order; the snapshot it holds.
 AppSnapshot readBackupText(const QString& text, const WallClock& clock)
@@ -41,8 +30,8 @@ AppSnapshot readBackupText(const QString& text, const WallClock& clock)
     } catch (const FormatException& e) {
         if (e.message().startsWith(QLatin1String("JSON nested deeper")))
             throw;
-        if (beganAsBackup(text))
-            throw FormatException(QStringLiteral("This backup file is damaged or cut off. Nothing was changed."));
+        if (beginsAsBackup(text))
+            throw FormatException(damagedBackupMessage());
         throw FormatException(QStringLiteral("This file is not a Velmora backup: it is not JSON."));
     }
     if (!json.is_object())

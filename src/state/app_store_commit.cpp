@@ -253,14 +253,20 @@ QCoro::Task<> AppStorePrivate::commitRecords(QList<SyncMutation> records)
     // A failed save fails the command; nothing of it is published then.
     // The records are kept with the save: a crash before they reach the
     // peers still sends them after the restart, in their order.
-    if (!records.isEmpty()) {
+    // Only after the records before them, though: kept out of order, a
+    // restart would send them first. (Records that wait unkept, as after a
+    // failed outbox write, are kept in order by the publishing below.)
+    const auto outbox = std::dynamic_pointer_cast<ChangeOutbox>(m_syncService);
+    const bool earlierKept = !outbox
+                             || std::all_of(m_unsentMutations.cbegin(), m_unsentMutations.cend(),
+                                            [&](const SyncMutation& earlier) { return outbox->holds(earlier.id); });
+    if (!records.isEmpty() && earlierKept) {
         const bool kept = co_await saveSnapshotKeeping(records);
         if (!alive)
             co_return;
-        if (kept)
-            if (const auto outbox = std::dynamic_pointer_cast<ChangeOutbox>(m_syncService))
-                for (const SyncMutation& record : std::as_const(records))
-                    outbox->noteKept(record.id);
+        if (kept && outbox)
+            for (const SyncMutation& record : std::as_const(records))
+                outbox->noteKept(record.id);
     } else {
         co_await saveSnapshot();
     }

@@ -4,9 +4,12 @@
 #include <QScopeGuard>
 
 #include "data/repositories/app_repository.h"
+#include "data/repositories/change_outbox.h"
 #include "data/repositories/outbox_sync_service.h"
 #include "data/sync/lane_access.h"
 #include "models/record_support.h"
+#include "state/save_watch.h"
+#include "state/store_errors.h"
 #include "state/store_normalization.h"
 
 namespace velmora {
@@ -74,6 +77,7 @@ QCoro::Task<> AppStorePrivate::installSnapshot(AppSnapshot snapshot, bool isBack
     }
     snapshot.hasCompletedWelcome = snapshot.hasCompletedWelcome || !trimText(snapshot.club.name).isEmpty();
 
+    ReplacedState replaced = replacedState();
     m_installingSnapshot = true;
     const StoreAlive alive(q);
     auto endInstall = qScopeGuard([this, alive] {
@@ -96,18 +100,19 @@ QCoro::Task<> AppStorePrivate::installSnapshot(AppSnapshot snapshot, bool isBack
     ensureCurrentDeviceIdentity();
     upsertCurrentDeviceRecord(true);
     m_kioskUnlocked = false;
+
+    // Changes of the state being replaced are never sent. The screens show
+    // the new club once it is written: one that cannot be is put back.
+    m_unsentMutations.clear();
+    QList<SyncMutation> nothingKept;
+    const InstallWrites written = co_await writeInstalledState(std::move(nothingKept));
+    if (!alive)
+        co_return;
+    if (written.failure)
+        co_await putBackReplaced(std::move(replaced), written.failure);
+    ++m_installedSnapshotSaves;
     notifyListeners();
     prepareBoards();
-
-    // Changes of the state being replaced are never sent.
-    m_unsentMutations.clear();
-    co_await m_syncService->clearQueue();
-    if (!alive)
-        co_return;
-    co_await saveSnapshot();
-    if (!alive)
-        co_return;
-    ++m_installedSnapshotSaves;
     co_await restartTvDisplayServer();
     if (!alive)
         co_return;
@@ -133,6 +138,62 @@ QCoro::Task<> AppStorePrivate::installSnapshot(AppSnapshot snapshot, bool isBack
         co_return;
     AppSnapshot owned = buildSnapshot();
     co_await m_clubTransport->republishOwnedState(std::move(owned));
+}
+
+AppStorePrivate::ReplacedState AppStorePrivate::replacedState() const
+{
+    return ReplacedState{buildSnapshot(),      m_matchBaselines, m_currentActivity, m_activeMatchId,
+                         m_lastDeviceRecordAt, m_kioskUnlocked,  m_loadFailure,     m_unsentMutations};
+}
+
+QCoro::Task<AppStorePrivate::InstallWrites> AppStorePrivate::writeInstalledState(QList<SyncMutation> kept)
+{
+    const StoreAlive alive(q);
+    QPointer<SaveWatch> watch = SaveWatch::of(*q);
+    if (watch)
+        watch->holdFailures(true);
+    std::exception_ptr failure;
+    try {
+        co_await m_syncService->clearQueue();
+        if (alive && !kept.isEmpty())
+            if (const auto outbox = std::dynamic_pointer_cast<ChangeOutbox>(m_syncService))
+                co_await outbox->keep(kept);
+        if (alive)
+            co_await saveSnapshot();
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (watch)
+        watch->holdFailures(false);
+    InstallWrites written{failure};
+    co_return written;
+}
+
+QCoro::Task<> AppStorePrivate::putBackReplaced(ReplacedState replaced, std::exception_ptr cause)
+{
+    applySnapshot(replaced.snapshot);
+    m_matchBaselines = std::move(replaced.matchBaselines);
+    m_currentActivity = replaced.activity;
+    m_activeMatchId = std::move(replaced.activeMatchId);
+    m_lastDeviceRecordAt = std::move(replaced.lastDeviceRecordAt);
+    m_kioskUnlocked = replaced.kioskUnlocked;
+    m_loadFailure = std::move(replaced.loadFailure);
+    m_unsentMutations = std::move(replaced.unsentMutations);
+    notifyListeners();
+    prepareBoards();
+    // The outbox may have been emptied before the save failed.
+    const std::shared_ptr<ChangeOutbox> outbox = std::dynamic_pointer_cast<ChangeOutbox>(m_syncService);
+    if (outbox && !m_unsentMutations.isEmpty()) {
+        std::optional<QString> kept;
+        try {
+            co_await outbox->keep(m_unsentMutations);
+        } catch (...) {
+            kept = currentErrorText();
+        }
+        if (kept)
+            logFailure(QStringLiteral("installSnapshot outbox"), *kept, QStringLiteral("AppStore.installSnapshot"));
+    }
+    throw ReplacementNotSaved(cause);
 }
 
 std::optional<QString> AppStorePrivate::normalizedSessionHostDeviceId() const

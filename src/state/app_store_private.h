@@ -86,6 +86,29 @@ struct AppStorePrivate {
     void normalizeData();
     void normalizeMembershipsFromLegacyFields();
     std::optional<QString> normalizedSessionHostDeviceId() const;
+    // A replacement happens whole or not at all: what it replaces is kept
+    // until the new state is written, and put back when that fails.
+    struct ReplacedState {
+        AppSnapshot snapshot;
+        RecordMap<LeagueMatch> matchBaselines;
+        DeviceActivity activity = DeviceActivity::provisioning;
+        std::optional<QString> activeMatchId;
+        std::optional<DateTime> lastDeviceRecordAt;
+        bool kioskUnlocked = false;
+        std::optional<QString> loadFailure;
+        QList<SyncMutation> unsentMutations;
+    };
+    ReplacedState replacedState() const;
+    // The outbox emptied (then holding `kept`) and the installed state
+    // saved; answers their failure, none when both were written. A failure
+    // here starts no spell of failed saves: nothing is left unsaved.
+    struct InstallWrites {
+        std::exception_ptr failure;
+    };
+    QCoro::Task<InstallWrites> writeInstalledState(QList<SyncMutation> kept);
+    // Puts the replaced state back, tells the listeners, keeps its change
+    // records in the outbox again and raises ReplacementNotSaved.
+    QCoro::Task<> putBackReplaced(ReplacedState replaced, std::exception_ptr cause);
 
     // ---- Backups, reset, demonstration data -------- app_store_backup.cpp
     // Installs a replacing state; a failure after the state was saved is

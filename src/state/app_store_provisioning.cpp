@@ -5,8 +5,6 @@
 
 #include <QScopeGuard>
 
-#include "data/repositories/change_outbox.h"
-#include "data/repositories/outbox_sync_service.h"
 #include "models/errors.h"
 #include "models/record_support.h"
 #include "state/provisioning_rules.h"
@@ -66,6 +64,7 @@ QCoro::Task<ClubDevice> AppStore::importProvisioningPackage(QString packageText,
         if (change.scope == changeScopeName(ChangeScope::match))
             keptChanges.append(change);
 
+    AppStorePrivate::ReplacedState replaced = d->replacedState();
     d->m_installingSnapshot = true;
     auto endInstall = qScopeGuard([this, alive] {
         if (alive)
@@ -85,19 +84,16 @@ QCoro::Task<ClubDevice> AppStore::importProvisioningPackage(QString packageText,
     d->m_kioskUnlocked = false;
     d->upsertCurrentDeviceRecord(true);
     d->keepOwnMatchCopies(keptChanges);
-    d->notifyListeners();
 
+    // The screens show the new club once it is written: one that cannot be
+    // is put back.
     d->m_unsentMutations = keptChanges;
-    co_await d->m_syncService->clearQueue();
+    const AppStorePrivate::InstallWrites written = co_await d->writeInstalledState(keptChanges);
     if (!alive)
         co_return target;
-    if (const auto outbox = std::dynamic_pointer_cast<ChangeOutbox>(d->m_syncService); outbox && !keptChanges.isEmpty())
-        co_await outbox->keep(keptChanges);
-    if (!alive)
-        co_return target;
-    co_await d->saveSnapshot();
-    if (!alive)
-        co_return target;
+    if (written.failure)
+        co_await d->putBackReplaced(std::move(replaced), written.failure);
+    d->notifyListeners();
 
     const bool sameNetwork = d->m_deviceAccess.mode == previousMode && d->m_deviceAccess.lanHostAddress == previousHost
                              && d->m_settings.syncPort == previousSyncPort

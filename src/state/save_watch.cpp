@@ -5,10 +5,17 @@
 
 namespace velmora {
 
-void SaveWatch::noteFailure(const QString& error)
+void SaveWatch::noteFailure(std::exception_ptr error)
 {
+    if (m_failuresHeld && !m_failure)
+        return;
     const bool starts = !m_failure;
-    m_failure = error;
+    try {
+        std::rethrow_exception(error);
+    } catch (...) {
+        m_failure = currentErrorText();
+    }
+    m_failureError = std::move(error);
     if (starts)
         emit failureChanged();
 }
@@ -18,6 +25,7 @@ void SaveWatch::noteSuccess()
     if (!m_failure)
         return;
     m_failure.reset();
+    m_failureError = nullptr;
     emit failureChanged();
 }
 
@@ -47,7 +55,7 @@ QCoro::Task<> watchedSave([[maybe_unused]] std::shared_ptr<AppRepository> inner,
         co_await std::move(saving);
     } catch (...) {
         if (watch)
-            watch->noteFailure(currentErrorText());
+            watch->noteFailure(std::current_exception());
         throw;
     }
     if (watch)

@@ -5,6 +5,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <exception>
 #include <memory>
 #include <optional>
 
@@ -20,10 +21,15 @@ class SaveWatch : public QObject {
     Q_OBJECT
 public:
     using QObject::QObject;
-    // The error of the last save while saves fail; none once one succeeds.
+    // The error of the last save while saves fail, as text and as the
+    // failure itself; none once one succeeds.
     const std::optional<QString>& failure() const { return m_failure; }
-    void noteFailure(const QString& error);
+    const std::exception_ptr& failureError() const { return m_failureError; }
+    void noteFailure(std::exception_ptr error);
     void noteSuccess();
+    // While held, a failed save starts no spell: its command tells the
+    // failure itself and leaves nothing unsaved.
+    void holdFailures(bool held) { m_failuresHeld = held; }
 
     // The watch of a store made by createWatchedStore (none for others).
     static SaveWatch* of(const AppStore& store);
@@ -34,6 +40,8 @@ signals:
 
 private:
     std::optional<QString> m_failure;
+    std::exception_ptr m_failureError;
+    bool m_failuresHeld = false;
 };
 
 // A repository that reports every save to a watch.

@@ -1,5 +1,6 @@
 #include "utils/export_utils.h"
 
+#include <QRegularExpression>
 #include <array>
 #include <cmath>
 #include <hpdf.h>
@@ -54,6 +55,18 @@ QString exportTimestamp(const DateTime& time)
 QString backupFileName(const QString& label, const DateTime& time)
 {
     return QStringLiteral("velmora_") + backupLabelSlug(label) + u'_' + exportTimestamp(time) + QStringLiteral(".json");
+}
+
+bool beginsAsBackup(const QString& text)
+{
+    static const QRegularExpression start(
+        QStringLiteral(R"re(^\x{FEFF}?\s*\{\s*"(schemaVersion|nextGeneratedId|club|applicationSettings)"\s*:)re"));
+    return start.match(text).hasMatch();
+}
+
+QString damagedBackupMessage()
+{
+    return QStringLiteral("This backup file is damaged or cut off. Nothing was changed.");
 }
 
 // --- Scorecard PDF -----------------------------------------------------------------------

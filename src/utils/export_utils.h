@@ -23,6 +23,12 @@ QString backupLabelSlug(const QString& label);
 QString exportTimestamp(const DateTime& time);
 // "velmora_" + slug + "_" + time stamp + ".json".
 QString backupFileName(const QString& label, const DateTime& time);
+// Whether text begins as a backup does: an object whose first member is one
+// a backup holds. A backup cut off in the copy (a full stick, a download
+// stopped half way) or damaged inside still does.
+bool beginsAsBackup(const QString& text);
+// The format error's message for a backup that begins as one but does not read.
+QString damagedBackupMessage();
 
 // --- Scorecard PDF -------------------------------------------------------------------
 

@@ -220,16 +220,22 @@ TEST_F(TvAdLibraryTest, ImportFailureReachesTheCallerAndKeepsTheScan)
 
     // g++ 12 cannot hold a braced list across a co_await: build it first.
     const QList<TvAdNewFile> files{{QStringLiteral("x.png"), "x"}};
-    auto attempt = [](TvAdLibrary* lib, QString dir, QList<TvAdNewFile> files) -> QCoro::Task<QString> {
+    auto attempt = [](TvAdLibrary* lib, QString dir,
+                      QList<TvAdNewFile> files) -> QCoro::Task<std::optional<TvAdFileError>> {
         try {
             co_await lib->addFiles(dir, files);
-            co_return QString();
+            co_return std::nullopt;
         } catch (const TvAdFileError& e) {
-            co_return e.message();
+            co_return e;
         }
     };
-    const QString error = QCoro::waitFor(attempt(&library, tmp.filePath(QStringLiteral("blocker/sub")), files));
-    EXPECT_FALSE(error.isEmpty());
+    const std::optional<TvAdFileError> error =
+        QCoro::waitFor(attempt(&library, tmp.filePath(QStringLiteral("blocker/sub")), files));
+    ASSERT_TRUE(error.has_value());
+    // What could not be done and why, for the words the user reads.
+    EXPECT_EQ(error->details().step, FileSystemError::Step::makeFolder);
+    EXPECT_EQ(error->details().cause, FileSystemError::Cause::notAFolder);
+    EXPECT_EQ(error->details().where, QDir::toNativeSeparators(tmp.filePath(QStringLiteral("blocker"))));
     EXPECT_EQ(scan().files.size(), 1) << "a failed import does not forget the scan time";
 }
 

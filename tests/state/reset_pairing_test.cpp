@@ -11,6 +11,7 @@
 #include "data/storage_test_support.h"
 #include "models/provisioning_package.h"
 #include "programs/live_road_setup.h"
+#include "state/store_errors.h"
 
 using namespace velmora;
 using namespace velmora::live_road;
@@ -72,7 +73,8 @@ TEST(ResetPairing, AResetWhoseSaveFailsKeepsTheTabletsPaired)
     ASSERT_TRUE(secret.has_value());
 
     repository->failing = true;
-    EXPECT_THROW(runTask(store.resetAll(false)), StateError);
+    EXPECT_THROW(runTask(store.resetAll(false)), ReplacementNotSaved);
+    EXPECT_TRUE(store.hasConfiguredClub()) << "the club is put back";
     const std::optional<PairedDeviceRecord> kept = runTask(paired->find(kTabletId));
     ASSERT_TRUE(kept.has_value());
     EXPECT_EQ(kept->secret, *secret);

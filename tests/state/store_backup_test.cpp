@@ -13,6 +13,7 @@
 #include "models/errors.h"
 #include "models/record_support.h"
 #include "state/match_store_fixture.h"
+#include "state/store_errors.h"
 
 using namespace velmora;
 using namespace velmora::testing;
@@ -242,8 +243,12 @@ TEST_F(StoreBackups, AFailedSaveFailsTheRestore)
     MatchStore source(clubWithMatch(), nullptr, inDocuments(), clock);
     const QString path = runTask(source->exportBackup());
     MatchStore store(blankDevice(), nullptr, inDocuments(), clock);
+    const QString before = store->club().name;
     store.fakes.repository->saveError = QStringLiteral("disk full");
-    EXPECT_THROW(runTask(store->restoreBackupJson(readText(path))), StateError);
+    EXPECT_THROW(runTask(store->restoreBackupJson(readText(path))), ReplacementNotSaved);
+    // Nothing was changed: the club that was there is back.
+    EXPECT_EQ(store->club().name, before);
+    EXPECT_NE(before, QStringLiteral("Lakeside Lanes"));
 }
 
 TEST_F(StoreBackups, ResetKeepsSettingsAndThisDeviceButForgetsPairings)

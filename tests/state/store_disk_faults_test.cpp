@@ -1,10 +1,12 @@
 // Disk errors at every write: a VFS fails the nth write, sync or truncate of
 // the store's database (an I/O error on that call alone, or a full disk from
-// it on) while a ball is saved, a backup restored, a provisioning package
-// installed and a new club saved for the first time, for every n the
-// operation reaches. Each time the store tells the failed save once, keeps
-// the change in memory and the change records that wait, the file keeps what
-// was saved before and stays whole, and the next save writes everything.
+// it on) while a ball is saved, a backup restored, the demonstration club
+// loaded, the device reset, a provisioning package installed and a new club
+// saved for the first time, for every n the operation reaches. Each time the
+// store tells the failed save once, keeps the change in memory and the change
+// records that wait (a replaced club that cannot be saved is put back, and
+// the command says so), the file keeps what was saved before and stays
+// whole, and the next save writes everything.
 #include <gtest/gtest.h>
 
 #include <QFile>
@@ -167,6 +169,8 @@ struct Sweep {
     // The operation replaces the whole state: the change records of the
     // state it replaces are dropped, never sent.
     bool replaces = false;
+    // Every how many counted calls a case fails: a large club makes hundreds.
+    int stride = 1;
 };
 
 // A folder in memory where there is one: a sync costs nothing there, and
@@ -221,7 +225,7 @@ protected:
 
         int cases = 0;
         for (const FaultMode& mode : kFaultModes) {
-            for (int n = 1;; ++n) {
+            for (int n = 1;; n += sweep.stride) {
                 SCOPED_TRACE(std::string(mode.name) + " at counted call " + std::to_string(n));
                 const bool met = runCase(sweep, prepared, mode, n, expected, before, onDisk);
                 if (::testing::Test::HasFailure() || !met || n > 500)
@@ -269,9 +273,12 @@ protected:
             vfs.lift();
 
             // Memory holds the change, and every change record that waited.
-            EXPECT_EQ(digestOf(*s.store), expected);
+            // A replacement happens whole or not at all: one that failed put
+            // the club back as it was, in memory as on disk, records too.
+            const bool putBack = sweep.replaces && threw;
+            EXPECT_EQ(digestOf(*s.store), putBack ? before.digest : expected);
             const QStringList waitingNow = s.unsentIds();
-            if (!sweep.replaces) {
+            if (!sweep.replaces || putBack) {
                 for (const QString& id : waiting)
                     EXPECT_TRUE(waitingNow.contains(id)) << id.toStdString();
             }
@@ -285,11 +292,19 @@ protected:
             if (now.digest != expected) {
                 EXPECT_TRUE(threw || s.failing()) << "a change not saved and nobody told";
             }
-            // The records that wait and were kept before are kept still.
-            for (const QString& id : before.outbox)
-                if (waitingNow.contains(id)) {
-                    EXPECT_TRUE(now.outbox.contains(id)) << id.toStdString();
-                }
+            if (putBack) {
+                EXPECT_EQ(now.digest, before.digest);
+                EXPECT_FALSE(s.failing()) << "nothing is left unsaved: the command tells its failure";
+            }
+            // The records that wait and were kept before are kept still. (A
+            // replacement put back on a full disk may have emptied the outbox
+            // before its save failed: the records wait in memory, and the
+            // restart below finds them kept by the next save.)
+            if (!(putBack && mode.persist))
+                for (const QString& id : before.outbox)
+                    if (waitingNow.contains(id)) {
+                        EXPECT_TRUE(now.outbox.contains(id)) << id.toStdString();
+                    }
 
             // The next save, the fault lifted, writes everything.
             EXPECT_NO_THROW(sweep.nextSave(s));
@@ -356,6 +371,29 @@ TEST_F(StoreDiskFaults, ABackupRestore)
     sweep.nextSave = [](DiskStore& s) { recordTurn(*s.store, 0, 1, QStringLiteral("6"), QStringLiteral("3")); };
     const int cases = run(sweep);
     std::printf("%d cases of a failed write in a backup restore\n", cases);
+    EXPECT_GT(cases, 2);
+}
+
+TEST_F(StoreDiskFaults, LoadingTheDemonstrationClub)
+{
+    Sweep sweep;
+    sweep.prepare = prepareLiveClub;
+    sweep.steps = {[](DiskStore& s) { runTask(s.store->loadDemoData()); }};
+    sweep.replaces = true;
+    sweep.stride = 11;
+    const int cases = run(sweep);
+    std::printf("%d cases of a failed write in loading the demonstration club\n", cases);
+    EXPECT_GT(cases, 2);
+}
+
+TEST_F(StoreDiskFaults, AReset)
+{
+    Sweep sweep;
+    sweep.prepare = prepareLiveClub;
+    sweep.steps = {[](DiskStore& s) { runTask(s.store->resetAll()); }};
+    sweep.replaces = true;
+    const int cases = run(sweep);
+    std::printf("%d cases of a failed write in a reset\n", cases);
     EXPECT_GT(cases, 2);
 }
 

@@ -4,6 +4,7 @@
 #include <QSignalSpy>
 
 #include "data/storage_test_support.h"
+#include "state/store_errors.h"
 #include "state/store_fakes.h"
 #include "state/store_test_support.h"
 
@@ -101,7 +102,7 @@ TEST_F(StoreInstall, FailedSaveStillEndsTheInstallation)
     start(club(QStringLiteral("device-me")));
     fakes.repository->saveError = QStringLiteral("disk full");
     EXPECT_THROW(runTask(AppStoreTestAccess::installSnapshot(*store, club(QStringLiteral("device-me")), false)),
-                 StateError);
+                 ReplacementNotSaved);
     EXPECT_FALSE(store->isInstallingSnapshot());
     EXPECT_EQ(store->club().name, QStringLiteral("Lakeside Lanes"));
 }

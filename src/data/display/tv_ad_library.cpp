@@ -7,6 +7,7 @@
 #include <QProcess>
 #include <QStandardPaths>
 #include <algorithm>
+#include <cerrno>
 #include <filesystem>
 #include <qcoro/qcoroprocess.h>
 #include <tsl/ordered_map.h>
@@ -76,8 +77,12 @@ std::optional<QByteArray> readImage(const QString& path)
 
 void makeFolder(const QString& folder)
 {
-    if (!QDir().mkpath(folder))
-        throw TvAdFileError(QStringLiteral("Cannot create the folder %1").arg(folder));
+    if (!QDir().mkpath(folder)) {
+        const int code = errno;
+        throw TvAdFileError(QStringLiteral("Cannot create the folder %1").arg(folder),
+                            fileSystemFailureDetails(FileSystemError::Step::makeFolder, folder, folder, code,
+                                                     code ? qt_error_string(code) : QString()));
+    }
 }
 
 QStringList writeFiles(const QString& folder, const QList<TvAdNewFile>& files)
@@ -91,10 +96,16 @@ QStringList writeFiles(const QString& folder, const QList<TvAdNewFile>& files)
         const QString target = TvAdLibrary::freeName(folder, name);
         QFile out(target);
         // NewOnly: never replaces a file that appeared since the name was chosen.
+        const auto failed = [&] {
+            const int code = errno;
+            return TvAdFileError(
+                QStringLiteral("Cannot write %1 (%2)").arg(target, out.errorString()),
+                fileSystemFailureDetails(FileSystemError::Step::saveFile, target, folder, code, out.errorString()));
+        };
         if (!out.open(QIODevice::WriteOnly | QIODevice::NewOnly))
-            throw TvAdFileError(QStringLiteral("Cannot write %1 (%2)").arg(target, out.errorString()));
+            throw failed();
         if (out.write(file.bytes) != file.bytes.size() || !out.flush())
-            throw TvAdFileError(QStringLiteral("Cannot write %1 (%2)").arg(target, out.errorString()));
+            throw failed();
 #ifndef _WIN32
         ::fsync(out.handle());
 #endif

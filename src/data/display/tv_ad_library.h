@@ -11,6 +11,7 @@
 #include <optional>
 #include <qcoro/qcorotask.h>
 
+#include "data/files/file_export_target_io.h"
 #include "models/date_time.h"
 #include "models/errors.h"
 #include "models/tv_ad_settings.h"
@@ -32,10 +33,10 @@ struct TvAdNewFile {
     QByteArray bytes;
 };
 
-// A failure to write into the ad folder, with the system's reason.
-class TvAdFileError : public VelmoraError {
+// A failure to write into the ad folder, with what could not be done and why.
+class TvAdFileError : public FileSystemError {
 public:
-    explicit TvAdFileError(const QString& message) : VelmoraError(QStringLiteral("FileSystemException: "), message) {}
+    using FileSystemError::FileSystemError;
 };
 
 class TvAdLibrary {

@@ -44,8 +44,14 @@ QCoro::Task<std::optional<PickedBackupFile>> pickBackupFile(ExportTargets target
         throw FormatException(QStringLiteral("No backup file data was received."));
     QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
     QString content = decoder.decode(*picked->bytes);
-    if (decoder.hasError())
+    if (decoder.hasError()) {
+        // A backup cut off inside a letter of several bytes, or damaged in
+        // one, still begins as a backup.
+        constexpr qsizetype kStartBytes = 64 * 1024;
+        if (beginsAsBackup(QString::fromUtf8(picked->bytes->left(kStartBytes))))
+            throw FormatException(damagedBackupMessage());
         throw FormatException(QStringLiteral("%1 is not a Velmora backup: it is not a text file.").arg(picked->name));
+    }
     co_return PickedBackupFile{std::move(content), picked->name};
 }
 

@@ -64,13 +64,6 @@ std::pair<FsCause, QString> diagnoseFolder(const QString& folder, int code)
     }
 }
 
-FileSystemError::Details failureDetails(FsStep step, const QString& path, const QString& folder, int code,
-                                        const QString& systemReason)
-{
-    const auto [cause, where] = diagnoseFolder(folder, code);
-    return {step, QDir::toNativeSeparators(path), cause, where, systemReason};
-}
-
 bool isPlainFileName(const QString& name)
 {
     return !name.isEmpty() && !name.contains(u'/') && !name.contains(u'\\') && name != QLatin1String(".")
@@ -105,7 +98,7 @@ QString writeTemporary(const QString& folder, const QString& fileName, const QBy
             const QString target = QDir(folder).filePath(fileName);
             throw FileSystemError(QStringLiteral("Cannot create file, path = '%1' (%2)")
                                       .arg(QDir::toNativeSeparators(target), file.errorString()),
-                                  failureDetails(FsStep::saveFile, target, folder, code, file.errorString()));
+                                  fileSystemFailureDetails(FsStep::saveFile, target, folder, code, file.errorString()));
         }
         bool written = file.write(bytes) == bytes.size() && file.flush();
 #ifdef Q_OS_UNIX
@@ -119,7 +112,7 @@ QString writeTemporary(const QString& folder, const QString& fileName, const QBy
             const QString target = QDir(folder).filePath(fileName);
             throw FileSystemError(
                 QStringLiteral("Cannot write file, path = '%1' (%2)").arg(QDir::toNativeSeparators(target), error),
-                failureDetails(FsStep::saveFile, target, folder, code, error));
+                fileSystemFailureDetails(FsStep::saveFile, target, folder, code, error));
         }
         file.close();
         return path;
@@ -215,7 +208,7 @@ QString writeNewFile(const QString& folder, const QString& fileName, const QByte
             QFile::remove(temporary);
             throw FileSystemError(
                 QStringLiteral("Cannot write file, path = '%1' (%2)").arg(QDir::toNativeSeparators(path), error),
-                failureDetails(FsStep::saveFile, path, folder, code, error));
+                fileSystemFailureDetails(FsStep::saveFile, path, folder, code, error));
         }
         return QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath());
     }
@@ -243,8 +236,8 @@ QString exportFolderFor(const QString& chosen, const QString& fileName)
         throw FileSystemError(
             QStringLiteral("Cannot create directory, path = '%1'").arg(QDir::toNativeSeparators(folder)),
             fileName.isEmpty()
-                ? failureDetails(FsStep::makeFolder, folder, folder, code, reason)
-                : failureDetails(FsStep::saveFile, QDir(folder).filePath(fileName), folder, code, reason));
+                ? fileSystemFailureDetails(FsStep::makeFolder, folder, folder, code, reason)
+                : fileSystemFailureDetails(FsStep::saveFile, QDir(folder).filePath(fileName), folder, code, reason));
     }
     return folder;
 }
@@ -262,6 +255,13 @@ QCoro::Task<QString> saveExport(ExportTargets targets, QString fileName, QByteAr
 }
 
 } // namespace
+
+FileSystemError::Details fileSystemFailureDetails(FileSystemError::Step step, const QString& path,
+                                                  const QString& folder, int code, const QString& systemReason)
+{
+    const auto [cause, where] = diagnoseFolder(folder, code);
+    return {step, QDir::toNativeSeparators(path), cause, where, systemReason};
+}
 
 QString exportDirectory(const QString& chosen)
 {

@@ -53,6 +53,12 @@ private:
     Details m_details;
 };
 
+// What a failure to write `path` in `folder` shows: the cause as far as the
+// system's error code (errno; 0 when unknown) and the folder as it is now
+// tell, and the system's own reason.
+FileSystemError::Details fileSystemFailureDetails(FileSystemError::Step step, const QString& path,
+                                                  const QString& folder, int code, const QString& systemReason);
+
 // The printing service reported a platform error; the document is saved instead.
 class PrintPlatformError : public VelmoraError {
 public:

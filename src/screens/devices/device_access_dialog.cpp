@@ -10,6 +10,7 @@
 #include "l10n/shell_texts.h"
 #include "models/record_support.h"
 #include "screens/devices/device_form_parts.h"
+#include "state/device_names.h"
 #include "widgets/form_field.h"
 #include "widgets/modal_overlay.h"
 #include "widgets/settings_rows.h"
@@ -38,7 +39,7 @@ DeviceAccessDialog::DeviceAccessDialog(const AppLocalizations& texts, const Devi
     m_form = new DeviceRoleForm(
         texts, {.width = kWidth,
                 .mode = inputs.access.mode,
-                .name = inputs.access.scorekeeperName,
+                .name = device_names::shownName(inputs.access),
                 .laneMode = inputs.laneMode,
                 .numberOfLanes = inputs.numberOfLanes,
                 .lanePair = inputs.access.assignedLanePairs.value(0, 1),
@@ -85,7 +86,11 @@ DeviceAccessConfig DeviceAccessDialog::answer() const
     // An admin device keeps no admin address, and an emptied field clears it.
     answer.lanHostAddress =
         answer.mode == DeviceMode::scorekeeper && !address.isEmpty() ? std::optional<QString>(address) : std::nullopt;
-    answer.scorekeeperName = m_form->name();
+    // A name left as shown keeps what is stored: the admin shown as "Admin
+    // Device" keeps its default name, and so its name as a scorer tablet.
+    const QString name = m_form->name();
+    const QString shown = device_names::shownName(m_access);
+    answer.scorekeeperName = shown != m_access.scorekeeperName && name == shown ? m_access.scorekeeperName : name;
     answer.assignedLanePairs = {m_form->lanePair()};
     answer.assignedLanes = {m_form->lane()};
     answer.adminScoresMatches = m_adminScoresMatches;

@@ -18,6 +18,7 @@
 #include "screens/devices/provisioning_qr_dialog.h"
 #include "screens/shell/app_routes.h"
 #include "screens/shell/app_scope.h"
+#include "screens/shell/error_words.h"
 #include "screens/shell/network_problems.h"
 #include "screens/shell/route_navigation.h"
 #include "state/app_store.h"
@@ -455,7 +456,7 @@ QCoro::Task<> DeviceMonitorScreen::confirmDelete(ClubDevice device)
         co_return;
     if (outcome.error)
         context().notices->showNotice(
-            texts().couldNotRemoveDevice(device_names::shownName(device), failureText(outcome.error)));
+            texts().couldNotRemoveDevice(device_names::shownName(device), errorInPlainWords(outcome.error)));
     else
         context().notices->showNotice(texts().deviceRemoved(device_names::shownName(device)));
 }

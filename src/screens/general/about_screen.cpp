@@ -20,6 +20,7 @@
 #include "models/errors.h"
 #include "screens/general/document_viewer_screen.h"
 #include "screens/shell/app_scope.h"
+#include "screens/shell/error_words.h"
 #include "screens/shell/route_navigation.h"
 #include "state/app_store.h"
 #include "theme/theme_host.h"
@@ -140,7 +141,7 @@ QCoro::Task<> WindowsUpdateAction::check()
         result = *checked.value;
     } else {
         result.status = AppUpdateCheckStatus::error;
-        result.message = failureText(checked.error);
+        result.message = errorInPlainWords(checked.error);
     }
     m_checking = false;
     m_lastResult = result;

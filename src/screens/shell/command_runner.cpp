@@ -2,16 +2,11 @@
 
 #include <QDebug>
 
-#include "data/files/file_export_target_io.h"
 #include "models/errors.h"
 #include "screens/shell/error_words.h"
 #include "widgets/notice_host.h"
 
 namespace velmora {
-
-namespace {
-
-} // namespace
 
 QString failureDescription(std::exception_ptr error)
 {
@@ -82,31 +77,16 @@ QString failureText(std::exception_ptr error)
     }
 }
 
-namespace {
-
-// The error's text form after a notice's prefix, except for a file system
-// failure: its class name and raw path mean nothing to a club volunteer,
-// so it is told in plain words wherever it shows.
-QString failureNoticeText(std::exception_ptr error)
-{
-    if (failureAs<FileSystemError>(error))
-        return errorInPlainWords(error);
-    return failureText(error);
-}
-
-} // namespace
-
 std::optional<QString> failureNotice(std::exception_ptr error, const Failure& failure)
 {
     switch (failure.show) {
     case Failure::Show::log: return std::nullopt;
     case Failure::Show::refusalsOnly: return unchangedMessage(error, true);
     case Failure::Show::everyBehindPrefix: return failure.prefix + errorInPlainWords(error);
-    case Failure::Show::everyAsTextBehindPrefix: return failure.prefix + failureNoticeText(error);
     case Failure::Show::notice:
         if (std::optional<QString> unchanged = unchangedMessage(error, failure.formatErrorsUnchanged))
             return unchanged;
-        return failure.prefix + failureNoticeText(error);
+        return failure.prefix + errorInPlainWords(error);
     }
     return std::nullopt;
 }

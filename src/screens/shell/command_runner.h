@@ -23,16 +23,13 @@ namespace velmora {
 struct Failure {
     enum class Show {
         // A refusal (a state error) with its message unchanged; any other
-        // failure behind the prefix: the error's text, and "Exception: "
-        // and the message for a plain error.
+        // failure behind the prefix in plain words (errorInPlainWords).
         notice,
         // Every failure, refusals too, behind the prefix in plain words
         // (errorInPlainWords: an own error's bare message, a file system
-        // failure's file, folder and reason).
+        // failure's file, folder and reason, what else could not be done
+        // and the system's reason).
         everyBehindPrefix,
-        // Every failure, refusals too, behind the prefix with the error's
-        // text ("Bad state: ...", "FormatException: ...").
-        everyAsTextBehindPrefix,
         // Refusals and format errors with their message unchanged; any other
         // failure only in the log.
         refusalsOnly,
@@ -42,13 +39,11 @@ struct Failure {
     Show show = Show::notice;
     // The fixed text that names the action: "Could not save the setting: ".
     QString prefix;
-    // Format errors show their message unchanged, as refusals do. (In every
-    // kind a file system failure is told in plain words.)
+    // Format errors show their message unchanged, as refusals do.
     bool formatErrorsUnchanged = false;
 
     static Failure notice(QString prefix) { return {Show::notice, std::move(prefix)}; }
     static Failure everyBehind(QString prefix) { return {Show::everyBehindPrefix, std::move(prefix)}; }
-    static Failure everyAsText(QString prefix) { return {Show::everyAsTextBehindPrefix, std::move(prefix)}; }
     static Failure refusalsOnly() { return {Show::refusalsOnly, {}, true}; }
     static Failure logOnly() { return {Show::log, {}}; }
 };

@@ -13,6 +13,7 @@
 #include "screens/shell/admin_access_sheet.h"
 #include "screens/shell/app_routes.h"
 #include "screens/shell/command_runner.h"
+#include "screens/shell/error_words.h"
 #include "screens/shell/loading_view.h"
 #include "screens/shell/match_refusal_notices.h"
 #include "screens/shell/route_page.h"
@@ -180,8 +181,8 @@ void VelmoraApp::attachStore()
         auto shown = std::make_shared<QString>();
         connect(saves, &SaveWatch::failureChanged, this, [this, saves, shown] {
             NoticeHost* notices = m_context.notices;
-            if (const std::optional<QString>& failure = saves->failure()) {
-                *shown = m_context.l10n().table<ShellTexts>().savingFailed(*failure);
+            if (saves->failure()) {
+                *shown = m_context.l10n().table<ShellTexts>().savingFailed(errorInPlainWords(saves->failureError()));
                 notices->showNotice(*shown);
                 return;
             }

@@ -206,6 +206,43 @@ TEST(DeviceInformation, ANameChangeOfTheAdminStaysAndAnEmptiedAddressIsCleared)
                       && tablet.topContent()->objectName() == QLatin1String("scorekeeperHomeScreen"));
 }
 
+// The admin with the stored default name reads "Admin Device" on every
+// screen, its own edit dialog too; saving it unchanged keeps that name.
+TEST(DeviceInformation, TheAdminsDialogShowsTheNameTheScreensShow)
+{
+    AppSnapshot admin = deviceClub();
+    admin.deviceAccess.scorekeeperName = QStringLiteral("Scorer Tablet");
+    admin.devices.at(kThisDevice).name = QStringLiteral("Scorer Tablet");
+    for (const QSize size : {QSize(1280, 720), QSize(1024, 600)}) {
+        SCOPED_TRACE(size.width());
+        DevicePagesRoot root(admin);
+        ASSERT_TRUE(root.started);
+        root.window->resize(size);
+        DeviceInformationScreen* page = openPage(root);
+        ASSERT_TRUE(page);
+        ASSERT_EVENTUALLY(page->shownRows().size() > 1);
+        EXPECT_EQ(page->shownRows()[1], (DeviceRowView{QStringLiteral("Device Name"), QStringLiteral("Admin Device")}));
+
+        click(page->editButton());
+        ASSERT_EVENTUALLY(accessDialog(root));
+        EXPECT_EQ(accessDialog(root)->nameField()->text(), QStringLiteral("Admin Device"));
+        shootDevices(root, size.width() == 1280 ? "device_settings_dialog_admin_name_1280x720.png"
+                                                : "device_settings_dialog_admin_name_1024x600.png");
+        click(accessDialog(root)->saveButton());
+        ASSERT_EVENTUALLY(root.notices.contains(QStringLiteral("Device settings updated.")));
+        EXPECT_EQ(page->shownRows()[1], (DeviceRowView{QStringLiteral("Device Name"), QStringLiteral("Admin Device")}));
+        // The stored default stays: as a scorer tablet it is named as before.
+        EXPECT_EQ(root.store().deviceAccess().scorekeeperName, QStringLiteral("Scorer Tablet"));
+
+        // A name typed over it is the name.
+        click(page->editButton());
+        ASSERT_EVENTUALLY(accessDialog(root));
+        accessDialog(root)->nameField()->lineEdit()->setText(QStringLiteral("Office PC"));
+        click(accessDialog(root)->saveButton());
+        ASSERT_EVENTUALLY(root.store().deviceAccess().scorekeeperName == QStringLiteral("Office PC"));
+    }
+}
+
 TEST(DeviceInformation, LaneChipsFollowTheClubsAssignmentMode)
 {
     DeviceAccessConfig access;

@@ -183,11 +183,10 @@ TEST(AdminBrandingScreen, LogoUploadRemoveAndRefusals)
     root.picker->next = {file("big.png", 5 * 1024 * 1024 + 1), PickedFile{"empty.png", std::nullopt}};
     QTest::mouseClick(logo->uploadButton(), Qt::LeftButton);
     ASSERT_EVENTUALLY(
-        root.notices.contains(QStringLiteral("Failed to upload club icon: Exception: Club icon must be under 5 MB.")));
+        root.notices.contains(QStringLiteral("Failed to upload club icon: Club icon must be under 5 MB.")));
     ASSERT_EVENTUALLY(logo->uploadButton()->isEnabled());
     QTest::mouseClick(logo->uploadButton(), Qt::LeftButton);
-    ASSERT_EVENTUALLY(
-        root.notices.contains(QStringLiteral("Failed to upload club icon: Exception: No file data received.")));
+    ASSERT_EVENTUALLY(root.notices.contains(QStringLiteral("Failed to upload club icon: No file data received.")));
     EXPECT_EQ(store.branding().clubIconUrl, before);
 
     // Remove: no question, no notice.
@@ -226,8 +225,8 @@ TEST(AdminBrandingScreen, BackgroundLimitAndCancelledPicker)
 
     root.picker->next = {file("wall.png", 8 * 1024 * 1024 + 1)};
     QTest::mouseClick(background->uploadButton(), Qt::LeftButton);
-    ASSERT_EVENTUALLY(root.notices.contains(
-        QStringLiteral("Failed to upload background PNG: Exception: Background PNG must be under 8 MB.")));
+    ASSERT_EVENTUALLY(
+        root.notices.contains(QStringLiteral("Failed to upload background PNG: Background PNG must be under 8 MB.")));
     EXPECT_FALSE(store.branding().backgroundPngUrl);
 
     root.picker->next = {PickedFile{"wall.png", imageBytes("PNG", QColor(0x1565C0))}};

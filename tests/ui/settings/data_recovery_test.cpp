@@ -8,11 +8,22 @@
 #include <QTemporaryDir>
 #include <tuple>
 
+#include "data/display/display_publisher.h"
+#include "data/failing_vfs.h"
+#include "data/persistence/local_database.h"
+#include "data/repositories/app_repository.h"
+#include "data/repositories/change_outbox.h"
+#include "data/repositories/legacy_preferences.h"
+#include "data/repositories/paired_device_repository.h"
+#include "data/security/provisioning_secret_store.h"
+#include "data/security/record_key_store.h"
+#include "data/transport/club_transport.h"
 #include "l10n/data_recovery_texts.h"
 #include "screens/settings/data_recovery_dialogs.h"
 #include "screens/settings/data_recovery_screen.h"
 #include "screens/settings/data_recovery_view.h"
 #include "screens/shell/app_routes.h"
+#include "state/save_watch.h"
 #include "widgets/app_buttons.h"
 #include "widgets/form_field.h"
 #include "widgets/modal_overlay.h"
@@ -90,6 +101,76 @@ struct RecoveryRoot : Documents, SettingsRoot {
     {
         QTest::qWait(60);
         EXPECT_TRUE(window->grab().save(dataRecoveryShot(QString::fromLatin1(name))));
+    }
+    NoticeLog notices{app->notices()};
+};
+
+const QByteArray kRecoveryDiskKey(32, '\x05');
+
+// The club kept in an SQLite file whose writes a failing VFS refuses on
+// demand (a data folder that can no longer be written).
+struct FailingDisk : Documents {
+    velmora::testing::FailingVfs vfs;
+    QString path = dir.filePath(QStringLiteral("data/velmora.db"));
+    FailingDisk()
+    {
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        // Before the store opens the file: only files opened later are watched.
+        vfs.watch(QFileInfo(path).absolutePath().toStdString() + "/");
+    }
+    // The club a restart would read.
+    std::optional<AppSnapshot> stored() const
+    {
+        LocalDatabase reader(path, std::make_shared<InMemoryRecordKeyStore>(kRecoveryDiskKey));
+        QCoro::Task<std::optional<AppSnapshot>> loading = reader.loadSnapshot();
+        std::optional<AppSnapshot> snapshot = QCoro::waitFor(loading);
+        QCoro::waitFor(reader.close());
+        return snapshot;
+    }
+};
+
+struct DiskRecoveryRoot : FailingDisk, SettingsRoot {
+    explicit DiskRecoveryRoot(QSize size)
+        : FailingDisk(), SettingsRoot([folder = folder, path = path] {
+              auto database =
+                  std::make_shared<LocalDatabase>(path, std::make_shared<InMemoryRecordKeyStore>(kRecoveryDiskKey));
+              AppPersistenceServices services{
+                  std::make_shared<SqliteAppRepository>(database, std::make_shared<InMemoryLegacyPreferences>()),
+                  std::make_shared<SqliteChangeOutbox>(database),
+                  std::make_shared<NoopDisplayPublisher>(),
+                  std::make_shared<NoopClubTransport>(),
+                  std::make_shared<InMemoryPairedDeviceRepository>(),
+                  std::make_shared<InMemoryProvisioningSecretStore>()};
+              AppStoreOptions options;
+              options.testRun = true;
+              options.exports.documentsFolder = folder;
+              return createWatchedStore(std::move(services), std::move(options));
+          })
+    {
+        window->resize(size);
+        window->activateWindow();
+        (void)QTest::qWaitForWindowActive(window.get());
+        install(app->store(), club());
+    }
+    template<typename Dialog>
+    Dialog* dialogAfter(QAbstractButton* button)
+    {
+        QTest::mouseClick(button, Qt::LeftButton);
+        (void)QTest::qWaitFor([&] { return qobject_cast<Dialog*>(app->overlay()->topContent()); }, 3000);
+        return qobject_cast<Dialog*>(app->overlay()->topContent());
+    }
+    // Whether any text on the window, painted ones by their accessible
+    // names, reads `text`.
+    bool shows(const QString& text) const
+    {
+        for (const QWidget* widget : window->findChildren<QWidget*>()) {
+            if (!widget->isVisible())
+                continue;
+            const auto* label = qobject_cast<const QLabel*>(widget);
+            if (widget->accessibleName().contains(text) || (label && label->text().contains(text)))
+                return true;
+        }
+        return false;
     }
     NoticeLog notices{app->notices()};
 };
@@ -386,6 +467,11 @@ TEST(DataRecoveryScreen, RestoreNamesTheFileOrItsFault)
     const QByteArray whole = QByteArray::fromStdString(mine.toJson().dump(2));
     QByteArray damaged = whole;
     damaged.replace(damaged.indexOf("\"leagues\""), 9, "\"leagues\"!");
+    // Cut inside a letter of two bytes: no longer UTF-8, still a backup.
+    AppSnapshot umlaut = mine;
+    umlaut.club.name = QStringLiteral("Kegelclub M\u00fcnster");
+    const QByteArray withLetter = QByteArray::fromStdString(umlaut.toJson().dump(2));
+    const QByteArray cutInLetter = withLetter.left(withLetter.indexOf("\xc3\xbc") + 1);
     const QString notJson =
         QStringLiteral("Could not restore backup: This file is not a Velmora backup: it is not JSON.");
     const QString cutOff =
@@ -411,6 +497,7 @@ TEST(DataRecoveryScreen, RestoreNamesTheFileOrItsFault)
         {"half.json", whole.left(whole.size() / 2), cutOff},
         {"short.json", whole.left(40), cutOff},
         {"damaged.json", damaged, cutOff},
+        {"cut_in_a_letter.json", cutInLetter, cutOff},
     };
     for (const auto& file : refused) {
         SCOPED_TRACE(file.name);
@@ -433,6 +520,70 @@ TEST(DataRecoveryScreen, RestoreNamesTheFileOrItsFault)
     ASSERT_EVENTUALLY(root.notices.contains(
         QStringLiteral("Backup restored from hillside.json. A recovery backup was saved first.")));
     EXPECT_EQ(root.app->store().club().name, QStringLiteral("Hillside Bowl"));
+}
+
+// The data folder can no longer be written: loading the demonstration club
+// and a reset each say in plain words that they could not, and nothing
+// changed: the club stays, on the screens as in the file a restart reads.
+TEST(DataRecoveryScreen, AReplacementThatCannotBeSavedLeavesTheClubAsItWas)
+{
+    const QString demoClub = QStringLiteral("Alamo Nine-Pin Social Club");
+    const QString unsaved = QStringLiteral(
+        "The club's data on this device could not be read or saved: disk I/O error. Nothing was changed.");
+    for (const QSize size : {QSize(1280, 720), QSize(1024, 600)}) {
+        SCOPED_TRACE(size.width());
+        DiskRecoveryRoot root(size);
+        ASSERT_TRUE(root.started);
+        ASSERT_EQ(root.stored()->club.name, QStringLiteral("Riverside Lanes"));
+        DataRecoveryScreen* page = root.open<DataRecoveryScreen>(AppRoutes::dataRecovery);
+        ASSERT_TRUE(page);
+        const QString suffix = QStringLiteral("_%1x%2.png").arg(size.width()).arg(size.height());
+        root.vfs.arm(1, SQLITE_IOERR, true);
+
+        auto* demo = root.dialogAfter<PinConfirmDialog>(page->loadDemoButton());
+        ASSERT_TRUE(demo);
+        type(demo->pinField(), kPin);
+        type(demo->wordField(), QStringLiteral("DEMO"));
+        QTest::mouseClick(demo->confirmButton(), Qt::LeftButton);
+        ASSERT_EVENTUALLY(!root.notices.shown().isEmpty());
+        EXPECT_EQ(root.notices.shown(), QStringList{QStringLiteral("Could not load demo data: ") + unsaved})
+            << "one notice, and no word of changes left unsaved";
+        EXPECT_GT(root.vfs.failures(), 0);
+        EXPECT_EQ(root.app->store().club().name, QStringLiteral("Riverside Lanes"));
+        EXPECT_FALSE(SaveWatch::of(root.app->store())->failure());
+        QTest::qWait(60);
+        EXPECT_TRUE(
+            root.window->grab().save(dataRecoveryShot(QStringLiteral("data_recovery_demo_not_saved") + suffix)));
+        root.app->notices()->dismissCurrent();
+
+        auto* reset = root.dialogAfter<PinConfirmDialog>(page->resetButton());
+        ASSERT_TRUE(reset);
+        type(reset->pinField(), kPin);
+        type(reset->wordField(), QStringLiteral("I agree"));
+        QTest::mouseClick(reset->confirmButton(), Qt::LeftButton);
+        ASSERT_EVENTUALLY(root.notices.shown().size() == 2);
+        EXPECT_EQ(root.notices.shown().last(), QStringLiteral("Could not reset local data: ") + unsaved);
+        EXPECT_TRUE(root.app->store().hasConfiguredClub());
+        QTest::qWait(60);
+        EXPECT_TRUE(
+            root.window->grab().save(dataRecoveryShot(QStringLiteral("data_recovery_reset_not_saved") + suffix)));
+        root.app->notices()->dismissCurrent();
+
+        // Home is the club's dashboard still, not the demo club's nor the
+        // welcome pages; the file holds the club.
+        root.app->navigator()->replaceAllNamed(QStringLiteral("/"));
+        ASSERT_EVENTUALLY(root.topContent()
+                          && root.topContent()->findChild<QWidget*>(QStringLiteral("dashboardScreen")));
+        ASSERT_EVENTUALLY(root.shows(QStringLiteral("Riverside Lanes")));
+        EXPECT_FALSE(root.shows(demoClub));
+        root.vfs.lift();
+        const std::optional<AppSnapshot> stored = root.stored();
+        ASSERT_TRUE(stored);
+        EXPECT_EQ(stored->club.name, QStringLiteral("Riverside Lanes"));
+        EXPECT_TRUE(stored->hasCompletedWelcome);
+        // Two recovery backups were written before the club was to be replaced.
+        EXPECT_EQ(backupsIn(root.folder).size(), 2);
+    }
 }
 
 TEST(DataRecoveryScreen, ARefusalIsNamedAfterItsActionToo)

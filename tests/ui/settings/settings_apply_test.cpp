@@ -60,13 +60,13 @@ TEST(ApplySettingsChange, SavesAndTellsWhatHappenedWithoutEverFailing)
     EXPECT_EQ(notices->currentText(), QString());
 
     // Any other failure is named behind the fixed prefix; a plain error
-    // reads "Exception: " and its message.
+    // reads as its message, with no error class name.
     Saved broken;
     apply(
         context, [](const ApplicationSettings&) -> ApplicationSettings { throw std::runtime_error("disk full"); },
         std::nullopt, &broken);
     ASSERT_EVENTUALLY(broken.done);
-    ASSERT_EVENTUALLY_EQ(notices->currentText(), QStringLiteral("Could not save the setting: Exception: disk full"));
+    ASSERT_EVENTUALLY_EQ(notices->currentText(), QStringLiteral("Could not save the setting: disk full"));
     drainStore(store);
 }
 

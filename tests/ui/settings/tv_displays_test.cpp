@@ -117,14 +117,14 @@ TEST(TvDisplaysSettings, AFailedSaveIsNamedAndTheControlsShowTheStoredValues)
 
     repository->failing = true;
     QTest::mouseClick(page->themeSelector()->cards().at(1), Qt::LeftButton);
-    ASSERT_EVENTUALLY_EQ(notices->currentText(), QStringLiteral("Could not save the TV theme: Exception: disk full"));
+    ASSERT_EVENTUALLY_EQ(notices->currentText(), QStringLiteral("Could not save the TV theme: disk full"));
     notices->dismissCurrent();
     QTest::mouseClick(page->adsRow(), Qt::LeftButton);
-    ASSERT_EVENTUALLY_EQ(notices->currentText(), QStringLiteral("Could not save the setting: Exception: disk full"));
+    ASSERT_EVENTUALLY_EQ(notices->currentText(), QStringLiteral("Could not save the setting: disk full"));
     notices->dismissCurrent();
     page->holdMinutes()->setCurrentIndex(0);
     emit page->holdMinutes()->activated(0);
-    ASSERT_EVENTUALLY_EQ(notices->currentText(), QStringLiteral("Could not save the setting: Exception: disk full"));
+    ASSERT_EVENTUALLY_EQ(notices->currentText(), QStringLiteral("Could not save the setting: disk full"));
     // Each control shows what the store holds.
     AppStore& store = root.app->store();
     ASSERT_EVENTUALLY_EQ(page->holdMinutes()->currentData().toInt(), store.settings().finalResultHoldMinutes);

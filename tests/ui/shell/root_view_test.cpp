@@ -406,7 +406,7 @@ TEST(RootView, FailingSavesAreToldOncePerSpellAndTheNextGoodSaveTakesTheNoticeAw
     root.release();
     ASSERT_TRUE(root.waitStarted());
     NoticeLog notices(root.app->notices());
-    const QString told = QStringLiteral("Changes are not being saved: Bad state: the keyring did not answer");
+    const QString told = QStringLiteral("Changes are not being saved: the keyring did not answer");
 
     fakes.repository->saveError = QStringLiteral("the keyring did not answer");
     for (int ball = 0; ball < 3; ++ball)
@@ -422,7 +422,7 @@ TEST(RootView, FailingSavesAreToldOncePerSpellAndTheNextGoodSaveTakesTheNoticeAw
 
     fakes.repository->saveError = QStringLiteral("disk full");
     EXPECT_FALSE(commitSaved(root.app->store()));
-    EXPECT_EQ(notices.shown(), (QStringList{told, QStringLiteral("Changes are not being saved: Bad state: disk full")}))
+    EXPECT_EQ(notices.shown(), (QStringList{told, QStringLiteral("Changes are not being saved: disk full")}))
         << "a new spell is told again";
 }
 
