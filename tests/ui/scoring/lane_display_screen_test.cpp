@@ -335,33 +335,43 @@ TEST(GoldenLaneDisplay, LiveStageOnFirstShow)
 
 // A ball repaints only the cells it changed, drawn scaled through a layer:
 // what the window then shows is what a whole repaint draws, and the ball
-// is in it.
+// is in it. On a TV's stage and on an upright tablet's tall one, whose rows
+// grow to heights that fall between device pixels.
 TEST(LaneDisplayStage, ABallsRepaintJoinsTheRestOfThePicture)
 {
-    ScoreSheetStore store(clubWithLaneThree(true));
-    recordBall(*store, QStringLiteral("m1"), kTeam1, 0, 0, QStringLiteral("R9"));
-    LaneDisplayScreen screen(store.context(), QStringLiteral("lane_3"), std::nullopt);
-    screen.resize(1920, 1080);
-    screen.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&screen));
-    runPending();
-    auto shown = [&] {
-        return screen.screen()->grabWindow(screen.winId()).toImage().convertToFormat(QImage::Format_RGB32);
-    };
-    const QImage before = shown();
-    for (const auto& [row, mark] : {std::pair{1, QStringLiteral("12")}, std::pair{2, QStringLiteral("7")}}) {
-        SCOPED_TRACE(row);
-        const QImage previous = shown();
-        recordBall(*store, QStringLiteral("m1"), kTeam1, row, 0, mark);
-        ASSERT_EVENTUALLY(shown() != previous);
+    for (const QSize window : {QSize(1920, 1080), QSize(800, 1280)}) {
+        SCOPED_TRACE(QStringLiteral("%1x%2").arg(window.width()).arg(window.height()).toStdString());
+        ScoreSheetStore store(clubWithLaneThree(true));
+        recordBall(*store, QStringLiteral("m1"), kTeam1, 0, 0, QStringLiteral("R9"));
+        LaneDisplayScreen screen(store.context(), QStringLiteral("lane_3"), std::nullopt);
+        screen.resize(window);
+        screen.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&screen));
         runPending();
-        const QImage partial = shown();
-        screen.repaint();
-        const golden::Comparison whole = golden::compare(partial, shown(), 0);
-        ASSERT_TRUE(whole.sameSize);
-        EXPECT_EQ(whole.differing, 0) << "largest difference " << whole.largestDelta;
+        auto shown = [&] {
+            return screen.screen()->grabWindow(screen.winId()).toImage().convertToFormat(QImage::Format_RGB32);
+        };
+        const QImage before = shown();
+        for (const auto& [row, frame, mark] :
+             {std::tuple{1, 0, QStringLiteral("12")}, std::tuple{2, 0, QStringLiteral("7")},
+              std::tuple{0, 4, QStringLiteral("12")}, std::tuple{3, 1, QStringLiteral("R9")},
+              std::tuple{5, 2, QStringLiteral("9")}}) {
+            SCOPED_TRACE(row);
+            const QImage previous = shown();
+            recordBall(*store, QStringLiteral("m1"), kTeam1, row, frame, mark);
+            ASSERT_EVENTUALLY(shown() != previous);
+            runPending();
+            const QImage partial = shown();
+            screen.repaint();
+            const golden::Comparison whole = golden::compare(partial, shown(), 0);
+            ASSERT_TRUE(whole.sameSize);
+            EXPECT_EQ(whole.differing, 0) << "largest difference " << whole.largestDelta;
+            if (whole.differing > 0)
+                whole.difference.save(laneDisplayScreenShotPath(
+                    QStringLiteral("seam_%1x%2_row%3.png").arg(window.width()).arg(window.height()).arg(row)));
+        }
+        EXPECT_GT(golden::compare(shown(), before, 24).differing, 0);
     }
-    EXPECT_GT(golden::compare(shown(), before, 24).differing, 0);
 }
 
 // An upright tablet's tall stage: the live sheet's rows take the height the
