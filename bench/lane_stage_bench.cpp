@@ -1,11 +1,13 @@
-// The full-screen lane display at 1920 x 1080 on the offscreen platform,
-// shown as a window the way the app shows it, with a real store in test mode
-// holding a live match on lanes 3 and 4 (four frames bowled) and, for the
-// argument 2000, the club's 2,000 finished three-game matches besides.
-//   BallOneRow/<matches>      a first ball recorded (or cleared) in frame 5:
-//                             one row of the stage changes
-//   BallNextBowler/<matches>  a second ball recorded (or cleared): the active
-//                             row moves, so two rows change
+// The full-screen lane display on the offscreen platform, shown as a window
+// the way the app shows it, with a real store in test mode holding a live
+// match on lanes 3 and 4 (four frames bowled) and, for the argument 2000,
+// the club's 2,000 finished three-game matches besides. The window is a
+// TV's 1920 x 1080, or (second argument 1) an upright tablet's 800 x 1280,
+// whose tall stage grows the rows to heights between device pixels.
+//   BallOneRow/<matches>/<upright>      a first ball recorded (or cleared)
+//                                       in frame 5: one row changes
+//   BallNextBowler/<matches>/<upright>  a second ball recorded (or cleared):
+//                                       the active row moves, two change
 // Each iteration times one real ball: from the store command's start until
 // the store's change has reached the stage and the window has no update,
 // layout or deferred scene work pending, so the new picture is in its
@@ -80,7 +82,7 @@ struct Stage {
     std::unique_ptr<LaneDisplayScreen> screen;
     PendingWork pending;
 
-    explicit Stage(int finishedMatches)
+    Stage(int finishedMatches, bool upright)
     {
         run(store->initialize());
         AppSnapshot club = matchClubSnapshot(LaneAssignmentMode::lanePair, DeviceMode::admin,
@@ -109,7 +111,7 @@ struct Stage {
             }
         screen = std::make_unique<LaneDisplayScreen>(ViewContext{.store = store.get(), .texts = &AppL10n::l10n()},
                                                      QStringLiteral("lane_3"), std::nullopt);
-        screen->resize(1920, 1080);
+        screen->resize(upright ? QSize(800, 1280) : QSize(1920, 1080));
         screen->show();
         for (int i = 0; i < 200 && !(screen->windowHandle() && screen->windowHandle()->isExposed()); ++i)
             wait(10);
@@ -213,7 +215,11 @@ void timeBalls(benchmark::State& state, Stage& stage, const std::function<QCoro:
         before = settled;
     }
     if (const QString folder = qEnvironmentVariable("VELMORA_BENCH_SHOTS"); !folder.isEmpty())
-        before.save(folder + QStringLiteral("/lane_stage_%1.png").arg(stage.store->matchRecords().size()));
+        before.save(folder
+                    + QStringLiteral("/lane_stage_%1_%2x%3.png")
+                          .arg(stage.store->matchRecords().size())
+                          .arg(stage.screen->width())
+                          .arg(stage.screen->height()));
     state.counters["wall_p50_ms"] = percentile(wall, 0.5);
     state.counters["wall_p95_ms"] = percentile(wall, 0.95);
     state.counters["cpu_p50_ms"] = percentile(cpu, 0.5);
@@ -233,7 +239,7 @@ void timeBalls(benchmark::State& state, Stage& stage, const std::function<QCoro:
 
 void BallOneRow(benchmark::State& state)
 {
-    Stage stage(int(state.range(0)));
+    Stage stage(int(state.range(0)), state.range(1) != 0);
     AppStore& store = *stage.store;
     timeBalls(state, stage, [&store](int n) -> QCoro::Task<> {
         if (n % 2 == 0)
@@ -242,11 +248,15 @@ void BallOneRow(benchmark::State& state)
         return store.clearAttemptBall(1, 4, 0, 0, kMatch, kTeam1);
     });
 }
-BENCHMARK(BallOneRow)->Arg(20)->Arg(2000)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(60);
+BENCHMARK(BallOneRow)
+    ->ArgsProduct({{20, 2000}, {0, 1}})
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(60);
 
 void BallNextBowler(benchmark::State& state)
 {
-    Stage stage(int(state.range(0)));
+    Stage stage(int(state.range(0)), state.range(1) != 0);
     AppStore& store = *stage.store;
     run(store.recordAttempt(buildFirstBallAttempt(bowlerId(1, 1), *outcomeForMark(QStringLiteral("9"))), 4, 0, 0,
                             kMatch, kTeam1));
@@ -258,7 +268,11 @@ void BallNextBowler(benchmark::State& state)
         return store.clearAttemptBall(2, 4, 0, 0, kMatch, kTeam1);
     });
 }
-BENCHMARK(BallNextBowler)->Arg(20)->Arg(2000)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(60);
+BENCHMARK(BallNextBowler)
+    ->ArgsProduct({{20, 2000}, {0, 1}})
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(60);
 
 } // namespace
 

@@ -225,8 +225,12 @@ MatchRecapSheet::MatchRecapSheet(const AppLocalizations& texts, QWidget* parent)
       m_detail(new QLabel)
 {
     setObjectName(QStringLiteral("matchRecapSheet"));
-    setFixedWidth(MatchSummaryView::kSheetWidth);
+    setMinimumWidth(MatchSummaryView::kMinSheetWidth);
+    setMaximumWidth(MatchSummaryView::kSheetWidth);
     m_detail->setObjectName(QStringLiteral("recapDetailLine"));
+    // A long league name is cut at the sheet's edge as before; it does not
+    // widen the sheet.
+    m_detail->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     m_detail->setAlignment(Qt::AlignCenter);
     m_detail->setTextFormat(Qt::PlainText);
     auto* hint = new QLabel(texts.table<ScoreEntryTexts>().matchRecapHint());

@@ -41,8 +41,9 @@ private:
     QString m_totalsLabel;
 };
 
-// The white recap sheet, exactly 760 wide: the header row of both teams,
-// the detail line with its hint and one table per game.
+// The white recap sheet, 760 wide where it has room and narrower on a
+// narrow page: the header row of both teams, the detail line with its hint
+// and one table per game.
 class MatchRecapSheet : public QWidget {
     Q_OBJECT
 public:

@@ -51,8 +51,12 @@ struct MatchSummaryView {
 
     static MatchSummaryView from(const AppStore& store, const QString& matchId, const AppLocalizations& texts);
 
-    // The recap sheet's fixed width; narrower pages scroll it sideways.
+    // The recap sheet's width where the page has room for it; on a narrower
+    // page (an upright tablet) it narrows with its frame columns, down to
+    // the width that still holds every column's text, and scrolls sideways
+    // only below that.
     static constexpr int kSheetWidth = 760;
+    static constexpr int kMinSheetWidth = 560;
 };
 
 } // namespace velmora

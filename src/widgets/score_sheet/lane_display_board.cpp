@@ -393,6 +393,7 @@ void LaneDisplayBoard::setRowsFillHeight(bool fill)
     if (m_rowsFillHeight == fill)
         return;
     m_rowsFillHeight = fill;
+    m_final->setFillHeight(fill);
     layoutSheet();
 }
 
@@ -538,11 +539,16 @@ struct FinalSizes {
     qreal blockDot, tableDot, nameColumn, totalsColumn, rowHeight, radius;
 };
 
-FinalSizes finalSizes(bool tv)
+// The columns' widths, the card's inset and its corners stay as they are
+// when the board grows to fill a tall stage; texts, dots and rows grow.
+FinalSizes finalSizes(bool tv, qreal growth = 1)
 {
-    if (tv)
-        return {16, 22, 28, 40, 28, 22, 22, 20, 22, 14, 12, 260, 150, 54, 28};
-    return {12, 14, 18, 24, 18, 15, 14, 14, 14, 10, 9, 150, 90, 34, 18};
+    FinalSizes z = tv ? FinalSizes{16, 22, 28, 40, 28, 22, 22, 20, 22, 14, 12, 260, 150, 54, 28}
+                      : FinalSizes{12, 14, 18, 24, 18, 15, 14, 14, 14, 10, 9, 150, 90, 34, 18};
+    for (qreal* length : {&z.finalText, &z.detail, &z.blockName, &z.seriesTotal, &z.versus, &z.gameTitle, &z.cell,
+                          &z.rowName, &z.blockDot, &z.tableDot, &z.rowHeight})
+        *length *= growth;
+    return z;
 }
 
 void drawText(QPainter* p, const QRectF& box, const QString& text, const AppTextStyle& style, int flags)
@@ -590,6 +596,14 @@ void LaneDisplayFinalBoard::setResult(const LaneDisplayFinalResult& result, cons
     update();
 }
 
+void LaneDisplayFinalBoard::setFillHeight(bool fill)
+{
+    if (fill == m_fill)
+        return;
+    m_fill = fill;
+    update();
+}
+
 void LaneDisplayFinalBoard::setBounded(bool bounded)
 {
     m_bounded = bounded;
@@ -630,9 +644,35 @@ int LaneDisplayFinalBoard::naturalHeight(int width) const
     return int(std::ceil(paintContent(nullptr, width)));
 }
 
+LaneDisplayFinalBoard::Fill LaneDisplayFinalBoard::layout() const
+{
+    if (!m_bounded || !m_fill)
+        return {};
+    const qreal room = height();
+    const qreal natural = paintContent(nullptr, width());
+    if (natural <= 0 || natural >= room)
+        return {};
+    // The height is nearly proportional to the growth; a detail line that
+    // wraps anew can take a little more, so step down until it fits.
+    Fill fill{std::min(room / natural, LaneDisplayBoard::kMaxTextGrowth), 0};
+    qreal used = paintContent(nullptr, width(), nullptr, fill);
+    for (int step = 0; step < 8 && used > room && fill.growth > 1; ++step) {
+        fill.growth = std::max(1.0, fill.growth * room / used);
+        used = paintContent(nullptr, width(), nullptr, fill);
+    }
+    const qsizetype rows = 3 * m_result.games.size();
+    if (used < room && rows > 0)
+        fill.extraRow = (room - used) / rows;
+    return fill;
+}
+
 qreal LaneDisplayFinalBoard::drawScale() const
 {
     if (!m_bounded)
+        return 1;
+    // A board that fills the height was laid out to it.
+    const Fill fill = layout();
+    if (fill.growth > 1 || fill.extraRow > 0)
         return 1;
     const qreal natural = paintContent(nullptr, width());
     return natural > height() && natural > 0 ? height() / natural : 1;
@@ -648,25 +688,28 @@ void LaneDisplayFinalBoard::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
+    const Fill fill = layout();
     const qreal f = drawScale();
     p.translate((width() - width() * f) / 2, 0);
     p.scale(f, f);
     // The card and the header band's panel go under everything else.
     QRectF band;
-    const qreal total = paintContent(nullptr, width(), &band);
-    const FinalSizes z = finalSizes(m_tv);
+    const qreal total = paintContent(nullptr, width(), &band, fill);
+    const FinalSizes z = finalSizes(m_tv, fill.growth);
     p.setPen(QPen(QColor(0xDD, 0xD3, 0xC4), 1));
     p.setBrush(Qt::white);
     p.drawRoundedRect(QRectF(0.5, 0.5, width() - 1, total - 1), z.radius, z.radius);
     p.setPen(Qt::NoPen);
     p.setBrush(QColor(0xF6, 0xF1, 0xE8));
     p.drawRoundedRect(band, m_tv ? 20 : 12, m_tv ? 20 : 12);
-    paintContent(&p, width());
+    paintContent(&p, width(), nullptr, fill);
 }
 
-qreal LaneDisplayFinalBoard::paintContent(QPainter* p, qreal width, QRectF* bandBox) const
+qreal LaneDisplayFinalBoard::paintContent(QPainter* p, qreal width, QRectF* bandBox, Fill fill) const
 {
-    const FinalSizes z = finalSizes(m_tv);
+    FinalSizes z = finalSizes(m_tv, fill.growth);
+    z.rowHeight += fill.extraRow;
+    const qreal g = fill.growth;
     const auto& sheetTexts = m_texts.table<ScoreSheetTexts>();
     const QColor ink = scoresheet::ink();
     const qreal inset = z.inset;
@@ -675,7 +718,7 @@ qreal LaneDisplayFinalBoard::paintContent(QPainter* p, qreal width, QRectF* band
     qreal y = inset;
 
     // Header band.
-    const qreal bandPad = m_tv ? 18 : 10;
+    const qreal bandPad = (m_tv ? 18 : 10) * g;
     const qreal bandTop = y;
     y += bandPad;
     const AppTextStyle finalStyle = sized(z.finalText, 900, Qt::white).withSize(z.finalText);
@@ -710,10 +753,10 @@ qreal LaneDisplayFinalBoard::paintContent(QPainter* p, qreal width, QRectF* band
                  detailStyle, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextWordWrap);
         p->restore();
     }
-    y += headLine + (m_tv ? 18 : 10);
+    y += headLine + (m_tv ? 18 : 10) * g;
 
     // The two team blocks and "VS".
-    const qreal blockHeight = z.blockName * 1.3 + z.blockDot + 8 + z.seriesTotal * 1.2;
+    const qreal blockHeight = z.blockName * 1.3 + z.blockDot + 8 * g + z.seriesTotal * 1.2;
     const qreal third = inner / 3;
     auto block = [&](qreal left, const QString& name, int total, bool team1) {
         if (!p)
@@ -724,10 +767,10 @@ qreal LaneDisplayFinalBoard::paintContent(QPainter* p, qreal width, QRectF* band
         const qreal dotsWidth = games * z.blockDot + std::max(0, games - 1) * dotGap;
         qreal x = left + (third - dotsWidth) / 2 + z.blockDot / 2;
         for (const LaneDisplayFinalGame& game : m_result.games) {
-            drawDot(p, QPointF(x, y + z.blockName * 1.3 + 4 + z.blockDot / 2), z.blockDot, resultFor(game, team1));
+            drawDot(p, QPointF(x, y + z.blockName * 1.3 + 4 * g + z.blockDot / 2), z.blockDot, resultFor(game, team1));
             x += z.blockDot + dotGap;
         }
-        drawText(p, QRectF(left, y + z.blockName * 1.3 + z.blockDot + 8, third, z.seriesTotal * 1.2),
+        drawText(p, QRectF(left, y + z.blockName * 1.3 + z.blockDot + 8 * g, third, z.seriesTotal * 1.2),
                  QString::number(total), sized(z.seriesTotal, 900, ink), Qt::AlignCenter);
     };
     block(inset, m_result.team1Name, m_result.team1Total, true);
@@ -743,11 +786,11 @@ qreal LaneDisplayFinalBoard::paintContent(QPainter* p, qreal width, QRectF* band
     const int n = frameColumnCount(m_result);
     const qreal frameWidth = std::max<qreal>(0, (inner - z.nameColumn - z.totalsColumn) / n);
     for (const LaneDisplayFinalGame& game : m_result.games) {
-        y += m_tv ? 18 : 10;
+        y += (m_tv ? 18 : 10) * g;
         if (p)
             drawText(p, QRectF(inset, y, inner, z.gameTitle * 1.4), sheetTexts.finalGameTitle(game.gameNumber),
                      sized(z.gameTitle, 900, ink), Qt::AlignLeft | Qt::AlignVCenter);
-        y += z.gameTitle * 1.4 + 6;
+        y += z.gameTitle * 1.4 + 6 * g;
         auto columnBox = [&](int column, qreal top) {
             if (column == 0)
                 return QRectF(inset, top, z.nameColumn, z.rowHeight);

@@ -120,6 +120,12 @@ private:
     QSize m_paintedCard;
 };
 
+// How the final board fills a height larger than it needs.
+struct LaneDisplayFinalFill {
+    qreal growth = 1;   // the texts and lengths
+    qreal extraRow = 0; // added to each table row
+};
+
 // The final result of a finished match: the two teams' series totals with
 // one result dot per game, then one table per game.
 class LaneDisplayFinalBoard : public QWidget {
@@ -132,6 +138,11 @@ public:
     // Bounded: laid out at the full width and shrunk (never grown) to the
     // height it is given, anchored top centre. Otherwise its natural size.
     void setBounded(bool bounded);
+    // Bounded and given more height than it needs (a stage taller than a
+    // TV's), the board takes all of it: its texts and lengths grow, up to
+    // LaneDisplayBoard::kMaxTextGrowth times, and the tables' rows share
+    // what is left.
+    void setFillHeight(bool fill);
 
     const LaneDisplayFinalResult& result() const { return m_result; }
     // max(6, the longest frame list of any game and team).
@@ -141,6 +152,9 @@ public:
     // The content's height at a width, and the factor it is drawn at.
     int naturalHeight(int width) const;
     qreal drawScale() const;
+    // How much the texts and lengths grow to fill the height (1 unless
+    // filling).
+    qreal growth() const { return layout().growth; }
 
     QSize sizeHint() const override;
     bool hasHeightForWidth() const override { return !m_bounded; }
@@ -150,13 +164,17 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    using Fill = LaneDisplayFinalFill;
+    // How the content fills the board's own size.
+    Fill layout() const;
     // Lays out (and with a painter draws) the content; the height used.
-    qreal paintContent(QPainter* painter, qreal width, QRectF* bandBox = nullptr) const;
+    qreal paintContent(QPainter* painter, qreal width, QRectF* bandBox = nullptr, Fill fill = {}) const;
 
     LaneDisplayFinalResult m_result;
     QString m_league;
     bool m_tv = false;
     bool m_bounded = false;
+    bool m_fill = false;
     const AppLocalizations& m_texts;
 };
 

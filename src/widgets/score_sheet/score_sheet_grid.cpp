@@ -432,20 +432,43 @@ void ScoreSheetGrid::paintModel(QPainter& p, const ScoreGridModel& model)
     paintRows(p, model, {});
 }
 
+namespace {
+
+// A cell is painted when it meets one of the exposed rectangles (all when
+// none): a ball repaints a few cells of a row or two.
+bool meetsExposed(const QRectF& cell, const QList<QRectF>& exposed)
+{
+    if (exposed.isEmpty())
+        return true;
+    for (const QRectF& r : exposed)
+        if (cell.left() < r.right() && cell.right() > r.left() && cell.top() < r.bottom() && cell.bottom() > r.top())
+            return true;
+    return false;
+}
+
+// The box of the cells that meet the exposed rectangles.
+QRectF paintedCells(const ScoreGridModel& model, const QList<QRectF>& exposed)
+{
+    const ScoreGridMetrics& m = model.metrics;
+    QRectF box;
+    for (int row = -1; row < model.rows.size(); ++row) {
+        const qreal top = row < 0 ? 0 : m.headerHeight + row * m.rowHeight;
+        const qreal height = row < 0 ? m.headerHeight : m.rowHeight;
+        for (int column = 0; column < kColumns; ++column) {
+            const QRectF cell(columnLeft(m, column), top, columnWidth(m, column), height);
+            if (meetsExposed(cell, exposed))
+                box |= cell;
+        }
+    }
+    return box;
+}
+
+} // namespace
+
 void ScoreSheetGrid::paintRows(QPainter& p, const ScoreGridModel& model, const QList<QRectF>& exposed)
 {
     const ScoreGridMetrics& m = model.metrics;
-    // A cell is painted when it meets one of the exposed rectangles: a ball
-    // repaints a few cells of a row or two.
-    auto shown = [&](const QRectF& cell) {
-        if (exposed.isEmpty())
-            return true;
-        for (const QRectF& r : exposed)
-            if (cell.left() < r.right() && cell.right() > r.left() && cell.top() < r.bottom()
-                && cell.bottom() > r.top())
-                return true;
-        return false;
-    };
+    auto shown = [&](const QRectF& cell) { return meetsExposed(cell, exposed); };
     for (int column = 0; column < kColumns && column < model.headers.size(); ++column) {
         const QRectF head(columnLeft(m, column), 0, columnWidth(m, column), m.headerHeight);
         if (shown(head))
@@ -515,6 +538,12 @@ void ScoreSheetGrid::paintEvent(QPaintEvent* event)
         reach |= toDevice.mapRect(QRectF(r).adjusted(-1, -1, 1, 1)).toAlignedRect();
     if (reach.isEmpty())
         return;
+    // The layer holds every cell it paints whole: Qt's rasterizer places a
+    // shape cut by the image's edge a fraction of a pixel unlike the whole
+    // shape, so the lines at a repaint's edge would not join the rest of
+    // the picture (on an upright stage, whose rows fall between device
+    // pixels). Only the exposed part is laid on.
+    reach |= toDevice.mapRect(paintedCells(m_model, exposed)).toAlignedRect().adjusted(-2, -2, 2, 2);
     QImage layer(reach.size(), QImage::Format_ARGB32_Premultiplied);
     // Texts given in points come out as they would on the widget.
     layer.setDotsPerMeterX(qRound(logicalDpiX() / 0.0254));

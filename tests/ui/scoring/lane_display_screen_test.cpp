@@ -335,33 +335,92 @@ TEST(GoldenLaneDisplay, LiveStageOnFirstShow)
 
 // A ball repaints only the cells it changed, drawn scaled through a layer:
 // what the window then shows is what a whole repaint draws, and the ball
-// is in it.
+// is in it. On a TV's stage and on an upright tablet's tall one, whose rows
+// grow to heights that fall between device pixels.
 TEST(LaneDisplayStage, ABallsRepaintJoinsTheRestOfThePicture)
 {
-    ScoreSheetStore store(clubWithLaneThree(true));
-    recordBall(*store, QStringLiteral("m1"), kTeam1, 0, 0, QStringLiteral("R9"));
+    for (const QSize window : {QSize(1920, 1080), QSize(800, 1280)}) {
+        SCOPED_TRACE(QStringLiteral("%1x%2").arg(window.width()).arg(window.height()).toStdString());
+        ScoreSheetStore store(clubWithLaneThree(true));
+        recordBall(*store, QStringLiteral("m1"), kTeam1, 0, 0, QStringLiteral("R9"));
+        LaneDisplayScreen screen(store.context(), QStringLiteral("lane_3"), std::nullopt);
+        screen.resize(window);
+        screen.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&screen));
+        runPending();
+        auto shown = [&] {
+            return screen.screen()->grabWindow(screen.winId()).toImage().convertToFormat(QImage::Format_RGB32);
+        };
+        const QImage before = shown();
+        for (const auto& [row, frame, mark] :
+             {std::tuple{1, 0, QStringLiteral("12")}, std::tuple{2, 0, QStringLiteral("7")},
+              std::tuple{0, 4, QStringLiteral("12")}, std::tuple{3, 1, QStringLiteral("R9")},
+              std::tuple{5, 2, QStringLiteral("9")}}) {
+            SCOPED_TRACE(row);
+            const QImage previous = shown();
+            recordBall(*store, QStringLiteral("m1"), kTeam1, row, frame, mark);
+            ASSERT_EVENTUALLY(shown() != previous);
+            runPending();
+            const QImage partial = shown();
+            screen.repaint();
+            const golden::Comparison whole = golden::compare(partial, shown(), 0);
+            ASSERT_TRUE(whole.sameSize);
+            EXPECT_EQ(whole.differing, 0) << "largest difference " << whole.largestDelta;
+            if (whole.differing > 0)
+                whole.difference.save(laneDisplayScreenShotPath(
+                    QStringLiteral("seam_%1x%2_row%3.png").arg(window.width()).arg(window.height()).arg(row)));
+        }
+        EXPECT_GT(golden::compare(shown(), before, 24).differing, 0);
+    }
+}
+
+// After Finalize the final board takes the stage: on an upright tablet's
+// tall stage it reaches the stage's foot instead of filling its top half.
+TEST(LaneDisplayScreen, AnUprightStageIsFilledByTheFinalBoard)
+{
+    TestClock clock(DateTime::local(2026, 3, 3, 20, 5));
+    ScoreSheetStore store(clubWithLaneThree(true), clock);
+    for (int game = 0; game < 2; ++game)
+        for (int row = 0; row < 6; ++row)
+            recordBall(*store, QStringLiteral("m1"), row % 2 ? kTeam2 : kTeam1, row, game + row / 2,
+                       row % 2 ? QStringLiteral("7") : QStringLiteral("9"), game);
+    QCoro::waitFor(store->finalizeMatch(QStringLiteral("m1")));
     LaneDisplayScreen screen(store.context(), QStringLiteral("lane_3"), std::nullopt);
-    screen.resize(1920, 1080);
+    screen.resize(800, 1280);
     screen.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&screen));
     runPending();
-    auto shown = [&] {
-        return screen.screen()->grabWindow(screen.winId()).toImage().convertToFormat(QImage::Format_RGB32);
-    };
-    const QImage before = shown();
-    for (const auto& [row, mark] : {std::pair{1, QStringLiteral("12")}, std::pair{2, QStringLiteral("7")}}) {
-        SCOPED_TRACE(row);
-        const QImage previous = shown();
-        recordBall(*store, QStringLiteral("m1"), kTeam1, row, 0, mark);
-        ASSERT_EVENTUALLY(shown() != previous);
+    ASSERT_EQ(screen.board()->shown(), LaneDisplayBoard::Shown::finalResult);
+    ASSERT_GT(screen.stage().size.height(), LaneDisplayStage::height);
+    const QImage image = screen.screen()->grabWindow(screen.winId()).toImage().convertToFormat(QImage::Format_RGB32);
+    image.save(laneDisplayScreenShotPath(QStringLiteral("final_800x1280.png")));
+    // The card is white on the dark backdrop: follow a column just inside
+    // its left edge up from the stage's foot to the card's last light pixel.
+    const QRectF stage = screen.stage().rect;
+    const int x = int(stage.left() + 16 * screen.stage().scale);
+    int bottom = int(stage.top());
+    for (int y = int(stage.bottom()) - 1; y > int(stage.top()); --y)
+        if (qGray(image.pixel(x, y)) > 160) {
+            bottom = y;
+            break;
+        }
+    const qreal share = (bottom - stage.top()) / stage.height();
+    EXPECT_GE(share, 0.95) << "the final board ends at " << share << " of the stage";
+    const LaneDisplayFinalBoard* board = screen.board()->finalBoard();
+    EXPECT_GT(board->growth(), 1.3);
+    EXPECT_LE(board->growth(), LaneDisplayBoard::kMaxTextGrowth);
+    EXPECT_EQ(board->drawScale(), 1);
+
+    // A TV's 16:9 stage keeps the board as it is.
+    for (const QSize window : {QSize(1920, 1080), QSize(1280, 720), QSize(1024, 600)}) {
+        screen.resize(window);
         runPending();
-        const QImage partial = shown();
-        screen.repaint();
-        const golden::Comparison whole = golden::compare(partial, shown(), 0);
-        ASSERT_TRUE(whole.sameSize);
-        EXPECT_EQ(whole.differing, 0) << "largest difference " << whole.largestDelta;
+        if (window != QSize(1024, 600)) {
+            EXPECT_EQ(board->growth(), 1) << window.width();
+        }
+        EXPECT_TRUE(screen.grab().save(
+            laneDisplayScreenShotPath(QStringLiteral("final_%1x%2.png").arg(window.width()).arg(window.height()))));
     }
-    EXPECT_GT(golden::compare(shown(), before, 24).differing, 0);
 }
 
 // An upright tablet's tall stage: the live sheet's rows take the height the

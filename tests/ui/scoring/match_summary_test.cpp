@@ -8,6 +8,7 @@
 #include <QTemporaryDir>
 #include <QWheelEvent>
 #include <QtTest/qtestspontaneevent.h>
+#include <algorithm>
 
 #include "data/files/file_export_target_io.h"
 #include "l10n/app_localizations.h"
@@ -115,12 +116,13 @@ TEST(HistoryMatchDetailScreen, SheetScrollsAndTablesOpenTheirGame)
     EXPECT_EQ(summary->recapScroll()->horizontalScrollBar()->maximum(), 0) << "wide enough: centred";
     shootWindow(root, QStringLiteral("match_summary.png"));
 
-    // Narrower than the sheet: it keeps its width and scrolls sideways.
-    root.window->resize(700, 900);
+    // Narrower than the narrowest sheet: it keeps that width and scrolls
+    // sideways.
+    root.window->resize(560, 900);
     ASSERT_EVENTUALLY(summary->recapScroll()->horizontalScrollBar()->maximum() > 0);
-    EXPECT_EQ(summary->recapSheet()->width(), 760);
+    EXPECT_EQ(summary->recapSheet()->width(), MatchSummaryView::kMinSheetWidth);
     EXPECT_GE(summary->recapScroll()->height(), summary->recapSheet()->height());
-    shootWindow(root, QStringLiteral("match_summary_700.png"));
+    shootWindow(root, QStringLiteral("match_summary_560.png"));
     root.window->resize(1400, 1000);
 
     // Game 2's table opens the score sheet on game 2.
@@ -202,9 +204,49 @@ TEST(HistoryMatchDetailScreen, GoldenRecap)
         golden::widgetMatchesGolden(&sheet, size, QStringLiteral("match_summary"), {.tolerance = 24, .budget = 400}));
 }
 
-// At the window sizes the club uses, the recap sheet keeps its natural size
+// Down to a window 800 wide (an upright tablet) the recap fits its card: no
+// sideways scroll, and every column's text whole, "Totals" and both teams'
+// boxes included.
+TEST(HistoryMatchDetailScreen, RecapFitsItsCardDownTo800Wide)
+{
+    const QString id = QStringLiteral("m3");
+    ScoringRoot root(clubWith(matchClubSnapshot(), {liveMatch(id, 3)}));
+    ASSERT_TRUE(root.started);
+    scoreThreeGames(root.store(), id);
+    auto* summary = root.show(new HistoryMatchDetailScreen(root.app->context(), id));
+    for (const QSize size : {QSize(1280, 720), QSize(1024, 600), QSize(900, 1280), QSize(800, 1280)}) {
+        const QString tag = QStringLiteral("%1x%2").arg(size.width()).arg(size.height());
+        SCOPED_TRACE(tag.toStdString());
+        root.window->resize(size);
+        runPending();
+        shootWindow(root, QStringLiteral("match_summary_fit_%1.png").arg(tag));
+        MatchRecapSheet* sheet = summary->recapSheet();
+        QScrollArea* strip = summary->recapScroll();
+        EXPECT_EQ(strip->horizontalScrollBar()->maximum(), 0) << "the recap scrolls sideways";
+        const QRect card = summaryInWindow(summary->findChild<QWidget*>(QStringLiteral("matchRecapCard")));
+        EXPECT_TRUE(card.contains(summaryInWindow(sheet))) << "the sheet leaves its card";
+        EXPECT_TRUE(summaryInWindow(strip->viewport()).contains(summaryInWindow(sheet))) << "the sheet is cut";
+        // Each table's cells hold their texts whole.
+        for (GameRecapTable* table : summary->gameTables()) {
+            QFont bold = table->font();
+            bold.setPixelSize(14);
+            bold.setWeight(QFont::Bold);
+            const QFontMetricsF metrics(bold);
+            const auto roomOf = [&](int column) { return table->cellRect(0, column).width() - 16; };
+            EXPECT_GE(roomOf(7), metrics.horizontalAdvance(QStringLiteral("Totals")));
+            for (const RecapTableRow& row : table->game().rows) {
+                EXPECT_GE(roomOf(0), metrics.horizontalAdvance(row.teamName));
+                EXPECT_GE(roomOf(7), metrics.horizontalAdvance(QString::number(row.total)));
+            }
+            for (int frame = 1; frame <= 6; ++frame)
+                EXPECT_GE(roomOf(frame), metrics.horizontalAdvance(QStringLiteral("999")));
+        }
+    }
+}
+
+// At the window sizes the club uses, the recap sheet keeps its natural height
 // and every part of it is in view or scrolls into view: down the page, and
-// sideways in its strip when the window is narrower than the sheet.
+// sideways in its strip when the window is narrower than the narrowest sheet.
 class MatchSummarySizes : public ::testing::TestWithParam<QSize> {};
 
 TEST_P(MatchSummarySizes, TheWholeRecapIsInViewOrScrollsIntoView)
@@ -225,7 +267,9 @@ TEST_P(MatchSummarySizes, TheWholeRecapIsInViewOrScrollsIntoView)
     ASSERT_EVENTUALLY(strip->viewport()->height() >= sheet->sizeHint().height());
     runPending();
     shootWindow(root, QStringLiteral("match_summary_%1.png").arg(tag));
-    EXPECT_EQ(sheet->width(), MatchSummaryView::kSheetWidth);
+    // As wide as the strip lets it be, within the sheet's two widths.
+    EXPECT_EQ(sheet->width(),
+              std::clamp(strip->viewport()->width(), MatchSummaryView::kMinSheetWidth, MatchSummaryView::kSheetWidth));
     EXPECT_GE(sheet->height(), sheet->sizeHint().height()) << "the sheet is squeezed";
     EXPECT_GE(strip->viewport()->width() + strip->horizontalScrollBar()->maximum(), sheet->width())
         << "part of the sheet cannot be scrolled to";
@@ -269,7 +313,8 @@ TEST_P(MatchSummarySizes, TheWholeRecapIsInViewOrScrollsIntoView)
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Sizes, MatchSummarySizes, ::testing::Values(QSize(1400, 1000), QSize(1280, 720), QSize(1024, 600), QSize(700, 900)),
+    Sizes, MatchSummarySizes,
+    ::testing::Values(QSize(1400, 1000), QSize(1280, 720), QSize(1024, 600), QSize(700, 900), QSize(560, 900)),
     [](const ::testing::TestParamInfo<QSize>& info) {
         return QStringLiteral("%1_%2").arg(info.param.width()).arg(info.param.height()).toStdString();
     });
