@@ -257,6 +257,7 @@ QCoro::Task<> AppStorePrivate::commit(std::optional<SyncMutation> mutation)
     }
     if (!alive)
         co_return;
+    noteSetupChange(mutation ? &*mutation : nullptr);
 
     const auto own = m_devices.find(m_deviceAccess.deviceId);
     if (own != m_devices.end()) {
