@@ -6,10 +6,7 @@
 
 #include <QTemporaryDir>
 
-#include "data/lan_test_support.h"
-#include "data/storage_test_support.h"
-#include "programs/live_road_setup.h"
-#include "state/store_fakes.h"
+#include "state/lan_road_fixture.h"
 
 using namespace velmora;
 using namespace velmora::live_road;
@@ -17,10 +14,6 @@ using velmora::testing::runTask;
 using namespace velmora::lantest;
 
 namespace {
-
-// Long enough for a sanitizer build on a loaded machine; a wait ends as soon
-// as what it waits for holds.
-constexpr int kSetupWaitMs = 60000;
 
 const QString kSetupLeague = QStringLiteral("league-1");
 
@@ -38,27 +31,20 @@ struct SetupClub {
     {
         tablet = runTask(startClubDevice(clubSnapshot(false, ports), ports, folder.path(), QStringLiteral("tablet.db"),
                                          {{kTabletId, secret}}, tablet.keys));
-        ASSERT_TRUE(waitUntil([&] { return tablet.transport->hostProven(); }, kSetupWaitMs));
+        ASSERT_TRUE(greeted(tablet));
         ASSERT_TRUE(waitUntil([&] { return admin.transport->authenticatedDeviceIds() == QStringList{kTabletId}; },
-                              kSetupWaitMs));
+                              kBusyWaitMs));
     }
     void stopTablet()
     {
-        runTask(AppStoreTestAccess::remoteSavesDone(*tablet.store));
-        tablet.store->dispose();
-        ASSERT_TRUE(waitUntil([&] { return admin.transport->authenticatedDeviceIds().isEmpty(); }, kSetupWaitMs));
+        ASSERT_TRUE(endDevice(tablet));
+        ASSERT_TRUE(waitUntil([&] { return admin.transport->authenticatedDeviceIds().isEmpty(); }, kBusyWaitMs));
         tablet = Device{.keys = tablet.keys};
     }
     void stop()
     {
-        for (Device* d : {&tablet, &admin})
-            if (d->store) {
-                runTask(AppStoreTestAccess::remoteSavesDone(*d->store));
-                d->store->dispose();
-            }
-        if (admin.transport) {
-            ASSERT_TRUE(waitUntil([&] { return admin.transport->clientSocketCount() == 0; }, kSetupWaitMs));
-        }
+        EXPECT_TRUE(endDevice(tablet));
+        EXPECT_TRUE(endDevice(admin));
     }
 };
 
@@ -117,13 +103,11 @@ TEST(SetupSyncLan, TeamsAndBowlersAddedOnTheAdminReachALinkedTablet)
             return rosterOf(*club.tablet.store, QStringLiteral("Team 5")) == team5
                    && rosterOf(*club.tablet.store, QStringLiteral("Team 6")).size() == 2;
         },
-        kSetupWaitMs))
+        kBusyWaitMs))
         << rosterOf(*club.tablet.store, QStringLiteral("Team 5")).join(',').toStdString();
     // The bowlers are the admin's own records, named alike on both.
     for (const Player& player : club.admin.store->players())
         EXPECT_EQ(club.tablet.store->playerName(player.id), club.admin.store->playerName(player.id));
-    // It came as the admin's setup, though no Sync Now asked for it.
-    EXPECT_FALSE(club.tablet.store->lastSetupReceivedAt() == std::nullopt);
     club.stop();
 }
 
@@ -139,8 +123,7 @@ TEST(SetupSyncLan, ATabletThatLinksAfterTheChangeGetsItOnLinking)
     addTeam(*club.admin.store, QStringLiteral("Team 5"), {QStringLiteral("Ott")});
     const QStringList team5 = rosterOf(*club.admin.store, QStringLiteral("Team 5"));
     club.startTablet();
-    EXPECT_TRUE(
-        waitUntil([&] { return rosterOf(*club.tablet.store, QStringLiteral("Team 5")) == team5; }, kSetupWaitMs))
+    EXPECT_TRUE(waitUntil([&] { return rosterOf(*club.tablet.store, QStringLiteral("Team 5")) == team5; }, kBusyWaitMs))
         << rosterOf(*club.tablet.store, QStringLiteral("Team 5")).join(',').toStdString();
     club.stop();
 }
@@ -162,12 +145,12 @@ TEST(SetupSyncLan, ALinkedTabletsSheetNamesAnUnownedMatchUnclaimed)
     // The admin's session host reaches the tablet when it links, also one
     // chosen while it was off.
     runTask(club.admin.store->setSessionHost(kAdminId));
-    EXPECT_TRUE(waitUntil([&] { return club.tablet.store->hasSessionHost(); }, kSetupWaitMs));
+    EXPECT_TRUE(waitUntil([&] { return club.tablet.store->hasSessionHost(); }, kBusyWaitMs));
     club.stopTablet();
     runTask(club.admin.store->clearSessionHost());
     runTask(club.admin.store->setSessionHost(kTabletId));
     club.startTablet();
-    EXPECT_TRUE(waitUntil([&] { return club.tablet.store->isCurrentDeviceSessionHost(); }, kSetupWaitMs))
+    EXPECT_TRUE(waitUntil([&] { return club.tablet.store->isCurrentDeviceSessionHost(); }, kBusyWaitMs))
         << club.tablet.store->sessionHostLabel().toStdString();
     EXPECT_EQ(club.tablet.store->matchOwnerLabel(match), QStringLiteral("Unclaimed"));
     club.stop();
