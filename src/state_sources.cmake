@@ -27,6 +27,7 @@ set(VELMORA_STATE_SOURCES
   state/app_store_scoring.cpp
   state/app_store_session.cpp
   state/app_store_settings.cpp
+  state/app_store_setup_push.cpp
   state/app_store_standings.cpp
   state/app_store_startup.cpp
   state/app_store_stats.cpp

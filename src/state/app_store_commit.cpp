@@ -272,6 +272,7 @@ QCoro::Task<> AppStorePrivate::commitRecords(QList<SyncMutation> records)
     }
     if (!alive)
         co_return;
+    noteSetupChange(mutation ? &*mutation : nullptr);
 
     const auto own = m_devices.find(m_deviceAccess.deviceId);
     if (own != m_devices.end()) {

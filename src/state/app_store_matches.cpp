@@ -17,7 +17,7 @@ match_ownership::Viewer viewerFor(const AppStore& store, const LeagueMatch& matc
                                   const std::optional<QString>& sessionHostId)
 {
     return match_ownership::Viewer{trimText(store.deviceAccess().deviceId), store.deviceAccess().mode, sessionHostId,
-                                   store.canAccessLanePair(match.lanePair)};
+                                   store.canAccessLanePair(match.lanePair), store.isRemoteSyncConfigured()};
 }
 
 } // namespace

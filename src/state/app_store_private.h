@@ -175,6 +175,12 @@ struct AppStorePrivate {
     QCoro::Task<> applyRemoteSetup(Json setup);
     struct SyncNowWait;
 
+    // ---- Setup push (admin device) -------------------- app_store_setup_push.cpp
+    // After a commit: a change of the setup's records (none: a commit
+    // without a record) goes to the linked tablets shortly after.
+    void noteSetupChange(const SyncMutation* change);
+    QTimer* m_setupPushTimer = nullptr; // a child of the store
+
     // ---- This device's record -------------------------- app_store_devices.cpp
     bool upsertCurrentDeviceRecord(bool force = false);
     QCoro::Task<> syncCurrentDeviceRecord();

@@ -56,7 +56,22 @@ struct AppStorePrivate::SyncNowWait {
 
 Json AppStorePrivate::buildSetupSyncJson() const
 {
-    return provisioning::setupSyncJson(buildSnapshot(), m_deviceAccess.adminPin);
+    // Built on every link and after every change of the set-up: the club's
+    // matches, which the setup leaves out, are not copied for it.
+    AppSnapshot live;
+    live.nextGeneratedId = m_nextGeneratedId;
+    live.nextPlayerSequence = m_nextPlayerSequence;
+    live.applicationSettings = m_settings;
+    live.clubBrandingSettings = m_branding;
+    live.devices = m_devices;
+    live.session = m_session;
+    live.club = m_club;
+    live.leagues = m_leagues;
+    live.teams = m_teams;
+    live.players = m_players;
+    live.memberships = m_memberships;
+    live.matchups = m_matchups;
+    return provisioning::setupSyncJson(live, m_deviceAccess.adminPin);
 }
 
 QCoro::Task<> AppStorePrivate::applyRemoteSetup(Json setup)

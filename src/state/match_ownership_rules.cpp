@@ -129,7 +129,8 @@ QString ownerLabel(const std::optional<ClubDevice>& ownerDevice, const Viewer& v
         const QString name = device_names::shownName(*ownerDevice);
         return isThisDevice ? name + QStringLiteral(" (This Device)") : name;
     }
-    return viewer.sessionHostId ? QStringLiteral("Unclaimed") : QStringLiteral("Local only");
+    // A match shared over the club network is not local, session host or not.
+    return viewer.sessionHostId || viewer.inClubNetwork ? QStringLiteral("Unclaimed") : QStringLiteral("Local only");
 }
 
 } // namespace velmora::match_ownership

@@ -17,6 +17,9 @@ struct Viewer {
     DeviceMode mode = DeviceMode::admin;  // this device's mode
     std::optional<QString> sessionHostId; // trimmed, none when blank
     bool canAccessLanePair = false;       // this device may score the match's lane pair
+    // A club network carries this device's matches to the club's other
+    // devices (now or once it links).
+    bool inClubNetwork = false;
 
     bool isSessionHost() const { return !deviceId.isEmpty() && sessionHostId == deviceId; }
 };
@@ -59,7 +62,8 @@ std::optional<Refusal> refusalOf(const LeagueMatch* local, const std::optional<L
                                  const QString& ownDeviceId, match_refusals::Cause why);
 
 // The owner device's shown name (" (This Device)" added on the owner
-// itself), or "Local only" / "Unclaimed" without a known owner device.
+// itself), or without a known owner device "Unclaimed", and "Local only"
+// where the match stays on this device (no session host, no club network).
 QString ownerLabel(const std::optional<ClubDevice>& ownerDevice, const Viewer& viewer);
 
 } // namespace velmora::match_ownership

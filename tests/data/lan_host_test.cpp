@@ -57,6 +57,9 @@ struct HostFixture : ::testing::Test {
         auto tablet = std::make_unique<RawTablet>(net.syncPort);
         EXPECT_TRUE(tablet->handshake(id, store.pairedSecrets.value(id), nowSeconds()));
         EXPECT_TRUE(tablet->nextOfType("snapshot").has_value());
+        // The link is greeted as a full sync is answered: the setup follows.
+        const std::optional<Json> setup = tablet->nextEnvelope();
+        EXPECT_TRUE(setup && envelopeText(*setup, "type") == QLatin1String("setup"));
         return tablet;
     }
     qint64 nowSeconds() const { return frozen.microsecondsSinceEpoch() / 1000000; }
@@ -76,8 +79,8 @@ TEST_F(HostFixture, AcceptsAValidHelloWithAProofAndASnapshot)
 }
 
 // The host waits for each of its writes: the store hears of a tablet only
-// once the acknowledgement and the snapshot have left, and a full sync
-// completes only once both of its lines have.
+// once the acknowledgement, the snapshot and the setup have left, and a full
+// sync completes only once both of its lines have.
 TEST_F(HostFixture, TellsTheStoreAndEndsAFullSyncOnlyOnceTheLinesAreWritten)
 {
     RawTablet tablet(net.syncPort);
@@ -92,10 +95,10 @@ TEST_F(HostFixture, TellsTheStoreAndEndsAFullSyncOnlyOnceTheLinesAreWritten)
     store.clientConnectedHook = [&](const QString&) { atConnect = linesOnTheWire(); };
     tablet.sendPlain(RawTablet::hello("tab-A", "secret-A", nowSeconds(), randomToken()));
     ASSERT_TRUE(waitUntil([&] { return atConnect >= 0; }));
-    EXPECT_EQ(atConnect, 2); // the acknowledgement and the snapshot
+    EXPECT_EQ(atConnect, 3); // the acknowledgement, the snapshot and the setup
 
     ASSERT_TRUE(QCoro::waitFor(host->pushFullSyncToDevice("tab-A")));
-    EXPECT_EQ(linesOnTheWire(), 4); // and the snapshot and setup of the full sync
+    EXPECT_EQ(linesOnTheWire(), 5); // and the snapshot and setup of the full sync
 }
 
 // A linking tablet's snapshot is written off the host's event loop from the

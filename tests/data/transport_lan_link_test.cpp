@@ -57,8 +57,10 @@ TEST(LanLink, ChangesTravelEncryptedFromTabletToHostAndOtherTablet)
     ASSERT_EQ(run(club.tb.initialize(club.b)), std::nullopt);
     ASSERT_TRUE(waitUntil([&] { return club.linked(club.ta) && club.linked(club.tb); }));
     ASSERT_TRUE(waitUntil([&] { return club.host.authenticatedDeviceIds().size() == 2; }));
-    // Told once each tablet's acknowledgement and snapshot are written.
+    // Told once each tablet's acknowledgement, snapshot and setup are
+    // written: a tablet that links is greeted as one that asks for a sync.
     ASSERT_TRUE(waitUntil([&] { return club.hostStore.connectedClients.size() == 2; }));
+    ASSERT_TRUE(waitUntil([&] { return club.a.setups.size() == 1 && club.b.setups.size() == 1; }));
     EXPECT_EQ(log.lines().count("Host proved itself; link is encrypted (aesgcm1)"), 2);
     EXPECT_EQ(club.a.proofsRemembered, 1);
     EXPECT_EQ(club.ta.connectedHostAddress(), QStringLiteral("127.0.0.1"));
@@ -90,17 +92,22 @@ TEST(LanLink, ChangesTravelEncryptedFromTabletToHostAndOtherTablet)
 
     // A full sync reaches one tablet only; unknown devices get none.
     EXPECT_TRUE(QCoro::waitFor(club.host.pushFullSyncToDevice("tab-A")));
-    ASSERT_TRUE(waitUntil([&] { return club.a.setups.size() == 1; }));
-    EXPECT_EQ(club.a.setups.first(), (Json{{"setup", true}}));
+    ASSERT_TRUE(waitUntil([&] { return club.a.setups.size() == 2; }));
+    EXPECT_EQ(club.a.setups.last(), (Json{{"setup", true}}));
     EXPECT_FALSE(QCoro::waitFor(club.host.pushFullSyncToDevice("tab-Z")));
     EXPECT_FALSE(QCoro::waitFor(club.ta.pushFullSyncToDevice("tab-A")));
     spin(50);
-    EXPECT_TRUE(club.b.setups.isEmpty());
+    EXPECT_EQ(club.b.setups.size(), 1);
 
     // Sync Now from a tablet: a snapshot and then the setup.
     EXPECT_TRUE(club.tb.requestFullSync());
     EXPECT_FALSE(club.host.requestFullSync());
-    ASSERT_TRUE(waitUntil([&] { return club.b.setups.size() == 1; }));
+    ASSERT_TRUE(waitUntil([&] { return club.b.setups.size() == 2; }));
+
+    // The setup alone to every linked tablet, as the admin's changes send it.
+    EXPECT_EQ(club.host.pushSetupToLinkedTablets(), 2);
+    EXPECT_EQ(club.ta.pushSetupToLinkedTablets(), 0);
+    ASSERT_TRUE(waitUntil([&] { return club.a.setups.size() == 3 && club.b.setups.size() == 3; }));
 }
 
 TEST(LanLink, TabletReconnectsAfterTheHostRestartsAndHoldsItsRepublishUntilProven)

@@ -69,13 +69,7 @@ QCoro::Task<int> run(QStringList args)
     // Built for a default port, as a shipped tablet is: only the package
     // names the admin's.
     auto transport = std::make_shared<LanClubTransport>(transportConfig(false, ports));
-    AppPersistenceServices services{
-        std::make_shared<SqliteAppRepository>(database, std::make_shared<InMemoryLegacyPreferences>()),
-        std::make_shared<LocalOutboxSyncService>(database),
-        std::make_shared<NoopDisplayPublisher>(),
-        transport,
-        std::make_shared<InMemoryPairedDeviceRepository>(),
-        std::make_shared<InMemoryProvisioningSecretStore>()};
+    AppPersistenceServices services = roadServices(database, transport);
     AppStoreOptions options;
     options.testRun = true;
     options.build.syncPort = ports.sync;

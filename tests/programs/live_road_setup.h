@@ -13,10 +13,10 @@
 
 #include "data/app_persistence_services.h"
 #include "data/display/display_publisher.h"
+#include "data/firebase/firebase_runtime.h"
 #include "data/persistence/local_database.h"
 #include "data/repositories/app_repository.h"
 #include "data/repositories/legacy_preferences.h"
-#include "data/repositories/outbox_sync_service.h"
 #include "data/repositories/paired_device_repository.h"
 #include "data/security/provisioning_secret_store.h"
 #include "data/security/record_key_store.h"
@@ -160,6 +160,18 @@ struct Device {
 // tablet (its id is the club's device id) its own. Given the key store of an
 // earlier start, the device starts again from what its file holds, and
 // `club` only names the device.
+// The services the program builds over a database file (its repository
+// and its outbox, which keeps change records over a restart), with the
+// given transport; the pairing stores are in memory, for a test to fill.
+inline AppPersistenceServices roadServices(std::shared_ptr<LocalDatabase> database,
+                                           std::shared_ptr<LanClubTransport> transport)
+{
+    AppPersistenceServices services =
+        buildPersistenceServices(std::move(database), true, transport->config(), FirebaseRuntime::instance());
+    services.clubTransport = std::move(transport);
+    return services;
+}
+
 inline QCoro::Task<Device> startClubDevice(AppSnapshot club, Ports ports, QString folder, QString fileName,
                                            QHash<QString, QString> secrets,
                                            std::shared_ptr<RecordKeyStore> keptKeys = nullptr)
@@ -170,27 +182,18 @@ inline QCoro::Task<Device> startClubDevice(AppSnapshot club, Ports ports, QStrin
     device.keys = keptKeys ? keptKeys : std::make_shared<InMemoryRecordKeyStore>();
     device.database = std::make_shared<LocalDatabase>(QDir(folder).filePath(fileName), device.keys);
     device.transport = std::make_shared<LanClubTransport>(transportConfig(admin, ports));
-    auto repository =
-        std::make_shared<SqliteAppRepository>(device.database, std::make_shared<InMemoryLegacyPreferences>());
-    auto paired = std::make_shared<InMemoryPairedDeviceRepository>();
-    auto provisioning = std::make_shared<InMemoryProvisioningSecretStore>();
+    AppPersistenceServices services = roadServices(device.database, device.transport);
     for (auto it = secrets.cbegin(); it != secrets.cend(); ++it) {
         if (admin) {
             PairedDeviceRecord record{it.key(), club.club.id, it.value(), QStringLiteral("2026-03-01T12:00:00")};
-            co_await paired->upsert(std::move(record));
+            co_await services.pairedDeviceRepository->upsert(std::move(record));
         } else if (it.key() == deviceId) {
-            co_await provisioning->write(club.club.id, deviceId, it.value());
+            co_await services.provisioningSecretStore->write(club.club.id, deviceId, it.value());
         }
     }
     if (!keptKeys)
-        co_await repository->saveSnapshot(std::move(club));
+        co_await services.appRepository->saveSnapshot(std::move(club));
 
-    AppPersistenceServices services{repository,
-                                    std::make_shared<LocalOutboxSyncService>(device.database),
-                                    std::make_shared<NoopDisplayPublisher>(),
-                                    device.transport,
-                                    paired,
-                                    provisioning};
     AppStoreOptions options;
     // The admin serves TV pages on 127.0.0.1; the address it would show in
     // TV URLs is never contacted.

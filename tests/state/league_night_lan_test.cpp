@@ -10,10 +10,7 @@
 #include <tuple>
 
 #include "data/lan_logger.h"
-#include "data/lan_test_support.h"
-#include "data/storage_test_support.h"
-#include "programs/live_road_setup.h"
-#include "state/store_fakes.h"
+#include "state/lan_road_fixture.h"
 #include "utils/scoring_utils.h"
 
 using namespace velmora;
@@ -128,24 +125,32 @@ struct Night {
         ASSERT_TRUE(admin.transport->isHost());
         tablet1 = runTask(startNightDevice(kTablet1, ports, folder.path(), secrets, adminName, lanes));
         tablet2 = runTask(startNightDevice(kTablet2, ports, folder.path(), secrets, adminName, lanes));
-        ASSERT_TRUE(waitUntil([&] { return admin.transport->authenticatedDeviceIds().size() == 2; }, 20000));
-        spin(300); // the first snapshots and their saves
+        ASSERT_TRUE(waitUntil([&] { return admin.transport->authenticatedDeviceIds().size() == 2; }, kBusyWaitMs));
+        ASSERT_TRUE(greeted(tablet1));
+        ASSERT_TRUE(greeted(tablet2));
     }
     // The device's program ends; its file (and the keys to its rows) stay.
     void shutDown(Device& device)
     {
-        runTask(AppStoreTestAccess::remoteSavesDone(*device.store));
-        device.store->dispose();
-        spin(500);
+        ASSERT_TRUE(endDevice(device));
         device = Device{.keys = device.keys};
     }
     // It starts again from its file, and both tablets are linked again.
     void startAgain(Device& device, const QString& deviceId)
     {
+        // Tablets that stayed up are greeted again by a restarted admin; a
+        // restarted tablet's store has taken no setup in yet.
+        std::optional<QString> earlier1, earlier2;
+        if (tablet1.store)
+            earlier1 = tablet1.store->lastSetupReceivedAt();
+        if (tablet2.store)
+            earlier2 = tablet2.store->lastSetupReceivedAt();
         device = runTask(startNightDevice(deviceId, ports, folder.path(), secrets, adminName, lanes, device.keys));
         ASSERT_TRUE(admin.store);
-        ASSERT_TRUE(waitUntil([&] { return admin.transport->authenticatedDeviceIds().size() == 2; }, 20000));
-        spin(300);
+        ASSERT_TRUE(waitUntil([&] { return admin.transport->authenticatedDeviceIds().size() == 2; }, kBusyWaitMs));
+        const bool adminStarted = &device == &admin;
+        ASSERT_TRUE(greeted(tablet1, adminStarted ? earlier1 : std::nullopt));
+        ASSERT_TRUE(greeted(tablet2, adminStarted ? earlier2 : std::nullopt));
     }
     // The admin starts tonight's matches; both tablets hold them afterwards.
     void startTonight()
@@ -154,27 +159,25 @@ struct Night {
         ASSERT_TRUE(league);
         ASSERT_EQ(runTask(admin.store->quickStartLeagueMatches(*league, kNightStart)), 2);
         for (AppStore* store : {tablet1.store.get(), tablet2.store.get()})
-            ASSERT_TRUE(waitUntil([&] { return matchOnPair(*store, 1) && matchOnPair(*store, 2); }, 10000));
+            ASSERT_TRUE(waitUntil([&] { return matchOnPair(*store, 1) && matchOnPair(*store, 2); }, kBusyWaitMs));
     }
     // The tablet's link goes (the admin is out of its reach) and comes back.
     void unlink(Device& tablet)
     {
         runTask(tablet.transport->close());
-        ASSERT_TRUE(waitUntil([&] { return admin.transport->authenticatedDeviceIds().size() == 1; }, 10000));
+        ASSERT_TRUE(waitUntil([&] { return admin.transport->authenticatedDeviceIds().size() == 1; }, kBusyWaitMs));
     }
     void relink(Device& tablet)
     {
         // The store's own binding, handed back as the store hands it over.
         auto& binding = const_cast<ClubTransportBinding&>(*tablet.transport->binding());
         runTask(tablet.transport->restart(binding));
-        ASSERT_TRUE(waitUntil([&] { return tablet.transport->hostProven(); }, 20000));
+        ASSERT_TRUE(waitUntil([&] { return tablet.transport->hostProven(); }, kBusyWaitMs));
     }
     void stop()
     {
         for (Device* d : {&tablet1, &tablet2, &admin})
-            if (d->store)
-                d->store->dispose();
-        spin(500); // the transports' close and the last remote saves end first
+            EXPECT_TRUE(endDevice(*d));
     }
 };
 
@@ -223,14 +226,15 @@ TEST(LeagueNightLan, TheAdminStartsTheNightAndEachTabletScoresItsOwnPair)
         EXPECT_EQ(want.first(), QStringLiteral("3|1"));
         for (const Device* device : {&night.admin, &night.tablet1, &night.tablet2}) {
             const bool same =
-                waitUntil([&] { return frameMarks(*device->store, lane.matchId, lane.teamId) == want; }, 10000);
+                waitUntil([&] { return frameMarks(*device->store, lane.matchId, lane.teamId) == want; }, kBusyWaitMs);
             EXPECT_TRUE(same) << lane.teamId.toStdString() << " on "
                               << device->store->deviceAccess().deviceId.toStdString() << ": "
                               << frameMarks(*device->store, lane.matchId, lane.teamId).join(',').toStdString();
         }
         const int tvLaneNumber = lane.team;
         for (int row = 0; row < kLineupSize; ++row)
-            EXPECT_TRUE(waitUntil([&] { return tvTurn(night.ports.tv, 0, row, tvLaneNumber) == want[row]; }, 10000))
+            EXPECT_TRUE(
+                waitUntil([&] { return tvTurn(night.ports.tv, 0, row, tvLaneNumber) == want[row]; }, kBusyWaitMs))
                 << "TV lane " << tvLaneNumber << " row " << row << ": "
                 << tvTurn(night.ports.tv, 0, row, tvLaneNumber).toStdString();
     }
@@ -253,7 +257,7 @@ TEST(LeagueNightLan, ATabletMovedToAnotherPairStaysMoved)
     // The tablet follows the admin's change: its own access, so its pages and
     // its reports of itself, now name pair 3.
     ASSERT_TRUE(
-        waitUntil([&] { return night.tablet2.store->deviceAccess().assignedLanePairs == QList<int>{3}; }, 10000));
+        waitUntil([&] { return night.tablet2.store->deviceAccess().assignedLanePairs == QList<int>{3}; }, kBusyWaitMs));
     EXPECT_EQ(night.tablet2.store->deviceAccess().assignedLanes, (QList<int>{5, 6}));
     EXPECT_TRUE(night.tablet2.store->canAccessLanePair(3));
     EXPECT_FALSE(night.tablet2.store->canAccessLanePair(2));
@@ -285,19 +289,23 @@ TEST(LeagueNightLan, AWriteTheAdminRefusesIsTakenBackOnTheTablet)
     night.startTonight();
     const QString matchId = matchOnPair(*night.admin.store, 1)->id;
 
-    // The admin becomes the session host: its matches are its own to score,
-    // and the tablet, which has not heard of that yet, enters a ball.
+    // The admin becomes the session host while the tablet is out of its
+    // reach: its matches are its own to score, and the tablet, which has not
+    // heard of that, enters a ball. It goes when the tablet links again.
+    night.unlink(night.tablet1);
     runTask(night.admin.store->setSessionHost(kAdminId));
     const BowlerAttempt ball = buildFirstBallAttempt(bowlerId(1, 1), *outcomeForMark(QStringLiteral("7")));
     runTask(night.tablet1.store->recordAttempt(ball, 0, 0, 0, matchId, teamOf(1)));
+    ASSERT_EQ(frameMarks(*night.tablet1.store, matchId, teamOf(1)).value(0), QStringLiteral("7|"));
+    night.relink(night.tablet1);
 
     // The admin refuses it and sends its copy back: the tablet shows the
     // club's match again, read-only, with the take-over offered.
-    ASSERT_TRUE(waitUntil([&] { return log.contains(QStringLiteral("is owned by another device")); }, 10000))
+    ASSERT_TRUE(waitUntil([&] { return log.contains(QStringLiteral("is owned by another device")); }, kBusyWaitMs))
         << log.lines().join('\n').toStdString();
     const QStringList held = frameMarks(*night.admin.store, matchId, teamOf(1));
     EXPECT_FALSE(held.value(0).startsWith(QLatin1Char('7')));
-    EXPECT_TRUE(waitUntil([&] { return frameMarks(*night.tablet1.store, matchId, teamOf(1)) == held; }, 10000))
+    EXPECT_TRUE(waitUntil([&] { return frameMarks(*night.tablet1.store, matchId, teamOf(1)) == held; }, kBusyWaitMs))
         << frameMarks(*night.tablet1.store, matchId, teamOf(1)).join(',').toStdString();
     EXPECT_FALSE(night.tablet1.store->canEditMatch(matchId));
     EXPECT_TRUE(night.tablet1.store->canTakeOverMatch(matchId));
@@ -320,7 +328,8 @@ TEST(LeagueNightLan, AWriteTheAdminRefusesIsTakenBackOnTheTablet)
     runTask(night.tablet1.store->claimMatchOwnership(matchId));
     ASSERT_TRUE(night.tablet1.store->canEditMatch(matchId));
     runTask(night.tablet1.store->recordAttempt(ball, 0, 0, 0, matchId, teamOf(1)));
-    EXPECT_TRUE(waitUntil([&] { return frameMarks(*night.admin.store, matchId, teamOf(1)).value(0) == "7|"; }, 10000))
+    EXPECT_TRUE(
+        waitUntil([&] { return frameMarks(*night.admin.store, matchId, teamOf(1)).value(0) == "7|"; }, kBusyWaitMs))
         << frameMarks(*night.admin.store, matchId, teamOf(1)).join(',').toStdString();
     EXPECT_EQ(night.admin.store->matchRecords().at(matchId).ownerDeviceId, kTablet1);
     night.stop();
@@ -371,13 +380,13 @@ TEST(LeagueNightLan, ATakeOverSentWhileTheOwnerBowlsEndsTheSameOnEveryDevice)
     // Both tablets serve pair 1; the admin hosts the session and tablet 1
     // scores the match.
     moveTablet(night.admin, kTablet2, 1);
-    ASSERT_TRUE(waitUntil([&] { return night.tablet2.store->canAccessLanePair(1); }, 10000));
+    ASSERT_TRUE(waitUntil([&] { return night.tablet2.store->canAccessLanePair(1); }, kBusyWaitMs));
     runTask(night.admin.store->setSessionHost(kAdminId));
     ASSERT_TRUE(waitUntil(
-        [&] { return night.tablet2.store->hasSessionHost() && night.tablet1.store->hasSessionHost(); }, 10000));
+        [&] { return night.tablet2.store->hasSessionHost() && night.tablet1.store->hasSessionHost(); }, kBusyWaitMs));
     runTask(night.tablet1.store->claimMatchOwnership(matchId));
     for (const Device* d : {&night.admin, &night.tablet2})
-        ASSERT_TRUE(waitUntil([&] { return ownerOn(*d, matchId) == kTablet1; }, 10000));
+        ASSERT_TRUE(waitUntil([&] { return ownerOn(*d, matchId) == kTablet1; }, kBusyWaitMs));
 
     // Tablet 2 takes the match over while tablet 1's ball is on its way.
     const BowlerAttempt ball = buildFirstBallAttempt(bowlerId(1, 1), *outcomeForMark(QStringLiteral("7")));
@@ -392,7 +401,7 @@ TEST(LeagueNightLan, ATakeOverSentWhileTheOwnerBowlsEndsTheSameOnEveryDevice)
     // Every device names tablet 2 as the owner, tablet 2 scores it, and all
     // hold the same balls.
     for (const Device* d : {&night.admin, &night.tablet1, &night.tablet2})
-        EXPECT_TRUE(waitUntil([&] { return ownerOn(*d, matchId) == kTablet2; }, 10000))
+        EXPECT_TRUE(waitUntil([&] { return ownerOn(*d, matchId) == kTablet2; }, kBusyWaitMs))
             << d->store->deviceAccess().deviceId.toStdString() << " says "
             << ownerOn(*d, matchId).value_or(QStringLiteral("none")).toStdString();
     spin(1000);
@@ -402,7 +411,7 @@ TEST(LeagueNightLan, ATakeOverSentWhileTheOwnerBowlsEndsTheSameOnEveryDevice)
     EXPECT_FALSE(night.tablet1.store->canEditMatch(matchId));
     const QStringList held = frameMarks(*night.admin.store, matchId, teamOf(1));
     for (const Device* d : {&night.tablet1, &night.tablet2})
-        EXPECT_TRUE(waitUntil([&] { return frameMarks(*d->store, matchId, teamOf(1)) == held; }, 10000))
+        EXPECT_TRUE(waitUntil([&] { return frameMarks(*d->store, matchId, teamOf(1)) == held; }, kBusyWaitMs))
             << frameMarks(*d->store, matchId, teamOf(1)).join(',').toStdString() << " vs "
             << held.join(',').toStdString();
     night.stop();
@@ -427,10 +436,10 @@ TEST(LeagueNightLan, AWriteRefusedForItsLanesIsUndoneOnTheTabletAndNotSentAgain)
     night.relink(night.tablet2);
 
     // The admin refuses the ball once and the tablet shows the admin's copy.
-    ASSERT_TRUE(
-        waitUntil([&] { return log.contains(QStringLiteral("is on a lane this tablet is not assigned to")); }, 10000))
+    ASSERT_TRUE(waitUntil([&] { return log.contains(QStringLiteral("is on a lane this tablet is not assigned to")); },
+                          kBusyWaitMs))
         << log.lines().join('\n').toStdString();
-    EXPECT_TRUE(waitUntil([&] { return frameMarks(*night.tablet2.store, pair2, teamOf(3)) == before; }, 10000))
+    EXPECT_TRUE(waitUntil([&] { return frameMarks(*night.tablet2.store, pair2, teamOf(3)) == before; }, kBusyWaitMs))
         << frameMarks(*night.tablet2.store, pair2, teamOf(3)).join(',').toStdString();
     EXPECT_TRUE(log.contains(QStringLiteral("The host refused a change of match")));
     using What = match_ownership::Refusal::What;
@@ -448,17 +457,17 @@ TEST(LeagueNightLan, AWriteRefusedForItsLanesIsUndoneOnTheTabletAndNotSentAgain)
 
     // A match the tablet starts where the admin does not let it is not the
     // club's: it goes from the tablet as well.
-    ASSERT_TRUE(waitUntil([&] { return night.tablet2.store->canAccessLanePair(3); }, 10000));
+    ASSERT_TRUE(waitUntil([&] { return night.tablet2.store->canAccessLanePair(3); }, kBusyWaitMs));
     const QString pair1 = matchOnPair(*night.admin.store, 1)->id;
     runTask(night.admin.store->finalizeMatch(pair1));
-    ASSERT_TRUE(waitUntil([&] { return !matchOnPair(*night.tablet2.store, 1); }, 10000));
+    ASSERT_TRUE(waitUntil([&] { return !matchOnPair(*night.tablet2.store, 1); }, kBusyWaitMs));
     night.unlink(night.tablet2);
     moveTablet(night.admin, kTablet2, 2);
     const std::optional<LeagueMatch> started = runTask(night.tablet2.store->createMatch(
         kNightStart, 3, std::nullopt, MatchType::open, teamOf(1), lineupOf(1), teamOf(2), lineupOf(2)));
     ASSERT_TRUE(started);
     night.relink(night.tablet2);
-    EXPECT_TRUE(waitUntil([&] { return !night.tablet2.store->matchRecords().contains(started->id); }, 10000))
+    EXPECT_TRUE(waitUntil([&] { return !night.tablet2.store->matchRecords().contains(started->id); }, kBusyWaitMs))
         << log.lines().join('\n').toStdString();
     EXPECT_FALSE(night.admin.store->matchRecords().contains(started->id));
     EXPECT_FALSE(night.tablet1.store->matchRecords().contains(started->id));
@@ -477,7 +486,7 @@ TEST(LeagueNightLan, ATakeOverOnAPairTheTabletNoLongerHasIsRefusedForItsLanes)
     night.startTonight();
     const QString pair2 = matchOnPair(*night.admin.store, 2)->id;
     runTask(night.admin.store->setSessionHost(kAdminId));
-    ASSERT_TRUE(waitUntil([&] { return night.tablet2.store->hasSessionHost(); }, 10000));
+    ASSERT_TRUE(waitUntil([&] { return night.tablet2.store->hasSessionHost(); }, kBusyWaitMs));
 
     // Out of the admin's reach, tablet 2 takes over its pair's match, which
     // the admin has meanwhile given to another pair's tablet.
@@ -490,13 +499,13 @@ TEST(LeagueNightLan, ATakeOverOnAPairTheTabletNoLongerHasIsRefusedForItsLanes)
 
     // The admin keeps its ownership, and the tablet knows why: its lanes,
     // not another device scoring the match.
-    ASSERT_TRUE(waitUntil([&] { return night.tablet2.store->matchRefusal(pair2).has_value(); }, 10000))
+    ASSERT_TRUE(waitUntil([&] { return night.tablet2.store->matchRefusal(pair2).has_value(); }, kBusyWaitMs))
         << log.lines().join('\n').toStdString();
     const match_ownership::Refusal refusal = *night.tablet2.store->matchRefusal(pair2);
     EXPECT_EQ(refusal.what, match_ownership::Refusal::What::takeOver);
     EXPECT_EQ(refusal.why, match_refusals::Cause::lanes);
     EXPECT_EQ(refusal.lanePair, 2);
-    EXPECT_TRUE(waitUntil([&] { return ownerOn(night.tablet2, pair2) == kAdminId; }, 10000))
+    EXPECT_TRUE(waitUntil([&] { return ownerOn(night.tablet2, pair2) == kAdminId; }, kBusyWaitMs))
         << ownerOn(night.tablet2, pair2).value_or(QStringLiteral("none")).toStdString();
     EXPECT_EQ(ownerOn(night.admin, pair2), kAdminId);
     night.stop();
@@ -514,12 +523,13 @@ TEST(LeagueNightLan, ALaneChangeMadeOnATabletWhileTheAdminIsAwayStays)
     ASSERT_EQ(night.tablet2.store->deviceAccess().assignedLanePairs, QList<int>{3});
     night.relink(night.tablet2);
 
-    ASSERT_TRUE(waitUntil(
-        [&] { return night.admin.store->deviceRecords().at(kTablet2).assignedLanePairs == QList<int>{3}; }, 10000));
+    ASSERT_TRUE(
+        waitUntil([&] { return night.admin.store->deviceRecords().at(kTablet2).assignedLanePairs == QList<int>{3}; },
+                  kBusyWaitMs));
     spin(1000);
     for (const Device* d : {&night.admin, &night.tablet1, &night.tablet2})
-        EXPECT_TRUE(
-            waitUntil([&] { return d->store->deviceRecords().at(kTablet2).assignedLanePairs == QList<int>{3}; }, 10000))
+        EXPECT_TRUE(waitUntil([&] { return d->store->deviceRecords().at(kTablet2).assignedLanePairs == QList<int>{3}; },
+                              kBusyWaitMs))
             << d->store->deviceAccess().deviceId.toStdString();
     EXPECT_EQ(night.tablet2.store->deviceAccess().assignedLanePairs, QList<int>{3});
     EXPECT_TRUE(night.tablet2.store->canAccessLanePair(3));
@@ -533,19 +543,19 @@ TEST(LeagueNightLan, ATabletMovedOffAPairNoLongerOwnsItsLiveMatch)
     night.startTonight();
     const QString pair2 = matchOnPair(*night.admin.store, 2)->id;
     runTask(night.tablet2.store->claimMatchOwnership(pair2));
-    ASSERT_TRUE(waitUntil([&] { return ownerOn(night.admin, pair2) == kTablet2; }, 10000));
-    ASSERT_TRUE(waitUntil([&] { return tvText(night.ports.tv, 3, "ownerDeviceId") == kTablet2; }, 10000));
+    ASSERT_TRUE(waitUntil([&] { return ownerOn(night.admin, pair2) == kTablet2; }, kBusyWaitMs));
+    ASSERT_TRUE(waitUntil([&] { return tvText(night.ports.tv, 3, "ownerDeviceId") == kTablet2; }, kBusyWaitMs));
 
     moveTablet(night.admin, kTablet2, 3);
     for (const Device* d : {&night.admin, &night.tablet1, &night.tablet2})
-        EXPECT_TRUE(waitUntil([&] { return !ownerOn(*d, pair2); }, 10000))
+        EXPECT_TRUE(waitUntil([&] { return !ownerOn(*d, pair2); }, kBusyWaitMs))
             << d->store->deviceAccess().deviceId.toStdString() << " says "
             << ownerOn(*d, pair2).value_or(QString()).toStdString();
-    EXPECT_TRUE(waitUntil([&] { return tvText(night.ports.tv, 3, "ownerDeviceName").isEmpty(); }, 10000))
+    EXPECT_TRUE(waitUntil([&] { return tvText(night.ports.tv, 3, "ownerDeviceName").isEmpty(); }, kBusyWaitMs))
         << tvLane(night.ports.tv, 3).dump();
     // The pair's new tablet scores it as it stands.
     moveTablet(night.admin, kTablet1, 2);
-    ASSERT_TRUE(waitUntil([&] { return night.tablet1.store->canAccessLanePair(2); }, 10000));
+    ASSERT_TRUE(waitUntil([&] { return night.tablet1.store->canAccessLanePair(2); }, kBusyWaitMs));
     EXPECT_TRUE(night.tablet1.store->canEditMatch(pair2));
     night.stop();
 }
@@ -570,7 +580,7 @@ TEST(LeagueNightLan, NoDeviceStartsAMatchOnABusyPairOrWithATeamAlreadyPlaying)
         return live;
     };
     runTask(night.admin.store->finalizeMatch(matchOnPair(*night.admin.store, 1)->id));
-    ASSERT_TRUE(waitUntil([&] { return !matchOnPair(tablet, 1); }, 10000));
+    ASSERT_TRUE(waitUntil([&] { return !matchOnPair(tablet, 1); }, kBusyWaitMs));
     EXPECT_EQ(tablet.matchStartRefusal(kNightStart, 1, std::nullopt, MatchType::open, teamOf(1), teamOf(3)),
               (AppStore::MatchStartRefusal{Reason::teamPlaying, teamOf(3)}));
     EXPECT_FALSE(runTask(tablet.createMatch(kNightStart, 1, std::nullopt, MatchType::open, teamOf(1), lineupOf(1),
@@ -584,7 +594,7 @@ TEST(LeagueNightLan, NoDeviceStartsAMatchOnABusyPairOrWithATeamAlreadyPlaying)
     // A free pair with free teams starts.
     EXPECT_TRUE(runTask(tablet.createMatch(kNightStart, 1, std::nullopt, MatchType::open, teamOf(1), lineupOf(1),
                                            teamOf(2), lineupOf(2))));
-    EXPECT_TRUE(waitUntil([&] { return liveIn(*night.admin.store) == 2; }, 10000));
+    EXPECT_TRUE(waitUntil([&] { return liveIn(*night.admin.store) == 2; }, kBusyWaitMs));
     night.stop();
 }
 
@@ -596,14 +606,14 @@ TEST(LeagueNightLan, AnAdminDeviceUnderTheDefaultScorerNameIsShownAsTheAdminDevi
     night.startTonight();
     runTask(night.admin.store->setSessionHost(kAdminId));
     const LeagueMatch pair1 = *matchOnPair(*night.admin.store, 1);
-    ASSERT_TRUE(waitUntil([&] { return night.tablet1.store->hasSessionHost(); }, 10000));
+    ASSERT_TRUE(waitUntil([&] { return night.tablet1.store->hasSessionHost(); }, kBusyWaitMs));
 
     // The stored name stays; every label of the owner names the admin device.
     EXPECT_EQ(night.tablet1.store->deviceRecords().at(kAdminId).name, QStringLiteral("Scorer Tablet"));
     EXPECT_FALSE(night.tablet1.store->canEditMatch(pair1.id));
     EXPECT_EQ(night.tablet1.store->matchOwnerLabel(pair1), QStringLiteral("Admin Device"));
     EXPECT_EQ(night.admin.store->matchOwnerLabel(pair1), QStringLiteral("Admin Device (This Device)"));
-    EXPECT_TRUE(waitUntil([&] { return tvText(night.ports.tv, 1, "ownerDeviceName") == "Admin Device"; }, 10000))
+    EXPECT_TRUE(waitUntil([&] { return tvText(night.ports.tv, 1, "ownerDeviceName") == "Admin Device"; }, kBusyWaitMs))
         << tvLane(night.ports.tv, 1).dump();
     // The session host is the same device, named the same way.
     EXPECT_EQ(tvText(night.ports.tv, 1, "sessionHostDeviceName"), QStringLiteral("Admin Device"));
@@ -612,10 +622,12 @@ TEST(LeagueNightLan, AnAdminDeviceUnderTheDefaultScorerNameIsShownAsTheAdminDevi
     ClubDevice named = night.admin.store->deviceRecords().at(kAdminId);
     named.name = QStringLiteral("Front desk");
     runTask(night.admin.store->updateManagedDevice(named));
-    ASSERT_TRUE(waitUntil([&] { return night.tablet1.store->deviceRecords().at(kAdminId).name == named.name; }, 10000));
+    ASSERT_TRUE(
+        waitUntil([&] { return night.tablet1.store->deviceRecords().at(kAdminId).name == named.name; }, kBusyWaitMs));
     EXPECT_EQ(night.tablet1.store->matchOwnerLabel(pair1), QStringLiteral("Front desk"));
     EXPECT_EQ(night.tablet1.store->sessionHostLabel(), QStringLiteral("Front desk"));
-    EXPECT_TRUE(waitUntil([&] { return tvText(night.ports.tv, 1, "sessionHostDeviceName") == "Front desk"; }, 10000))
+    EXPECT_TRUE(
+        waitUntil([&] { return tvText(night.ports.tv, 1, "sessionHostDeviceName") == "Front desk"; }, kBusyWaitMs))
         << tvLane(night.ports.tv, 1).dump();
     night.stop();
 }
@@ -633,8 +645,9 @@ TEST(LeagueNightLan, AClubThatGrowsAndATabletMovedOntoItsNewLanesReachTheTablets
     access.assignedLanes = {3, 4};
     runTask(night.tablet1.store->saveDeviceAccess(access, std::nullopt));
     night.startAgain(night.admin, kAdminId);
-    ASSERT_TRUE(waitUntil(
-        [&] { return night.admin.store->deviceRecords().at(kTablet1).assignedLanePairs == QList<int>{2}; }, 10000));
+    ASSERT_TRUE(
+        waitUntil([&] { return night.admin.store->deviceRecords().at(kTablet1).assignedLanePairs == QList<int>{2}; },
+                  kBusyWaitMs));
 
     // The club gets two more lanes and tablet 1 the new pair.
     BowlingClub club = night.admin.store->club();
@@ -650,14 +663,14 @@ TEST(LeagueNightLan, AClubThatGrowsAndATabletMovedOntoItsNewLanesReachTheTablets
         [&] {
             return holds(night.tablet1, {1, 2, 3}, {3});
         },
-        10000))
+        kBusyWaitMs))
         << night.tablet1.store->club().numberOfLanes << " lanes, own pairs "
         << night.tablet1.store->deviceAccess().assignedLanePairs.size();
     EXPECT_TRUE(waitUntil(
         [&] {
             return holds(night.tablet2, {1, 2, 3}, {2});
         },
-        10000))
+        kBusyWaitMs))
         << night.tablet2.store->club().numberOfLanes << " lanes";
     EXPECT_EQ(night.tablet1.store->deviceAccess().assignedLanes, (QList<int>{5, 6}));
     EXPECT_TRUE(night.tablet1.store->canAccessLanePair(3));
@@ -680,9 +693,9 @@ TEST(LeagueNightLan, AClubThatGrowsAndATabletMovedOntoItsNewLanesReachTheTablets
         [&] {
             return holds(night.tablet2, {1, 2, 3, 4}, {4});
         },
-        10000))
+        kBusyWaitMs))
         << night.tablet2.store->club().numberOfLanes << " lanes";
-    EXPECT_TRUE(waitUntil([&] { return holds(night.tablet1, {1, 2, 3, 4}, {3}); }, 10000));
+    EXPECT_TRUE(waitUntil([&] { return holds(night.tablet1, {1, 2, 3, 4}, {3}); }, kBusyWaitMs));
     night.stop();
 }
 
@@ -696,7 +709,8 @@ TEST(LeagueNightLan, ATabletThatMovesItselfOffAPairLetsGoOfItsLiveMatch)
     runTask(night.tablet1.store->claimMatchOwnership(pair1));
     runTask(night.tablet2.store->claimMatchOwnership(pair2));
     for (const Device* d : {&night.admin, &night.tablet1, &night.tablet2})
-        ASSERT_TRUE(waitUntil([&] { return ownerOn(*d, pair1) == kTablet1 && ownerOn(*d, pair2) == kTablet2; }, 10000));
+        ASSERT_TRUE(
+            waitUntil([&] { return ownerOn(*d, pair1) == kTablet1 && ownerOn(*d, pair2) == kTablet2; }, kBusyWaitMs));
     const auto moveItself = [](Device& tablet, int pair) {
         DeviceAccessConfig access = tablet.store->deviceAccess();
         access.assignedLanePairs = {pair};
@@ -707,10 +721,10 @@ TEST(LeagueNightLan, ATabletThatMovesItselfOffAPairLetsGoOfItsLiveMatch)
     // In its Device Settings, with the admin PIN.
     moveItself(night.tablet2, 3);
     for (const Device* d : {&night.admin, &night.tablet1, &night.tablet2})
-        EXPECT_TRUE(waitUntil([&] { return !ownerOn(*d, pair2); }, 10000))
+        EXPECT_TRUE(waitUntil([&] { return !ownerOn(*d, pair2); }, kBusyWaitMs))
             << d->store->deviceAccess().deviceId.toStdString() << " says "
             << ownerOn(*d, pair2).value_or(QString()).toStdString();
-    EXPECT_TRUE(waitUntil([&] { return tvText(night.ports.tv, 3, "ownerDeviceName").isEmpty(); }, 10000))
+    EXPECT_TRUE(waitUntil([&] { return tvText(night.ports.tv, 3, "ownerDeviceName").isEmpty(); }, kBusyWaitMs))
         << tvLane(night.ports.tv, 3).dump();
 
     // Kept from while the admin was out of reach.
@@ -719,11 +733,12 @@ TEST(LeagueNightLan, ATabletThatMovesItselfOffAPairLetsGoOfItsLiveMatch)
     EXPECT_FALSE(ownerOn(night.tablet1, pair1));
     night.relink(night.tablet1);
     for (const Device* d : {&night.admin, &night.tablet1, &night.tablet2})
-        EXPECT_TRUE(waitUntil([&] { return !ownerOn(*d, pair1); }, 10000))
+        EXPECT_TRUE(waitUntil([&] { return !ownerOn(*d, pair1); }, kBusyWaitMs))
             << d->store->deviceAccess().deviceId.toStdString() << " says "
             << ownerOn(*d, pair1).value_or(QString()).toStdString();
-    EXPECT_TRUE(waitUntil(
-        [&] { return night.admin.store->deviceRecords().at(kTablet1).assignedLanePairs == QList<int>{4}; }, 10000));
+    EXPECT_TRUE(
+        waitUntil([&] { return night.admin.store->deviceRecords().at(kTablet1).assignedLanePairs == QList<int>{4}; },
+                  kBusyWaitMs));
     spin(500);
     for (const Device* d : {&night.admin, &night.tablet1, &night.tablet2})
         EXPECT_FALSE(ownerOn(*d, pair1)) << d->store->deviceAccess().deviceId.toStdString();

@@ -89,6 +89,10 @@ TEST(MatchOwnershipRules, OwnerLabels)
     EXPECT_EQ(ownerLabel(tablet, viewer(kAdmin, DeviceMode::admin, kHost)), QStringLiteral("Lane 1-2 Tablet"));
     EXPECT_EQ(ownerLabel(std::nullopt, viewer(kAdmin, DeviceMode::admin, kHost)), QStringLiteral("Unclaimed"));
     EXPECT_EQ(ownerLabel(std::nullopt, viewer(kAdmin, DeviceMode::admin, std::nullopt)), QStringLiteral("Local only"));
+    // Shared over a club network, an unowned match is not local.
+    Viewer linked = viewer(kTabletA, DeviceMode::scorekeeper, std::nullopt);
+    linked.inClubNetwork = true;
+    EXPECT_EQ(ownerLabel(std::nullopt, linked), QStringLiteral("Unclaimed"));
 }
 
 TEST(MatchOwnershipRules, TheTrimmedOwner)

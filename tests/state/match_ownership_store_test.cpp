@@ -158,7 +158,8 @@ TEST(MatchOwnershipStore, ListsNewestFirstAndOnlyReachableLanePairsOnATablet)
     EXPECT_EQ(reachable, (QStringList{QStringLiteral("mid"), QStringLiteral("old")}));
     EXPECT_FALSE(store->canAccessMatch(QStringLiteral("new")));
     EXPECT_FALSE(store->canEditMatch(QStringLiteral("new")));
-    // No session host: every reachable match is editable and "Local only".
+    // No session host: every reachable match is editable, and no device's.
+    // The tablet's club network shares it, so it is not "Local only".
     EXPECT_TRUE(store->canEditMatch(QStringLiteral("mid")));
-    EXPECT_EQ(store->matchOwnerLabel(store.match(QStringLiteral("mid"))), QStringLiteral("Local only"));
+    EXPECT_EQ(store->matchOwnerLabel(store.match(QStringLiteral("mid"))), QStringLiteral("Unclaimed"));
 }

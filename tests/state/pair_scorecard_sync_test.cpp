@@ -7,7 +7,7 @@
 
 #include "data/lan_test_peers.h"
 #include "data/storage_test_support.h"
-#include "programs/live_road_setup.h"
+#include "state/lan_road_fixture.h"
 #include "utils/scoring_utils.h"
 
 using namespace velmora;
@@ -39,8 +39,7 @@ TEST(PairScorecardSync, TwoDevicesScoringTheTwoLanesOfOnePairKeepEachOthersBalls
     const QString secret = DevicePairing::newSecret();
     Device admin = runTask(startDevice(true, ports, folder.path(), secret));
     Device tablet = runTask(startDevice(false, ports, folder.path(), secret));
-    ASSERT_TRUE(waitUntil([&] { return tablet.transport->hostProven(); }, 10000));
-    spin(300); // the first snapshot and its save
+    ASSERT_TRUE(greeted(tablet));
 
     // Lane 1 on the tablet, lane 2 on the admin, each ball entered on both
     // before either has heard of the other's.
@@ -56,15 +55,16 @@ TEST(PairScorecardSync, TwoDevicesScoringTheTwoLanesOfOnePairKeepEachOthersBalls
         want1.append(first[row] + QLatin1Char('|'));
         want2.append(first[5 - row] + QLatin1Char('|'));
     }
+    // Both devices and their LAN run in one process: on a loaded machine the
+    // copies cross for many seconds before they agree.
     for (const AppStore* store : {admin.store.get(), tablet.store.get()}) {
         const bool same =
-            waitUntil([&] { return frameMarks(*store, 1) == want1 && frameMarks(*store, 2) == want2; }, 10000);
+            waitUntil([&] { return frameMarks(*store, 1) == want1 && frameMarks(*store, 2) == want2; }, kBusyWaitMs);
         EXPECT_TRUE(same) << (store == admin.store.get() ? "admin" : "tablet") << ": "
                           << frameMarks(*store, 1).join(',').toStdString() << " / "
                           << frameMarks(*store, 2).join(',').toStdString();
     }
 
-    tablet.store->dispose();
-    admin.store->dispose();
-    spin(500); // the transports' close and the last remote saves end first
+    EXPECT_TRUE(endDevice(tablet));
+    EXPECT_TRUE(endDevice(admin));
 }

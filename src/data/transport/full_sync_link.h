@@ -19,6 +19,9 @@ public:
     // Host: sends a snapshot and the setup to that linked tablet; false when
     // it is not linked.
     virtual QCoro::Task<bool> pushFullSyncToDevice(QString deviceId) = 0;
+    // Host: sends the setup alone to every linked tablet; how many it went
+    // to.
+    virtual int pushSetupToLinkedTablets() { return 0; }
 };
 
 } // namespace velmora

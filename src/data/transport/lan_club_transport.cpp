@@ -254,4 +254,9 @@ QCoro::Task<bool> LanClubTransport::pushFullSyncToDevice(QString deviceId)
     co_return co_await m_host->pushFullSyncToDevice(std::move(deviceId));
 }
 
+int LanClubTransport::pushSetupToLinkedTablets()
+{
+    return m_host ? m_host->broadcastSetup() : 0;
+}
+
 } // namespace velmora

@@ -45,6 +45,8 @@ public:
     // Host: runs a full sync to that authenticated tablet; false when it is
     // not linked.
     QCoro::Task<bool> pushFullSyncToDevice(QString deviceId) override;
+    // Host: the setup alone to every authenticated tablet.
+    int pushSetupToLinkedTablets() override;
 
     // State queries.
     const LanTransportConfig& config() const { return m_context.config; }

@@ -490,14 +490,16 @@ QCoro::Task<> LanHost::handleHello(Json hello, QString key)
         t->helloDeadline->deleteLater();
         t->helloDeadline = nullptr;
     }
-    // The store hears of the tablet once the acknowledgement and the first
-    // snapshot are written.
+    // A tablet that links is greeted with the full sync it would ask for:
+    // the club's set-up changed meanwhile reaches it without a Sync Now. The
+    // store hears of the tablet once the acknowledgement, the snapshot and
+    // the setup are written.
     const QPointer<LanLink> link = t->link;
     sendHostAck(*t, deviceId, hello, *secret);
     co_await link->waitUntilWritten();
     if (!self || !link)
         co_return;
-    co_await sendSnapshot(link);
+    co_await sendFullSync(link);
     if (!self)
         co_return;
     binding->onClientConnected(deviceId);
@@ -660,8 +662,25 @@ QCoro::Task<> LanHost::sendFullSync(QPointer<LanLink> link)
     co_await sendSnapshot(link);
     if (!self || !link)
         co_return;
-    Json setup = envelopeWith("setup", "setup", binding->buildSetupSyncJson());
-    co_await link->sendWritten(QByteArray::fromStdString(setup.dump()));
+    co_await link->sendWritten(setupText(*binding));
+}
+
+QByteArray LanHost::setupText(const ClubTransportBinding& binding)
+{
+    return QByteArray::fromStdString(envelopeWith("setup", "setup", binding.buildSetupSyncJson()).dump());
+}
+
+int LanHost::broadcastSetup()
+{
+    ClubTransportBinding* binding = m_context.binding;
+    if (!binding || trimText(binding->clubId()).isEmpty())
+        return 0;
+    const std::vector<const Tablet*> linked = authenticatedInOrder();
+    if (linked.empty())
+        return 0;
+    // Behind whatever each link has queued, a greeting's snapshot too.
+    broadcastText(QStringLiteral("setup"), setupText(*binding), std::nullopt);
+    return int(linked.size());
 }
 
 QCoro::Task<bool> LanHost::pushFullSyncToDevice(QString deviceId)

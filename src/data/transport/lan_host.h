@@ -58,6 +58,8 @@ public:
     // A snapshot and the setup to that authenticated tablet; false when it is
     // not linked.
     QCoro::Task<bool> pushFullSyncToDevice(QString deviceId);
+    // The setup alone to every authenticated tablet; how many it went to.
+    int broadcastSetup();
     // Ends every link that proved itself as that device.
     void disconnectDevice(const QString& deviceId);
 
@@ -94,7 +96,10 @@ private:
     void answerRefusedMatchWrite(Tablet& tablet, const QString& type, const Json& envelope, const QString& reason);
     QCoro::Task<> handleRepublish(LanSnapshotReader snapshot, QString key);
     QCoro::Task<> applyClientRepublish(LanSnapshotReader snapshot, QString deviceId);
+    // The snapshot, then the setup: on a tablet's request, a push, and to
+    // greet a tablet that links.
     QCoro::Task<> sendFullSync(QPointer<LanLink> link);
+    static QByteArray setupText(const ClubTransportBinding& binding);
     // The club as it is now, in its place on the link; what is sent to the
     // link meanwhile follows it.
     QCoro::Task<> sendSnapshot(QPointer<LanLink> link);
