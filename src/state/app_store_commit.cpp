@@ -272,7 +272,10 @@ QCoro::Task<> AppStorePrivate::commitRecords(QList<SyncMutation> records)
     }
     if (!alive)
         co_return;
-    noteSetupChange(mutation ? &*mutation : nullptr);
+    if (records.isEmpty())
+        noteSetupChange(nullptr);
+    for (const SyncMutation& record : std::as_const(records))
+        noteSetupChange(&record);
 
     const auto own = m_devices.find(m_deviceAccess.deviceId);
     if (own != m_devices.end()) {
