@@ -3,6 +3,7 @@
 #include <QIcon>
 
 #include "l10n/common_texts.h"
+#include "screens/shell/window_showing.h"
 #include "widgets/view_context.h"
 
 namespace velmora {
@@ -15,7 +16,7 @@ std::unique_ptr<QMainWindow> createMainWindow(VelmoraAppOptions options)
     auto* app = new VelmoraApp(std::move(options));
     window->setWindowTitle(app->context().l10n().table<CommonTexts>().appTitle());
     // Qt's logical pixels are 96-DPI units; high-DPI scaling is Qt's job.
-    window->setGeometry(kMainWindowX, kMainWindowY, kMainWindowWidth, kMainWindowHeight);
+    placeMainWindow(*window, QRect(kMainWindowX, kMainWindowY, kMainWindowWidth, kMainWindowHeight));
     window->setCentralWidget(app);
     return window;
 }
