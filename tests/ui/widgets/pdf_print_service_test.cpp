@@ -7,12 +7,14 @@
 #include <QPdfDocument>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTimer>
 
 #include "l10n/app_localizations.h"
 #include "l10n/common_texts.h"
 #include "task_test_support.h"
+#include "theme/theme_host.h"
 #include "utils/export_utils.h"
 #include "utils/scoring_utils.h"
 #include "widgets/file_dialogs.h"
@@ -120,3 +122,27 @@ TEST(FileDialogs, PicksOneFileWithItsBytes)
 }
 
 } // namespace
+
+// Qt's own dialogs under the program's style sheet: every button keeps its
+// whole text.
+TEST(PdfPrintService, ThePrintDialogsButtonsShowTheirWholeText)
+{
+    ThemeHost::instance().apply(AppTheme::fromPaletteId(std::nullopt));
+    QPrinter printer;
+    QPrintDialog dialog(&printer);
+    dialog.show();
+    QApplication::processEvents();
+    const QList<QPushButton*> buttons = dialog.findChildren<QPushButton*>();
+    ASSERT_FALSE(buttons.isEmpty());
+    for (QPushButton* button : buttons) {
+        if (!button->isVisible())
+            continue;
+        SCOPED_TRACE(button->text().toStdString());
+        EXPECT_GE(button->width(), button->sizeHint().width());
+    }
+    QPushButton* properties = dialog.findChild<QPushButton*>(QStringLiteral("properties"));
+    ASSERT_TRUE(properties && properties->isVisible());
+    QString text = properties->text();
+    text.remove(QLatin1Char('&'));
+    EXPECT_GE(properties->width(), properties->fontMetrics().horizontalAdvance(text) + 2 * 24);
+}
