@@ -85,6 +85,17 @@ QString buildStyleSheet(const AppTheme& t)
     s += QStringLiteral("QPushButton:disabled { background: %1; color: %2; border-color: %3; }\n")
              .arg(css(plainDisabled.background), css(plainDisabled.foreground), css(plainDisabled.borderColor));
 
+    // Qt's own dialogs (print, page setup, files) lay out for compact
+    // controls in a window of their own size: their fields and buttons keep
+    // the colours but take a compact box, so that none is cut.
+    QStringList compact;
+    for (const char* dialog :
+         {"QFileDialog", "QPrintDialog", "QPageSetupDialog", "QPrintPropertiesDialog", "QPrintPreviewDialog"})
+        for (const char* control : {"QPushButton", "QLineEdit", "QComboBox", "QSpinBox", "QDoubleSpinBox"})
+            compact << QStringLiteral("%1 %2, %1 %2:focus").arg(QLatin1String(dialog), QLatin1String(control));
+    s += compact.join(QStringLiteral(", "))
+         + QStringLiteral(" { padding: 3px 8px; min-height: 0px; border-radius: 6px; font-weight: 400; }\n");
+
     // Tab bars: an underline in the primary colour, inset from the tab's
     // sides; no divider under the bar.
     s += QStringLiteral("QTabWidget::pane { border: none; }\n");

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QComboBox>
 #include <QEventLoop>
 #include <QFile>
 #include <QFileDialog>
@@ -123,8 +124,8 @@ TEST(FileDialogs, PicksOneFileWithItsBytes)
 
 } // namespace
 
-// Qt's own dialogs under the program's style sheet: every button keeps its
-// whole text.
+// Qt's own dialogs under the program's style sheet: every button and
+// drop-down keeps its whole text.
 TEST(PdfPrintService, ThePrintDialogsButtonsShowTheirWholeText)
 {
     ThemeHost::instance().apply(AppTheme::fromPaletteId(std::nullopt));
@@ -132,17 +133,21 @@ TEST(PdfPrintService, ThePrintDialogsButtonsShowTheirWholeText)
     QPrintDialog dialog(&printer);
     dialog.show();
     QApplication::processEvents();
-    const QList<QPushButton*> buttons = dialog.findChildren<QPushButton*>();
-    ASSERT_FALSE(buttons.isEmpty());
-    for (QPushButton* button : buttons) {
-        if (!button->isVisible())
+    QList<QWidget*> controls;
+    for (QPushButton* button : dialog.findChildren<QPushButton*>())
+        controls << button;
+    for (QComboBox* box : dialog.findChildren<QComboBox*>())
+        controls << box;
+    ASSERT_FALSE(controls.isEmpty());
+    for (QWidget* control : controls) {
+        if (!control->isVisible())
             continue;
-        SCOPED_TRACE(button->text().toStdString());
-        EXPECT_GE(button->width(), button->sizeHint().width());
+        SCOPED_TRACE(control->objectName().toStdString());
+        EXPECT_GE(control->width(), control->sizeHint().width());
     }
     QPushButton* properties = dialog.findChild<QPushButton*>(QStringLiteral("properties"));
     ASSERT_TRUE(properties && properties->isVisible());
     QString text = properties->text();
     text.remove(QLatin1Char('&'));
-    EXPECT_GE(properties->width(), properties->fontMetrics().horizontalAdvance(text) + 2 * 24);
+    EXPECT_GT(properties->width(), properties->fontMetrics().horizontalAdvance(text));
 }
