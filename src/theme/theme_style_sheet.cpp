@@ -61,8 +61,10 @@ QString buildStyleSheet(const AppTheme& t)
                         " selection-background-color: %4; selection-color: %2; }\n")
              .arg(css(lowest), css(onSurface), css(outlineVariant), css(withOpacity(t.primaryLight, 0.35)));
     // Targets for a finger: an open drop-down's rows and the calendar's
-    // month arrows.
-    s += QStringLiteral("QComboBox::item, QComboBox QAbstractItemView::item { min-height: %1; padding: 0px 12px; }\n")
+    // month arrows. The list-style popup draws its rows with the item
+    // view's delegate, the only one that takes a row height from here.
+    s += QStringLiteral("QComboBox { combobox-popup: 0; }\n"
+                        "QComboBox QAbstractItemView::item { min-height: %1; padding: 0px 12px; }\n")
              .arg(px(kTouchMinimum));
     s += QStringLiteral(
              "QCalendarWidget QToolButton#qt_calendar_prevmonth, QCalendarWidget QToolButton#qt_calendar_nextmonth"
