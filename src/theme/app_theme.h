@@ -29,6 +29,9 @@ QColor shiftLightness(const QColor& color, qreal delta);
 // the shadow of the "classic" palette.
 inline constexpr quint32 kInkBrown = 0xFF1E1813;
 inline constexpr quint32 kButtonShadowBrown = 0xFF3F3328;
+// The smallest side of a target for a finger: a drop-down's row, a
+// picker's arrow or stepper.
+inline constexpr int kTouchMinimum = 48;
 // The welcome pages' brick accent and body text.
 inline constexpr quint32 kWelcomeBrick = 0xFFA43722;
 inline constexpr quint32 kWelcomeBody = 0xFF4A3F35;

@@ -60,20 +60,43 @@ QString buildStyleSheet(const AppTheme& t)
     s += QStringLiteral("QComboBox QAbstractItemView { background: %1; color: %2; border: 1px solid %3;"
                         " selection-background-color: %4; selection-color: %2; }\n")
              .arg(css(lowest), css(onSurface), css(outlineVariant), css(withOpacity(t.primaryLight, 0.35)));
+    // Targets for a finger: an open drop-down's rows and the calendar's
+    // month arrows. The list-style popup draws its rows with the item
+    // view's delegate, the only one that takes a row height from here.
+    s += QStringLiteral("QComboBox { combobox-popup: 0; }\n"
+                        "QComboBox QAbstractItemView::item { min-height: %1; padding: 0px 12px; }\n")
+             .arg(px(kTouchMinimum));
+    s += QStringLiteral(
+             "QCalendarWidget QToolButton#qt_calendar_prevmonth, QCalendarWidget QToolButton#qt_calendar_nextmonth"
+             " { min-width: %1; min-height: %1; }\n")
+             .arg(px(kTouchMinimum));
 
     // Plain push buttons (those not drawn by our own button widgets) look
-    // like the elevated buttons, without the shadow.
+    // like the elevated buttons, without the shadow. No min-width: Qt makes
+    // it a fixed minimum, which let a layout squeeze a button below its text
+    // (Qt's print dialog showed "per" for "Properties"); the padding alone
+    // already makes a labelled button wider than the theme's minimum.
     s += QStringLiteral("QPushButton { background: %1; color: %2; border: %3 solid %4; border-radius: %5;"
-                        " padding: %6 %7; min-width: %8; min-height: %9; font-weight: 600; }\n")
+                        " padding: %6 %7; min-height: %8; font-weight: 600; }\n")
              .arg(css(plain.background), css(plain.foreground), px(plain.borderWidth), css(plain.borderColor),
                   px(std::min<qreal>(plain.radius, 23)))
              .arg(px(plain.padding.top()), px(plain.padding.left()),
-                  px(plain.minimumSize.width() - 2 * plain.padding.left()),
                   px(plain.minimumSize.height() - 2 * plain.padding.top()));
     s += QStringLiteral("QPushButton:pressed { background: %1; }\n")
              .arg(css(blendOver(plain.background, *plainPressed.overlay)));
     s += QStringLiteral("QPushButton:disabled { background: %1; color: %2; border-color: %3; }\n")
              .arg(css(plainDisabled.background), css(plainDisabled.foreground), css(plainDisabled.borderColor));
+
+    // Qt's own dialogs (print, page setup, files) lay out for compact
+    // controls in a window of their own size: their fields and buttons keep
+    // the colours but take a compact box, so that none is cut.
+    QStringList compact;
+    for (const char* dialog :
+         {"QFileDialog", "QPrintDialog", "QPageSetupDialog", "QPrintPropertiesDialog", "QPrintPreviewDialog"})
+        for (const char* control : {"QPushButton", "QLineEdit", "QComboBox", "QSpinBox", "QDoubleSpinBox"})
+            compact << QStringLiteral("%1 %2, %1 %2:focus").arg(QLatin1String(dialog), QLatin1String(control));
+    s += compact.join(QStringLiteral(", "))
+         + QStringLiteral(" { padding: 3px 8px; min-height: 0px; border-radius: 6px; font-weight: 400; }\n");
 
     // Tab bars: an underline in the primary colour, inset from the tab's
     // sides; no divider under the bar.

@@ -99,11 +99,11 @@ protected:
 };
 
 // The room a finger needs: the theme's smallest button, and no less than
-// the usual 48 px high.
+// the theme's touch minimum high.
 QSize timeStepperSize()
 {
     const QSize touch = appTheme().filledButton.resolve({}).minimumSize;
-    return {std::max(kTimeColumnWidth, touch.width()), std::max(48, touch.height())};
+    return {std::max(kTimeColumnWidth, touch.width()), std::max(kTouchMinimum, touch.height())};
 }
 
 // The button above (up) or below (down) a time field: a chevron on a

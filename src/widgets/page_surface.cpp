@@ -64,6 +64,16 @@ class SurfaceHost : public QWidget {
 public:
     SurfaceHost(SurfaceFrame* frame, QWidget* parent) : QWidget(parent), m_frame(frame) {}
 
+    // A scroll area never makes its page lower than this. Wrapped text is
+    // as tall in the minimum as at its narrowest, so with such text the
+    // height for the page's real width alone decides; the minimum would
+    // scroll far past the last card.
+    QSize minimumSizeHint() const override
+    {
+        const QSize minimum = QWidget::minimumSizeHint();
+        return hasHeightForWidth() ? QSize(minimum.width(), 0) : minimum;
+    }
+
 protected:
     void paintEvent(QPaintEvent*) override
     {

@@ -100,6 +100,10 @@ struct RootFixture {
         options.wakeLock = std::make_unique<RecordingWakeLock>(log);
         options.splashHeader = sampleHeader();
         window = createMainWindow(std::move(options));
+        // The program's own size whatever the offscreen screen's (on a
+        // smaller screen it opens maximized); tests resize it as they need.
+        window->setWindowState(Qt::WindowNoState);
+        window->setGeometry(kMainWindowX, kMainWindowY, kMainWindowWidth, kMainWindowHeight);
         app = qobject_cast<VelmoraApp*>(window->centralWidget());
         window->show();
     }

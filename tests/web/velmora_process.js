@@ -57,13 +57,18 @@ class VelmoraProcess {
       path.join(home, '.cache')]) fs.mkdirSync(dir, { recursive: true, mode: 0o700 });
     this.socketPath = path.join(this.root, 'driver.sock');
     this.log = '';
+    // A screen that holds the 1280 x 720 window: on the offscreen platform's
+    // own smaller screen the window would open maximized to that screen.
+    const screen = path.join(this.root, 'screen.json');
+    fs.writeFileSync(screen, JSON.stringify({ screens: [{ name: 'screen', x: 0, y: 0, width: 1920, height: 1080,
+      dpr: 1 }] }));
     const env = Object.assign({}, process.env, {
       HOME: home,
       XDG_CONFIG_HOME: path.join(home, '.config'),
       XDG_DATA_HOME: path.join(home, '.local', 'share'),
       XDG_CACHE_HOME: path.join(home, '.cache'),
       XDG_RUNTIME_DIR: runtime,
-      QT_QPA_PLATFORM: 'offscreen',
+      QT_QPA_PLATFORM: 'offscreen:configfile=' + screen,
       VELMORA_LOOPBACK: '1',
       VELMORA_TEST_DRIVER: this.socketPath,
       // As every test of the sanitizer build: pending work at exit is no fault.

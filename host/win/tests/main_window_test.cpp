@@ -60,6 +60,18 @@ WIN_TEST(PlacementScalesWithTheMonitorDpi)
     CHECK_EQ(ScalePlacement(WindowPlacement{10, -3, 101, 7}, 168), (WindowPlacement{17, -5, 176, 12}));
 }
 
+WIN_TEST(PlacementKeepsToTheWorkArea)
+{
+    const WindowPlacement main{15, 15, 1920, 1080};
+    CHECK_EQ(FitPlacement(main, RECT{0, 0, 2880, 1560}), main);
+    CHECK_EQ(FitPlacement(main, RECT{0, 0, 1935, 1095}), main);
+    // Too small, or not where the window wants to be: the whole area.
+    CHECK_EQ(FitPlacement(main, RECT{0, 0, 1920, 1080}), (WindowPlacement{0, 0, 1920, 1080}));
+    CHECK_EQ(FitPlacement(main, RECT{0, 0, 1536, 840}), (WindowPlacement{0, 0, 1536, 840}));
+    CHECK_EQ(FitPlacement(main, RECT{0, 0, 1200, 1920}), (WindowPlacement{0, 0, 1200, 1920}));
+    CHECK_EQ(FitPlacement(main, RECT{0, 60, 2880, 1620}), (WindowPlacement{0, 60, 2880, 1560}));
+}
+
 WIN_TEST(WindowIsPlacedOnA144DpiMonitor)
 {
     CHECK_EQ(MonitorDpiAt(POINT{10, 10}), UINT(144));
@@ -71,6 +83,18 @@ WIN_TEST(WindowIsPlacedOnA144DpiMonitor)
     GetWindowRect(window, &r);
     CHECK_EQ((WindowPlacement{int(r.left), int(r.top), int(r.right - r.left), int(r.bottom - r.top)}),
              (WindowPlacement{15, 15, 600, 450}));
+
+    // The main window on this screen: its place where the work area holds
+    // it, else the whole work area.
+    CHECK(PlaceWindow(window, WindowPlacement{10, 10, 1280, 720}));
+    MONITORINFO monitor{};
+    monitor.cbSize = sizeof monitor;
+    REQUIRE(GetMonitorInfoW(MonitorFromPoint(POINT{10, 10}, MONITOR_DEFAULTTONEAREST), &monitor));
+    const RECT work = monitor.rcWork;
+    GetWindowRect(window, &r);
+    CHECK(r.left >= work.left && r.top >= work.top && r.right <= work.right && r.bottom <= work.bottom);
+    CHECK_EQ((WindowPlacement{int(r.left), int(r.top), int(r.right - r.left), int(r.bottom - r.top)}),
+             FitPlacement(WindowPlacement{15, 15, 1920, 1080}, work));
     DestroyWindow(window);
 }
 

@@ -74,9 +74,25 @@ UINT MonitorDpiAt(POINT point)
     return dpi ? dpi : kBaseDpi;
 }
 
+WindowPlacement FitPlacement(WindowPlacement placement, RECT workArea)
+{
+    const bool holds = placement.x >= workArea.left && placement.y >= workArea.top
+                       && placement.x + placement.width <= workArea.right
+                       && placement.y + placement.height <= workArea.bottom;
+    if (holds || workArea.right <= workArea.left || workArea.bottom <= workArea.top)
+        return placement;
+    return {int(workArea.left), int(workArea.top), int(workArea.right - workArea.left),
+            int(workArea.bottom - workArea.top)};
+}
+
 bool PlaceWindow(HWND window, WindowPlacement placement)
 {
-    const WindowPlacement scaled = ScalePlacement(placement, MonitorDpiAt(POINT{placement.x, placement.y}));
+    const POINT origin{placement.x, placement.y};
+    WindowPlacement scaled = ScalePlacement(placement, MonitorDpiAt(origin));
+    MONITORINFO monitor{};
+    monitor.cbSize = sizeof monitor;
+    if (GetMonitorInfoW(MonitorFromPoint(origin, MONITOR_DEFAULTTONEAREST), &monitor))
+        scaled = FitPlacement(scaled, monitor.rcWork);
     return SetWindowPos(window, nullptr, scaled.x, scaled.y, scaled.width, scaled.height, SWP_NOZORDER | SWP_NOACTIVATE)
            != FALSE;
 }

@@ -28,8 +28,12 @@ WindowPlacement ScalePlacement(WindowPlacement placement, UINT dpi);
 // DPI of the monitor nearest to `point`; 96 when Windows cannot tell.
 UINT MonitorDpiAt(POINT point);
 
+// `placement` where the work area holds it, else the whole work area.
+WindowPlacement FitPlacement(WindowPlacement placement, RECT workArea);
+
 // Moves and sizes the top-level window to `placement` (96-DPI units, outer
-// frame included) scaled to the monitor nearest to its origin.
+// frame included) scaled to the monitor nearest to its origin, and fitted
+// to that monitor's work area.
 bool PlaceWindow(HWND window, WindowPlacement placement);
 
 // True when the user's apps use the dark theme ("AppsUseLightTheme" is 0),

@@ -9,6 +9,7 @@
 #include "data/async/start_detached.h"
 #include "l10n/common_texts.h"
 #include "l10n/shell_texts.h"
+#include "screens/shell/window_showing.h"
 #include "widgets/dialogs.h"
 #include "widgets/navigator.h"
 #include "widgets/view_context.h"
@@ -99,7 +100,7 @@ std::unique_ptr<QMainWindow> createMainWindow(VelmoraAppOptions options)
     auto* app = new VelmoraApp(std::move(options));
     window->setWindowTitle(app->context().l10n().table<CommonTexts>().appTitle());
     // Qt's logical pixels are 96-DPI units; high-DPI scaling is Qt's job.
-    window->setGeometry(kMainWindowX, kMainWindowY, kMainWindowWidth, kMainWindowHeight);
+    placeMainWindow(*window, QRect(kMainWindowX, kMainWindowY, kMainWindowWidth, kMainWindowHeight));
     window->setCentralWidget(app);
     window->installEventFilter(new StoreClosing(window.get(), app));
     return window;

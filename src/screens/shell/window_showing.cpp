@@ -1,7 +1,9 @@
 #include "screens/shell/window_showing.h"
 
 #include <QEvent>
+#include <QGuiApplication>
 #include <QPointer>
+#include <QScreen>
 
 namespace velmora {
 
@@ -35,6 +37,23 @@ private:
 };
 
 } // namespace
+
+QRect mainWindowGeometry(const QRect& wanted, const QRect& available)
+{
+    return available.isEmpty() || available.contains(wanted) ? wanted : available;
+}
+
+void placeMainWindow(QMainWindow& window, const QRect& wanted)
+{
+    QScreen* screen = QGuiApplication::screenAt(wanted.topLeft());
+    if (!screen)
+        screen = QGuiApplication::primaryScreen();
+    const QRect available = screen ? screen->availableGeometry() : QRect();
+    const QRect placed = mainWindowGeometry(wanted, available);
+    window.setGeometry(placed);
+    if (placed != wanted)
+        window.setWindowState(window.windowState() | Qt::WindowMaximized);
+}
 
 void showOnFirstFrame(QMainWindow& window)
 {

@@ -268,6 +268,9 @@ ScoreGridModel LaneDisplayBoard::gridModel(const LaneDisplayTeamState& team, con
     grid.headers = ScoreGridModel::headerRow(t.scoreSheetBowlerHeader(), t.scoreSheetFrameScoreHeader(),
                                              t.scoreSheetTotalScoreHeader(), 1, true);
     grid.rows.reserve(team.rows.size());
+    // A compact sheet scaled down to a narrow room (the device preview)
+    // scales its names and badges with it, so they fit as at full size.
+    const qreal fitted = tvSize ? 1 : std::min<qreal>(1, metrics.nameWidth / resolveLayout(0, false).nameWidth);
     for (const LaneDisplayRowState& r : team.rows) {
         ScoreGridRow row;
         row.name = ScoreSheetNameCell{.name = r.label,
@@ -277,7 +280,7 @@ ScoreGridModel LaneDisplayBoard::gridModel(const LaneDisplayTeamState& team, con
                                       .absenteeScore = r.absenteeScore};
         if (tvSize)
             row.name.nameStyle = ScoreSheetNameStyle{26 * textGrowth, 1.0};
-        row.name.scale = textGrowth;
+        row.name.scale = textGrowth * fitted;
         row.attempts.reserve(6);
         for (int j = 0; j < 6; ++j) {
             ScoreSheetAttemptCell cell;

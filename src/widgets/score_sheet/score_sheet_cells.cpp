@@ -254,45 +254,67 @@ NameBadge absentBadge(int score, qreal scale)
 
 } // namespace
 
+namespace {
+
+struct NameLayout {
+    std::optional<NameBadge> badge;
+    QSizeF trailing;
+    qreal gap = 0;
+    qreal nameWidth = 0;
+    AppTextStyle style;
+};
+
+NameLayout layoutName(const ScoreSheetNameCell& cell, qreal innerWidth)
+{
+    NameLayout l;
+    if (cell.isAbsent && cell.absenteeScore) {
+        l.badge = absentBadge(*cell.absenteeScore, cell.scale);
+        l.trailing = l.badge->size;
+    } else if (cell.ringerCount > 0) {
+        l.trailing = ringerTallySize(cell.ringerCount, cell.scale);
+    }
+    l.gap = l.trailing.isEmpty() ? 0 : 10 * cell.scale;
+    l.nameWidth = std::max<qreal>(0, innerWidth - l.trailing.width() - l.gap);
+    l.style = bodyStyle(30 * cell.scale).withWeight(cell.isActive ? 900 : 700);
+    l.style.color =
+        cell.isAbsent ? scoresheet::absent() : (cell.isActive ? scoresheet::activeName() : scoresheet::ink());
+    if (cell.nameStyle) {
+        if (cell.nameStyle->size)
+            l.style.size = *cell.nameStyle->size;
+        if (cell.nameStyle->height)
+            l.style.height = *cell.nameStyle->height;
+    }
+    return l;
+}
+
+} // namespace
+
+QString ScoreSheetNameCell::shownName(qreal width) const
+{
+    const NameLayout l = layoutName(*this, width - 2 * 12 * scale);
+    return QFontMetricsF(l.style.font()).elidedText(name, Qt::ElideRight, l.nameWidth);
+}
+
 void ScoreSheetNameCell::paint(QPainter& p, const QRectF& box) const
 {
     paintCellBox(p, box, isActive ? withOpacity(scoresheet::highlight(), 0.18) : withOpacity(Qt::white, 0.92),
                  withOpacity(scoresheet::border(), 0.95), 1);
     const qreal pad = 12 * scale;
     const QRectF inner = box.adjusted(pad, 0, -pad, 0);
-
-    std::optional<NameBadge> badge;
-    QSizeF trailing;
-    if (isAbsent && absenteeScore) {
-        badge = absentBadge(*absenteeScore, scale);
-        trailing = badge->size;
-    } else if (ringerCount > 0) {
-        trailing = ringerTallySize(ringerCount, scale);
-    }
-    const qreal gap = trailing.isEmpty() ? 0 : 10 * scale;
-    const qreal nameWidth = std::max<qreal>(0, inner.width() - trailing.width() - gap);
-
-    AppTextStyle style = bodyStyle(30 * scale).withWeight(isActive ? 900 : 700);
-    style.color = isAbsent ? scoresheet::absent() : (isActive ? scoresheet::activeName() : scoresheet::ink());
-    if (nameStyle) {
-        if (nameStyle->size)
-            style.size = *nameStyle->size;
-        if (nameStyle->height)
-            style.height = *nameStyle->height;
-    }
-    const QFont font = style.font();
+    const NameLayout l = layoutName(*this, inner.width());
+    const QFont font = l.style.font();
     const QFontMetricsF metrics(font);
-    const QString shown = metrics.elidedText(name, Qt::ElideRight, nameWidth);
+    const QString shown = metrics.elidedText(name, Qt::ElideRight, l.nameWidth);
     const qreal shownWidth = metrics.horizontalAdvance(shown);
     p.save();
     p.setClipRect(box);
     p.setFont(font);
-    p.setPen(style.color);
-    p.drawText(QRectF(inner.left(), inner.top(), nameWidth + 2, inner.height()),
+    p.setPen(l.style.color);
+    p.drawText(QRectF(inner.left(), inner.top(), l.nameWidth + 2, inner.height()),
                Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, shown);
-    const qreal x = inner.left() + (shown.isEmpty() ? 0 : shownWidth + gap);
-    const qreal y = inner.center().y() - trailing.height() / 2;
-    if (badge) {
+    const qreal x = inner.left() + (shown.isEmpty() ? 0 : shownWidth + l.gap);
+    const qreal y = inner.center().y() - l.trailing.height() / 2;
+    if (const std::optional<NameBadge>& badge = l.badge) {
         const QRectF pill(QPointF(x, y), badge->size);
         p.setRenderHint(QPainter::Antialiasing);
         p.setPen(QPen(withOpacity(scoresheet::absent(), 0.34), 1));

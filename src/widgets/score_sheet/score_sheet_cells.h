@@ -118,6 +118,9 @@ struct ScoreSheetNameCell {
     qreal scale = 1;
 
     void paint(QPainter& painter, const QRectF& box) const;
+    // The name as a cell `width` wide shows it: cut with an ellipsis where
+    // the room the badge or tally leaves is short.
+    QString shownName(qreal width) const;
     QString accessibleLabel(const AppLocalizations& texts) const;
     bool operator==(const ScoreSheetNameCell&) const = default;
 };

@@ -23,6 +23,7 @@
 #include "widgets/pin_dialog.h"
 
 #include "ui/admin/league_fixture.h"
+#include "ui/page_scroll.h"
 
 namespace velmora::testing {
 namespace {
@@ -209,6 +210,19 @@ TEST(LeagueDetailScreen, PageLayoutFollowsTheWidth)
     // A standings row opens the team.
     clickOn(screen->findChild<QAbstractButton*>(QStringLiteral("standingTeam-") + kTeam1));
     ASSERT_EVENTUALLY(qobject_cast<TeamDetailScreen*>(root.navigator()->currentPage()));
+}
+
+TEST(LeagueDetailScreen, ScrollsToItsLastCardAndNoFurther)
+{
+    for (const QSize size : {QSize(1280, 720), QSize(1024, 600)}) {
+        SCOPED_TRACE(size.width());
+        AdminRoot root(leagueClub(), size);
+        auto* screen = root.show(new LeagueDetailScreen(root.context(), kLeagueId));
+        EXPECT_EQ(scrollPastContent(screen), 0);
+        QScrollBar* bar = screen->findChild<QScrollArea*>()->verticalScrollBar();
+        bar->setValue(bar->maximum());
+        leagueShot(root, QStringLiteral("league_detail_end_%1.png").arg(size.width()));
+    }
 }
 
 TEST(LeagueDetailScreen, HolidaysAdvanceWeekAndNotFound)

@@ -23,6 +23,7 @@
 #include "widgets/form_field.h"
 #include "widgets/panels.h"
 #include "widgets/score_sheet/lane_display_board.h"
+#include "widgets/score_sheet/score_sheet_grid.h"
 
 #include "ui/devices/device_pages_fixture.h"
 #include "ui/lan_host_store.h"
@@ -347,6 +348,34 @@ TEST(DeviceSetupPage, PreviewShowsTheDevicesLaneAndItsTvAddress)
     click(page->action(DeviceMonitorAction::openTv));
     ASSERT_EVENTUALLY(currentPage<LaneDisplayScreen>(root));
     EXPECT_EQ(currentPage<LaneDisplayScreen>(root)->laneId, QStringLiteral("lane_3"));
+}
+
+// The preview fits an upright tablet's width and a landscape window's
+// half; an absent bowler's row still reads "Absent" whole beside its badge.
+TEST(DeviceSetupPage, PreviewShowsAbsentBowlersUncut)
+{
+    TestClock clock(kDeviceSetupPageNow);
+    AppSnapshot club = deviceClub();
+    const ClubDevice tablet = tabletRecord(QStringLiteral("tablet-2"), QStringLiteral("Lanes 3-4"), 2);
+    club.devices.insert({tablet.id, tablet});
+    addLiveMatch(club, QStringLiteral("m-pair-2"), 2, tablet.id);
+    LeagueMatch& match = club.matches.at(QStringLiteral("m-pair-2"));
+    match.team1LineupSlots[2] = MatchLineupSlot::absent(2, 150);
+    DevicePagesRoot root(club, {}, clock);
+    ASSERT_TRUE(root.started);
+    DeviceMonitorScreen* page = root.open<DeviceMonitorScreen>(AppRoutes::devices);
+    ASSERT_TRUE(page);
+    page->selectDevice(tablet.id);
+    for (const QSize size : {QSize(800, 1280), QSize(1280, 720), QSize(1024, 600)}) {
+        SCOPED_TRACE(size.width());
+        root.window->resize(size);
+        shootDevices(root, QStringLiteral("device_setup_absent_%1.png").arg(size.width()).toUtf8().constData());
+        const ScoreGridModel& grid = page->previewBoard()->grid()->model();
+        ASSERT_GE(grid.rows.size(), 3);
+        const ScoreSheetNameCell& absent = grid.rows[2].name;
+        ASSERT_TRUE(absent.isAbsent);
+        EXPECT_EQ(absent.shownName(grid.metrics.nameWidth), QStringLiteral("Absent"));
+    }
 }
 
 TEST(DeviceSetupPage, AnAddressThatIsNoAddressIsRefusedAndCopyTrims)

@@ -3,6 +3,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+#include "screens/settings/advanced_settings_screen.h"
 #include "screens/settings/application_settings_screen.h"
 #include "screens/shell/app_routes.h"
 #include "widgets/app_buttons.h"
@@ -12,6 +13,7 @@
 #include "widgets/score_text_size.h"
 #include "widgets/settings_rows.h"
 
+#include "ui/page_scroll.h"
 #include "ui/settings/settings_fixture.h"
 
 using namespace velmora;
@@ -237,4 +239,23 @@ TEST(SettingsHub, AdminPinDialogChecksBothFieldsAndSavesTheDigitsAsTyped)
     runPending();
     EXPECT_EQ(store.settings().adminPin, QStringLiteral("5827"));
     EXPECT_EQ(notices->currentText(), QString());
+}
+
+// Both pages are taller than a tablet's window and end at their last card.
+TEST(ApplicationSettings, SettingsAndAdvancedScrollToTheirEndAndNoFurther)
+{
+    for (const QSize size : {QSize(1280, 720), QSize(1024, 600)}) {
+        SCOPED_TRACE(size.width());
+        SettingsRoot root(adminClub());
+        ASSERT_TRUE(root.started);
+        root.window->resize(size);
+        QWidget* settings = root.open<ApplicationSettingsScreen>(AppRoutes::applicationSettings);
+        ASSERT_TRUE(settings);
+        QTest::qWait(20);
+        EXPECT_EQ(scrollPastContent(settings), 0);
+        QWidget* advanced = root.open<AdvancedSettingsScreen>(AppRoutes::advanced);
+        ASSERT_TRUE(advanced);
+        QTest::qWait(20);
+        EXPECT_EQ(scrollPastContent(advanced), 0);
+    }
 }

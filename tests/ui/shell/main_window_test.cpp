@@ -3,8 +3,11 @@
 #include <QDir>
 #include <QFile>
 #include <QLocalSocket>
+#include <QProcess>
+#include <QScreen>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <cstdio>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -16,16 +19,89 @@
 
 using namespace velmora;
 
-TEST(MainWindow, HasTitlePlaceSizeIconAndTheRootView)
+TEST(MainWindow, HasTitleIconAndTheRootView)
 {
     auto window = createMainWindow(VelmoraAppOptions::from(AppEnvironment::fromProcess()));
     window->show();
     EXPECT_EQ(window->windowTitle(), QStringLiteral("Velmora"));
-    EXPECT_EQ(window->geometry().size(), QSize(1280, 720));
-    EXPECT_EQ(window->geometry().topLeft(), QPoint(10, 10));
     EXPECT_FALSE(window->windowIcon().isNull()) << "the program's icon";
     // The program opens the real root view, not a stand-in.
     EXPECT_NE(qobject_cast<VelmoraApp*>(window->centralWidget()), nullptr);
+}
+
+TEST(MainWindow, OpensAtItsPlaceWhereTheScreenHoldsItElseWithinTheScreen)
+{
+    const QRect wanted(10, 10, 1280, 720);
+    const struct {
+        QRect available;
+        QRect placed;
+    } cases[] = {
+        {{0, 0, 1920, 1040}, wanted},
+        {{0, 0, 1366, 738}, wanted},
+        {{0, 0, 1290, 730}, wanted},
+        // Too small, or not where the window wants to be: the whole area.
+        {{0, 0, 1280, 720}, {0, 0, 1280, 720}},
+        {{0, 0, 1024, 600}, {0, 0, 1024, 600}},
+        {{0, 0, 1024, 560}, {0, 0, 1024, 560}},
+        {{0, 0, 800, 1280}, {0, 0, 800, 1280}},
+        {{0, 40, 1920, 1040}, {0, 40, 1920, 1040}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(mainWindowGeometry(wanted, c.available), c.placed)
+            << c.available.width() << " x " << c.available.height();
+}
+
+// Prints where the main window opened on this process's screen; the test
+// below runs it on screens of several sizes.
+TEST(MainWindow, ReportsWhereItOpens)
+{
+    auto window = createMainWindow(VelmoraAppOptions::from(AppEnvironment::fromProcess()));
+    window->show();
+    QTest::qWait(20);
+    const QRect available = window->screen()->availableGeometry();
+    EXPECT_TRUE(available.contains(window->frameGeometry())) << "it runs off its screen";
+    const QRect g = window->geometry();
+    const QRect f = window->frameGeometry();
+    std::printf("window %d %d %d %d, frame %d %d %d %d\n", g.x(), g.y(), g.width(), g.height(), f.x(), f.y(), f.width(),
+                f.height());
+}
+
+TEST(MainWindow, OpensWithinA1280By720A1024By600AndAn800By1280Screen)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const struct {
+        QSize screen;
+        QString placed;
+    } cases[] = {
+        {{1920, 1080}, QStringLiteral("window 10 10 1280 720,")},
+        // Maximized: the frame fills the screen.
+        {{1280, 720}, QStringLiteral("frame 0 0 1280 720\n")},
+        {{1024, 600}, QStringLiteral("frame 0 0 1024 600\n")},
+        {{800, 1280}, QStringLiteral("frame 0 0 800 1280\n")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.placed.toStdString());
+        const QString config = dir.filePath(QStringLiteral("screen-%1.json").arg(c.screen.width()));
+        QFile file(config);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(QStringLiteral(R"({"screens": [{"name": "screen", "x": 0, "y": 0, "width": %1, "height": %2,)"
+                                  R"( "dpr": 1}]})")
+                       .arg(c.screen.width())
+                       .arg(c.screen.height())
+                       .toUtf8());
+        file.close();
+        QProcess child;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen:configfile=") + config);
+        child.setProcessEnvironment(env);
+        child.start(QCoreApplication::applicationFilePath(),
+                    {QStringLiteral("--gtest_filter=MainWindow.ReportsWhereItOpens")});
+        ASSERT_TRUE(child.waitForFinished(60000));
+        const QString out = QString::fromLocal8Bit(child.readAllStandardOutput());
+        EXPECT_EQ(child.exitCode(), 0) << out.toStdString() << child.readAllStandardError().toStdString();
+        EXPECT_TRUE(out.contains(c.placed)) << out.toStdString();
+    }
 }
 
 TEST(MainWindow, IsSeenOnlyOnceItsFirstFrameIsPainted)

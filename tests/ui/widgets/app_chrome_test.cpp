@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QLabel>
 #include <QScrollArea>
 #include <QStackedWidget>
 #include <QVBoxLayout>
@@ -16,6 +17,8 @@
 #include "widgets/cards.h"
 #include "widgets/page_surface.h"
 #include "widgets/server_icons.h"
+
+#include "ui/page_scroll.h"
 
 using namespace velmora;
 
@@ -283,6 +286,32 @@ TEST(CommonViews, SurfaceMarginsCentringAndPageBodyGaps)
     QApplication::processEvents();
     EXPECT_EQ(given.surface()->mapTo(&given, QPoint(0, 0)), QPoint(0, 0));
     EXPECT_EQ(given.surface()->width(), 800);
+}
+
+// Wrapped text is far taller at its narrowest than on a wide page; the page
+// still ends where its last child and the surface under it end.
+TEST(CommonViews, APageOfWrappedTextScrollsToItsEndAndNoFurther)
+{
+    for (const QSize size : {QSize(1280, 720), QSize(1024, 600)}) {
+        SCOPED_TRACE(size.width());
+        QList<QWidget*> children;
+        for (int i = 0; i < 12; ++i) {
+            auto* text = new QLabel(
+                QStringLiteral("Each absent slot keeps its assigned score for every missed frame. ").repeated(4));
+            text->setWordWrap(true);
+            children << text;
+        }
+        auto* last = new QWidget;
+        last->setFixedHeight(40);
+        children << last;
+        PageBody body(children);
+        body.resize(size);
+        body.show();
+        QApplication::processEvents();
+        EXPECT_EQ(velmora::testing::scrollPastContent(&body), 0);
+        QWidget* frame = body.appSurface()->surface();
+        EXPECT_EQ(last->mapTo(frame, QPoint(0, last->height())).y() + 18 + 16, frame->height());
+    }
 }
 
 TEST(CommonViews, IdentityPanelVersionLineAndYear)

@@ -1,18 +1,21 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QComboBox>
 #include <QEventLoop>
 #include <QFile>
 #include <QFileDialog>
 #include <QPdfDocument>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTimer>
 
 #include "l10n/app_localizations.h"
 #include "l10n/common_texts.h"
 #include "task_test_support.h"
+#include "theme/theme_host.h"
 #include "utils/export_utils.h"
 #include "utils/scoring_utils.h"
 #include "widgets/file_dialogs.h"
@@ -120,3 +123,31 @@ TEST(FileDialogs, PicksOneFileWithItsBytes)
 }
 
 } // namespace
+
+// Qt's own dialogs under the program's style sheet: every button and
+// drop-down keeps its whole text.
+TEST(PdfPrintService, ThePrintDialogsButtonsShowTheirWholeText)
+{
+    ThemeHost::instance().apply(AppTheme::fromPaletteId(std::nullopt));
+    QPrinter printer;
+    QPrintDialog dialog(&printer);
+    dialog.show();
+    QApplication::processEvents();
+    QList<QWidget*> controls;
+    for (QPushButton* button : dialog.findChildren<QPushButton*>())
+        controls << button;
+    for (QComboBox* box : dialog.findChildren<QComboBox*>())
+        controls << box;
+    ASSERT_FALSE(controls.isEmpty());
+    for (QWidget* control : controls) {
+        if (!control->isVisible())
+            continue;
+        SCOPED_TRACE(control->objectName().toStdString());
+        EXPECT_GE(control->width(), control->sizeHint().width());
+    }
+    QPushButton* properties = dialog.findChild<QPushButton*>(QStringLiteral("properties"));
+    ASSERT_TRUE(properties && properties->isVisible());
+    QString text = properties->text();
+    text.remove(QLatin1Char('&'));
+    EXPECT_GT(properties->width(), properties->fontMetrics().horizontalAdvance(text));
+}

@@ -3,16 +3,21 @@
 #include "ui/eventually.h"
 #include "ui/widgets/widget_test_support.h"
 
+#include <QAbstractItemView>
 #include <QCalendarWidget>
+#include <QComboBox>
 #include <QContextMenuEvent>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QSpinBox>
 #include <QTest>
 #include <QTextCharFormat>
+#include <QToolButton>
+#include <QVBoxLayout>
 
 #include "theme/theme_host.h"
 #include "widgets/date_time_pickers.h"
+#include "widgets/dropdown_field.h"
 #include "widgets/segmented_control.h"
 
 using namespace velmora;
@@ -210,4 +215,49 @@ TEST(SegmentedControl, OneSelectedReportedOnlyWhenTheUserChanges)
     control.setSelected(7);
     EXPECT_EQ(control.selected(), 2);
     EXPECT_EQ(changes.count(), 2);
+}
+
+// Targets for a finger: the calendar's month arrows and the rows of an open
+// drop-down, ours and a plain one, are at least the theme's touch minimum.
+TEST(DatePicker, MonthArrowsAreTouchSized)
+{
+    ThemeHost::instance().apply(AppTheme::fromPaletteId(std::nullopt));
+    OverlayWindow window;
+    auto answer = std::make_shared<Answer<std::optional<QDate>>>();
+    auto running = collect(pickDate(window.overlay, tuesdays(QDate(2027, 2, 2))), answer);
+    auto* panel = qobject_cast<DatePickerPanel*>(window.content());
+    ASSERT_TRUE(panel);
+    QCoreApplication::processEvents();
+    for (const char* name : {"qt_calendar_prevmonth", "qt_calendar_nextmonth"}) {
+        SCOPED_TRACE(name);
+        auto* arrow = panel->calendar()->findChild<QToolButton*>(QLatin1String(name));
+        ASSERT_TRUE(arrow && arrow->isVisible());
+        EXPECT_GE(arrow->width(), kTouchMinimum);
+        EXPECT_GE(arrow->height(), kTouchMinimum);
+    }
+}
+
+TEST(DropdownField, OpenRowsAreTouchSized)
+{
+    ThemeHost::instance().apply(AppTheme::fromPaletteId(std::nullopt));
+    QWidget form;
+    auto* layout = new QVBoxLayout(&form);
+    auto* field = new DropdownField(QStringLiteral("Seconds"));
+    field->setItems(
+        {{QStringLiteral("5 seconds"), QStringLiteral("5")}, {QStringLiteral("10 seconds"), QStringLiteral("10")}});
+    auto* plain = new QComboBox;
+    plain->addItems({QStringLiteral("5"), QStringLiteral("10")});
+    layout->addWidget(field);
+    layout->addWidget(plain);
+    form.resize(400, 300);
+    form.show();
+    QCoreApplication::processEvents();
+    for (QComboBox* combo : {field->comboBox(), plain}) {
+        combo->showPopup();
+        QCoreApplication::processEvents();
+        QAbstractItemView* view = combo->view();
+        EXPECT_GE(view->visualRect(view->model()->index(0, 0)).height(), kTouchMinimum);
+        EXPECT_GE(view->sizeHintForRow(1), kTouchMinimum);
+        combo->hidePopup();
+    }
 }
