@@ -73,6 +73,7 @@
 #include "../tests/programs/loopback_http.h"
 #include "bench_support.h"
 #include "data/persistence/sqlite_connection.h"
+#include "data/repositories/outbox_sync_service.h"
 #include "data/security/lan_crypto.h"
 #include "data/security/record_cipher.h"
 #include "l10n/app_localizations.h"
