@@ -8,8 +8,8 @@
 #include <functional>
 
 #include "data/security/record_cipher.h"
-#include "models/record_support.h"
 #include "data/storage_club_fixture.h"
+#include "models/record_support.h"
 #include "state/file_store_fixture.h"
 #include "state/save_watch.h"
 #include "state/store_test_support.h"
