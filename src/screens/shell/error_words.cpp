@@ -83,9 +83,11 @@ QString fileSystemWords(const FileSystemError& error)
     return error.message();
 }
 
-QString setupCodeFailureWords(ProvisioningFetchFailure failure)
+} // namespace
+
+QString setupCodeFailureWords(const AppLocalizations& texts, ProvisioningFetchFailure failure)
 {
-    const auto& t = AppL10n::l10n().table<DeviceTexts>();
+    const auto& t = texts.table<DeviceTexts>();
     switch (failure) {
     case ProvisioningFetchFailure::alreadyUsed: return t.setupCodeAlreadyUsed();
     case ProvisioningFetchFailure::tooManyTries: return t.setupCodeTooManyTries();
@@ -97,8 +99,6 @@ QString setupCodeFailureWords(ProvisioningFetchFailure failure)
     }
     return t.setupCodeConnectionFailed();
 }
-
-} // namespace
 
 QString errorInPlainWords(std::exception_ptr error)
 {
@@ -132,7 +132,7 @@ QString errorInPlainWords(std::exception_ptr error)
     if (const auto cloud = failureAs<CloudDatabaseException>(error))
         return reasoned(t.cloudRefused(), QString::fromStdString(cloud->what()));
     if (const auto fetch = failureAs<ProvisioningFetchError>(error))
-        return setupCodeFailureWords(fetch->failure());
+        return setupCodeFailureWords(AppL10n::l10n(), fetch->failure());
     // Only the system's own message is known.
     if (failureAs<std::exception>(error))
         return failureDescription(error);

@@ -7,6 +7,13 @@
 
 namespace velmora {
 
+class AppLocalizations;
+enum class ProvisioningFetchFailure;
+
 QString errorInPlainWords(std::exception_ptr error);
+
+// Why a setup code fetched nothing, as the setup-code page and the notices
+// tell it.
+QString setupCodeFailureWords(const AppLocalizations& texts, ProvisioningFetchFailure failure);
 
 } // namespace velmora

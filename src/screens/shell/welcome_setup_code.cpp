@@ -13,6 +13,7 @@
 #include "l10n/device_texts.h"
 #include "screens/shell/app_routes.h"
 #include "screens/shell/app_scope.h"
+#include "screens/shell/error_words.h"
 #include "state/app_store.h"
 #include "theme/theme_host.h"
 #include "widgets/app_buttons.h"
@@ -48,25 +49,6 @@ std::optional<QString> joinCodeDigits(const QString& text)
         return std::nullopt;
     return digits;
 }
-
-namespace {
-
-QString setupCodeFailureText(const AppLocalizations& texts, ProvisioningFetchFailure failure)
-{
-    const auto& t = texts.table<DeviceTexts>();
-    switch (failure) {
-    case ProvisioningFetchFailure::alreadyUsed: return t.setupCodeAlreadyUsed();
-    case ProvisioningFetchFailure::tooManyTries: return t.setupCodeTooManyTries();
-    case ProvisioningFetchFailure::noMatch: return t.setupCodeNoMatch();
-    case ProvisioningFetchFailure::timedOut: return t.setupCodeTimedOut();
-    case ProvisioningFetchFailure::connectionFailed: return t.setupCodeConnectionFailed();
-    case ProvisioningFetchFailure::unreachable: return t.setupCodeUnreachable();
-    case ProvisioningFetchFailure::tooLarge: return t.setupCodeAnswerTooLarge();
-    }
-    return t.setupCodeConnectionFailed();
-}
-
-} // namespace
 
 PairingCodeScreen::PairingCodeScreen(const ViewContext& context, QWidget* parent)
     : ScreenBase(context, parent), m_port(quint16(AppScope::read(context).build().provisioningPort)),
@@ -182,7 +164,7 @@ QCoro::Task<> PairingCodeScreen::fetchPackage()
     logFailure(QStringLiteral("PairingCodeScreen.fetch"), fetched.error);
     std::optional<QString> refusal = refusalMessage(fetched.error);
     if (const std::optional<ProvisioningFetchFailure> failure = provisioningFetchFailureOf(fetched.error))
-        refusal = setupCodeFailureText(l10n(), *failure);
+        refusal = setupCodeFailureWords(l10n(), *failure);
     if (refusal) {
         m_error->setText(*refusal);
         m_error->show();
