@@ -14,6 +14,21 @@
 
 namespace velmora::testing {
 
+// The program's repository and outbox over one real database; the rest in
+// memory.
+inline AppPersistenceServices
+fileStoreServices(const std::shared_ptr<LocalDatabase>& database,
+                  std::shared_ptr<ClubTransport> transport = std::make_shared<NoopClubTransport>())
+{
+    return AppPersistenceServices{
+        std::make_shared<SqliteAppRepository>(database, std::make_shared<InMemoryLegacyPreferences>()),
+        std::make_shared<SqliteChangeOutbox>(database),
+        std::make_shared<NoopDisplayPublisher>(),
+        std::move(transport),
+        std::make_shared<InMemoryPairedDeviceRepository>(),
+        std::make_shared<InMemoryProvisioningSecretStore>()};
+}
+
 // Started on the file at `path`; `snapshot`, when given, is saved into the
 // file first. Disposed and closed when it goes (a test may end the store
 // itself first).
@@ -30,13 +45,7 @@ struct FileStore {
                                                    DatabaseLockWarning{}, clock);
         if (snapshot)
             runTask(database->saveSnapshot(*snapshot));
-        AppPersistenceServices services{
-            std::make_shared<SqliteAppRepository>(database, std::make_shared<InMemoryLegacyPreferences>()),
-            std::make_shared<SqliteChangeOutbox>(database),
-            std::make_shared<NoopDisplayPublisher>(),
-            std::move(transport),
-            std::make_shared<InMemoryPairedDeviceRepository>(),
-            std::make_shared<InMemoryProvisioningSecretStore>()};
+        AppPersistenceServices services = fileStoreServices(database, std::move(transport));
         AppStoreOptions options;
         options.testRun = true;
         options.clock = std::move(clock);

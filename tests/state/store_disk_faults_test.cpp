@@ -19,6 +19,7 @@
 #include "data/repositories/change_outbox.h"
 #include "data/storage_test_support.h"
 #include "programs/live_road_setup.h"
+#include "state/file_store_fixture.h"
 #include "state/road_tablet_process.h"
 #include "state/save_watch.h"
 #include "state/store_fakes.h"
@@ -66,13 +67,7 @@ struct DiskStore {
         database = std::make_shared<LocalDatabase>(path, std::make_shared<InMemoryRecordKeyStore>(kDiskKey),
                                                    DatabaseLockWarning{}, clock);
         transport->publishMutationError = QStringLiteral("no link");
-        AppPersistenceServices services{
-            std::make_shared<SqliteAppRepository>(database, std::make_shared<InMemoryLegacyPreferences>()),
-            std::make_shared<SqliteChangeOutbox>(database),
-            std::make_shared<NoopDisplayPublisher>(),
-            transport,
-            std::make_shared<InMemoryPairedDeviceRepository>(),
-            std::make_shared<InMemoryProvisioningSecretStore>()};
+        AppPersistenceServices services = fileStoreServices(database, transport);
         AppStoreOptions options;
         options.testRun = true;
         options.exports.documentsFolder = exportFolder;

@@ -23,6 +23,7 @@
 #include "screens/settings/data_recovery_screen.h"
 #include "screens/settings/data_recovery_view.h"
 #include "screens/shell/app_routes.h"
+#include "state/file_store_fixture.h"
 #include "state/save_watch.h"
 #include "widgets/app_buttons.h"
 #include "widgets/form_field.h"
@@ -134,13 +135,7 @@ struct DiskRecoveryRoot : FailingDisk, SettingsRoot {
         : FailingDisk(), SettingsRoot([folder = folder, path = path] {
               auto database =
                   std::make_shared<LocalDatabase>(path, std::make_shared<InMemoryRecordKeyStore>(kRecoveryDiskKey));
-              AppPersistenceServices services{
-                  std::make_shared<SqliteAppRepository>(database, std::make_shared<InMemoryLegacyPreferences>()),
-                  std::make_shared<SqliteChangeOutbox>(database),
-                  std::make_shared<NoopDisplayPublisher>(),
-                  std::make_shared<NoopClubTransport>(),
-                  std::make_shared<InMemoryPairedDeviceRepository>(),
-                  std::make_shared<InMemoryProvisioningSecretStore>()};
+              AppPersistenceServices services = fileStoreServices(database);
               AppStoreOptions options;
               options.testRun = true;
               options.exports.documentsFolder = folder;

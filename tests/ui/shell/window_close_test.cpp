@@ -11,6 +11,7 @@
 #include "data/repositories/app_repository.h"
 #include "data/repositories/change_outbox.h"
 #include "data/security/record_key_store.h"
+#include "state/file_store_fixture.h"
 #include "state/save_watch.h"
 #include "task_test_support.h"
 #include "ui/eventually.h"
@@ -50,13 +51,7 @@ TEST(WindowClose, TheWindowGoesOnceTheRemoteChangeStillWaitingForItsSaveIsWritte
     auto transport = std::make_shared<FakeClubTransport>();
     RootFixture root(true, [path, transport] {
         auto database = std::make_shared<LocalDatabase>(path, std::make_shared<InMemoryRecordKeyStore>(kFileKey));
-        AppPersistenceServices services{
-            std::make_shared<SqliteAppRepository>(database, std::make_shared<InMemoryLegacyPreferences>()),
-            std::make_shared<SqliteChangeOutbox>(database),
-            std::make_shared<NoopDisplayPublisher>(),
-            transport,
-            std::make_shared<InMemoryPairedDeviceRepository>(),
-            std::make_shared<InMemoryProvisioningSecretStore>()};
+        AppPersistenceServices services = fileStoreServices(database, transport);
         AppStoreOptions options;
         options.testRun = true;
         return createWatchedStore(std::move(services), options);
