@@ -141,5 +141,7 @@ TEST(RescanRoad, BallsOnLanesTheNewPackageTakesAwayAreRefusedByTheHost)
         << log.lines().join('\n').toStdString();
     EXPECT_TRUE(log.contains(QStringLiteral("Ignored \"mutation\" from deviceId=\"device-tablet\"")));
     EXPECT_EQ(firstBall(admin.store->matchRecords().at(kMatchId), 0), QString());
-    EXPECT_TRUE(tablet.store->unsentMutations().isEmpty());
+    // The tablet counts its balls as sent once its own send ends, which may
+    // be after the host has already judged them.
+    EXPECT_TRUE(waitUntil([&] { return tablet.store->unsentMutations().isEmpty(); }, 20000));
 }
