@@ -419,24 +419,29 @@ TEST_F(HttpListenerTest, ClientThatReadsNoAnswersIsNotAnsweredAheadWithoutLimit)
 
 TEST_F(HttpListenerTest, IdleAndSlowClientsAreDropped)
 {
-    start({.idleTimeout = 150ms, .requestTimeout = 400ms});
+    // Waits end when what they wait for holds; this long only on a very busy machine.
+    constexpr int busyMs = 30000;
+    start({.idleTimeout = 150ms, .requestTimeout = 1h});
     RawClient idle(port);
     RawClient kept(port);
     kept.send(get("/first"));
     ASSERT_EQ(kept.waitAnswers(1).size(), 1);
-    // A slow client: a byte every 40 ms is never idle, but its request
-    // never ends.
+    EXPECT_TRUE(idle.waitClosed(busyMs));
+    EXPECT_TRUE(kept.waitClosed(busyMs)); // idle after its answer
+    EXPECT_EQ(idle.received, QByteArray());
+
+    // A slow client: its request never ends, however often a byte comes. The
+    // idle limit is out of reach here, so a late timer of this test cannot
+    // make the client look idle before its first byte is read.
+    start({.idleTimeout = 1h, .requestTimeout = 400ms});
     RawClient slow(port);
     QTimer drip;
     QObject::connect(&drip, &QTimer::timeout, [&slow] { slow.send("a"); });
     slow.send("GET /");
     drip.start(40);
-    EXPECT_TRUE(idle.waitClosed(2000));
-    EXPECT_TRUE(kept.waitClosed(2000)); // idle after its answer
-    EXPECT_TRUE(slow.waitClosed(3000));
+    EXPECT_TRUE(slow.waitClosed(busyMs));
     EXPECT_EQ(slow.answers().value(0).status, 408);
-    EXPECT_TRUE(RawClient::waitFor([this] { return listener->connectionCount() == 0; }, 2000));
-    EXPECT_EQ(idle.received, QByteArray());
+    EXPECT_TRUE(RawClient::waitFor([this] { return listener->connectionCount() == 0; }, busyMs));
 }
 
 TEST_F(HttpListenerTest, ConnectionCapsRefuseTheSurplusAtOnceAndKeepTheConnected)

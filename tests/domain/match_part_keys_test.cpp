@@ -49,8 +49,9 @@ TEST(MatchPartKeys, EachTextNamesOnePartOrNone)
     for (const auto& [key, part] : cases) {
         const QString text = QString::fromUtf8(key);
         EXPECT_EQ(match_parts::parsePartKey(text), part) << key;
-        if (part)
+        if (part) {
             EXPECT_EQ(match_parts::keyText(*part), text) << key;
+        }
     }
 
     // Every part a match is cut into reads back as that part.

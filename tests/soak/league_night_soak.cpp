@@ -21,6 +21,7 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFutureWatcher>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QSocketNotifier>
@@ -395,11 +396,21 @@ int roleMain(QCoreApplication& app, const QStringList& args)
         const ssize_t n = ::read(STDIN_FILENO, buffer, sizeof buffer);
         if (n <= 0) {
             // The end of the night or a restart: as the program's window
-            // closing, the store is disposed and the process ends.
+            // closing, the store is disposed and the process ends once its
+            // writes are in the file (the driver gives it a minute).
             input.setEnabled(false);
-            if (target->store)
-                target->store->dispose();
-            QTimer::singleShot(500, &app, &QCoreApplication::quit);
+            if (!target->store) {
+                QCoreApplication::quit();
+                return;
+            }
+            target->store->dispose();
+            auto* watcher = new QFutureWatcher<std::optional<QString>>(&app);
+            QObject::connect(watcher, &QFutureWatcherBase::finished, &app, [watcher] {
+                if (const std::optional<QString> failure = watcher->result())
+                    qWarning("The close did not write everything: %s", qPrintable(*failure));
+                QCoreApplication::quit();
+            });
+            watcher->setFuture(target->store->closed());
             return;
         }
         pending.append(buffer, n);
@@ -991,6 +1002,12 @@ private:
     std::vector<std::unique_ptr<TvWatcher>> m_checkers; // finished matches on the TV, one a pair
     std::vector<std::unique_ptr<Television>> m_tvs;
     QStringList m_failures;
+    struct Report {
+        int device;
+        QString text;
+    };
+    QList<Report> m_reports; // sanitizer reports found in the logs, whole
+    int m_slowReaders = 0;   // links the admin closed for a tablet that fell behind
 
     int m_stopAt = 0, m_killAt = 0, m_adminRestartGame = 0;
     bool m_stopped = false, m_stopDone = false, m_killed = false, m_killDone = false;
@@ -1680,16 +1697,90 @@ bool Night::finalCheck()
     return left.isEmpty() && wrong.isEmpty();
 }
 
+// The sanitizers' reports in a child's log, each whole: from the line that
+// opens it to its SUMMARY line (and the ABORTING line after it), or to the
+// end of the log when it was cut off.
+QStringList sanitizerReports(const QString& log)
+{
+    static const QRegularExpression opening(
+        QStringLiteral("^(==\\d+==ERROR: |WARNING: ThreadSanitizer: |.*: runtime error: )"));
+    QStringList reports;
+    QStringList lines = log.split(QLatin1Char('\n'));
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        if (!opening.match(lines[i]).hasMatch())
+            continue;
+        qsizetype end = i;
+        while (end + 1 < lines.size() && !lines[end].startsWith(QLatin1String("SUMMARY: ")))
+            ++end;
+        if (end + 1 < lines.size() && lines[end + 1].contains(QLatin1String("==ABORTING")))
+            ++end;
+        reports.append(lines.mid(i, end - i + 1).join(QLatin1Char('\n')));
+        i = end;
+    }
+    return reports;
+}
+
+// A link the admin closed because its tablet fell too far behind reading
+// (lan_link.cpp): what the design asks, not a fault. The lines it leaves are
+// the admin's failed sends to that link and the tablet's failed sends on the
+// link it lost; judged instead by every ball reaching every device.
+struct SlowReaderClosing {
+    double at = 0; // seconds, the driver's clock
+    QString peer;  // address:port of the tablet's link
+};
+
+std::vector<SlowReaderClosing> slowReaderClosings(const QByteArray& adminLog)
+{
+    static const QRegularExpression closing(
+        QStringLiteral("^([0-9.]+) out Closing the link to (\\S+) \u2014 \\d+ bytes wait unread"));
+    std::vector<SlowReaderClosing> closings;
+    for (const QByteArray& raw : adminLog.split('\n')) {
+        const QRegularExpressionMatch m = closing.match(QString::fromUtf8(raw).trimmed());
+        if (m.hasMatch())
+            closings.push_back({m.captured(1).toDouble(), m.captured(2)});
+    }
+    return closings;
+}
+
+bool causedBySlowReader(const std::vector<SlowReaderClosing>& closings, bool admin, double at, const QString& line)
+{
+    static const QRegularExpression tabletSend(
+        QStringLiteral("Failed to send \"[^\"]*\" envelope to host error=Bad state: (Socket is not connected|The peer "
+                       "stopped reading)"));
+    for (const SlowReaderClosing& c : closings) {
+        if (at < c.at - 1 || at > c.at + 15)
+            continue;
+        if (admin ? line.contains(QStringLiteral(" envelope to ") + c.peer + QLatin1Char(' '))
+                  : tabletSend.match(line).hasMatch())
+            return true;
+    }
+    return false;
+}
+
 QStringList Night::scanLogs(int& allowed)
 {
     QStringList unexpected;
     allowed = 0;
+    m_slowReaders = 0;
+    m_reports.clear();
+    QByteArray logs[kPairs + 1];
     for (int d = 0; d <= kPairs; ++d) {
         QFile file(QDir(m_folder).filePath(deviceName(d) + QStringLiteral(".log")));
-        if (!file.open(QIODevice::ReadOnly))
-            continue;
-        for (const QByteArray& raw : file.readAll().split('\n')) {
-            const QString line = QString::fromUtf8(raw).trimmed();
+        if (file.open(QIODevice::ReadOnly))
+            logs[d] = file.readAll();
+    }
+    const std::vector<SlowReaderClosing> closings = slowReaderClosings(logs[0]);
+    m_slowReaders = int(closings.size());
+    for (int d = 0; d <= kPairs; ++d) {
+        // A sanitizer's report is one fault, kept whole for the terminal.
+        QString rest = QString::fromUtf8(logs[d]);
+        for (const QString& report : sanitizerReports(rest)) {
+            m_reports.append({d, report});
+            unexpected.append(deviceName(d) + QStringLiteral(": ") + report.section(QLatin1Char('\n'), 0, 0));
+            rest.remove(report);
+        }
+        for (const QString& raw : rest.split(QLatin1Char('\n'))) {
+            const QString line = raw.trimmed();
             if (line.isEmpty())
                 continue;
             const QStringList parts = line.split(QLatin1Char(' '));
@@ -1701,7 +1792,7 @@ QStringList Night::scanLogs(int& allowed)
                     "fail|error|drop|refus|reject|ignor|set aside|lost|timed out|silen|unknown|corrupt|invalid"),
                 QRegularExpression::CaseInsensitiveOption);
             // Log lines of Qt (stderr, with their kind), of the LAN (standard
-            // output: "out") and of the sanitizers.
+            // output: "out") and any other stray line of a sanitizer.
             const bool error =
                 type == QLatin1String("warning") || type == QLatin1String("critical") || type == QLatin1String("fatal")
                 || (type == QLatin1String("out") && trouble.match(line).hasMatch())
@@ -1712,11 +1803,13 @@ QStringList Night::scanLogs(int& allowed)
             static const QRegularExpression refused(
                 QStringLiteral("Ignored \"[^\"]*\" from deviceId=|owned by another device"));
             bool caused = false;
-            if (timed && !refused.match(line).hasMatch())
+            if (timed && !refused.match(line).hasMatch()) {
                 for (const Window& w : m_windows)
                     if ((w.device < 0 || w.device == d) && at * 1e9 >= double(w.fromNs) - 1e9
                         && (w.toNs == 0 || at * 1e9 <= double(w.toNs) + 10e9))
                         caused = true;
+                caused = caused || causedBySlowReader(closings, d == 0, at, line);
+            }
             if (caused)
                 ++allowed;
             else
@@ -1943,13 +2036,20 @@ int Night::run()
     std::printf("soak: memory after the first game -> after the night:\n");
     for (const QString& m : memory)
         std::printf("soak:   %s\n", qPrintable(m));
-    std::printf("soak: error lines in the logs: %d caused by the schedule, %d others\n", allowed,
-                int(unexpected.size()));
+    std::printf("soak: slow readers: %d links the admin closed for a tablet that fell behind (the tablets linked "
+                "again; every ball checked above)\n",
+                m_slowReaders);
+    std::printf("soak: error lines in the logs: %d caused by the schedule or a slow reader's link, %d others\n",
+                allowed, int(unexpected.size()));
     std::printf("soak: load: %s\n", uptime.readAllStandardOutput().trimmed().constData());
     if (!m_failures.isEmpty() || !good) {
         std::printf("soak: FAILED (%d faults):\n", int(m_failures.size()));
         for (const QString& f : m_failures)
             std::printf("soak:   %s\n", qPrintable(f));
+        for (const Report& report : m_reports)
+            std::printf("soak: ---- %s's sanitizer report ----\n%s\nsoak: ---- end of %s's report ----\n",
+                        qPrintable(deviceName(report.device)), qPrintable(report.text),
+                        qPrintable(deviceName(report.device)));
         std::fflush(stdout);
         return 1;
     }
@@ -1996,5 +2096,12 @@ int main(int argc, char** argv)
         folder = options.keep;
     }
     Night night(options, folder);
-    return night.run();
+    const int result = night.run();
+    if (result != 0 && options.keep.isEmpty()) {
+        // A failed night's databases and logs are what tells why.
+        temporary.setAutoRemove(false);
+        std::printf("soak: the night's databases and logs are kept in %s\n", qPrintable(folder));
+        std::fflush(stdout);
+    }
+    return result;
 }

@@ -11,6 +11,7 @@
 #include "data/lan_logger.h"
 #include "data/lan_test_support.h"
 #include "programs/live_road_setup.h"
+#include "state/lan_road_fixture.h"
 #include "task_test_support.h"
 #include "utils/scoring_utils.h"
 
@@ -71,7 +72,7 @@ void closeAll(std::initializer_list<Device*> devices)
     }
     EXPECT_TRUE(waitUntil(
         [&] { return std::all_of(closings.begin(), closings.end(), [](const auto& c) { return c.isFinished(); }); },
-        10000));
+        kBusyWaitMs));
 }
 
 } // namespace
@@ -86,8 +87,9 @@ TEST(ClubShrink, ATabletOnARemovedPairScoresPairOneAndItsMatchThereIsLetGo)
         startClubDevice(tabletOnPairThree(true, ports), ports, folder.path(), QStringLiteral("admin.db"), secrets));
     Device tablet = runTask(
         startClubDevice(tabletOnPairThree(false, ports), ports, folder.path(), QStringLiteral("tablet.db"), secrets));
-    ASSERT_TRUE(waitUntil([&] { return admin.transport->authenticatedDeviceIds() == QStringList{kTabletId}; }, 20000));
-    ASSERT_TRUE(waitUntil([&] { return tablet.transport->hostProven(); }, 20000));
+    ASSERT_TRUE(
+        waitUntil([&] { return admin.transport->authenticatedDeviceIds() == QStringList{kTabletId}; }, kBusyWaitMs));
+    ASSERT_TRUE(waitUntil([&] { return tablet.transport->hostProven(); }, kBusyWaitMs));
     LanLogCapture log;
 
     // The club now has two lane pairs.
@@ -100,19 +102,20 @@ TEST(ClubShrink, ATabletOnARemovedPairScoresPairOneAndItsMatchThereIsLetGo)
     EXPECT_EQ(record.assignedLanePairs, QList<int>{1});
     EXPECT_EQ(record.assignedLanes, (QList<int>{1, 2}));
     EXPECT_EQ(admin.store->deviceLaneScopeLabel(record), QStringLiteral("Pair 1 (1-2)"));
-    ASSERT_TRUE(waitUntil([&] { return tablet.store->deviceAccess().assignedLanePairs == QList<int>{1}; }, 10000));
+    ASSERT_TRUE(
+        waitUntil([&] { return tablet.store->deviceAccess().assignedLanePairs == QList<int>{1}; }, kBusyWaitMs));
     EXPECT_TRUE(tablet.store->canAccessLanePair(1));
     EXPECT_FALSE(tablet.store->canAccessLanePair(3));
 
     // The match on the pair that is gone is no one's any more.
     EXPECT_EQ(ownerOf(*admin.store, kLostPairMatch), std::nullopt);
-    EXPECT_TRUE(waitUntil([&] { return !ownerOf(*tablet.store, kLostPairMatch); }, 10000));
+    EXPECT_TRUE(waitUntil([&] { return !ownerOf(*tablet.store, kLostPairMatch); }, kBusyWaitMs));
 
     // The tablet's next ball, on pair 1, is the club's.
     const BowlerAttempt ball = buildFirstBallAttempt(bowlerId(1, 1), *outcomeForMark(QStringLiteral("7")));
     runTask(tablet.store->recordAttempt(ball, 0, 0, 0, kMatchId, kTeam1));
     ASSERT_EQ(firstBall(*tablet.store, kMatchId), QStringLiteral("7"));
-    EXPECT_TRUE(waitUntil([&] { return firstBall(*admin.store, kMatchId) == QStringLiteral("7"); }, 10000))
+    EXPECT_TRUE(waitUntil([&] { return firstBall(*admin.store, kMatchId) == QStringLiteral("7"); }, kBusyWaitMs))
         << log.lines().join('\n').toStdString();
     EXPECT_EQ(firstBall(*tablet.store, kMatchId), QStringLiteral("7")) << "not taken back";
     EXPECT_FALSE(log.contains(QStringLiteral("is on a lane this tablet is not assigned to")))

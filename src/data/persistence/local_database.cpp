@@ -177,6 +177,7 @@ QThreadPool* databaseThreadPool()
         auto* p = new QThreadPool();
         p->setMaxThreadCount(1);
         p->setExpiryTimeout(-1);
+        endWithTheApplication(p);
         return p;
     }();
     return pool;

@@ -362,13 +362,14 @@ QCoro::Task<> LocalDatabase::saveChangesWith(Handle handle, std::shared_ptr<cons
     const QByteArray key = co_await requireRecordKey(handle);
     co_await requireRowCache(handle, key, true);
     // The cache and aliases are only changed by queued operations, and this
-    // one waits for its workers: they read them undisturbed.
-    const SnapshotRows* cache = m_rowCache.get();
-    const RowAliases* aliases = &m_rowAliases;
+    // one waits for its worker: it reads them undisturbed. The worker holds
+    // them itself (the aliases are shared, not copied), so nothing it reads
+    // goes with this object should the program end while it runs.
+    std::shared_ptr<const SnapshotRows> cache = m_rowCache;
     // Planned and written in one trip to the database thread: a change set
     // is small, and each hand-over between threads costs a wake-up.
-    auto planAndWrite = [handle, changes, cache, aliases, key, clearFirst = m_syncQueueClearPending]() {
-        auto planned = std::make_shared<const ChangePlan>(planChanges(changes->encode(), *cache, *aliases, key));
+    auto planAndWrite = [handle, changes, cache, aliases = m_rowAliases, key, clearFirst = m_syncQueueClearPending]() {
+        auto planned = std::make_shared<const ChangePlan>(planChanges(changes->encode(), *cache, aliases, key));
         writePlan(*handle, *planned, clearFirst, changes->outboxRecords(), key);
         return planned;
     };

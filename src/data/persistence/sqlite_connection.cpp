@@ -1,6 +1,7 @@
 #include "data/persistence/sqlite_connection.h"
 
 #include <sqlite3.h>
+#include <utility>
 
 namespace velmora {
 
@@ -187,10 +188,12 @@ void SqliteConnection::close()
 {
     if (!m_db)
         return;
-    const int rc = sqlite3_close_v2(m_db);
+    // Given up before the call: a failed close is never made again by the
+    // destructor on a handle SQLite may already have freed.
+    sqlite3* const db = std::exchange(m_db, nullptr);
+    const int rc = sqlite3_close_v2(db);
     if (rc != SQLITE_OK)
-        fail(m_db, rc);
-    m_db = nullptr;
+        fail(db, rc);
 }
 
 SqliteTransaction::SqliteTransaction(SqliteConnection& connection, Kind kind) : m_connection(connection)

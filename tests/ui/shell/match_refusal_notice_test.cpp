@@ -10,6 +10,7 @@
 #include "programs/live_road_setup.h"
 #include "screens/devices/scorekeeper_home_screen.h"
 #include "screens/scoring/game_scoring_screen.h"
+#include "state/lan_road_fixture.h"
 #include "task_test_support.h"
 #include "utils/scoring_utils.h"
 
@@ -89,12 +90,12 @@ struct LinkedTablet {
     void away(const std::function<void()>& meanwhile)
     {
         runTask(tablet.transport->close());
-        ASSERT_TRUE(waitUntil([&] { return admin.transport->authenticatedDeviceIds().isEmpty(); }, 10000));
+        ASSERT_TRUE(waitUntil([&] { return admin.transport->authenticatedDeviceIds().isEmpty(); }, kBusyWaitMs));
         movePair(admin, 2);
         meanwhile();
         auto& binding = const_cast<ClubTransportBinding&>(*tablet.transport->binding());
         runTask(tablet.transport->restart(binding));
-        ASSERT_TRUE(waitUntil([&] { return linked(); }, 20000));
+        ASSERT_TRUE(waitUntil([&] { return linked(); }, kBusyWaitMs));
     }
 };
 
@@ -103,7 +104,7 @@ struct LinkedTablet {
 TEST(MatchRefusalNotice, IsToldOnTheHomePageWhenTheAnswerComesAndNeverAgain)
 {
     LinkedTablet club;
-    ASSERT_TRUE(waitUntil([&] { return club.linked() && club.onHome(); }, 20000));
+    ASSERT_TRUE(waitUntil([&] { return club.linked() && club.onHome(); }, kBusyWaitMs));
     const QString balls =
         QStringLiteral("The admin device did not take 2 balls on lanes 1-2: this tablet no longer scores those lanes.");
     club.away([&] {
@@ -112,7 +113,7 @@ TEST(MatchRefusalNotice, IsToldOnTheHomePageWhenTheAnswerComesAndNeverAgain)
                 buildFirstBallAttempt(bowlerId(1, row + 1), *outcomeForMark(QStringLiteral("8"))), 0, 0, row, kMatchId,
                 kTeam1));
     });
-    ASSERT_TRUE(waitUntil([&] { return club.told(balls) > 0; }, 10000)) << club.allTold().toStdString();
+    ASSERT_TRUE(waitUntil([&] { return club.told(balls) > 0; }, kBusyWaitMs)) << club.allTold().toStdString();
     EXPECT_TRUE(club.onHome());
     for (const QSize size : {QSize(1280, 720), QSize(1024, 600)}) {
         club.root->window->resize(size);
@@ -124,10 +125,11 @@ TEST(MatchRefusalNotice, IsToldOnTheHomePageWhenTheAnswerComesAndNeverAgain)
     // Back on those lanes, the match's sheet says nothing of it: the reason
     // is no longer true.
     movePair(club.admin, 1);
-    ASSERT_TRUE(waitUntil([&] { return club.store().canEditMatch(kMatchId); }, 10000));
+    ASSERT_TRUE(waitUntil([&] { return club.store().canEditMatch(kMatchId); }, kBusyWaitMs));
     auto* sheet = new GameScoringScreen(club.root->app->context(), kMatchId, 0);
     club.root->app->navigator()->push(sheet);
-    ASSERT_TRUE(waitUntil([&] { return sheet->isVisible() && sheet->view().page == ScoreSheetView::Page::sheet; }));
+    ASSERT_TRUE(waitUntil([&] { return sheet->isVisible() && sheet->view().page == ScoreSheetView::Page::sheet; },
+                          kBusyWaitMs));
     QCoreApplication::processEvents();
     EXPECT_EQ(club.told(balls), 1) << club.allTold().toStdString();
 }
@@ -135,7 +137,7 @@ TEST(MatchRefusalNotice, IsToldOnTheHomePageWhenTheAnswerComesAndNeverAgain)
 TEST(MatchRefusalNotice, AMatchStartedWhereTheAdminDoesNotLetTheTabletIsToldAsItGoes)
 {
     LinkedTablet club;
-    ASSERT_TRUE(waitUntil([&] { return club.linked() && club.onHome(); }, 20000));
+    ASSERT_TRUE(waitUntil([&] { return club.linked() && club.onHome(); }, kBusyWaitMs));
     // The pair's match is over, so the tablet may start another there.
     runTask(club.admin.store->finalizeMatch(kMatchId));
     ASSERT_TRUE(waitUntil(
@@ -143,7 +145,7 @@ TEST(MatchRefusalNotice, AMatchStartedWhereTheAdminDoesNotLetTheTabletIsToldAsIt
             const std::optional<LeagueMatch> match = club.store().matchById(kMatchId);
             return match && match->status == MatchStatus::completed;
         },
-        10000));
+        kBusyWaitMs));
     std::optional<LeagueMatch> started;
     club.away([&] {
         started = runTask(club.store().createMatch(club.store().now(), 1, std::nullopt, MatchType::open, kTeam1,
@@ -152,7 +154,7 @@ TEST(MatchRefusalNotice, AMatchStartedWhereTheAdminDoesNotLetTheTabletIsToldAsIt
     ASSERT_TRUE(started);
     const QString newMatch = QStringLiteral("The admin device did not take the match this tablet started on lanes "
                                             "1-2: this tablet no longer scores those lanes.");
-    ASSERT_TRUE(waitUntil([&] { return club.told(newMatch) > 0; }, 10000)) << club.allTold().toStdString();
+    ASSERT_TRUE(waitUntil([&] { return club.told(newMatch) > 0; }, kBusyWaitMs)) << club.allTold().toStdString();
     EXPECT_FALSE(club.store().matchById(started->id));
     EXPECT_FALSE(club.admin.store->matchById(started->id));
     EXPECT_TRUE(club.onHome());
