@@ -16,7 +16,9 @@ const assert = require('node:assert/strict');
 const fs = require('node:fs');
 const net = require('node:net');
 const path = require('node:path');
-const { VelmoraProcess, listeningAddresses, isLoopback } = require('./velmora_process');
+const { finished } = require('node:stream/promises');
+const { sanitizerReports, failureExcerpt } = require('./child_reports');
+const { VelmoraProcess, listeningAddresses, isLoopback, sleep } = require('./velmora_process');
 
 function option(name, fallback) {
   const i = process.argv.indexOf('--' + name);
@@ -50,6 +52,16 @@ function freePort() {
 let current = '';
 let shots = 0;
 const programs = [];
+
+// Everything a program wrote, once its outputs have ended (a sanitizer
+// writes its report as the program dies); a program still running is killed.
+async function wholeLog(program) {
+  if (!program.child) return '';
+  program.kill();
+  const ended = Promise.all([finished(program.child.stdout), finished(program.child.stderr)]).catch(() => {});
+  await Promise.race([ended, sleep(10000)]);
+  return program.log;
+}
 
 async function step(name, body) {
   current = name;
@@ -362,16 +374,31 @@ async function main() {
 
     await finish();
 
+    await step('neither program wrote a sanitizer report', async () => {
+      for (const program of programs)
+        assert.equal(sanitizerReports(await wholeLog(program)).length, 0, `${program.name} wrote a sanitizer report`);
+    });
+
     fs.writeFileSync(path.join(screenshots, 'timings.txt'), timings.join('\n') + '\n');
     for (const line of timings) console.log(line);
     console.log('ok   main road end to end');
   } catch (e) {
     console.log(`FAIL main road end to end, at step "${current}"\n` + (e && e.stack || e));
-    for (const program of programs) console.log(`--- ${program.name} log ---\n` + program.log);
     process.exitCode = 1;
+    // Each program's folder (home, database, log) is kept, and its
+    // sanitizer reports shown whole (or the end of its log).
+    for (const program of programs.filter((p) => p.child)) {
+      const log = await wholeLog(program);
+      fs.writeFileSync(path.join(program.root, 'velmora.log'), log);
+      console.log(`--- ${program.name}: kept ${program.root} (its whole log: velmora.log) ---\n`
+        + failureExcerpt(log) + `\n--- end of ${program.name} ---`);
+    }
   } finally {
     if (browser) await browser.close().catch(() => {});
-    for (const program of programs) program.cleanUp();
+    for (const program of programs) {
+      if (process.exitCode && program.child) program.kill();
+      else program.cleanUp();
+    }
   }
 }
 
