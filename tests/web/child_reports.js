@@ -1,6 +1,11 @@
 'use strict';
-// Sanitizer reports in what a child program wrote, each one whole; the same
-// rules as tests/child_reports.h for the C++ tests.
+// Sanitizer reports in what a child program wrote, each one whole (the same
+// rules as tests/child_reports.h for the C++ tests), and a failed test's
+// evidence of a VelmoraProcess: its folder kept, its reports shown.
+
+const fs = require('node:fs');
+const path = require('node:path');
+const { finished } = require('node:stream/promises');
 
 const START = /==\d+==ERROR: |WARNING: ThreadSanitizer: |: runtime error: /;
 const SUMMARY = /^\s*SUMMARY: \w*Sanitizer/;
@@ -43,4 +48,27 @@ function failureExcerpt(output, shortLines = 80) {
   return `[... ${lines.length - shortLines} lines before]\n` + lines.slice(-shortLines).join('\n');
 }
 
-module.exports = { sanitizerReports, failureExcerpt };
+// Everything a VelmoraProcess wrote, once its outputs have ended (a sanitizer
+// writes its report as the program dies); a program still running is killed.
+async function wholeLog(program) {
+  if (!program.child) return '';
+  program.kill();
+  const ended = Promise.all([finished(program.child.stdout), finished(program.child.stderr)]).catch(() => {});
+  let timer;
+  await Promise.race([ended, new Promise((resolve) => { timer = setTimeout(resolve, 10000); })]);
+  clearTimeout(timer);
+  return program.log;
+}
+
+// After a failure: writes the program's whole log into its folder (home,
+// database) and returns what to show: where the folder is kept and its
+// sanitizer reports whole, or the end of its log. The caller then kills the
+// program instead of cleaning it up.
+async function keptEvidence(program) {
+  const log = await wholeLog(program);
+  fs.writeFileSync(path.join(program.root, 'velmora.log'), log);
+  return `--- ${program.name}: kept ${program.root} (its whole log: velmora.log) ---\n`
+    + failureExcerpt(log) + `\n--- end of ${program.name} ---`;
+}
+
+module.exports = { sanitizerReports, failureExcerpt, wholeLog, keptEvidence };

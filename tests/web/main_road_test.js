@@ -16,9 +16,8 @@ const assert = require('node:assert/strict');
 const fs = require('node:fs');
 const net = require('node:net');
 const path = require('node:path');
-const { finished } = require('node:stream/promises');
-const { sanitizerReports, failureExcerpt } = require('./child_reports');
-const { VelmoraProcess, listeningAddresses, isLoopback, sleep } = require('./velmora_process');
+const { sanitizerReports, wholeLog, keptEvidence } = require('./child_reports');
+const { VelmoraProcess, listeningAddresses, isLoopback } = require('./velmora_process');
 
 function option(name, fallback) {
   const i = process.argv.indexOf('--' + name);
@@ -52,16 +51,6 @@ function freePort() {
 let current = '';
 let shots = 0;
 const programs = [];
-
-// Everything a program wrote, once its outputs have ended (a sanitizer
-// writes its report as the program dies); a program still running is killed.
-async function wholeLog(program) {
-  if (!program.child) return '';
-  program.kill();
-  const ended = Promise.all([finished(program.child.stdout), finished(program.child.stderr)]).catch(() => {});
-  await Promise.race([ended, sleep(10000)]);
-  return program.log;
-}
 
 async function step(name, body) {
   current = name;
@@ -387,12 +376,7 @@ async function main() {
     process.exitCode = 1;
     // Each program's folder (home, database, log) is kept, and its
     // sanitizer reports shown whole (or the end of its log).
-    for (const program of programs.filter((p) => p.child)) {
-      const log = await wholeLog(program);
-      fs.writeFileSync(path.join(program.root, 'velmora.log'), log);
-      console.log(`--- ${program.name}: kept ${program.root} (its whole log: velmora.log) ---\n`
-        + failureExcerpt(log) + `\n--- end of ${program.name} ---`);
-    }
+    for (const program of programs.filter((p) => p.child)) console.log(await keptEvidence(program));
   } finally {
     if (browser) await browser.close().catch(() => {});
     for (const program of programs) {
