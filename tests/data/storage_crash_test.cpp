@@ -9,6 +9,7 @@
 #include <csignal>
 #include <thread>
 
+#include "child_folder.h"
 #include "data/persistence/local_database.h"
 #include "data/security/record_cipher.h"
 #include "storage_crash_versions.h"
@@ -66,12 +67,13 @@ TEST_P(StorageCrash, KilledSavesLeaveOneWholeSnapshot)
 {
     const int rounds =
         qEnvironmentVariableIsSet("VELMORA_CRASH_ROUNDS") ? qEnvironmentVariableIntValue("VELMORA_CRASH_ROUNDS") : 50;
-    QTemporaryDir dir;
+    ChildFolder dir;
     const QString path = dir.filePath("velmora.db");
     const QByteArray key = RecordCipher::newKey();
     const QString program = QStringLiteral(VELMORA_TEST_BINARY_DIR "/test-programs/storage_crash_child");
     ASSERT_TRUE(QFile::exists(program)) << program.toStdString();
     QProcess server;
+    dir.watch(server, QStringLiteral("saver"));
     server.start(program, {path, QString::fromLatin1(key.toHex())});
     ASSERT_TRUE(server.waitForStarted(10000));
     LineReader lines(server);
@@ -84,7 +86,7 @@ TEST_P(StorageCrash, KilledSavesLeaveOneWholeSnapshot)
         SCOPED_TRACE(round);
         server.write(QByteArray::number(lastCompleted + 1) + '\n');
         const std::optional<QByteArray> started = lines.next();
-        ASSERT_TRUE(started && started->startsWith("pid ")) << server.readAllStandardError().toStdString();
+        ASSERT_TRUE(started && started->startsWith("pid "));
         const pid_t pid = pid_t(started->mid(4).toInt());
         // Half the kills land anywhere from the start (opening, the first save
         // that reads every row), half inside the loop of quick saves.
@@ -93,7 +95,7 @@ TEST_P(StorageCrash, KilledSavesLeaveOneWholeSnapshot)
             std::this_thread::sleep_for(std::chrono::microseconds(random.bounded(1200000)));
         } else {
             const std::optional<QByteArray> first = lines.next();
-            ASSERT_TRUE(first && first->startsWith("saved ")) << server.readAllStandardError().toStdString();
+            ASSERT_TRUE(first && first->startsWith("saved "));
             early.push_back(*first);
             std::this_thread::sleep_for(std::chrono::microseconds(random.bounded(200000)));
         }
@@ -106,7 +108,7 @@ TEST_P(StorageCrash, KilledSavesLeaveOneWholeSnapshot)
             if (line->startsWith("saved "))
                 lastCompleted = std::max(lastCompleted, line->mid(6).toInt());
             if (line->startsWith("done ")) {
-                ASSERT_TRUE(line->endsWith(" 9")) << line->toStdString() << server.readAllStandardError().toStdString();
+                ASSERT_TRUE(line->endsWith(" 9")) << line->toStdString();
                 break;
             }
         }

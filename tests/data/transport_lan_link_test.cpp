@@ -5,6 +5,7 @@
 #include <QProcess>
 #include <QRegularExpression>
 
+#include "child_folder.h"
 #include "data/discovery/mdns_discovery_service.h"
 #include "data/lan_logger.h"
 #include "data/lan_test_peers.h"
@@ -207,13 +208,18 @@ TEST(LanLink, TabletInAnotherProcessSyncsWithTheHost)
 {
     ClubNetwork club;
     ASSERT_EQ(run(club.host.initialize(club.hostStore)), std::nullopt);
+    velmora::testing::ChildFolder folder; // the peer's log
     QProcess peer;
-    peer.setProcessChannelMode(QProcess::SeparateChannels);
+    folder.watch(peer, QStringLiteral("peer"));
     peer.start(QStringLiteral(VELMORA_TEST_BINARY_DIR "/test-programs/lan_peer"),
                {QString::number(club.net.syncPort), QString::number(club.net.discoveryPort), "tab-A", "secret-A"});
     ASSERT_TRUE(peer.waitForStarted(5000));
     QByteArray out;
-    QObject::connect(&peer, &QProcess::readyReadStandardOutput, [&] { out += peer.readAllStandardOutput(); });
+    QObject::connect(&peer, &QProcess::readyReadStandardOutput, [&] {
+        const QByteArray chunk = peer.readAllStandardOutput();
+        folder.note(QStringLiteral("peer"), chunk);
+        out += chunk;
+    });
     // The peer publishes a match once its link is proven.
     ASSERT_TRUE(waitUntil([&] { return club.hostStore.state.matches.contains("peer-match"); }, 10000)) << out.data();
     EXPECT_EQ(club.host.authenticatedDeviceIds(), QStringList{"tab-A"});

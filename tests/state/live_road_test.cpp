@@ -5,8 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <QProcess>
-#include <QTemporaryDir>
 
+#include "child_folder.h"
 #include "data/lan_test_support.h"
 #include "data/storage_test_support.h"
 #include "programs/live_road_setup.h"
@@ -26,7 +26,7 @@ using TabletProcess = velmora::testing::RoadTabletProcess;
 
 TEST(LiveRoad, ABallTravelsFromTabletToTheTvAndBack)
 {
-    QTemporaryDir folder;
+    velmora::testing::ChildFolder folder;
     ASSERT_TRUE(folder.isValid());
     const Ports ports{freeTcpPort(), freeUdpPort(), freeTcpPort()};
     const QString secret = DevicePairing::newSecret();
@@ -37,7 +37,7 @@ TEST(LiveRoad, ABallTravelsFromTabletToTheTvAndBack)
         << admin.store->tvDisplayAvailabilityMessage()->toStdString();
 
     TabletProcess tablet;
-    tablet.start(ports, folder.path(), secret);
+    tablet.start(ports, folder, secret);
     ASSERT_TRUE(tablet.waitForLine(QStringLiteral("started"), 20000)) << tablet.lines.join('\n').toStdString();
     ASSERT_TRUE(waitUntil([&] { return tablet.ask(QStringLiteral("linked")) == QLatin1String("linked yes"); }, 20000));
     EXPECT_EQ(admin.transport->authenticatedDeviceIds(), QStringList{kTabletId});

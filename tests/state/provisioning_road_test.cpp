@@ -9,8 +9,8 @@
 #include <QProcess>
 #include <QTcpServer>
 #include <QTcpSocket>
-#include <QTemporaryDir>
 
+#include "child_folder.h"
 #include "data/lan_test_support.h"
 #include "data/servers/provisioning_server.h"
 #include "data/storage_test_support.h"
@@ -23,7 +23,7 @@ using namespace velmora::lantest;
 
 TEST(ProvisioningRoad, ANewTabletJoinsByCodeAndSyncs)
 {
-    QTemporaryDir folder;
+    velmora::testing::ChildFolder folder;
     ASSERT_TRUE(folder.isValid());
     const Ports ports{freeTcpPort(), freeUdpPort(), freeTcpPort()};
     Device admin = runTask(startDevice(true, ports, folder.path(), DevicePairing::newSecret()));
@@ -58,11 +58,13 @@ TEST(ProvisioningRoad, ANewTabletJoinsByCodeAndSyncs)
     });
 
     QProcess tablet;
-    tablet.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    folder.watch(tablet, QStringLiteral("tablet"));
     QStringList lines;
     QByteArray partial;
     QObject::connect(&tablet, &QProcess::readyReadStandardOutput, [&] {
-        partial += tablet.readAllStandardOutput();
+        const QByteArray chunk = tablet.readAllStandardOutput();
+        folder.note(QStringLiteral("tablet"), chunk);
+        partial += chunk;
         qsizetype end;
         while ((end = partial.indexOf('\n')) >= 0) {
             const QString line = QString::fromUtf8(partial.left(end));

@@ -1,10 +1,13 @@
 // The scorer tablet of the live road (tests/programs/live_road_tablet) in its
-// own process: one command a line in, one answer a line out.
+// own process: one command a line in, one answer a line out. Its database
+// and its log ("tablet.log": what it wrote, both outputs) are in the test's
+// child folder, which checks its standard error for sanitizer reports.
 #pragma once
 
 #include <QProcess>
 #include <QStringList>
 
+#include "child_folder.h"
 #include "data/lan_test_support.h"
 #include "programs/live_road_setup.h"
 
@@ -16,20 +19,22 @@ public:
     QStringList lines;
     QByteArray partial;
 
-    void start(const live_road::Ports& ports, const QString& folder, const QString& secret)
+    void start(const live_road::Ports& ports, ChildFolder& folder, const QString& secret)
     {
-        process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        QObject::connect(&process, &QProcess::readyReadStandardOutput, [this] {
-            partial += process.readAllStandardOutput();
+        folder.watch(process, QStringLiteral("tablet"));
+        QObject::connect(&process, &QProcess::readyReadStandardOutput, [this, &folder] {
+            const QByteArray chunk = process.readAllStandardOutput();
+            folder.note(QStringLiteral("tablet"), chunk);
+            partial += chunk;
             qsizetype end;
             while ((end = partial.indexOf('\n')) >= 0) {
                 lines.append(QString::fromUtf8(partial.left(end)));
                 partial.remove(0, end + 1);
             }
         });
-        process.start(
-            QStringLiteral(VELMORA_TEST_BINARY_DIR "/test-programs/live_road_tablet"),
-            {QString::number(ports.sync), QString::number(ports.discovery), QString::number(ports.tv), folder, secret});
+        process.start(QStringLiteral(VELMORA_TEST_BINARY_DIR "/test-programs/live_road_tablet"),
+                      {QString::number(ports.sync), QString::number(ports.discovery), QString::number(ports.tv),
+                       folder.path(), secret});
     }
     // Sends a command and returns its answer ("" when none came in time).
     // Every command is answered once, in order, so an answer that comes after

@@ -14,6 +14,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
+#include "child_folder.h"
 #include "data/failing_vfs.h"
 #include "data/lan_test_support.h"
 #include "data/repositories/change_outbox.h"
@@ -446,7 +447,7 @@ using RoadTablet = velmora::testing::RoadTabletProcess;
 TEST(StoreDiskFaultsRelay, AFullDiskWhileATabletRelays)
 {
     FailingVfs vfs;
-    QTemporaryDir folder;
+    velmora::testing::ChildFolder folder;
     ASSERT_TRUE(folder.isValid());
     const live_road::Ports ports{lantest::freeTcpPort(), lantest::freeUdpPort(), lantest::freeTcpPort()};
     const QString secret = DevicePairing::newSecret();
@@ -481,7 +482,7 @@ TEST(StoreDiskFaultsRelay, AFullDiskWhileATabletRelays)
     });
 
     RoadTablet tablet;
-    tablet.start(ports, folder.path(), secret);
+    tablet.start(ports, folder, secret);
     ASSERT_TRUE(lantest::waitUntil([&] { return tablet.lines.contains(QStringLiteral("started")); }, 20000));
     ASSERT_TRUE(
         lantest::waitUntil([&] { return tablet.ask(QStringLiteral("linked")) == QLatin1String("linked yes"); }, 20000));

@@ -9,36 +9,42 @@
 #include <QDirIterator>
 #include <QProcess>
 #include <QRandomGenerator>
-#include <QTemporaryDir>
 #include <csignal>
 #include <thread>
 
+#include "child_folder.h"
 #include "data/lan_test_support.h"
 #include "data/security/record_cipher.h"
 #include "data/storage_test_support.h"
 #include "programs/live_road_setup.h"
 
 using namespace velmora;
+using velmora::testing::ChildFolder;
 using velmora::testing::RawDb;
 using velmora::testing::runTask;
 
 namespace {
 
-// A child process of the road and its answers, one line each.
+// A child process of the road and its answers, one line each; what it
+// writes goes to NAME.log in the test's child folder.
 class RoadChild {
 public:
     QProcess process;
     QStringList lines;
 
-    void start(const QString& program, const QStringList& arguments)
+    void start(ChildFolder& folder, const QString& name, const QString& program, const QStringList& arguments)
     {
-        process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        m_folder = &folder;
+        m_name = name;
+        folder.watch(process, name);
         QObject::connect(&process, &QProcess::readyReadStandardOutput, [this] { take(); });
         process.start(program, arguments);
     }
     void take()
     {
-        m_partial += process.readAllStandardOutput();
+        const QByteArray chunk = process.readAllStandardOutput();
+        m_folder->note(m_name, chunk);
+        m_partial += chunk;
         qsizetype end;
         while ((end = m_partial.indexOf('\n')) >= 0) {
             lines.append(QString::fromUtf8(m_partial.left(end)));
@@ -78,6 +84,8 @@ public:
     }
 
 private:
+    ChildFolder* m_folder = nullptr;
+    QString m_name;
     QByteArray m_partial;
 };
 
@@ -117,7 +125,7 @@ TEST(StoreKill, TheAdminKilledDuringPlayKeepsEveryDurableTurn)
 {
     const int rounds =
         qEnvironmentVariableIsSet("VELMORA_KILL_ROUNDS") ? qEnvironmentVariableIntValue("VELMORA_KILL_ROUNDS") : 20;
-    QTemporaryDir folder;
+    ChildFolder folder;
     ASSERT_TRUE(folder.isValid());
     const live_road::Ports ports{lantest::freeTcpPort(), lantest::freeUdpPort(), lantest::freeTcpPort()};
     const QString secret = DevicePairing::newSecret();
@@ -137,7 +145,7 @@ TEST(StoreKill, TheAdminKilledDuringPlayKeepsEveryDurableTurn)
                                      QString::fromLatin1(key.toHex())};
 
     RoadChild tablet;
-    tablet.start(programs + QStringLiteral("live_road_tablet"),
+    tablet.start(folder, QStringLiteral("tablet"), programs + QStringLiteral("live_road_tablet"),
                  {QString::number(ports.sync), QString::number(ports.discovery), QString::number(ports.tv),
                   folder.path(), secret});
     ASSERT_GE(tablet.waitFor(QStringLiteral("started"), 0, 30000), 0);
@@ -152,7 +160,7 @@ TEST(StoreKill, TheAdminKilledDuringPlayKeepsEveryDurableTurn)
 
     // Starts the admin on the file and checks what it loaded.
     auto startAdmin = [&](RoadChild& admin) {
-        admin.start(programs + QStringLiteral("live_road_admin"), adminArguments);
+        admin.start(folder, QStringLiteral("admin"), programs + QStringLiteral("live_road_admin"), adminArguments);
         const qsizetype started = admin.waitFor(QStringLiteral("started"), 0, 30000);
         ASSERT_GE(started, 0) << "the club did not load: " << admin.lines.join('\n').toStdString();
         const QSet<QString> loaded = turnSet(admin.lines[started].mid(8));

@@ -16,6 +16,7 @@ const assert = require('node:assert/strict');
 const fs = require('node:fs');
 const net = require('node:net');
 const path = require('node:path');
+const { sanitizerReports, wholeLog, keptEvidence } = require('./child_reports');
 const { VelmoraProcess, listeningAddresses, isLoopback } = require('./velmora_process');
 
 function option(name, fallback) {
@@ -362,16 +363,26 @@ async function main() {
 
     await finish();
 
+    await step('neither program wrote a sanitizer report', async () => {
+      for (const program of programs)
+        assert.equal(sanitizerReports(await wholeLog(program)).length, 0, `${program.name} wrote a sanitizer report`);
+    });
+
     fs.writeFileSync(path.join(screenshots, 'timings.txt'), timings.join('\n') + '\n');
     for (const line of timings) console.log(line);
     console.log('ok   main road end to end');
   } catch (e) {
     console.log(`FAIL main road end to end, at step "${current}"\n` + (e && e.stack || e));
-    for (const program of programs) console.log(`--- ${program.name} log ---\n` + program.log);
     process.exitCode = 1;
+    // Each program's folder (home, database, log) is kept, and its
+    // sanitizer reports shown whole (or the end of its log).
+    for (const program of programs.filter((p) => p.child)) console.log(await keptEvidence(program));
   } finally {
     if (browser) await browser.close().catch(() => {});
-    for (const program of programs) program.cleanUp();
+    for (const program of programs) {
+      if (process.exitCode && program.child) program.kill();
+      else program.cleanUp();
+    }
   }
 }
 

@@ -8,6 +8,7 @@
 const assert = require('node:assert/strict');
 const fs = require('node:fs');
 const path = require('node:path');
+const { sanitizerReports, wholeLog, keptEvidence } = require('./child_reports');
 const { VelmoraProcess, listeningAddresses, isLoopback } = require('./velmora_process');
 
 function option(name, fallback) {
@@ -45,13 +46,16 @@ async function main() {
     }
     await app.close();
     const { code } = await app.exited;
-    assert.equal(code, 0, 'exit code\n' + app.log);
+    assert.equal(code, 0, 'exit code');
+    assert.equal(sanitizerReports(await wholeLog(app)).length, 0, 'a sanitizer report');
     console.log('ok   test driver smoke');
   } catch (e) {
-    console.log('FAIL test driver smoke\n' + (e && e.stack || e) + '\n--- log ---\n' + app.log);
+    console.log('FAIL test driver smoke\n' + (e && e.stack || e));
     process.exitCode = 1;
+    if (app.child) console.log(await keptEvidence(app));
   } finally {
-    app.cleanUp();
+    if (process.exitCode && app.child) app.kill();
+    else app.cleanUp();
   }
 }
 

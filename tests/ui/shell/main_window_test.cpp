@@ -11,6 +11,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "child_folder.h"
 #include "data/platform/app_environment.h"
 #include "screens/shell/main_window.h"
 #include "screens/shell/single_instance.h"
@@ -68,7 +69,7 @@ TEST(MainWindow, ReportsWhereItOpens)
 
 TEST(MainWindow, OpensWithinA1280By720A1024By600AndAn800By1280Screen)
 {
-    QTemporaryDir dir;
+    velmora::testing::ChildFolder dir; // the screens and the children's logs
     ASSERT_TRUE(dir.isValid());
     const struct {
         QSize screen;
@@ -91,7 +92,9 @@ TEST(MainWindow, OpensWithinA1280By720A1024By600AndAn800By1280Screen)
                        .arg(c.screen.height())
                        .toUtf8());
         file.close();
+        const QString name = QStringLiteral("screen-%1").arg(c.screen.width());
         QProcess child;
+        dir.watch(child, name);
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen:configfile=") + config);
         child.setProcessEnvironment(env);
@@ -99,7 +102,9 @@ TEST(MainWindow, OpensWithinA1280By720A1024By600AndAn800By1280Screen)
                     {QStringLiteral("--gtest_filter=MainWindow.ReportsWhereItOpens")});
         ASSERT_TRUE(child.waitForFinished(60000));
         const QString out = QString::fromLocal8Bit(child.readAllStandardOutput());
-        EXPECT_EQ(child.exitCode(), 0) << out.toStdString() << child.readAllStandardError().toStdString();
+        dir.note(name, out.toLocal8Bit());
+        EXPECT_EQ(child.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(child.exitCode(), 0) << out.toStdString();
         EXPECT_TRUE(out.contains(c.placed)) << out.toStdString();
     }
 }
