@@ -7,8 +7,8 @@
 #include <QFuture>
 #include <QPromise>
 #include <qcoro/qcorofuture.h>
-#include <qcoro/qcorotimer.h>
 
+#include "data/async/signal_wait.h"
 #include "data/repositories/app_repository.h"
 #include "data/sync/device_fields.h"
 #include "data/sync/lane_access.h"
@@ -143,11 +143,11 @@ QCoro::Task<> AppStorePrivate::persistRemoteState()
 QCoro::Task<> AppStorePrivate::drainRemotePersists()
 {
     QPointer<AppStore> self(q);
-    while (self && m_persistRequested) {
+    while (self && !m_disposed && m_persistRequested) {
         m_persistRequested = false;
         // What is applied meanwhile is written by this pass, or by dispose.
         m_persistPassWaiting = true;
-        co_await QCoro::sleepFor(kRemoteSaveDelay);
+        co_await signalOrTimeout(m_persistWaker.get(), &QObject::destroyed, kRemoteSaveDelay);
         if (!self || m_disposed)
             co_return;
         m_persistPassWaiting = false;

@@ -376,6 +376,9 @@ struct AppStorePrivate {
     // A save pass waits out its delay: its save is not handed over yet.
     bool m_persistPassWaiting = false;
     std::shared_ptr<QFuture<void>> m_persistDrain;
+    // Goes at dispose, which writes what a save pass waits to write: the
+    // pass waiting out its delay ends then, not a delay later.
+    std::unique_ptr<QObject> m_persistWaker = std::make_unique<QObject>();
     std::shared_ptr<SyncNowWait> m_syncNowCompleter;
     std::optional<QString> m_lastSetupReceivedAt;
     int m_failedPinAttempts = 0;

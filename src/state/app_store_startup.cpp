@@ -364,6 +364,7 @@ void AppStore::dispose()
         return;
     std::vector<ClosingStep> steps = startWritesBeforeClose(*d);
     d->m_disposed = true;
+    d->m_persistWaker.reset();
     if (d->m_finalResultTimer) {
         d->m_finalResultTimer->stop();
         d->m_finalResultTimer.reset();

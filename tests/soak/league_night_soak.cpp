@@ -51,6 +51,7 @@
 #include <thread>
 #include <unistd.h>
 
+#include "child_reports.h"
 #include "data/platform/app_environment.h"
 #include "data/repositories/change_outbox.h"
 #include "data/security/record_cipher.h"
@@ -1697,29 +1698,6 @@ bool Night::finalCheck()
     return left.isEmpty() && wrong.isEmpty();
 }
 
-// The sanitizers' reports in a child's log, each whole: from the line that
-// opens it to its SUMMARY line (and the ABORTING line after it), or to the
-// end of the log when it was cut off.
-QStringList sanitizerReports(const QString& log)
-{
-    static const QRegularExpression opening(
-        QStringLiteral("^(==\\d+==ERROR: |WARNING: ThreadSanitizer: |.*: runtime error: )"));
-    QStringList reports;
-    QStringList lines = log.split(QLatin1Char('\n'));
-    for (qsizetype i = 0; i < lines.size(); ++i) {
-        if (!opening.match(lines[i]).hasMatch())
-            continue;
-        qsizetype end = i;
-        while (end + 1 < lines.size() && !lines[end].startsWith(QLatin1String("SUMMARY: ")))
-            ++end;
-        if (end + 1 < lines.size() && lines[end + 1].contains(QLatin1String("==ABORTING")))
-            ++end;
-        reports.append(lines.mid(i, end - i + 1).join(QLatin1Char('\n')));
-        i = end;
-    }
-    return reports;
-}
-
 // A link the admin closed because its tablet fell too far behind reading
 // (lan_link.cpp): what the design asks, not a fault. The lines it leaves are
 // the admin's failed sends to that link and the tablet's failed sends on the
@@ -1774,7 +1752,7 @@ QStringList Night::scanLogs(int& allowed)
     for (int d = 0; d <= kPairs; ++d) {
         // A sanitizer's report is one fault, kept whole for the terminal.
         QString rest = QString::fromUtf8(logs[d]);
-        for (const QString& report : sanitizerReports(rest)) {
+        for (const QString& report : velmora::testing::sanitizerReports(rest)) {
             m_reports.append({d, report});
             unexpected.append(deviceName(d) + QStringLiteral(": ") + report.section(QLatin1Char('\n'), 0, 0));
             rest.remove(report);
