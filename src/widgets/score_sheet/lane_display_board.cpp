@@ -862,8 +862,8 @@ qreal LaneDisplayFinalBoard::paintContent(QPainter* p, qreal width, QRectF* band
                 p->drawRect(nameBox);
                 const QRectF textBox = nameBox.adjusted(10, 0, -(z.tableDot + 18), 0);
                 const QString name = team1 ? m_result.team1Name : m_result.team2Name;
-                const qreal textWidth = put(textBox, name, sized(z.rowName, 700, ink), base.rowName,
-                                            Qt::AlignLeft | Qt::AlignVCenter);
+                const qreal textWidth =
+                    put(textBox, name, sized(z.rowName, 700, ink), base.rowName, Qt::AlignLeft | Qt::AlignVCenter);
                 drawDot(p, QPointF(textBox.left() + textWidth + 8 + z.tableDot / 2, nameBox.center().y()), z.tableDot,
                         outcome);
             }
