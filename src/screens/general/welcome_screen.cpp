@@ -6,6 +6,7 @@
 #include <QPointer>
 #include <QScrollArea>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <cmath>
 #include <optional>
 
@@ -158,9 +159,21 @@ QScrollArea* scrollingPage(QWidget* content, const QString& objectName)
     return scroll;
 }
 
+// A page's column. A scroll area never makes its content lower than the
+// content's minimum, and wrapped text is as tall in the minimum as at its
+// narrowest: the height for the real width alone decides.
+class PageColumn : public QWidget {
+public:
+    QSize minimumSizeHint() const override
+    {
+        const QSize minimum = QWidget::minimumSizeHint();
+        return hasHeightForWidth() ? QSize(minimum.width(), 0) : minimum;
+    }
+};
+
 QWidget* pageColumn(QVBoxLayout*& layout)
 {
-    auto* page = new QWidget;
+    auto* page = new PageColumn;
     layout = new QVBoxLayout(page);
     layout->setContentsMargins(2, 4, 2, 4);
     layout->setSpacing(14);
@@ -272,6 +285,10 @@ WelcomeScreen::WelcomeScreen(const ViewContext& context, QWidget* parent)
     m_pager->setObjectName(QStringLiteral("welcomePager"));
     m_pager->setFixedHeight(kPagerNarrowHeight);
     connect(m_pager, &SwipePager::pageReached, this, &WelcomeScreen::setCurrentPage);
+    // A page's height changes with its width (wrapping text, cards that
+    // stack) and with what it shows: the pager follows.
+    for (int i = 0; i < m_pager->count(); ++i)
+        static_cast<QScrollArea*>(m_pager->pageWidget(i))->widget()->installEventFilter(this);
 
     // Dots.
     auto* dots = new QHBoxLayout;
@@ -343,13 +360,16 @@ WelcomeScreen::WelcomeScreen(const ViewContext& context, QWidget* parent)
     column->addLayout(dots);
     column->addWidget(parts.footer);
 
+    // The surface scrolls and ends at the footer, as every page's surface
+    // does; in a taller window the background shows under it.
     auto* surface = new AppSurface(parts.column, {.insets = QMargins(24, 24, 24, 24),
                                                   .margin = QMargins(16, AppSurface::safeAreaTopInset() + 16, 16, 16),
-                                                  .scrollable = false,
+                                                  .scrollable = true,
                                                   .maxWidth = kSurfaceMaxWidth,
                                                   .opacity = 0.96});
-    auto* scroll = scrollingPage(surface, QStringLiteral("welcomeScroll"));
-    auto* tracker = new DeviceActivityTracker(DeviceActivity::welcome, std::nullopt, scroll, activityReporter(context));
+    surface->scrollArea()->setObjectName(QStringLiteral("welcomeScroll"));
+    auto* tracker =
+        new DeviceActivityTracker(DeviceActivity::welcome, std::nullopt, surface, activityReporter(context));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(new AppEmptyScaffold(context.l10n(), tracker));
@@ -369,6 +389,7 @@ void WelcomeScreen::apply(const WelcomeView*, const WelcomeView& view)
     m_unreadable->setVisible(view.dataSetAside);
     m_parts->recommended->setVisible(!view.scorerTablet);
     m_parts->lockedForScoring->setVisible(view.scorerTablet);
+    fitPager();
 }
 
 void WelcomeScreen::updateWidth()
@@ -376,16 +397,56 @@ void WelcomeScreen::updateWidth()
     // The surface's column decides, once its layout has a width.
     const int available = m_parts->column->width();
     const bool wide = available >= kWideWidth;
-    if (wide == m_wide && m_pager->height() == (wide ? kPagerWideHeight : kPagerNarrowHeight))
-        return;
-    m_wide = wide;
-    m_pager->setFixedHeight(wide ? kPagerWideHeight : kPagerNarrowHeight);
-    m_parts->introRow->setSideBySide(wide);
+    if (wide != m_wide) {
+        m_wide = wide;
+        m_parts->introRow->setSideBySide(wide);
+    }
+    fitPager();
+}
+
+int WelcomeScreen::pagerMaxHeight() const
+{
+    return m_wide ? kPagerWideHeight : kPagerNarrowHeight;
+}
+
+void WelcomeScreen::fitPager()
+{
+    // As tall as the page shown (and, while the pager moves, the page it
+    // moves to), so no blank band stands above the dots; a page taller
+    // than the most the pager takes scrolls inside it.
+    const int width = m_parts->column->width();
+    auto heightOf = [width](QWidget* page) {
+        const QWidget* content = static_cast<QScrollArea*>(page)->widget();
+        return content->hasHeightForWidth() ? content->heightForWidth(width) : content->sizeHint().height();
+    };
+    int height = heightOf(m_pager->pageWidget(m_currentPage));
+    if (m_pager->isAnimating() && m_pagerTarget)
+        height = std::max(height, heightOf(m_pager->pageWidget(*m_pagerTarget)));
+    height = std::clamp(height, 0, pagerMaxHeight());
+    if (m_pager->height() != height)
+        m_pager->setFixedHeight(height);
+}
+
+bool WelcomeScreen::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::LayoutRequest)
+        fitPager();
+    return ViewScreen::eventFilter(watched, event);
+}
+
+void WelcomeScreen::animatePagerTo(int index)
+{
+    m_pagerTarget = index;
+    fitPager();
+    m_pager->animateToPage(index);
 }
 
 void WelcomeScreen::setCurrentPage(int index)
 {
     m_currentPage = index;
+    if (!m_pager->isAnimating())
+        m_pagerTarget.reset();
+    fitPager();
     m_skip->setVisible(index != kLastPage);
     for (int i = 0; i < m_parts->dots.size(); ++i)
         m_parts->dots[i]->setActive(i == index);
@@ -429,19 +490,19 @@ int WelcomeScreen::activeDot() const
 void WelcomeScreen::nextPage()
 {
     if (m_currentPage < kLastPage)
-        m_pager->animateToPage(m_currentPage + 1);
+        animatePagerTo(m_currentPage + 1);
 }
 
 void WelcomeScreen::previousPage()
 {
     if (m_currentPage > 0)
-        m_pager->animateToPage(m_currentPage - 1);
+        animatePagerTo(m_currentPage - 1);
 }
 
 void WelcomeScreen::jumpToLastPage()
 {
     setCurrentPage(kLastPage);
-    m_pager->animateToPage(kLastPage);
+    animatePagerTo(kLastPage);
 }
 
 void WelcomeScreen::openClubSetup()

@@ -7,6 +7,7 @@
 #include <QPaintEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPicture>
 #include <QScopedValueRollback>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -554,15 +555,19 @@ FinalSizes finalSizes(bool tv, qreal growth = 1)
     return z;
 }
 
-void drawText(QPainter* p, const QRectF& box, const QString& text, const AppTextStyle& style, int flags)
+// A text grown with the board gives back what it must, down to its size on
+// a TV's stage (`floor`), to fit `width` whole; only then is it cut.
+AppTextStyle fittedStyle(AppTextStyle style, const QString& text, qreal width, qreal floor)
 {
-    if (!p)
-        return;
-    p->setFont(style.font());
-    p->setPen(style.color);
-    const QString shown =
-        (flags & Qt::TextWordWrap) ? text : QFontMetricsF(style.font()).elidedText(text, Qt::ElideRight, box.width());
-    p->drawText(box, flags, shown);
+    auto advance = [&] { return QFontMetricsF(style.font()).horizontalAdvance(text); };
+    qreal wide = advance();
+    if (wide <= width || style.size <= floor)
+        return style;
+    // Whole pixel sizes: start near the fitting one, then step down.
+    style.size = std::max(floor, std::floor(style.size * width / wide));
+    while ((wide = advance()) > width && style.size - 1 >= floor)
+        style.size -= 1;
+    return style;
 }
 
 void drawDot(QPainter* p, const QPointF& centre, qreal diameter, LaneDisplayFinalBoard::GameResult result)
@@ -681,6 +686,16 @@ qreal LaneDisplayFinalBoard::drawScale() const
     return natural > height() && natural > 0 ? height() / natural : 1;
 }
 
+QList<LaneDisplayFinalBoard::DrawnText> LaneDisplayFinalBoard::drawnTexts() const
+{
+    QList<DrawnText> drawn;
+    QPicture picture;
+    QPainter p(&picture);
+    const QScopedValueRollback noting(m_drawn, &drawn);
+    paintContent(&p, width(), nullptr, layout());
+    return drawn;
+}
+
 QSize LaneDisplayFinalBoard::sizeHint() const
 {
     const int w = m_tv ? 1404 : 828;
@@ -712,7 +727,23 @@ qreal LaneDisplayFinalBoard::paintContent(QPainter* p, qreal width, QRectF* band
 {
     FinalSizes z = finalSizes(m_tv, fill.growth);
     z.rowHeight += fill.extraRow;
+    const FinalSizes base = finalSizes(m_tv);
     const qreal g = fill.growth;
+    // Draws one line of text, fitted to the box's width (from its grown size
+    // down to `floor`) and cut only if it still does not fit; its width.
+    auto put = [&](const QRectF& box, const QString& text, const AppTextStyle& grown, qreal floor, int flags) {
+        const AppTextStyle style = fittedStyle(grown, text, box.width(), floor);
+        const QFontMetricsF metrics(style.font());
+        const QString shown = metrics.elidedText(text, Qt::ElideRight, box.width());
+        if (m_drawn)
+            m_drawn->append({text, shown, style.size});
+        if (p) {
+            p->setFont(style.font());
+            p->setPen(style.color);
+            p->drawText(box, flags, shown);
+        }
+        return metrics.horizontalAdvance(shown);
+    };
     const auto& sheetTexts = m_texts.table<ScoreSheetTexts>();
     const QColor ink = scoresheet::ink();
     const qreal inset = z.inset;
@@ -749,11 +780,13 @@ qreal LaneDisplayFinalBoard::paintContent(QPainter* p, qreal width, QRectF* band
         p->setPen(Qt::NoPen);
         p->setBrush(withOpacity(ink, 0.96));
         p->drawRoundedRect(pillBox, pill.height() / 2, pill.height() / 2);
-        drawText(p, pillBox, sheetTexts.finalResultBadge(), spaced, Qt::AlignCenter);
+        put(pillBox, sheetTexts.finalResultBadge(), spaced, spaced.size, Qt::AlignCenter);
         p->save();
         p->setClipRect(QRectF(detailLeft, y, detailWidth, headLine));
-        drawText(p, QRectF(detailLeft, y + (headLine - detailHeight) / 2, detailWidth, detailHeight), detail,
-                 detailStyle, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextWordWrap);
+        p->setFont(detailStyle.font());
+        p->setPen(detailStyle.color);
+        p->drawText(QRectF(detailLeft, y + (headLine - detailHeight) / 2, detailWidth, detailHeight),
+                    Qt::AlignLeft | Qt::AlignVCenter | Qt::TextWordWrap, detail);
         p->restore();
     }
     y += headLine + (m_tv ? 18 : 10) * g;
@@ -764,7 +797,8 @@ qreal LaneDisplayFinalBoard::paintContent(QPainter* p, qreal width, QRectF* band
     auto block = [&](qreal left, const QString& name, int total, bool team1) {
         if (!p)
             return;
-        drawText(p, QRectF(left, y, third, z.blockName * 1.3), name, sized(z.blockName, 800, ink), Qt::AlignCenter);
+        put(QRectF(left, y, third, z.blockName * 1.3), name, sized(z.blockName, 800, ink), base.blockName,
+            Qt::AlignCenter);
         const int games = int(m_result.games.size());
         const qreal dotGap = z.blockDot * 0.6;
         const qreal dotsWidth = games * z.blockDot + std::max(0, games - 1) * dotGap;
@@ -773,13 +807,13 @@ qreal LaneDisplayFinalBoard::paintContent(QPainter* p, qreal width, QRectF* band
             drawDot(p, QPointF(x, y + z.blockName * 1.3 + 4 * g + z.blockDot / 2), z.blockDot, resultFor(game, team1));
             x += z.blockDot + dotGap;
         }
-        drawText(p, QRectF(left, y + z.blockName * 1.3 + z.blockDot + 8 * g, third, z.seriesTotal * 1.2),
-                 QString::number(total), sized(z.seriesTotal, 900, ink), Qt::AlignCenter);
+        put(QRectF(left, y + z.blockName * 1.3 + z.blockDot + 8 * g, third, z.seriesTotal * 1.2),
+            QString::number(total), sized(z.seriesTotal, 900, ink), base.seriesTotal, Qt::AlignCenter);
     };
     block(inset, m_result.team1Name, m_result.team1Total, true);
     if (p)
-        drawText(p, QRectF(inset + third, y, third, blockHeight), sheetTexts.versusLabel(),
-                 sized(z.versus, 900, withOpacity(ink, 0.6)), Qt::AlignCenter);
+        put(QRectF(inset + third, y, third, blockHeight), sheetTexts.versusLabel(),
+            sized(z.versus, 900, withOpacity(ink, 0.6)), base.versus, Qt::AlignCenter);
     block(inset + 2 * third, m_result.team2Name, m_result.team2Total, false);
     y += blockHeight + bandPad;
     if (bandBox)
@@ -791,8 +825,8 @@ qreal LaneDisplayFinalBoard::paintContent(QPainter* p, qreal width, QRectF* band
     for (const LaneDisplayFinalGame& game : m_result.games) {
         y += (m_tv ? 18 : 10) * g;
         if (p)
-            drawText(p, QRectF(inset, y, inner, z.gameTitle * 1.4), sheetTexts.finalGameTitle(game.gameNumber),
-                     sized(z.gameTitle, 900, ink), Qt::AlignLeft | Qt::AlignVCenter);
+            put(QRectF(inset, y, inner, z.gameTitle * 1.4), sheetTexts.finalGameTitle(game.gameNumber),
+                sized(z.gameTitle, 900, ink), base.gameTitle, Qt::AlignLeft | Qt::AlignVCenter);
         y += z.gameTitle * 1.4 + 6 * g;
         auto columnBox = [&](int column, qreal top) {
             if (column == 0)
@@ -809,7 +843,7 @@ qreal LaneDisplayFinalBoard::paintContent(QPainter* p, qreal width, QRectF* band
             p->setPen(QPen(lines, 1));
             p->setBrush(Qt::NoBrush);
             p->drawRect(box);
-            drawText(p, box.adjusted(6, 0, -6, 0), text, sized(z.cell, weight, ink), Qt::AlignCenter);
+            put(box.adjusted(6, 0, -6, 0), text, sized(z.cell, weight, ink), base.cell, Qt::AlignCenter);
         };
         const QColor headFill(0xF3, 0xEE, 0xE6);
         cell(0, y, QString(), 900, headFill);
@@ -828,10 +862,8 @@ qreal LaneDisplayFinalBoard::paintContent(QPainter* p, qreal width, QRectF* band
                 p->drawRect(nameBox);
                 const QRectF textBox = nameBox.adjusted(10, 0, -(z.tableDot + 18), 0);
                 const QString name = team1 ? m_result.team1Name : m_result.team2Name;
-                const AppTextStyle style = sized(z.rowName, 700, ink);
-                const QString shown = QFontMetricsF(style.font()).elidedText(name, Qt::ElideRight, textBox.width());
-                drawText(p, textBox, shown, style, Qt::AlignLeft | Qt::AlignVCenter);
-                const qreal textWidth = QFontMetricsF(style.font()).horizontalAdvance(shown);
+                const qreal textWidth =
+                    put(textBox, name, sized(z.rowName, 700, ink), base.rowName, Qt::AlignLeft | Qt::AlignVCenter);
                 drawDot(p, QPointF(textBox.left() + textWidth + 8 + z.tableDot / 2, nameBox.center().y()), z.tableDot,
                         outcome);
             }

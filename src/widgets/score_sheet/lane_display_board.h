@@ -155,6 +155,16 @@ public:
     // How much the texts and lengths grow to fill the height (1 unless
     // filling).
     qreal growth() const { return layout().growth; }
+    // One text as the board draws it at its size: the whole text, what of
+    // it is shown (cut with an ellipsis when it does not fit) and its pixel
+    // size before the board's own scaling.
+    struct DrawnText {
+        QString text;
+        QString shown;
+        qreal size = 0;
+    };
+    // Every single-line text of the board, in drawing order.
+    QList<DrawnText> drawnTexts() const;
 
     QSize sizeHint() const override;
     bool hasHeightForWidth() const override { return !m_bounded; }
@@ -176,6 +186,8 @@ private:
     bool m_bounded = false;
     bool m_fill = false;
     const AppLocalizations& m_texts;
+    // Where paintContent notes the texts it draws, while drawnTexts asks.
+    mutable QList<DrawnText>* m_drawn = nullptr;
 };
 
 } // namespace velmora

@@ -6,6 +6,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTemporaryDir>
@@ -24,6 +26,7 @@
 #include "widgets/notice_host.h"
 
 #include "ui/notice_log.h"
+#include "ui/page_scroll.h"
 #include "ui/root_fixture.h"
 #include "ui/store_drain.h"
 
@@ -160,6 +163,20 @@ void shoot(const WelcomeRoot& root, const char* name)
     ASSERT_TRUE(root.window->grab().save(screenshotPath(QString::fromLatin1(name))));
 }
 
+// The blank band between the shown page's last card and the page dots:
+// the page's margin and the column's gap when the pager ends at the page's
+// content (less when the page scrolls inside the pager).
+int blankAboveDots(WelcomeScreen* welcome)
+{
+    auto* page = qobject_cast<QScrollArea*>(welcome->pager()->pageWidget(welcome->currentPage()));
+    int lowest = 0;
+    for (QWidget* child : page->widget()->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
+        if (child->isVisibleTo(page))
+            lowest = std::max(lowest, child->mapTo(welcome, QPoint(0, child->height())).y());
+    QWidget* dot = welcome->findChild<QWidget*>(QStringLiteral("welcomeDot"));
+    return dot->mapTo(welcome, QPoint(0, 0)).y() - lowest;
+}
+
 } // namespace
 
 TEST(WelcomeScreen, PagesHeaderDotsAndFooterFollowThePager)
@@ -169,7 +186,7 @@ TEST(WelcomeScreen, PagesHeaderDotsAndFooterFollowThePager)
     ASSERT_EVENTUALLY(root.welcome());
     WelcomeScreen* welcome = root.welcome();
     ASSERT_EVENTUALLY(welcome->isWide());
-    EXPECT_EQ(welcome->pager()->height(), 470);
+    EXPECT_EQ(welcome->pagerMaxHeight(), 470);
     ASSERT_EVENTUALLY(welcome->identityPanel()->versionText()->isVisible());
     EXPECT_TRUE(welcome->identityPanel()->versionText()->text().startsWith(QStringLiteral("Version ")));
     EXPECT_TRUE(welcome->identityPanel()->versionText()->text().contains(QStringLiteral("  |  Build ")));
@@ -234,7 +251,7 @@ TEST(WelcomeScreen, NarrowSurfaceStacksAndTabletsSeeTheLockedCallout)
 
     root.window->resize(820, 720);
     ASSERT_EVENTUALLY(!welcome->isWide());
-    EXPECT_EQ(welcome->pager()->height(), 760);
+    EXPECT_EQ(welcome->pagerMaxHeight(), 760);
     // The identity panel stands under the intro card.
     QWidget* introCard =
         welcome->identityPanel()->parentWidget()->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly).first();
@@ -247,6 +264,47 @@ TEST(WelcomeScreen, NarrowSurfaceStacksAndTabletsSeeTheLockedCallout)
     EXPECT_TRUE(welcome->unreadableNotice()->isVisible());
     EXPECT_EQ(root.calloutTitles(), QStringLiteral("Adding a scorer tablet?|This device is locked for scoring"));
     shoot(root, "welcome_start_narrow_tablet.png");
+}
+
+// The page ends at its content on every page, whichever size the window
+// had before: no blank band above the dots, and scrolled to the end the
+// last button shows above the surface's inset and margin, nothing under.
+TEST(WelcomeScreen, ScrollsToItsLastControlAndNoFurther)
+{
+    WelcomeRoot root;
+    ASSERT_TRUE(root.started);
+    ASSERT_EVENTUALLY(root.welcome());
+    WelcomeScreen* welcome = root.welcome();
+    for (const QSize size : {QSize(1280, 720), QSize(1024, 600), QSize(800, 1280), QSize(1280, 720)}) {
+        SCOPED_TRACE(QStringLiteral("%1x%2").arg(size.width()).arg(size.height()).toStdString());
+        root.window->resize(size);
+        ASSERT_EVENTUALLY(welcome->isWide() == (size.width() >= 1024));
+        for (int page = 0; page <= WelcomeScreen::kLastPage; ++page) {
+            SCOPED_TRACE(page);
+            if (welcome->currentPage() != page) {
+                welcome->nextPage();
+                ASSERT_EVENTUALLY(welcome->currentPage() == page && !welcome->pager()->isAnimating());
+            }
+            QTest::qWait(20);
+            EXPECT_LE(blankAboveDots(welcome), 4 + 16);
+            EXPECT_EQ(scrollPastContent(welcome), 0);
+            auto* scroll = welcome->findChild<QScrollArea*>(QStringLiteral("welcomeScroll"));
+            ASSERT_TRUE(scroll);
+            scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum());
+            QAbstractButton* last = welcome->footerButtons().last();
+            EXPECT_LE(last->mapTo(scroll->viewport(), QPoint(0, last->height())).y(), scroll->viewport()->height());
+            shoot(root, QStringLiteral("welcome_end_%1x%2_page%3.png")
+                            .arg(size.width())
+                            .arg(size.height())
+                            .arg(page)
+                            .toLatin1()
+                            .constData());
+        }
+        welcome->previousPage();
+        ASSERT_EVENTUALLY(welcome->currentPage() == 1 && !welcome->pager()->isAnimating());
+        welcome->previousPage();
+        ASSERT_EVENTUALLY(welcome->currentPage() == 0 && !welcome->pager()->isAnimating());
+    }
 }
 
 TEST(WelcomeScreen, RestoreBackupCancelledThenRestored)

@@ -423,6 +423,64 @@ TEST(LaneDisplayScreen, AnUprightStageIsFilledByTheFinalBoard)
     }
 }
 
+// On an upright tablet's tall stage the final board's texts grow, but a
+// name or score that the grown size would cut shrinks back first, down to
+// its size on a TV's stage; only a name too long even at that size is cut.
+TEST(LaneDisplayScreen, AnUprightFinalBoardShowsWholeNamesAndScores)
+{
+    const QString longName = QStringLiteral("The Thursday Evening Seniors Social Bowling Association");
+    struct Case {
+        int games;
+        QString team1, team2;
+    };
+    for (const Case& c : {Case{1, QStringLiteral("Lucky Strikes"), QStringLiteral("Timber Rollers")},
+                          Case{3, QStringLiteral("Lucky Strikes"), QStringLiteral("Timber Rollers")},
+                          Case{1, QStringLiteral("Pin Pals"), longName}}) {
+        SCOPED_TRACE(c.games);
+        SCOPED_TRACE(c.team2.toStdString());
+        TestClock clock(DateTime::local(2026, 3, 3, 20, 5));
+        AppSnapshot snapshot = clubWithLaneThree(false);
+        LeagueMatch match = liveMatch(QStringLiteral("m1"), c.games, presentSlots(1), presentSlots(2), 2);
+        match.team1NameSnapshot = c.team1;
+        match.team2NameSnapshot = c.team2;
+        snapshot.teams.at(kTeam1).name = c.team1;
+        snapshot.teams.at(kTeam2).name = c.team2;
+        snapshot.matches.insert({match.id, match});
+        ScoreSheetStore store(snapshot, clock);
+        for (int game = 0; game < c.games; ++game)
+            for (int row = 0; row < 6; ++row)
+                recordBall(*store, QStringLiteral("m1"), row % 2 ? kTeam2 : kTeam1, row, game + row / 2,
+                           row % 2 ? QStringLiteral("7") : QStringLiteral("9"), game);
+        QCoro::waitFor(store->finalizeMatch(QStringLiteral("m1")));
+        LaneDisplayScreen screen(store.context(), QStringLiteral("lane_3"), std::nullopt);
+        screen.resize(800, 1280);
+        screen.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&screen));
+        runPending();
+        ASSERT_EQ(screen.board()->shown(), LaneDisplayBoard::Shown::finalResult);
+        const LaneDisplayFinalBoard* board = screen.board()->finalBoard();
+        ASSERT_GT(board->growth(), 1.3);
+        EXPECT_TRUE(screen.grab().save(laneDisplayScreenShotPath(
+            QStringLiteral("final_800x1280_%1_games_%2.png").arg(c.games).arg(c.team2.size()))));
+
+        int names = 0;
+        for (const LaneDisplayFinalBoard::DrawnText& text : board->drawnTexts()) {
+            SCOPED_TRACE(text.text.toStdString());
+            if (text.text == longName) {
+                // Cut, but only at the size a TV's stage draws it.
+                EXPECT_NE(text.shown, text.text);
+                EXPECT_TRUE(text.shown.endsWith(QChar(0x2026)));
+                EXPECT_TRUE(text.size == 20 || text.size == 28) << text.size;
+                continue;
+            }
+            EXPECT_EQ(text.shown, text.text);
+            names += text.text == c.team1 || text.text == c.team2;
+        }
+        // Each name in both team blocks and in every game's table.
+        EXPECT_EQ(names, 2 + 2 * c.games - (c.team2 == longName ? 1 + c.games : 0));
+    }
+}
+
 // An upright tablet's tall stage: the live sheet's rows take the height the
 // stage has, so the board is not a band at the top of it, and their names,
 // marks and scores grow with them. A TV's 16:9 stage keeps the TV sheet.
