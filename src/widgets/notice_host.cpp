@@ -7,8 +7,10 @@ namespace velmora {
 namespace {
 constexpr int kBottomMargin = 24;
 constexpr int kMaxWidth = 560;
-// The page chrome's bottom navigation: its tabs stay in sight.
-const QString kKeptClear = QStringLiteral("appNavigationBar");
+// The page chrome at the foot of a page: the bottom navigation, whose tabs
+// stay in sight, and the strip above it, which the notice clears as it
+// clears the window's edge.
+const QString kKeptClear[] = {QStringLiteral("appNavigationBar"), QStringLiteral("appPoweredByFooter")};
 } // namespace
 
 NoticeHost::NoticeHost(QWidget* host, std::chrono::milliseconds duration)
@@ -75,12 +77,14 @@ void NoticeHost::place()
 int NoticeHost::noticeBottom(int noticeHeight) const
 {
     int bottom = m_host->height();
-    for (const QWidget* bar : m_host->findChildren<QWidget*>(kKeptClear)) {
-        if (!bar->isVisibleTo(m_host))
-            continue;
-        const QRect area(bar->mapTo(m_host.data(), QPoint(0, 0)), bar->size());
-        if (area.intersects(m_host->rect()))
-            bottom = std::min(bottom, area.top());
+    for (const QString& name : kKeptClear) {
+        for (const QWidget* bar : m_host->findChildren<QWidget*>(name)) {
+            if (!bar->isVisibleTo(m_host))
+                continue;
+            const QRect area(bar->mapTo(m_host.data(), QPoint(0, 0)), bar->size());
+            if (area.intersects(m_host->rect()))
+                bottom = std::min(bottom, area.top());
+        }
     }
     // A window too low for both keeps the notice inside it.
     return std::max(bottom - kBottomMargin, std::min(m_host->height(), noticeHeight));

@@ -1,8 +1,8 @@
 #pragma once
 // Transient notices at the foot of the main window: one at a time, each
 // for four seconds, the rest queued in the order they were asked for. A
-// notice sits above the bottom navigation when a page shows one, and taps
-// pass through it to whatever lies under it.
+// notice sits above the page's footer strip and bottom navigation when it
+// shows them, and taps pass through it to whatever lies under it.
 #include <QLabel>
 #include <QPointer>
 #include <QQueue>
