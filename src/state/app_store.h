@@ -156,6 +156,9 @@ public:
     // How the closing ends: none once everything is written and the database
     // closed, else what could not be written. Unfinished before dispose().
     QFuture<std::optional<QString>> closed() const;
+    // The failure whose text closed() answers, for the words a window tells
+    // it in; none before the closing ends or when everything was written.
+    std::exception_ptr closingError() const;
     Json snapshot() const;
     bool hasConfiguredClub() const;
     QCoro::Task<QString> tvAdFolder();

@@ -46,6 +46,20 @@ AppSnapshot readBackupText(const QString& text, const WallClock& clock)
     return AppSnapshot::fromJson(json, clock);
 }
 
+// The safety backup before a replacement: when it cannot be written the
+// replacement does not start, and its failure says that nothing changed.
+QCoro::Task<> safetyBackup(AppStore& store, QString label)
+{
+    std::exception_ptr failure;
+    try {
+        co_await store.exportBackup(std::move(label));
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (failure)
+        throw ReplacementNotSaved(failure);
+}
+
 } // namespace
 
 QCoro::Task<QString> AppStore::exportBackup(QString label)
@@ -69,7 +83,7 @@ QCoro::Task<> AppStore::restoreBackupJson(QString text)
 {
     AppSnapshot restored = readBackupText(text, clock());
     const StoreAlive alive(this);
-    co_await exportBackup(QStringLiteral("pre_restore"));
+    co_await safetyBackup(*this, QStringLiteral("pre_restore"));
     if (!alive)
         co_return;
     co_await d->installReplacement(std::move(restored), true, QStringLiteral("restoreBackupJson"));
@@ -85,7 +99,7 @@ QCoro::Task<> AppStore::resetAll(bool backup)
 
     const StoreAlive alive(this);
     if (backup)
-        co_await exportBackup(QStringLiteral("pre_reset"));
+        co_await safetyBackup(*this, QStringLiteral("pre_reset"));
     if (!alive)
         co_return;
 
@@ -110,7 +124,7 @@ QCoro::Task<> AppStore::loadDemoData()
 {
     const DeviceAccessConfig access = d->m_deviceAccess;
     const StoreAlive alive(this);
-    co_await exportBackup(QStringLiteral("pre_demo"));
+    co_await safetyBackup(*this, QStringLiteral("pre_demo"));
     if (!alive)
         co_return;
     AppSnapshot demo = buildDemoSnapshot(d->m_settings, access);

@@ -363,6 +363,8 @@ struct AppStorePrivate {
     bool m_disposed = false;
     // Finished by dispose()'s closing; see AppStore::closed().
     std::shared_ptr<QPromise<std::optional<QString>>> m_closing;
+    // The failure the closing tells, as the error itself (AppStore::closingError).
+    std::shared_ptr<std::exception_ptr> m_closingError = std::make_shared<std::exception_ptr>();
     std::optional<QString> m_appVersionLabel;
     bool m_remoteConnected = false;
     bool m_installingSnapshot = false;

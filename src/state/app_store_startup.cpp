@@ -47,7 +47,8 @@ struct ClosingStep {
 // Waits for the steps in turn and logs each failure. The closing ends once
 // the last step that tells has: a network or TV server slow to close keeps
 // no window waiting. The first failure that tells is its text.
-QCoro::Task<> finishClosing(std::shared_ptr<QPromise<std::optional<QString>>> closing, std::vector<ClosingStep> steps)
+QCoro::Task<> finishClosing(std::shared_ptr<QPromise<std::optional<QString>>> closing,
+                            std::shared_ptr<std::exception_ptr> closingError, std::vector<ClosingStep> steps)
 {
     std::size_t telling = 0;
     for (std::size_t i = 0; i < steps.size(); ++i)
@@ -66,8 +67,10 @@ QCoro::Task<> finishClosing(std::shared_ptr<QPromise<std::optional<QString>>> cl
             const QString error = currentErrorText();
             const QString label = QStringLiteral("dispose ") + step.label;
             AppStorePrivate::logFailure(label, error, QStringLiteral("AppStore.") + label);
-            if (step.tells && !failure)
+            if (step.tells && !failure) {
                 failure = error;
+                *closingError = std::current_exception();
+            }
         }
     }
     if (telling == steps.size()) {
@@ -382,13 +385,19 @@ void AppStore::dispose()
     d->m_displayPublisher->close();
     steps.push_back({QStringLiteral("tvDisplayServer"), d->m_tvDisplayServer->close(), false});
     steps.push_back({QStringLiteral("clubTransport"), d->m_clubTransport->close(), false});
-    d->startDetached(services, finishClosing(d->m_closing, std::move(steps)), QStringLiteral("dispose"));
+    d->startDetached(services, finishClosing(d->m_closing, d->m_closingError, std::move(steps)),
+                     QStringLiteral("dispose"));
     disconnect(this, &AppStore::changed, nullptr, nullptr);
 }
 
 QFuture<std::optional<QString>> AppStore::closed() const
 {
     return d->m_closing->future();
+}
+
+std::exception_ptr AppStore::closingError() const
+{
+    return *d->m_closingError;
 }
 
 Json AppStore::snapshot() const

@@ -9,15 +9,17 @@ void SaveWatch::noteFailure(std::exception_ptr error)
 {
     if (m_failuresHeld && !m_failure)
         return;
-    const bool starts = !m_failure;
+    const std::optional<QString> before = m_failure;
     try {
         std::rethrow_exception(error);
     } catch (...) {
         m_failure = currentErrorText();
     }
     m_failureError = std::move(error);
-    if (starts)
+    if (!before)
         emit failureChanged();
+    else if (*before != *m_failure)
+        emit failureReasonChanged();
 }
 
 void SaveWatch::noteSuccess()

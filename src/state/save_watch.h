@@ -37,6 +37,8 @@ public:
 signals:
     // Once when a spell of failures starts, once when it ends.
     void failureChanged();
+    // A later save of the spell failed for another reason.
+    void failureReasonChanged();
 
 private:
     std::optional<QString> m_failure;

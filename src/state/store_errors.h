@@ -1,7 +1,7 @@
 #pragma once
 // The text of the exception being handled, for log lines of steps that
 // catch everything (call only inside a catch block), and the failure of a
-// whole-club replacement that was put back.
+// whole-club replacement that did not happen.
 #include <QString>
 #include <exception>
 
@@ -21,8 +21,9 @@ inline QString currentErrorText()
 }
 
 // A whole-club replacement (a restore, a reset, the demonstration club, a
-// setup package) whose writes failed: the club it was to replace is back,
-// in memory as on disk. `cause` is the write's own failure.
+// setup package) that did not happen: its safety backup could not be
+// written, or its writes failed and the club it was to replace is back, in
+// memory as on disk. `cause` is the backup's or the write's own failure.
 class ReplacementNotSaved : public VelmoraError {
 public:
     explicit ReplacementNotSaved(std::exception_ptr cause)

@@ -1,6 +1,8 @@
 #pragma once
 // Transient notices at the foot of the main window: one at a time, each
-// for four seconds, the rest queued in the order they were asked for.
+// for four seconds, the rest queued in the order they were asked for. A
+// notice sits above the page's footer strip and bottom navigation when it
+// shows them, and taps pass through it to whatever lies under it.
 #include <QLabel>
 #include <QPointer>
 #include <QQueue>
@@ -14,7 +16,8 @@ class NoticeHost : public QLabel {
 public:
     static constexpr std::chrono::milliseconds kDefaultDuration{4000};
 
-    // The notice floats over `host`, centred near its bottom edge.
+    // The notice floats over `host`, centred near its bottom edge or above
+    // the bottom navigation of the page on show.
     explicit NoticeHost(QWidget* host, std::chrono::milliseconds duration = kDefaultDuration);
 
     // The notice host of the window that holds `widget` (nullptr when none).
@@ -37,6 +40,9 @@ protected:
 private:
     void showNext();
     void place();
+    // Where a notice of `noticeHeight` ends: above the bar it keeps clear
+    // of when one shows, else above the host's bottom edge.
+    int noticeBottom(int noticeHeight) const;
 
     QPointer<QWidget> m_host;
     std::chrono::milliseconds m_duration;

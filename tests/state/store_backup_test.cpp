@@ -186,9 +186,10 @@ TEST_F(StoreBackups, ASafetyBackupThatCannotBeWrittenStopsEverything)
     MatchStore store(clubWithMatch(), nullptr, ExportTargets{backup, nullptr, nullptr}, clock);
     const Json before = store->snapshot();
 
-    EXPECT_THROW(runTask(store->restoreBackupJson(readText(backup))), VelmoraError);
-    EXPECT_THROW(runTask(store->resetAll()), VelmoraError);
-    EXPECT_THROW(runTask(store->loadDemoData()), VelmoraError);
+    // Each says so: nothing was replaced.
+    EXPECT_THROW(runTask(store->restoreBackupJson(readText(backup))), ReplacementNotSaved);
+    EXPECT_THROW(runTask(store->resetAll()), ReplacementNotSaved);
+    EXPECT_THROW(runTask(store->loadDemoData()), ReplacementNotSaved);
 
     EXPECT_EQ(store->snapshot(), before);
     EXPECT_TRUE(store.fakes.repository->saves.isEmpty());

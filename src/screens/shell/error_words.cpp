@@ -107,8 +107,12 @@ QString errorInPlainWords(std::exception_ptr error)
         return t.withReason(what, systemReasonWords(reason));
     };
     // Subclasses before their bases.
-    if (const auto notSaved = failureAs<ReplacementNotSaved>(error))
-        return errorInPlainWords(notSaved->cause()) + u' ' + t.nothingWasChanged();
+    if (const auto notSaved = failureAs<ReplacementNotSaved>(error)) {
+        QString words = errorInPlainWords(notSaved->cause());
+        if (!words.endsWith(u'.') && !words.endsWith(u'!') && !words.endsWith(u'?'))
+            words += u'.';
+        return words + u' ' + t.nothingWasChanged();
+    }
     if (const auto files = failureAs<FileSystemError>(error))
         return fileSystemWords(*files);
     if (const auto wrongKind = failureAs<JsonTypeError>(error))

@@ -9,7 +9,9 @@
 #include "data/async/start_detached.h"
 #include "l10n/common_texts.h"
 #include "l10n/shell_texts.h"
+#include "screens/shell/error_words.h"
 #include "screens/shell/window_showing.h"
+#include "state/app_store.h"
 #include "widgets/dialogs.h"
 #include "widgets/navigator.h"
 #include "widgets/view_context.h"
@@ -80,7 +82,10 @@ private:
             m_window->close();
             return;
         }
-        const QString message = m_app->context().l10n().table<ShellTexts>().closingSaveFailed(*failure);
+        // The same plain words as every notice; the text is the fallback.
+        const std::exception_ptr error = m_app->store().closingError();
+        const QString message =
+            m_app->context().l10n().table<ShellTexts>().closingSaveFailed(error ? errorInPlainWords(error) : *failure);
         startDetached(tellThenClose(m_window, m_app, message), QStringLiteral("MainWindow.close"));
     }
 

@@ -1,6 +1,9 @@
 #include "screens/shell/velmora_app.h"
 
 #include <QDebug>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -22,10 +25,13 @@
 #include "state/app_store.h"
 #include "state/save_watch.h"
 #include "theme/theme_host.h"
+#include "theme/theme_painting.h"
 #include "theme/theme_transition.h"
 #include "widgets/modal_overlay.h"
 #include "widgets/navigator.h"
 #include "widgets/notice_host.h"
+#include "widgets/text_views.h"
+#include "widgets/theme_follow.h"
 
 namespace velmora {
 
@@ -78,6 +84,49 @@ QCoro::Task<> readKeyOnce(std::shared_ptr<SecureStorage> storage)
 
 } // namespace
 
+// A strip above the pages, in the error colours, that stays while saves
+// fail: a change made meanwhile lives only in memory until a save works,
+// and must not look saved. It takes its own room, so it covers nothing.
+class SavingFailedBar final : public QWidget {
+public:
+    SavingFailedBar() : m_icon(new MaterialIconView(MaterialIcon::warningAmber, 20, QColor())), m_message(new QLabel)
+    {
+        setObjectName(QStringLiteral("savingFailedBar"));
+        m_message->setObjectName(QStringLiteral("savingFailedMessage"));
+        m_message->setTextFormat(Qt::PlainText);
+        m_message->setWordWrap(true);
+        auto* row = new QHBoxLayout(this);
+        row->setContentsMargins(16, 10, 16, 10);
+        row->setSpacing(10);
+        row->addWidget(m_icon, 0, Qt::AlignVCenter);
+        row->addWidget(m_message, 1);
+        followTheme(this, [this] {
+            const AppTheme& theme = appTheme();
+            const QColor text = theme.role(&MaterialScheme::onErrorContainer);
+            m_icon->setColor(text);
+            applyTextStyle(m_message, theme.text.bodyMedium.withColor(text));
+            update();
+        });
+        hide();
+    }
+    QString text() const { return isHidden() ? QString() : m_message->text(); }
+    void tell(const QString& text)
+    {
+        m_message->setText(text);
+        show();
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter(this).fillRect(rect(), appTheme().role(&MaterialScheme::errorContainer));
+    }
+
+private:
+    MaterialIconView* m_icon;
+    QLabel* m_message;
+};
+
 std::unique_ptr<SplashTimer> createSplashTimer()
 {
     return std::make_unique<QtSplashTimer>();
@@ -116,8 +165,11 @@ VelmoraApp::VelmoraApp(VelmoraAppOptions options, QWidget* parent)
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    m_savingFailed = new SavingFailedBar;
+    layout->addWidget(m_savingFailed);
     auto* navigator = new Navigator(this);
-    layout->addWidget(navigator);
+    layout->addWidget(navigator, 1);
     m_context = ViewContext{m_store.get(),        navigator,     new ModalOverlay(this),
                             new NoticeHost(this), m_texts.get(), m_shell.get()};
 
@@ -175,22 +227,33 @@ void VelmoraApp::attachStore()
     connect(
         m_store.get(), &AppStore::matchRefused, this,
         [this] { tellMatchRefusals(*m_store, *m_context.notices, m_context.l10n()); }, Qt::QueuedConnection);
-    // Saves that fail are told once per spell; the next good save takes the
-    // notice away.
+    // Saves that fail are told for as long as they fail; the next good save
+    // takes the bar away.
     if (SaveWatch* saves = SaveWatch::of(*m_store)) {
-        auto shown = std::make_shared<QString>();
-        connect(saves, &SaveWatch::failureChanged, this, [this, saves, shown] {
-            NoticeHost* notices = m_context.notices;
-            if (saves->failure()) {
-                *shown = m_context.l10n().table<ShellTexts>().savingFailed(errorInPlainWords(saves->failureError()));
-                notices->showNotice(*shown);
-                return;
-            }
-            if (!shown->isEmpty() && notices->currentText() == *shown)
-                notices->dismissCurrent();
-            shown->clear();
-        });
+        connect(saves, &SaveWatch::failureChanged, this, &VelmoraApp::showSavingState);
+        connect(saves, &SaveWatch::failureReasonChanged, this, &VelmoraApp::showSavingState);
     }
+    showSavingState();
+}
+
+void VelmoraApp::showSavingState()
+{
+    const SaveWatch* saves = SaveWatch::of(*m_store);
+    if (!saves || !saves->failure()) {
+        m_savingFailed->hide();
+        return;
+    }
+    m_savingFailed->tell(m_context.l10n().table<ShellTexts>().savingFailed(errorInPlainWords(saves->failureError())));
+}
+
+QWidget* VelmoraApp::savingFailedBar() const
+{
+    return m_savingFailed;
+}
+
+QString VelmoraApp::savingFailedText() const
+{
+    return m_savingFailed->text();
 }
 
 bool VelmoraApp::keyringFailed() const

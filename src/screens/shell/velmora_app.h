@@ -22,6 +22,7 @@
 namespace velmora {
 
 class LoadingView;
+class SavingFailedBar;
 struct AppEnvironment;
 
 // The splash's one-shot timer, replaceable so tests control when it fires.
@@ -70,6 +71,10 @@ public:
     Navigator* navigator() const { return m_context.navigator; }
     ModalOverlay* overlay() const { return m_context.overlay; }
     NoticeHost* notices() const { return m_context.notices; }
+    // Shown above the pages for as long as saves keep failing.
+    QWidget* savingFailedBar() const;
+    // What the bar says; empty while saves succeed.
+    QString savingFailedText() const;
 
     bool isSplashShown() const { return m_splash != nullptr; }
     LoadingView* splash() const { return m_splash; }
@@ -110,6 +115,8 @@ private:
     QCoro::Task<> start(std::shared_ptr<AppStore> store);
     QString loadFailureText() const;
     void attachStore();
+    // The bar follows the store's saves: shown with their failure, or gone.
+    void showSavingState();
     // Wake lock, timer, store; once.
     void release();
 
@@ -123,6 +130,7 @@ private:
     ViewContext m_context;
     QImage m_splashHeader;
     std::unique_ptr<PageShell> m_shell;
+    SavingFailedBar* m_savingFailed = nullptr;
     LoadingView* m_splash = nullptr;
     bool m_splashElapsed = false;
     bool m_updateScheduled = false;

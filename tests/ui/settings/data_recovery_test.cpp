@@ -263,13 +263,14 @@ TEST(DataRecoveryScreen, FailedWritesAreToldInPlainWords)
     root.save("data_recovery_export_failed_1280x720.png");
     root.app->notices()->dismissCurrent();
 
-    // The demo data and the reset stop at their recovery backup: nothing
-    // is replaced.
+    // The demo data and the reset stop at their recovery backup, and say
+    // that nothing was replaced.
+    const QString nothingChanged = QStringLiteral(" Nothing was changed\\.");
     confirm(page->loadDemoButton(), QStringLiteral("DEMO"));
-    told(QStringLiteral("Could not load demo data: The file velmora_pre_demo") + stamp + missing);
+    told(QStringLiteral("Could not load demo data: The file velmora_pre_demo") + stamp + missing + nothingChanged);
     root.app->notices()->dismissCurrent();
     confirm(page->resetButton(), QStringLiteral("I agree"));
-    told(QStringLiteral("Could not reset local data: The file velmora_pre_reset") + stamp + missing);
+    told(QStringLiteral("Could not reset local data: The file velmora_pre_reset") + stamp + missing + nothingChanged);
     EXPECT_EQ(root.app->store().club().name, QStringLiteral("Riverside Lanes"));
     root.app->notices()->dismissCurrent();
 

@@ -393,7 +393,7 @@ bool commitSaved(AppStore& store)
 }
 } // namespace
 
-TEST(RootView, FailingSavesAreToldOncePerSpellAndTheNextGoodSaveTakesTheNoticeAway)
+TEST(RootView, FailingSavesKeepTheBarUpWithTheirLatestReasonUntilAGoodSave)
 {
     velmora::testing::StoreFakes fakes;
     fakes.repository->stored = clubSnapshot(QStringLiteral("Lakeside Lanes"), DeviceMode::admin);
@@ -406,24 +406,30 @@ TEST(RootView, FailingSavesAreToldOncePerSpellAndTheNextGoodSaveTakesTheNoticeAw
     root.release();
     ASSERT_TRUE(root.waitStarted());
     NoticeLog notices(root.app->notices());
-    const QString told = QStringLiteral("Changes are not being saved: the keyring did not answer");
+    QWidget* bar = root.app->savingFailedBar();
+    EXPECT_FALSE(bar->isVisible());
 
     fakes.repository->saveError = QStringLiteral("the keyring did not answer");
-    for (int ball = 0; ball < 3; ++ball)
+    for (int ball = 0; ball < 3; ++ball) {
         EXPECT_FALSE(commitSaved(root.app->store()));
-    EXPECT_EQ(notices.shown(), QStringList{told}) << "once for the spell, not once per ball";
-    EXPECT_EQ(root.app->notices()->currentText(), told);
+        EXPECT_EQ(root.app->savingFailedText(),
+                  QStringLiteral("Changes are not being saved: the keyring did not answer"))
+            << "ball " << ball;
+    }
+    EXPECT_TRUE(bar->isVisible());
+    EXPECT_TRUE(notices.shown().isEmpty()) << "the bar says it; no notice lies over the page as well";
     QTest::qWait(50);
-    ASSERT_TRUE(root.window->grab().save(screenshotPath(QStringLiteral("saves_failing_notice.png"))));
-
-    fakes.repository->saveError.reset();
-    EXPECT_TRUE(commitSaved(root.app->store()));
-    EXPECT_EQ(root.app->notices()->currentText(), QString()) << "saved again: the notice goes";
+    ASSERT_TRUE(root.window->grab().save(screenshotPath(QStringLiteral("saves_failing_bar.png"))));
 
     fakes.repository->saveError = QStringLiteral("disk full");
     EXPECT_FALSE(commitSaved(root.app->store()));
-    EXPECT_EQ(notices.shown(), (QStringList{told, QStringLiteral("Changes are not being saved: disk full")}))
-        << "a new spell is told again";
+    EXPECT_EQ(root.app->savingFailedText(), QStringLiteral("Changes are not being saved: disk full"))
+        << "the reason of the latest failure";
+
+    fakes.repository->saveError.reset();
+    EXPECT_TRUE(commitSaved(root.app->store()));
+    EXPECT_EQ(root.app->savingFailedText(), QString()) << "saved again: the bar goes";
+    EXPECT_FALSE(bar->isVisible());
 }
 
 TEST(RootView, StoreThatCannotStartShowsTheErrorPage)
