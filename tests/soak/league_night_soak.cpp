@@ -1700,8 +1700,9 @@ bool Night::finalCheck()
 
 // A link the admin closed because its tablet fell too far behind reading
 // (lan_link.cpp): what the design asks, not a fault. The lines it leaves are
-// the admin's failed sends to that link and the tablet's failed sends on the
-// link it lost; judged instead by every ball reaching every device.
+// the admin's failed sends to that link (lines, snapshots) and the tablet's
+// failed sends on the link it lost; judged instead by every ball reaching
+// every device.
 struct SlowReaderClosing {
     double at = 0; // seconds, the driver's clock
     QString peer;  // address:port of the tablet's link
@@ -1728,8 +1729,9 @@ bool causedBySlowReader(const std::vector<SlowReaderClosing>& closings, bool adm
     for (const SlowReaderClosing& c : closings) {
         if (at < c.at - 1 || at > c.at + 15)
             continue;
-        if (admin ? line.contains(QStringLiteral(" envelope to ") + c.peer + QLatin1Char(' '))
-                  : tabletSend.match(line).hasMatch())
+        // The admin's lines name the link (a send, a snapshot on its way).
+        const QRegularExpression namesLink(QRegularExpression::escape(c.peer) + QStringLiteral("(?!\\d)"));
+        if (admin ? namesLink.match(line).hasMatch() : tabletSend.match(line).hasMatch())
             return true;
     }
     return false;
