@@ -73,6 +73,17 @@ void expectBandFitsItsFonts(const LaneDisplayBoard& board)
     }
 }
 
+// Match m1 bowled for `games` games (Team 1's nines, Team 2's sevens, three
+// frames a game) and finalized.
+void bowlAndFinalize(ScoreSheetStore& store, int games)
+{
+    for (int game = 0; game < games; ++game)
+        for (int row = 0; row < 6; ++row)
+            recordBall(*store, QStringLiteral("m1"), row % 2 ? kTeam2 : kTeam1, row, game + row / 2,
+                       row % 2 ? QStringLiteral("7") : QStringLiteral("9"), game);
+    QCoro::waitFor(store->finalizeMatch(QStringLiteral("m1")));
+}
+
 } // namespace
 
 TEST(LaneDisplayView, RoutesPickTheBoardTheRemoteCardOrTheInvalidPage)
@@ -380,11 +391,7 @@ TEST(LaneDisplayScreen, AnUprightStageIsFilledByTheFinalBoard)
 {
     TestClock clock(DateTime::local(2026, 3, 3, 20, 5));
     ScoreSheetStore store(clubWithLaneThree(true), clock);
-    for (int game = 0; game < 2; ++game)
-        for (int row = 0; row < 6; ++row)
-            recordBall(*store, QStringLiteral("m1"), row % 2 ? kTeam2 : kTeam1, row, game + row / 2,
-                       row % 2 ? QStringLiteral("7") : QStringLiteral("9"), game);
-    QCoro::waitFor(store->finalizeMatch(QStringLiteral("m1")));
+    bowlAndFinalize(store, 2);
     LaneDisplayScreen screen(store.context(), QStringLiteral("lane_3"), std::nullopt);
     screen.resize(800, 1280);
     screen.show();
@@ -447,11 +454,7 @@ TEST(LaneDisplayScreen, AnUprightFinalBoardShowsWholeNamesAndScores)
         snapshot.teams.at(kTeam2).name = c.team2;
         snapshot.matches.insert({match.id, match});
         ScoreSheetStore store(snapshot, clock);
-        for (int game = 0; game < c.games; ++game)
-            for (int row = 0; row < 6; ++row)
-                recordBall(*store, QStringLiteral("m1"), row % 2 ? kTeam2 : kTeam1, row, game + row / 2,
-                           row % 2 ? QStringLiteral("7") : QStringLiteral("9"), game);
-        QCoro::waitFor(store->finalizeMatch(QStringLiteral("m1")));
+        bowlAndFinalize(store, c.games);
         LaneDisplayScreen screen(store.context(), QStringLiteral("lane_3"), std::nullopt);
         screen.resize(800, 1280);
         screen.show();
