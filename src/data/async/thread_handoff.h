@@ -1,0 +1,27 @@
+#pragma once
+// Qt hands work and results from one thread to another inside its own code
+// (the thread pool's queue, a future's state, queued events). The thread
+// check's ThreadSanitizer sees none of that order when Qt itself is not built
+// with it, and takes every such hand-over for a race. Where our code hands
+// data over through Qt, these two calls state the order Qt keeps: what a
+// thread did before handOver(token) happens before what another thread does
+// after takeOver(token). They do nothing in every other build.
+namespace velmora {
+
+#if defined(__SANITIZE_THREAD__)
+extern "C" void __tsan_acquire(void* address);
+extern "C" void __tsan_release(void* address);
+inline void handOver(const void* token)
+{
+    __tsan_release(const_cast<void*>(token));
+}
+inline void takeOver(const void* token)
+{
+    __tsan_acquire(const_cast<void*>(token));
+}
+#else
+inline void handOver(const void*) {}
+inline void takeOver(const void*) {}
+#endif
+
+} // namespace velmora
