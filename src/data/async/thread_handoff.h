@@ -6,6 +6,8 @@
 // data over through Qt, these two calls state the order Qt keeps: what a
 // thread did before handOver(token) happens before what another thread does
 // after takeOver(token). They do nothing in every other build.
+#include <utility>
+
 namespace velmora {
 
 #if defined(__SANITIZE_THREAD__)
@@ -23,5 +25,34 @@ inline void takeOver(const void* token)
 inline void handOver(const void*) {}
 inline void takeOver(const void*) {}
 #endif
+
+// A callable queued to another thread's object (QMetaObject::invokeMethod):
+// once moved into Qt's event it hands itself over, and it is taken over
+// before it is called there; after the call it is handed back to whichever
+// thread drops Qt's event last.
+template<typename F>
+class HandedOver {
+public:
+    explicit HandedOver(F f) : m_f(std::move(f)) {}
+    HandedOver(HandedOver&& other) : m_f(std::move(other.m_f)) { handOver(this); }
+    HandedOver(const HandedOver&) = delete;
+    HandedOver& operator=(const HandedOver&) = delete;
+    HandedOver& operator=(HandedOver&&) = delete;
+    ~HandedOver() { takeOver(this); }
+    void operator()()
+    {
+        takeOver(this);
+        m_f();
+        handOver(this);
+    }
+
+private:
+    F m_f;
+};
+template<typename F>
+HandedOver<F> handedOver(F f)
+{
+    return HandedOver<F>(std::move(f));
+}
 
 } // namespace velmora

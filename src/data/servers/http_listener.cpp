@@ -1,5 +1,6 @@
 #include "data/servers/http_listener.h"
 
+#include "data/async/thread_handoff.h"
 #include "data/servers/http_connection.h"
 #include "data/servers/http_network_private.h"
 #include "data/servers/socket_watch.h"
@@ -123,7 +124,7 @@ void HttpRoute::post(std::function<void(HttpNetwork&)> work)
         return;
     HttpNetwork* target = network;
     QMetaObject::invokeMethod(
-        target, [target, work = std::move(work)] { work(*target); }, Qt::QueuedConnection);
+        target, handedOver([target, work = std::move(work)] { work(*target); }), Qt::QueuedConnection);
 }
 
 HttpNetwork* HttpNetwork::instance()
@@ -155,7 +156,13 @@ void HttpNetwork::run(const std::function<void()>& work)
         return;
     }
     QMetaObject::invokeMethod(
-        this, [&work] { work(); }, Qt::BlockingQueuedConnection);
+        this,
+        handedOver([&work] {
+            work();
+            handOver(&work);
+        }),
+        Qt::BlockingQueuedConnection);
+    takeOver(&work);
 }
 
 void HttpNetwork::release(quint64 id)
@@ -171,7 +178,7 @@ void HttpNetwork::shutdown()
     QThread* thread = network->thread();
     QMetaObject::invokeMethod(
         network,
-        [network] {
+        handedOver([network] {
             for (HttpConnection::Owner* owner : std::as_const(network->m_owners))
                 delete owner;
             network->m_owners.clear();
@@ -188,7 +195,7 @@ void HttpNetwork::shutdown()
             }
             network->deleteLater();
             QThread::currentThread()->quit();
-        },
+        }),
         Qt::QueuedConnection);
     if (thread->wait(5000))
         delete thread;
@@ -276,7 +283,8 @@ bool HttpListener::Core::deliver(const HttpRequest& request, const HttpResponder
     // deletes this core first), so the listener is there when this is
     // posted; an event still queued when it goes is dropped with it.
     QMetaObject::invokeMethod(
-        listener, [listener, request, responder] { listener->handle(request, responder); }, Qt::QueuedConnection);
+        listener, handedOver([listener, request, responder] { listener->handle(request, responder); }),
+        Qt::QueuedConnection);
     return true;
 }
 
