@@ -22,8 +22,12 @@ inline void takeOver(const void* token)
     __tsan_acquire(const_cast<void*>(token));
 }
 #else
-inline void handOver(const void*) {}
-inline void takeOver(const void*) {}
+inline void handOver(const void*)
+{
+}
+inline void takeOver(const void*)
+{
+}
 #endif
 
 // A callable queued to another thread's object (QMetaObject::invokeMethod):
