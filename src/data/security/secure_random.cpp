@@ -1,5 +1,6 @@
 #include "data/security/secure_random.h"
 
+#include <openssl/crypto.h>
 #include <openssl/rand.h>
 
 #include <algorithm>
@@ -8,6 +9,15 @@
 #include "models/errors.h"
 
 namespace velmora {
+
+namespace {
+// OpenSSL frees its state in an exit handler of its own, while threads that
+// are no part of ours (or a worker of ours in a program that ends without
+// its application object) may still use it or end later with their state
+// kept in it. Left to the end of the process instead, as the system frees
+// it anyway. Set before any other use of the library, as the library loads.
+const bool libraryKeptToTheEnd = OPENSSL_init_crypto(OPENSSL_INIT_NO_ATEXIT, nullptr) == 1;
+} // namespace
 
 void fillSecureRandom(void* out, std::size_t count)
 {
