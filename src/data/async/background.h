@@ -17,6 +17,7 @@
 #include <memory>
 #include <optional>
 #include <type_traits>
+#include <utility>
 
 #include "data/async/background_pool.h"
 #include "data/async/thread_handoff.h"
@@ -82,8 +83,10 @@ auto runInPool(QThreadPool* pool, F fn) -> QCoro::Task<std::invoke_result_t<F&>>
     pool->start(runnable);
     co_await finished;
     takeOver(job.get());
-    if (job->outcome.error)
-        std::rethrow_exception(job->outcome.error);
+    // Taken out of the job: the exception is then freed on this thread, by
+    // its last reader, whichever thread lets the job go last.
+    if (std::exception_ptr error = std::exchange(job->outcome.error, nullptr))
+        std::rethrow_exception(error);
     if constexpr (!std::is_void_v<R>)
         co_return std::move(*job->outcome.value);
 }
