@@ -9,6 +9,7 @@ set(VELMORA_DATA_SOURCES
   data/async/signal_wait.h
   data/async/start_detached.cpp
   data/async/start_detached.h
+  data/async/thread_handoff.h
   data/discovery/external_display_controller.cpp
   data/discovery/external_display_controller.h
   data/discovery/mdns_discovery_service.cpp

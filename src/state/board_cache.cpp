@@ -1,6 +1,5 @@
 #include "state/board_cache.h"
 
-#include <QtConcurrent/QtConcurrentRun>
 #include <algorithm>
 
 #include "data/async/background_pool.h"
@@ -145,7 +144,7 @@ void BoardCache::startLifetimeWalk()
     // copy their own on the next write, so the worker reads data no one
     // writes.
     m_lifetimeWalkFill = m_fill;
-    m_lifetimeWalk = QtConcurrent::run(
+    m_lifetimeWalk = PoolWork<std::shared_ptr<standings::LifetimeBoards>>::start(
         backgroundThreadPool(),
         [matches = m_matches, teams = m_teams, players = m_players]() -> std::shared_ptr<standings::LifetimeBoards> {
             try {
@@ -166,7 +165,7 @@ const standings::LifetimeBoards& BoardCache::lifetime()
     if (!m_lifetime && m_lifetimeWalk.isValid() && m_lifetimeWalkFill == m_fill) {
         // Waits for the rest of a walk under way; one the pool has not
         // started yet runs here.
-        m_lifetime = m_lifetimeWalk.result();
+        m_lifetime = m_lifetimeWalk.take();
         m_lifetimeWalk = {};
         // Named with the bowlers it was started with; named again below,
         // which only moves the bowlers renamed since.

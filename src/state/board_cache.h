@@ -20,12 +20,12 @@
 // seasons of matches, so once they are wanted it runs on the background
 // pool over the cache's own copies as soon as the matches or teams change,
 // before a page asks; a page that asks first waits for that walk to end.
-#include <QFuture>
 #include <QHash>
 #include <QList>
 #include <QString>
 #include <memory>
 
+#include "data/async/background.h"
 #include "data/models/app_snapshot.h"
 #include "models/stats_models.h"
 #include "state/standings.h"
@@ -89,7 +89,7 @@ private:
     // a background walk is for the fill it was started in.
     quint64 m_fill = 0;
     bool m_lifetimeWanted = false;
-    QFuture<std::shared_ptr<standings::LifetimeBoards>> m_lifetimeWalk;
+    PoolWork<std::shared_ptr<standings::LifetimeBoards>> m_lifetimeWalk;
     quint64 m_lifetimeWalkFill = 0;
     // A change came while a walk for an older fill was still running.
     bool m_lifetimeWalkDue = false;

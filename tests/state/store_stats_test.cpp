@@ -5,9 +5,8 @@
 #include <QScopeGuard>
 #include <QSemaphore>
 #include <QThreadPool>
-#include <QtConcurrent/QtConcurrentRun>
 
-#include "data/async/background_pool.h"
+#include "data/async/background.h"
 #include "state/match_store_fixture.h"
 #include "state/player_stats.h"
 #include "state/season_fixture.h"
@@ -279,7 +278,7 @@ TEST(StoreStats, BoardsWalkedAheadFollowChangesMadeMeanwhile)
     QSemaphore started, release;
     const int threads = pool->maxThreadCount();
     for (int i = 0; i < threads; ++i)
-        (void)QtConcurrent::run(pool, [&] {
+        startInPool(pool, [&] {
             started.release();
             release.acquire();
         });

@@ -6,17 +6,21 @@
 #include <QCoro/QCoroFuture>
 #include <QCoro/QCoroTask>
 #include <QFuture>
+#include <QPromise>
+#include <QRunnable>
 #include <QThreadPool>
-#include <QtConcurrent/QtConcurrentRun>
 
 #include <coroutine>
 #include <deque>
 #include <exception>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <type_traits>
+#include <utility>
 
 #include "data/async/background_pool.h"
+#include "data/async/thread_handoff.h"
 
 namespace velmora {
 
@@ -30,6 +34,21 @@ template<>
 struct WorkerOutcome<void> {
     std::exception_ptr error;
 };
+
+// A job of runInPool: the thread that runs it takes over what the starting
+// thread handed over (thread_handoff.h) before it touches any of it.
+class PoolJob final : public QRunnable {
+public:
+    explicit PoolJob(std::function<void()> body) : m_body(std::move(body)) {}
+    void run() override
+    {
+        takeOver(this);
+        m_body();
+    }
+
+private:
+    std::function<void()> m_body;
+};
 } // namespace detail
 
 // Runs fn on the given pool and resumes the caller on its own thread with
@@ -39,25 +58,96 @@ template<typename F>
 auto runInPool(QThreadPool* pool, F fn) -> QCoro::Task<std::invoke_result_t<F&>>
 {
     using R = std::invoke_result_t<F&>;
-    using Outcome = detail::WorkerOutcome<R>;
-    auto work = std::make_shared<F>(std::move(fn));
-    QFuture<std::shared_ptr<Outcome>> future = QtConcurrent::run(pool, [work]() {
-        auto outcome = std::make_shared<Outcome>();
+    struct Job {
+        explicit Job(F f) : work(std::move(f)) {}
+        F work;
+        detail::WorkerOutcome<R> outcome;
+        QPromise<void> done;
+    };
+    auto job = std::make_shared<Job>(std::move(fn));
+    QFuture<void> finished = job->done.future();
+    job->done.start();
+    auto* runnable = new detail::PoolJob([job]() {
         try {
             if constexpr (std::is_void_v<R>)
-                (*work)();
+                job->work();
             else
-                outcome->value.emplace((*work)());
+                job->outcome.value.emplace(job->work());
         } catch (...) {
-            outcome->error = std::current_exception();
+            job->outcome.error = std::current_exception();
         }
-        return outcome;
+        handOver(job.get());
+        job->done.finish();
     });
-    std::shared_ptr<Outcome> outcome = co_await future;
-    if (outcome->error)
-        std::rethrow_exception(outcome->error);
+    handOver(runnable);
+    pool->start(runnable);
+    co_await finished;
+    takeOver(job.get());
+    // Taken out of the job: the exception is then freed on this thread, by
+    // its last reader, whichever thread lets the job go last.
+    if (std::exception_ptr error = std::exchange(job->outcome.error, nullptr))
+        std::rethrow_exception(error);
     if constexpr (!std::is_void_v<R>)
-        co_return std::move(*outcome->value);
+        co_return std::move(*job->outcome.value);
+}
+
+// Work started on a pool whose result the caller takes when it wants it,
+// waiting for it then: QtConcurrent::run's future, with its hand-overs stated
+// for the thread check. Work the pool has not started when its result is
+// asked for is done on the asking thread. fn must not throw.
+template<typename T>
+class PoolWork {
+public:
+    template<typename F>
+    static PoolWork start(QThreadPool* pool, F fn)
+    {
+        PoolWork work;
+        work.m_result = std::make_shared<std::optional<T>>();
+        auto* task = new Task<F>(std::move(fn), work.m_result);
+        task->done.setThreadPool(pool);
+        task->done.setRunnable(task);
+        task->done.reportStarted();
+        work.m_finished = task->done.future();
+        handOver(task);
+        pool->start(task);
+        return work;
+    }
+
+    bool isValid() const { return m_finished.isValid(); }
+    bool isFinished() const { return m_finished.isFinished(); }
+    T take()
+    {
+        m_finished.waitForFinished();
+        takeOver(m_result.get());
+        return std::move(**m_result);
+    }
+
+private:
+    template<typename F>
+    struct Task final : QRunnable {
+        Task(F f, std::shared_ptr<std::optional<T>> into) : fn(std::move(f)), result(std::move(into)) {}
+        void run() override
+        {
+            takeOver(this);
+            result->emplace(fn());
+            handOver(result.get());
+            done.reportFinished();
+        }
+        F fn;
+        std::shared_ptr<std::optional<T>> result;
+        QFutureInterface<void> done;
+    };
+
+    QFuture<void> m_finished;
+    std::shared_ptr<std::optional<T>> m_result;
+};
+
+// Starts fn on the pool and lets it run on its own.
+inline void startInPool(QThreadPool* pool, std::function<void()> fn)
+{
+    auto* job = new detail::PoolJob(std::move(fn));
+    handOver(job);
+    pool->start(job);
 }
 
 // Resumes the awaiting coroutine from the event loop on its next turn, so

@@ -1,5 +1,6 @@
 #include "data/servers/http_listener.h"
 
+#include "data/async/thread_handoff.h"
 #include "data/servers/http_connection.h"
 #include "data/servers/http_network_private.h"
 #include "data/servers/socket_watch.h"
@@ -122,8 +123,8 @@ void HttpRoute::post(std::function<void(HttpNetwork&)> work)
     if (!network)
         return;
     HttpNetwork* target = network;
-    QMetaObject::invokeMethod(
-        target, [target, work = std::move(work)] { work(*target); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(target, handedOver([target, work = std::move(work)] { work(*target); }),
+                              Qt::QueuedConnection);
 }
 
 HttpNetwork* HttpNetwork::instance()
@@ -154,8 +155,12 @@ void HttpNetwork::run(const std::function<void()>& work)
         work();
         return;
     }
-    QMetaObject::invokeMethod(
-        this, [&work] { work(); }, Qt::BlockingQueuedConnection);
+    QMetaObject::invokeMethod(this, handedOver([&work] {
+                                  work();
+                                  handOver(&work);
+                              }),
+                              Qt::BlockingQueuedConnection);
+    takeOver(&work);
 }
 
 void HttpNetwork::release(quint64 id)
@@ -169,27 +174,25 @@ void HttpNetwork::shutdown()
     if (!network)
         return;
     QThread* thread = network->thread();
-    QMetaObject::invokeMethod(
-        network,
-        [network] {
-            for (HttpConnection::Owner* owner : std::as_const(network->m_owners))
-                delete owner;
-            network->m_owners.clear();
-            for (HttpConnection* connection : network->m_connections.values())
-                delete connection;
-            {
-                QMutexLocker lock(&network->m_route->mutex);
-                network->m_route->network = nullptr;
-            }
-            {
-                QMutexLocker lock(&networkMutex);
-                runningNetwork = nullptr;
-                runningThread = nullptr;
-            }
-            network->deleteLater();
-            QThread::currentThread()->quit();
-        },
-        Qt::QueuedConnection);
+    QMetaObject::invokeMethod(network, handedOver([network] {
+                                  for (HttpConnection::Owner* owner : std::as_const(network->m_owners))
+                                      delete owner;
+                                  network->m_owners.clear();
+                                  for (HttpConnection* connection : network->m_connections.values())
+                                      delete connection;
+                                  {
+                                      QMutexLocker lock(&network->m_route->mutex);
+                                      network->m_route->network = nullptr;
+                                  }
+                                  {
+                                      QMutexLocker lock(&networkMutex);
+                                      runningNetwork = nullptr;
+                                      runningThread = nullptr;
+                                  }
+                                  network->deleteLater();
+                                  QThread::currentThread()->quit();
+                              }),
+                              Qt::QueuedConnection);
     if (thread->wait(5000))
         delete thread;
 }
@@ -275,8 +278,9 @@ bool HttpListener::Core::deliver(const HttpRequest& request, const HttpResponder
     // Posted on this thread, where the listener's going is also told (it
     // deletes this core first), so the listener is there when this is
     // posted; an event still queued when it goes is dropped with it.
-    QMetaObject::invokeMethod(
-        listener, [listener, request, responder] { listener->handle(request, responder); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(listener,
+                              handedOver([listener, request, responder] { listener->handle(request, responder); }),
+                              Qt::QueuedConnection);
     return true;
 }
 
