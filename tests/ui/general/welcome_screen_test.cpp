@@ -285,7 +285,7 @@ TEST(WelcomeScreen, ScrollsToItsLastControlAndNoFurther)
                 welcome->nextPage();
                 ASSERT_EVENTUALLY(welcome->currentPage() == page && !welcome->pager()->isAnimating());
             }
-            QTest::qWait(20);
+            runPending();
             EXPECT_LE(blankAboveDots(welcome), 4 + 16);
             EXPECT_EQ(scrollPastContent(welcome), 0);
             auto* scroll = welcome->findChild<QScrollArea*>(QStringLiteral("welcomeScroll"));
