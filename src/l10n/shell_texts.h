@@ -142,6 +142,13 @@ public:
     {
         return QStringLiteral("Velmora could not save everything before closing: ") + error;
     }
+    QString closingUnsavedLost() const
+    {
+        return QStringLiteral("If you close anyway, the changes since the last save are lost. Keep Velmora open, "
+                              "fix the problem, and close it again to save them.");
+    }
+    QString keepOpen() const { return QStringLiteral("Keep Velmora Open"); }
+    QString closeAnyway() const { return QStringLiteral("Close Anyway"); }
     QString closingSaveTimedOut() const
     {
         return QStringLiteral("saving did not finish within 10 seconds; the last changes may be lost.");

@@ -150,6 +150,11 @@ public:
 
     // ---- Start-up, disposal and load state ------------ app_store_startup.cpp
     QCoro::Task<> initialize();
+    // Writes what memory holds that the file does not yet, as dispose()
+    // would, but closes nothing: a window asked to close learns here whether
+    // it can go without losing changes, and stays usable when it cannot.
+    // Throws the first write that failed.
+    QCoro::Task<> saveBeforeClose();
     // Writes what memory holds that the file does not yet, then closes the
     // services; started here, ended by closed().
     void dispose();

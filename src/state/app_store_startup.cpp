@@ -361,6 +361,30 @@ void AppStorePrivate::requireWritable() const
         throw StateError(loadFailedMessage());
 }
 
+QCoro::Task<> AppStore::saveBeforeClose()
+{
+    const StoreAlive alive(this);
+    // A pass may end with more to write: a change that came in meanwhile, or
+    // an earlier save that failed under it. A few passes at most; dispose()
+    // writes what still comes after them.
+    for (int pass = 0; pass < 3 && alive && !d->m_disposed; ++pass) {
+        std::vector<ClosingStep> steps = startWritesBeforeClose(*d);
+        if (steps.empty())
+            co_return;
+        std::exception_ptr failure;
+        for (ClosingStep& step : steps) {
+            try {
+                co_await std::move(step.task);
+            } catch (...) {
+                if (!failure)
+                    failure = std::current_exception();
+            }
+        }
+        if (failure)
+            std::rethrow_exception(failure);
+    }
+}
+
 void AppStore::dispose()
 {
     if (d->m_disposed)

@@ -76,19 +76,31 @@ void ResponsiveRow::resizeEvent(QResizeEvent* event)
 }
 
 ErrorNotice::ErrorNotice(const QString& message, MaterialIcon icon, QWidget* parent)
-    : QLabel(message, parent), m_icon(icon)
+    : ErrorNotice(message, icon, Form::card, parent)
+{
+}
+
+ErrorNotice::ErrorNotice(const QString& message, MaterialIcon icon, Form form, QWidget* parent)
+    : QLabel(parent), m_icon(icon), m_form(form)
 {
     setObjectName(QStringLiteral("errorNotice"));
     setTextFormat(Qt::PlainText);
     setWordWrap(true);
-    setAccessibleName(message);
-    setAccessibleDescription(message);
+    setMessage(message);
     // Room for the icon at the left.
-    setContentsMargins(16 + 24 + 12, 14, 16, 14);
+    const int vertical = form == Form::strip ? 10 : 14;
+    setContentsMargins(16 + 24 + 12, vertical, 16, vertical);
     followTheme(this, [this] {
         applyTextStyle(
             this, AppTextStyle{.size = 14, .weight = 500, .color = appTheme().role(&MaterialScheme::onErrorContainer)});
     });
+}
+
+void ErrorNotice::setMessage(const QString& message)
+{
+    setText(message);
+    setAccessibleName(message);
+    setAccessibleDescription(message);
 }
 
 void ErrorNotice::paintEvent(QPaintEvent* event)
@@ -98,7 +110,8 @@ void ErrorNotice::paintEvent(QPaintEvent* event)
         p.setRenderHint(QPainter::Antialiasing);
         p.setPen(Qt::NoPen);
         p.setBrush(appTheme().role(&MaterialScheme::errorContainer));
-        p.drawRoundedRect(QRectF(rect()), 16, 16);
+        const qreal radius = m_form == Form::strip ? 0 : 16;
+        p.drawRoundedRect(QRectF(rect()), radius, radius);
         paintMaterialIcon(p, QRectF(16, (height() - 24) / 2.0, 24, 24), m_icon, 24,
                           appTheme().role(&MaterialScheme::onErrorContainer));
     }

@@ -73,7 +73,16 @@ private:
 class ErrorNotice : public QLabel {
     Q_OBJECT
 public:
+    // card: a rounded box within a page; strip: square edges, the full width
+    // of the window, a little lower.
+    enum class Form { card, strip };
+
     ErrorNotice(const QString& message, MaterialIcon icon, QWidget* parent = nullptr);
+    ErrorNotice(const QString& message, MaterialIcon icon, Form form, QWidget* parent = nullptr);
+
+    Form form() const { return m_form; }
+    // The text, also as read out.
+    void setMessage(const QString& message);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -81,6 +90,7 @@ protected:
 
 private:
     MaterialIcon m_icon;
+    Form m_form;
 };
 
 // Calls `onResize` whenever its size changes.

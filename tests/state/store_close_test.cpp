@@ -144,4 +144,33 @@ TEST(StoreClose, ASaveThatFailsAtCloseIsToldAndAStoreNeverStartedWritesNothing)
     EXPECT_EQ(fakes.repository->closes, 1);
 }
 
+TEST(StoreClose, SavingBeforeACloseKeepsTheStoreOpenWhenItFailsAndWritesEverythingOnceItWorks)
+{
+    MatchStore admin(withDevices(matchClubSnapshot(), {kTabletId}));
+    const LeagueMatch match = liveMatch(QStringLiteral("match-1"), 1);
+    runTask(admin.fakes.transport->binding->applyMatchUpsert(withBall(match, QStringLiteral("7"))));
+    admin.fakes.repository->saveError = QStringLiteral("disk I/O error");
+    try {
+        runTask(admin->saveBeforeClose());
+        ADD_FAILURE() << "the failed save is not told";
+    } catch (const StateError& error) {
+        EXPECT_EQ(error.message(), QStringLiteral("disk I/O error"));
+    }
+    EXPECT_FALSE(admin->isDisposed());
+    EXPECT_EQ(admin.fakes.repository->closes, 0) << "nothing closed: the window may stay open";
+
+    // Fixed meanwhile: the next try writes what the failed one could not.
+    admin.fakes.repository->saveError.reset();
+    runTask(admin->saveBeforeClose());
+    ASSERT_FALSE(admin.fakes.repository->saves.isEmpty());
+    EXPECT_EQ(firstBall(admin.fakes.repository->saves.last(), match.id), QStringLiteral("7"));
+
+    // Everything written: neither another try nor the close writes again.
+    const qsizetype saves = admin.fakes.repository->saves.size();
+    runTask(admin->saveBeforeClose());
+    admin->dispose();
+    EXPECT_EQ(runTask(closingOf(*admin)), std::nullopt);
+    EXPECT_EQ(admin.fakes.repository->saves.size(), saves);
+}
+
 } // namespace store_close_test

@@ -20,7 +20,8 @@ namespace velmora {
 
 namespace {
 
-// How long a close waits for the store to write what it holds.
+// How long a close waits for the store to write what it holds, and then
+// again for it to close.
 constexpr std::chrono::seconds kStoreCloseWait{10};
 
 // Tells what could not be saved, then closes the window.
@@ -38,9 +39,33 @@ QCoro::Task<> tellThenClose(QPointer<QMainWindow> window, QPointer<VelmoraApp> a
         window->close();
 }
 
+// Asks whether to stay open when what memory holds could not be written;
+// true to stay. Staying is the first choice and what dismissing answers:
+// closing loses the changes since the last save.
+QCoro::Task<bool> askToKeepOpen(QPointer<VelmoraApp> app, QString message)
+{
+    if (!app || !app->overlay())
+        co_return false;
+    const ShellTexts& texts = app->context().l10n().table<ShellTexts>();
+    auto* dialog = new DialogPanel(texts.closingSaveFailedTitle(), 420);
+    dialog->setObjectName(QStringLiteral("closingSaveFailed"));
+    dialog->addMessage(message);
+    dialog->addMessage(texts.closingUnsavedLost());
+    AppButton* closeAnyway =
+        dialog->addAnswer(texts.closeAnyway(), false, AppButton::Kind::text, QStringLiteral("closeAnywayButton"));
+    AppButton* keepOpen =
+        dialog->addAnswer(texts.keepOpen(), true, AppButton::Kind::filled, QStringLiteral("keepOpenButton"));
+    // The overlay focuses the first button of the chain: Keep Open.
+    QWidget::setTabOrder(keepOpen, closeAnyway);
+    const bool keep = co_await app->overlay()->ask<bool>(dialog, ModalKind::dialog, true);
+    co_return keep;
+}
+
 // Holds the window's close until the store has written what it holds (a
 // tablet's last ball may still wait for its save, and may never come
-// again), for a while at most; a failure is told before the window goes.
+// again), for a while at most. What cannot be written is never thrown
+// away unasked: the window offers to stay open, with every change still in
+// memory, so a fixed folder or freed space lets the next save write them.
 class StoreClosing final : public QObject {
 public:
     StoreClosing(QMainWindow* window, VelmoraApp* app) : QObject(window), m_window(window), m_app(app) {}
@@ -48,21 +73,85 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (watched != m_window || event->type() != QEvent::Close || m_done || !m_app)
+        if (watched != m_window || event->type() != QEvent::Close || m_step == Step::done || !m_app)
             return false;
         event->ignore();
-        if (!m_started)
-            start();
+        if (m_step == Step::open)
+            saveFirst();
         return true;
     }
 
 private:
-    void start()
+    enum class Step { open, saving, asking, closing, done };
+
+    void setPagesEnabled(bool enabled)
     {
-        m_started = true;
-        // Nothing is changed on a store that is closing.
-        if (Navigator* pages = m_app->navigator())
-            pages->setEnabled(false);
+        if (Navigator* pages = m_app ? m_app->navigator() : nullptr)
+            pages->setEnabled(enabled);
+    }
+
+    // Writes what the store holds while it stays open, so a failure can
+    // still be answered by staying.
+    void saveFirst()
+    {
+        m_step = Step::saving;
+        const int attempt = ++m_attempt;
+        // Nothing is changed on a store that is being closed.
+        setPagesEnabled(false);
+        QTimer::singleShot(kStoreCloseWait, this, [this, attempt] {
+            if (m_app)
+                saved(attempt, m_app->context().l10n().table<ShellTexts>().closingSaveTimedOut());
+        });
+        startDetached(writeStore(QPointer<StoreClosing>(this), m_app, attempt), QStringLiteral("MainWindow.close"));
+    }
+
+    static QCoro::Task<> writeStore(QPointer<StoreClosing> self, QPointer<VelmoraApp> app, int attempt)
+    {
+        if (!app)
+            co_return;
+        std::exception_ptr failure;
+        try {
+            co_await app->store().saveBeforeClose();
+        } catch (...) {
+            failure = std::current_exception();
+        }
+        if (self)
+            self->saved(attempt, failure ? std::optional<QString>(errorInPlainWords(failure)) : std::nullopt);
+    }
+
+    void saved(int attempt, std::optional<QString> failure)
+    {
+        if (attempt != m_attempt || m_step != Step::saving || !m_app)
+            return;
+        if (!failure) {
+            closeStore();
+            return;
+        }
+        m_step = Step::asking;
+        const QString message = m_app->context().l10n().table<ShellTexts>().closingSaveFailed(*failure);
+        startDetached(askThenGo(QPointer<StoreClosing>(this), m_app, message), QStringLiteral("MainWindow.close"));
+    }
+
+    static QCoro::Task<> askThenGo(QPointer<StoreClosing> self, QPointer<VelmoraApp> app, QString message)
+    {
+        const bool keep = co_await askToKeepOpen(app, message);
+        if (!self || self->m_step != Step::asking)
+            co_return;
+        if (keep) {
+            // Nothing was closed: the pages work on, and the bar stays.
+            self->m_step = Step::open;
+            self->setPagesEnabled(true);
+            co_return;
+        }
+        self->m_lossAccepted = true;
+        self->closeStore();
+    }
+
+    // Everything is written (or its loss accepted): the store closes, and
+    // the window goes once it has.
+    void closeStore()
+    {
+        m_step = Step::closing;
         auto* watcher = new QFutureWatcher<std::optional<QString>>(this);
         connect(watcher, &QFutureWatcherBase::finished, this,
                 [this, watcher] { finish(watcher->future().resultCount() > 0 ? watcher->result() : std::nullopt); });
@@ -75,14 +164,16 @@ private:
 
     void finish(std::optional<QString> failure)
     {
-        if (m_done)
+        if (m_step != Step::closing)
             return;
-        m_done = true;
-        if (!failure || !m_app) {
+        m_step = Step::done;
+        if (!failure || !m_app || m_lossAccepted) {
             m_window->close();
             return;
         }
-        // The same plain words as every notice; the text is the fallback.
+        // Written before, yet the closing itself failed: the store is closed
+        // by now, so there is only the telling left. The same plain words as
+        // every notice; the text is the fallback.
         const std::exception_ptr error = m_app->store().closingError();
         const QString message =
             m_app->context().l10n().table<ShellTexts>().closingSaveFailed(error ? errorInPlainWords(error) : *failure);
@@ -91,8 +182,9 @@ private:
 
     QMainWindow* m_window;
     QPointer<VelmoraApp> m_app;
-    bool m_started = false;
-    bool m_done = false;
+    Step m_step = Step::open;
+    int m_attempt = 0;
+    bool m_lossAccepted = false;
 };
 
 } // namespace

@@ -1,9 +1,6 @@
 #include "screens/shell/velmora_app.h"
 
 #include <QDebug>
-#include <QHBoxLayout>
-#include <QLabel>
-#include <QPainter>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -30,8 +27,7 @@
 #include "widgets/modal_overlay.h"
 #include "widgets/navigator.h"
 #include "widgets/notice_host.h"
-#include "widgets/text_views.h"
-#include "widgets/theme_follow.h"
+#include "widgets/panels.h"
 
 namespace velmora {
 
@@ -84,49 +80,6 @@ QCoro::Task<> readKeyOnce(std::shared_ptr<SecureStorage> storage)
 
 } // namespace
 
-// A strip above the pages, in the error colours, that stays while saves
-// fail: a change made meanwhile lives only in memory until a save works,
-// and must not look saved. It takes its own room, so it covers nothing.
-class SavingFailedBar final : public QWidget {
-public:
-    SavingFailedBar() : m_icon(new MaterialIconView(MaterialIcon::warningAmber, 20, QColor())), m_message(new QLabel)
-    {
-        setObjectName(QStringLiteral("savingFailedBar"));
-        m_message->setObjectName(QStringLiteral("savingFailedMessage"));
-        m_message->setTextFormat(Qt::PlainText);
-        m_message->setWordWrap(true);
-        auto* row = new QHBoxLayout(this);
-        row->setContentsMargins(16, 10, 16, 10);
-        row->setSpacing(10);
-        row->addWidget(m_icon, 0, Qt::AlignVCenter);
-        row->addWidget(m_message, 1);
-        followTheme(this, [this] {
-            const AppTheme& theme = appTheme();
-            const QColor text = theme.role(&MaterialScheme::onErrorContainer);
-            m_icon->setColor(text);
-            applyTextStyle(m_message, theme.text.bodyMedium.withColor(text));
-            update();
-        });
-        hide();
-    }
-    QString text() const { return isHidden() ? QString() : m_message->text(); }
-    void tell(const QString& text)
-    {
-        m_message->setText(text);
-        show();
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter(this).fillRect(rect(), appTheme().role(&MaterialScheme::errorContainer));
-    }
-
-private:
-    MaterialIconView* m_icon;
-    QLabel* m_message;
-};
-
 std::unique_ptr<SplashTimer> createSplashTimer()
 {
     return std::make_unique<QtSplashTimer>();
@@ -166,7 +119,11 @@ VelmoraApp::VelmoraApp(VelmoraAppOptions options, QWidget* parent)
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-    m_savingFailed = new SavingFailedBar;
+    // Above the pages, in its own room, so it covers nothing: a change made
+    // while saves fail lives only in memory and must not look saved.
+    m_savingFailed = new ErrorNotice(QString(), MaterialIcon::warningAmber, ErrorNotice::Form::strip);
+    m_savingFailed->setObjectName(QStringLiteral("savingFailedBar"));
+    m_savingFailed->hide();
     layout->addWidget(m_savingFailed);
     auto* navigator = new Navigator(this);
     layout->addWidget(navigator, 1);
@@ -243,7 +200,9 @@ void VelmoraApp::showSavingState()
         m_savingFailed->hide();
         return;
     }
-    m_savingFailed->tell(m_context.l10n().table<ShellTexts>().savingFailed(errorInPlainWords(saves->failureError())));
+    m_savingFailed->setMessage(
+        m_context.l10n().table<ShellTexts>().savingFailed(errorInPlainWords(saves->failureError())));
+    m_savingFailed->show();
 }
 
 QWidget* VelmoraApp::savingFailedBar() const
@@ -253,7 +212,7 @@ QWidget* VelmoraApp::savingFailedBar() const
 
 QString VelmoraApp::savingFailedText() const
 {
-    return m_savingFailed->text();
+    return m_savingFailed->isHidden() ? QString() : m_savingFailed->text();
 }
 
 bool VelmoraApp::keyringFailed() const

@@ -22,7 +22,7 @@
 namespace velmora {
 
 class LoadingView;
-class SavingFailedBar;
+class ErrorNotice;
 struct AppEnvironment;
 
 // The splash's one-shot timer, replaceable so tests control when it fires.
@@ -130,7 +130,7 @@ private:
     ViewContext m_context;
     QImage m_splashHeader;
     std::unique_ptr<PageShell> m_shell;
-    SavingFailedBar* m_savingFailed = nullptr;
+    ErrorNotice* m_savingFailed = nullptr;
     LoadingView* m_splash = nullptr;
     bool m_splashElapsed = false;
     bool m_updateScheduled = false;

@@ -1,7 +1,7 @@
 // A data file that can no longer be written, on the real window: the window
 // says so for as long as saves fail, every change of the spell stays in
 // memory until a save works, and a close that cannot save tells why in the
-// same plain words as every notice.
+// same plain words as every notice and stays open unless told to go.
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
@@ -106,6 +106,28 @@ struct DiskRoot {
         return names;
     }
 
+    // The bowlers a new store over the file starts with, once the window
+    // has gone.
+    QStringList restartedBowlers() const
+    {
+        FileStore restarted(path, std::nullopt, kKey);
+        QStringList names;
+        for (const Player& player : restarted->players())
+            names.append(player.lastName);
+        names.sort();
+        return names;
+    }
+
+    // The close's dialog, once it is up; nullptr when it does not come.
+    QWidget* closingDialog() const
+    {
+        ModalOverlay* overlay = root->app->overlay();
+        const auto asked = [overlay] {
+            return overlay->topContent() && overlay->topContent()->objectName() == QStringLiteral("closingSaveFailed");
+        };
+        return QTest::qWaitFor(asked, kEventuallyMs) ? overlay->topContent() : nullptr;
+    }
+
     void grabAt(QSize size, const QString& name) const
     {
         root->window->resize(size);
@@ -146,30 +168,87 @@ TEST(SavingFailed, TheWindowSaysSoUntilASaveWorksAndThatSaveWritesEveryChangeOfT
                                                  QStringLiteral("Cole"), QStringLiteral("Dunn")}));
 }
 
-TEST(SavingFailed, ACloseThatCannotSaveTellsWhyInPlainWords)
+// A locked file and a full disk: a close while saves fail keeps the window
+// when asked to, and the spell's changes reach the file with the next good
+// save, across a restart.
+TEST(SavingFailed, ACloseWhileSavesFailStaysOpenOnRequestUntilAGoodSaveWritesTheSpell)
+{
+    const struct {
+        const char* name;
+        int code;
+        QString reason;
+    } cases[] = {{"locked file", SQLITE_IOERR, QStringLiteral("disk I/O error.")},
+                 {"full disk", SQLITE_FULL, QStringLiteral("database or disk is full.")}};
+    for (const auto& failing : cases) {
+        SCOPED_TRACE(failing.name);
+        DiskRoot disk;
+        ASSERT_TRUE(disk.root->waitStarted());
+        ASSERT_TRUE(disk.addBowler(QStringLiteral("Ann"), QStringLiteral("Adams")));
+        disk.vfs.arm(1, failing.code, true);
+        EXPECT_FALSE(disk.addBowler(QStringLiteral("Bo"), QStringLiteral("Baker")));
+
+        EXPECT_FALSE(disk.root->window->close()) << "it tries to save first";
+        QWidget* dialog = disk.closingDialog();
+        ASSERT_TRUE(dialog);
+        const auto* message = dialog->findChild<QLabel*>(QStringLiteral("dialogMessage"));
+        ASSERT_TRUE(message);
+        EXPECT_EQ(message->text(),
+                  QStringLiteral("Velmora could not save everything before closing: ") + kClubData + failing.reason);
+        for (const char* word : {"Exception", "Sqlite", "778", "("})
+            EXPECT_FALSE(message->text().contains(QLatin1String(word))) << word;
+        if (failing.code == SQLITE_IOERR)
+            for (const QSize size : kSizes)
+                disk.grabAt(size, QStringLiteral("closing_save_failed"));
+        disk.root->window->resize(1280, 720);
+
+        auto* keep = dialog->findChild<QAbstractButton*>(QStringLiteral("keepOpenButton"));
+        ASSERT_TRUE(keep);
+        keep->click();
+        ASSERT_EVENTUALLY(disk.root->app->overlay()->openCount() == 0);
+        EXPECT_TRUE(disk.root->window->isVisible());
+        EXPECT_FALSE(disk.store().isDisposed());
+        EXPECT_EQ(disk.shown(kNotSaving), kNotSaving + kClubData + failing.reason) << "the bar stays";
+
+        // The spell goes on, then the folder is fixed and space freed.
+        EXPECT_FALSE(disk.addBowler(QStringLiteral("Cy"), QStringLiteral("Cole")));
+        disk.vfs.lift();
+        ASSERT_TRUE(disk.addBowler(QStringLiteral("Di"), QStringLiteral("Dunn")));
+        ASSERT_EVENTUALLY_EQ(disk.shown(kNotSaving), QString());
+
+        EXPECT_FALSE(disk.root->window->close());
+        ASSERT_EVENTUALLY(!disk.root->window->isVisible());
+        EXPECT_EQ(disk.root->app->overlay()->openCount(), 0) << "nothing to ask: everything was written";
+        disk.root.reset();
+        EXPECT_EQ(disk.restartedBowlers(), (QStringList{QStringLiteral("Adams"), QStringLiteral("Baker"),
+                                                        QStringLiteral("Cole"), QStringLiteral("Dunn")}));
+    }
+}
+
+TEST(SavingFailed, ClosingAnywayWhileSavesFailSaysTheChangesAreLostAndEnds)
 {
     DiskRoot disk;
     ASSERT_TRUE(disk.root->waitStarted());
+    ASSERT_TRUE(disk.addBowler(QStringLiteral("Ann"), QStringLiteral("Adams")));
     disk.vfs.arm(1, SQLITE_IOERR, true);
     EXPECT_FALSE(disk.addBowler(QStringLiteral("Bo"), QStringLiteral("Baker")));
 
-    EXPECT_FALSE(disk.root->window->close()) << "it tries to save first";
-    ModalOverlay* overlay = disk.root->app->overlay();
-    ASSERT_EVENTUALLY(overlay->topContent()
-                      && overlay->topContent()->objectName() == QStringLiteral("closingSaveFailed"));
-    const auto* message = overlay->topContent()->findChild<QLabel*>(QStringLiteral("dialogMessage"));
-    ASSERT_TRUE(message);
-    EXPECT_EQ(message->text(), QStringLiteral("Velmora could not save everything before closing: ") + kClubData
-                                   + QStringLiteral("disk I/O error."));
-    for (const char* word : {"Exception", "Sqlite", "778", "("})
-        EXPECT_FALSE(message->text().contains(QLatin1String(word))) << word;
-    for (const QSize size : kSizes)
-        disk.grabAt(size, QStringLiteral("closing_save_failed"));
-
-    auto* ok = overlay->topContent()->findChild<QAbstractButton*>(QStringLiteral("okButton"));
-    ASSERT_TRUE(ok);
-    ok->click();
+    EXPECT_FALSE(disk.root->window->close());
+    QWidget* dialog = disk.closingDialog();
+    ASSERT_TRUE(dialog);
+    const auto* lost = dialog->findChild<QLabel*>(QStringLiteral("dialogText"));
+    ASSERT_TRUE(lost);
+    EXPECT_TRUE(
+        lost->text().startsWith(QStringLiteral("If you close anyway, the changes since the last save are lost.")))
+        << lost->text().toStdString();
+    auto* closeAnyway = dialog->findChild<QAbstractButton*>(QStringLiteral("closeAnywayButton"));
+    ASSERT_TRUE(closeAnyway);
+    closeAnyway->click();
     ASSERT_EVENTUALLY(!disk.root->window->isVisible());
+    EXPECT_TRUE(disk.store().isDisposed());
+
+    disk.vfs.lift();
+    disk.root.reset();
+    EXPECT_EQ(disk.restartedBowlers(), QStringList{QStringLiteral("Adams")}) << "as the dialog said";
 }
 
 } // namespace saving_failed_test

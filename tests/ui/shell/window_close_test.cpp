@@ -1,5 +1,5 @@
-// Closing the main window waits for the store to write what it holds, and
-// tells a failure to write before the window goes.
+// Closing the main window waits for the store to write what it holds; when
+// that fails it asks before anything is lost.
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
@@ -17,6 +17,7 @@
 #include "ui/eventually.h"
 #include "ui/root_fixture.h"
 #include "widgets/modal_overlay.h"
+#include "widgets/navigator.h"
 
 using namespace velmora;
 using namespace velmora::testing;
@@ -73,7 +74,9 @@ TEST(WindowClose, TheWindowGoesOnceTheRemoteChangeStillWaitingForItsSaveIsWritte
     EXPECT_TRUE(stored->devices.contains(newTablet().id));
 }
 
-TEST(WindowClose, WhatCouldNotBeSavedIsToldAndTheWindowGoesOnceItIsRead)
+// The close's save fails where nothing failed before: a tablet's change
+// still waited for its save.
+TEST(WindowClose, ACloseThatCannotSaveAsksFirstAndClosingAnywaySaysWhatIsLost)
 {
     StoreFakes fakes;
     fakes.repository->stored = clubSnapshot(QStringLiteral("Lakeside Lanes"), DeviceMode::admin);
@@ -83,21 +86,40 @@ TEST(WindowClose, WhatCouldNotBeSavedIsToldAndTheWindowGoesOnceItIsRead)
 
     runTask(fakes.transport->binding->applyDeviceUpsert(newTablet()));
     fakes.repository->saveError = QStringLiteral("disk I/O error");
-    EXPECT_FALSE(root.window->close());
     ModalOverlay* overlay = root.app->overlay();
-    ASSERT_EVENTUALLY(overlay->topContent()
-                      && overlay->topContent()->objectName() == QStringLiteral("closingSaveFailed"));
-    const auto* message = overlay->topContent()->findChild<QLabel*>(QStringLiteral("dialogMessage"));
-    ASSERT_TRUE(message);
+    const auto asked = [overlay] {
+        return overlay->topContent() && overlay->topContent()->objectName() == QStringLiteral("closingSaveFailed");
+    };
+
+    // Esc or a click beside the dialog keeps the window: closing loses data.
+    EXPECT_FALSE(root.window->close());
+    ASSERT_EVENTUALLY(asked());
+    ASSERT_TRUE(overlay->dismissTop());
+    ASSERT_EVENTUALLY(root.app->navigator()->isEnabled()); // the pages work on
+    EXPECT_TRUE(root.window->isVisible());
+    EXPECT_FALSE(root.app->store().isDisposed());
+    EXPECT_EQ(fakes.repository->closes, 0);
+
+    EXPECT_FALSE(root.window->close());
+    ASSERT_EVENTUALLY(asked());
+    QWidget* dialog = overlay->topContent();
+    const auto* message = dialog->findChild<QLabel*>(QStringLiteral("dialogMessage"));
+    const auto* lost = dialog->findChild<QLabel*>(QStringLiteral("dialogText"));
+    ASSERT_TRUE(message && lost);
     EXPECT_TRUE(message->text().startsWith(QStringLiteral("Velmora could not save everything before closing: ")))
         << message->text().toStdString();
     EXPECT_TRUE(message->text().contains(QStringLiteral("disk I/O error"))) << message->text().toStdString();
-    EXPECT_TRUE(root.window->isVisible()) << "not before the user has read it";
+    EXPECT_TRUE(
+        lost->text().startsWith(QStringLiteral("If you close anyway, the changes since the last save are lost.")))
+        << lost->text().toStdString();
+    EXPECT_TRUE(root.window->isVisible()) << "not before the user has answered";
 
-    auto* ok = overlay->topContent()->findChild<QAbstractButton*>(QStringLiteral("okButton"));
-    ASSERT_TRUE(ok);
-    ok->click();
+    auto* closeAnyway = dialog->findChild<QAbstractButton*>(QStringLiteral("closeAnywayButton"));
+    ASSERT_TRUE(closeAnyway);
+    closeAnyway->click();
     ASSERT_EVENTUALLY(!root.window->isVisible());
+    EXPECT_TRUE(root.app->store().isDisposed());
+    EXPECT_EQ(overlay->topContent(), nullptr) << "no second dialog: the loss was accepted";
 }
 
 } // namespace window_close_test
