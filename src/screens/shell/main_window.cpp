@@ -51,13 +51,13 @@ QCoro::Task<bool> askToKeepOpen(QPointer<VelmoraApp> app, QString message)
     dialog->setObjectName(QStringLiteral("closingSaveFailed"));
     dialog->addMessage(message);
     dialog->addMessage(texts.closingUnsavedLost());
-    AppButton* closeAnyway =
-        dialog->addAnswer(texts.closeAnyway(), false, AppButton::Kind::text, QStringLiteral("closeAnywayButton"));
+    dialog->addAnswer(texts.closeAnyway(), false, AppButton::Kind::text, QStringLiteral("closeAnywayButton"));
     AppButton* keepOpen =
         dialog->addAnswer(texts.keepOpen(), true, AppButton::Kind::filled, QStringLiteral("keepOpenButton"));
-    // The overlay focuses the first button of the chain: Keep Open.
-    QWidget::setTabOrder(keepOpen, closeAnyway);
-    const bool keep = co_await app->overlay()->ask<bool>(dialog, ModalKind::dialog, true);
+    QCoro::Task<bool> asking = app->overlay()->ask<bool>(dialog, ModalKind::dialog, true);
+    // Shown by now, with the first button focused; staying is the default.
+    keepOpen->setFocus(Qt::PopupFocusReason);
+    const bool keep = co_await std::move(asking);
     co_return keep;
 }
 

@@ -113,6 +113,9 @@ TEST(WindowClose, ACloseThatCannotSaveAsksFirstAndClosingAnywaySaysWhatIsLost)
         lost->text().startsWith(QStringLiteral("If you close anyway, the changes since the last save are lost.")))
         << lost->text().toStdString();
     EXPECT_TRUE(root.window->isVisible()) << "not before the user has answered";
+    auto* keepOpen = dialog->findChild<QAbstractButton*>(QStringLiteral("keepOpenButton"));
+    ASSERT_TRUE(keepOpen);
+    EXPECT_EQ(dialog->window()->focusWidget(), keepOpen) << "staying is the default";
 
     auto* closeAnyway = dialog->findChild<QAbstractButton*>(QStringLiteral("closeAnywayButton"));
     ASSERT_TRUE(closeAnyway);
