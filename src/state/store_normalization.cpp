@@ -99,7 +99,9 @@ LeagueMatch normalizeMatch(LeagueMatch match, const RecordMap<ClubDevice>& devic
         match.ownerDeviceId.reset();
         match.ownerClaimedAt.reset();
     }
-    if (!match.leagueId) {
+    // Old files carry league matches without a league id; an open match has
+    // none on purpose and must not become its teams' league match.
+    if (!match.leagueId && match.gameType == MatchType::league) {
         const auto team1 = teams.find(match.team1Id);
         const auto team2 = teams.find(match.team2Id);
         if (team1 != teams.end() && team2 != teams.end() && team1->second.leagueId == team2->second.leagueId)

@@ -29,8 +29,9 @@ QList<int> normalizeAbsenteeScores(AbsenteeScoreMode mode, const QList<int>& sco
 // are the given ones, the team number sequence follows the highest number,
 // week, games per night, lineup size and absentee scores within range.
 League normalizeLeague(League league, const QList<Team>& teamsOfLeague, const QStringList& gameIds);
-// Owner dropped when no device record has it; a match without any league id
-// takes the league of its two teams when both exist and share one.
+// Owner dropped when no device record has it; a league match (a match read
+// without a type is one) without any league id takes the league of its two
+// teams when both exist and share one. An open match stays without a league.
 LeagueMatch normalizeMatch(LeagueMatch match, const RecordMap<ClubDevice>& devices, const RecordMap<Team>& teams);
 // The session without a host that names no device.
 ClubSession normalizeSession(const ClubSession& session, const RecordMap<ClubDevice>& devices);

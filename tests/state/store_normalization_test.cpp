@@ -1,11 +1,19 @@
 // The clean-up rules applied after every load or installation, without a
-// store, and the re-owning of a foreign backup.
+// store, and the re-owning of a foreign backup; last, an open match and an old
+// match without a league over a restart of the store on its file.
 #include <gtest/gtest.h>
 
+#include <QTemporaryDir>
+
+#include "state/file_store_fixture.h"
+#include "state/match_store_fixture.h"
+#include "state/season_fixture.h"
 #include "state/store_normalization.h"
+#include "utils/scoring_utils.h"
 
 using namespace velmora;
 using namespace velmora::normalization;
+using namespace velmora::testing;
 
 namespace {
 
@@ -101,6 +109,54 @@ TEST(StoreNormalization, MatchOwnerAndLeague)
     EXPECT_EQ(normalizeSession(session, devices), session);
 }
 
+// Only a league match takes its teams' league. The match is read from its
+// JSON as a file holds it: an old file's matches have no type and are league
+// matches.
+TEST(StoreNormalization, MatchWithoutLeagueTakesItsTeamsLeagueOnlyAsALeagueMatch)
+{
+    RecordMap<Team> teams;
+    for (const auto& [id, league] : {std::pair{"t1", "L"}, {"t2", "L"}, {"t3", "M"}})
+        teams.insert(
+            {QString::fromLatin1(id), Team{.id = QString::fromLatin1(id), .leagueId = QString::fromLatin1(league)}});
+    struct Case {
+        const char* name;
+        const char* type; // nullptr: no type in the record
+        std::optional<QString> leagueId;
+        const char* team2;
+        std::optional<QString> want;
+    };
+    const std::optional<QString> none;
+    const Case cases[] = {
+        {"old match without a type", nullptr, none, "t2", QStringLiteral("L")},
+        {"league match", "league", none, "t2", QStringLiteral("L")},
+        {"open match", "open", none, "t2", none},
+        {"open match given a league", "open", QStringLiteral("M"), "t2", QStringLiteral("M")},
+        {"teams of two leagues", nullptr, none, "t3", none},
+        {"a team gone", "league", none, "gone", none},
+        {"blank league id", nullptr, QString(), "t2", QString()},
+    };
+    for (const Case& c : cases) {
+        LeagueMatch m;
+        m.id = QStringLiteral("m1");
+        m.team1Id = QStringLiteral("t1");
+        m.team2Id = QString::fromLatin1(c.team2);
+        Json json = m.toJson();
+        json.erase("leagueId");
+        if (c.leagueId)
+            json["leagueId"] = *c.leagueId;
+        if (c.type)
+            json["gameType"] = c.type;
+        else
+            json.erase("gameType");
+        const LeagueMatch read = LeagueMatch::fromJson(json);
+        EXPECT_EQ(read.gameType, c.type && std::string(c.type) == "open" ? MatchType::open : MatchType::league)
+            << c.name;
+        const LeagueMatch out = normalizeMatch(read, {}, teams);
+        EXPECT_EQ(out.leagueId, c.want) << c.name;
+        EXPECT_EQ(out.gameType, read.gameType) << c.name;
+    }
+}
+
 TEST(StoreNormalization, ForeignBackupIsReOwned)
 {
     AppSnapshot backup;
@@ -141,6 +197,86 @@ TEST(StoreNormalization, ForeignBackupIsReOwned)
     EXPECT_EQ(out.deviceAccess.deviceId, QStringLiteral("device-me"));
     EXPECT_EQ(out.deviceAccess.mode, DeviceMode::scorekeeper);
     EXPECT_EQ(out.deviceAccess.scorekeeperName, QStringLiteral("Lane 3 tablet"));
+}
+
+const DateTime kOpenMatchNight = DateTime::local(2026, 3, 3, 19, 0);
+
+// Team 1 throws 12 then 9 each frame, team 2 a miss then 7: one bowler each.
+void bowlOpenMatchToTheEnd(AppStore& store, const QString& matchId)
+{
+    for (int f = 0; f < 6; ++f) {
+        for (int team = 1; team <= 2; ++team) {
+            const QString teamId = team == 1 ? kTeam1 : kTeam2;
+            const QString bowler = bowlerId(team, 1);
+            const auto [ball1, ball2] = team == 1 ? std::pair{"12", "9"} : std::pair{"-", "7"};
+            runTask(store.recordAttempt(buildFirstBallAttempt(bowler, *outcomeForMark(QString::fromLatin1(ball1))), f,
+                                        0, 0, matchId, teamId));
+            runTask(store.recordAttempt(buildSecondBallAttempt(bowler, *outcomeForMark(QString::fromLatin1(ball2))), f,
+                                        0, 0, matchId, teamId));
+        }
+    }
+}
+
+// An open match between two teams of one league, bowled and finalized, is
+// still an open match after a restart: no league, and not in the league's
+// standings, boards or games. An old league match of the same teams without
+// type and league id still takes the league.
+TEST(StoreNormalization, AnOpenMatchStaysOpenOverARestartAndAnOldMatchStillTakesItsLeague)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("velmora.db"));
+    TestClock clock(kOpenMatchNight);
+
+    AppSnapshot club = matchClubSnapshot();
+    LeagueMatch old = matchOf(QStringLiteral("match-old"), QStringLiteral("2026-02-24"), kTeam1, kTeam2,
+                              {gameOf(0, {scoreOf(kTeam1, {{turnOf(bowlerId(1, 2), 40)}}),
+                                          scoreOf(kTeam2, {{turnOf(bowlerId(2, 2), 30)}})})});
+    old.completedAt = QStringLiteral("2026-02-24T21:00:00.000");
+    Json oldJson = old.toJson();
+    oldJson.erase("gameType");
+    oldJson.erase("leagueId");
+    club.matches.insert({old.id, LeagueMatch::fromJson(oldJson)});
+
+    QList<StandingRow> standings;
+    LeagueLeaderboards boards;
+    QString openId;
+    {
+        FileStore first(path, club, clock);
+        ASSERT_EQ(first->matchById(old.id)->leagueId, kLeagueId) << "an old match takes its teams' league";
+        standings = first->standingsForLeague(kLeagueId);
+        boards = first->leagueLeaderboardsForLeague(kLeagueId);
+        ASSERT_FALSE(boards.isEmpty());
+
+        const auto open =
+            runTask(first->createMatch(kOpenMatchNight, 1, std::nullopt, MatchType::open, kTeam1, presentSlots(1, 1),
+                                       kTeam2, presentSlots(2, 1), true, std::nullopt));
+        ASSERT_TRUE(open);
+        openId = open->id;
+        bowlOpenMatchToTheEnd(*first, openId);
+        runTask(first->finalizeMatch(openId));
+        const LeagueMatch done = *first->matchById(openId);
+        ASSERT_EQ(done.status, MatchStatus::completed);
+        ASSERT_TRUE(done.gameSets.first().isComplete);
+        EXPECT_FALSE(done.leagueId);
+    }
+
+    FileStore second(path, std::nullopt, clock);
+    const std::optional<LeagueMatch> open = second->matchById(openId);
+    ASSERT_TRUE(open);
+    EXPECT_EQ(open->gameType, MatchType::open);
+    EXPECT_FALSE(open->leagueId) << "an open match keeps no league";
+    EXPECT_FALSE(open->leagueNameSnapshot);
+    EXPECT_EQ(open->status, MatchStatus::completed);
+    EXPECT_EQ(second->matchById(old.id)->leagueId, kLeagueId);
+    EXPECT_EQ(second->matchById(old.id)->gameType, MatchType::league);
+
+    QStringList leagueMatchIds;
+    for (const LeagueMatch& m : second->matchesForLeague(kLeagueId))
+        leagueMatchIds << m.id;
+    EXPECT_EQ(leagueMatchIds, QStringList{old.id});
+    EXPECT_FALSE(second->leagueRecords().at(kLeagueId).gameIds.contains(openId));
+    EXPECT_EQ(second->standingsForLeague(kLeagueId), standings);
+    EXPECT_EQ(second->leagueLeaderboardsForLeague(kLeagueId), boards);
 }
 
 } // namespace
