@@ -52,11 +52,8 @@ struct OfflineClub {
     }
     ~OfflineClub()
     {
-        if (tablet.store)
-            tablet.store->dispose();
-        if (admin.store)
-            admin.store->dispose();
-        spin(500); // the transports' close and the last remote saves end first
+        EXPECT_TRUE(endDevice(tablet));
+        EXPECT_TRUE(endDevice(admin));
     }
 };
 
