@@ -7,8 +7,7 @@
 #include <QTemporaryDir>
 
 #include "data/lan_logger.h"
-#include "data/lan_test_support.h"
-#include "programs/live_road_setup.h"
+#include "state/lan_road_fixture.h"
 #include "task_test_support.h"
 
 using namespace velmora;
@@ -56,7 +55,6 @@ TEST(DeviceRemovalRoad, ARemovedTabletIsCutOffUntilItIsClaimedAgain)
         << log.lines().join('\n').toStdString();
     EXPECT_TRUE(waitUntil([&] { return tablet.transport->hostProven(); }, 20000));
 
-    tablet.store->dispose();
-    admin.store->dispose();
-    spin(500); // the transports' close and the last remote saves end first
+    EXPECT_TRUE(endDevice(tablet));
+    EXPECT_TRUE(endDevice(admin));
 }

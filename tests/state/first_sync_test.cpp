@@ -6,8 +6,7 @@
 #include <QTemporaryDir>
 
 #include "data/lan_test_peers.h"
-#include "data/storage_test_support.h"
-#include "programs/live_road_setup.h"
+#include "state/lan_road_fixture.h"
 #include "utils/scoring_utils.h"
 
 using namespace velmora;
@@ -63,6 +62,5 @@ TEST(FirstSync, ABallScoredBeforeTheHostsFirstSnapshotArrivesStaysOnTheTablet)
         [&] { return tablet.store->matchRecords().at(kMatchId).team1NameSnapshot == QLatin1String("Pin Pals II"); }));
     EXPECT_EQ(firstBall(), QStringLiteral("9"));
 
-    tablet.store->dispose();
-    spin(500); // the transport's close and the last remote save end first
+    EXPECT_TRUE(endDevice(tablet));
 }

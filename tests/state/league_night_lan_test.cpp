@@ -7,7 +7,9 @@
 #include <gtest/gtest.h>
 
 #include <QTemporaryDir>
+#include <map>
 #include <tuple>
+#include <vector>
 
 #include "data/lan_logger.h"
 #include "state/lan_road_fixture.h"
@@ -219,11 +221,12 @@ TEST(LeagueNightLan, TheAdminStartsTheNightAndEachTabletScoresItsOwnPair)
             runTask(lane.tablet->store->recordAttempt(buildSecondBallAttempt(bowler, one), 0, 0, row, lane.matchId,
                                                       lane.teamId));
         }
-    // What the tablet holds is what every device and the TV must show.
+    // What the tablet bowled is what every device, the tablet itself
+    // included, and the TV must show, whatever comes back meanwhile.
+    QStringList want;
+    for (const QString& mark : first)
+        want.append(mark + QStringLiteral("|1"));
     for (const Lane& lane : lanes) {
-        const QStringList want = frameMarks(*lane.tablet->store, lane.matchId, lane.teamId);
-        ASSERT_EQ(want.size(), kLineupSize);
-        EXPECT_EQ(want.first(), QStringLiteral("3|1"));
         for (const Device* device : {&night.admin, &night.tablet1, &night.tablet2}) {
             const bool same =
                 waitUntil([&] { return frameMarks(*device->store, lane.matchId, lane.teamId) == want; }, kBusyWaitMs);
@@ -263,17 +266,35 @@ TEST(LeagueNightLan, ATabletMovedToAnotherPairStaysMoved)
     EXPECT_FALSE(night.tablet2.store->canAccessLanePair(2));
 
     // Reports the tablet sends after, and a stale one that names the old
-    // pair, leave the admin's change as it is.
-    for (DeviceActivity activity : {DeviceActivity::scoring, DeviceActivity::scorekeeperHome}) {
-        runTask(night.tablet2.store->noteCurrentDeviceActivity(activity, std::nullopt));
-        spin(200);
+    // pair, leave the admin's change as it is. The stale report bears a
+    // version of its own (a field the tablet speaks for), so each device is
+    // seen taking it, and with it every report sent before it on the link;
+    // the lanes it then shows are kept, as a heartbeat may follow.
+    const QString staleVersion = QStringLiteral("stale-report");
+    std::map<QString, QList<int>> pairsWhenTaken;
+    std::vector<QMetaObject::Connection> watches;
+    for (const Device* device : {&night.admin, &night.tablet1}) {
+        const AppStore* store = device->store.get();
+        const QString id = store->deviceAccess().deviceId;
+        watches.push_back(QObject::connect(store, &AppStore::changed, [&pairsWhenTaken, &staleVersion, store, id] {
+            const auto record = store->deviceRecords().find(kTablet2);
+            if (record != store->deviceRecords().end() && record->second.appVersion == staleVersion)
+                pairsWhenTaken.emplace(id, record->second.assignedLanePairs);
+        }));
     }
+    for (DeviceActivity activity : {DeviceActivity::scoring, DeviceActivity::scorekeeperHome})
+        runTask(night.tablet2.store->noteCurrentDeviceActivity(activity, std::nullopt));
     ClubDevice stale = night.tablet2.store->deviceRecords().at(kTablet2);
     stale.assignedLanePairs = {2};
     stale.assignedLanes = {3, 4};
     stale.lastSeenAt = encodeDate(night.tablet2.store->now());
+    stale.appVersion = staleVersion;
     runTask(night.tablet2.transport->publishDevice(stale));
-    spin(500);
+    EXPECT_TRUE(waitUntil([&] { return pairsWhenTaken.size() == 2; }, kBusyWaitMs)) << pairsWhenTaken.size();
+    for (const QMetaObject::Connection& watch : watches)
+        QObject::disconnect(watch);
+    for (const auto& [id, pairs] : pairsWhenTaken)
+        EXPECT_EQ(pairs, QList<int>{3}) << id.toStdString() << " on taking the stale report";
     for (const Device* device : {&night.admin, &night.tablet1, &night.tablet2})
         EXPECT_EQ(device->store->deviceRecords().at(kTablet2).assignedLanePairs, QList<int>{3})
             << device->store->deviceAccess().deviceId.toStdString();
@@ -310,8 +331,8 @@ TEST(LeagueNightLan, AWriteTheAdminRefusesIsTakenBackOnTheTablet)
     EXPECT_FALSE(night.tablet1.store->canEditMatch(matchId));
     EXPECT_TRUE(night.tablet1.store->canTakeOverMatch(matchId));
     // The tablet keeps what was not taken and why, to be told.
+    ASSERT_TRUE(waitUntil([&] { return night.tablet1.store->matchRefusal(matchId).has_value(); }, kBusyWaitMs));
     const std::optional<match_ownership::Refusal> refusal = night.tablet1.store->matchRefusal(matchId);
-    ASSERT_TRUE(refusal);
     EXPECT_EQ(refusal->what, match_ownership::Refusal::What::balls);
     EXPECT_EQ(refusal->balls, 1);
     EXPECT_EQ(refusal->why, match_refusals::Cause::owner);
@@ -443,8 +464,8 @@ TEST(LeagueNightLan, AWriteRefusedForItsLanesIsUndoneOnTheTabletAndNotSentAgain)
         << frameMarks(*night.tablet2.store, pair2, teamOf(3)).join(',').toStdString();
     EXPECT_TRUE(log.contains(QStringLiteral("The host refused a change of match")));
     using What = match_ownership::Refusal::What;
+    ASSERT_TRUE(waitUntil([&] { return night.tablet2.store->matchRefusal(pair2).has_value(); }, kBusyWaitMs));
     const std::optional<match_ownership::Refusal> refusedBall = night.tablet2.store->matchRefusal(pair2);
-    ASSERT_TRUE(refusedBall);
     EXPECT_EQ(std::tuple(refusedBall->what, refusedBall->balls, refusedBall->why, refusedBall->lanePair),
               std::tuple(What::balls, 1, match_refusals::Cause::lanes, 2));
     const auto refusals = [&] {

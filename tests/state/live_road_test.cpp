@@ -7,9 +7,7 @@
 #include <QProcess>
 
 #include "child_folder.h"
-#include "data/lan_test_support.h"
-#include "data/storage_test_support.h"
-#include "programs/live_road_setup.h"
+#include "state/lan_road_fixture.h"
 #include "state/road_tablet_process.h"
 #include "utils/scoring_utils.h"
 
@@ -66,6 +64,5 @@ TEST(LiveRoad, ABallTravelsFromTabletToTheTvAndBack)
 
     tablet.finish();
     EXPECT_EQ(tablet.process.exitStatus(), QProcess::NormalExit);
-    admin.store->dispose();
-    spin(500); // the transport's close and the last remote save end first
+    EXPECT_TRUE(endDevice(admin));
 }

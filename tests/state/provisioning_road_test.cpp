@@ -11,10 +11,8 @@
 #include <QTcpSocket>
 
 #include "child_folder.h"
-#include "data/lan_test_support.h"
 #include "data/servers/provisioning_server.h"
-#include "data/storage_test_support.h"
-#include "programs/live_road_setup.h"
+#include "state/lan_road_fixture.h"
 
 using namespace velmora;
 using namespace velmora::live_road;
@@ -93,6 +91,5 @@ TEST(ProvisioningRoad, ANewTabletJoinsByCodeAndSyncs)
     EXPECT_EQ(knocks, 0);
 
     server.stop();
-    admin.store->dispose();
-    spin(500); // the transport's close and the last remote save end first
+    EXPECT_TRUE(endDevice(admin));
 }

@@ -8,8 +8,7 @@
 #include <QTemporaryDir>
 
 #include "data/lan_logger.h"
-#include "data/lan_test_support.h"
-#include "programs/live_road_setup.h"
+#include "state/lan_road_fixture.h"
 #include "task_test_support.h"
 #include "utils/scoring_utils.h"
 
@@ -53,11 +52,8 @@ struct OfflineClub {
     }
     ~OfflineClub()
     {
-        if (tablet.store)
-            tablet.store->dispose();
-        if (admin.store)
-            admin.store->dispose();
-        spin(500); // the transports' close and the last remote saves end first
+        EXPECT_TRUE(endDevice(tablet));
+        EXPECT_TRUE(endDevice(admin));
     }
 };
 
@@ -75,6 +71,7 @@ TEST(RescanRoad, BallsScoredOfflineSurviveANewSetupPackage)
     // (tests keep to 127.0.0.1, so to none: the admin device is then found
     // by its adverts), which starts a new link.
     const QString package = runTask(admin.store->buildProvisioningPackage(kTabletId));
+    const std::optional<QString> setupBefore = tablet.store->lastSetupReceivedAt();
     runTask(tablet.store->importProvisioningPackage(package, std::nullopt));
     EXPECT_FALSE(tablet.store->deviceAccess().lanHostAddress.has_value());
     // The package's club is installed, the tablet's balls stay on its sheet.
@@ -89,8 +86,9 @@ TEST(RescanRoad, BallsScoredOfflineSurviveANewSetupPackage)
     }
     EXPECT_TRUE(tablet.store->unsentMutations().isEmpty());
     // The host's first snapshot on the new link, built before it read the
-    // balls, did not take them off the tablet.
-    EXPECT_TRUE(waitUntil([&] { return tablet.transport->hostProven(); }, 20000));
+    // balls, did not take them off the tablet: read once the greeting that
+    // carries it (the snapshot, then the setup) is in, not before.
+    ASSERT_TRUE(greeted(tablet, setupBefore));
     for (int row = 0; row < marks.size(); ++row)
         EXPECT_EQ(firstBall(tablet.store->matchRecords().at(kMatchId), row), marks[row]);
 }

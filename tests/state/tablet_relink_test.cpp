@@ -9,8 +9,7 @@
 #include <QTemporaryDir>
 
 #include "data/lan_test_peers.h"
-#include "data/storage_test_support.h"
-#include "programs/live_road_setup.h"
+#include "state/lan_road_fixture.h"
 #include "utils/scoring_utils.h"
 
 using namespace velmora;
@@ -81,6 +80,5 @@ TEST(TabletRelink, TheAdminKeepsOnlyATabletsNewestLinkAndRelaysDownItAlone)
     for (size_t i = 0; i < given.size(); ++i)
         EXPECT_EQ(linesIn(*given[i]), before[i]) << "earlier link " << i;
 
-    admin.store->dispose();
-    spin(300);
+    EXPECT_TRUE(endDevice(admin));
 }

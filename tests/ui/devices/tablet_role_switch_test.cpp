@@ -6,8 +6,7 @@
 
 #include <QTemporaryDir>
 
-#include "data/lan_test_support.h"
-#include "programs/live_road_setup.h"
+#include "state/lan_road_fixture.h"
 #include "task_test_support.h"
 #include "utils/scoring_utils.h"
 
@@ -53,8 +52,9 @@ TEST(TabletRoleSwitch, ATabletThatMakesItselfAdminStillWritesOnlyItsOwnLanes)
         startClubDevice(withPair2(true), ports, folder.path(), QStringLiteral("admin.db"), {{kTabletId, secret}}));
     Device tablet = runTask(
         startClubDevice(withPair2(false), ports, folder.path(), QStringLiteral("tablet.db"), {{kTabletId, secret}}));
-    ASSERT_TRUE(waitUntil([&] { return tablet.transport->isConnected() && tablet.transport->hostProven(); }, 20000));
-    ASSERT_TRUE(waitUntil([&] { return admin.transport->authenticatedDeviceIds() == QStringList{kTabletId}; }, 20000));
+    ASSERT_TRUE(greeted(tablet));
+    ASSERT_TRUE(
+        waitUntil([&] { return admin.transport->authenticatedDeviceIds() == QStringList{kTabletId}; }, kBusyWaitMs));
     ASSERT_TRUE(tablet.store->matchRecords().count(other->id) == 1);
     const BowlerAttempt ball = buildFirstBallAttempt(bowlerId(1, 1), *outcomeForMark(QStringLiteral("12")));
 
@@ -62,24 +62,33 @@ TEST(TabletRoleSwitch, ATabletThatMakesItselfAdminStillWritesOnlyItsOwnLanes)
     runTask(tablet.store->recordAttempt(ball, 0, 0, 0, other->id, kTeam1));
     EXPECT_EQ(attemptsRecorded(tablet.store->matchRecords().at(other->id)), 0);
 
-    // Its own settings make it an admin device: locally it now may.
+    // Its own settings make it an admin device: locally it now may. The
+    // host's refusal may come back before the write's task ends here, so
+    // what the tablet held is read from the refusal, not from its copy.
     DeviceAccessConfig access = tablet.store->deviceAccess();
     access.mode = DeviceMode::admin;
     runTask(tablet.store->saveDeviceAccess(access));
     ASSERT_TRUE(tablet.store->isAdminSession());
     runTask(tablet.store->recordAttempt(ball, 0, 0, 0, other->id, kTeam1));
-    EXPECT_EQ(attemptsRecorded(tablet.store->matchRecords().at(other->id)), 1);
 
     // A ball on its own pair, sent after it on the same link, arrives...
     runTask(tablet.store->recordAttempt(ball, 0, 0, 0, kMatchId, kTeam1));
-    ASSERT_TRUE(waitUntil([&] { return attemptsRecorded(admin.store->matchRecords().at(kMatchId)) == 1; }, 10000));
-    // ...and the ball on pair 2 never did: the host read the lanes of the
-    // tablet's record, not the mode it declared.
-    spin(300);
+    ASSERT_TRUE(
+        waitUntil([&] { return attemptsRecorded(admin.store->matchRecords().at(kMatchId)) == 1; }, kBusyWaitMs));
+    // ...and the ball on pair 2 is refused: the host read the lanes of the
+    // tablet's record, not the mode it declared. The refusal counts the ball
+    // the tablet had written, and leaves it the host's copy.
+    ASSERT_TRUE(waitUntil([&] { return tablet.store->matchRefusal(other->id).has_value(); }, kBusyWaitMs));
+    const match_ownership::Refusal refusal = *tablet.store->matchRefusal(other->id);
+    EXPECT_EQ(refusal.what, match_ownership::Refusal::What::balls);
+    EXPECT_EQ(refusal.balls, 1);
+    EXPECT_EQ(refusal.why, match_refusals::Cause::lanes);
+    EXPECT_EQ(refusal.lanePair, 2);
+    EXPECT_EQ(attemptsRecorded(tablet.store->matchRecords().at(other->id)), 0);
     EXPECT_EQ(attemptsRecorded(admin.store->matchRecords().at(other->id)), 0);
     EXPECT_EQ(admin.store->deviceRecords().at(kTabletId).assignedLanePairs, QList<int>{1});
+    EXPECT_EQ(attemptsRecorded(tablet.store->matchRecords().at(kMatchId)), 1) << "its own ball stays";
 
-    tablet.store->dispose();
-    admin.store->dispose();
-    spin(500); // the transports' close and the last remote saves end first
+    EXPECT_TRUE(endDevice(tablet));
+    EXPECT_TRUE(endDevice(admin));
 }
