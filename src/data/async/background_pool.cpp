@@ -33,7 +33,7 @@ OwnPools& ownPools()
 constexpr int endWaitMs = 3000;
 constexpr int endUnwindMs = 2000;
 
-std::atomic<int> exitCodeIfWorkIsLeft{0};
+std::atomic<int> exitCodeIfWorkIsLeft{EXIT_FAILURE};
 std::atomic<bool> lockWaitsGiveUp{false};
 
 bool waitForPools(const std::vector<QThreadPool*>& pools, const QDeadlineTimer& deadline)

@@ -17,7 +17,8 @@ QThreadPool* backgroundThreadPool();
 void endWithTheApplication(QThreadPool* pool);
 
 // The code the process ends with when its end leaves work still running
-// (endOwnWorkerThreads); the program's own exit code, 0 until set.
+// (endOwnWorkerThreads): the program's own exit code once it is known.
+// Until set, a failure: a test run's result must not read as a pass.
 void setExitCodeIfWorkIsLeft(int code);
 
 // Waits for every such pool's work and ends its threads, a few seconds at
