@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "data/async/background_pool.h"
 #include "data/async/start_detached.h"
 #include "data/platform/app_environment.h"
 #include "data/platform/local_time_zone.h"
@@ -134,6 +135,8 @@ int runApplication(const QStringList& arguments)
 #endif
     const int code = QApplication::exec();
     CrashReporting::stop();
+    // The process ends with this code also when its end leaves a job behind.
+    setExitCodeIfWorkIsLeft(code);
     return code;
 }
 

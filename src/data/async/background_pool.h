@@ -16,9 +16,20 @@ QThreadPool* backgroundThreadPool();
 // alive would use or leave behind.
 void endWithTheApplication(QThreadPool* pool);
 
-// Waits for every such pool's work and ends its threads; the pools stay
-// usable and start threads again when given work. Runs as the application
-// object goes; callable earlier.
+// The code the process ends with when its end leaves work still running
+// (endOwnWorkerThreads): the program's own exit code once it is known.
+// Until set, a failure: a test run's result must not read as a pass.
+void setExitCodeIfWorkIsLeft(int code);
+
+// Waits for every such pool's work and ends its threads, a few seconds at
+// most: work still running then (a job that hangs) is left, and the process
+// ends at once, standard output flushed, without its exit handlers. Runs as
+// the application object goes.
 void endOwnWorkerThreads();
+
+// True once the end has waited the part of its time that a wait for another
+// program's lock may take: such a wait then gives up, so that its job fails
+// and the process still ends in order.
+bool endStoppedWaitingForLocks();
 
 } // namespace velmora

@@ -14,6 +14,7 @@
 #include <sqlite3.h>
 #include <thread>
 
+#include "data/async/background_pool.h"
 #include "data/persistence/sqlite_connection.h"
 #include "data/security/record_cipher.h"
 #include "models/record_support.h"
@@ -132,9 +133,13 @@ void printLockWarning(const DatabaseLockWarning& warning)
 }
 
 // Waits for the database lock for as long as it takes; a wait that passes the
-// warning delay prints the warning once and goes on waiting.
+// warning delay prints the warning once and goes on waiting. Once the
+// program's end has waited its time, the wait gives up ("database is
+// locked"): another program's lock must not keep this one alive.
 int waitForLock(void* context, int count)
 {
+    if (endStoppedWaitingForLocks())
+        return 0;
     const auto& warning = *static_cast<const DatabaseLockWarning*>(context);
     thread_local std::chrono::steady_clock::time_point started;
     thread_local bool warned = false;

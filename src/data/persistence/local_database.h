@@ -32,7 +32,8 @@ class SqliteConnection;
 class RecordCipher;
 
 // A wait for another program's lock on the database goes on for as long as it
-// takes; one that passes `delay` prints one warning naming the operation.
+// takes (until the program's end gives up on it); one that passes `delay`
+// prints one warning naming the operation.
 struct DatabaseLockWarning {
     std::chrono::milliseconds delay{10000};
     // None: standard output.
