@@ -85,6 +85,25 @@ void shutDownSending(qintptr descriptor)
 
 namespace velmora {
 
+namespace {
+
+// The handler's thread gets an address of its own: a copy would share the
+// connection's, whose last reference may then go on either thread.
+QHostAddress unsharedCopy(const QHostAddress& address)
+{
+    switch (address.protocol()) {
+    case QAbstractSocket::IPv4Protocol: return QHostAddress(address.toIPv4Address());
+    case QAbstractSocket::IPv6Protocol: {
+        QHostAddress copy(address.toIPv6Address());
+        copy.setScopeId(address.scopeId());
+        return copy;
+    }
+    default: return QHostAddress(address.toString());
+    }
+}
+
+} // namespace
+
 // --- One connection ------------------------------------------------------------
 
 HttpConnection::HttpConnection(Owner* owner, std::shared_ptr<SocketWatch> watch, qintptr descriptor, QHostAddress peer)
@@ -381,7 +400,7 @@ bool HttpConnection::parseHead(const HttpLimits& limits)
     request.path = std::move(head.path);
     request.query = std::move(head.query);
     request.headers = std::move(head.headers);
-    request.peer = m_peer;
+    request.peer = unsharedCopy(m_peer);
     m_closeAfter = head.closeAfter;
     m_headOnly = request.method == "HEAD";
     m_pending = std::move(request);
@@ -394,7 +413,9 @@ bool HttpConnection::takeBody()
 {
     if (m_buffer.size() < m_bodyRemaining)
         return false;
-    m_pending.body = m_buffer.left(m_bodyRemaining);
+    // A copy of its own: left() of the whole buffer (an empty body once the
+    // head is taken) would share the read block with the next requests.
+    m_pending.body = m_bodyRemaining > 0 ? QByteArray(m_buffer.constData(), m_bodyRemaining) : QByteArray();
     m_buffer.remove(0, m_bodyRemaining);
     m_bodyRemaining = 0;
     dispatch();
@@ -407,8 +428,7 @@ void HttpConnection::dispatch()
     m_requestStarted = -1;
     m_answerStarted = http_wire::nowMs();
     const quint64 sequence = ++m_sequence;
-    const HttpRequest request = std::move(m_pending);
-    m_pending = {};
+    HttpRequest request = std::exchange(m_pending, {});
     const HttpLimits& limits = currentLimits();
     if (limits.onlyGetAndHead && request.method != "GET" && request.method != "HEAD") {
         HttpResponse refused = HttpResponse::text(405, "Method not allowed");
@@ -416,12 +436,13 @@ void HttpConnection::dispatch()
         send(sequence, refused);
         return;
     }
-    deliver(request, sequence);
+    deliver(std::move(request), sequence);
 }
 
-void HttpConnection::deliver(const HttpRequest& request, quint64 sequence)
+void HttpConnection::deliver(HttpRequest&& request, quint64 sequence)
 {
-    if (!m_owner || !m_owner->deliver(request, HttpResponder(HttpNetwork::instance()->route(), m_id, sequence)))
+    if (!m_owner
+        || !m_owner->deliver(std::move(request), HttpResponder(HttpNetwork::instance()->route(), m_id, sequence)))
         send(sequence, HttpResponse::text(404, "Not found"));
 }
 

@@ -91,7 +91,7 @@ private:
     bool takeBody();
     void dispatch();
     // Hands the request to the owner; 404 when nobody is there.
-    void deliver(const HttpRequest& request, quint64 sequence);
+    void deliver(HttpRequest&& request, quint64 sequence);
     // Answers an error and closes at once: nothing more of this client is
     // read. Its answer is out before the end of our side (it is short, and
     // the socket's buffer takes it); the client may see a reset after it.

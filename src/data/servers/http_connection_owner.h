@@ -17,8 +17,8 @@ class HttpConnectionOwner : public QObject {
 public:
     virtual const HttpLimits& limits() const = 0;
     // Hands a whole request to the handler's thread; false when there is no
-    // handler to take it.
-    virtual bool deliver(const HttpRequest& request, const HttpResponder& responder) = 0;
+    // handler to take it. The request shares no data with the connection.
+    virtual bool deliver(HttpRequest&& request, const HttpResponder& responder) = 0;
     // The connection is over or left: it no longer counts against the limits.
     virtual void forget(HttpConnection* connection) = 0;
 

@@ -90,7 +90,7 @@ public:
     void accept(qintptr descriptor);
 
     const HttpLimits& limits() const override { return m_limits; }
-    bool deliver(const HttpRequest& request, const HttpResponder& responder) override;
+    bool deliver(HttpRequest&& request, const HttpResponder& responder) override;
     void forget(HttpConnection* connection) override;
 
     bool m_hasHandler = false;
@@ -270,7 +270,7 @@ void HttpListener::Core::close()
         connection->abandon();
 }
 
-bool HttpListener::Core::deliver(const HttpRequest& request, const HttpResponder& responder)
+bool HttpListener::Core::deliver(HttpRequest&& request, const HttpResponder& responder)
 {
     if (!m_listener || !m_hasHandler)
         return false;
@@ -278,8 +278,10 @@ bool HttpListener::Core::deliver(const HttpRequest& request, const HttpResponder
     // Posted on this thread, where the listener's going is also told (it
     // deletes this core first), so the listener is there when this is
     // posted; an event still queued when it goes is dropped with it.
-    QMetaObject::invokeMethod(listener,
-                              handedOver([listener, request, responder] { listener->handle(request, responder); }),
+    // The request is moved in whole: nothing of it stays on this thread.
+    QMetaObject::invokeMethod(listener, handedOver([listener, request = std::move(request), responder] {
+                                  listener->handle(request, responder);
+                              }),
                               Qt::QueuedConnection);
     return true;
 }
