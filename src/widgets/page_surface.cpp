@@ -6,6 +6,7 @@
 #include <QStyle>
 #include <QStyleOptionSlider>
 #include <QVBoxLayout>
+#include <cmath>
 
 #include "theme/theme_host.h"
 #include "theme/theme_painting.h"
@@ -60,9 +61,23 @@ protected:
     }
 };
 
+// Where the shadow of `box` paints: the box grown by the spread, moved by
+// the offset and widened by the blur's reach, as paintShadow draws it.
+QRect shadowReach(const QRect& box, const AppShadow& shadow)
+{
+    if (box.isEmpty())
+        return {};
+    const qreal sigma = shadow.blur > 0 ? shadow.blur * 0.57735 + 0.5 : 0;
+    const qreal reach = std::ceil(sigma * 3) + 2 + std::max<qreal>(shadow.spread, 0);
+    return QRectF(box).translated(shadow.offset).adjusted(-reach, -reach, reach, reach).toAlignedRect();
+}
+
 class SurfaceHost : public QWidget {
 public:
-    SurfaceHost(SurfaceFrame* frame, QWidget* parent) : QWidget(parent), m_frame(frame) {}
+    SurfaceHost(SurfaceFrame* frame, QWidget* parent) : QWidget(parent), m_frame(frame)
+    {
+        frame->installEventFilter(this);
+    }
 
     // A scroll area never makes its page lower than this. Wrapped text is
     // as tall in the minimum as at its narrowest, so with such text the
@@ -82,8 +97,24 @@ protected:
         paintShadow(p, m_frame->geometry(), 24, appTheme().shadows.surface);
     }
 
+    // The shadow reaches past the frame, where Qt repaints nothing when the
+    // frame moves or changes size: without this a shrinking page left its
+    // old shadow standing below the new one.
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == m_frame && (event->type() == QEvent::Move || event->type() == QEvent::Resize)) {
+            const QRect now = m_frame->geometry();
+            const AppShadow& shadow = appTheme().shadows.surface;
+            update(shadowReach(m_shadowOf, shadow) | shadowReach(now, shadow));
+            m_shadowOf = now;
+        }
+        return QWidget::eventFilter(watched, event);
+    }
+
 private:
     SurfaceFrame* m_frame;
+    // The frame's geometry the shadow was last asked to follow.
+    QRect m_shadowOf;
 };
 
 } // namespace

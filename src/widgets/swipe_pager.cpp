@@ -3,6 +3,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QVariantAnimation>
+#include <algorithm>
 #include <cmath>
 
 #include "theme/app_theme.h"
@@ -13,8 +14,12 @@ SwipePager::SwipePager(const QList<QWidget*>& pages, QWidget* parent)
     : QWidget(parent), m_pages(pages), m_animation(new QVariantAnimation(this))
 {
     setObjectName(QStringLiteral("swipePager"));
-    for (QWidget* page : m_pages)
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+    for (QWidget* page : m_pages) {
         page->setParent(this);
+        // A page's height changes with what it shows: the pager follows.
+        page->installEventFilter(this);
+    }
     m_animation->setDuration(kAnimationMs);
     m_animation->setEasingCurve(QEasingCurve::OutCubic);
     connect(m_animation, &QVariantAnimation::valueChanged, this,
@@ -40,15 +45,62 @@ void SwipePager::animateToPage(int index)
     m_animation->setStartValue(m_offset);
     m_animation->setEndValue(qreal(index));
     m_animation->start();
+    // Tall enough for the page it moves to before that page comes in.
+    m_sized = pagesInSight();
+    updateGeometry();
 }
 
 void SwipePager::settle(int index)
 {
     setOffset(index);
-    if (index == m_page)
-        return;
-    m_page = index;
-    emit pageReached(index);
+    if (index != m_page) {
+        m_page = index;
+        emit pageReached(index);
+    }
+    // Resting: the page's own height.
+    if (const std::pair<int, int> sized = pagesInSight(); sized != m_sized) {
+        m_sized = sized;
+        updateGeometry();
+    }
+}
+
+std::pair<int, int> SwipePager::pagesInSight() const
+{
+    if (isAnimating())
+        return std::minmax(m_page, m_target);
+    if (m_dragStart) {
+        const int low = std::clamp(int(std::floor(m_offset)), 0, count() - 1);
+        return {low, std::clamp(int(std::ceil(m_offset)), 0, count() - 1)};
+    }
+    return {m_page, m_page};
+}
+
+int SwipePager::heightForWidth(int width) const
+{
+    // The pages are laid out the pager's width, shown or not: their own
+    // height for it is the one they settle at.
+    int height = 0;
+    const auto [first, last] = pagesInSight();
+    for (int i = first; i <= last; ++i) {
+        const QWidget* page = m_pages.value(i);
+        if (!page)
+            continue;
+        page->ensurePolished();
+        const int own = page->heightForWidth(width);
+        height = std::max(height, own >= 0 ? own : page->sizeHint().height());
+    }
+    return height;
+}
+
+QSize SwipePager::sizeHint() const
+{
+    // No width of its own: the pages take the width they are given.
+    return {0, heightForWidth(width())};
+}
+
+QSize SwipePager::minimumSizeHint() const
+{
+    return {0, 0};
 }
 
 void SwipePager::setOffset(qreal offset)
@@ -61,6 +113,18 @@ void SwipePager::setOffset(qreal offset)
         // Pages out of sight take no focus and no clicks.
         m_pages[i]->setVisible(x > -w && x < w);
     }
+    if (const std::pair<int, int> sized = pagesInSight(); sized != m_sized) {
+        m_sized = sized;
+        updateGeometry();
+    }
+}
+
+bool SwipePager::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::LayoutRequest && watched->isWidgetType()
+        && m_pages.contains(static_cast<QWidget*>(watched)))
+        updateGeometry();
+    return QWidget::eventFilter(watched, event);
 }
 
 void SwipePager::resizeEvent(QResizeEvent* event)

@@ -1,10 +1,12 @@
 #pragma once
 // Pages side by side with one shown: animated page changes and swipes (a
 // fifth of the width turns the page), and the dot that marks the page in
-// a row of page dots.
+// a row of page dots. The pager is as tall as the page it shows, so a
+// page is never cut nor followed by a blank band.
 #include <QList>
 #include <QWidget>
 #include <optional>
+#include <utility>
 
 class QVariantAnimation;
 
@@ -25,10 +27,18 @@ public:
 
     static constexpr int kAnimationMs = 240;
 
+    // The height of the page on show at `width`; while the pager moves or
+    // is dragged, of the tallest page it moves over. No width of its own.
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override;
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
 signals:
     void pageReached(int index);
 
 protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
@@ -37,6 +47,8 @@ protected:
 private:
     void setOffset(qreal offset);
     void settle(int index);
+    // The pages whose height the pager takes, lowest and highest index.
+    std::pair<int, int> pagesInSight() const;
 
     QList<QWidget*> m_pages;
     QVariantAnimation* m_animation;
@@ -45,6 +57,7 @@ private:
     int m_target = 0;
     std::optional<QPointF> m_dragStart;
     qreal m_dragOffset = 0;
+    std::pair<int, int> m_sized{0, 0};
 };
 
 // A 12 px dot in `color` at 22 %, or a 32 px solid bar when active; the

@@ -6,8 +6,6 @@
 #include <QPointer>
 #include <QScrollArea>
 #include <QVBoxLayout>
-#include <algorithm>
-#include <cmath>
 #include <optional>
 
 #include "data/platform/app_package_info.h"
@@ -30,7 +28,6 @@
 #include "widgets/notice_host.h"
 #include "widgets/page_surface.h"
 #include "widgets/panels.h"
-#include "widgets/scroll_areas.h"
 #include "widgets/swipe_pager.h"
 #include "widgets/text_views.h"
 #include "widgets/theme_follow.h"
@@ -48,10 +45,10 @@ constexpr quint32 kGreen = 0xFF405E3C;
 constexpr quint32 kBody = kWelcomeBody;
 
 constexpr int kSurfaceMaxWidth = 1160;
-constexpr int kPagerWideHeight = 470;
-constexpr int kPagerNarrowHeight = 760;
 constexpr int kModeCardsSideBySide = 820;
 constexpr int kStepCardsSideBySide = 900;
+// A page column's margins: 2 px at either side, 4 above and below.
+constexpr int kPageSideMargin = 2;
 
 QColor warm(quint32 argb, qreal opacity = 1)
 {
@@ -151,31 +148,14 @@ RoundedPanel* callout(MaterialIcon icon, const QString& title, const QString& bo
     return panel;
 }
 
-// One page of the pager: scrolls by itself when taller than the pager.
-QScrollArea* scrollingPage(QWidget* content, const QString& objectName)
+// One page of the pager: a column as tall as its content, which the
+// pager takes.
+QWidget* pageColumn(QVBoxLayout*& layout, const QString& objectName)
 {
-    auto* scroll = new PlainScrollArea(PlainScrollArea::Kind::page, content);
-    scroll->setObjectName(objectName);
-    return scroll;
-}
-
-// A page's column. A scroll area never makes its content lower than the
-// content's minimum, and wrapped text is as tall in the minimum as at its
-// narrowest: the height for the real width alone decides.
-class PageColumn : public QWidget {
-public:
-    QSize minimumSizeHint() const override
-    {
-        const QSize minimum = QWidget::minimumSizeHint();
-        return hasHeightForWidth() ? QSize(minimum.width(), 0) : minimum;
-    }
-};
-
-QWidget* pageColumn(QVBoxLayout*& layout)
-{
-    auto* page = new PageColumn;
+    auto* page = new QWidget;
+    page->setObjectName(objectName);
     layout = new QVBoxLayout(page);
-    layout->setContentsMargins(2, 4, 2, 4);
+    layout->setContentsMargins(kPageSideMargin, 4, kPageSideMargin, 4);
     layout->setSpacing(14);
     return page;
 }
@@ -187,6 +167,11 @@ QWidget* pageColumn(QVBoxLayout*& layout)
 struct WelcomeScreen::Parts {
     QWidget* column = nullptr;
     ResponsiveRow* introRow = nullptr;
+    // The cards side by side once their row is wide enough, set from the
+    // surface's width: a page out of sight gets no size of its own, and its
+    // height must be right before it comes in.
+    ResponsiveRow* modeRow = nullptr;
+    ResponsiveRow* stepRow = nullptr;
     QList<PageDot*> dots;
     QWidget* footer = nullptr;
     QList<QAbstractButton*> introButtons, workflowButtons, startButtons;
@@ -222,7 +207,7 @@ WelcomeScreen::WelcomeScreen(const ViewContext& context, QWidget* parent)
 
     // Page 0: the introduction.
     QVBoxLayout* introLayout = nullptr;
-    QWidget* intro = pageColumn(introLayout);
+    QWidget* intro = pageColumn(introLayout, QStringLiteral("welcomeIntroPage"));
     RoundedPanel* introCard = welcomeScreenCard(24);
     auto* introCardLayout = static_cast<QVBoxLayout*>(introCard->layout());
     introCardLayout->setSpacing(12);
@@ -245,30 +230,32 @@ WelcomeScreen::WelcomeScreen(const ViewContext& context, QWidget* parent)
 
     // Page 1: the two roles.
     QVBoxLayout* workflowLayout = nullptr;
-    QWidget* workflow = pageColumn(workflowLayout);
+    QWidget* workflow = pageColumn(workflowLayout, QStringLiteral("welcomeWorkflowPage"));
     workflowLayout->addWidget(plainTextLabel(texts().welcomeWorkflowHeading(), style.sectionTitle));
     workflowLayout->addWidget(plainTextLabel(texts().welcomeWorkflowLine(), style.lead));
-    workflowLayout->addWidget(new ResponsiveRow(
+    parts.modeRow = new ResponsiveRow(
         {modeCard(MaterialIcon::adminPanelSettings, texts().adminDeviceMode(),
                   {texts().adminDeviceModeLine1(), texts().adminDeviceModeLine2(), texts().adminDeviceModeLine3()}),
          modeCard(MaterialIcon::touchApp, texts().scorerTabletMode(),
                   {texts().scorerTabletModeLine1(), texts().scorerTabletModeLine2(), texts().scorerTabletModeLine3()})},
-        {1, 1}, kModeCardsSideBySide, 14));
+        {1, 1}, std::nullopt, 14);
+    workflowLayout->addWidget(parts.modeRow);
     workflowLayout->addWidget(callout(MaterialIcon::cast, texts().frontDeskTitle(), texts().frontDeskBody()));
     workflowLayout->addStretch(1);
 
     // Page 2: the start.
     QVBoxLayout* startLayout = nullptr;
-    QWidget* start = pageColumn(startLayout);
+    QWidget* start = pageColumn(startLayout, QStringLiteral("welcomeStartPage"));
     startLayout->addWidget(plainTextLabel(texts().welcomeStartHeading(), style.sectionTitle));
     startLayout->addWidget(plainTextLabel(texts().welcomeStartLine(), style.lead));
-    startLayout->addWidget(new ResponsiveRow({stepCard(QStringLiteral("1"), texts().stepConfigureClub(),
-                                                       texts().stepConfigureClubBody(), MaterialIcon::house),
-                                              stepCard(QStringLiteral("2"), texts().stepBuildLeague(),
-                                                       texts().stepBuildLeagueBody(), MaterialIcon::eventNote),
-                                              stepCard(QStringLiteral("3"), texts().stepRunMatchNight(),
-                                                       texts().stepRunMatchNightBody(), MaterialIcon::sports)},
-                                             {1, 1, 1}, kStepCardsSideBySide, 14));
+    parts.stepRow = new ResponsiveRow({stepCard(QStringLiteral("1"), texts().stepConfigureClub(),
+                                                texts().stepConfigureClubBody(), MaterialIcon::house),
+                                       stepCard(QStringLiteral("2"), texts().stepBuildLeague(),
+                                                texts().stepBuildLeagueBody(), MaterialIcon::eventNote),
+                                       stepCard(QStringLiteral("3"), texts().stepRunMatchNight(),
+                                                texts().stepRunMatchNightBody(), MaterialIcon::sports)},
+                                      {1, 1, 1}, std::nullopt, 14);
+    startLayout->addWidget(parts.stepRow);
     startLayout->addWidget(
         callout(MaterialIcon::devices, texts().addingScorerTabletTitle(), texts().addingScorerTabletBody()));
     parts.recommended =
@@ -279,16 +266,11 @@ WelcomeScreen::WelcomeScreen(const ViewContext& context, QWidget* parent)
     startLayout->addWidget(parts.lockedForScoring);
     startLayout->addStretch(1);
 
-    m_pager = new SwipePager({scrollingPage(intro, QStringLiteral("welcomeIntroPage")),
-                              scrollingPage(workflow, QStringLiteral("welcomeWorkflowPage")),
-                              scrollingPage(start, QStringLiteral("welcomeStartPage"))});
+    // The pager is as tall as the page it shows; the surface scrolls when
+    // the window is lower than the whole column.
+    m_pager = new SwipePager({intro, workflow, start});
     m_pager->setObjectName(QStringLiteral("welcomePager"));
-    m_pager->setFixedHeight(kPagerNarrowHeight);
     connect(m_pager, &SwipePager::pageReached, this, &WelcomeScreen::setCurrentPage);
-    // A page's height changes with its width (wrapping text, cards that
-    // stack) and with what it shows: the pager follows.
-    for (int i = 0; i < m_pager->count(); ++i)
-        static_cast<QScrollArea*>(m_pager->pageWidget(i))->widget()->installEventFilter(this);
 
     // Dots.
     auto* dots = new QHBoxLayout;
@@ -389,64 +371,28 @@ void WelcomeScreen::apply(const WelcomeView*, const WelcomeView& view)
     m_unreadable->setVisible(view.dataSetAside);
     m_parts->recommended->setVisible(!view.scorerTablet);
     m_parts->lockedForScoring->setVisible(view.scorerTablet);
-    fitPager();
 }
 
 void WelcomeScreen::updateWidth()
 {
-    // The surface's column decides, once its layout has a width.
+    // The surface's column decides, once its layout has a width; every
+    // page, shown or not, is laid out the pager's (the column's) width.
     const int available = m_parts->column->width();
     const bool wide = available >= kWideWidth;
     if (wide != m_wide) {
         m_wide = wide;
         m_parts->introRow->setSideBySide(wide);
     }
-    fitPager();
-}
-
-int WelcomeScreen::pagerMaxHeight() const
-{
-    return m_wide ? kPagerWideHeight : kPagerNarrowHeight;
-}
-
-void WelcomeScreen::fitPager()
-{
-    // As tall as the page shown (and, while the pager moves, the page it
-    // moves to), so no blank band stands above the dots; a page taller
-    // than the most the pager takes scrolls inside it.
-    const int width = m_parts->column->width();
-    auto heightOf = [width](QWidget* page) {
-        const QWidget* content = static_cast<QScrollArea*>(page)->widget();
-        return content->hasHeightForWidth() ? content->heightForWidth(width) : content->sizeHint().height();
-    };
-    int height = heightOf(m_pager->pageWidget(m_currentPage));
-    if (m_pager->isAnimating() && m_pagerTarget)
-        height = std::max(height, heightOf(m_pager->pageWidget(*m_pagerTarget)));
-    height = std::clamp(height, 0, pagerMaxHeight());
-    if (m_pager->height() != height)
-        m_pager->setFixedHeight(height);
-}
-
-bool WelcomeScreen::eventFilter(QObject* watched, QEvent* event)
-{
-    if (event->type() == QEvent::LayoutRequest)
-        fitPager();
-    return ViewScreen::eventFilter(watched, event);
-}
-
-void WelcomeScreen::animatePagerTo(int index)
-{
-    m_pagerTarget = index;
-    fitPager();
-    m_pager->animateToPage(index);
+    const int row = available - 2 * kPageSideMargin;
+    if ((row >= kModeCardsSideBySide) != m_parts->modeRow->isSideBySide())
+        m_parts->modeRow->setSideBySide(row >= kModeCardsSideBySide);
+    if ((row >= kStepCardsSideBySide) != m_parts->stepRow->isSideBySide())
+        m_parts->stepRow->setSideBySide(row >= kStepCardsSideBySide);
 }
 
 void WelcomeScreen::setCurrentPage(int index)
 {
     m_currentPage = index;
-    if (!m_pager->isAnimating())
-        m_pagerTarget.reset();
-    fitPager();
     m_skip->setVisible(index != kLastPage);
     for (int i = 0; i < m_parts->dots.size(); ++i)
         m_parts->dots[i]->setActive(i == index);
@@ -490,19 +436,19 @@ int WelcomeScreen::activeDot() const
 void WelcomeScreen::nextPage()
 {
     if (m_currentPage < kLastPage)
-        animatePagerTo(m_currentPage + 1);
+        m_pager->animateToPage(m_currentPage + 1);
 }
 
 void WelcomeScreen::previousPage()
 {
     if (m_currentPage > 0)
-        animatePagerTo(m_currentPage - 1);
+        m_pager->animateToPage(m_currentPage - 1);
 }
 
 void WelcomeScreen::jumpToLastPage()
 {
     setCurrentPage(kLastPage);
-    animatePagerTo(kLastPage);
+    m_pager->animateToPage(kLastPage);
 }
 
 void WelcomeScreen::openClubSetup()

@@ -4,7 +4,6 @@
 // club here, add this device to a club with a setup code, or restore a
 // backup.
 #include <QList>
-#include <optional>
 #include <qcoro/qcorotask.h>
 
 #include "screens/general/welcome_view.h"
@@ -34,8 +33,6 @@ public:
     bool isWide() const { return m_wide; }
     SwipePager* pager() const { return m_pager; }
     QAbstractButton* skipIntroButton() const { return m_skip; }
-    // The most the pager takes: 470 px on a wide surface, 760 otherwise.
-    int pagerMaxHeight() const;
     // The footer's buttons for the current page, left to right.
     QList<QAbstractButton*> footerButtons() const;
     QAbstractButton* footerButton(const QString& objectName) const;
@@ -58,16 +55,10 @@ private:
     void setCurrentPage(int index);
     void updateFooter();
     void updateWidth();
-    // The pager's height: the page's own, at most pagerMaxHeight().
-    void fitPager();
-    void animatePagerTo(int index);
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
     struct Parts;
     std::unique_ptr<Parts> m_parts;
     int m_currentPage = 0;
-    // The page a button's animation moves to, until the pager settles.
-    std::optional<int> m_pagerTarget;
     bool m_wide = false;
     SwipePager* m_pager = nullptr;
     QAbstractButton* m_skip = nullptr;

@@ -165,12 +165,12 @@ void shoot(const WelcomeRoot& root, const char* name)
 
 // The blank band between the shown page's last card and the page dots:
 // the page's margin and the column's gap when the pager ends at the page's
-// content (less when the page scrolls inside the pager).
+// content.
 int blankAboveDots(WelcomeScreen* welcome)
 {
-    auto* page = qobject_cast<QScrollArea*>(welcome->pager()->pageWidget(welcome->currentPage()));
+    QWidget* page = welcome->pager()->pageWidget(welcome->currentPage());
     int lowest = 0;
-    for (QWidget* child : page->widget()->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
+    for (QWidget* child : page->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
         if (child->isVisibleTo(page))
             lowest = std::max(lowest, child->mapTo(welcome, QPoint(0, child->height())).y());
     QWidget* dot = welcome->findChild<QWidget*>(QStringLiteral("welcomeDot"));
@@ -186,7 +186,6 @@ TEST(WelcomeScreen, PagesHeaderDotsAndFooterFollowThePager)
     ASSERT_EVENTUALLY(root.welcome());
     WelcomeScreen* welcome = root.welcome();
     ASSERT_EVENTUALLY(welcome->isWide());
-    EXPECT_EQ(welcome->pagerMaxHeight(), 470);
     ASSERT_EVENTUALLY(welcome->identityPanel()->versionText()->isVisible());
     EXPECT_TRUE(welcome->identityPanel()->versionText()->text().startsWith(QStringLiteral("Version ")));
     EXPECT_TRUE(welcome->identityPanel()->versionText()->text().contains(QStringLiteral("  |  Build ")));
@@ -251,7 +250,6 @@ TEST(WelcomeScreen, NarrowSurfaceStacksAndTabletsSeeTheLockedCallout)
 
     root.window->resize(820, 720);
     ASSERT_EVENTUALLY(!welcome->isWide());
-    EXPECT_EQ(welcome->pagerMaxHeight(), 760);
     // The identity panel stands under the intro card.
     QWidget* introCard =
         welcome->identityPanel()->parentWidget()->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly).first();
@@ -304,6 +302,57 @@ TEST(WelcomeScreen, ScrollsToItsLastControlAndNoFurther)
         ASSERT_EVENTUALLY(welcome->currentPage() == 1 && !welcome->pager()->isAnimating());
         welcome->previousPage();
         ASSERT_EVENTUALLY(welcome->currentPage() == 0 && !welcome->pager()->isAnimating());
+    }
+}
+
+// Every page whole on its first visit and on the next, at every window
+// size the program runs in: no scroll bar inside the pager (the surface
+// scrolls, not the page), and the page area ends at its content, its last
+// card neither cut nor followed by a blank band.
+TEST(WelcomeScreen, EveryPageIsWholeOnItsFirstVisitAndAfter)
+{
+    for (const QSize size :
+         {QSize(1920, 1080), QSize(1366, 768), QSize(1280, 720), QSize(1024, 600), QSize(800, 1280)}) {
+        const QString name = QStringLiteral("%1x%2").arg(size.width()).arg(size.height());
+        SCOPED_TRACE(name.toStdString());
+        WelcomeRoot root;
+        ASSERT_TRUE(root.started);
+        ASSERT_EVENTUALLY(root.welcome());
+        WelcomeScreen* welcome = root.welcome();
+        root.window->resize(size);
+        ASSERT_EVENTUALLY(welcome->isWide() == (size.width() >= 1024));
+        runPending();
+        SwipePager* pager = welcome->pager();
+        for (const char* visit : {"first", "second"}) {
+            SCOPED_TRACE(visit);
+            for (int index = 0; index <= WelcomeScreen::kLastPage; ++index) {
+                SCOPED_TRACE(index);
+                if (welcome->currentPage() != index) {
+                    welcome->nextPage();
+                    ASSERT_EVENTUALLY(welcome->currentPage() == index && !pager->isAnimating());
+                }
+                runPending();
+                for (QScrollBar* bar : pager->findChildren<QScrollBar*>())
+                    EXPECT_FALSE(bar->isVisible()) << "a scroll bar inside the pager";
+                QWidget* content = pager->pageWidget(index);
+                int lowest = 0;
+                for (QWidget* child : content->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
+                    if (child->isVisibleTo(content))
+                        lowest = std::max(lowest, child->mapTo(pager, QPoint(0, child->height())).y());
+                // The page column's own margin under its last card, no more, no less.
+                EXPECT_EQ(pager->height() - lowest, 4);
+                if (std::string_view(visit) == "first")
+                    shoot(root, QStringLiteral("welcome_first_visit_%1_page%2.png")
+                                    .arg(name)
+                                    .arg(index)
+                                    .toLatin1()
+                                    .constData());
+            }
+            welcome->previousPage();
+            ASSERT_EVENTUALLY(welcome->currentPage() == 1 && !pager->isAnimating());
+            welcome->previousPage();
+            ASSERT_EVENTUALLY(welcome->currentPage() == 0 && !pager->isAnimating());
+        }
     }
 }
 
