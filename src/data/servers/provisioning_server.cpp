@@ -1,16 +1,13 @@
 #include "data/servers/provisioning_server.h"
 
 #include <QDebug>
-#include <QFuture>
 #include <QTimer>
-#include <QtConcurrent/QtConcurrentRun>
-
-#include <QCoro/QCoroFuture>
 
 #include <openssl/evp.h>
 
 #include <memory>
 
+#include "data/async/background.h"
 #include "data/platform/build_settings.h"
 #include "data/platform/network_info.h"
 #include "data/security/aes_gcm.h"
@@ -69,30 +66,6 @@ const unsigned char* u(const QByteArray& b)
     return reinterpret_cast<const unsigned char*>(b.constData());
 }
 
-// Plain work on a worker thread; its failure travels back to the awaiting
-// coroutine.
-template<typename F>
-QCoro::Task<QString> onWorker(F fn)
-{
-    struct Outcome {
-        QString value;
-        std::exception_ptr error;
-    };
-    QFuture<Outcome> future = QtConcurrent::run([fn = std::move(fn)]() {
-        Outcome outcome;
-        try {
-            outcome.value = fn();
-        } catch (...) {
-            outcome.error = std::current_exception();
-        }
-        return outcome;
-    });
-    Outcome outcome = co_await future;
-    if (outcome.error)
-        std::rethrow_exception(outcome.error);
-    co_return outcome.value;
-}
-
 HttpResponse emptyAnswer(int status)
 {
     return HttpResponse{status, {}, {}, {}};
@@ -117,7 +90,7 @@ QCoro::Task<> answerClaim(HttpResponder responder, ClaimRoute route, QString pac
             auto seal = [code, salt, packageText] {
                 return sealProvisioningPackageNow(deriveProvisioningCodeKey(code, salt), packageText);
             };
-            const QString sealed = co_await onWorker(std::move(seal));
+            const QString sealed = co_await runInBackground(std::move(seal));
             const Json answer{{"kdf", "scrypt"}, {"salt", base64UrlEncode(salt)}, {"package", sealed}};
             body = QByteArray::fromStdString(answer.dump());
             contentType = "application/json; charset=utf-8";
@@ -301,7 +274,7 @@ QCoro::Task<QString> sealProvisioningPackage(QString keyText, QString packageTex
 {
     // Named, not a temporary: g++ 12 mishandles temporaries inside co_await.
     auto seal = [keyText, packageText] { return sealProvisioningPackageNow(keyText, packageText); };
-    QString sealed = co_await onWorker(std::move(seal));
+    QString sealed = co_await runInBackground(std::move(seal));
     co_return sealed;
 }
 
