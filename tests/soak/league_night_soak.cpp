@@ -252,7 +252,7 @@ QCoro::Task<> pushUnread(std::shared_ptr<NightTransport> transport, QString devi
 //   ball <tag> <match> <team> <game> <frame> <row> <mark> <1|2>  -> done <tag> <startNs> <endNs>
 //   show <tag> <match> <team> <game> <frame> <row>               -> turn <tag> <ball1>|<ball2>
 //   finalize <tag> <match>                                       -> done <tag> <startNs> <endNs>
-//   linked <tag>                                                 -> linked <tag> yes|no
+//   linked <tag> [device id]                                     -> linked <tag> yes|no
 //   outbox <tag>                       -> outbox <tag> <unsent> <kept rows>
 //   match <tag> <match>                -> match <tag> <json>
 //   memory <tag>                       -> memory <tag> <heap in use, kB>
@@ -304,8 +304,11 @@ QCoro::Task<> roleCommand(std::shared_ptr<NightDevice> device, QStringList w)
             }
             answer(QStringLiteral("turn %1 %2").arg(tag, marks));
         } else if (command == QLatin1String("linked")) {
-            const bool linked =
-                device->transport->isHost() || (device->transport->isConnected() && device->transport->hostProven());
+            // The admin asked of a tablet: whether it holds that tablet's link.
+            const bool linked = w.size() == 3
+                                    ? device->transport->authenticatedDeviceIds().contains(w[2])
+                                    : device->transport->isHost()
+                                          || (device->transport->isConnected() && device->transport->hostProven());
             answer(QStringLiteral("linked %1 %2").arg(tag, linked ? QStringLiteral("yes") : QStringLiteral("no")));
         } else if (command == QLatin1String("outbox")) {
             const QList<SyncMutation> kept = co_await device->outbox->keptChanges();
@@ -1058,6 +1061,7 @@ private:
     int m_stopAt = 0, m_killAt = 0, m_adminRestartGame = 0;
     bool m_stopped = false, m_stopDone = false, m_killed = false, m_killDone = false;
     bool m_starving = false, m_starved = false, m_stopTimeUp = false;
+    bool m_starvedRelinked = false, m_adminAskedLink = false;
     bool m_adminRestarting = false, m_adminRestartDone = false;
     bool m_relinkPending[kPairs + 1] = {};
     bool m_quickStartInFlight = false;
@@ -1619,6 +1623,7 @@ void Night::restartAdmin()
                 m_adminRestartGame + 1, secondsSince(m_startNs));
     admin().forgetAnswers();
     m_quickStartInFlight = false;
+    m_adminAskedLink = false;
     admin().close();
     QTimer::singleShot(60000, [this, down = m_adminDownNs] {
         if (m_adminRestarting && m_adminDownNs == down && !admin().started() && admin().running()) {
@@ -1645,6 +1650,18 @@ void Night::watchLinks()
             m_linked[p] = linked;
             if (!linked || !m_relinkPending[p])
                 return;
+            // The starved tablet finds its link gone only on its next send
+            // (a ball, its heartbeat): the admin tells when it is back.
+            if (p == 2 && m_starved && !m_starvedRelinked) {
+                if (!m_adminAskedLink && admin().started() && !m_adminRestarting) {
+                    m_adminAskedLink = true;
+                    admin().ask(QStringLiteral("linked"), {tabletId(2)}, [this](const QStringList& a) {
+                        m_adminAskedLink = false;
+                        m_starvedRelinked = a.value(1) == QLatin1String("yes");
+                    });
+                }
+                return;
+            }
             m_relinkPending[p] = false;
             if (p == 2 && !m_stopped)
                 closeWindow(QStringLiteral("stop"));
