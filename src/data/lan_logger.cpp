@@ -10,6 +10,10 @@ namespace velmora {
 Q_LOGGING_CATEGORY(lanCategory, "velmora.lan", QtWarningMsg)
 
 namespace {
+// Every line on standard output starts with it: readers of a device's output
+// (lanLogMessage) take the message out after it.
+constexpr QLatin1String linePrefix("[velmora.lan] ");
+
 QList<LanLogCapture*>& captures()
 {
     static QList<LanLogCapture*> list;
@@ -42,6 +46,13 @@ bool LanLogCapture::containsMatch(const QRegularExpression& pattern) const
     return false;
 }
 
+std::optional<QString> lanLogMessage(QStringView line)
+{
+    if (!line.startsWith(linePrefix))
+        return std::nullopt;
+    return line.mid(linePrefix.size()).toString();
+}
+
 QString lanQuoted(const QString& text)
 {
     return QLatin1Char('"') + text + QLatin1Char('"');
@@ -52,7 +63,7 @@ void lanLog(const QString& message, const std::optional<QString>& error, const s
     QString line = message;
     if (error)
         line += QStringLiteral(" error=") + *error;
-    const QByteArray out = (QStringLiteral("[velmora.lan] ") + line + QLatin1Char('\n')).toUtf8();
+    const QByteArray out = (QString(linePrefix) + line + QLatin1Char('\n')).toUtf8();
     std::fwrite(out.constData(), 1, size_t(out.size()), stdout);
     if (stackTrace && !stackTrace->isEmpty()) {
         const QByteArray trace = (*stackTrace + QLatin1Char('\n')).toUtf8();

@@ -15,6 +15,10 @@ Q_DECLARE_LOGGING_CATEGORY(lanCategory)
 void lanLog(const QString& message, const std::optional<QString>& error = std::nullopt,
             const std::optional<QString>& stackTrace = std::nullopt);
 
+// The message of a line lanLog wrote to standard output ("[velmora.lan] "
+// and the message); nullopt for any other line, such as a stack trace's.
+std::optional<QString> lanLogMessage(QStringView line);
+
 // The text in double quotes, as log lines name ids and types.
 QString lanQuoted(const QString& text);
 

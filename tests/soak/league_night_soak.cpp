@@ -7,8 +7,9 @@
 // started once its last one is finished. The driver (this program without
 // --role) enters every ball through a tablet's store command at a ball every
 // 50-200 ms per lane (seeded), lets 24 televisions poll the twelve lanes every
-// 1.5 s, and on a schedule stops one tablet for 20 s, kills another and starts
-// it again, and restarts the admin between games. At the end every match on
+// 1.5 s, and on a schedule stops one tablet for 20 s and until the admin has
+// closed its link for not reading, kills another and starts it again, and
+// restarts the admin between games. At the end every match on
 // every device and on the TV equals the scores the domain rules give for the
 // same balls, no outbox holds anything and the logs hold no error the
 // schedule did not cause. Each device's heap after the night is shown beside
@@ -52,11 +53,14 @@
 #include <unistd.h>
 
 #include "child_reports.h"
+#include "data/async/start_detached.h"
+#include "data/async/thread_handoff.h"
 #include "data/platform/app_environment.h"
 #include "data/repositories/change_outbox.h"
 #include "data/security/record_cipher.h"
 #include "data/sync/lane_access.h"
 #include "night_club.h"
+#include "night_log_judgment.h"
 #include "programs/live_road_setup.h"
 #include "programs/loopback_http.h"
 #include "state/device_pairing.h"
@@ -233,20 +237,33 @@ LeagueMatch preBowled(const NightDevice& device, LeagueMatch started, int round,
     return started;
 }
 
+// A full sync pushed to a tablet that does not read: it ends when the host
+// closes the link, as starving the tablet asks.
+QCoro::Task<> pushUnread(std::shared_ptr<NightTransport> transport, QString deviceId)
+{
+    try {
+        co_await transport->pushFullSyncToDevice(deviceId);
+    } catch (const std::exception&) {
+    }
+}
+
 // Commands, one a line, each answered with one line that starts with its tag.
 // A match is named match-r<round>-p<pair>; the device finds its own id for it.
 //   ball <tag> <match> <team> <game> <frame> <row> <mark> <1|2>  -> done <tag> <startNs> <endNs>
 //   show <tag> <match> <team> <game> <frame> <row>               -> turn <tag> <ball1>|<ball2>
 //   finalize <tag> <match>                                       -> done <tag> <startNs> <endNs>
-//   linked <tag>                                                 -> linked <tag> yes|no
+//   linked <tag> [device id]                                     -> linked <tag> yes|no
 //   outbox <tag>                       -> outbox <tag> <unsent> <kept rows>
 //   match <tag> <match>                -> match <tag> <json>
 //   memory <tag>                       -> memory <tag> <heap in use, kB>
 //   quickstart <tag> <round>           -> quickstart <tag> <started> <id of pair 1> ... <id of pair 6> ("-": none)
 //   seed <tag> <match>                 -> seeded <tag> <id>
+//   starve <tag> <device id>           -> starved <tag> <full syncs pushed>
 // quickstart (the admin) starts the round's night as the dashboard's "Start
 // Tonight's Matches" does; seed waits until the device holds the match and
-// takes its frames bowled before the night as a peer's copy.
+// takes its frames bowled before the night as a peer's copy. starve (the
+// admin) pushes full syncs to a tablet that has stopped reading until the
+// host closes its link.
 // A command that throws answers "fail <tag> <text>". "started" once the store is up.
 QCoro::Task<> roleCommand(std::shared_ptr<NightDevice> device, QStringList w)
 {
@@ -287,8 +304,11 @@ QCoro::Task<> roleCommand(std::shared_ptr<NightDevice> device, QStringList w)
             }
             answer(QStringLiteral("turn %1 %2").arg(tag, marks));
         } else if (command == QLatin1String("linked")) {
-            const bool linked =
-                device->transport->isHost() || (device->transport->isConnected() && device->transport->hostProven());
+            // The admin asked of a tablet: whether it holds that tablet's link.
+            const bool linked = w.size() == 3
+                                    ? device->transport->authenticatedDeviceIds().contains(w[2])
+                                    : device->transport->isHost()
+                                          || (device->transport->isConnected() && device->transport->hostProven());
             answer(QStringLiteral("linked %1 %2").arg(tag, linked ? QStringLiteral("yes") : QStringLiteral("no")));
         } else if (command == QLatin1String("outbox")) {
             const QList<SyncMutation> kept = co_await device->outbox->keptChanges();
@@ -355,6 +375,31 @@ QCoro::Task<> roleCommand(std::shared_ptr<NightDevice> device, QStringList w)
                 co_await device->transport->peerSide->applyMatchUpsert(copy);
             }
             answer(QStringLiteral("seeded %1 %2").arg(tag, *id));
+        } else if (command == QLatin1String("starve") && w.size() == 3) {
+            // The full syncs wait on the link; once more than its bound
+            // waits, the next line sent to it has the host close the link.
+            // However much the system's buffers take, the pushes pass it.
+            const std::shared_ptr<NightTransport> transport = device->transport;
+            int pushed = 0;
+            for (int turn = 0; transport->authenticatedDeviceIds().contains(w[2]); ++turn) {
+                if (turn == 1200) {
+                    answer(QStringLiteral("fail %1 the link to %2 is open after %3 full syncs")
+                               .arg(tag, w[2])
+                               .arg(pushed));
+                    co_return;
+                }
+                if (transport->queuedBytes(w[2]) <= transport->config().maxQueuedBytesPerLink) {
+                    ++pushed;
+                    startDetached(pushUnread(transport, w[2]), QStringLiteral("A full sync to a starved tablet"));
+                } else if (const std::optional<ClubDevice> own =
+                               transport->binding()->deviceById(transport->binding()->deviceId())) {
+                    co_await transport->publishDevice(*own);
+                }
+                co_await QCoro::sleepFor(std::chrono::milliseconds(100));
+                if (store.isDisposed())
+                    co_return;
+            }
+            answer(QStringLiteral("starved %1 %2").arg(tag).arg(pushed));
         } else {
             answer(QStringLiteral("fail %1 unknown command %2").arg(tag, command));
         }
@@ -714,8 +759,10 @@ private:
                 std::this_thread::sleep_for(std::chrono::milliseconds(job.pauseMs));
             }
             const qint64 shown = nowNs();
-            QMetaObject::invokeMethod(
-                qApp, [done = job.done, fault, shown] { done(fault, shown); }, Qt::QueuedConnection);
+            // Through Qt's event queue: the thread check sees the order only when told.
+            QMetaObject::invokeMethod(qApp,
+                                      handedOver([done = std::move(job.done), fault, shown] { done(fault, shown); }),
+                                      Qt::QueuedConnection);
         }
         if (fd >= 0)
             ::close(fd);
@@ -981,6 +1028,7 @@ private:
     void finalize(int pair);
     void gameCompleted(int globalGame);
     void stopTablet();
+    void continueTablet();
     void killTablet();
     void restartAdmin();
     void resumeAfterRestart(int pair);
@@ -1012,6 +1060,8 @@ private:
 
     int m_stopAt = 0, m_killAt = 0, m_adminRestartGame = 0;
     bool m_stopped = false, m_stopDone = false, m_killed = false, m_killDone = false;
+    bool m_starving = false, m_starved = false, m_stopTimeUp = false;
+    bool m_starvedRelinked = false, m_adminAskedLink = false;
     bool m_adminRestarting = false, m_adminRestartDone = false;
     bool m_relinkPending[kPairs + 1] = {};
     bool m_quickStartInFlight = false;
@@ -1479,21 +1529,44 @@ void Night::gameCompleted(int game)
         restartAdmin();
 }
 
+// Tablet 2 stops reading: the admin closes its link once more waits unread
+// than its bound, and the tablet goes on once that is done and its time is
+// up. The window is the tablet's alone: the admin's lines of the closing are
+// judged as a slow reader's.
 void Night::stopTablet()
 {
     m_stopDone = true;
     m_stopped = true;
+    m_starving = true;
     m_windows.push_back({QStringLiteral("stop"), 2, nowNs()});
-    m_windows.push_back({QStringLiteral("stop"), 0, nowNs()});
     std::printf("soak: tablet 2 stopped (SIGSTOP) at %.0f s\n", secondsSince(m_startNs));
     tablet(2).signal(SIGSTOP);
-    QTimer::singleShot(m_options.stopSeconds * 1000, [this] {
-        tablet(2).signal(SIGCONT);
-        m_stopped = false;
-        m_relinkPending[2] = true;
-        m_lastProgressNs = nowNs();
-        std::printf("soak: tablet 2 continued (SIGCONT) at %.0f s\n", secondsSince(m_startNs));
+    admin().ask(QStringLiteral("starve"), {tabletId(2)}, [this](const QStringList& answer) {
+        if (answer.value(0) == QLatin1String("starved"))
+            std::printf("soak: the admin closed the stopped tablet's link after %d full syncs at %.0f s\n",
+                        answer.value(1).toInt(), secondsSince(m_startNs));
+        else
+            fail(QStringLiteral("the admin did not close the stopped tablet's link: ")
+                 + answer.mid(1).join(QLatin1Char(' ')));
+        m_starving = false;
+        m_starved = answer.value(0) == QLatin1String("starved");
+        continueTablet();
     });
+    QTimer::singleShot(m_options.stopSeconds * 1000, [this] {
+        m_stopTimeUp = true;
+        continueTablet();
+    });
+}
+
+void Night::continueTablet()
+{
+    if (!m_stopped || m_starving || !m_stopTimeUp)
+        return;
+    tablet(2).signal(SIGCONT);
+    m_stopped = false;
+    m_relinkPending[2] = true;
+    m_lastProgressNs = nowNs();
+    std::printf("soak: tablet 2 continued (SIGCONT) at %.0f s\n", secondsSince(m_startNs));
 }
 
 void Night::killTablet()
@@ -1550,6 +1623,7 @@ void Night::restartAdmin()
                 m_adminRestartGame + 1, secondsSince(m_startNs));
     admin().forgetAnswers();
     m_quickStartInFlight = false;
+    m_adminAskedLink = false;
     admin().close();
     QTimer::singleShot(60000, [this, down = m_adminDownNs] {
         if (m_adminRestarting && m_adminDownNs == down && !admin().started() && admin().running()) {
@@ -1576,6 +1650,18 @@ void Night::watchLinks()
             m_linked[p] = linked;
             if (!linked || !m_relinkPending[p])
                 return;
+            // The starved tablet finds its link gone only on its next send
+            // (a ball, its heartbeat): the admin tells when it is back.
+            if (p == 2 && m_starved && !m_starvedRelinked) {
+                if (!m_adminAskedLink && admin().started() && !m_adminRestarting) {
+                    m_adminAskedLink = true;
+                    admin().ask(QStringLiteral("linked"), {tabletId(2)}, [this](const QStringList& a) {
+                        m_adminAskedLink = false;
+                        m_starvedRelinked = a.value(1) == QLatin1String("yes");
+                    });
+                }
+                return;
+            }
             m_relinkPending[p] = false;
             if (p == 2 && !m_stopped)
                 closeWindow(QStringLiteral("stop"));
@@ -1698,45 +1784,6 @@ bool Night::finalCheck()
     return left.isEmpty() && wrong.isEmpty();
 }
 
-// A link the admin closed because its tablet fell too far behind reading
-// (lan_link.cpp): what the design asks, not a fault. The lines it leaves are
-// the admin's failed sends to that link (lines, snapshots) and the tablet's
-// failed sends on the link it lost; judged instead by every ball reaching
-// every device.
-struct SlowReaderClosing {
-    double at = 0; // seconds, the driver's clock
-    QString peer;  // address:port of the tablet's link
-};
-
-std::vector<SlowReaderClosing> slowReaderClosings(const QByteArray& adminLog)
-{
-    static const QRegularExpression closing(
-        QStringLiteral("^([0-9.]+) out Closing the link to (\\S+) \u2014 \\d+ bytes wait unread"));
-    std::vector<SlowReaderClosing> closings;
-    for (const QByteArray& raw : adminLog.split('\n')) {
-        const QRegularExpressionMatch m = closing.match(QString::fromUtf8(raw).trimmed());
-        if (m.hasMatch())
-            closings.push_back({m.captured(1).toDouble(), m.captured(2)});
-    }
-    return closings;
-}
-
-bool causedBySlowReader(const std::vector<SlowReaderClosing>& closings, bool admin, double at, const QString& line)
-{
-    static const QRegularExpression tabletSend(
-        QStringLiteral("Failed to send \"[^\"]*\" envelope to host error=Bad state: (Socket is not connected|The peer "
-                       "stopped reading)"));
-    for (const SlowReaderClosing& c : closings) {
-        if (at < c.at - 1 || at > c.at + 15)
-            continue;
-        // The admin's lines name the link (a send, a snapshot on its way).
-        const QRegularExpression namesLink(QRegularExpression::escape(c.peer) + QStringLiteral("(?!\\d)"));
-        if (admin ? namesLink.match(line).hasMatch() : tabletSend.match(line).hasMatch())
-            return true;
-    }
-    return false;
-}
-
 QStringList Night::scanLogs(int& allowed)
 {
     QStringList unexpected;
@@ -1759,41 +1806,21 @@ QStringList Night::scanLogs(int& allowed)
             unexpected.append(deviceName(d) + QStringLiteral(": ") + report.section(QLatin1Char('\n'), 0, 0));
             rest.remove(report);
         }
-        for (const QString& raw : rest.split(QLatin1Char('\n'))) {
-            const QString line = raw.trimmed();
-            if (line.isEmpty())
-                continue;
-            const QStringList parts = line.split(QLatin1Char(' '));
-            bool timed = false;
-            const double at = parts.value(0).toDouble(&timed);
-            const QString type = timed ? parts.value(1) : QString();
-            static const QRegularExpression trouble(
-                QStringLiteral(
-                    "fail|error|drop|refus|reject|ignor|set aside|lost|timed out|silen|unknown|corrupt|invalid"),
-                QRegularExpression::CaseInsensitiveOption);
-            // Log lines of Qt (stderr, with their kind), of the LAN (standard
-            // output: "out") and any other stray line of a sanitizer.
-            const bool error =
-                type == QLatin1String("warning") || type == QLatin1String("critical") || type == QLatin1String("fatal")
-                || (type == QLatin1String("out") && trouble.match(line).hasMatch())
-                || (!timed && trouble.match(line).hasMatch()) || line.contains(QLatin1String("Sanitizer"));
-            if (!error)
-                continue;
-            // A change the admin refused is a ball lost, whatever the schedule did.
-            static const QRegularExpression refused(
-                QStringLiteral("Ignored \"[^\"]*\" from deviceId=|owned by another device"));
-            bool caused = false;
-            if (timed && !refused.match(line).hasMatch()) {
-                for (const Window& w : m_windows)
-                    if ((w.device < 0 || w.device == d) && at * 1e9 >= double(w.fromNs) - 1e9
-                        && (w.toNs == 0 || at * 1e9 <= double(w.toNs) + 10e9))
-                        caused = true;
-                caused = caused || causedBySlowReader(closings, d == 0, at, line);
+        const auto scheduled = [this, d](double at) {
+            for (const Window& w : m_windows)
+                if ((w.device < 0 || w.device == d) && at * 1e9 >= double(w.fromNs) - 1e9
+                    && (w.toNs == 0 || at * 1e9 <= double(w.toNs) + 10e9))
+                    return true;
+            return false;
+        };
+        for (const QString& line : rest.split(QLatin1Char('\n'))) {
+            switch (judgeNightLogLine(line, d == 0, closings, scheduled)) {
+            case NightLineVerdict::fine: break;
+            case NightLineVerdict::explained: ++allowed; break;
+            case NightLineVerdict::fault:
+                unexpected.append(deviceName(d) + QStringLiteral(": ") + line.trimmed());
+                break;
             }
-            if (caused)
-                ++allowed;
-            else
-                unexpected.append(deviceName(d) + QStringLiteral(": ") + line);
         }
     }
     return unexpected;
@@ -1960,6 +1987,8 @@ int Night::run()
         fail(QStringLiteral("a TV showed a ball unlike the rules: ") + f);
     int allowed = 0;
     const QStringList unexpected = scanLogs(allowed);
+    if (m_starved && m_slowReaders == 0)
+        fail(QStringLiteral("the admin closed the stopped tablet's link, yet its log shows no slow reader's closing"));
     for (const QString& line : unexpected.mid(0, 20))
         fail(QStringLiteral("log: ") + line);
     if (unexpected.size() > 20)
