@@ -102,6 +102,8 @@ void NoticeHost::showNext()
         if (!m_watchingPages) {
             if (auto* navigator = m_host->findChild<Navigator*>()) {
                 connect(navigator, &Navigator::currentChanged, this, &NoticeHost::placeAgainLater);
+                // A strip shown above the pages (saving failed) moves them.
+                navigator->installEventFilter(this);
                 m_watchingPages = true;
             }
         }
@@ -231,7 +233,7 @@ void NoticeHost::placeAgainLater()
 
 bool NoticeHost::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == m_host && event->type() == QEvent::Resize)
+    if (event->type() == QEvent::Resize && (watched == m_host || qobject_cast<Navigator*>(watched)))
         placeAgainLater();
     if (watched == m_watchedWindow && m_host) {
         if (event->type() == QEvent::MouseMove) {
