@@ -9,6 +9,7 @@
 #include "data/async/start_detached.h"
 #include "l10n/common_texts.h"
 #include "l10n/shell_texts.h"
+#include "screens/shell/command_runner.h"
 #include "screens/shell/error_words.h"
 #include "screens/shell/window_showing.h"
 #include "state/app_store.h"
@@ -109,14 +110,10 @@ private:
     {
         if (!app)
             co_return;
-        std::exception_ptr failure;
-        try {
-            co_await app->store().saveBeforeClose();
-        } catch (...) {
-            failure = std::current_exception();
-        }
+        const Outcome outcome = co_await outcomeOf(app->store().saveBeforeClose());
         if (self)
-            self->saved(attempt, failure ? std::optional<QString>(errorInPlainWords(failure)) : std::nullopt);
+            self->saved(attempt,
+                        outcome.error ? std::optional<QString>(errorInPlainWords(outcome.error)) : std::nullopt);
     }
 
     void saved(int attempt, std::optional<QString> failure)
