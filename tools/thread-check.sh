@@ -37,15 +37,18 @@ if [[ $build == 1 ]]; then
   cmake -S . -B "$tsan" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVELMORA_TSAN=ON -DVELMORA_BUILD_TESTS=ON >/dev/null
   nice cmake --build "$tsan" --parallel "$jobs" \
     --target velmora_data_tests velmora_state_tests league_night_soak
-  # See tools/tsan/clone_as_fork.c: without it a test that starts a process
-  # blinds the checker for its own thread.
-  gcc -shared -fPIC -O2 tools/tsan/clone_as_fork.c -o "$tsan/libclone_as_fork.so" -ldl
   say "building the league night in build-test (AddressSanitizer)"
   if [[ ! -f build-test/CMakeCache.txt ]]; then
     cmake -S . -B build-test -G Ninja -DCMAKE_BUILD_TYPE=Debug \
       -DVELMORA_SANITIZE=ON -DVELMORA_BUILD_TESTS=ON -DVELMORA_BUILD_BENCH=ON >/dev/null
   fi
   nice cmake --build build-test --parallel "$jobs" --target league_night_soak
+fi
+# See tools/tsan/clone_as_fork.c: without it a test that starts a process
+# blinds the checker for its own thread. Made also for --skip-build: a tree
+# built by hand has none.
+if [[ $build == 1 || ! -f $tsan/libclone_as_fork.so ]]; then
+  gcc -shared -fPIC -O2 tools/tsan/clone_as_fork.c -o "$tsan/libclone_as_fork.so" -ldl
 fi
 
 rm -rf "$logs"
