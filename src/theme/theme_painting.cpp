@@ -155,6 +155,15 @@ void paintWhole(QPainter& painter, const ShadowShape& s, const QColor& color);
 
 } // namespace
 
+QRect shadowBounds(const QRectF& box, const AppShadow& shadow)
+{
+    const std::optional<ShadowShape> cast = ShadowShape::of(box, 0, shadow);
+    if (!cast)
+        return {};
+    const qreal m = cast->margin + 1; // a pixel more for the antialiased edge
+    return cast->shape.adjusted(-m, -m, m, m).toAlignedRect();
+}
+
 void paintShadow(QPainter& painter, const QRectF& box, qreal radius, const AppShadow& shadow)
 {
     const std::optional<ShadowShape> cast = ShadowShape::of(box, radius, shadow);

@@ -112,6 +112,9 @@ enum class MaterialIcon : char16_t {
 // A shadow of the rounded box, blurred as the design's blur radius asks
 // (sigma = blur * 0.57735 + 0.5), offset and grown by the spread.
 void paintShadow(QPainter& painter, const QRectF& box, qreal radius, const AppShadow& shadow);
+// Where paintShadow's shadow of `box` can paint (none for a shadow that
+// casts nothing): what to repaint when the box moves.
+QRect shadowBounds(const QRectF& box, const AppShadow& shadow);
 // The same shadow blurred as one image of the whole box, as paintShadow
 // draws boxes no larger than their corners (and tests compare against).
 void paintWholeShadow(QPainter& painter, const QRectF& box, qreal radius, const AppShadow& shadow);

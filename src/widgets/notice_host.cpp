@@ -108,9 +108,9 @@ void NoticeHost::showNext()
             }
         }
     }
-    place();
     show();
-    // Again once what was laid out with the notice's cause has settled.
+    // Now, and again once what was laid out with the notice's cause has
+    // settled.
     placeAgainLater();
     m_timer.start(m_duration);
     emit noticeShown(text());

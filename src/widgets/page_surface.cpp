@@ -6,7 +6,6 @@
 #include <QStyle>
 #include <QStyleOptionSlider>
 #include <QVBoxLayout>
-#include <cmath>
 
 #include "theme/theme_host.h"
 #include "theme/theme_painting.h"
@@ -61,17 +60,6 @@ protected:
     }
 };
 
-// Where the shadow of `box` paints: the box grown by the spread, moved by
-// the offset and widened by the blur's reach, as paintShadow draws it.
-QRect shadowReach(const QRect& box, const AppShadow& shadow)
-{
-    if (box.isEmpty())
-        return {};
-    const qreal sigma = shadow.blur > 0 ? shadow.blur * 0.57735 + 0.5 : 0;
-    const qreal reach = std::ceil(sigma * 3) + 2 + std::max<qreal>(shadow.spread, 0);
-    return QRectF(box).translated(shadow.offset).adjusted(-reach, -reach, reach, reach).toAlignedRect();
-}
-
 class SurfaceHost : public QWidget {
 public:
     SurfaceHost(SurfaceFrame* frame, QWidget* parent) : QWidget(parent), m_frame(frame)
@@ -105,7 +93,7 @@ protected:
         if (watched == m_frame && (event->type() == QEvent::Move || event->type() == QEvent::Resize)) {
             const QRect now = m_frame->geometry();
             const AppShadow& shadow = appTheme().shadows.surface;
-            update(shadowReach(m_shadowOf, shadow) | shadowReach(now, shadow));
+            update(shadowBounds(m_shadowOf, shadow) | shadowBounds(now, shadow));
             m_shadowOf = now;
         }
         return QWidget::eventFilter(watched, event);

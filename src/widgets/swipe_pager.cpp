@@ -46,8 +46,7 @@ void SwipePager::animateToPage(int index)
     m_animation->setEndValue(qreal(index));
     m_animation->start();
     // Tall enough for the page it moves to before that page comes in.
-    m_sized = pagesInSight();
-    updateGeometry();
+    followPagesInSight();
 }
 
 void SwipePager::settle(int index)
@@ -58,10 +57,7 @@ void SwipePager::settle(int index)
         emit pageReached(index);
     }
     // Resting: the page's own height.
-    if (const std::pair<int, int> sized = pagesInSight(); sized != m_sized) {
-        m_sized = sized;
-        updateGeometry();
-    }
+    followPagesInSight();
 }
 
 std::pair<int, int> SwipePager::pagesInSight() const
@@ -73,6 +69,15 @@ std::pair<int, int> SwipePager::pagesInSight() const
         return {low, std::clamp(int(std::ceil(m_offset)), 0, count() - 1)};
     }
     return {m_page, m_page};
+}
+
+void SwipePager::followPagesInSight()
+{
+    const std::pair<int, int> sized = pagesInSight();
+    if (sized == m_sized)
+        return;
+    m_sized = sized;
+    updateGeometry();
 }
 
 int SwipePager::heightForWidth(int width) const
@@ -113,10 +118,7 @@ void SwipePager::setOffset(qreal offset)
         // Pages out of sight take no focus and no clicks.
         m_pages[i]->setVisible(x > -w && x < w);
     }
-    if (const std::pair<int, int> sized = pagesInSight(); sized != m_sized) {
-        m_sized = sized;
-        updateGeometry();
-    }
+    followPagesInSight();
 }
 
 bool SwipePager::eventFilter(QObject* watched, QEvent* event)

@@ -49,6 +49,8 @@ private:
     void settle(int index);
     // The pages whose height the pager takes, lowest and highest index.
     std::pair<int, int> pagesInSight() const;
+    // Asks the layout again when those pages change.
+    void followPagesInSight();
 
     QList<QWidget*> m_pages;
     QVariantAnimation* m_animation;
